@@ -1,0 +1,42 @@
+# Shared settings for every target of the project.
+
+# Warnings are errors in our own code.
+function(mivra_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+if(MIVRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# mivra_add_library(<name> SOURCES ... [LINKS ...])
+# A static library of one feature folder; its headers are included as "Folder/Header.h" from
+# the layer's root.
+function(mivra_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  mivra_set_warnings(${name})
+endfunction()
+
+# mivra_add_test(<name> SOURCES ... LINKS ...)
+# One GoogleTest executable, registered with CTest test by test. Every test runs with a pinned
+# time zone and locale and with its own XDG folders, so nothing touches the user's data.
+function(mivra_add_test name)
+  if(NOT MIVRA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} Qt6::Gui GTest::gtest GTest::gmock)
+  mivra_set_warnings(${name})
+  set(test_home ${CMAKE_BINARY_DIR}/test-home)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "TZ=America/Santo_Domingo;LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${test_home}/runtime;HOME=${test_home}/home;XDG_DATA_HOME=${test_home}/data;XDG_CONFIG_HOME=${test_home}/config;XDG_CACHE_HOME=${test_home}/cache;ASAN_OPTIONS=detect_leaks=0")
+  file(MAKE_DIRECTORY ${test_home}/runtime)
+  file(CHMOD ${test_home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
