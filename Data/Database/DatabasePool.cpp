@@ -1,0 +1,338 @@
+#include "Database/DatabasePool.h"
+
+#include "Database/PrivateFiles.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QLoggingCategory>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcDatabaseObservation, "com.mivra.app.db-observation")
+
+namespace mivra {
+
+namespace {
+
+// One open connection with what its authorizer collects.
+struct Connection {
+    std::unique_ptr<SQLite::Database> db;
+    QSet<QString> *readTables = nullptr; // set while an observed fetch runs
+    bool collectingChanges = false;      // set on the writer while a write runs
+    QSet<QString> changedTables;
+};
+
+QString tableName(const char *name)
+{
+    return QString::fromUtf8(name).toLower();
+}
+
+// Collects the tables a statement reads or changes as it is prepared. Preparation happens inside
+// the read or write that runs the statement, so this sees exactly that operation's statements,
+// including the ones of triggers. A DELETE without WHERE is seen here although the row hooks skip it.
+int authorize(void *data, int action, const char *arg3, const char *arg4, const char *, const char *)
+{
+    auto *connection = static_cast<Connection *>(data);
+    switch (action) {
+    case SQLITE_READ:
+        if (connection->readTables && arg3)
+            connection->readTables->insert(tableName(arg3));
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+        if (connection->collectingChanges && arg3)
+            connection->changedTables.insert(tableName(arg3));
+        break;
+    case SQLITE_ALTER_TABLE:
+        if (connection->collectingChanges && arg4)
+            connection->changedTables.insert(tableName(arg4));
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+thread_local const void *t_writingPool = nullptr;
+
+void rollbackQuietly(SQLite::Database &db)
+{
+    if (sqlite3_get_autocommit(db.getHandle()) == 0)
+        sqlite3_exec(db.getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+struct DatabasePool::Shared {
+    QString path;
+    Configuration configuration;
+
+    std::mutex writerMutex;
+    std::unique_ptr<Connection> writer;
+    int foreignKeySchemaVersion = -1;
+    QHash<QString, QSet<QString>> childTables; // parent table -> tables with a foreign key to it
+
+    std::mutex readersMutex;
+    std::condition_variable readerReleased;
+    std::vector<std::unique_ptr<Connection>> idleReaders;
+    int readerCount = 0;
+
+    std::mutex observationsMutex;
+    std::vector<std::weak_ptr<DatabaseObservation::State>> observations;
+
+    std::unique_ptr<Connection> openConnection(bool isWriter) const;
+    std::unique_ptr<Connection> acquireReader();
+    void releaseReader(std::unique_ptr<Connection> reader);
+    void read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables);
+    QSet<QString> withForeignKeyChildren(QSet<QString> changed);
+    void notify(const QSet<QString> &changed);
+    void refresh(const std::shared_ptr<DatabaseObservation::State> &state);
+};
+
+std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter) const
+{
+    auto connection = std::make_unique<Connection>();
+    const int flags = isWriter ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READWRITE;
+    connection->db = std::make_unique<SQLite::Database>(path.toStdString(), flags, configuration.busyTimeoutMs);
+    SQLite::Database &db = *connection->db;
+    db.exec(configuration.foreignKeysEnabled ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    db.exec("PRAGMA journal_mode = WAL");
+    if (configuration.prepareConnection)
+        configuration.prepareConnection(db);
+    // Reading the schema makes a file that is not a database (or is damaged) fail at open time.
+    db.execAndGet("SELECT count(*) FROM sqlite_master");
+    if (!isWriter)
+        db.exec("PRAGMA query_only = ON"); // every change must pass the writer, or observers miss it
+    sqlite3_set_authorizer(db.getHandle(), authorize, connection.get());
+    return connection;
+}
+
+std::unique_ptr<Connection> DatabasePool::Shared::acquireReader()
+{
+    std::unique_lock lock(readersMutex);
+    for (;;) {
+        if (!idleReaders.empty()) {
+            std::unique_ptr<Connection> reader = std::move(idleReaders.back());
+            idleReaders.pop_back();
+            return reader;
+        }
+        if (readerCount < std::max(1, configuration.maximumReaderCount)) {
+            ++readerCount;
+            lock.unlock();
+            try {
+                return openConnection(false);
+            } catch (...) {
+                lock.lock();
+                --readerCount;
+                readerReleased.notify_one();
+                throw;
+            }
+        }
+        readerReleased.wait(lock);
+    }
+}
+
+void DatabasePool::Shared::releaseReader(std::unique_ptr<Connection> reader)
+{
+    {
+        std::lock_guard lock(readersMutex);
+        idleReaders.push_back(std::move(reader));
+    }
+    readerReleased.notify_one();
+}
+
+void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables)
+{
+    std::unique_ptr<Connection> reader = acquireReader();
+    SQLite::Database &db = *reader->db;
+    reader->readTables = readTables;
+    try {
+        db.exec("BEGIN DEFERRED");
+        body(db);
+        db.exec("COMMIT");
+    } catch (...) {
+        rollbackQuietly(db);
+        reader->readTables = nullptr;
+        releaseReader(std::move(reader));
+        throw;
+    }
+    reader->readTables = nullptr;
+    releaseReader(std::move(reader));
+}
+
+// A cascade or a SET NULL changes rows of the tables that refer to a changed table, and the row
+// hooks do not report those reliably: treat every such table as changed too, transitively.
+QSet<QString> DatabasePool::Shared::withForeignKeyChildren(QSet<QString> changed)
+{
+    SQLite::Database &db = *writer->db;
+    const int schemaVersion = db.execAndGet("PRAGMA schema_version").getInt();
+    if (schemaVersion != foreignKeySchemaVersion) {
+        childTables.clear();
+        SQLite::Statement query(db, "SELECT m.name, f.\"table\" FROM sqlite_master AS m "
+                                    "JOIN pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table'");
+        while (query.executeStep())
+            childTables[tableName(query.getColumn(1).getText())].insert(tableName(query.getColumn(0).getText()));
+        foreignKeySchemaVersion = schemaVersion;
+    }
+    QList<QString> pending(changed.begin(), changed.end());
+    while (!pending.isEmpty()) {
+        const QString table = pending.takeLast();
+        for (const QString &child : childTables.value(table)) {
+            if (!changed.contains(child)) {
+                changed.insert(child);
+                pending.append(child);
+            }
+        }
+    }
+    return changed;
+}
+
+void DatabasePool::Shared::notify(const QSet<QString> &changed)
+{
+    if (changed.isEmpty())
+        return;
+    std::vector<std::shared_ptr<DatabaseObservation::State>> targets;
+    {
+        std::lock_guard lock(observationsMutex);
+        std::erase_if(observations, [](const auto &weak) {
+            auto state = weak.lock();
+            return !state || state->cancelled;
+        });
+        for (const auto &weak : observations) {
+            if (auto state = weak.lock(); state && state->observes(changed))
+                targets.push_back(std::move(state));
+        }
+    }
+    for (const auto &state : targets)
+        refresh(state);
+}
+
+void DatabasePool::Shared::refresh(const std::shared_ptr<DatabaseObservation::State> &state)
+{
+    std::lock_guard delivery(state->deliveryMutex);
+    if (state->cancelled)
+        return;
+    QSet<QString> region;
+    std::function<void()> deliver;
+    try {
+        read([&](SQLite::Database &db) { deliver = state->fetch(db); }, &region);
+    } catch (const std::exception &error) {
+        const QString message = QString::fromUtf8(error.what());
+        qCCritical(lcDatabaseObservation).noquote() << "Database observation failed:" << message;
+        state->cancelled = true;
+        if (state->onEnd) {
+            auto onEnd = state->onEnd;
+            // The observation is cancelled by now, so a queued notice must not check the flag.
+            if (state->hasContext) {
+                if (QObject *target = state->context.data())
+                    QMetaObject::invokeMethod(target, [onEnd, message] { onEnd(message); }, Qt::QueuedConnection);
+            } else {
+                onEnd(message);
+            }
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(state->regionMutex);
+        state->region = std::move(region);
+    }
+    state->dispatch(std::move(deliver));
+}
+
+DatabasePool::DatabasePool(const QString &path, Configuration configuration)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->path = path;
+    m_shared->configuration = std::move(configuration);
+    PrivateFiles::createFile(path); // a failure surfaces as the open's own error
+    m_shared->writer = m_shared->openConnection(true);
+}
+
+DatabasePool::~DatabasePool()
+{
+    std::lock_guard lock(m_shared->observationsMutex);
+    for (const auto &weak : m_shared->observations) {
+        if (auto state = weak.lock())
+            state->cancelled = true;
+    }
+}
+
+const QString &DatabasePool::path() const
+{
+    return m_shared->path;
+}
+
+void DatabasePool::readImpl(const std::function<void(SQLite::Database &)> &body) const
+{
+    m_shared->read(body, nullptr);
+}
+
+void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body, bool transaction)
+{
+    if (t_writingPool == m_shared.get())
+        throw std::logic_error("DatabasePool::write called inside a write on the same pool; pass the open connection instead");
+
+    QSet<QString> changed;
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(m_shared->writerMutex);
+        Connection &writer = *m_shared->writer;
+        SQLite::Database &db = *writer.db;
+        t_writingPool = m_shared.get();
+        writer.changedTables.clear();
+        writer.collectingChanges = true;
+        try {
+            if (transaction)
+                db.exec("BEGIN IMMEDIATE");
+            body(db);
+            if (transaction)
+                db.exec("COMMIT");
+        } catch (...) {
+            failure = std::current_exception();
+            if (transaction) {
+                rollbackQuietly(db);
+                writer.changedTables.clear();
+            }
+            // Without our transaction, whatever the body committed before failing stays and is told.
+        }
+        writer.collectingChanges = false;
+        t_writingPool = nullptr;
+        try {
+            changed = m_shared->withForeignKeyChildren(std::exchange(writer.changedTables, {}));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    // Told only after the writer is released, so observers may read and write freely.
+    m_shared->notify(changed);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::unique_ptr<DatabaseObservation> DatabasePool::observeImpl(std::function<std::function<void()>(SQLite::Database &)> fetch,
+                                                               QObject *context, std::function<void(const QString &)> onEnd)
+{
+    auto state = std::make_shared<DatabaseObservation::State>();
+    state->fetch = std::move(fetch);
+    state->onEnd = std::move(onEnd);
+    state->hasContext = context != nullptr;
+    state->context = context;
+    // Registered before the first fetch, so a commit that lands meanwhile is not missed.
+    {
+        std::lock_guard lock(m_shared->observationsMutex);
+        m_shared->observations.push_back(state);
+    }
+    m_shared->refresh(state);
+    return std::make_unique<DatabaseObservation>(std::move(state));
+}
+
+} // namespace mivra

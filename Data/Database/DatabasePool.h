@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Database/DatabaseObservation.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class QObject;
+
+namespace SQLite {
+class Database;
+}
+
+namespace mivra {
+
+// The application's access to one SQLite file: one writer connection and a few reader
+// connections under the write-ahead log. Callable from any thread. Reads run concurrently, each
+// inside one read transaction (one consistent snapshot); writes are serialised on the writer,
+// each inside one transaction that rolls back on any exception. Helpers that must compose inside
+// one write take the open connection rather than calling write() again.
+class DatabasePool
+{
+public:
+    struct Configuration {
+        bool foreignKeysEnabled = true;
+        // Runs on every new connection (the writer when the pool opens, each reader when first
+        // needed) after foreign keys and the write-ahead log are set; throwing refuses the connection.
+        std::function<void(SQLite::Database &)> prepareConnection;
+        int maximumReaderCount = 4;
+        int busyTimeoutMs = 5000;
+    };
+
+    // Opens the writer on `path`, creating the file (mode 0600) when missing, and reads its schema
+    // once so that a file that is not a database fails here. Throws SQLite::Exception.
+    DatabasePool(const QString &path, Configuration configuration);
+    ~DatabasePool();
+    DatabasePool(const DatabasePool &) = delete;
+    DatabasePool &operator=(const DatabasePool &) = delete;
+
+    const QString &path() const;
+
+    // Runs `body(SQLite::Database &)` on a reader inside one read transaction; returns its result
+    // or rethrows its exception. Reader connections refuse writes.
+    template <typename F>
+    auto read(F &&body) const -> std::invoke_result_t<F &, SQLite::Database &>
+    {
+        using R = std::invoke_result_t<F &, SQLite::Database &>;
+        if constexpr (std::is_void_v<R>) {
+            readImpl([&body](SQLite::Database &db) { body(db); });
+        } else {
+            std::optional<R> result;
+            readImpl([&](SQLite::Database &db) { result.emplace(body(db)); });
+            return std::move(*result);
+        }
+    }
+
+    // Runs `body` on the writer inside one transaction, committed when it returns, rolled back when
+    // it throws. Observers of the changed tables are told after the writer is released.
+    // Calling write() from inside a write on the same thread throws std::logic_error.
+    template <typename F>
+    auto write(F &&body) -> std::invoke_result_t<F &, SQLite::Database &>
+    {
+        return writeWith(std::forward<F>(body), true);
+    }
+
+    // As write(), without the transaction: for work that manages its own (the migrator) or that
+    // cannot run inside one (VACUUM, a backup into the writer).
+    template <typename F>
+    auto writeWithoutTransaction(F &&body) -> std::invoke_result_t<F &, SQLite::Database &>
+    {
+        return writeWith(std::forward<F>(body), false);
+    }
+
+    // Runs `fetch(SQLite::Database &)` now and again after every commit that changed a table it
+    // read, handing each result to `onValue`: on the committing thread after the writer is released,
+    // or queued to `context`'s thread when a context is given. When a fetch throws, the failure is
+    // logged, the observation ends and `onEnd` gets the error text. Values arrive in order.
+    template <typename Fetch, typename OnValue>
+    std::unique_ptr<DatabaseObservation> observe(Fetch fetch, OnValue onValue, QObject *context = nullptr,
+                                                 std::function<void(const QString &)> onEnd = {})
+    {
+        using T = std::decay_t<std::invoke_result_t<Fetch &, SQLite::Database &>>;
+        auto sink = std::make_shared<OnValue>(std::move(onValue));
+        auto erased = [fetch = std::move(fetch), sink](SQLite::Database &db) mutable -> std::function<void()> {
+            auto value = std::make_shared<T>(fetch(db));
+            return [sink, value] { (*sink)(std::move(*value)); };
+        };
+        return observeImpl(std::move(erased), context, std::move(onEnd));
+    }
+
+    struct Shared;
+
+private:
+    template <typename F>
+    auto writeWith(F &&body, bool transaction) -> std::invoke_result_t<F &, SQLite::Database &>
+    {
+        using R = std::invoke_result_t<F &, SQLite::Database &>;
+        if constexpr (std::is_void_v<R>) {
+            writeImpl([&body](SQLite::Database &db) { body(db); }, transaction);
+        } else {
+            std::optional<R> result;
+            writeImpl([&](SQLite::Database &db) { result.emplace(body(db)); }, transaction);
+            return std::move(*result);
+        }
+    }
+
+    void readImpl(const std::function<void(SQLite::Database &)> &body) const;
+    void writeImpl(const std::function<void(SQLite::Database &)> &body, bool transaction);
+    std::unique_ptr<DatabaseObservation> observeImpl(std::function<std::function<void()>(SQLite::Database &)> fetch,
+                                                     QObject *context, std::function<void(const QString &)> onEnd);
+
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace mivra

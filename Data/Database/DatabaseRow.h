@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Database/DatabaseUUIDKey.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace SQLite {
+class Column;
+class Statement;
+}
+
+namespace mivra {
+
+// The current row of a statement, read by column name. A missing column or a value that cannot
+// become the asked type throws RowDecodingError; optional reads give nothing for NULL.
+class DatabaseRow
+{
+public:
+    explicit DatabaseRow(SQLite::Statement &statement);
+
+    bool hasColumn(const char *name) const;
+
+    QString text(const char *name) const;
+    std::optional<QString> optionalText(const char *name) const;
+    qint64 int64(const char *name) const;
+    std::optional<qint64> optionalInt64(const char *name) const;
+    double real(const char *name) const;
+    std::optional<double> optionalReal(const char *name) const;
+    bool boolean(const char *name) const;
+    QDateTime date(const char *name) const;
+    std::optional<QDateTime> optionalDate(const char *name) const;
+    DatabaseUUIDKey key(const char *name) const;
+    // NULL gives nothing; a value that is not UUID text fails like any other mismatch.
+    std::optional<DatabaseUUIDKey> optionalKey(const char *name) const;
+    std::optional<QByteArray> optionalBlob(const char *name) const;
+
+    QString description() const;
+
+private:
+    SQLite::Column column(const char *name) const;
+    [[noreturn]] void mismatch(const char *name) const;
+
+    SQLite::Statement &m_statement;
+};
+
+} // namespace mivra
