@@ -29,4 +29,15 @@ E decodeText(const QString &text)
     throw DecodingError(QStringLiteral("Unknown stored value \"%1\"").arg(text));
 }
 
+// The case whose toText() equals the text exactly; for the definitions of fromText<E>.
+template <typename E>
+std::optional<E> caseWithText(const QString &text)
+{
+    for (const E value : allCases<E>()) {
+        if (toText(value) == text)
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace mivra

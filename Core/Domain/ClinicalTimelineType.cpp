@@ -1,0 +1,152 @@
+#include "Domain/ClinicalTimelineType.h"
+
+#include <utility>
+
+namespace mivra {
+
+QString toText(PregnancyDatingMethod method)
+{
+    switch (method) {
+    case PregnancyDatingMethod::lastMenstrualPeriod:
+        return QStringLiteral("lmp");
+    case PregnancyDatingMethod::ultrasound:
+        return QStringLiteral("ultrasound");
+    case PregnancyDatingMethod::ivf:
+        return QStringLiteral("ivf");
+    case PregnancyDatingMethod::knownDueDate:
+        return QStringLiteral("known_edd");
+    }
+    Q_UNREACHABLE();
+}
+
+template <>
+std::optional<PregnancyDatingMethod> fromText<PregnancyDatingMethod>(const QString &text)
+{
+    return caseWithText<PregnancyDatingMethod>(text);
+}
+
+template <>
+const QList<PregnancyDatingMethod> &allCases<PregnancyDatingMethod>()
+{
+    static const QList<PregnancyDatingMethod> cases{
+        PregnancyDatingMethod::lastMenstrualPeriod, PregnancyDatingMethod::ultrasound,
+        PregnancyDatingMethod::ivf, PregnancyDatingMethod::knownDueDate};
+    return cases;
+}
+
+size_t qHash(PregnancyDatingMethod method, size_t seed) noexcept
+{
+    return qHash(toText(method), seed);
+}
+
+namespace ClinicalTimelineTypeStorage {
+
+namespace {
+
+bool isKind(const QString &text, const QString &kind)
+{
+    return text == kind || text.startsWith(kind + QLatin1Char('_'));
+}
+
+} // namespace
+
+bool isPregnancy(const QString &text)
+{
+    return isKind(text, pregnancy);
+}
+
+bool isFollowUp(const QString &text)
+{
+    return isKind(text, followUp);
+}
+
+bool isCustom(const QString &text)
+{
+    return isKind(text, custom);
+}
+
+} // namespace ClinicalTimelineTypeStorage
+
+ClinicalTimelineType::ClinicalTimelineType(Kind kind, std::optional<PregnancyDatingMethod> method,
+                                           QString unknownText)
+    : m_kind(kind)
+    , m_method(method)
+    , m_unknownText(std::move(unknownText))
+{
+}
+
+ClinicalTimelineType ClinicalTimelineType::reminder()
+{
+    return {Kind::reminder, std::nullopt, {}};
+}
+
+ClinicalTimelineType ClinicalTimelineType::pregnancy(std::optional<PregnancyDatingMethod> method)
+{
+    return {Kind::pregnancy, method, {}};
+}
+
+ClinicalTimelineType ClinicalTimelineType::custom()
+{
+    return {Kind::custom, std::nullopt, {}};
+}
+
+ClinicalTimelineType ClinicalTimelineType::unknown(const QString &text)
+{
+    return {Kind::unknown, std::nullopt, text};
+}
+
+ClinicalTimelineType ClinicalTimelineType::fromStorageValue(const QString &text)
+{
+    namespace Storage = ClinicalTimelineTypeStorage;
+    if (Storage::isFollowUp(text))
+        return reminder();
+    if (text == Storage::pregnancy)
+        return pregnancy(std::nullopt);
+    const QString pregnancyPrefix = Storage::pregnancy + QLatin1Char('_');
+    if (text.startsWith(pregnancyPrefix))
+        return pregnancy(fromText<PregnancyDatingMethod>(text.mid(pregnancyPrefix.size())));
+    if (Storage::isCustom(text))
+        return custom();
+    return unknown(text);
+}
+
+QString ClinicalTimelineType::storageValue() const
+{
+    switch (m_kind) {
+    case Kind::reminder:
+        return ClinicalTimelineTypeStorage::followUp;
+    case Kind::pregnancy:
+        if (m_method)
+            return ClinicalTimelineTypeStorage::pregnancy + QLatin1Char('_') + toText(*m_method);
+        return ClinicalTimelineTypeStorage::pregnancy;
+    case Kind::custom:
+        return ClinicalTimelineTypeStorage::custom;
+    case Kind::unknown:
+        return m_unknownText;
+    }
+    Q_UNREACHABLE();
+}
+
+QString ClinicalTimelineType::systemImageName() const
+{
+    switch (m_kind) {
+    case Kind::reminder:
+        return QStringLiteral("bell");
+    case Kind::pregnancy:
+        return QStringLiteral("waveform.path.ecg");
+    case Kind::custom:
+        return QStringLiteral("slider.horizontal.3");
+    case Kind::unknown:
+        return QStringLiteral("questionmark.circle");
+    }
+    Q_UNREACHABLE();
+}
+
+size_t qHash(const ClinicalTimelineType &type, size_t seed) noexcept
+{
+    const std::optional<PregnancyDatingMethod> method = type.datingMethod();
+    return qHashMulti(seed, static_cast<int>(type.kind()), method.has_value(),
+                      method ? toText(*method) : QString(), type.unknownText());
+}
+
+} // namespace mivra
