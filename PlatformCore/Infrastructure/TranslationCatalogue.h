@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QTranslator;
+
+namespace mivra {
+
+// The application's compiled English and Spanish text catalogues, embedded as resources. English
+// texts are the keys, so a text the catalogue lacks shows in English.
+class TranslationCatalogue
+{
+public:
+    // Resource path of the compiled catalogue of a language ("es", "en").
+    static QString resourcePath(const QString &language);
+
+    // Installs the catalogue for the locale's language on the application, replacing the one
+    // installed before. Returns false, leaving English in place, when no catalogue exists for it.
+    static bool install(const QLocale &locale);
+
+    // Back to the English keys.
+    static void uninstall();
+};
+
+} // namespace mivra

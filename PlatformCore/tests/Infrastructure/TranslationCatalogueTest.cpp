@@ -1,0 +1,89 @@
+#include "Infrastructure/TranslationCatalogue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace mivra;
+
+namespace {
+
+struct Message {
+    QString translation;
+    QString type; // "", "unfinished", "vanished" or "obsolete"
+};
+
+// context + "\n" + source -> translation of one .ts catalogue.
+std::map<QString, Message> readCatalogue(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::map<QString, Message> messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            Message message;
+            message.type = xml.attributes().value(QStringLiteral("type")).toString();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            messages[context + u'\n' + source] = message;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return messages;
+}
+
+bool isRetired(const Message &message)
+{
+    return message.type == u"vanished" || message.type == u"obsolete";
+}
+
+TEST(TranslationCatalogueTest, EveryEnglishTextHasAFinishedSpanishTranslation)
+{
+    const QString dir = QStringLiteral(MIVRA_TRANSLATIONS_DIR);
+    const auto english = readCatalogue(dir + QStringLiteral("/mivra_en.ts"));
+    const auto spanish = readCatalogue(dir + QStringLiteral("/mivra_es.ts"));
+    ASSERT_FALSE(english.empty());
+
+    for (const auto &[key, message] : english) {
+        if (isRetired(message))
+            continue;
+        const auto found = spanish.find(key);
+        ASSERT_NE(found, spanish.end()) << "no Spanish entry for: " << key.toStdString();
+        EXPECT_TRUE(found->second.type.isEmpty() && !found->second.translation.isEmpty())
+            << "unfinished Spanish translation of: " << key.toStdString();
+    }
+}
+
+TEST(TranslationCatalogueTest, InstallsEmbeddedCataloguesAndRefusesUnknownLanguages)
+{
+    EXPECT_TRUE(QFile::exists(TranslationCatalogue::resourcePath(QStringLiteral("es"))));
+    EXPECT_TRUE(QFile::exists(TranslationCatalogue::resourcePath(QStringLiteral("en"))));
+
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    EXPECT_EQ(QCoreApplication::translate("Mivra", "Cancel"), QStringLiteral("Cancelar"));
+
+    // A language without a catalogue leaves the installed one alone.
+    EXPECT_FALSE(TranslationCatalogue::install(QLocale(QLocale::Japanese)));
+    EXPECT_EQ(QCoreApplication::translate("Mivra", "Cancel"), QStringLiteral("Cancelar"));
+
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English)));
+    EXPECT_EQ(QCoreApplication::translate("Mivra", "Cancel"), QStringLiteral("Cancel"));
+    TranslationCatalogue::uninstall();
+}
+
+} // namespace

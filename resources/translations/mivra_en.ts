@@ -1,0 +1,544 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>Mivra</name>
+    <message>
+        <source>Unknown error</source>
+        <extracomment>Fallback error description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database error: %@</source>
+        <extracomment>Database error description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed: %@</source>
+        <extracomment>Import error description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not add attachment</source>
+        <extracomment>Attachment error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient not found</source>
+        <extracomment>Patient lookup error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit not found</source>
+        <extracomment>Visit lookup error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient name cannot be empty</source>
+        <extracomment>Patient validation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read the selected file</source>
+        <extracomment>File reading error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try restarting the application. If the problem persists, contact support.</source>
+        <extracomment>Database error recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the file format and try again.</source>
+        <extracomment>Import error recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that you have enough disk space and try again.</source>
+        <extracomment>Attachment error recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a different patient from the sidebar.</source>
+        <extracomment>Patient lookup recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <extracomment>Generic error recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter a valid patient name.</source>
+        <extracomment>Patient validation recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ensure the file exists and you have permission to read it.</source>
+        <extracomment>File reading recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <extracomment>Delete all button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>OK button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Time label for date picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Color</source>
+        <extracomment>Reset text to default color</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Patient</source>
+        <extracomment>New patient button/title
+----------
+New patient button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New patient…</source>
+        <extracomment>New patient menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new patient</source>
+        <extracomment>Create new patient help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all my data…</source>
+        <extracomment>Delete all data menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Delete all data alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Patient Selected</source>
+        <extracomment>Empty state label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
+        <extracomment>Empty state message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Patient Name</source>
+        <extracomment>Edit patient name button and alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Patient</source>
+        <extracomment>Delete patient button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Patient?</source>
+        <extracomment>Delete patient alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new visit for this patient</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No notes</source>
+        <extracomment>No notes placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use ↑↓ to select, Enter to confirm</source>
+        <extracomment>Keyboard navigation hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type patient name…</source>
+        <extracomment>Patient name input placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel creating patient</source>
+        <extracomment>Cancel button accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit notes</source>
+        <extracomment>Visit notes field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search patients</source>
+        <extracomment>Search field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Clear search button accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to change date</source>
+        <extracomment>Click to change date help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double click to change date</source>
+        <extracomment>Double click to change date accessibility hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No previous visits</source>
+        <extracomment>No previous visits in autocomplete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search visits</source>
+        <extracomment>Visit Home feed search field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your day will appear here</source>
+        <extracomment>Visit Home empty-state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
+        <extracomment>Visit Home empty-state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start First Visit</source>
+        <extracomment>Visit Home empty-state action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No note drafted.</source>
+        <extracomment>Visit Home row with no note prose</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit note preview</source>
+        <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <extracomment>Add attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Insurance Invoice</source>
+        <extracomment>Add insurance invoice attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop files here to attach</source>
+        <extracomment>Attachment drop zone hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment?</source>
+        <extracomment>Delete attachment alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcribing audio…</source>
+        <extracomment>Progress label while file is being transcribed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription Failed</source>
+        <extracomment>Label when transcription could not complete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Transcription</source>
+        <extracomment>Button to retry a failed transcription</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize Images on Attach</source>
+        <extracomment>Settings toggle: downscale and re-encode photo attachments to save space</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize…</source>
+        <extracomment>Menu item to run storage optimization</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize storage?</source>
+        <extracomment>Alert title to confirm storage optimization</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This removes unused files, converts recordings to a smaller format, and permanently deletes older same-day versions of visit notes on all your devices (the original and the latest version of each day are kept). This cannot be undone. Continue?</source>
+        <extracomment>Alert before running storage optimization — must disclose that revision history is permanently deleted</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <extracomment>Confirm button to run storage optimization</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize complete</source>
+        <extracomment>Alert title after storage optimization succeeds</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize failed</source>
+        <extracomment>Alert title when storage optimization fails</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <extracomment>First trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T2</source>
+        <extracomment>Second trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T3</source>
+        <extracomment>Third trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient Schedule</source>
+        <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Patient schedule section: patients past their due date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due This Week</source>
+        <extracomment>Patient schedule section: patients due within 7 days</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due This Month</source>
+        <extracomment>Patient schedule section: patients due within 30 days</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due Next Month</source>
+        <extracomment>Patient schedule section: patients due in 31–60 days</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coming Up</source>
+        <extracomment>Patient schedule section: patients due in 60+ days</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due today</source>
+        <extracomment>EDD countdown label when a patient is due today</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Due tomorrow</source>
+        <extracomment>EDD countdown label when a patient is due tomorrow</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete %@ and all their visits? This action cannot be undone.</source>
+        <extracomment>Delete patient confirmation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit #%lld</source>
+        <extracomment>Visit number in timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 visit</source>
+        <extracomment>Visit Home day summary with one visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld visits</source>
+        <extracomment>Visit Home day summary visit count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 claim needs review</source>
+        <extracomment>Visit Home day attention summary with one claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld claims need review</source>
+        <extracomment>Visit Home day attention summary claim count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open visit for %@</source>
+        <extracomment>Visit Home row chevron accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last visit: %@ • %lld previous visits</source>
+        <extracomment>Last visit information in autocomplete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new: %@</source>
+        <extracomment>Create new patient option in autocomplete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &quot;%@&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments (%lld)</source>
+        <extracomment>Attachment section header with count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording %lld</source>
+        <extracomment>Segment header in transcript view, e.g. &apos;Recording 1&apos;. Parameter is the recording number.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In 1 day</source>
+        <extracomment>EDD countdown when due in exactly 1 day</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In %lld days</source>
+        <extracomment>EDD countdown with number of days until due date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 day overdue</source>
+        <extracomment>EDD countdown when 1 day past due date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld days overdue</source>
+        <extracomment>EDD countdown with number of days past due date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seen %@</source>
+        <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$lld unlinked file(s) and %3$lld older visit history snapshot(s).</source>
+        <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count, revision count.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$lld unlinked file(s).</source>
+        <extracomment>Optimize result: bytes and files only. Args: byte string, file count.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We simplified visit history by removing %lld older snapshot(s).</source>
+        <extracomment>Optimize result: revisions only. Arg: revision count.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressed %1$lld audio recording(s), saving about %2$@.</source>
+        <extracomment>Optimize result: audio transcoded. Args: recording count, byte string.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;re all set—storage is already lean.</source>
+        <extracomment>Shown when optimization found nothing to remove</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

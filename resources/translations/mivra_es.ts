@@ -1,0 +1,544 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>Mivra</name>
+    <message>
+        <source>Unknown error</source>
+        <extracomment>Fallback error description</extracomment>
+        <translation>Error desconocido</translation>
+    </message>
+    <message>
+        <source>Database error: %@</source>
+        <extracomment>Database error description</extracomment>
+        <translation>Error de base de datos: %@</translation>
+    </message>
+    <message>
+        <source>Import failed: %@</source>
+        <extracomment>Import error description</extracomment>
+        <translation>La importación falló: %@</translation>
+    </message>
+    <message>
+        <source>Could not add attachment</source>
+        <extracomment>Attachment error</extracomment>
+        <translation>No se pudo agregar el adjunto</translation>
+    </message>
+    <message>
+        <source>Patient not found</source>
+        <extracomment>Patient lookup error</extracomment>
+        <translation>Paciente no encontrado</translation>
+    </message>
+    <message>
+        <source>Visit not found</source>
+        <extracomment>Visit lookup error</extracomment>
+        <translation>Consulta no encontrada</translation>
+    </message>
+    <message>
+        <source>Patient name cannot be empty</source>
+        <extracomment>Patient validation error</extracomment>
+        <translation>El nombre del paciente no puede estar vacío</translation>
+    </message>
+    <message>
+        <source>Could not read the selected file</source>
+        <extracomment>File reading error</extracomment>
+        <translation>No se pudo leer el archivo seleccionado</translation>
+    </message>
+    <message>
+        <source>Try restarting the application. If the problem persists, contact support.</source>
+        <extracomment>Database error recovery suggestion</extracomment>
+        <translation>Intente reiniciar la aplicación. Si el problema continúa, comuníquese con soporte.</translation>
+    </message>
+    <message>
+        <source>Check the file format and try again.</source>
+        <extracomment>Import error recovery suggestion</extracomment>
+        <translation>Verifique el formato del archivo e intente de nuevo.</translation>
+    </message>
+    <message>
+        <source>Check that you have enough disk space and try again.</source>
+        <extracomment>Attachment error recovery suggestion</extracomment>
+        <translation>Verifique que tiene suficiente espacio en disco e intente de nuevo.</translation>
+    </message>
+    <message>
+        <source>Please select a different patient from the sidebar.</source>
+        <extracomment>Patient lookup recovery suggestion</extracomment>
+        <translation>Seleccione otro paciente en la barra lateral.</translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <extracomment>Generic error recovery suggestion</extracomment>
+        <translation>Intente de nuevo.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid patient name.</source>
+        <extracomment>Patient validation recovery suggestion</extracomment>
+        <translation>Introduzca un nombre de paciente válido.</translation>
+    </message>
+    <message>
+        <source>Ensure the file exists and you have permission to read it.</source>
+        <extracomment>File reading recovery suggestion</extracomment>
+        <translation>Asegúrese de que el archivo existe y de que tiene permiso para leerlo.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <extracomment>Delete all button</extracomment>
+        <translation>Eliminar todo</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close button</extracomment>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>OK button</extracomment>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save button</extracomment>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Time label for date picker</extracomment>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Default Color</source>
+        <extracomment>Reset text to default color</extracomment>
+        <translation>Color predeterminado</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>New Patient</source>
+        <extracomment>New patient button/title
+----------
+New patient button label</extracomment>
+        <translation>Nuevo paciente</translation>
+    </message>
+    <message>
+        <source>New patient…</source>
+        <extracomment>New patient menu item</extracomment>
+        <translation>Nuevo paciente…</translation>
+    </message>
+    <message>
+        <source>Create a new patient</source>
+        <extracomment>Create new patient help text</extracomment>
+        <translation>Crear un paciente nuevo</translation>
+    </message>
+    <message>
+        <source>Delete all my data…</source>
+        <extracomment>Delete all data menu item</extracomment>
+        <translation>Eliminar todos mis datos…</translation>
+    </message>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Delete all data alert title</extracomment>
+        <translation>¿Eliminar todos mis datos?</translation>
+    </message>
+    <message>
+        <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation</extracomment>
+        <translation>Esto elimina de forma permanente todos los pacientes, consultas, grabaciones, facturas de seguro y reportes de reclamaciones de este dispositivo. Mientras la sincronización con iCloud esté activada, la eliminación también se aplica a iCloud y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>No Patient Selected</source>
+        <extracomment>Empty state label</extracomment>
+        <translation>Ningún paciente seleccionado</translation>
+    </message>
+    <message>
+        <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
+        <extracomment>Empty state message</extracomment>
+        <translation>Seleccione un paciente en la barra lateral para ver su información, o cree un paciente nuevo para comenzar</translation>
+    </message>
+    <message>
+        <source>Edit Patient Name</source>
+        <extracomment>Edit patient name button and alert title</extracomment>
+        <translation>Editar nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Delete Patient</source>
+        <extracomment>Delete patient button label</extracomment>
+        <translation>Eliminar paciente</translation>
+    </message>
+    <message>
+        <source>Delete Patient?</source>
+        <extracomment>Delete patient alert title</extracomment>
+        <translation>¿Eliminar paciente?</translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation>Nueva consulta</translation>
+    </message>
+    <message>
+        <source>Create a new visit for this patient</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation>Crear una consulta nueva para este paciente</translation>
+    </message>
+    <message>
+        <source>No notes</source>
+        <extracomment>No notes placeholder</extracomment>
+        <translation>Sin notas</translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation>Comience a escribir sus notas…</translation>
+    </message>
+    <message>
+        <source>Use ↑↓ to select, Enter to confirm</source>
+        <extracomment>Keyboard navigation hint</extracomment>
+        <translation>Use ↑↓ para seleccionar y Intro para confirmar</translation>
+    </message>
+    <message>
+        <source>Type patient name…</source>
+        <extracomment>Patient name input placeholder</extracomment>
+        <translation>Escriba el nombre del paciente…</translation>
+    </message>
+    <message>
+        <source>Cancel creating patient</source>
+        <extracomment>Cancel button accessibility label</extracomment>
+        <translation>Cancelar la creación del paciente</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation>Nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Visit notes</source>
+        <extracomment>Visit notes field accessibility label</extracomment>
+        <translation>Notas de la consulta</translation>
+    </message>
+    <message>
+        <source>Search patients</source>
+        <extracomment>Search field accessibility label</extracomment>
+        <translation>Buscar pacientes</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Clear search button accessibility label</extracomment>
+        <translation>Borrar búsqueda</translation>
+    </message>
+    <message>
+        <source>Click to change date</source>
+        <extracomment>Click to change date help text</extracomment>
+        <translation>Haga clic para cambiar la fecha</translation>
+    </message>
+    <message>
+        <source>Double click to change date</source>
+        <extracomment>Double click to change date accessibility hint</extracomment>
+        <translation>Haga doble clic para cambiar la fecha</translation>
+    </message>
+    <message>
+        <source>No previous visits</source>
+        <extracomment>No previous visits in autocomplete</extracomment>
+        <translation>Sin consultas anteriores</translation>
+    </message>
+    <message>
+        <source>Search visits</source>
+        <extracomment>Visit Home feed search field</extracomment>
+        <translation>Buscar consultas</translation>
+    </message>
+    <message>
+        <source>Your day will appear here</source>
+        <extracomment>Visit Home empty-state title</extracomment>
+        <translation>Su día aparecerá aquí</translation>
+    </message>
+    <message>
+        <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
+        <extracomment>Visit Home empty-state description</extracomment>
+        <translation>Cada consulta aparece en esta lista con su nota, para que pueda retomar la conversación donde la dejó. Comience con su primera consulta.</translation>
+    </message>
+    <message>
+        <source>Start First Visit</source>
+        <extracomment>Visit Home empty-state action</extracomment>
+        <translation>Iniciar primera consulta</translation>
+    </message>
+    <message>
+        <source>No note drafted.</source>
+        <extracomment>Visit Home row with no note prose</extracomment>
+        <translation>Sin nota redactada.</translation>
+    </message>
+    <message>
+        <source>Visit note preview</source>
+        <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
+        <translation>Vista previa de la nota</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation>Adjuntos</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <extracomment>Add attachment button</extracomment>
+        <translation>Agregar</translation>
+    </message>
+    <message>
+        <source>Add Insurance Invoice</source>
+        <extracomment>Add insurance invoice attachment button</extracomment>
+        <translation>Agregar factura de seguro</translation>
+    </message>
+    <message>
+        <source>Drop files here to attach</source>
+        <extracomment>Attachment drop zone hint</extracomment>
+        <translation>Suelte archivos aquí para adjuntarlos</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation>Eliminar adjunto</translation>
+    </message>
+    <message>
+        <source>Delete Attachment?</source>
+        <extracomment>Delete attachment alert title</extracomment>
+        <translation>¿Eliminar adjunto?</translation>
+    </message>
+    <message>
+        <source>Transcribing audio…</source>
+        <extracomment>Progress label while file is being transcribed</extracomment>
+        <translation>Transcribiendo audio…</translation>
+    </message>
+    <message>
+        <source>Transcription Failed</source>
+        <extracomment>Label when transcription could not complete</extracomment>
+        <translation>La transcripción falló</translation>
+    </message>
+    <message>
+        <source>Retry Transcription</source>
+        <extracomment>Button to retry a failed transcription</extracomment>
+        <translation>Reintentar transcripción</translation>
+    </message>
+    <message>
+        <source>Optimize Images on Attach</source>
+        <extracomment>Settings toggle: downscale and re-encode photo attachments to save space</extracomment>
+        <translation>Optimizar imágenes al adjuntar</translation>
+    </message>
+    <message>
+        <source>Optimize…</source>
+        <extracomment>Menu item to run storage optimization</extracomment>
+        <translation>Optimizar…</translation>
+    </message>
+    <message>
+        <source>Optimize storage?</source>
+        <extracomment>Alert title to confirm storage optimization</extracomment>
+        <translation>¿Optimizar el almacenamiento?</translation>
+    </message>
+    <message>
+        <source>This removes unused files, converts recordings to a smaller format, and permanently deletes older same-day versions of visit notes on all your devices (the original and the latest version of each day are kept). This cannot be undone. Continue?</source>
+        <extracomment>Alert before running storage optimization — must disclose that revision history is permanently deleted</extracomment>
+        <translation>Esto elimina archivos sin uso, convierte las grabaciones a un formato más pequeño y elimina de forma permanente las versiones anteriores del mismo día de las notas de consulta en todos sus dispositivos (se conservan la original y la más reciente de cada día). Esto no se puede deshacer. ¿Continuar?</translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <extracomment>Confirm button to run storage optimization</extracomment>
+        <translation>Optimizar</translation>
+    </message>
+    <message>
+        <source>Optimize complete</source>
+        <extracomment>Alert title after storage optimization succeeds</extracomment>
+        <translation>Optimización completada</translation>
+    </message>
+    <message>
+        <source>Optimize failed</source>
+        <extracomment>Alert title when storage optimization fails</extracomment>
+        <translation>La optimización falló</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <extracomment>First trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>T2</source>
+        <extracomment>Second trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation>T2</translation>
+    </message>
+    <message>
+        <source>T3</source>
+        <extracomment>Third trimester abbreviation on pregnancy timeline card</extracomment>
+        <translation>T3</translation>
+    </message>
+    <message>
+        <source>Patient Schedule</source>
+        <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
+        <translation>Agenda de pacientes</translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation>No hay seguimientos activos</translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation>Los seguimientos activos aparecerán aquí cuando los agregue.</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Patient schedule section: patients past their due date</extracomment>
+        <translation>Vencidos</translation>
+    </message>
+    <message>
+        <source>Due This Week</source>
+        <extracomment>Patient schedule section: patients due within 7 days</extracomment>
+        <translation>Vencen esta semana</translation>
+    </message>
+    <message>
+        <source>Due This Month</source>
+        <extracomment>Patient schedule section: patients due within 30 days</extracomment>
+        <translation>Vencen este mes</translation>
+    </message>
+    <message>
+        <source>Due Next Month</source>
+        <extracomment>Patient schedule section: patients due in 31–60 days</extracomment>
+        <translation>Vencen el próximo mes</translation>
+    </message>
+    <message>
+        <source>Coming Up</source>
+        <extracomment>Patient schedule section: patients due in 60+ days</extracomment>
+        <translation>Próximos</translation>
+    </message>
+    <message>
+        <source>Due today</source>
+        <extracomment>EDD countdown label when a patient is due today</extracomment>
+        <translation>Vence hoy</translation>
+    </message>
+    <message>
+        <source>Due tomorrow</source>
+        <extracomment>EDD countdown label when a patient is due tomorrow</extracomment>
+        <translation>Vence mañana</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete %@ and all their visits? This action cannot be undone.</source>
+        <extracomment>Delete patient confirmation</extracomment>
+        <translation>¿Está seguro de que desea eliminar a %@ y todas sus consultas? Esta acción no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Visit #%lld</source>
+        <extracomment>Visit number in timeline</extracomment>
+        <translation>Consulta n.º %lld</translation>
+    </message>
+    <message>
+        <source>1 visit</source>
+        <extracomment>Visit Home day summary with one visit</extracomment>
+        <translation>1 consulta</translation>
+    </message>
+    <message>
+        <source>%lld visits</source>
+        <extracomment>Visit Home day summary visit count</extracomment>
+        <translation>%lld consultas</translation>
+    </message>
+    <message>
+        <source>1 claim needs review</source>
+        <extracomment>Visit Home day attention summary with one claim</extracomment>
+        <translation>1 reclamación necesita revisión</translation>
+    </message>
+    <message>
+        <source>%lld claims need review</source>
+        <extracomment>Visit Home day attention summary claim count</extracomment>
+        <translation>%lld reclamaciones necesitan revisión</translation>
+    </message>
+    <message>
+        <source>Open visit for %@</source>
+        <extracomment>Visit Home row chevron accessibility label</extracomment>
+        <translation>Abrir consulta de %@</translation>
+    </message>
+    <message>
+        <source>Last visit: %@ • %lld previous visits</source>
+        <extracomment>Last visit information in autocomplete</extracomment>
+        <translation>Última consulta: %@ • %lld consultas anteriores</translation>
+    </message>
+    <message>
+        <source>Create new: %@</source>
+        <extracomment>Create new patient option in autocomplete</extracomment>
+        <translation>Crear nuevo: %@</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &quot;%@&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation</extracomment>
+        <translation>¿Está seguro de que desea eliminar «%@»? Esto no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Attachments (%lld)</source>
+        <extracomment>Attachment section header with count</extracomment>
+        <translation>Adjuntos (%lld)</translation>
+    </message>
+    <message>
+        <source>Recording %lld</source>
+        <extracomment>Segment header in transcript view, e.g. &apos;Recording 1&apos;. Parameter is the recording number.</extracomment>
+        <translation>Grabación %lld</translation>
+    </message>
+    <message>
+        <source>In 1 day</source>
+        <extracomment>EDD countdown when due in exactly 1 day</extracomment>
+        <translation>En 1 día</translation>
+    </message>
+    <message>
+        <source>In %lld days</source>
+        <extracomment>EDD countdown with number of days until due date</extracomment>
+        <translation>En %lld días</translation>
+    </message>
+    <message>
+        <source>1 day overdue</source>
+        <extracomment>EDD countdown when 1 day past due date</extracomment>
+        <translation>1 día de retraso</translation>
+    </message>
+    <message>
+        <source>%lld days overdue</source>
+        <extracomment>EDD countdown with number of days past due date</extracomment>
+        <translation>%lld días de retraso</translation>
+    </message>
+    <message>
+        <source>Seen %@</source>
+        <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
+        <translation>Visto %@</translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$lld unlinked file(s) and %3$lld older visit history snapshot(s).</source>
+        <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count, revision count.</extracomment>
+        <translation>Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular y %3$lld versión(es) antigua(s) del historial de consultas.</translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$lld unlinked file(s).</source>
+        <extracomment>Optimize result: bytes and files only. Args: byte string, file count.</extracomment>
+        <translation>Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular.</translation>
+    </message>
+    <message>
+        <source>We simplified visit history by removing %lld older snapshot(s).</source>
+        <extracomment>Optimize result: revisions only. Arg: revision count.</extracomment>
+        <translation>Simplificamos el historial de consultas al eliminar %lld versión(es) antigua(s).</translation>
+    </message>
+    <message>
+        <source>Compressed %1$lld audio recording(s), saving about %2$@.</source>
+        <extracomment>Optimize result: audio transcoded. Args: recording count, byte string.</extracomment>
+        <translation>Se comprimieron %1$lld grabación(es) de audio, con un ahorro de alrededor de %2$@.</translation>
+    </message>
+    <message>
+        <source>You&apos;re all set—storage is already lean.</source>
+        <extracomment>Shown when optimization found nothing to remove</extracomment>
+        <translation>Todo listo: el almacenamiento ya está optimizado.</translation>
+    </message>
+</context>
+</TS>
