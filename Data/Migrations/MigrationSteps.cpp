@@ -1,0 +1,44 @@
+#include "Migrations/MigrationSteps.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QHash>
+
+namespace mivra::MigrationSteps {
+
+Q_LOGGING_CATEGORY(databaseLog, "com.mivra.app.database")
+
+const QLoggingCategory &log()
+{
+    return databaseLog();
+}
+
+void run(SQLite::Database &db, const QStringList &statements)
+{
+    for (const QString &statement : statements)
+        db.exec(statement.toStdString());
+}
+
+QString visitTypeCode(const QString &stored)
+{
+    static const QHash<QString, QString> codes = {
+        {QStringLiteral("consultation"), QStringLiteral("consultation")},
+        {QStringLiteral("outpatientProcedure"), QStringLiteral("outpatientProcedure")},
+        {QStringLiteral("emergency"), QStringLiteral("emergency")},
+        {QStringLiteral("Consultation"), QStringLiteral("consultation")},
+        {QStringLiteral("Consulta"), QStringLiteral("consultation")},
+        {QStringLiteral("Outpatient Procedure"), QStringLiteral("outpatientProcedure")},
+        {QStringLiteral("Procedimiento Ambulatorio"), QStringLiteral("outpatientProcedure")},
+        {QStringLiteral("Emergency"), QStringLiteral("emergency")},
+        {QStringLiteral("Emergencia"), QStringLiteral("emergency")},
+    };
+    return codes.value(stored);
+}
+
+bool isVisitTypeCode(const QString &text)
+{
+    return text == QLatin1String("consultation") || text == QLatin1String("outpatientProcedure")
+        || text == QLatin1String("emergency");
+}
+
+} // namespace mivra::MigrationSteps
