@@ -1,7 +1,0 @@
-#include "Crypto/ExportCodeStorage.h"
-
-namespace mivra {
-
-ExportCodeStorage::~ExportCodeStorage() = default;
-
-} // namespace mivra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Domain/EnumText.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace mivra {
+
+// The kind of record an action item or a recording points at. Stored as the case name.
+enum class TargetType {
+    visit,
+};
+
+QString toText(TargetType type);
+template <>
+std::optional<TargetType> fromText<TargetType>(const QString &text);
+template <>
+const QList<TargetType> &allCases<TargetType>();
+size_t qHash(TargetType type, size_t seed = 0) noexcept;
+
+} // namespace mivra

@@ -1,0 +1,102 @@
+#include "Domain/VisitRevision.h"
+
+#include <QCoreApplication>
+#include <QHashFunctions>
+
+namespace mivra {
+
+using ChangeType = VisitRevision::ChangeType;
+
+size_t qHash(const VisitRevision &revision, size_t seed)
+{
+    return qHash(revision.id, seed);
+}
+
+QString toText(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::notesEdit:
+        return QStringLiteral("notesEdit");
+    case ChangeType::dateChange:
+        return QStringLiteral("dateChange");
+    case ChangeType::categoryChange:
+        return QStringLiteral("categoryChange");
+    case ChangeType::insurerChange:
+        return QStringLiteral("insurerChange");
+    case ChangeType::creation:
+        return QStringLiteral("creation");
+    case ChangeType::restoration:
+        return QStringLiteral("restoration");
+    }
+    Q_UNREACHABLE();
+}
+
+template <>
+std::optional<ChangeType> fromText<ChangeType>(const QString &text)
+{
+    for (const ChangeType type : allCases<ChangeType>()) {
+        if (toText(type) == text)
+            return type;
+    }
+    return std::nullopt;
+}
+
+template <>
+const QList<ChangeType> &allCases<ChangeType>()
+{
+    static const QList<ChangeType> cases{ChangeType::notesEdit,     ChangeType::dateChange,
+                                         ChangeType::categoryChange, ChangeType::insurerChange,
+                                         ChangeType::creation,      ChangeType::restoration};
+    return cases;
+}
+
+size_t qHash(ChangeType type, size_t seed) noexcept
+{
+    return qHash(toText(type), seed);
+}
+
+QString title(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::notesEdit:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Notes Edited");
+    case ChangeType::dateChange:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Date Changed");
+    case ChangeType::categoryChange:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Category Changed");
+    case ChangeType::insurerChange:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Insurer Changed");
+    case ChangeType::creation:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Created");
+    case ChangeType::restoration:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Restored");
+    }
+    Q_UNREACHABLE();
+}
+
+QString symbolName(ChangeType type)
+{
+    switch (type) {
+    case ChangeType::notesEdit:
+        return QStringLiteral("pencil");
+    case ChangeType::dateChange:
+        return QStringLiteral("calendar");
+    case ChangeType::categoryChange:
+        return QStringLiteral("tag");
+    case ChangeType::insurerChange:
+        return QStringLiteral("building.2");
+    case ChangeType::creation:
+        return QStringLiteral("plus.circle");
+    case ChangeType::restoration:
+        return QStringLiteral("arrow.uturn.backward");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace mivra

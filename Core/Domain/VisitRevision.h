@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Domain/EnumText.h"
+#include "Domain/RichText.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace mivra {
+
+// A saved earlier state of a visit's date and notes, tagged with the change that caused it.
+struct VisitRevision {
+    // Why the snapshot was taken. Stored as the case name.
+    enum class ChangeType {
+        notesEdit,
+        dateChange,
+        categoryChange,
+        insurerChange,
+        creation,
+        restoration,
+    };
+
+    QUuid id;
+    QUuid visitId;
+    QDateTime date;
+    RichText richNotes;
+    QDateTime createdAt;
+    ChangeType changeType = ChangeType::notesEdit;
+
+    // The notes' characters in order without formatting; the archive keeps it beside the notes.
+    QString plainText() const { return richNotes.plainText(); }
+
+    // Identity alone: two snapshots with one id are one revision.
+    bool operator==(const VisitRevision &other) const { return id == other.id; }
+};
+
+size_t qHash(const VisitRevision &revision, size_t seed = 0);
+
+QString toText(VisitRevision::ChangeType type);
+template <>
+std::optional<VisitRevision::ChangeType> fromText<VisitRevision::ChangeType>(const QString &text);
+template <>
+const QList<VisitRevision::ChangeType> &allCases<VisitRevision::ChangeType>();
+size_t qHash(VisitRevision::ChangeType type, size_t seed = 0) noexcept;
+
+// The localized title ("Notes Edited", "Date Changed", ...).
+QString title(VisitRevision::ChangeType type);
+// The icon name ("pencil", "calendar", "tag", "building.2", "plus.circle", "arrow.uturn.backward");
+// the UI kit maps each to an icon of its own set.
+QString symbolName(VisitRevision::ChangeType type);
+
+} // namespace mivra

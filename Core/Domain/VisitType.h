@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Domain/EnumText.h"
+
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace mivra {
+
+// The kind of encounter: it types visits, invoices and the price list. Stored as the case name.
+enum class VisitType {
+    consultation,
+    outpatientProcedure,
+    emergency,
+};
+
+QString toText(VisitType type);
+template <>
+std::optional<VisitType> fromText<VisitType>(const QString &text);
+template <>
+const QList<VisitType> &allCases<VisitType>();
+
+// The title in the current language ("Consultation", "Outpatient Procedure", "Emergency").
+QString localizedName(VisitType type);
+
+// Hashes like its stored text.
+size_t qHash(VisitType type, size_t seed = 0) noexcept;
+
+} // namespace mivra

@@ -1,7 +1,0 @@
-#include "Keychain/Keychain.h"
-
-namespace mivra {
-
-Keychain::~Keychain() = default;
-
-} // namespace mivra
