@@ -1,0 +1,220 @@
+#include "Database/AppDatabaseProvider.h"
+
+#include "Database/DatabaseMigrator.h"
+#include "Database/MivraRuntimeEnvironment.h"
+#include "Database/PrivateFiles.h"
+#include "Database/SyncMetadataAttachment.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcDatabase, "com.mivra.app.database")
+
+namespace mivra {
+
+const char *const AppDatabaseProvider::syncContainerIdentifier = "iCloud.com.quensal.mivra";
+
+namespace {
+
+bool isCorruption(const SQLite::Exception &error)
+{
+    const int primary = error.getErrorCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// SQLite deletes the write-ahead log when a connection to a damaged file closes, committed frames
+// and all. A hard link taken before opening keeps those frames, at no cost, until the open is over.
+class WriteAheadLogGuard
+{
+public:
+    explicit WriteAheadLogGuard(const QString &databasePath)
+        : m_log(databasePath + QStringLiteral("-wal"))
+        , m_shm(databasePath + QStringLiteral("-shm"))
+        , m_link(databasePath + QStringLiteral("-wal.opening"))
+    {
+        QFile::remove(m_link);
+        m_linked = QFileInfo(m_log).size() > 0
+            && ::link(QFile::encodeName(m_log).constData(), QFile::encodeName(m_link).constData()) == 0;
+    }
+    ~WriteAheadLogGuard() { QFile::remove(m_link); }
+
+    // After a corruption error: the log (or, when SQLite removed it, the guarded copy) and the
+    // shared-memory index are renamed aside with a time stamp, never deleted.
+    void moveAside()
+    {
+        const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+        const QString aside = m_log + QStringLiteral(".corrupt-") + stamp;
+        if (QFileInfo::exists(m_log))
+            QFile::rename(m_log, aside);
+        else if (m_linked)
+            QFile::rename(m_link, aside);
+        if (QFileInfo::exists(m_shm))
+            QFile::rename(m_shm, m_shm + QStringLiteral(".corrupt-") + stamp);
+    }
+
+    // After any other failure the log stays where it is; a copy SQLite left only in the guard is kept.
+    void keepLog()
+    {
+        if (m_linked && !QFileInfo::exists(m_log)) {
+            const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+            QFile::rename(m_link, m_log + QStringLiteral(".kept-") + stamp);
+        }
+    }
+
+private:
+    QString m_log;
+    QString m_shm;
+    QString m_link;
+    bool m_linked = false;
+};
+
+std::unique_ptr<DatabasePool> openPool(const QString &path, const DatabasePool::Configuration &configuration)
+{
+    using Error = AppDatabaseProvider::DatabaseError;
+    {
+        WriteAheadLogGuard guard(path);
+        try {
+            return std::make_unique<DatabasePool>(path, configuration);
+        } catch (const SQLite::Exception &first) {
+            if (!isCorruption(first)) {
+                guard.keepLog();
+                throw Error(Error::Kind::initializationFailed, QString::fromUtf8(first.what()));
+            }
+            qCWarning(lcDatabase).noquote() << "Opening the database failed, moving its write-ahead log aside:"
+                                            << first.what();
+            guard.moveAside();
+        } catch (const std::exception &first) {
+            guard.keepLog();
+            throw Error(Error::Kind::initializationFailed, QString::fromUtf8(first.what()));
+        }
+    }
+    try {
+        return std::make_unique<DatabasePool>(path, configuration);
+    } catch (const std::exception &second) {
+        throw Error(Error::Kind::initializationFailed, QString::fromUtf8(second.what()));
+    }
+}
+
+} // namespace
+
+AppDatabaseProvider::DatabaseError::DatabaseError(Kind kind, const QString &underlying)
+    : std::runtime_error([&] {
+        switch (kind) {
+        case Kind::initializationFailed: return "Database initialization failed: " + underlying.toStdString();
+        case Kind::migrationFailed: return "Database migration failed: " + underlying.toStdString();
+        case Kind::backupFailed:
+            return "Pre-migration backup failed, so no migration was run: " + underlying.toStdString();
+        }
+        return underlying.toStdString();
+    }())
+    , m_kind(kind)
+    , m_underlying(underlying)
+{
+}
+
+AppDatabaseProvider::VersionStamp AppDatabaseProvider::VersionStamp::current()
+{
+    VersionStamp stamp;
+    stamp.appVersion = QCoreApplication::applicationVersion();
+    const QVariant build = QCoreApplication::instance()
+        ? QCoreApplication::instance()->property("buildNumber")
+        : QVariant();
+    stamp.buildNumber = build.typeId() == QMetaType::QString ? parseBuildNumber(build.toString()) : 0;
+    return stamp;
+}
+
+qint64 AppDatabaseProvider::VersionStamp::parseBuildNumber(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(text).hasMatch())
+        return 0;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString AppDatabaseProvider::defaultDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString name = MivraRuntimeEnvironment::isRunningTests() ? QStringLiteral("mivra-tests.sqlite")
+                                                                   : QStringLiteral("mivra.sqlite");
+    return QDir(folder).filePath(name);
+}
+
+QString AppDatabaseProvider::syncMetadataDatabasePath()
+{
+    return syncMetadataDatabasePath(defaultDatabasePath());
+}
+
+QString AppDatabaseProvider::syncMetadataDatabasePath(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    return database.dir().filePath(QStringLiteral(".") + database.completeBaseName() + QStringLiteral(".metadata-")
+                                   + QString::fromLatin1(syncContainerIdentifier) + QStringLiteral(".sqlite"));
+}
+
+AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, bool syncEnabled,
+                                         std::vector<Migration> migrations, VersionStamp version,
+                                         DatabaseBackupManager::Clock clock)
+{
+    QString databasePath;
+    if (path) {
+        databasePath = *path;
+        PrivateFiles::makeFolder(QFileInfo(databasePath).absolutePath()); // opening reports a real problem
+    } else {
+        PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        databasePath = defaultDatabasePath();
+    }
+
+    m_backupManager = std::make_unique<DatabaseBackupManager>(databasePath, std::move(clock));
+
+    DatabasePool::Configuration configuration;
+    configuration.foreignKeysEnabled = true;
+    const QString metadataPath = syncMetadataDatabasePath(databasePath);
+    configuration.prepareConnection = [syncEnabled, metadataPath](SQLite::Database &db) {
+        if (syncEnabled && !MivraRuntimeEnvironment::isRunningTests())
+            SyncMetadataAttachment::attach(db, metadataPath);
+        db.exec("PRAGMA journal_mode = WAL");
+    };
+    m_dbPool = openPool(databasePath, configuration);
+
+    const DatabaseMigrator migrator(std::move(migrations));
+    bool pending = false;
+    try {
+        pending = m_dbPool->read([&migrator](SQLite::Database &db) {
+            return !migrator.hasCompletedMigrations(db) && !migrator.appliedIdentifiers(db).isEmpty();
+        });
+    } catch (const std::exception &) {
+        pending = false;
+    }
+
+    try {
+        m_backupManager->backupBeforeMigrationIfNeeded(*m_dbPool, version.appVersion, version.buildNumber, pending);
+    } catch (const std::exception &error) {
+        qCCritical(lcDatabase, "Pre-migration backup failed: %s", error.what());
+        // Migrating a database that has data without a copy risks the only copy of the records.
+        if (pending)
+            throw DatabaseError(DatabaseError::Kind::backupFailed, QString::fromUtf8(error.what()));
+    }
+
+    try {
+        m_dbPool->writeWithoutTransaction([&migrator](SQLite::Database &db) { migrator.migrate(db); });
+    } catch (const std::exception &error) {
+        throw DatabaseError(DatabaseError::Kind::migrationFailed, QString::fromUtf8(error.what()));
+    }
+}
+
+AppDatabaseProvider::~AppDatabaseProvider() = default;
+
+} // namespace mivra

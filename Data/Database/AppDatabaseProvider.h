@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Database/DatabaseBackupManager.h"
+#include "Database/DatabasePool.h"
+#include "Database/Migration.h"
+#include "Migrations/MigrationList.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace mivra {
+
+// Opens the application's one database: decides where the file lives, opens the pool (foreign
+// keys, write-ahead log, the sync metadata when syncing), copies the file before its schema
+// changes and runs the pending migrations. Construction either yields a ready, fully migrated pool
+// or throws DatabaseError; nobody sees the pool before that.
+class AppDatabaseProvider
+{
+public:
+    class DatabaseError : public std::runtime_error
+    {
+    public:
+        enum class Kind {
+            initializationFailed, // the pool did not open
+            migrationFailed,      // a migration failed; the ones before it stay applied
+            backupFailed,         // migrations were pending and the copy before them failed: nothing ran
+        };
+        DatabaseError(Kind kind, const QString &underlying);
+        Kind kind() const { return m_kind; }
+        const QString &underlying() const { return m_underlying; }
+
+    private:
+        Kind m_kind;
+        QString m_underlying;
+    };
+
+    struct VersionStamp {
+        QString appVersion;
+        qint64 buildNumber = 0;
+
+        // The application's version and its "buildNumber" property (text), when set.
+        static VersionStamp current();
+        // Decimal with an optional sign; anything else, or a value out of range, gives 0.
+        static qint64 parseBuildNumber(const QString &text);
+    };
+
+    // `path` is the database file; without one the default location is used (and created).
+    // Throws DatabaseError.
+    AppDatabaseProvider(const std::optional<QString> &path, bool syncEnabled,
+                        std::vector<Migration> migrations = migrationList(),
+                        VersionStamp version = VersionStamp::current(), DatabaseBackupManager::Clock clock = {});
+    ~AppDatabaseProvider();
+
+    DatabasePool &dbPool() const { return *m_dbPool; }
+    DatabaseBackupManager &backupManager() const { return *m_backupManager; }
+
+    // The data folder's "mivra.sqlite" ("mivra-tests.sqlite" inside our tests). Creates nothing.
+    static QString defaultDatabasePath();
+    // Beside the database: "." + its name without extension + ".metadata-" + the container + ".sqlite".
+    static QString syncMetadataDatabasePath();
+    static QString syncMetadataDatabasePath(const QString &databasePath);
+
+    static const char *const syncContainerIdentifier;
+
+private:
+    std::unique_ptr<DatabaseBackupManager> m_backupManager;
+    std::unique_ptr<DatabasePool> m_dbPool;
+};
+
+} // namespace mivra
