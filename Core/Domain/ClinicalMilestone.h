@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 namespace mivra {
@@ -25,5 +26,7 @@ struct ClinicalMilestone
     // "<lower>-<upper>": milestones over the same weeks share their identity.
     QString id() const;
 };
+
+size_t qHash(ClinicalMilestone::Status status, size_t seed = 0) noexcept;
 
 } // namespace mivra

@@ -540,5 +540,62 @@ New patient button label</extracomment>
         <extracomment>Shown when optimization found nothing to remove</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 days after send (default)</source>
+        <extracomment>Explains where a claim report&apos;s due date came from</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes Edited</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Changed</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category Changed</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurer Changed</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restored</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Consultation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outpatient Procedure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <extracomment>Sidebar date header for today&apos;s visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yesterday</source>
+        <extracomment>Sidebar date header for yesterday&apos;s visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -57,3 +57,9 @@ TEST(ClinicalMilestone, IsIdentifiedByItsWeekBounds)
               QStringLiteral("0-13"));
     EXPECT_EQ((ClinicalMilestone{{}, {}, {12, 20}, ClinicalMilestone::Status::current}.id()), QStringLiteral("12-20"));
 }
+
+TEST(ClinicalMilestone, StatusesHashApart)
+{
+    using Status = ClinicalMilestone::Status;
+    EXPECT_EQ((QSet<Status>{Status::passed, Status::current, Status::upcoming, Status::current}.size()), 3);
+}

@@ -3,6 +3,7 @@
 #include "Database/DatabaseMigrator.h"
 #include "Migrations/MigrationList.h"
 
+#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -44,6 +45,19 @@ QString simplified(QString sql)
 std::unique_ptr<SQLite::Database> openMemoryDatabase()
 {
     return std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+}
+
+std::unique_ptr<SQLite::Database> openMigratedDatabase()
+{
+    static const std::unique_ptr<SQLite::Database> migrated = [] {
+        auto db = openMemoryDatabase();
+        migrateAll(*db);
+        return db;
+    }();
+    auto copy = openMemoryDatabase();
+    SQLite::Backup(*copy, *migrated).executeStep();
+    copy->exec("PRAGMA foreign_keys = ON");
+    return copy;
 }
 
 void migrateThrough(SQLite::Database &db, const QString &identifier)

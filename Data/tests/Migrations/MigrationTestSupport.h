@@ -15,6 +15,9 @@ namespace mivra::test {
 // A fresh in-memory database.
 std::unique_ptr<SQLite::Database> openMemoryDatabase();
 
+// A fresh in-memory database holding the final schema: a copy of one migrated once per process.
+std::unique_ptr<SQLite::Database> openMigratedDatabase();
+
 // Runs the registered migrations up to and including `identifier` (or up to, but not including,
 // it) through the real migrator, so each step commits and passes the foreign-key check.
 void migrateThrough(SQLite::Database &db, const QString &identifier);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace mivra {
+
+class Keychain;
+
+// The sealed-blob format of every stored file, the device data key in the keychain and the backup
+// key derived from it.
+//
+// Blob: "MVE1", the version byte 1, a 12-byte random nonce, the AES-256-GCM ciphertext and its
+// 16-byte tag (no additional data; the header is not authenticated).
+//
+// Where a key is optional, an absent key means the device data key (dataKey()), whose errors then
+// pass through. Functions without a Keychain argument use KeychainFactory::shared().
+namespace AttachmentCrypto {
+
+class CryptoError : public std::exception
+{
+public:
+    enum class Code { notEncrypted, badFormat, keyUnavailable };
+
+    explicit CryptoError(Code code) noexcept : m_code(code) {}
+    Code code() const noexcept { return m_code; }
+    const char *what() const noexcept override;
+    bool operator==(const CryptoError &other) const noexcept { return m_code == other.m_code; }
+
+private:
+    Code m_code;
+};
+
+inline constexpr char magic[] = "MVE1";
+inline constexpr char formatVersion = 1;
+inline constexpr int headerSize = 5;
+// Header, nonce and tag around the ciphertext.
+inline constexpr int overhead = 33;
+
+inline constexpr char dataKeyService[] = "com.mivra.app.attachmentCrypto";
+inline constexpr char dataKeyAccount[] = "dataKey.v1";
+inline constexpr char backupKeyInfo[] = "mivra.backup.v1";
+
+// Seals data. Throws CryptoError (keyUnavailable when falling back to the device key) and
+// CipherError (a key other than 32 bytes, library failures).
+QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key = std::nullopt);
+
+// Opens a blob. Throws CryptoError::notEncrypted for anything that fails isEncrypted (before any
+// key is looked up), CryptoError::keyUnavailable from the fallback, and CipherError:
+// incorrectParameterSize for a box shorter than nonce and tag, authenticationFailure for a wrong
+// key or any altered byte from offset 5 on.
+QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key = std::nullopt);
+
+// At least 6 bytes starting with "MVE1". The version byte is not examined.
+bool isEncrypted(const QByteArray &data) noexcept;
+
+// The whole file's plaintext: a blob is opened, anything else (files stored before encryption)
+// is returned unchanged. Throws std::runtime_error when the file cannot be read, and what
+// decrypt() throws.
+QByteArray readFileDecryptingIfNeeded(const QString &path, const std::optional<QByteArray> &key = std::nullopt);
+
+// The device data key; made, stored and read back on first use. Throws
+// CryptoError::keyUnavailable when a new key cannot be stored and read back, and when the
+// keychain cannot be read (locked or not answering): a new key is made only when the keychain
+// answers that there is none.
+QByteArray dataKey();
+QByteArray dataKey(Keychain &keychain);
+
+// The stored key when the item holds exactly 32 bytes; nothing otherwise. Never throws.
+std::optional<QByteArray> loadDataKey();
+std::optional<QByteArray> loadDataKey(Keychain &keychain);
+
+// Stores the key as the (synchronizable) data-key item, replacing the earlier one in place: a
+// refused write keeps the earlier key. Never throws; a failed store shows on the next read.
+void storeDataKey(const QByteArray &key);
+void storeDataKey(Keychain &keychain, const QByteArray &key);
+
+bool hasDataKey();
+bool hasDataKey(Keychain &keychain);
+
+// Stores the key and checks that it reads back identical; throws CryptoError::keyUnavailable
+// otherwise (the earlier key then stays in place).
+void installDataKey(const QByteArray &key);
+void installDataKey(Keychain &keychain, const QByteArray &key);
+
+// HKDF-SHA256 of the data key with an empty salt and info "mivra.backup.v1", 32 bytes.
+// Throws CryptoError::keyUnavailable when falling back to the device key.
+QByteArray backupKey(const std::optional<QByteArray> &dataKey = std::nullopt);
+
+} // namespace AttachmentCrypto
+} // namespace mivra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace mivra {
+
+// A failure of the cipher library (AES-GCM, HKDF, random source): what failed, and why.
+class CipherError : public std::runtime_error
+{
+public:
+    enum class Code {
+        // A key, nonce or sealed box of a size the cipher cannot take.
+        incorrectParameterSize,
+        // A wrong key or altered bytes: the tag did not verify. No plaintext is returned.
+        authenticationFailure,
+        // Any other failure inside the library; what() names the call and the library's reason.
+        libraryFailure,
+    };
+
+    CipherError(Code code, const std::string &what);
+
+    Code code() const noexcept { return m_code; }
+
+private:
+    Code m_code;
+};
+
+} // namespace mivra

@@ -1,0 +1,184 @@
+#include "Crypto/CryptoPrimitives.h"
+
+#include "Crypto/CipherError.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/rand.h>
+
+#include <memory>
+#include <string>
+
+namespace mivra::CryptoPrimitives {
+
+namespace {
+
+struct CipherCtxDeleter {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+struct KdfDeleter {
+    void operator()(EVP_KDF *kdf) const { EVP_KDF_free(kdf); }
+};
+struct KdfCtxDeleter {
+    void operator()(EVP_KDF_CTX *ctx) const { EVP_KDF_CTX_free(ctx); }
+};
+struct CipherDeleter {
+    void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+// Names the failed call and drains OpenSSL's error queue into the message.
+[[noreturn]] void fail(const char *what, CipherError::Code code = CipherError::Code::libraryFailure)
+{
+    std::string message = what;
+    unsigned long error = 0;
+    while ((error = ERR_get_error()) != 0) {
+        char buffer[256];
+        ERR_error_string_n(error, buffer, sizeof buffer);
+        message += ": ";
+        message += buffer;
+    }
+    throw CipherError(code, message);
+}
+
+auto *bytes(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+auto *bytes(QByteArray &data)
+{
+    return reinterpret_cast<unsigned char *>(data.data());
+}
+
+std::unique_ptr<EVP_CIPHER, CipherDeleter> aes256Gcm()
+{
+    std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+    if (!cipher)
+        fail("AES-256-GCM is not available");
+    return cipher;
+}
+
+void checkSizes(const QByteArray &key, const QByteArray &nonce)
+{
+    if (key.size() != aesGcmKeySize)
+        throw CipherError(CipherError::Code::incorrectParameterSize,
+                          "AES-256-GCM key must be 32 bytes, got " + std::to_string(key.size()));
+    if (nonce.size() != aesGcmNonceSize)
+        throw CipherError(CipherError::Code::incorrectParameterSize,
+                          "AES-GCM nonce must be 12 bytes, got " + std::to_string(nonce.size()));
+}
+
+} // namespace
+
+QByteArray randomBytes(int count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(bytes(out), count) != 1)
+        fail("RAND_bytes failed");
+    return out;
+}
+
+QByteArray sha256(const QByteArray &data)
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), size_t(data.size()), bytes(digest), &length, EVP_sha256(), nullptr) != 1)
+        fail("SHA-256 failed");
+    return digest;
+}
+
+QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const QByteArray &info, int length)
+{
+    std::unique_ptr<EVP_KDF, KdfDeleter> kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr));
+    if (!kdf)
+        fail("HKDF is not available");
+    std::unique_ptr<EVP_KDF_CTX, KdfCtxDeleter> ctx(EVP_KDF_CTX_new(kdf.get()));
+    if (!ctx)
+        fail("HKDF context allocation failed");
+
+    char digest[] = "SHA256";
+    OSSL_PARAM params[5];
+    int n = 0;
+    params[n++] = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char *>(inputKey.constData()),
+                                                    size_t(inputKey.size()));
+    // Left out, the salt defaults to a string of zeros, which RFC 5869 defines as the empty salt.
+    if (!salt.isEmpty())
+        params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()),
+                                                        size_t(salt.size()));
+    params[n++] = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char *>(info.constData()),
+                                                    size_t(info.size()));
+    params[n] = OSSL_PARAM_construct_end();
+
+    QByteArray out(length, Qt::Uninitialized);
+    if (EVP_KDF_derive(ctx.get(), bytes(out), size_t(length), params) != 1)
+        fail("HKDF-SHA256 derivation failed");
+    return out;
+}
+
+QByteArray sealAes256Gcm(const QByteArray &key, const QByteArray &nonce, const QByteArray &plaintext)
+{
+    checkSizes(key, nonce);
+    auto cipher = aes256Gcm();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        fail("AES-GCM context allocation failed");
+    if (EVP_EncryptInit_ex2(ctx.get(), cipher.get(), bytes(key), bytes(nonce), nullptr) != 1)
+        fail("AES-GCM encryption setup failed");
+
+    QByteArray out(plaintext.size() + aesGcmTagSize, Qt::Uninitialized);
+    int written = 0;
+    if (!plaintext.isEmpty()
+        && EVP_EncryptUpdate(ctx.get(), bytes(out), &written, bytes(plaintext), int(plaintext.size())) != 1)
+        fail("AES-GCM encryption failed");
+    int finalWritten = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), bytes(out) + written, &finalWritten) != 1)
+        fail("AES-GCM encryption could not be finished");
+    if (written + finalWritten != plaintext.size())
+        fail("AES-GCM produced an unexpected ciphertext length");
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, aesGcmTagSize, bytes(out) + plaintext.size()) != 1)
+        fail("AES-GCM tag could not be read");
+    return out;
+}
+
+QByteArray openAes256Gcm(const QByteArray &key, const QByteArray &nonce, const QByteArray &ciphertextAndTag)
+{
+    checkSizes(key, nonce);
+    if (ciphertextAndTag.size() < aesGcmTagSize)
+        throw CipherError(CipherError::Code::incorrectParameterSize, "AES-GCM sealed box is shorter than its tag");
+    const qsizetype ciphertextSize = ciphertextAndTag.size() - aesGcmTagSize;
+    auto cipher = aes256Gcm();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        fail("AES-GCM context allocation failed");
+    if (EVP_DecryptInit_ex2(ctx.get(), cipher.get(), bytes(key), bytes(nonce), nullptr) != 1)
+        fail("AES-GCM decryption setup failed");
+
+    QByteArray out(ciphertextSize, Qt::Uninitialized);
+    int written = 0;
+    if (ciphertextSize > 0
+        && EVP_DecryptUpdate(ctx.get(), bytes(out), &written, bytes(ciphertextAndTag), int(ciphertextSize)) != 1)
+        fail("AES-GCM decryption failed");
+    QByteArray tag = ciphertextAndTag.right(aesGcmTagSize);
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, aesGcmTagSize, bytes(tag)) != 1)
+        fail("AES-GCM tag could not be set");
+    int finalWritten = 0;
+    if (EVP_DecryptFinal_ex(ctx.get(), bytes(out) + written, &finalWritten) != 1) {
+        // Never hand out plaintext of a box that did not authenticate.
+        wipe(out);
+        ERR_clear_error();
+        throw CipherError(CipherError::Code::authenticationFailure, "AES-GCM authentication failed");
+    }
+    return out;
+}
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+}
+
+} // namespace mivra::CryptoPrimitives

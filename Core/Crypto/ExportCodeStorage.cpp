@@ -1,0 +1,7 @@
+#include "Crypto/ExportCodeStorage.h"
+
+namespace mivra {
+
+ExportCodeStorage::~ExportCodeStorage() = default;
+
+} // namespace mivra

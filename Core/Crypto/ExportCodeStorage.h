@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace mivra {
+
+// Where this device's export code (16 bytes) is kept.
+class ExportCodeStorage
+{
+public:
+    virtual ~ExportCodeStorage();
+
+    // The stored bytes, or nothing (also for a store that cannot be read). Never throws.
+    virtual std::optional<QByteArray> read() = 0;
+
+    // Stores the bytes in place of the earlier ones. Throws on failure, leaving the earlier
+    // bytes stored.
+    virtual void write(const QByteArray &bytes) = 0;
+};
+
+} // namespace mivra

@@ -1,0 +1,7 @@
+#include "Keychain/Keychain.h"
+
+namespace mivra {
+
+Keychain::~Keychain() = default;
+
+} // namespace mivra

@@ -1,0 +1,149 @@
+#include "Keychain/FileKeychain.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Keychain/SecretServiceKeychain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace mivra;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+struct Backend {
+    const char *name;
+    std::function<std::shared_ptr<Keychain>(const QString &folder)> make;
+};
+
+void PrintTo(const Backend &backend, std::ostream *out)
+{
+    *out << backend.name;
+}
+
+class KeychainContractTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_keychain = GetParam().make(m_dir.filePath(QStringLiteral("keychain")));
+        if (!m_keychain)
+            GTEST_SKIP() << "backend not reachable here";
+        // A service of its own, so a real Secret Service never sees an item of the user's.
+        m_service = QStringLiteral("com.mivra.tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    void TearDown() override
+    {
+        if (m_keychain)
+            m_keychain->remove({m_service, QStringLiteral("account"), KeychainSyncMatch::any});
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Keychain> m_keychain;
+    QString m_service;
+};
+
+TEST_P(KeychainContractTest, WritesReplacesAndRemovesItems)
+{
+    const KeychainQuery query{m_service, QStringLiteral("account"), KeychainSyncMatch::any};
+    EXPECT_EQ(m_keychain->read(query).status, KeychainStatus::itemNotFound);
+    EXPECT_EQ(m_keychain->remove(query), KeychainStatus::itemNotFound);
+
+    const QByteArray binary("\x00\x01\xff key", 7);
+    ASSERT_EQ(m_keychain->write({m_service, QStringLiteral("account"), binary, false}), KeychainStatus::success);
+    KeychainReadResult read = m_keychain->read(query);
+    ASSERT_EQ(read.status, KeychainStatus::success);
+    EXPECT_EQ(read.data, binary);
+
+    ASSERT_EQ(m_keychain->write({m_service, QStringLiteral("account"), "second", false}), KeychainStatus::success);
+    EXPECT_EQ(m_keychain->read(query).data, "second");
+    EXPECT_EQ(m_keychain->read({m_service, QStringLiteral("other"), KeychainSyncMatch::any}).status,
+              KeychainStatus::itemNotFound);
+
+    EXPECT_EQ(m_keychain->remove(query), KeychainStatus::success);
+    EXPECT_EQ(m_keychain->read(query).status, KeychainStatus::itemNotFound);
+}
+
+TEST_P(KeychainContractTest, SynchronisedAndDeviceOnlyItemsAreDistinct)
+{
+    const QString account = QStringLiteral("account");
+    ASSERT_EQ(m_keychain->write({m_service, account, "device", false}), KeychainStatus::success);
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::synchronizable}).status,
+              KeychainStatus::itemNotFound);
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::any}).data, "device");
+
+    ASSERT_EQ(m_keychain->write({m_service, account, "synced", true}), KeychainStatus::success);
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::deviceOnly}).data, "device");
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::synchronizable}).data, "synced");
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::any}).data, "synced");
+
+    EXPECT_EQ(m_keychain->remove({m_service, account, KeychainSyncMatch::synchronizable}), KeychainStatus::success);
+    EXPECT_EQ(m_keychain->read({m_service, account, KeychainSyncMatch::any}).data, "device");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, KeychainContractTest,
+    ::testing::Values(
+        Backend{"memory", [](const QString &) { return std::make_shared<InMemoryKeychain>(); }},
+        Backend{"file", [](const QString &folder) { return std::make_shared<FileKeychain>(folder); }},
+        // Only where a Secret Service answers on the session bus; items use a throwaway service.
+        Backend{"secretService",
+                [](const QString &) -> std::shared_ptr<Keychain> {
+                    if (!SecretServiceKeychain::isReachable())
+                        return nullptr;
+                    return std::make_shared<SecretServiceKeychain>();
+                }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FileKeychainTest, KeepsItemsPrivateAndAcrossInstances)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("keychain"));
+    // A folder left with loose permissions is tightened on the next write.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    const QString hostile = QStringLiteral("../../escape");
+    ASSERT_EQ(FileKeychain(folder).write({hostile, hostile, "secret", true}), KeychainStatus::success);
+
+    EXPECT_EQ(modeOf(folder), 0700u);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(modeOf(files.front().filePath()), 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"keychain"});
+
+    EXPECT_EQ(FileKeychain(folder).read({hostile, hostile, KeychainSyncMatch::any}).data, "secret");
+}
+
+TEST(FileKeychainTest, UnreadableItemIsUnavailableNotAbsent)
+{
+    // Reporting a damaged item as absent would let a caller store a new key over it.
+    QTemporaryDir dir;
+    FileKeychain keychain(dir.filePath(QStringLiteral("keychain")));
+    ASSERT_EQ(keychain.write({"svc", "acct", "value", false}), KeychainStatus::success);
+    const QString path = QDir(keychain.folder()).entryInfoList(QDir::Files).front().filePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not json");
+    file.close();
+
+    EXPECT_EQ(keychain.read({"svc", "acct", KeychainSyncMatch::any}).status, KeychainStatus::unavailable);
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#include "Infrastructure/LogCategories.h"
+
+namespace mivra {
+
+Q_LOGGING_CATEGORY(lcAppDatabase, "com.mivra.app.database")
+Q_LOGGING_CATEGORY(lcAppError, "com.mivra.app.error")
+Q_LOGGING_CATEGORY(lcAppSync, "com.mivra.app.sync")
+Q_LOGGING_CATEGORY(lcAppRecording, "com.mivra.app.recording")
+
+Q_LOGGING_CATEGORY(lcAttachmentCompressor, "com.mivra.platform.AttachmentCompressor")
+Q_LOGGING_CATEGORY(lcAttachmentEncryptionMigration, "com.mivra.platform.AttachmentEncryptionMigration")
+Q_LOGGING_CATEGORY(lcAudioTranscoder, "com.mivra.platform.AudioTranscoder")
+Q_LOGGING_CATEGORY(lcStorageOptimization, "com.mivra.platform.StorageOptimization")
+Q_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge, "com.mivra.platform.LegacyInsuranceInvoiceBridge")
+
+} // namespace mivra

@@ -1,0 +1,82 @@
+#include "Infrastructure/DateFormatting.h"
+#include "Infrastructure/TranslationCatalogue.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+
+namespace {
+
+const QTimeZone santoDomingo("America/Santo_Domingo");
+const QTimeZone losAngeles("America/Los_Angeles");
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QLocale spanish(QLocale::Spanish, QLocale::DominicanRepublic);
+
+QDateTime at(const QTimeZone &zone, int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute), zone);
+}
+
+struct HeaderCase {
+    QDateTime date;
+    const char *expected;
+};
+
+void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.expected;
+}
+
+class RelativeDayHeaderTest : public ::testing::TestWithParam<HeaderCase>
+{
+};
+
+TEST_P(RelativeDayHeaderTest, NamesTodayAndYesterdayElseTheMediumDate)
+{
+    const QDateTime now = at(santoDomingo, 3, 10, 15, 0);
+    EXPECT_EQ(relativeDayHeader(GetParam().date, now, santoDomingo, english), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, RelativeDayHeaderTest,
+    ::testing::Values(HeaderCase{at(santoDomingo, 3, 10, 14, 55), "Today"},
+                      HeaderCase{at(santoDomingo, 3, 10, 23, 59), "Today"},  // later today, even in the future
+                      HeaderCase{at(santoDomingo, 3, 10, 0, 0), "Today"},
+                      HeaderCase{at(santoDomingo, 3, 9, 23, 59), "Yesterday"},
+                      HeaderCase{at(santoDomingo, 3, 9, 0, 0), "Yesterday"},
+                      HeaderCase{at(santoDomingo, 3, 11, 0, 0), "Mar 11, 2026"},  // no text for tomorrow
+                      HeaderCase{at(santoDomingo, 3, 8, 23, 59), "Mar 8, 2026"},
+                      // 23:00 on the 9th in Los Angeles is already the 10th in Santo Domingo.
+                      HeaderCase{at(losAngeles, 3, 9, 23, 0), "Today"}));
+
+TEST(DateFormattingTest, DayBoundariesFollowTheGivenZone)
+{
+    const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
+    const QDateTime evening = QDateTime(QDate(2026, 3, 9), QTime(22, 0), santoDomingo); // 02:00 UTC on the 10th
+    EXPECT_EQ(relativeDayHeader(evening, now, santoDomingo, english), QStringLiteral("Yesterday"));
+    EXPECT_EQ(relativeDayHeader(evening, now, QTimeZone::utc(), english), QStringLiteral("Today"));
+}
+
+TEST(DateFormattingTest, SpanishHeadersAndMediumDates)
+{
+    ASSERT_TRUE(TranslationCatalogue::install(spanish));
+    const QDateTime now = at(santoDomingo, 3, 10, 15, 0);
+    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 10, 9), now, santoDomingo, spanish), QStringLiteral("Hoy"));
+    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 9, 9), now, santoDomingo, spanish), QStringLiteral("Ayer"));
+    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 5, 9), now, santoDomingo, spanish), QStringLiteral("5 mar 2026"));
+    TranslationCatalogue::uninstall();
+}
+
+TEST(DateFormattingTest, FormDatesInDominicanSpanish)
+{
+    EXPECT_EQ(DateFormatting::shortFormDate(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(DateFormatting::longFormDate(QDate(2026, 3, 3)), QStringLiteral("3 de marzo de 2026"));
+    EXPECT_EQ(DateFormatting::parseShortFormDate(QStringLiteral("05/03/2026")), QDate(2026, 3, 5));
+    EXPECT_EQ(DateFormatting::parseShortFormDate(QStringLiteral("31/02/2026")), std::nullopt);
+    EXPECT_EQ(DateFormatting::parseShortFormDate(QString()), std::nullopt);
+    EXPECT_EQ(DateFormatting::parseShortFormDate(QStringLiteral("2026-03-05")), std::nullopt);
+}
+
+} // namespace
