@@ -1,11 +1,16 @@
 #include "Keychain/FileKeychain.h"
 #include "Keychain/InMemoryKeychain.h"
+#include "Keychain/KeychainFactory.h"
 #include "Keychain/SecretServiceKeychain.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -25,6 +30,79 @@ mode_t modeOf(const QString &path)
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info.st_mode & 07777;
 }
+
+// A session bus of its own with its own GNOME Keyring, started on first use, so the Secret Service
+// backend is exercised without ever reaching the user's keyring. Unavailable where the daemons
+// are not installed.
+class PrivateSecretService : public ::testing::Environment
+{
+public:
+    static PrivateSecretService *instance;
+
+    bool start()
+    {
+        if (m_started)
+            return m_running;
+        m_started = true;
+        const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (busDaemon.isEmpty() || keyringDaemon.isEmpty() || !m_home.isValid())
+            return false;
+
+        // Services the bus starts on demand inherit these folders too.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        m_bus.setProcessEnvironment(environment);
+        m_bus.start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                QStringLiteral("--print-address=1"),
+                                QStringLiteral("--address=unix:path=") + m_home.filePath(QStringLiteral("bus"))});
+        if (!m_bus.waitForReadyRead(10000))
+            return false;
+        const QByteArray address = m_bus.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.start(keyringDaemon,
+                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(10000))
+            return false;
+        // The daemon reads the new keyring's password from standard input up to its end.
+        m_keyring.write("mivra-test-password");
+        m_keyring.waitForBytesWritten(5000);
+        m_keyring.closeWriteChannel();
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (SecretServiceKeychain::isReachable())
+                return m_running = true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&m_keyring, &m_bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+private:
+    bool m_started = false;
+    bool m_running = false;
+    QTemporaryDir m_home;
+    QProcess m_bus;
+    QProcess m_keyring;
+};
+
+PrivateSecretService *PrivateSecretService::instance =
+    static_cast<PrivateSecretService *>(::testing::AddGlobalTestEnvironment(new PrivateSecretService));
 
 struct Backend {
     const char *name;
@@ -102,14 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Backend{"memory", [](const QString &) { return std::make_shared<InMemoryKeychain>(); }},
         Backend{"file", [](const QString &folder) { return std::make_shared<FileKeychain>(folder); }},
-        // Only where a Secret Service answers on the session bus; items use a throwaway service.
         Backend{"secretService",
                 [](const QString &) -> std::shared_ptr<Keychain> {
-                    if (!SecretServiceKeychain::isReachable())
+                    if (!PrivateSecretService::instance->start())
                         return nullptr;
                     return std::make_shared<SecretServiceKeychain>();
                 }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeychainFactoryTest, ChoosesSecretServiceWhenItAnswersElseFiles)
+{
+    QTemporaryDir dir;
+    if (PrivateSecretService::instance->start()) {
+        EXPECT_EQ(KeychainFactory::create(dir.path())->backendName(), "secret-service");
+        return;
+    }
+    // No session bus at all: nothing answers.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.filePath("no-bus")));
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path());
+    ASSERT_EQ(keychain->backendName(), "file");
+    EXPECT_EQ(static_cast<FileKeychain &>(*keychain).folder(), dir.filePath("keychain"));
+}
 
 TEST(FileKeychainTest, KeepsItemsPrivateAndAcrossInstances)
 {
