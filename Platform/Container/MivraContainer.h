@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <map>
+
+namespace mivra {
+
+class AppLogger;
+class EventBus;
+
+// Holds one container's replacement builders and the instances of its shared registrations.
+// One re-entrant lock guards resolution, the caches and replacement, so a builder may resolve
+// further registrations while it runs and a shared instance is built at most once.
+class ContainerManager
+{
+public:
+    std::recursive_mutex mutex;
+    std::map<QString, std::any> replacements;       // key -> Registration<T>::Builder
+    std::map<QString, std::shared_ptr<void>> shared; // key -> the shared instance
+};
+
+// How long a resolved value lives.
+enum class Lifetime {
+    shared,     // built on first resolve, then the same instance for the rest of the process
+    perResolve, // built anew on every resolve; the caller owns it
+};
+
+// Where a registration may be resolved.
+enum class Isolation {
+    none,       // any thread
+    mainThread, // the application's main thread only
+};
+
+// One named registration read from a container: its key, lifetime and declared builder.
+template <typename T>
+class Registration
+{
+public:
+    using Builder = std::function<std::shared_ptr<T>()>;
+
+    Registration(std::shared_ptr<ContainerManager> manager, QString key, Lifetime lifetime, Isolation isolation,
+                 Builder builder)
+        : m_manager(std::move(manager))
+        , m_key(std::move(key))
+        , m_lifetime(lifetime)
+        , m_isolation(isolation)
+        , m_builder(std::move(builder))
+    {
+    }
+
+    const QString &key() const { return m_key; }
+    Lifetime lifetime() const { return m_lifetime; }
+
+    // The value: a replacement builder, when one was set for the key, takes the place of the
+    // declared one. Throws std::logic_error when a main-thread registration is resolved from
+    // another thread; whatever the builder throws passes through and nothing is cached.
+    std::shared_ptr<T> resolve() const
+    {
+        checkThread();
+        const std::lock_guard lock(m_manager->mutex);
+        if (m_lifetime == Lifetime::shared) {
+            if (const auto found = m_manager->shared.find(m_key); found != m_manager->shared.end())
+                return std::static_pointer_cast<T>(found->second);
+        }
+        Builder builder = m_builder;
+        if (const auto found = m_manager->replacements.find(m_key); found != m_manager->replacements.end())
+            builder = std::any_cast<Builder>(found->second);
+        std::shared_ptr<T> value = builder();
+        if (m_lifetime == Lifetime::shared)
+            m_manager->shared[m_key] = value;
+        return value;
+    }
+
+    std::shared_ptr<T> operator()() const { return resolve(); }
+
+    // Every later resolve of the key uses `builder`. A shared instance built before is dropped
+    // from the container (holders keep theirs), so the next resolve builds with the new builder.
+    void replace(Builder builder) const
+    {
+        const std::lock_guard lock(m_manager->mutex);
+        m_manager->replacements[m_key] = std::move(builder);
+        m_manager->shared.erase(m_key);
+    }
+
+private:
+    void checkThread() const;
+
+    std::shared_ptr<ContainerManager> m_manager;
+    QString m_key;
+    Lifetime m_lifetime;
+    Isolation m_isolation;
+    Builder m_builder;
+};
+
+// The one place where the application's long-lived objects are built and wired together. Each
+// service has a named registration; view models and start-up code resolve them from
+// MivraContainer::shared(), and builders resolve their collaborators from it too.
+class MivraContainer
+{
+public:
+    // A container with its own new manager (for tests); the application uses shared().
+    MivraContainer();
+
+    static MivraContainer &shared();
+
+    // The process-wide event bus (EventBus::shared()). Shared.
+    Registration<EventBus> eventBus() const;
+    // The process-wide application log (AppLogger::shared()). Shared.
+    Registration<AppLogger> appLogger() const;
+
+    // A registration of this container by key; the registration accessors above are made with it.
+    template <typename T>
+    Registration<T> registration(const QString &key, Lifetime lifetime, typename Registration<T>::Builder builder,
+                                 Isolation isolation = Isolation::none) const
+    {
+        return Registration<T>(m_manager, key, lifetime, isolation, std::move(builder));
+    }
+
+private:
+    std::shared_ptr<ContainerManager> m_manager;
+};
+
+// Throws std::logic_error unless called on the application's main thread.
+void requireMainThread(const QString &key);
+
+template <typename T>
+void Registration<T>::checkThread() const
+{
+    if (m_isolation == Isolation::mainThread)
+        requireMainThread(m_key);
+}
+
+} // namespace mivra

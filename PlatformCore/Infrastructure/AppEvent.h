@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Domain/Patient.h"
+#include "Domain/Visit.h"
+#include "Infrastructure/AppError.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <variant>
+
+namespace mivra {
+
+// A change or request that screens announce to one another on the event bus.
+class AppEvent
+{
+public:
+    enum class Kind {
+        visitSelected,          // a visit picked outside the sidebar: open its patient at it
+        visitCreated,
+        visitUpdated,
+        visitDeleted,           // carries the visit's id
+        patientCreated,
+        patientUpdated,
+        patientDeleted,         // carries the patient's id
+        error,                  // a failure to log centrally
+        transcriptionCompleted, // a recording's transcript was stored
+        recordingAttributed,    // a recording was attributed to a patient
+        dataReloadRequested,    // stored data changed beyond single records: reload
+        requestCreateNewPatient,
+        requestPatientSchedule,
+    };
+
+    struct TranscriptionCompleted {
+        QUuid recordingId;
+        std::optional<QUuid> patientId; // absent when the recording belongs to no patient
+    };
+
+    static AppEvent visitSelected(Visit visit);
+    static AppEvent visitCreated(Visit visit);
+    static AppEvent visitUpdated(Visit visit);
+    static AppEvent visitDeleted(const QUuid &visitId);
+    static AppEvent patientCreated(Patient patient);
+    static AppEvent patientUpdated(Patient patient);
+    static AppEvent patientDeleted(const QUuid &patientId);
+    static AppEvent error(AppError error);
+    static AppEvent transcriptionCompleted(const QUuid &recordingId, std::optional<QUuid> patientId);
+    static AppEvent recordingAttributed(const QUuid &patientId);
+    static AppEvent dataReloadRequested();
+    static AppEvent requestCreateNewPatient();
+    static AppEvent requestPatientSchedule();
+
+    Kind kind() const { return m_kind; }
+
+    // The payload of the case that carries it; null or empty for every other case.
+    const Visit *visit() const { return std::get_if<Visit>(&m_payload); }
+    const Patient *patient() const { return std::get_if<Patient>(&m_payload); }
+    const AppError *appError() const { return std::get_if<AppError>(&m_payload); }
+    const TranscriptionCompleted *transcription() const { return std::get_if<TranscriptionCompleted>(&m_payload); }
+    // The id of visitDeleted and patientDeleted, the patient of recordingAttributed.
+    std::optional<QUuid> id() const;
+
+private:
+    using Payload = std::variant<std::monostate, Visit, Patient, QUuid, AppError, TranscriptionCompleted>;
+    AppEvent(Kind kind, Payload payload);
+
+    Kind m_kind;
+    Payload m_payload;
+};
+
+} // namespace mivra
