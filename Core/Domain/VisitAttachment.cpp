@@ -40,10 +40,15 @@ size_t qHash(VisitAttachmentKind kind, size_t seed) noexcept
 
 QString VisitAttachment::displayName() const
 {
-    // A dot in first place starts a hidden name, not an extension; a trailing dot has none.
+    // A dot in first place starts a hidden name, not an extension; a trailing dot has none; and
+    // text with blanks after the last dot is part of the name ("Informe Dr. Pérez").
     const qsizetype dot = filename.lastIndexOf(u'.');
     if (dot <= 0 || dot == filename.size() - 1)
         return filename;
+    for (qsizetype i = dot + 1; i < filename.size(); ++i) {
+        if (filename[i].isSpace())
+            return filename;
+    }
     const QString stem = filename.left(dot);
     return stem.isEmpty() ? filename : stem;
 }

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplayName,
                                            std::pair{"sin punto", "sin punto"},
                                            std::pair{".bashrc", ".bashrc"},
                                            std::pair{"nota.", "nota."},
+                                           std::pair{"Informe Dr. Pérez", "Informe Dr. Pérez"},
                                            std::pair{"eco ñ.PNG", "eco ñ"}));
 
 TEST(VisitAttachment, FormatsSizesInDecimalUnitsOfTheLocale)

@@ -1,3 +1,4 @@
+#include "Domain/EnumKeyedJson.h"
 #include "Domain/Visit.h"
 
 #include "StoredTextChecks.h"
@@ -92,6 +93,18 @@ TEST(VisitType, StoresItsCaseNames)
                                            QStringLiteral("outpatientProcedure"),
                                            QStringLiteral("emergency")});
     EXPECT_EQ(fromText<VisitType>(QStringLiteral("Consultation")), std::nullopt);
+}
+
+TEST(VisitType, PriceListsKeyedByTypeUseStoredTextsAsMemberNames)
+{
+    const QMap<VisitType, double> prices{{VisitType::consultation, 1500.0}};
+    const auto toJson = [](double v) { return QJsonValue(v); };
+    const QJsonObject object = encodeEnumKeyed(prices, toJson);
+    EXPECT_EQ(object.keys(), QStringList{QStringLiteral("consultation")});
+    const auto fromJson = [](const QJsonValue &v) { return v.toDouble(); };
+    EXPECT_EQ((decodeEnumKeyed<VisitType, double>(object, fromJson)), prices);
+    const QJsonObject titled{{QStringLiteral("Consultation"), 1500.0}};
+    EXPECT_THROW((decodeEnumKeyed<VisitType, double>(titled, fromJson)), DecodingError);
 }
 
 TEST(VisitType, TitlesComeFromTheCatalogueWithEnglishDefaults)
