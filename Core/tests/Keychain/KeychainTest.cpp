@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,7 +43,7 @@ public:
     bool start()
     {
         if (m_started)
-            return m_running;
+            return m_running && !m_locked;
         m_started = true;
         const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
@@ -83,6 +84,21 @@ public:
         return false;
     }
 
+    // Locks the login collection. Nothing can unlock it again without a prompt, so later tests in
+    // this process find the service unavailable and skip.
+    bool lockCollection()
+    {
+        m_locked = true;
+        QProcess send;
+        send.setProcessEnvironment(m_keyring.processEnvironment());
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                    QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                    QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+        return send.waitForFinished(10000) && send.exitCode() == 0;
+    }
+
     void TearDown() override
     {
         for (QProcess *process : {&m_keyring, &m_bus}) {
@@ -96,6 +112,7 @@ public:
 private:
     bool m_started = false;
     bool m_running = false;
+    bool m_locked = false;
     QTemporaryDir m_home;
     QProcess m_bus;
     QProcess m_keyring;
@@ -200,6 +217,25 @@ TEST(KeychainFactoryTest, ChoosesSecretServiceWhenItAnswersElseFiles)
     const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path());
     ASSERT_EQ(keychain->backendName(), "file");
     EXPECT_EQ(static_cast<FileKeychain &>(*keychain).folder(), dir.filePath("keychain"));
+}
+
+TEST(SecretServiceKeychainTest, LockedCollectionAnswersWithoutPrompting)
+{
+    if (!PrivateSecretService::instance->start())
+        GTEST_SKIP() << "no private Secret Service here";
+    SecretServiceKeychain keychain;
+    const QString service = QStringLiteral("com.mivra.tests.locked");
+    ASSERT_EQ(keychain.write({service, "key", "before", true}), KeychainStatus::success);
+    ASSERT_TRUE(PrivateSecretService::instance->lockCollection());
+
+    // Each call answers at once; a prompt would wait for a user who is not there.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(keychain.read({service, "key", KeychainSyncMatch::any}).status, KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(keychain.write({service, "key", "after", true}), KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(keychain.write({service, "other", "new", true}), KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(keychain.remove({service, "key", KeychainSyncMatch::any}), KeychainStatus::interactionNotAllowed);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(FileKeychainTest, KeepsItemsPrivateAndAcrossInstances)
