@@ -33,7 +33,11 @@ Calendar::Calendar(QTimeZone zone, Qt::DayOfWeek firstDayOfWeek)
 
 Calendar Calendar::current()
 {
-    return Calendar(QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek());
+    // A system without a readable zone still needs day boundaries: UTC rather than nothing.
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid())
+        zone = QTimeZone::utc();
+    return Calendar(std::move(zone), QLocale::system().firstDayOfWeek());
 }
 
 QDate Calendar::dayOf(const QDateTime &moment) const
