@@ -1,5 +1,7 @@
 #include "Infrastructure/SafeErrorDescription.h"
 
+#include "Database/AppDatabaseProvider.h"
+#include "Database/RowDecodingError.h"
 #include "Infrastructure/DatabaseError.h"
 #include "Infrastructure/PosixError.h"
 #include "Infrastructure/TracedError.h"
@@ -48,10 +50,44 @@ QString describeSystemError(const std::system_error &error)
     return QStringLiteral("%1 code %2").arg(QString::fromLatin1(code.category().name())).arg(code.value());
 }
 
+// A column name between double quotes, with quotes and backslashes escaped.
+QString quoted(const QString &name)
+{
+    QString text = name;
+    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + text + u'"';
+}
+
+// The access layer's row error names the column and its failure; its row and statement texts
+// stay out.
+QString describeRowError(const RowDecodingError &error)
+{
+    const QString kind = error.kind() == RowDecodingError::Kind::keyNotFound ? QStringLiteral("keyNotFound")
+                                                                            : QStringLiteral("valueMismatch");
+    return QStringLiteral("RowDecodingError %1 column=%2").arg(kind, quoted(error.column()));
+}
+
+QString describeProviderError(const AppDatabaseProvider::DatabaseError &error)
+{
+    switch (error.kind()) {
+    case AppDatabaseProvider::DatabaseError::Kind::initializationFailed:
+        return QStringLiteral("DatabaseError.initializationFailed");
+    case AppDatabaseProvider::DatabaseError::Kind::migrationFailed:
+        return QStringLiteral("DatabaseError.migrationFailed");
+    case AppDatabaseProvider::DatabaseError::Kind::backupFailed:
+        return QStringLiteral("DatabaseError.backupFailed");
+    }
+    return QStringLiteral("DatabaseError");
+}
+
 QString describeOne(const std::exception &error)
 {
     if (const auto *traced = dynamic_cast<const TracedError *>(&error))
         return traced->safeDescription();
+    if (const auto *row = dynamic_cast<const RowDecodingError *>(&error))
+        return describeRowError(*row);
+    if (const auto *provider = dynamic_cast<const AppDatabaseProvider::DatabaseError *>(&error))
+        return describeProviderError(*provider);
     if (const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error))
         return DatabaseError::describe(sqlite->getErrorCode(), QString::fromUtf8(sqlite->what()), {});
     if (const auto *system = dynamic_cast<const std::system_error *>(&error))

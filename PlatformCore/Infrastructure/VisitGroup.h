@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/DateGroupable.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
@@ -10,10 +12,9 @@
 
 namespace mivra {
 
-// Dated list items of one calendar day, for the day sections of visit lists. T is any item with a
-// `date` member holding a moment (visits, feed rows, list rows).
-template <typename T>
-    requires requires(const T &item) { QDateTime(item.date); }
+// Dated list items of one calendar day, for the day sections of visit lists (visits, feed rows,
+// list rows).
+template <DateGroupable T>
 struct VisitGroup {
     QDateTime date;          // start of the day in the calendar used for grouping
     std::vector<T> visits;   // the day's items in their input order

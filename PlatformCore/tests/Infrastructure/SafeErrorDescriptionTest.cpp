@@ -1,3 +1,5 @@
+#include "Database/AppDatabaseProvider.h"
+#include "Database/RowDecodingError.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/CodingError.h"
 #include "Infrastructure/DatabaseError.h"
@@ -84,6 +86,21 @@ TEST(SafeErrorDescriptionTest, AccessLayerAndSystemErrors)
     const QString text = SafeErrorDescription::describe(fsError);
     EXPECT_TRUE(text.startsWith(QStringLiteral("POSIXError 28 ("))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Maria")));
+}
+
+TEST(SafeErrorDescriptionTest, DatabaseLayerErrorsLeaveRowValuesAndMessagesOut)
+{
+    const RowDecodingError rowError(RowDecodingError::Kind::valueMismatch, QStringLiteral("birthDate"),
+                                    QStringLiteral("[name:\"Maria Perez\" birthDate:\"soon\"]"),
+                                    QStringLiteral("SELECT * FROM patientRecord"));
+    EXPECT_EQ(SafeErrorDescription::describe(rowError), QStringLiteral("RowDecodingError valueMismatch column=\"birthDate\""));
+
+    const RowDecodingError missing(RowDecodingError::Kind::keyNotFound, QStringLiteral("visit\"Type"), {}, {});
+    EXPECT_EQ(SafeErrorDescription::describe(missing), QStringLiteral("RowDecodingError keyNotFound column=\"visit\\\"Type\""));
+
+    const AppDatabaseProvider::DatabaseError providerError(AppDatabaseProvider::DatabaseError::Kind::migrationFailed,
+                                                           QStringLiteral("UNIQUE failed for 'Maria Perez'"));
+    EXPECT_EQ(SafeErrorDescription::describe(providerError), QStringLiteral("DatabaseError.migrationFailed"));
 }
 
 TEST(SafeErrorDescriptionTest, OtherErrorsAreNamedByTheirTypeAlone)
