@@ -47,34 +47,39 @@ public:
         m_started = true;
         const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-        if (busDaemon.isEmpty() || keyringDaemon.isEmpty() || !m_home.isValid())
+        if (busDaemon.isEmpty() || keyringDaemon.isEmpty())
+            return false;
+        m_home = std::make_unique<QTemporaryDir>();
+        m_bus = std::make_unique<QProcess>();
+        m_keyring = std::make_unique<QProcess>();
+        if (!m_home->isValid())
             return false;
 
         // Services the bus starts on demand inherit these folders too.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        m_bus.setProcessEnvironment(environment);
-        m_bus.start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+        environment.insert(QStringLiteral("HOME"), m_home->path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->path());
+        m_bus->setProcessEnvironment(environment);
+        m_bus->start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                                 QStringLiteral("--print-address=1"),
-                                QStringLiteral("--address=unix:path=") + m_home.filePath(QStringLiteral("bus"))});
-        if (!m_bus.waitForReadyRead(10000))
+                                QStringLiteral("--address=unix:path=") + m_home->filePath(QStringLiteral("bus"))});
+        if (!m_bus->waitForReadyRead(10000))
             return false;
-        const QByteArray address = m_bus.readLine().trimmed();
+        const QByteArray address = m_bus->readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
 
-        m_keyring.setProcessEnvironment(environment);
-        m_keyring.start(keyringDaemon,
+        m_keyring->setProcessEnvironment(environment);
+        m_keyring->start(keyringDaemon,
                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        if (!m_keyring.waitForStarted(10000))
+        if (!m_keyring->waitForStarted(10000))
             return false;
         // The daemon reads the new keyring's password from standard input up to its end.
-        m_keyring.write("mivra-test-password");
-        m_keyring.waitForBytesWritten(5000);
-        m_keyring.closeWriteChannel();
+        m_keyring->write("mivra-test-password");
+        m_keyring->waitForBytesWritten(5000);
+        m_keyring->closeWriteChannel();
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             if (SecretServiceKeychain::isReachable())
@@ -90,7 +95,7 @@ public:
     {
         m_locked = true;
         QProcess send;
-        send.setProcessEnvironment(m_keyring.processEnvironment());
+        send.setProcessEnvironment(m_keyring->processEnvironment());
         send.start(QStringLiteral("dbus-send"),
                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                     QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
@@ -101,21 +106,24 @@ public:
 
     void TearDown() override
     {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
+        for (QProcess *process : {m_keyring.get(), m_bus.get()}) {
+            if (process && process->state() != QProcess::NotRunning) {
                 process->kill();
                 process->waitForFinished(5000);
             }
         }
+        m_keyring.reset();
+        m_bus.reset();
+        m_home.reset();
     }
 
 private:
     bool m_started = false;
     bool m_running = false;
     bool m_locked = false;
-    QTemporaryDir m_home;
-    QProcess m_bus;
-    QProcess m_keyring;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QProcess> m_bus;
+    std::unique_ptr<QProcess> m_keyring;
 };
 
 PrivateSecretService *PrivateSecretService::instance =
