@@ -10,7 +10,10 @@
 
 namespace mivra {
 
+class AppDatabaseProvider;
 class AppLogger;
+class DatabaseBackupManager;
+class DatabasePool;
 class EventBus;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
@@ -107,6 +110,14 @@ public:
     MivraContainer();
 
     static MivraContainer &shared();
+
+    // The launch's one database provider: opened, backed up and migrated on first resolve; a
+    // failure stops the process with "Failed to initialize database: " and the error. Shared.
+    Registration<AppDatabaseProvider> databaseProvider() const;
+    // The provider's connection pool, the writer every repository is built over. Shared.
+    Registration<DatabasePool> database() const;
+    // The provider's pre-migration backup manager. Shared.
+    Registration<DatabaseBackupManager> backupManager() const;
 
     // The process-wide event bus (EventBus::shared()). Shared.
     Registration<EventBus> eventBus() const;

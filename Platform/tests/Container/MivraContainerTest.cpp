@@ -1,5 +1,6 @@
 #include "Container/MivraContainer.h"
 
+#include "Database/AppDatabaseProvider.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 
@@ -143,6 +144,17 @@ TEST(MivraContainerTest, ProcessWideObjectsAreTheSharedInstances)
     EXPECT_EQ(container.eventBus().resolve().get(), &EventBus::shared());
     EXPECT_EQ(container.eventBus().resolve(), container.eventBus().resolve());
     EXPECT_EQ(container.appLogger().resolve().get(), &AppLogger::shared());
+}
+
+TEST(MivraContainerTest, DatabaseRegistrationsShareTheOneProvider)
+{
+    MivraContainer container;
+    const auto provider = container.databaseProvider().resolve();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(container.databaseProvider().resolve(), provider);
+    EXPECT_EQ(container.database().resolve().get(), &provider->dbPool());
+    EXPECT_EQ(container.database().resolve(), container.database().resolve());
+    EXPECT_EQ(container.backupManager().resolve().get(), &provider->backupManager());
 }
 
 } // namespace
