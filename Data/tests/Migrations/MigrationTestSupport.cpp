@@ -75,6 +75,12 @@ void migrateAll(SQLite::Database &db)
     DatabaseMigrator(migrationList()).migrate(db);
 }
 
+void runBody(SQLite::Database &db, const QString &identifier)
+{
+    const std::vector<Migration> upTo = prefix(identifier, true);
+    upTo.back().body(db);
+}
+
 void exec(SQLite::Database &db, const QString &sql)
 {
     db.exec(sql.toStdString());

@@ -24,6 +24,9 @@ void migrateThrough(SQLite::Database &db, const QString &identifier);
 void migrateBefore(SQLite::Database &db, const QString &identifier);
 void migrateAll(SQLite::Database &db);
 
+// Runs one migration's body alone, outside the migrator.
+void runBody(SQLite::Database &db, const QString &identifier);
+
 // Runs statements separated by ";" (no parameters).
 void exec(SQLite::Database &db, const QString &sql);
 
