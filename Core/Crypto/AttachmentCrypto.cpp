@@ -210,7 +210,7 @@ void installDataKey(Keychain &keychain, const QByteArray &key)
 QByteArray backupKey(const std::optional<QByteArray> &dataKey)
 {
     QByteArray inputKey = keyOrDataKey(dataKey);
-    QByteArray derived = CryptoPrimitives::hkdfSha256(inputKey, {}, QByteArrayLiteral("mivra.backup.v1"),
+    QByteArray derived = CryptoPrimitives::hkdfSha256(inputKey, {}, QByteArray(backupKeyInfo),
                                                       CryptoPrimitives::aesGcmKeySize);
     CryptoPrimitives::wipe(inputKey);
     return derived;
