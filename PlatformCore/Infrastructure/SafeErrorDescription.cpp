@@ -1,5 +1,9 @@
 #include "Infrastructure/SafeErrorDescription.h"
 
+#include "Crypto/AttachmentCrypto.h"
+#include "Crypto/CipherError.h"
+#include "Crypto/ExportCodeService.h"
+#include "Crypto/RecoveryPhrase.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/RowDecodingError.h"
 #include "Infrastructure/DatabaseError.h"
@@ -15,6 +19,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <typeinfo>
 
@@ -80,10 +85,48 @@ QString describeProviderError(const AppDatabaseProvider::DatabaseError &error)
     return QStringLiteral("DatabaseError");
 }
 
+// Errors of the lower layers that are one case of an enumeration: "CryptoError.badFormat". Their
+// messages and carried values (a mistyped recovery word, a library's reason) stay out.
+std::optional<QString> describeCase(const std::exception &error)
+{
+    const auto named = [](const char *type, const char *caseName) {
+        return QStringLiteral("%1.%2").arg(QLatin1String(type), QLatin1String(caseName));
+    };
+    if (const auto *crypto = dynamic_cast<const AttachmentCrypto::CryptoError *>(&error)) {
+        switch (crypto->code()) {
+        case AttachmentCrypto::CryptoError::Code::notEncrypted: return named("CryptoError", "notEncrypted");
+        case AttachmentCrypto::CryptoError::Code::badFormat: return named("CryptoError", "badFormat");
+        case AttachmentCrypto::CryptoError::Code::keyUnavailable: return named("CryptoError", "keyUnavailable");
+        }
+    }
+    if (const auto *cipher = dynamic_cast<const CipherError *>(&error)) {
+        switch (cipher->code()) {
+        case CipherError::Code::incorrectParameterSize: return named("CipherError", "incorrectParameterSize");
+        case CipherError::Code::authenticationFailure: return named("CipherError", "authenticationFailure");
+        case CipherError::Code::libraryFailure: return named("CipherError", "libraryFailure");
+        }
+    }
+    if (const auto *code = dynamic_cast<const ExportCodeService::CodeError *>(&error)) {
+        switch (code->code()) {
+        case ExportCodeService::CodeError::Code::unavailable: return named("CodeError", "unavailable");
+        }
+    }
+    if (const auto *phrase = dynamic_cast<const RecoveryPhrase::PhraseError *>(&error)) {
+        switch (phrase->code()) {
+        case RecoveryPhrase::PhraseError::Code::unknownWord: return named("PhraseError", "unknownWord");
+        case RecoveryPhrase::PhraseError::Code::wrongWordCount: return named("PhraseError", "wrongWordCount");
+        case RecoveryPhrase::PhraseError::Code::badChecksum: return named("PhraseError", "badChecksum");
+        }
+    }
+    return std::nullopt;
+}
+
 QString describeOne(const std::exception &error)
 {
     if (const auto *traced = dynamic_cast<const TracedError *>(&error))
         return traced->safeDescription();
+    if (std::optional<QString> caseText = describeCase(error))
+        return *caseText;
     if (const auto *row = dynamic_cast<const RowDecodingError *>(&error))
         return describeRowError(*row);
     if (const auto *provider = dynamic_cast<const AppDatabaseProvider::DatabaseError *>(&error))

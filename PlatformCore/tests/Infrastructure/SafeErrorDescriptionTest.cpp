@@ -1,3 +1,6 @@
+#include "Crypto/AttachmentCrypto.h"
+#include "Crypto/CipherError.h"
+#include "Crypto/RecoveryPhrase.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/RowDecodingError.h"
 #include "Infrastructure/AppError.h"
@@ -101,6 +104,17 @@ TEST(SafeErrorDescriptionTest, DatabaseLayerErrorsLeaveRowValuesAndMessagesOut)
     const AppDatabaseProvider::DatabaseError providerError(AppDatabaseProvider::DatabaseError::Kind::migrationFailed,
                                                            QStringLiteral("UNIQUE failed for 'Maria Perez'"));
     EXPECT_EQ(SafeErrorDescription::describe(providerError), QStringLiteral("DatabaseError.migrationFailed"));
+}
+
+TEST(SafeErrorDescriptionTest, EnumerationErrorsGiveTypeAndCaseWithoutTheirValues)
+{
+    EXPECT_EQ(SafeErrorDescription::describe(AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::badFormat)),
+              QStringLiteral("CryptoError.badFormat"));
+    EXPECT_EQ(SafeErrorDescription::describe(
+                  RecoveryPhrase::PhraseError(RecoveryPhrase::PhraseError::Code::unknownWord, QStringLiteral("secretword"))),
+              QStringLiteral("PhraseError.unknownWord"));
+    EXPECT_EQ(SafeErrorDescription::describe(CipherError(CipherError::Code::libraryFailure, "EVP_DecryptFinal_ex: bad")),
+              QStringLiteral("CipherError.libraryFailure"));
 }
 
 TEST(SafeErrorDescriptionTest, OtherErrorsAreNamedByTheirTypeAlone)
