@@ -7,7 +7,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
-
 namespace mivra::SqlSupport {
 
 void bindAll(SQLite::Statement &statement, const std::vector<Value> &arguments)
