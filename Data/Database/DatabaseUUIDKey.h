@@ -32,6 +32,8 @@ private:
 class DatabaseUUIDKey
 {
 public:
+    // The nil UUID's text; records that are being decoded start from it.
+    DatabaseUUIDKey() : DatabaseUUIDKey(QUuid()) {}
     explicit DatabaseUUIDKey(const QUuid &id);
 
     // Trims white space and line breaks, accepts only the dashed 36-character form in any case and
