@@ -15,13 +15,13 @@ using Key = InsuranceInvoiceFieldKey;
 
 namespace {
 
-// What the doctor confirms for the fixture invoice: every value as it was read.
+// What the doctor confirms for a fully read invoice: every value as it was read.
 InsuranceInvoiceReviewAuthorization asRead(const InsuranceInvoice &invoice)
 {
-    return InsuranceInvoiceReviewAuthorization{*invoice.insurer,      invoice.memberId,
-                                               invoice.serviceDate,   *invoice.amountClaimed,
-                                               *invoice.visitType,    invoice.linkedPatientId,
-                                               invoice.patientName,   invoice.linkedVisitId};
+    return InsuranceInvoiceReviewAuthorization{invoice.insurer.value(),       invoice.memberId,
+                                               invoice.serviceDate,           invoice.amountClaimed.value(),
+                                               invoice.visitType.value(),     invoice.linkedPatientId,
+                                               invoice.patientName,           invoice.linkedVisitId};
 }
 
 const QDateTime kAuthorizedAt = santoDomingo(2024, 3, 8, 11);
@@ -62,7 +62,7 @@ TEST(InsuranceInvoiceReviewAuthorization, AuthorisingMarksEveryFieldAndCompletes
     invoice.fieldConfidence.insert(Key::memberId, 0.3);
     const InsuranceInvoice before = invoice;
 
-    InsuranceInvoiceReviewAuthorization authorization = asRead(before);
+    InsuranceInvoiceReviewAuthorization authorization = asRead(readInvoice(InsuranceInvoiceStatus::needsReview));
     authorization.insurer = QStringLiteral("  ARS Primera ");
     authorization.visitType = VisitType::outpatientProcedure;
     authorization.linkedPatientName.reset();
