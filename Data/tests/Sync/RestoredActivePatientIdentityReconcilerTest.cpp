@@ -63,6 +63,7 @@ TEST_F(RestoredActivePatientIdentityReconcilerTest, MergesCopiesThatShareAVisit)
     EXPECT_EQ(text(QStringLiteral("SELECT visitCount || '|' || lastVisitDate || '|' || mostRecentVisitType || '|' || "
                                   "mostRecentInsurer || '|' || phone FROM patientRecord")),
               QStringLiteral("3|2026-01-20 10:00:00.000|consultation|senasa|809-555-0101"));
+    EXPECT_GT(text(QStringLiteral("SELECT updatedAt FROM patientRecord")), QStringLiteral("2026-01-01 09:00:00.000"));
     // The twin takes the later update time of its deleted copy, and everything that pointed at
     // the copy now points at the twin and the survivor.
     EXPECT_EQ(text(QStringLiteral("SELECT updatedAt FROM visitRecord WHERE id = 'a1'")), QStringLiteral("2026-03-05 08:00:00.000"));

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,12 @@ TEST(RestoredPatientIdentityReconcilerTest, EmptyAliasesGoAndTheirLooseRecording
     EXPECT_EQ(result, (RestoredPatientIdentityReconciler::Result{2, 3}));
     EXPECT_EQ(patientCount(*db), 1);
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM recordings WHERE patientId = '%1'").arg(survivor)).toInt(), 3);
-    const QDateTime touched = QDateTime::fromString(
+    QDateTime touched = QDateTime::fromString(
         scalar(*db, QStringLiteral("SELECT updatedAt FROM recordings WHERE id = 'r1'")).toString(),
         QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    EXPECT_GE(touched.toMSecsSinceEpoch(), before.toUTC().toMSecsSinceEpoch() - 1000);
+    touched.setTimeZone(QTimeZone::utc());
+    EXPECT_GE(touched, before);
+    EXPECT_LE(touched, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(RestoredPatientIdentityReconciler::reconcile(*db), RestoredPatientIdentityReconciler::Result{});
 }
 
