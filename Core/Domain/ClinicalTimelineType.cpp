@@ -43,9 +43,9 @@ namespace ClinicalTimelineTypeStorage {
 
 namespace {
 
-bool isKind(const QString &text, const QString &kind)
+bool isKind(const QString &text, QLatin1String kind)
 {
-    return text == kind || text.startsWith(kind + QLatin1Char('_'));
+    return text.startsWith(kind) && (text.size() == kind.size() || text.at(kind.size()) == QLatin1Char('_'));
 }
 
 } // namespace
@@ -102,7 +102,7 @@ ClinicalTimelineType ClinicalTimelineType::fromStorageValue(const QString &text)
         return reminder();
     if (text == Storage::pregnancy)
         return pregnancy(std::nullopt);
-    const QString pregnancyPrefix = Storage::pregnancy + QLatin1Char('_');
+    const QString pregnancyPrefix = QString(Storage::pregnancy) + QLatin1Char('_');
     if (text.startsWith(pregnancyPrefix))
         return pregnancy(fromText<PregnancyDatingMethod>(text.mid(pregnancyPrefix.size())));
     if (Storage::isCustom(text))
@@ -114,13 +114,13 @@ QString ClinicalTimelineType::storageValue() const
 {
     switch (m_kind) {
     case Kind::reminder:
-        return ClinicalTimelineTypeStorage::followUp;
+        return QString(ClinicalTimelineTypeStorage::followUp);
     case Kind::pregnancy:
         if (m_method)
-            return ClinicalTimelineTypeStorage::pregnancy + QLatin1Char('_') + toText(*m_method);
-        return ClinicalTimelineTypeStorage::pregnancy;
+            return QString(ClinicalTimelineTypeStorage::pregnancy) + QLatin1Char('_') + toText(*m_method);
+        return QString(ClinicalTimelineTypeStorage::pregnancy);
     case Kind::custom:
-        return ClinicalTimelineTypeStorage::custom;
+        return QString(ClinicalTimelineTypeStorage::custom);
     case Kind::unknown:
         return m_unknownText;
     }

@@ -25,9 +25,10 @@ size_t qHash(PregnancyDatingMethod method, size_t seed = 0) noexcept;
 // timeline providers are registered under them.
 namespace ClinicalTimelineTypeStorage {
 
-inline const QString pregnancy = QStringLiteral("pregnancy");
-inline const QString followUp = QStringLiteral("follow_up");
-inline const QString custom = QStringLiteral("custom");
+// Constant-initialised, so they are safe to use from other static initialisers.
+inline constexpr QLatin1String pregnancy{"pregnancy"};
+inline constexpr QLatin1String followUp{"follow_up"};
+inline constexpr QLatin1String custom{"custom"};
 
 // "pregnancy" or anything starting with "pregnancy_".
 bool isPregnancy(const QString &text);
