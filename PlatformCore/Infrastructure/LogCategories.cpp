@@ -12,5 +12,6 @@ Q_LOGGING_CATEGORY(lcAttachmentEncryptionMigration, "com.mivra.platform.Attachme
 Q_LOGGING_CATEGORY(lcAudioTranscoder, "com.mivra.platform.AudioTranscoder")
 Q_LOGGING_CATEGORY(lcStorageOptimization, "com.mivra.platform.StorageOptimization")
 Q_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge, "com.mivra.platform.LegacyInsuranceInvoiceBridge")
+Q_LOGGING_CATEGORY(lcFileStorage, "com.mivra.platform.FileStorage")
 
 } // namespace mivra

@@ -19,5 +19,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcAttachmentEncryptionMigration) // "com.mivra.platfo
 Q_DECLARE_LOGGING_CATEGORY(lcAudioTranscoder)               // "com.mivra.platform.AudioTranscoder"
 Q_DECLARE_LOGGING_CATEGORY(lcStorageOptimization)           // "com.mivra.platform.StorageOptimization"
 Q_DECLARE_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge)  // "com.mivra.platform.LegacyInsuranceInvoiceBridge"
+Q_DECLARE_LOGGING_CATEGORY(lcFileStorage)                   // "com.mivra.platform.FileStorage"
 
 } // namespace mivra

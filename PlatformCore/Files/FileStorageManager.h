@@ -1,0 +1,148 @@
+#pragma once
+
+#include "Infrastructure/FileError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace mivra {
+
+// The one store of the practice's files beside the database: visit attachments and recording
+// audio under "attachments", insurance-invoice files under "insurance-invoices". Every file is
+// written sealed (AttachmentCrypto) in one atomic write; rows keep only relative paths, and each
+// relative path is resolved through SafePath, so a path that leaves its folder is refused.
+// No state but the two roots and the key: any thread may call any operation.
+//
+// Failures are thrown as FileError (file system), SafePath::UnsafePathError (a refused relative
+// path) and AttachmentCrypto's errors, unless an operation says it ignores them.
+class FileStorageManager
+{
+public:
+    // A readable plain file: a private decrypted copy (isTemporary, removed by cleanup()) or the
+    // stored file itself when it was never sealed (never removed by cleanup()).
+    struct DecryptedFile {
+        QString url;
+        bool isTemporary = false;
+
+        void cleanup() const;
+        bool operator==(const DecryptedFile &) const = default;
+    };
+
+    // Where a store operation put a file: the path relative to its folder, and the sealed size.
+    struct StoredFile {
+        QString relativePath;
+        qint64 size = 0;
+        bool operator==(const StoredFile &) const = default;
+    };
+
+    struct RecordingFile {
+        QString relativePath;
+        QDateTime modifiedAt;
+    };
+
+    // The creation failure when no data folder is known; FileError fileNoSuchFile.
+    class InitializationError : public FileError
+    {
+    public:
+        InitializationError() : FileError(Code::fileNoSuchFile) {}
+        // "Application Support directory not available", translated.
+        QString localizedDescription() const;
+    };
+
+    // `baseURL` absent: the user's application data folder (InitializationError when the system
+    // reports none). `encryptionKey` absent: the device data key. `temporaryRoot` absent: the
+    // user's private runtime folder; decrypted copies go to its "mivra-decrypted" folder.
+    // Creates no folder.
+    explicit FileStorageManager(std::optional<QString> baseURL = std::nullopt,
+                                std::optional<QByteArray> encryptionKey = std::nullopt,
+                                std::optional<QString> temporaryRoot = std::nullopt);
+
+    const QString &baseURL() const { return m_baseURL; }
+    const std::optional<QByteArray> &encryptionKey() const { return m_encryptionKey; }
+
+    QString attachmentsDirectory() const;
+    QString insuranceInvoicesDirectory() const;
+    // The stored file's location; throws SafePath::UnsafePathError for a path that leaves the
+    // folder. Nothing is tested on disk otherwise.
+    QString attachmentURL(const QString &relativePath) const;
+    QString insuranceInvoiceURL(const QString &relativePath) const;
+
+    // "mivra-decrypted" in this store's temporary root.
+    QString decryptedDirectory() const;
+    // "mivra-decrypted" in the user's private runtime folder (the cache folder when there is none).
+    static QString decryptedTemporaryDirectory();
+
+    // Storing: the source stays in place.
+    StoredFile storeAttachment(const QString &source, const QUuid &visitId) const;
+    StoredFile storeRecording(const QString &source, const QUuid &id) const;
+    StoredFile storeInsuranceInvoice(const QString &source) const;
+
+    // A fresh upper-case UUID, then "." and the source's extension when it has one.
+    static QString uniqueFileName(const QString &source);
+    // Creates `folder`, seals the source's bytes and writes them atomically as folder/fileName,
+    // replacing what was there. Returns the sealed size.
+    qint64 writeEncryptedCopy(const QString &source, const QString &folder, const QString &fileName) const;
+    // Copies a stored attachment, still sealed, into the invoice folder as `id` + the extension of
+    // `filename`; a target that already exists is only touched. Returns the name and its size.
+    StoredFile copyAttachmentFileToInsuranceInvoices(const QString &relativePath, const QString &filename,
+                                                     const QUuid &id) const;
+
+    // Reading.
+    DecryptedFile decryptedCopy(const QString &storedFile) const;
+    DecryptedFile decryptedAttachmentCopy(const QString &relativePath) const;
+    DecryptedFile decryptedInsuranceInvoiceCopy(const QString &relativePath) const;
+    QByteArray decryptedAttachmentData(const QString &relativePath) const;
+    QByteArray decryptedInsuranceInvoiceData(const QString &relativePath) const;
+    // The plain bytes written atomically to `destination`, replacing a file there.
+    void exportDecryptedAttachment(const QString &relativePath, const QString &destination) const;
+    void exportDecryptedInsuranceInvoice(const QString &relativePath, const QString &destination) const;
+    // False also for a refused path.
+    bool attachmentFileExists(const QString &relativePath) const;
+    QSet<QString> existingAttachmentPaths(const QStringList &relativePaths) const;
+
+    // Seals a plain, non-empty file where it lies; whether it did. Never throws.
+    bool encryptInPlaceIfNeeded(const QString &path) const;
+
+    // Deleting. The plain deletes ignore every failure, a refused path included.
+    void deleteAttachmentFile(const QString &relativePath) const;
+    void deleteInsuranceInvoiceFile(const QString &relativePath) const;
+    // Whether nothing lies at the path afterwards (false for a refused path).
+    bool removeAttachmentFile(const QString &relativePath) const;
+    void deleteAttachmentFolder(const QUuid &visitId) const;
+    // Guarded removals: the removed file's size, nothing when nothing was removed (a path outside
+    // the folder, the folder itself, a missing file). Throws FileError when removal fails.
+    std::optional<qint64> deleteAttachmentFileReturningSize(const QString &relativePath) const;
+    std::optional<qint64> deleteInsuranceInvoiceFileReturningSize(const QString &relativePath) const;
+    // Removes every sub-folder of "attachments" that holds nothing but hidden entries.
+    void removeEmptyAttachmentFolders() const;
+
+    // Inventories.
+    // "<sub-folder>/<file>" of every non-hidden file one level below "attachments".
+    QSet<QString> storedAttachmentPaths() const;
+    // Every entry of "insurance-invoices" that is not a folder, hidden ones included.
+    QSet<QString> storedInsuranceInvoiceFileNames() const;
+    // "recordings/<file>" with its modification date; empty on any failure.
+    std::vector<RecordingFile> recordingFiles() const;
+
+    // Removes this store's "mivra-decrypted" folder; failures ignored.
+    void purgeDecryptedFiles() const;
+    // Removes the default "mivra-decrypted" folder; failures ignored. Called once at start.
+    static void purgeDecryptedTemporaryFiles();
+
+private:
+    std::optional<qint64> guardedRemoval(const QString &folder, const QString &relativePath) const;
+    void exportDecrypted(const QString &storedFile, const QString &destination) const;
+
+    QString m_baseURL;
+    std::optional<QByteArray> m_encryptionKey;
+    QString m_temporaryRoot;
+};
+
+} // namespace mivra
