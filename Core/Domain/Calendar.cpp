@@ -138,7 +138,9 @@ std::optional<QDateTime> Calendar::addWeeks(const QDateTime &moment, qint64 week
 
 std::optional<QDateTime> Calendar::addMonths(const QDateTime &moment, qint64 months) const
 {
-    if (!moment.isValid() || months > maxMonthSpan || months < -maxMonthSpan)
+    // QDate::addMonths takes an int; a larger count must answer nothing, not wrap.
+    if (!moment.isValid() || months > std::numeric_limits<int>::max()
+        || months < std::numeric_limits<int>::min())
         return std::nullopt;
     const QDateTime local = moment.toTimeZone(m_zone);
     // QDate::addMonths clamps the day to the end of a shorter month.

@@ -53,6 +53,8 @@ TEST(Calendar, RefusesArithmeticBeyondRepresentableDates)
     EXPECT_EQ(calendar.addDays(now, std::numeric_limits<qint64>::max()), std::nullopt);
     EXPECT_EQ(calendar.addDays(now, std::numeric_limits<qint64>::min()), std::nullopt);
     EXPECT_EQ(calendar.addMonths(now, std::numeric_limits<qint64>::max()), std::nullopt);
+    // Beyond an int but within what the year arithmetic allows: must not wrap to a near date.
+    EXPECT_EQ(calendar.addMonths(now, qint64(std::numeric_limits<int>::max()) + 13), std::nullopt);
     EXPECT_EQ(calendar.addWeeks(now, std::numeric_limits<qint64>::max() / 2), std::nullopt);
     EXPECT_EQ(calendar.dateFrom(std::numeric_limits<qint64>::max(), 1, 1), std::nullopt);
 }
