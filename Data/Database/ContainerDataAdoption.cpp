@@ -1,5 +1,7 @@
 #include "Database/ContainerDataAdoption.h"
 
+#include "Database/PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -75,7 +77,7 @@ QStringList adopt(const Locations &places, QSettings &defaults)
             const QString destination = current.filePath(entry.fileName());
             if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
                 continue; // never overwrite
-            if (!QDir().mkpath(places.currentDataFolder))
+            if (!PrivateFiles::makeFolder(places.currentDataFolder)) // it will hold the database
                 continue;
             if (QDir().rename(entry.absoluteFilePath(), destination))
                 moved << entry.fileName();

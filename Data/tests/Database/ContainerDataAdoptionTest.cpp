@@ -104,6 +104,7 @@ TEST_F(ContainerDataAdoptionTest, MalformedPreferencesDoNotStopTheMoves)
     writeFile(places.oldDataFolder + "/mivra.sqlite", "db");
     writeFile(places.oldPreferencesFile, "[broken\n\xff\xfe=");
     EXPECT_EQ(ContainerDataAdoption::adopt(places, *defaults), QStringList{"mivra.sqlite"});
+    EXPECT_EQ(QFileInfo(places.currentDataFolder).permissions() & 0x0077, 0); // made private for the database
 }
 
 TEST(ContainerDataAdoptionLocations, SandboxMirrorsTheDataAndConfigHomes)
