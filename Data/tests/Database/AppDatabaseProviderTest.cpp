@@ -217,3 +217,13 @@ TEST(SyncMetadataAttachment, AttachesThePrivateMetadataFile)
     EXPECT_EQ(QFileInfo(metadata).permissions() & 0x0077, 0);
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sync_metadata.sqlite_master").getInt(), 1);
 }
+
+TEST_F(AppDatabaseProviderTest, SyncMetadataIsNeverAttachedInsideTests)
+{
+    AppDatabaseProvider provider(path, true, firstRelease, {QString(), 1});
+    const int attached = provider.dbPool().read([](SQLite::Database &db) {
+        return db.execAndGet("SELECT count(*) FROM pragma_database_list WHERE name = 'sync_metadata'").getInt();
+    });
+    EXPECT_EQ(attached, 0);
+    EXPECT_FALSE(QFileInfo::exists(AppDatabaseProvider::syncMetadataDatabasePath(path)));
+}
