@@ -1,6 +1,7 @@
 #include "Database/AppDatabaseProvider.h"
 
 #include "Database/DatabaseMigrator.h"
+#include "Database/LocalizedCollation.h"
 #include "Database/MivraRuntimeEnvironment.h"
 #include "Database/PrivateFiles.h"
 #include "Database/SyncMetadataAttachment.h"
@@ -186,6 +187,7 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         if (syncEnabled && !MivraRuntimeEnvironment::isRunningTests())
             SyncMetadataAttachment::attach(db, metadataPath);
         db.exec("PRAGMA journal_mode = WAL");
+        LocalizedCollation::registerOn(db);
     };
     m_dbPool = openPool(databasePath, configuration);
 

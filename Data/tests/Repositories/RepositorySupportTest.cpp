@@ -1,0 +1,157 @@
+#include "Database/LocalizedCollation.h"
+#include "Repositories/RepositorySupport.h"
+#include "Rows/ClaimReportRecord.h"
+
+#include "RepositoryTestDatabase.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <QLocale>
+#include <QStringList>
+
+namespace mivra::test {
+namespace {
+
+ClaimReport report(const QString &insurer, const QDateTime &updatedAt)
+{
+    ClaimReport value;
+    value.id = QUuid::createUuid();
+    value.insurer = insurer;
+    value.periodStart = QDateTime(QDate(2026, 8, 1), QTime(0, 0), QTimeZone::utc());
+    value.status = ClaimReportStatus::sent;
+    value.claimCount = 2;
+    value.amountClaimed = 1500.0;
+    value.sentAt = updatedAt;
+    value.updatedAt = updatedAt;
+    return value;
+}
+
+QStringList sortedNames(SQLite::Database &db, const QStringList &names)
+{
+    db.exec("CREATE TEMP TABLE names (name TEXT)");
+    for (const QString &name : names) {
+        SQLite::Statement insert(db, "INSERT INTO names VALUES (?)");
+        insert.bind(1, name.toStdString());
+        insert.exec();
+    }
+    QStringList sorted;
+    SQLite::Statement query(db, "SELECT name FROM names ORDER BY name COLLATE localizedCaseInsensitiveCompare ASC");
+    while (query.executeStep())
+        sorted << QString::fromStdString(query.getColumn(0).getString());
+    return sorted;
+}
+
+class LocalizedCollationTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(LocalizedCollationTest, OrdersAccentedNamesBesideTheirLettersIgnoringCase)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    LocalizedCollation::registerOn(db);
+
+    EXPECT_EQ(sortedNames(db, {QStringLiteral("Beto"), QStringLiteral("Élodie"), QStringLiteral("Ángel"),
+                               QStringLiteral("alba"), QStringLiteral("ana"), QStringLiteral("Beatriz")}),
+              (QStringList{QStringLiteral("alba"), QStringLiteral("ana"), QStringLiteral("Ángel"),
+                           QStringLiteral("Beatriz"), QStringLiteral("Beto"), QStringLiteral("Élodie")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocalizedCollationTest, ::testing::Values("en_US", "es_DO", "es_ES"));
+
+TEST_F(RepositoryTest, EveryConnectionOfTheApplicationPoolKnowsTheCollation)
+{
+    const auto collate = [](SQLite::Database &db) {
+        return db.execAndGet("SELECT 'a' < 'B' COLLATE localizedCaseInsensitiveCompare").getInt();
+    };
+    EXPECT_EQ(pool->read(collate), 1);
+    EXPECT_EQ(pool->write(collate), 1);
+}
+
+TEST_F(RepositoryTest, SaveUpdatesTheSameRowAndInsertRefusesAnExistingId)
+{
+    ClaimReport value = report(QStringLiteral("humano"), at(3));
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::save);
+    value.claimCount = 7;
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::save);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM claim_reports"), 1);
+    EXPECT_EQ(integer("SELECT claimCount FROM claim_reports"), 7);
+
+    value.claimCount = 9;
+    EXPECT_THROW(RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::insert),
+                 SQLite::Exception);
+    EXPECT_EQ(integer("SELECT claimCount FROM claim_reports"), 7);
+}
+
+TEST_F(RepositoryTest, TouchingSaveStampsNowAndPlainSaveKeepsTheValuesTime)
+{
+    ClaimReport kept = report(QStringLiteral("senasa"), at(3, 10, 5, 123));
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, kept, false, RepositorySupport::WriteWay::insert);
+    EXPECT_EQ(text("SELECT updatedAt FROM claim_reports"), QStringLiteral("2026-09-03 10:05:00.123"));
+
+    exec("DELETE FROM claim_reports");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, kept, true, RepositorySupport::WriteWay::insert);
+    const auto stored = pool->read([](SQLite::Database &db) {
+        return RepositorySupport::fetchDomain<ClaimReportRecord>(db);
+    });
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_GE(stored.front().updatedAt, before);
+}
+
+TEST_F(RepositoryTest, AFailingWriteLeavesNoTraceOfItsEarlierStatements)
+{
+    const ClaimReport first = report(QStringLiteral("humano"), at(3));
+    EXPECT_THROW(pool->write([&](SQLite::Database &db) {
+        RepositorySupport::write(db, ClaimReportRecord(first), RepositorySupport::WriteWay::insert);
+        RepositorySupport::write(db, ClaimReportRecord(first), RepositorySupport::WriteWay::insert);
+    }),
+                 SQLite::Exception);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM claim_reports"), 0);
+}
+
+TEST_F(RepositoryTest, AnEmptyIdListMatchesNoRow)
+{
+    exec("CREATE TABLE keyed (id TEXT)");
+    exec("INSERT INTO keyed VALUES ('x')");
+    const auto ids = RepositorySupport::keys({});
+    const qint64 count = pool->read([&](SQLite::Database &db) {
+        return RepositorySupport::fetchInteger(
+            db, "SELECT COUNT(*) FROM keyed WHERE id IN (" + RepositorySupport::placeholders(ids.size()) + ")", ids);
+    });
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(RepositoryTest, ObservationDeliversNowAfterEachCommitAndEndsQuietlyWhenItsFetchFails)
+{
+    std::vector<qint64> counts;
+    int ended = 0;
+    auto observation = RepositorySupport::observe(
+        *pool,
+        [](SQLite::Database &db) {
+            const qint64 count = RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM claim_reports");
+            if (count == 3)
+                throw std::runtime_error("unreadable");
+            return count;
+        },
+        [&](qint64 count) { counts.push_back(count); }, nullptr, [&] { ++ended; });
+    EXPECT_EQ(counts, std::vector<qint64>{0});
+
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("a"), at(1)), true,
+                                                    RepositorySupport::WriteWay::insert);
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("b"), at(1)), true,
+                                                    RepositorySupport::WriteWay::insert);
+    EXPECT_EQ(counts, (std::vector<qint64>{0, 1, 2}));
+    EXPECT_EQ(ended, 0);
+
+    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("c"), at(1)), true,
+                                                    RepositorySupport::WriteWay::insert);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(observation->isActive());
+    EXPECT_EQ(counts, (std::vector<qint64>{0, 1, 2}));
+}
+
+} // namespace
+} // namespace mivra::test
