@@ -184,3 +184,27 @@ TEST_F(DatabasePoolTest, ContextDeliveryArrivesInOrderOnTheContextThread)
     QCoreApplication::processEvents();
     EXPECT_EQ(values.size(), 4u);
 }
+
+TEST_F(DatabasePoolTest, ObservationUnderConcurrentWritersEndsOnTheLatestValueInOrder)
+{
+    std::mutex mutex;
+    std::vector<int> values;
+    auto observation = pool->observe([](SQLite::Database &db) { return count(db, "other"); },
+                                     [&](int value) {
+                                         std::lock_guard lock(mutex);
+                                         values.push_back(value);
+                                     });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this] {
+            for (int i = 0; i < 10; ++i)
+                pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 40);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
