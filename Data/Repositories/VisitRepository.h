@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Repositories/RepositorySupport.h"
+#include "Database/TolerantFetch.h"
+#include "Domain/Visit.h"
+#include "Domain/VisitClaimFacts.h"
+#include "Domain/VisitDaySummary.h"
+#include "Domain/VisitFeedItem.h"
+#include "Domain/VisitListItem.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace mivra {
+
+// Every access to the stored visits. Saves and deletes also keep the owning patient's visit
+// summary (count, last visit, most recent type and insurer) in step, in the same transaction.
+// Reads and writes may block and may be called from any thread; they throw the database's errors.
+// Observations call back with the current result at once and after every commit that changed a
+// table they read, on `context`'s thread when one is given; dropping the handle stops them.
+class VisitRepository
+{
+public:
+    template <typename T>
+    using OnValue = std::function<void(T)>;
+    // Runs once when an observation ends because its fetch failed (the failure is logged).
+    using OnEnd = std::function<void()>;
+
+    virtual ~VisitRepository() = default;
+
+    // Newest first.
+    virtual QList<Visit> fetchByPatientID(const QUuid &patientID) const = 0;
+    virtual std::optional<Visit> fetch(const QUuid &id) const = 0;
+    // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the visit's own.
+    virtual void save(const Visit &visit, bool touchingUpdatedAt) = 0;
+    void save(const Visit &visit) { save(visit, true); }
+    // An identifier without a row is no error.
+    virtual void deleteVisit(const QUuid &id) = 0;
+    virtual QList<Visit> fetchAll() const = 0;
+    virtual TolerantFetch<Visit> fetchAllTolerant() const = 0;
+    virtual QList<Visit> fetch(qint64 limit, qint64 offset) const = 0;
+    virtual QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs) const = 0;
+    virtual QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const = 0;
+    virtual QList<VisitListItem> fetchListItems(qint64 limit, qint64 offset) const = 0;
+    virtual QList<VisitListItem> fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const = 0;
+    // Half-open [from, to), oldest first.
+    virtual QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const = 0;
+    // Newest first. A page continues after the last item of the previous one: pass its date and
+    // id, so visits sharing that moment are neither repeated nor skipped. Without an id the page
+    // holds only visits strictly before `before`.
+    virtual QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
+                                           const std::optional<QUuid> &beforeID = std::nullopt) const = 0;
+    // One summary per distinct day of the dates, oldest day first.
+    virtual QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const = 0;
+    // With no dates: one empty value, then the observation ends.
+    virtual RepositoryObservation observeDaySummaries(const QList<QDateTime> &dates,
+                                                                     OnValue<VisitClaimFacts> onValue,
+                                                                     QObject *context = nullptr,
+                                                                     OnEnd onEnd = {}) const = 0;
+    virtual RepositoryObservation observe(const QUuid &patientID, OnValue<QList<Visit>> onValue,
+                                                         QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
+    virtual qint64 count() const = 0;
+    // Half-open [from, to), oldest first.
+    virtual QList<Visit> fetchByDateIn(const QDateTime &from, const QDateTime &to) const = 0;
+};
+
+} // namespace mivra

@@ -1,0 +1,518 @@
+#include "Repositories/VisitRepositorySQLite.h"
+
+#include "Database/DatabaseDate.h"
+#include "Database/DatabasePool.h"
+#include "Database/DatabaseRecord.h"
+#include "Domain/Uuid.h"
+#include "Repositories/RepositoryQueries.h"
+#include "Rows/InsuranceInvoiceRecord.h"
+#include "Rows/PatientRecord.h"
+#include "Rows/VisitRecord.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <map>
+
+namespace mivra {
+
+namespace {
+
+const std::string kSelectVisits = "SELECT * FROM visitRecord";
+
+const std::string kListJoin =
+    "SELECT visitRecord.id AS id, visitRecord.patientId AS patientId, visitRecord.date AS date, "
+    "visitRecord.visitType AS visitType, visitRecord.insurer AS insurer, patientRecord.name AS patientName "
+    "FROM visitRecord JOIN patientRecord ON patientRecord.id = visitRecord.patientId";
+
+const std::string kFeedJoin =
+    "SELECT visitRecord.id AS id, visitRecord.patientId AS patientId, visitRecord.date AS date, "
+    "visitRecord.updatedAt AS updatedAt, visitRecord.notes AS notes, visitRecord.insurer AS insurer, "
+    "patientRecord.name AS patientName, patientRecord.birthDate AS birthDate, patientRecord.sex AS sex, "
+    "patientRecord.mobile AS patientMobile "
+    "FROM visitRecord JOIN patientRecord ON patientRecord.id = visitRecord.patientId";
+
+void bindKey(SQLite::Statement &statement, int index, const QUuid &id)
+{
+    statement.bind(index, Uuid::toDatabaseText(id).toStdString());
+}
+
+template <typename Bind>
+QList<Visit> fetchVisits(SQLite::Database &db, const std::string &sql, Bind &&bind)
+{
+    SQLite::Statement query(db, sql);
+    bind(query);
+    const DatabaseRow row(query);
+    QList<Visit> visits;
+    while (query.executeStep())
+        visits.append(VisitRecord::fromRow(row).toDomain());
+    return visits;
+}
+
+QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientID)
+{
+    return fetchVisits(db, kSelectVisits + " WHERE patientId = ? ORDER BY date DESC",
+                       [&](SQLite::Statement &query) { bindKey(query, 1, patientID); });
+}
+
+std::optional<Insurer> insurerOf(const std::optional<QString> &text)
+{
+    return text ? caseWithText<Insurer>(*text) : std::nullopt;
+}
+
+std::optional<QString> datesText(const std::optional<QDateTime> &moment)
+{
+    return moment ? std::optional<QString>(DatabaseDate::toText(*moment)) : std::nullopt;
+}
+
+
+} // namespace
+
+VisitRepositorySQLite::VisitRepositorySQLite(std::shared_ptr<DatabasePool> db, Clock clock, CalendarSource calendar)
+    : m_db(std::move(db))
+    , m_clock(std::move(clock))
+    , m_calendar(std::move(calendar))
+{
+}
+
+QDateTime VisitRepositorySQLite::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+}
+
+Calendar VisitRepositorySQLite::calendar() const
+{
+    return m_calendar ? m_calendar() : Calendar::current();
+}
+
+QList<Visit> VisitRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+{
+    return m_db->read([&](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientID); });
+}
+
+std::optional<Visit> VisitRepositorySQLite::fetch(const QUuid &id) const
+{
+    return m_db->read([&](SQLite::Database &db) -> std::optional<Visit> {
+        const QList<Visit> visits = fetchVisits(db, kSelectVisits + " WHERE id = ? LIMIT 1",
+                                                [&](SQLite::Statement &query) { bindKey(query, 1, id); });
+        if (visits.isEmpty())
+            return std::nullopt;
+        return visits.first();
+    });
+}
+
+void VisitRepositorySQLite::save(const Visit &visit, bool touchingUpdatedAt)
+{
+    VisitRecord record(visit);
+    const QDateTime moment = now();
+    if (touchingUpdatedAt)
+        record.updatedAt = moment;
+    m_db->write([&](SQLite::Database &db) {
+        // A save that moves the visit to another patient changes two summaries.
+        std::optional<QUuid> previousPatient;
+        {
+            SQLite::Statement query(db, "SELECT patientId FROM visitRecord WHERE id = ?");
+            record.id.bind(query, 1);
+            if (query.executeStep()) {
+                if (const auto key = DatabaseUUIDKey::fromColumn(query.getColumn(0)))
+                    previousPatient = key->uuid();
+            }
+        }
+        DatabaseRecord::save(db, record);
+        refreshPatientVisitSummary(visit.patientId, db, moment);
+        if (previousPatient && *previousPatient != visit.patientId)
+            refreshPatientVisitSummary(*previousPatient, db, moment);
+    });
+}
+
+void VisitRepositorySQLite::deleteVisit(const QUuid &id)
+{
+    const QDateTime moment = now();
+    m_db->write([&](SQLite::Database &db) {
+        const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
+        if (!row)
+            return;
+        DatabaseRecord::deleteById(db, VisitRecord::databaseTableName, row->id);
+        refreshPatientVisitSummary(row->patientId.uuid(), db, moment);
+    });
+}
+
+void VisitRepositorySQLite::refreshPatientVisitSummary(const QUuid &patientID, SQLite::Database &db,
+                                                       const QDateTime &now)
+{
+    const std::string key = Uuid::toDatabaseText(patientID).toStdString();
+    qint64 count = 0;
+    {
+        SQLite::Statement query(db, "SELECT COUNT(*) FROM visitRecord WHERE patientId = ?");
+        query.bind(1, key);
+        query.executeStep();
+        count = query.getColumn(0).getInt64();
+    }
+    std::optional<QDateTime> lastVisitDate;
+    std::optional<QString> mostRecentVisitType;
+    {
+        SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? ORDER BY date DESC LIMIT 1");
+        query.bind(1, key);
+        if (query.executeStep()) {
+            const VisitRecord latest = VisitRecord::fromRow(DatabaseRow(query));
+            lastVisitDate = latest.date;
+            mostRecentVisitType = latest.visitType;
+        }
+    }
+    std::optional<QString> mostRecentInsurer;
+    {
+        SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? AND insurer IS NOT NULL "
+                                    "ORDER BY date DESC LIMIT 1");
+        query.bind(1, key);
+        if (query.executeStep())
+            mostRecentInsurer = VisitRecord::fromRow(DatabaseRow(query)).insurer;
+    }
+    std::optional<PatientRecord> patient = DatabaseRecord::fetchOne<PatientRecord>(db, DatabaseUUIDKey(patientID));
+    if (!patient)
+        return;
+    if (patient->visitCount == count && datesText(patient->lastVisitDate) == datesText(lastVisitDate)
+        && patient->mostRecentInsurer == mostRecentInsurer && patient->mostRecentVisitType == mostRecentVisitType)
+        return;
+    patient->visitCount = count;
+    patient->lastVisitDate = lastVisitDate;
+    patient->mostRecentInsurer = mostRecentInsurer;
+    patient->mostRecentVisitType = mostRecentVisitType;
+    patient->updatedAt = now;
+    DatabaseRecord::update(db, *patient);
+}
+
+QList<Visit> VisitRepositorySQLite::fetchAll() const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchVisits(db, kSelectVisits + " ORDER BY date DESC", [](SQLite::Statement &) {});
+    });
+}
+
+TolerantFetch<Visit> VisitRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchTolerant(db, kSelectVisits + " ORDER BY date DESC",
+                             [](const DatabaseRow &row) { return VisitRecord::fromRow(row).toDomain(); });
+    });
+}
+
+QList<Visit> VisitRepositorySQLite::fetch(qint64 limit, qint64 offset) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchVisits(db, kSelectVisits + " ORDER BY date DESC LIMIT ? OFFSET ?", [&](SQLite::Statement &query) {
+            query.bind(1, static_cast<int64_t>(limit));
+            query.bind(2, static_cast<int64_t>(offset));
+        });
+    });
+}
+
+QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patientIDs) const
+{
+    if (patientIDs.isEmpty())
+        return {};
+    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchVisits(db,
+                           kSelectVisits + " WHERE patientId IN (" + RepositoryQueries::placeholders(keys.size())
+                               + ") ORDER BY date DESC",
+                           [&](SQLite::Statement &query) { RepositoryQueries::bindTexts(query, 1, keys); });
+    });
+}
+
+QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const
+{
+    if (patientIDs.isEmpty())
+        return {};
+    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchVisits(db,
+                           kSelectVisits + " WHERE patientId IN (" + RepositoryQueries::placeholders(keys.size())
+                               + ") ORDER BY date DESC LIMIT ?",
+                           [&](SQLite::Statement &query) {
+                               const int next = RepositoryQueries::bindTexts(query, 1, keys);
+                               query.bind(next, static_cast<int64_t>(limit));
+                           });
+    });
+}
+
+VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
+{
+    VisitListItem item;
+    item.id = row.key("id").uuid();
+    item.patientId = row.key("patientId").uuid();
+    item.patientName = row.text("patientName");
+    item.date = row.date("date");
+    item.visitType = caseWithText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
+    item.insurer = insurerOf(row.optionalText("insurer"));
+    return item;
+}
+
+VisitFeedItem VisitRepositorySQLite::feedItem(const DatabaseRow &row, const Calendar &calendar)
+{
+    VisitFeedItem item;
+    item.id = row.key("id").uuid();
+    item.patientId = row.key("patientId").uuid();
+    item.patientName = row.text("patientName");
+    item.date = row.date("date");
+    item.updatedAt = row.date("updatedAt");
+    item.encodedNotes = row.text("notes");
+    if (const std::optional<QDateTime> birthDate = row.optionalDate("birthDate"))
+        item.ageAtVisit = calendar.yearsBetween(*birthDate, item.date);
+    item.sex = row.optionalText("sex");
+    item.insurer = insurerOf(row.optionalText("insurer"));
+    item.patientMobile = row.optionalText("patientMobile");
+    return item;
+}
+
+namespace {
+
+template <typename Bind>
+QList<VisitListItem> fetchListItems(SQLite::Database &db, const std::string &sql, Bind &&bind,
+                                    VisitListItem (*convert)(const DatabaseRow &))
+{
+    SQLite::Statement query(db, sql);
+    bind(query);
+    const DatabaseRow row(query);
+    QList<VisitListItem> items;
+    while (query.executeStep())
+        items.append(convert(row));
+    return items;
+}
+
+} // namespace
+
+QList<VisitListItem> VisitRepositorySQLite::fetchListItems(qint64 limit, qint64 offset) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return mivra::fetchListItems(
+            db, kListJoin + " ORDER BY visitRecord.date DESC LIMIT ? OFFSET ?",
+            [&](SQLite::Statement &query) {
+                query.bind(1, static_cast<int64_t>(limit));
+                query.bind(2, static_cast<int64_t>(offset));
+            },
+            &VisitRepositorySQLite::listItem);
+    });
+}
+
+QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs,
+                                                                        qint64 limit) const
+{
+    if (patientIDs.isEmpty())
+        return {};
+    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    return m_db->read([&](SQLite::Database &db) {
+        return mivra::fetchListItems(
+            db,
+            kListJoin + " WHERE visitRecord.patientId IN (" + RepositoryQueries::placeholders(keys.size())
+                + ") ORDER BY visitRecord.date DESC LIMIT ?",
+            [&](SQLite::Statement &query) {
+                const int next = RepositoryQueries::bindTexts(query, 1, keys);
+                query.bind(next, static_cast<int64_t>(limit));
+            },
+            &VisitRepositorySQLite::listItem);
+    });
+}
+
+QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return mivra::fetchListItems(
+            db, kListJoin + " WHERE visitRecord.date >= ? AND visitRecord.date < ? ORDER BY visitRecord.date ASC",
+            [&](SQLite::Statement &query) {
+                DatabaseDate::bind(query, 1, from);
+                DatabaseDate::bind(query, 2, to);
+            },
+            &VisitRepositorySQLite::listItem);
+    });
+}
+
+QList<VisitFeedItem> VisitRepositorySQLite::fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
+                                                      const std::optional<QUuid> &beforeID) const
+{
+    // Ordered by (date, id) so that a page boundary inside a run of equal dates loses nothing.
+    std::string sql = kFeedJoin;
+    if (before && beforeID)
+        sql += " WHERE visitRecord.date <= ? AND (visitRecord.date < ? OR visitRecord.id < ?)";
+    else if (before)
+        sql += " WHERE visitRecord.date < ?";
+    sql += " ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT ?";
+    const Calendar userCalendar = calendar();
+    return m_db->read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, sql);
+        int index = 1;
+        if (before) {
+            DatabaseDate::bind(query, index++, *before);
+            if (beforeID) {
+                DatabaseDate::bind(query, index++, *before);
+                bindKey(query, index++, *beforeID);
+            }
+        }
+        query.bind(index, static_cast<int64_t>(limit));
+        const DatabaseRow row(query);
+        QList<VisitFeedItem> items;
+        while (query.executeStep())
+            items.append(feedItem(row, userCalendar));
+        return items;
+    });
+}
+
+QList<VisitRepositorySQLite::DayRange> VisitRepositorySQLite::dayRanges(const QList<QDateTime> &dates,
+                                                                        const Calendar &calendar)
+{
+    std::map<qint64, QDateTime> starts; // by milliseconds: distinct and ascending
+    for (const QDateTime &date : dates) {
+        const QDateTime start = calendar.startOfDay(date);
+        if (start.isValid())
+            starts.emplace(start.toMSecsSinceEpoch(), start);
+    }
+    QList<DayRange> ranges;
+    for (const auto &[ms, start] : starts) {
+        Q_UNUSED(ms);
+        const std::optional<QDateTime> next = calendar.addDays(start, 1);
+        if (!next)
+            continue;
+        ranges.append(DayRange{start, calendar.startOfDay(*next)});
+    }
+    return ranges;
+}
+
+namespace {
+
+VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &ranges, SQLite::Database &db,
+                                  const QDateTime &now, const Calendar &calendar)
+{
+    struct DayVisit {
+        QUuid id;
+        QDateTime date;
+    };
+    std::string condition;
+    for (qsizetype i = 0; i < ranges.size(); ++i)
+        condition += (i == 0 ? "" : " OR ") + std::string("(date >= ? AND date < ?)");
+    QList<DayVisit> visits;
+    {
+        SQLite::Statement query(db, "SELECT id, date FROM visitRecord WHERE " + condition);
+        int index = 1;
+        for (const auto &range : ranges) {
+            DatabaseDate::bind(query, index++, range.start);
+            DatabaseDate::bind(query, index++, range.end);
+        }
+        const DatabaseRow row(query);
+        while (query.executeStep())
+            visits.append(DayVisit{row.key("id").uuid(), row.date("date")});
+    }
+
+    QList<InsuranceInvoice> invoices;
+    if (!visits.isEmpty()) {
+        QList<QUuid> ids;
+        ids.reserve(visits.size());
+        for (const DayVisit &visit : visits)
+            ids.append(visit.id);
+        const QStringList keys = RepositoryQueries::databaseKeyTexts(ids);
+        SQLite::Statement query(db, DatabaseRecord::selectAll<InsuranceInvoiceRecord>() + " WHERE linkedVisitId IN ("
+                                        + RepositoryQueries::placeholders(keys.size()) + ")");
+        RepositoryQueries::bindTexts(query, 1, keys);
+        const DatabaseRow row(query);
+        while (query.executeStep())
+            invoices.append(InsuranceInvoiceRecord::fromRow(row).toDomain());
+    }
+    const QHash<QUuid, VisitClaimSlot> claimSlots = InsuranceInvoice::groupedByLinkedVisit(invoices);
+
+    VisitClaimFacts facts;
+    QHash<qint64, QList<DayVisit>> byDay;
+    for (const DayVisit &visit : visits) {
+        facts.slotsByVisit.insert(visit.id, claimSlots.value(visit.id));
+        byDay[calendar.startOfDay(visit.date).toMSecsSinceEpoch()].append(visit);
+    }
+    const QDate today = calendar.dayOf(now);
+    for (const auto &range : ranges) {
+        VisitDaySummary summary;
+        summary.day = range.start;
+        const QList<DayVisit> dayVisits = byDay.value(range.start.toMSecsSinceEpoch());
+        summary.visitCount = dayVisits.size();
+        const bool isToday = calendar.dayOf(range.start) == today;
+        for (const DayVisit &visit : dayVisits) {
+            if (isToday && visit.date > now)
+                ++summary.remainingVisitCount;
+            if (facts.slotsByVisit.value(visit.id).needsReview)
+                ++summary.claimsNeedingReviewCount;
+        }
+        facts.daySummaries.append(summary);
+    }
+    return facts;
+}
+
+} // namespace
+
+VisitClaimFacts VisitRepositorySQLite::claimFacts(const QList<DayRange> &ranges, SQLite::Database &db) const
+{
+    return computeClaimFacts(ranges, db, now(), calendar());
+}
+
+QList<VisitDaySummary> VisitRepositorySQLite::fetchDaySummaries(const QList<QDateTime> &dates) const
+{
+    const QList<DayRange> ranges = dayRanges(dates, calendar());
+    if (ranges.isEmpty())
+        return {};
+    return m_db->read([&](SQLite::Database &db) { return claimFacts(ranges, db).daySummaries; });
+}
+
+RepositoryObservation VisitRepositorySQLite::observeDaySummaries(const QList<QDateTime> &dates,
+                                                                                OnValue<VisitClaimFacts> onValue,
+                                                                                QObject *context, OnEnd onEnd) const
+{
+    const QList<DayRange> ranges = dayRanges(dates, calendar());
+    if (ranges.isEmpty()) {
+        // Nothing to observe: one empty value, then the end.
+        auto deliver = [onValue = std::move(onValue), onEnd = std::move(onEnd)] {
+            onValue(VisitClaimFacts{});
+            if (onEnd)
+                onEnd();
+        };
+        if (context)
+            QMetaObject::invokeMethod(context, deliver, Qt::QueuedConnection);
+        else
+            deliver();
+        auto state = std::make_shared<DatabaseObservation::State>();
+        state->cancelled = true;
+        return std::make_unique<DatabaseObservation>(std::move(state));
+    }
+    // Today and now are taken afresh for every value.
+    auto fetch = [ranges, clock = m_clock, calendarSource = m_calendar](SQLite::Database &db) {
+        const QDateTime moment = clock ? clock() : QDateTime::currentDateTimeUtc();
+        const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
+        return computeClaimFacts(ranges, db, moment, userCalendar);
+    };
+    return RepositorySupport::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
+}
+
+RepositoryObservation VisitRepositorySQLite::observe(const QUuid &patientID,
+                                                                    OnValue<QList<Visit>> onValue, QObject *context,
+                                                                    OnEnd onEnd) const
+{
+    return RepositorySupport::observe(
+        *m_db, [patientID](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientID); }, std::move(onValue),
+        context, std::move(onEnd));
+}
+
+qint64 VisitRepositorySQLite::count() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        return static_cast<qint64>(db.execAndGet("SELECT COUNT(*) FROM visitRecord").getInt64());
+    });
+}
+
+QList<Visit> VisitRepositorySQLite::fetchByDateIn(const QDateTime &from, const QDateTime &to) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchVisits(db, kSelectVisits + " WHERE date >= ? AND date < ? ORDER BY date ASC",
+                           [&](SQLite::Statement &query) {
+                               DatabaseDate::bind(query, 1, from);
+                               DatabaseDate::bind(query, 2, to);
+                           });
+    });
+}
+
+} // namespace mivra

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Domain/Calendar.h"
+#include "Repositories/VisitRepository.h"
+
+#include <functional>
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+namespace mivra {
+
+class DatabasePool;
+class DatabaseRow;
+
+// The visit repository over the shared database pool.
+class VisitRepositorySQLite : public VisitRepository
+{
+public:
+    using Clock = std::function<QDateTime()>;
+    using CalendarSource = std::function<Calendar()>;
+
+    // One half-open day: [start, end).
+    struct DayRange {
+        QDateTime start;
+        QDateTime end;
+    };
+
+    // `clock` and `calendar` default to the system's time and the user's current calendar.
+    explicit VisitRepositorySQLite(std::shared_ptr<DatabasePool> db, Clock clock = {}, CalendarSource calendar = {});
+
+    using VisitRepository::save;
+
+    QList<Visit> fetchByPatientID(const QUuid &patientID) const override;
+    std::optional<Visit> fetch(const QUuid &id) const override;
+    void save(const Visit &visit, bool touchingUpdatedAt) override;
+    void deleteVisit(const QUuid &id) override;
+    QList<Visit> fetchAll() const override;
+    TolerantFetch<Visit> fetchAllTolerant() const override;
+    QList<Visit> fetch(qint64 limit, qint64 offset) const override;
+    QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs) const override;
+    QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const override;
+    QList<VisitListItem> fetchListItems(qint64 limit, qint64 offset) const override;
+    QList<VisitListItem> fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const override;
+    QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const override;
+    QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
+                                   const std::optional<QUuid> &beforeID = std::nullopt) const override;
+    QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const override;
+    RepositoryObservation observeDaySummaries(const QList<QDateTime> &dates,
+                                                             OnValue<VisitClaimFacts> onValue,
+                                                             QObject *context = nullptr,
+                                                             OnEnd onEnd = {}) const override;
+    RepositoryObservation observe(const QUuid &patientID, OnValue<QList<Visit>> onValue,
+                                                 QObject *context = nullptr, OnEnd onEnd = {}) const override;
+    qint64 count() const override;
+    QList<Visit> fetchByDateIn(const QDateTime &from, const QDateTime &to) const override;
+
+    // The distinct days of the dates in the calendar, ascending; a day whose end the calendar
+    // cannot compute is left out.
+    static QList<DayRange> dayRanges(const QList<QDateTime> &dates, const Calendar &calendar);
+
+    // Recomputes the patient's visit count, last visit date, most recent type and insurer inside
+    // the caller's write; writes (and stamps updatedAt) only when one of them changed.
+    static void refreshPatientVisitSummary(const QUuid &patientID, SQLite::Database &db, const QDateTime &now);
+
+private:
+    VisitClaimFacts claimFacts(const QList<DayRange> &ranges, SQLite::Database &db) const;
+    QDateTime now() const;
+    Calendar calendar() const;
+    static VisitListItem listItem(const DatabaseRow &row);
+    static VisitFeedItem feedItem(const DatabaseRow &row, const Calendar &calendar);
+
+    std::shared_ptr<DatabasePool> m_db;
+    Clock m_clock;
+    CalendarSource m_calendar;
+};
+
+} // namespace mivra
