@@ -597,5 +597,175 @@ New patient button label</extracomment>
         <extracomment>Sidebar date header for yesterday&apos;s visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default progress label for a timeline whose context lives in its free-text note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Tracking</source>
+        <extracomment>Generic deactivate action for a clinical timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Tracking?</source>
+        <extracomment>Generic deactivate alert title for clinical timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This will stop tracking for this patient. You can start tracking it again from this patient&apos;s record.</source>
+        <extracomment>Generic deactivate alert message for clinical timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <extracomment>Label for the end date on a custom timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Source label for a custom timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Prenatal Ultrasound</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm pregnancy and estimate gestational age</source>
+        <extracomment>First ultrasound milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Trimester Screening</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nuchal translucency ultrasound and blood tests</source>
+        <extracomment>First trimester screening milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anatomy Scan</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detailed fetal anatomy ultrasound</source>
+        <extracomment>Anatomy scan milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glucose Challenge Test</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gestational diabetes screening</source>
+        <extracomment>Glucose test milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group B Strep Test</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GBS vaginal/rectal culture</source>
+        <extracomment>GBS test milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Term</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expected delivery window</source>
+        <extracomment>Full term milestone detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last menstrual period date</source>
+        <extracomment>Original LMP used to date a pregnancy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Known due date</source>
+        <extracomment>Original known due date used to date a pregnancy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculated reference date</source>
+        <extracomment>Calculated LMP-equivalent date; the original pregnancy dating inputs are not retained</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lldw</source>
+        <extracomment>Gestational age weeks abbreviation, no space (e.g. &quot;37w&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lldd</source>
+        <extracomment>Gestational age days abbreviation, no space (e.g. &quot;2d&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EDD</source>
+        <extracomment>Estimated Due Date abbreviation used on clinical timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Based on Last Period</source>
+        <extracomment>Source label for LMP-based pregnancy timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Based on Ultrasound</source>
+        <extracomment>Source label for ultrasound-based pregnancy timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Based on IVF Transfer</source>
+        <extracomment>Source label for IVF-based pregnancy timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Based on Known Due Date</source>
+        <extracomment>Source label for known-EDD-based pregnancy timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow-up Date</source>
+        <extracomment>Label for the reminder target date on the timeline card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Source label for a reminder timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss Reminder</source>
+        <extracomment>Button to deactivate a reminder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Reminder Complete?</source>
+        <extracomment>Alert title when confirming reminder completion from a context that still asks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The reminder is marked complete and hidden from the schedule. You can mark it incomplete again from this patient’s record.</source>
+        <extracomment>Explains reminder completion is reversible and keeps the record</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Application Support directory not available</source>
+        <extracomment>File storage initialization error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -597,5 +597,175 @@ New patient button label</extracomment>
         <extracomment>Sidebar date header for yesterday&apos;s visits</extracomment>
         <translation>Ayer</translation>
     </message>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default progress label for a timeline whose context lives in its free-text note</extracomment>
+        <translation>Seguimiento</translation>
+    </message>
+    <message>
+        <source>End Tracking</source>
+        <extracomment>Generic deactivate action for a clinical timeline</extracomment>
+        <translation>Finalizar seguimiento</translation>
+    </message>
+    <message>
+        <source>End Tracking?</source>
+        <extracomment>Generic deactivate alert title for clinical timeline</extracomment>
+        <translation>¿Finalizar seguimiento?</translation>
+    </message>
+    <message>
+        <source>This will stop tracking for this patient. You can start tracking it again from this patient&apos;s record.</source>
+        <extracomment>Generic deactivate alert message for clinical timeline</extracomment>
+        <translation>Se dejará de dar seguimiento a este paciente. Puede reanudar el seguimiento desde el expediente del paciente.</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <extracomment>Label for the end date on a custom timeline card</extracomment>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Source label for a custom timeline</extracomment>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>First Prenatal Ultrasound</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>Primera ecografía prenatal</translation>
+    </message>
+    <message>
+        <source>Confirm pregnancy and estimate gestational age</source>
+        <extracomment>First ultrasound milestone detail</extracomment>
+        <translation>Confirmar el embarazo y estimar la edad gestacional</translation>
+    </message>
+    <message>
+        <source>First Trimester Screening</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>Tamizaje del primer trimestre</translation>
+    </message>
+    <message>
+        <source>Nuchal translucency ultrasound and blood tests</source>
+        <extracomment>First trimester screening milestone detail</extracomment>
+        <translation>Ecografía de translucencia nucal y análisis de sangre</translation>
+    </message>
+    <message>
+        <source>Anatomy Scan</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>Ecografía morfológica</translation>
+    </message>
+    <message>
+        <source>Detailed fetal anatomy ultrasound</source>
+        <extracomment>Anatomy scan milestone detail</extracomment>
+        <translation>Ecografía detallada de la anatomía fetal</translation>
+    </message>
+    <message>
+        <source>Glucose Challenge Test</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>Prueba de tolerancia a la glucosa</translation>
+    </message>
+    <message>
+        <source>Gestational diabetes screening</source>
+        <extracomment>Glucose test milestone detail</extracomment>
+        <translation>Tamizaje de diabetes gestacional</translation>
+    </message>
+    <message>
+        <source>Group B Strep Test</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>Prueba de estreptococo del grupo B</translation>
+    </message>
+    <message>
+        <source>GBS vaginal/rectal culture</source>
+        <extracomment>GBS test milestone detail</extracomment>
+        <translation>Cultivo vaginal/rectal de EGB</translation>
+    </message>
+    <message>
+        <source>Full Term</source>
+        <extracomment>Pregnancy milestone title</extracomment>
+        <translation>A término</translation>
+    </message>
+    <message>
+        <source>Expected delivery window</source>
+        <extracomment>Full term milestone detail</extracomment>
+        <translation>Periodo previsto del parto</translation>
+    </message>
+    <message>
+        <source>Last menstrual period date</source>
+        <extracomment>Original LMP used to date a pregnancy</extracomment>
+        <translation>Fecha de la última menstruación</translation>
+    </message>
+    <message>
+        <source>Known due date</source>
+        <extracomment>Original known due date used to date a pregnancy</extracomment>
+        <translation>Fecha probable de parto conocida</translation>
+    </message>
+    <message>
+        <source>Calculated reference date</source>
+        <extracomment>Calculated LMP-equivalent date; the original pregnancy dating inputs are not retained</extracomment>
+        <translation>Fecha de referencia calculada</translation>
+    </message>
+    <message>
+        <source>%lldw</source>
+        <extracomment>Gestational age weeks abbreviation, no space (e.g. &quot;37w&quot;)</extracomment>
+        <translation>%llds</translation>
+    </message>
+    <message>
+        <source>%lldd</source>
+        <extracomment>Gestational age days abbreviation, no space (e.g. &quot;2d&quot;)</extracomment>
+        <translation>%lldd</translation>
+    </message>
+    <message>
+        <source>EDD</source>
+        <extracomment>Estimated Due Date abbreviation used on clinical timeline card</extracomment>
+        <translation>FPP</translation>
+    </message>
+    <message>
+        <source>Based on Last Period</source>
+        <extracomment>Source label for LMP-based pregnancy timeline</extracomment>
+        <translation>Según la última menstruación</translation>
+    </message>
+    <message>
+        <source>Based on Ultrasound</source>
+        <extracomment>Source label for ultrasound-based pregnancy timeline</extracomment>
+        <translation>Según ecografía</translation>
+    </message>
+    <message>
+        <source>Based on IVF Transfer</source>
+        <extracomment>Source label for IVF-based pregnancy timeline</extracomment>
+        <translation>Según transferencia de FIV</translation>
+    </message>
+    <message>
+        <source>Based on Known Due Date</source>
+        <extracomment>Source label for known-EDD-based pregnancy timeline</extracomment>
+        <translation>Según fecha probable de parto conocida</translation>
+    </message>
+    <message>
+        <source>Follow-up Date</source>
+        <extracomment>Label for the reminder target date on the timeline card</extracomment>
+        <translation>Fecha de seguimiento</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Source label for a reminder timeline</extracomment>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>Dismiss Reminder</source>
+        <extracomment>Button to deactivate a reminder</extracomment>
+        <translation>Descartar recordatorio</translation>
+    </message>
+    <message>
+        <source>Mark Reminder Complete?</source>
+        <extracomment>Alert title when confirming reminder completion from a context that still asks</extracomment>
+        <translation>¿Marcar el recordatorio como completado?</translation>
+    </message>
+    <message>
+        <source>The reminder is marked complete and hidden from the schedule. You can mark it incomplete again from this patient’s record.</source>
+        <extracomment>Explains reminder completion is reversible and keeps the record</extracomment>
+        <translation>El recordatorio se marca como completado y se oculta de la agenda. Puede volver a marcarlo como pendiente desde el expediente del paciente.</translation>
+    </message>
+    <message>
+        <source>Application Support directory not available</source>
+        <extracomment>File storage initialization error</extracomment>
+        <translation>La carpeta de datos de la aplicación no está disponible</translation>
+    </message>
 </context>
 </TS>
