@@ -1,0 +1,234 @@
+#include "Repositories/PatientRepositorySQLite.h"
+
+#include "Database/DatabasePool.h"
+#include "Database/DatabaseUUIDKey.h"
+#include "Database/LocalizedCollation.h"
+#include "Domain/EnumText.h"
+#include "Rows/PatientRecord.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace mivra {
+
+namespace {
+
+using namespace RepositorySupport;
+
+const std::string listStatement = "SELECT\n"
+                                  "    patientRecord.id,\n"
+                                  "    patientRecord.name,\n"
+                                  "    patientRecord.mobile,\n"
+                                  "    (\n"
+                                  "        SELECT visitRecord.date\n"
+                                  "        FROM visitRecord\n"
+                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
+                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
+                                  "        LIMIT 1\n"
+                                  "    ) AS lastVisitDate,\n"
+                                  "    (\n"
+                                  "        SELECT visitRecord.visitType\n"
+                                  "        FROM visitRecord\n"
+                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
+                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
+                                  "        LIMIT 1\n"
+                                  "    ) AS mostRecentVisitType,\n"
+                                  "    (\n"
+                                  "        SELECT visitRecord.insurer\n"
+                                  "        FROM visitRecord\n"
+                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
+                                  "            AND visitRecord.insurer IS NOT NULL\n"
+                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
+                                  "        LIMIT 1\n"
+                                  "    ) AS mostRecentInsurer\n";
+
+const std::string listOrder =
+    std::string(" ORDER BY patientRecord.name COLLATE ") + LocalizedCollation::name + " ASC";
+
+template <typename E>
+std::optional<E> optionalEnum(const std::optional<QString> &text)
+{
+    return text ? fromText<E>(*text) : std::nullopt;
+}
+
+QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, const Arguments &arguments)
+{
+    QList<PatientListItem> items;
+    for (PatientListItem &item : fetchRows(db, sql, arguments, [](const DatabaseRow &row) {
+             PatientListItem value;
+             value.id = row.key("id").uuid();
+             value.name = row.text("name");
+             value.mobile = row.optionalText("mobile");
+             value.lastVisitDate = row.optionalDate("lastVisitDate");
+             value.mostRecentVisitType = optionalEnum<VisitType>(row.optionalText("mostRecentVisitType"));
+             value.mostRecentInsurer = optionalEnum<Insurer>(row.optionalText("mostRecentInsurer"));
+             return value;
+         }))
+        items.append(std::move(item));
+    return items;
+}
+
+struct SummaryVisit {
+    QDateTime date;
+    std::optional<QString> visitType;
+    std::optional<QString> insurer;
+};
+
+// The patients of `records` with their visit summary recomputed from "visitRecord" by one
+// further statement over all of them, in record order.
+QList<Patient> withVisitSummary(SQLite::Database &db, const std::vector<PatientRecord> &records)
+{
+    QList<Patient> patients;
+    if (records.empty())
+        return patients;
+
+    Arguments ids;
+    ids.reserve(records.size());
+    for (const PatientRecord &record : records)
+        ids.push_back(record.id.rawValue());
+
+    QHash<QString, std::vector<SummaryVisit>> visitsByPatient;
+    SQLite::Statement query(db, "SELECT patientId, date, visitType, insurer FROM visitRecord WHERE patientId IN ("
+                                    + placeholders(ids.size()) + ") ORDER BY date DESC, id DESC");
+    bindAll(query, ids);
+    const DatabaseRow row(query);
+    while (query.executeStep()) {
+        const std::optional<QString> patientId =
+            DatabaseUUIDKey::normalizedText(row.optionalText("patientId").value_or(QString()));
+        if (!patientId)
+            continue;
+        visitsByPatient[*patientId].push_back(
+            SummaryVisit{row.date("date"), row.optionalText("visitType"), row.optionalText("insurer")});
+    }
+
+    patients.reserve(static_cast<qsizetype>(records.size()));
+    for (const PatientRecord &record : records) {
+        Patient patient = record.toDomain();
+        const std::vector<SummaryVisit> &visits = visitsByPatient[record.id.rawValue()];
+        patient.visitCount = static_cast<qint64>(visits.size());
+        patient.lastVisitDate.reset();
+        patient.mostRecentVisitType.reset();
+        patient.mostRecentInsurer.reset();
+        if (!visits.empty()) {
+            patient.lastVisitDate = visits.front().date;
+            patient.mostRecentVisitType = optionalEnum<VisitType>(visits.front().visitType);
+            for (const SummaryVisit &visit : visits) {
+                if (const std::optional<Insurer> insurer = optionalEnum<Insurer>(visit.insurer)) {
+                    patient.mostRecentInsurer = insurer;
+                    break;
+                }
+            }
+        }
+        patients.append(std::move(patient));
+    }
+    return patients;
+}
+
+} // namespace
+
+PatientRepositorySQLite::PatientRepositorySQLite(std::shared_ptr<DatabasePool> db)
+    : m_db(std::move(db))
+{
+}
+
+QList<Patient> PatientRepositorySQLite::fetchAll() const
+{
+    return m_db->read([](SQLite::Database &db) { return withVisitSummary(db, fetchRecords<PatientRecord>(db)); });
+}
+
+TolerantFetch<Patient> PatientRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([](SQLite::Database &db) { return RepositorySupport::fetchAllTolerant<PatientRecord>(db); });
+}
+
+QList<PatientListItem> PatientRepositorySQLite::fetchListItems() const
+{
+    return m_db->read(
+        [](SQLite::Database &db) { return fetchList(db, listStatement + "FROM patientRecord" + listOrder, {}); });
+}
+
+std::optional<Patient> PatientRepositorySQLite::fetch(const QUuid &id) const
+{
+    return m_db->read([&](SQLite::Database &db) -> std::optional<Patient> {
+        const QList<Patient> found =
+            withVisitSummary(db, fetchRecords<PatientRecord>(db, "WHERE id = ? LIMIT 1", {key(id)}));
+        if (found.isEmpty())
+            return std::nullopt;
+        return found.front();
+    });
+}
+
+QList<Patient> PatientRepositorySQLite::fetchByName(const QString &name) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return withVisitSummary(db, fetchRecords<PatientRecord>(db, "WHERE name LIKE ? ORDER BY name COLLATE NOCASE ASC",
+                                                                {QString(QStringLiteral("%") + name + QStringLiteral("%"))}));
+    });
+}
+
+QList<PatientListItem> PatientRepositorySQLite::search(const QString &text) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ?" + listOrder,
+                         {QString(QStringLiteral("%") + text + QStringLiteral("%"))});
+    });
+}
+
+QList<Patient> PatientRepositorySQLite::search(const QString &text, qint64 limit) const
+{
+    if (limit <= 0) // SQLite reads a negative LIMIT as "no limit"
+        return {};
+    return m_db->read([&](SQLite::Database &db) {
+        const std::string clause = "WHERE name LIKE ? ORDER BY name COLLATE NOCASE ASC LIMIT ?";
+        std::vector<PatientRecord> records =
+            fetchRecords<PatientRecord>(db, clause, {QString(text + QStringLiteral("%")), limit});
+        if (static_cast<qint64>(records.size()) < limit) {
+            QSet<QString> present;
+            for (const PatientRecord &record : records)
+                present.insert(record.id.rawValue());
+            const std::vector<PatientRecord> containing =
+                fetchRecords<PatientRecord>(db, clause, {QString(QStringLiteral("%") + text + QStringLiteral("%")), limit});
+            for (const PatientRecord &record : containing) {
+                if (static_cast<qint64>(records.size()) >= limit)
+                    break;
+                if (!present.contains(record.id.rawValue()))
+                    records.push_back(record);
+            }
+        }
+        return withVisitSummary(db, records);
+    });
+}
+
+void PatientRepositorySQLite::save(const Patient &patient, bool touchingUpdatedAt)
+{
+    saveValue<PatientRecord>(*m_db, patient, touchingUpdatedAt, WriteWay::save);
+}
+
+void PatientRepositorySQLite::deletePatient(const QUuid &id)
+{
+    m_db->write([&](SQLite::Database &db) { execute(db, "DELETE FROM patientRecord WHERE id = ?", {key(id)}); });
+}
+
+QList<Patient> PatientRepositorySQLite::fetchByIDs(const QList<QUuid> &ids) const
+{
+    if (ids.isEmpty())
+        return {};
+    return m_db->read([&](SQLite::Database &db) {
+        const Arguments arguments = keys(ids);
+        return withVisitSummary(
+            db, fetchRecords<PatientRecord>(db, "WHERE id IN (" + placeholders(arguments.size()) + ")", arguments));
+    });
+}
+
+qint64 PatientRepositorySQLite::count() const
+{
+    return m_db->read([](SQLite::Database &db) { return fetchInteger(db, "SELECT COUNT(*) FROM patientRecord"); });
+}
+
+void PatientRepositorySQLite::deleteAll()
+{
+    m_db->write([](SQLite::Database &db) { execute(db, "DELETE FROM patientRecord"); });
+}
+
+} // namespace mivra
