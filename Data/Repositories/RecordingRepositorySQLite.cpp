@@ -1,0 +1,226 @@
+#include "Repositories/RecordingRepositorySQLite.h"
+
+#include "Database/DatabaseDate.h"
+#include "Domain/Uuid.h"
+#include "Repositories/RecordingRepositoryError.h"
+#include "Rows/RecordingRecord.h"
+
+#include <QLoggingCategory>
+
+namespace mivra {
+
+Q_LOGGING_CATEGORY(lcRecording, "com.mivra.app.recording")
+
+namespace {
+
+using RepositorySupport::Arguments;
+using RepositorySupport::key;
+
+const char *const kByPatient = "WHERE patientId = ? ORDER BY startedAt ASC";
+const char *const kByVisit = "WHERE targetType = 'visit' AND targetId = ? ORDER BY startedAt ASC";
+const char *const kPendingTranscription =
+    "WHERE storagePath IS NOT NULL OR status IN ('capturing', 'pendingTranscription', 'transcribing', 'failed') "
+    "ORDER BY startedAt ASC";
+
+QList<Recording> fetchRecordings(SQLite::Database &db, const std::string &clause, const Arguments &arguments)
+{
+    QList<Recording> recordings;
+    for (const RecordingRecord &record : RepositorySupport::fetchRecords<RecordingRecord>(db, clause, arguments))
+        recordings.append(record.toDomain());
+    return recordings;
+}
+
+DatabaseValue dateValue(const QDateTime &moment)
+{
+    return DatabaseRecord::value(moment);
+}
+
+} // namespace
+
+RecordingRepositorySQLite::RecordingRepositorySQLite(std::shared_ptr<DatabasePool> db)
+    : m_db(std::move(db))
+{
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchList(const std::string &clause, const Arguments &arguments) const
+{
+    return m_db->read([&](SQLite::Database &db) { return fetchRecordings(db, clause, arguments); });
+}
+
+void RecordingRepositorySQLite::save(const Recording &recording, bool touchingUpdatedAt)
+{
+    RepositorySupport::saveValue<RecordingRecord>(*m_db, recording, touchingUpdatedAt,
+                                                  RepositorySupport::WriteWay::save);
+}
+
+std::optional<Recording> RecordingRepositorySQLite::fetch(const QUuid &id) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return RepositorySupport::fetchOneDomain<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+    });
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+{
+    return fetchList(kByPatient, {key(patientID)});
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchAll() const
+{
+    return fetchList("ORDER BY startedAt ASC", {});
+}
+
+TolerantFetch<Recording> RecordingRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        return RepositorySupport::fetchAllTolerant<RecordingRecord>(db, "ORDER BY startedAt ASC");
+    });
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchByVisitID(const QUuid &visitID) const
+{
+    return fetchList(kByVisit, {key(visitID)});
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchStarted(const QDateTime &from, const QDateTime &to) const
+{
+    return fetchList("WHERE startedAt >= ? AND startedAt < ? ORDER BY startedAt ASC", {dateValue(from), dateValue(to)});
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchCapturing() const
+{
+    return fetchList("WHERE status = 'capturing' ORDER BY startedAt ASC", {});
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchRetryable(const QUuid &deviceID) const
+{
+    return fetchList("WHERE deviceId = ? AND (status IN ('pendingTranscription', 'transcribing') "
+                     "OR (status = 'failed' AND retryCount < ?)) ORDER BY startedAt ASC",
+                     {key(deviceID), DatabaseValue(qint64(Recording::maxRetryCount))});
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchPendingTranscription() const
+{
+    return fetchList(kPendingTranscription, {});
+}
+
+RepositoryObservation RecordingRepositorySQLite::observePendingTranscription(OnValue<QList<Recording>> onValue,
+                                                                             QObject *context, OnEnd onEnd) const
+{
+    return RepositorySupport::observe(
+        *m_db, [](SQLite::Database &db) { return fetchRecordings(db, kPendingTranscription, {}); },
+        std::move(onValue), context, std::move(onEnd));
+}
+
+void RecordingRepositorySQLite::updateStatus(const QUuid &id, RecordingStatus status)
+{
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        RepositorySupport::execute(db, "UPDATE recordings SET status = ?, updatedAt = ? WHERE id = ?",
+                                   {toText(status), dateValue(now), key(id)});
+    });
+}
+
+void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientID)
+{
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        if (RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ? AND targetType IS NULL",
+                                            {key(id)})
+            >= 1) {
+            RepositorySupport::execute(db, "UPDATE recordings SET patientId = ?, updatedAt = ? WHERE id = ?",
+                                       {key(patientID), dateValue(now), key(id)});
+            return;
+        }
+        if (RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ?", {key(id)}) >= 1)
+            throw RecordingRepositoryError(RecordingRepositoryError::Code::visitBound);
+    });
+}
+
+void RecordingRepositorySQLite::discard(const QUuid &id)
+{
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        RepositorySupport::execute(db,
+                                   "UPDATE recordings SET status = 'discarded', storagePath = NULL, updatedAt = ? "
+                                   "WHERE id = ? AND transcriptContent IS NULL",
+                                   {dateValue(now), key(id)});
+        RepositorySupport::execute(db,
+                                   "UPDATE recordings SET storagePath = NULL, updatedAt = ? "
+                                   "WHERE id = ? AND transcriptContent IS NOT NULL AND storagePath IS NOT NULL",
+                                   {dateValue(now), key(id)});
+    });
+}
+
+void RecordingRepositorySQLite::clearStoragePath(const QUuid &id)
+{
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        RepositorySupport::execute(db,
+                                   "UPDATE recordings SET storagePath = NULL, updatedAt = ? "
+                                   "WHERE id = ? AND storagePath IS NOT NULL",
+                                   {dateValue(now), key(id)});
+    });
+}
+
+void RecordingRepositorySQLite::saveTranscript(const QUuid &id, const RichText &transcript, const QString &language)
+{
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        std::optional<RecordingRecord> record =
+            RepositorySupport::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+        if (!record || record->status == toText(RecordingStatus::discarded))
+            throw RecordingRepositoryError(RecordingRepositoryError::Code::notAwaitingTranscription);
+        record->transcriptContent = RecordingRecord::encodeTimedTranscript(transcript);
+        record->transcriptLanguage = language;
+        record->status = toText(RecordingStatus::transcribed);
+        record->updatedAt = now;
+        DatabaseRecord::update(db, *record);
+    });
+}
+
+void RecordingRepositorySQLite::markFailed(const QUuid &id, const QString &reason)
+{
+    qCCritical(lcRecording).noquote() << QStringLiteral("Recording %1 failed: %2").arg(Uuid::toUpperText(id), reason);
+    const QDateTime now = RepositorySupport::now();
+    m_db->write([&](SQLite::Database &db) {
+        std::optional<RecordingRecord> record =
+            RepositorySupport::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+        if (!record)
+            return;
+        record->retryCount += 1;
+        record->status = toText(RecordingStatus::failed);
+        record->updatedAt = now;
+        DatabaseRecord::update(db, *record);
+    });
+}
+
+void RecordingRepositorySQLite::deleteRecording(const QUuid &id)
+{
+    m_db->write([&](SQLite::Database &db) { RepositorySupport::execute(db, "DELETE FROM recordings WHERE id = ?", {key(id)}); });
+}
+
+QList<Recording> RecordingRepositorySQLite::fetchDiscarded(const QDateTime &before) const
+{
+    return fetchList("WHERE status = 'discarded' AND updatedAt < ?", {dateValue(before)});
+}
+
+RepositoryObservation RecordingRepositorySQLite::observeByPatientID(const QUuid &patientID,
+                                                                    OnValue<QList<Recording>> onValue, QObject *context,
+                                                                    OnEnd onEnd) const
+{
+    return RepositorySupport::observe(
+        *m_db, [patientID](SQLite::Database &db) { return fetchRecordings(db, kByPatient, {key(patientID)}); },
+        std::move(onValue), context, std::move(onEnd));
+}
+
+RepositoryObservation RecordingRepositorySQLite::observeByVisitID(const QUuid &visitID,
+                                                                  OnValue<QList<Recording>> onValue, QObject *context,
+                                                                  OnEnd onEnd) const
+{
+    return RepositorySupport::observe(
+        *m_db, [visitID](SQLite::Database &db) { return fetchRecordings(db, kByVisit, {key(visitID)}); },
+        std::move(onValue), context, std::move(onEnd));
+}
+
+} // namespace mivra
