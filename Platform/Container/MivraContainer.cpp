@@ -2,6 +2,12 @@
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/MivraRuntimeEnvironment.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
+#include "Repositories/RecordingRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Repositories/VisitRevisionRepositorySQLite.h"
+#include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 
@@ -71,6 +77,19 @@ Registration<DatabaseBackupManager> MivraContainer::backupManager() const
     });
 }
 
+Registration<FileStorageManager> MivraContainer::fileStorageManager() const
+{
+    return registration<FileStorageManager>(QStringLiteral("fileStorageManager"), Lifetime::shared, [] {
+        try {
+            return std::make_shared<FileStorageManager>();
+        } catch (const FileStorageManager::InitializationError &error) {
+            qFatal("Failed to initialize FileStorageManager: %s", qPrintable(error.localizedDescription()));
+        } catch (const std::exception &error) {
+            qFatal("Failed to initialize FileStorageManager: %s", error.what());
+        }
+    });
+}
+
 Registration<EventBus> MivraContainer::eventBus() const
 {
     return registration<EventBus>(QStringLiteral("eventBus"), Lifetime::shared,
@@ -81,6 +100,42 @@ Registration<AppLogger> MivraContainer::appLogger() const
 {
     return registration<AppLogger>(QStringLiteral("appLogger"), Lifetime::shared,
                                    [] { return unowned(AppLogger::shared()); });
+}
+
+Registration<VisitRepository> MivraContainer::visitRepository() const
+{
+    return registration<VisitRepository>(QStringLiteral("visitRepository"), Lifetime::perResolve,
+                                         [this] { return std::make_shared<VisitRepositorySQLite>(database().resolve()); });
+}
+
+Registration<VisitRevisionRepository> MivraContainer::visitRevisionRepository() const
+{
+    return registration<VisitRevisionRepository>(QStringLiteral("visitRevisionRepository"), Lifetime::perResolve, [this] {
+        return std::make_shared<VisitRevisionRepositorySQLite>(database().resolve());
+    });
+}
+
+Registration<ProviderProfileRepository> MivraContainer::providerProfileRepository() const
+{
+    return registration<ProviderProfileRepository>(QStringLiteral("providerProfileRepository"), Lifetime::perResolve,
+                                                   [this] {
+                                                       return std::make_shared<ProviderProfileRepositorySQLite>(
+                                                           database().resolve());
+                                                   });
+}
+
+Registration<RecordingRepository> MivraContainer::recordingRepository() const
+{
+    return registration<RecordingRepository>(QStringLiteral("recordingRepository"), Lifetime::perResolve, [this] {
+        return std::make_shared<RecordingRepositorySQLite>(database().resolve());
+    });
+}
+
+Registration<RecordingAudioPayloadRepository> MivraContainer::recordingAudioPayloadRepository() const
+{
+    return registration<RecordingAudioPayloadRepository>(
+        QStringLiteral("recordingAudioPayloadRepository"), Lifetime::perResolve,
+        [this] { return std::make_shared<RecordingAudioPayloadRepositorySQLite>(database().resolve()); });
 }
 
 } // namespace mivra

@@ -15,6 +15,12 @@ class AppLogger;
 class DatabaseBackupManager;
 class DatabasePool;
 class EventBus;
+class ProviderProfileRepository;
+class RecordingAudioPayloadRepository;
+class RecordingRepository;
+class VisitRepository;
+class VisitRevisionRepository;
+class FileStorageManager;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
 // One re-entrant lock guards resolution, the caches and replacement, so a builder may resolve
@@ -119,10 +125,21 @@ public:
     // The provider's pre-migration backup manager. Shared.
     Registration<DatabaseBackupManager> backupManager() const;
 
+    // The file store over the default data folder and the device data key; a failure stops the
+    // process with "Failed to initialize FileStorageManager: " and the error. Shared.
+    Registration<FileStorageManager> fileStorageManager() const;
+
     // The process-wide event bus (EventBus::shared()). Shared.
     Registration<EventBus> eventBus() const;
     // The process-wide application log (AppLogger::shared()). Shared.
     Registration<AppLogger> appLogger() const;
+
+    // Repositories over the shared pool of "database"; a new instance on every resolve.
+    Registration<VisitRepository> visitRepository() const;
+    Registration<VisitRevisionRepository> visitRevisionRepository() const;
+    Registration<ProviderProfileRepository> providerProfileRepository() const;
+    Registration<RecordingRepository> recordingRepository() const;
+    Registration<RecordingAudioPayloadRepository> recordingAudioPayloadRepository() const;
 
     // A registration of this container by key; the registration accessors above are made with it.
     template <typename T>

@@ -1,6 +1,7 @@
 #include "Container/MivraContainer.h"
 
 #include "Database/AppDatabaseProvider.h"
+#include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 
@@ -155,6 +156,15 @@ TEST(MivraContainerTest, DatabaseRegistrationsShareTheOneProvider)
     EXPECT_EQ(container.database().resolve().get(), &provider->dbPool());
     EXPECT_EQ(container.database().resolve(), container.database().resolve());
     EXPECT_EQ(container.backupManager().resolve().get(), &provider->backupManager());
+}
+
+TEST(MivraContainerTest, OneFileStoreOverTheDefaultDataFolder)
+{
+    MivraContainer container;
+    const auto store = container.fileStorageManager().resolve();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(container.fileStorageManager().resolve(), store);
+    EXPECT_FALSE(store->encryptionKey().has_value()); // the device data key
 }
 
 } // namespace
