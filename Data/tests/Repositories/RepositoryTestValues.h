@@ -2,6 +2,7 @@
 
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
+#include "Domain/VisitAttachment.h"
 
 #include <QDateTime>
 #include <QString>
@@ -34,6 +35,21 @@ inline Visit makeVisit(const QUuid &patientId, const QDateTime &date, VisitType 
     visit.createdAt = date;
     visit.updatedAt = date;
     return visit;
+}
+
+inline VisitAttachment makeAttachment(const Visit &visit, const QString &storagePath, qint64 fileSize,
+                                      const QDateTime &createdAt)
+{
+    VisitAttachment attachment;
+    attachment.id = QUuid::createUuid();
+    attachment.visitId = visit.id;
+    attachment.patientId = visit.patientId;
+    attachment.filename = storagePath;
+    attachment.fileSize = fileSize;
+    attachment.contentType = QStringLiteral("public.jpeg");
+    attachment.createdAt = createdAt;
+    attachment.storagePath = storagePath;
+    return attachment;
 }
 
 } // namespace mivra::test

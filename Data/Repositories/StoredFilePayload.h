@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <stdexcept>
+
+namespace mivra {
+
+class DatabasePool;
+
+// Copies a stored file's bytes, exactly as they lie on disk, into its row's "icloudFilePayload"
+// so synchronisation can carry them. Paths come from rows (which sync and archive imports can
+// supply), so they only ever resolve inside the files' root folder.
+namespace StoredFilePayload {
+
+// A stored path that would leave its root, or a file that exists but cannot be read.
+class Error : public std::runtime_error
+{
+public:
+    enum class Kind { unsafePath, unreadable };
+    Error(Kind kind, const QString &detail);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// `relativePath` under `root`, or nothing when it is empty, absolute, holds a ".." component or a
+// NUL, names the root itself, or leads out of the root (also through a symbolic link).
+std::optional<QString> resolve(const QString &root, const QString &relativePath);
+
+// Reads the row's storagePath from `table` (one read), reads the file, and writes the bytes (one
+// write) only into the row that still has that path, so bytes of a replaced file never land in
+// a row that names another one. No row, no path or no file: nothing happens. Throws Error for an
+// unsafe path or an unreadable file (before any write) and the database's errors unchanged.
+void store(DatabasePool &pool, const char *table, const QUuid &id, const QString &filesRoot);
+
+} // namespace StoredFilePayload
+} // namespace mivra
