@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Files/AttachmentCompressionSettings.h"
+#include "Files/AttachmentCompressor.h"
+#include "Files/AttachmentService.h"
+
+#include <memory>
+
+namespace mivra {
+
+class AttachmentRepository;
+class VisitRepository;
+
+class AttachmentServiceDefault : public AttachmentService
+{
+public:
+    AttachmentServiceDefault(std::shared_ptr<AttachmentRepository> attachmentRepository,
+                             std::shared_ptr<VisitRepository> visitRepository,
+                             std::shared_ptr<FileStorageManager> fileStorageManager, AttachmentCompressor compressor,
+                             AttachmentCompressionSettings compressionSettings);
+
+    VisitAttachment addAttachment(const QUuid &visitID, const QString &fileURL, bool isInternal = false,
+                                  VisitAttachmentKind kind = VisitAttachmentKind::general) override;
+    void deleteAttachment(const QUuid &id) override;
+    QList<VisitAttachment> attachmentsByVisitID(const QUuid &visitID) const override;
+    QList<VisitAttachment> attachmentsByPatientID(const QUuid &patientID) const override;
+    QString fileURL(const VisitAttachment &attachment) const override;
+    QByteArray decryptedData(const VisitAttachment &attachment) const override;
+    FileStorageManager::DecryptedFile decryptedCopy(const VisitAttachment &attachment) const override;
+    void deleteAttachments(const QUuid &visitID) override;
+
+private:
+    std::shared_ptr<AttachmentRepository> m_attachmentRepository;
+    std::shared_ptr<VisitRepository> m_visitRepository;
+    std::shared_ptr<FileStorageManager> m_fileStorageManager;
+    AttachmentCompressor m_compressor;
+    AttachmentCompressionSettings m_compressionSettings;
+};
+
+} // namespace mivra

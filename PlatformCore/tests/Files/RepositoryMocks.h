@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Repositories/AttachmentRepository.h"
+#include "Repositories/VisitRepository.h"
+#include "Repositories/VisitRevisionRepository.h"
+
+#include <gmock/gmock.h>
+
+namespace mivra {
+
+class MockAttachmentRepository : public AttachmentRepository
+{
+public:
+    MOCK_METHOD(void, save, (const VisitAttachment &), (override));
+    MOCK_METHOD(QList<VisitAttachment>, fetchByVisitID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<VisitAttachment>, fetchByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(std::optional<VisitAttachment>, fetch, (const QUuid &), (const, override));
+    MOCK_METHOD(void, deleteAttachment, (const QUuid &), (override));
+    MOCK_METHOD(void, deleteByVisitID, (const QUuid &), (override));
+    MOCK_METHOD(qint64, countByVisitID, (const QUuid &), (const, override));
+    MOCK_METHOD(qint64, countByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(QSet<QString>, allStoragePaths, (), (const, override));
+    MOCK_METHOD(QList<VisitAttachment>, fetchAll, (), (const, override));
+    MOCK_METHOD(TolerantFetch<VisitAttachment>, fetchAllTolerant, (), (const, override));
+    MOCK_METHOD(AttachmentArchiveFetch, fetchForArchive, (), (const, override));
+    MOCK_METHOD(QList<AttachmentWithContext>, fetchWithContext, (const std::optional<VisitAttachmentKind> &),
+                (const, override));
+    MOCK_METHOD(void, updateStoredFile, (const QUuid &, const QString &, const QString &, const QString &, qint64),
+                (override));
+    MOCK_METHOD(RepositoryObservation, observeByVisitID,
+                (const QUuid &, OnValue<QList<VisitAttachment>>, QObject *, OnEnd), (const, override));
+    MOCK_METHOD(RepositoryObservation, observeByPatientID,
+                (const QUuid &, OnValue<QList<VisitAttachment>>, QObject *, OnEnd), (const, override));
+    MOCK_METHOD(void, storeFilePayload, (const QUuid &, const QString &), (override));
+};
+
+class MockVisitRepository : public VisitRepository
+{
+public:
+    MOCK_METHOD(QList<Visit>, fetchByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(std::optional<Visit>, fetch, (const QUuid &), (const, override));
+    MOCK_METHOD(void, save, (const Visit &, bool), (override));
+    MOCK_METHOD(void, deleteVisit, (const QUuid &), (override));
+    MOCK_METHOD(QList<Visit>, fetchAll, (), (const, override));
+    MOCK_METHOD(TolerantFetch<Visit>, fetchAllTolerant, (), (const, override));
+    MOCK_METHOD(QList<Visit>, fetch, (qint64, qint64), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByPatientIDs, (const QList<QUuid> &), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByPatientIDs, (const QList<QUuid> &, qint64), (const, override));
+    MOCK_METHOD(QList<VisitListItem>, fetchListItems, (qint64, qint64), (const, override));
+    MOCK_METHOD(QList<VisitListItem>, fetchListItemsByPatientIDs, (const QList<QUuid> &, qint64), (const, override));
+    MOCK_METHOD(QList<VisitListItem>, fetchListItemsByDateIn, (const QDateTime &, const QDateTime &),
+                (const, override));
+    MOCK_METHOD(QList<VisitFeedItem>, fetchFeed,
+                (const std::optional<QDateTime> &, qint64, const std::optional<QUuid> &), (const, override));
+    MOCK_METHOD(QList<VisitDaySummary>, fetchDaySummaries, (const QList<QDateTime> &), (const, override));
+    MOCK_METHOD(RepositoryObservation, observeDaySummaries,
+                (const QList<QDateTime> &, OnValue<VisitClaimFacts>, QObject *, OnEnd), (const, override));
+    MOCK_METHOD(RepositoryObservation, observe, (const QUuid &, OnValue<QList<Visit>>, QObject *, OnEnd),
+                (const, override));
+    MOCK_METHOD(qint64, count, (), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByDateIn, (const QDateTime &, const QDateTime &), (const, override));
+};
+
+class MockVisitRevisionRepository : public VisitRevisionRepository
+{
+public:
+    MOCK_METHOD(void, save, (const VisitRevision &), (override));
+    MOCK_METHOD(QList<VisitRevision>, fetchByVisitID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<VisitRevision>, fetchAll, (), (const, override));
+    MOCK_METHOD(TolerantFetch<VisitRevision>, fetchAllTolerant, (), (const, override));
+    MOCK_METHOD(std::optional<VisitRevision>, fetch, (const QUuid &), (const, override));
+    MOCK_METHOD(std::optional<VisitRevision>, fetchLatest, (const QUuid &), (const, override));
+    MOCK_METHOD(void, deleteRevision, (const QUuid &), (override));
+    MOCK_METHOD(void, deleteByVisitID, (const QUuid &), (override));
+    MOCK_METHOD(qint64, count, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<QUuid>, visitIDsWithRevisions, (), (const, override));
+    MOCK_METHOD(void, deleteByIDs, (const QList<QUuid> &), (override));
+};
+
+} // namespace mivra
