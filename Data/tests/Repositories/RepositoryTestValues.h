@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/InsuranceInvoice.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "Domain/VisitAttachment.h"
@@ -50,6 +51,30 @@ inline VisitAttachment makeAttachment(const Visit &visit, const QString &storage
     attachment.createdAt = createdAt;
     attachment.storagePath = storagePath;
     return attachment;
+}
+
+// A processed invoice that holds everything one claim line needs.
+inline InsuranceInvoice makeInvoice(const QUuid &patientId, const QUuid &visitId, const QDateTime &attachedAt)
+{
+    InsuranceInvoice invoice;
+    invoice.id = QUuid::createUuid();
+    invoice.filename = QStringLiteral("invoice.jpg");
+    invoice.fileSize = 1200;
+    invoice.contentType = QStringLiteral("public.jpeg");
+    invoice.storagePath = invoice.id.toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
+    invoice.attachedAt = attachedAt;
+    invoice.status = InsuranceInvoiceStatus::processed;
+    invoice.linkedPatientId = patientId;
+    invoice.linkedVisitId = visitId;
+    invoice.insurer = QStringLiteral("Humano");
+    invoice.insurerId = Insurer::humano;
+    invoice.patientName = QStringLiteral("Ana");
+    invoice.memberId = QStringLiteral("M-1");
+    invoice.serviceDate = attachedAt;
+    invoice.amountClaimed = 1500.0;
+    invoice.visitType = VisitType::consultation;
+    invoice.updatedAt = attachedAt;
+    return invoice;
 }
 
 } // namespace mivra::test

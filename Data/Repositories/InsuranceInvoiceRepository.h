@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Domain/InsuranceInvoice.h"
+#include "Repositories/RepositorySupport.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace mivra {
+
+// Every access to the stored insurance invoices ("insurance_invoices"). Both save paths end by
+// keeping at most one generated claim (an invoice with claim form data) linked to the saved
+// invoice's visit, in the same transaction. Calls may block and may come from any thread; they
+// throw the database's errors unchanged.
+class InsuranceInvoiceRepository
+{
+public:
+    template <typename T>
+    using OnValue = std::function<void(T)>;
+    // Runs once when an observation ends because its fetch failed (the failure is logged).
+    using OnEnd = std::function<void()>;
+
+    virtual ~InsuranceInvoiceRepository() = default;
+
+    // Inserts a new invoice; an id that is stored fails with the database's constraint error.
+    virtual void save(const InsuranceInvoice &invoice, bool touchingUpdatedAt) = 0;
+    // Updates the stored invoice, keeping its synchronised file bytes and the value's updatedAt.
+    // Throws RecordNotFound when there is no such invoice.
+    virtual void savePreservingFilePayload(const InsuranceInvoice &invoice) = 0;
+    // asNew: the insert of save(invoice, touchingUpdatedAt); otherwise the update that keeps the
+    // file bytes, stamping updatedAt when asked.
+    virtual void save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt) = 0;
+    virtual std::optional<InsuranceInvoice> fetch(const QUuid &id) const = 0;
+    // Lists are newest attachment first.
+    virtual QList<InsuranceInvoice> fetchAll() const = 0;
+    virtual RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
+                                             OnEnd onEnd = {}) const = 0;
+    virtual QList<InsuranceInvoice> fetchByLinkedVisitID(const QUuid &visitID) const = 0;
+    // An empty list answers at once without reading.
+    virtual QList<InsuranceInvoice> fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const = 0;
+    virtual QList<InsuranceInvoice> fetchByLinkedPatientID(const QUuid &patientID) const = 0;
+    // The row only; the file stays. No row is no error.
+    virtual void deleteInvoice(const QUuid &id) = 0;
+    virtual QSet<QString> allStoragePaths() const = 0;
+    // Whether the row carries file bytes for synchronisation; false for no row.
+    virtual bool hasFilePayload(const QUuid &id) const = 0;
+    // Copies the stored file under `filesRoot` into the row (StoredFilePayload::store).
+    virtual void storeFilePayload(const QUuid &id, const QString &filesRoot) = 0;
+};
+
+} // namespace mivra

@@ -1,0 +1,156 @@
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+
+#include "Database/DatabasePool.h"
+#include "Repositories/StoredFilePayload.h"
+#include "Rows/InsuranceInvoiceRecord.h"
+#include "Sync/GeneratedClaimLinkReconciler.h"
+
+#include <SQLiteCpp/Column.h>
+
+namespace mivra {
+
+namespace {
+
+using namespace RepositorySupport;
+
+QList<InsuranceInvoice> toList(std::vector<InsuranceInvoice> values)
+{
+    return QList<InsuranceInvoice>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+}
+
+// Keeps one generated claim on the visit the saved invoice is linked to now.
+void reconcileLink(SQLite::Database &db, const InsuranceInvoiceRecord &record)
+{
+    if (record.linkedVisitId && record.formDataJSON)
+        GeneratedClaimLinkReconciler::reconcile(QStringList{record.linkedVisitId->rawValue()}, db);
+}
+
+QList<InsuranceInvoice> fetchList(DatabasePool &pool, const std::string &clause, const Arguments &arguments)
+{
+    return pool.read(
+        [&](SQLite::Database &db) { return toList(fetchDomain<InsuranceInvoiceRecord>(db, clause, arguments)); });
+}
+
+} // namespace
+
+InsuranceInvoiceRepositorySQLite::InsuranceInvoiceRepositorySQLite(std::shared_ptr<DatabasePool> db)
+    : m_db(std::move(db))
+{
+}
+
+void InsuranceInvoiceRepositorySQLite::save(const InsuranceInvoice &invoice, bool touchingUpdatedAt)
+{
+    m_db->write([&](SQLite::Database &db) {
+        InsuranceInvoiceRecord record(invoice);
+        stamp(record, touchingUpdatedAt);
+        DatabaseRecord::insert(db, record);
+        reconcileLink(db, record);
+    });
+}
+
+void InsuranceInvoiceRepositorySQLite::update(const InsuranceInvoice &invoice, bool touchingUpdatedAt)
+{
+    m_db->write([&](SQLite::Database &db) {
+        InsuranceInvoiceRecord record(invoice);
+        SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+        query.bind(1, record.id.rawValue().toStdString());
+        if (query.executeStep() && !query.getColumn(0).isNull()) {
+            const SQLite::Column bytes = query.getColumn(0);
+            record.icloudFilePayload = QByteArray(static_cast<const char *>(bytes.getBlob()), bytes.getBytes());
+        }
+        query.reset();
+        stamp(record, touchingUpdatedAt);
+        DatabaseRecord::update(db, record);
+        reconcileLink(db, record);
+    });
+}
+
+void InsuranceInvoiceRepositorySQLite::savePreservingFilePayload(const InsuranceInvoice &invoice)
+{
+    update(invoice, false);
+}
+
+void InsuranceInvoiceRepositorySQLite::save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt)
+{
+    if (asNew)
+        save(invoice, touchingUpdatedAt);
+    else
+        update(invoice, touchingUpdatedAt);
+}
+
+std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetch(const QUuid &id) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchOneDomain<InsuranceInvoiceRecord>(db, "WHERE id = ? LIMIT 1", {key(id)});
+    });
+}
+
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchAll() const
+{
+    return fetchList(*m_db, "ORDER BY attachedAt DESC", {});
+}
+
+RepositoryObservation InsuranceInvoiceRepositorySQLite::observeAll(OnValue<QList<InsuranceInvoice>> onValue,
+                                                                   QObject *context, OnEnd onEnd) const
+{
+    return observe(
+        *m_db,
+        [](SQLite::Database &db) { return toList(fetchDomain<InsuranceInvoiceRecord>(db, "ORDER BY attachedAt DESC")); },
+        std::move(onValue), context, std::move(onEnd));
+}
+
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitID(const QUuid &visitID) const
+{
+    return fetchList(*m_db, "WHERE linkedVisitId = ? ORDER BY attachedAt DESC", {key(visitID)});
+}
+
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const
+{
+    if (visitIDs.isEmpty())
+        return {};
+    const Arguments arguments = keys(visitIDs);
+    return fetchList(*m_db, "WHERE linkedVisitId IN (" + placeholders(arguments.size()) + ") ORDER BY attachedAt DESC",
+                     arguments);
+}
+
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedPatientID(const QUuid &patientID) const
+{
+    return fetchList(*m_db, "WHERE linkedPatientId = ? ORDER BY attachedAt DESC", {key(patientID)});
+}
+
+void InsuranceInvoiceRepositorySQLite::deleteInvoice(const QUuid &id)
+{
+    m_db->write([&](SQLite::Database &db) { execute(db, "DELETE FROM insurance_invoices WHERE id = ?", {key(id)}); });
+}
+
+QSet<QString> InsuranceInvoiceRepositorySQLite::allStoragePaths() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        QSet<QString> paths;
+        SQLite::Statement query(db, "SELECT DISTINCT storagePath FROM insurance_invoices");
+        while (query.executeStep()) {
+            const SQLite::Column column = query.getColumn(0);
+            if (column.isText())
+                paths.insert(QString::fromStdString(column.getString()));
+        }
+        return paths;
+    });
+}
+
+bool InsuranceInvoiceRepositorySQLite::hasFilePayload(const QUuid &id) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return fetchInteger(db,
+                            "SELECT icloudFilePayload IS NOT NULL AND length(icloudFilePayload) > 0 "
+                            "FROM insurance_invoices WHERE id = ?",
+                            {key(id)})
+            != 0;
+    });
+}
+
+void InsuranceInvoiceRepositorySQLite::storeFilePayload(const QUuid &id, const QString &filesRoot)
+{
+    StoredFilePayload::store(*m_db, InsuranceInvoiceRecord::databaseTableName, id, filesRoot);
+}
+
+} // namespace mivra

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Repositories/InsuranceInvoiceRepository.h"
+
+#include <memory>
+
+namespace mivra {
+
+class DatabasePool;
+
+// InsuranceInvoiceRepository over "insurance_invoices".
+class InsuranceInvoiceRepositorySQLite : public InsuranceInvoiceRepository
+{
+public:
+    explicit InsuranceInvoiceRepositorySQLite(std::shared_ptr<DatabasePool> db);
+
+    void save(const InsuranceInvoice &invoice, bool touchingUpdatedAt) override;
+    void savePreservingFilePayload(const InsuranceInvoice &invoice) override;
+    void save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt) override;
+    std::optional<InsuranceInvoice> fetch(const QUuid &id) const override;
+    QList<InsuranceInvoice> fetchAll() const override;
+    RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
+                                     OnEnd onEnd = {}) const override;
+    QList<InsuranceInvoice> fetchByLinkedVisitID(const QUuid &visitID) const override;
+    QList<InsuranceInvoice> fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const override;
+    QList<InsuranceInvoice> fetchByLinkedPatientID(const QUuid &patientID) const override;
+    void deleteInvoice(const QUuid &id) override;
+    QSet<QString> allStoragePaths() const override;
+    bool hasFilePayload(const QUuid &id) const override;
+    void storeFilePayload(const QUuid &id, const QString &filesRoot) override;
+
+private:
+    void update(const InsuranceInvoice &invoice, bool touchingUpdatedAt);
+
+    std::shared_ptr<DatabasePool> m_db;
+};
+
+} // namespace mivra
