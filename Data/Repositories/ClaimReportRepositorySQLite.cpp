@@ -1,0 +1,186 @@
+#include "Repositories/ClaimReportRepositorySQLite.h"
+
+#include "Database/DatabaseDate.h"
+#include "Database/DatabasePool.h"
+#include "Domain/Calendar.h"
+#include "Domain/InsuranceInvoice.h"
+#include "Rows/ClaimReportRecord.h"
+#include "Rows/InsuranceInvoiceRecord.h"
+
+#include <QSet>
+
+namespace mivra {
+
+namespace {
+
+using namespace RepositorySupport;
+
+QList<ClaimReport> fetchReports(SQLite::Database &db)
+{
+    std::vector<ClaimReport> reports = fetchDomain<ClaimReportRecord>(db, "ORDER BY periodStart DESC");
+    return QList<ClaimReport>(std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
+}
+
+std::optional<ClaimReportRecord> findReport(SQLite::Database &db, const QString &insurer, const QDateTime &periodStart)
+{
+    return fetchFirstRecord<ClaimReportRecord>(db, "WHERE insurer = ? AND periodStart = ?",
+                                               {insurer, DatabaseRecord::value(periodStart)});
+}
+
+QString invoiceStateText(ClaimReportStatus status)
+{
+    switch (status) {
+    case ClaimReportStatus::paid:
+        return toText(InsuranceClaimSubmissionStatus::paid);
+    case ClaimReportStatus::rejected:
+        return toText(InsuranceClaimSubmissionStatus::rejected);
+    case ClaimReportStatus::sent:
+    case ClaimReportStatus::partiallyPaid:
+        break;
+    }
+    return toText(InsuranceClaimSubmissionStatus::sent);
+}
+
+} // namespace
+
+ClaimReportRepositorySQLite::ClaimReportRepositorySQLite(std::shared_ptr<DatabasePool> db)
+    : m_db(std::move(db))
+{
+}
+
+void ClaimReportRepositorySQLite::save(const ClaimReport &report, bool touchingUpdatedAt)
+{
+    saveValue<ClaimReportRecord>(*m_db, report, touchingUpdatedAt, WriteWay::insert);
+}
+
+void ClaimReportRepositorySQLite::update(const ClaimReport &report)
+{
+    m_db->write([&](SQLite::Database &db) { DatabaseRecord::update(db, ClaimReportRecord(report)); });
+}
+
+std::optional<ClaimReport> ClaimReportRepositorySQLite::fetch(const QString &insurer, const QDateTime &periodStart) const
+{
+    return m_db->read([&](SQLite::Database &db) -> std::optional<ClaimReport> {
+        if (const std::optional<ClaimReportRecord> record = findReport(db, insurer, periodStart))
+            return record->toDomain();
+        return std::nullopt;
+    });
+}
+
+QList<ClaimReport> ClaimReportRepositorySQLite::fetchAll() const
+{
+    return m_db->read([](SQLite::Database &db) { return fetchReports(db); });
+}
+
+void ClaimReportRepositorySQLite::deleteAll()
+{
+    m_db->write([](SQLite::Database &db) { execute(db, "DELETE FROM claim_reports"); });
+}
+
+RepositoryObservation ClaimReportRepositorySQLite::observeAll(OnValue<QList<ClaimReport>> onValue, QObject *context,
+                                                              OnEnd onEnd) const
+{
+    return observe(*m_db, [](SQLite::Database &db) { return fetchReports(db); }, std::move(onValue), context,
+                   std::move(onEnd));
+}
+
+ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insurer, const QDateTime &periodStart,
+                                                            qint64 claimCount, double amountClaimed,
+                                                            const QList<QUuid> &invoiceIDs)
+{
+    return m_db->write([&](SQLite::Database &db) {
+        ClaimSubmission submission;
+
+        if (!invoiceIDs.isEmpty()) {
+            QList<QUuid> distinct;
+            QSet<QUuid> seen;
+            for (const QUuid &id : invoiceIDs) {
+                if (!seen.contains(id)) {
+                    seen.insert(id);
+                    distinct.append(id);
+                }
+            }
+            const Arguments ids = keys(distinct);
+            const std::vector<InsuranceInvoice> invoices =
+                fetchDomain<InsuranceInvoiceRecord>(db, "WHERE id IN (" + placeholders(ids.size()) + ")", ids);
+            qint64 blocked = static_cast<qint64>(distinct.size() - static_cast<qsizetype>(invoices.size()));
+            for (const InsuranceInvoice &invoice : invoices) {
+                if (invoice.status != InsuranceInvoiceStatus::processed || !invoice.isClaimReady())
+                    ++blocked;
+                else if (invoice.submissionStatus == InsuranceClaimSubmissionStatus::paid
+                         || invoice.submissionStatus == InsuranceClaimSubmissionStatus::rejected)
+                    submission.skippedInvoiceIDs.append(invoice.id);
+            }
+            if (blocked > 0)
+                throw ClaimExportBlockedError(blocked);
+        }
+
+        const QDateTime now = RepositorySupport::now();
+        ClaimReportRecord record;
+        if (std::optional<ClaimReportRecord> found = findReport(db, insurer, periodStart)) {
+            record = std::move(*found);
+            record.claimCount = claimCount;
+            record.amountClaimed = amountClaimed;
+            record.updatedAt = now;
+            DatabaseRecord::update(db, record);
+        } else {
+            ClaimReport report;
+            report.id = QUuid::createUuid();
+            report.insurer = insurer;
+            report.periodStart = periodStart;
+            report.status = ClaimReportStatus::sent;
+            report.claimCount = claimCount;
+            report.amountClaimed = amountClaimed;
+            report.sentAt = now;
+            const ClaimReport::DefaultDueDate due = ClaimReport::defaultDueDate(now, Calendar::current());
+            report.dueDate = due.dueDate;
+            report.dueDateRule = due.rule;
+            report.updatedAt = now;
+            record = ClaimReportRecord(report);
+            DatabaseRecord::insert(db, record);
+        }
+        submission.reportId = record.id.uuid();
+        submission.claimCount = record.claimCount;
+        submission.amountClaimed = record.amountClaimed;
+
+        if (!invoiceIDs.isEmpty()) {
+            const QString sent = toText(InsuranceClaimSubmissionStatus::sent);
+            Arguments arguments{sent, record.id.rawValue(), DatabaseRecord::value(now)};
+            const Arguments ids = keys(invoiceIDs);
+            arguments.insert(arguments.end(), ids.begin(), ids.end());
+            arguments.push_back(sent);
+            execute(db,
+                    "UPDATE insurance_invoices\nSET submissionStatus = ?, claimReportId = ?, updatedAt = ?\nWHERE id IN ("
+                        + placeholders(ids.size()) + ")\n  AND (submissionStatus IS NULL OR submissionStatus = ?)",
+                    arguments);
+
+            // The report states what it holds: the invoices that belong to it now, not figures
+            // that may count invoices the marking skipped.
+            SQLite::Statement totals(db, "SELECT COUNT(*), TOTAL(amountClaimed) FROM insurance_invoices WHERE claimReportId = ?");
+            totals.bind(1, record.id.rawValue().toStdString());
+            totals.executeStep();
+            submission.claimCount = totals.getColumn(0).getInt64();
+            submission.amountClaimed = totals.getColumn(1).getDouble();
+            execute(db, "UPDATE claim_reports SET claimCount = ?, amountClaimed = ? WHERE id = ?",
+                    {submission.claimCount, submission.amountClaimed, record.id.rawValue()});
+        }
+        return submission;
+    });
+}
+
+void ClaimReportRepositorySQLite::updateStatus(const ClaimReport &report)
+{
+    m_db->write([&](SQLite::Database &db) {
+        ClaimReportRecord record(report);
+        const QDateTime now = RepositorySupport::now();
+        record.updatedAt = now;
+        if (fetchInteger(db, "SELECT COUNT(*) FROM claim_reports WHERE id = ?", {record.id.rawValue()}) > 0)
+            DatabaseRecord::update(db, record);
+        else
+            DatabaseRecord::insert(db, record);
+        execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, updatedAt = ?\nWHERE claimReportId = ?",
+                {invoiceStateText(report.status), DatabaseRecord::value(now), record.id.rawValue()});
+    });
+}
+
+} // namespace mivra
