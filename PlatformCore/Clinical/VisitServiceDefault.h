@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Clinical/VisitService.h"
+
+#include <memory>
+
+namespace mivra {
+
+class DatabasePool;
+class FileStorageManager;
+class PatientRepository;
+class VisitRepository;
+class VisitRevisionRepository;
+
+// The visit service over the visit and revision repositories. Operations that write more than one
+// row (a save with its revision, a restore, a deletion with its dependants) run as one transaction
+// on the database writer; a deleted visit's files go only after that transaction commits.
+class VisitServiceDefault : public VisitService
+{
+public:
+    // The revision rule's thresholds.
+    static constexpr double revisionInterval = 60.0; // seconds since the newest revision
+    static constexpr qsizetype revisionLengthChange = 200; // characters of plain notes
+
+    VisitServiceDefault(std::shared_ptr<VisitRepository> visitRepository,
+                        std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
+                        std::shared_ptr<DatabasePool> database,
+                        std::shared_ptr<PatientRepository> patientRepository = nullptr,
+                        std::shared_ptr<const FileStorageManager> fileStorageManager = nullptr);
+
+    // Whether saving `visit` deserves a revision: always without one yet; never when the notes and
+    // date equal the newest revision; otherwise for any change but a notes edit, more than 60 s
+    // after the newest revision, or a length change of more than 200 characters.
+    static bool needsRevision(const Visit &visit, const std::optional<VisitRevision> &latest,
+                              VisitRevision::ChangeType changeType, const QDateTime &now);
+
+    Visit createVisit(const QUuid &patientID, const QDateTime &date, const RichText &richNotes,
+                      const std::optional<Insurer> &insurer) override;
+    Visit updateVisit(const Visit &visit, const std::optional<QDateTime> &date,
+                      const std::optional<RichText> &richNotes) override;
+    void deleteVisit(const QUuid &id) override;
+    void addRevision(const Visit &visit, VisitRevision::ChangeType changeType) override;
+    QList<VisitRevision> revisions(const QUuid &visitID) override;
+    void saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType) override;
+    void deleteRevision(const QUuid &id) override;
+    void deleteRevisions(const QUuid &visitID) override;
+    Visit restore(const Visit &visit, const VisitRevision &revision) override;
+
+private:
+    std::shared_ptr<VisitRepository> m_visitRepository;
+    std::shared_ptr<VisitRevisionRepository> m_visitRevisionRepository;
+    std::shared_ptr<DatabasePool> m_database;
+    std::shared_ptr<PatientRepository> m_patientRepository;
+    std::shared_ptr<const FileStorageManager> m_fileStorageManager;
+};
+
+} // namespace mivra

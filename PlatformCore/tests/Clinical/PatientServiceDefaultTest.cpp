@@ -1,0 +1,151 @@
+#include "Clinical/PatientServiceDefault.h"
+#include "Clinical/PatientServiceError.h"
+
+#include "ClinicalServiceFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+
+namespace {
+
+class PatientServiceDefaultTest : public test::ClinicalServiceTest
+{
+protected:
+    PatientServiceDefault service() { return PatientServiceDefault(patients, pool, files); }
+
+    qint64 count(const char *table) { return integer(std::string("SELECT COUNT(*) FROM ") + table); }
+};
+
+TEST_F(PatientServiceDefaultTest, DeletingAPatientRemovesEveryDependentRowThenItsFiles)
+{
+    const Practice gone = addPractice(QStringLiteral("Ana"));
+    const Practice kept = addPractice(QStringLiteral("Berta"), 1);
+
+    service().deletePatient(gone.patient.id);
+
+    EXPECT_EQ(rowsOf(gone), 0);
+    EXPECT_EQ(count("insurance_invoices"), 1); // not merely unlinked
+    EXPECT_EQ(count("recordings"), 1);
+    EXPECT_EQ(existingFiles(gone), 0);
+    for (const Visit &visit : gone.visits)
+        EXPECT_FALSE(QFileInfo::exists(files->attachmentURL(Uuid::toUpperText(visit.id))));
+
+    EXPECT_EQ(rowsOf(kept), 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1);
+    EXPECT_EQ(existingFiles(kept), 3);
+}
+
+TEST_F(PatientServiceDefaultTest, AFailedDeletionKeepsEveryRowAndFile)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"));
+    const qint64 rows = rowsOf(practice);
+    exec("CREATE TRIGGER refuse BEFORE DELETE ON patientRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    EXPECT_ANY_THROW(service().deletePatient(practice.patient.id));
+    EXPECT_ANY_THROW(service().deleteAllPatients());
+
+    EXPECT_EQ(rowsOf(practice), rows);
+    EXPECT_EQ(existingFiles(practice), 4);
+}
+
+TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
+{
+    const Practice first = addPractice(QStringLiteral("Ana"));
+    const Practice second = addPractice(QStringLiteral("Berta"), 1);
+    exec("INSERT INTO claim_reports (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, updatedAt) "
+         "VALUES ('" + text(QUuid::createUuid()) + "', 'humano', '2026-09-01', 'sent', 1, 10, '2026-09-01', '2026-09-01')");
+
+    service().deleteAllPatients();
+
+    for (const char *table : {"patientRecord", "visitRecord", "visit_revisions", "visit_attachments", "recordings",
+                              "insurance_invoices", "action_items", "clinicalTimeline", "claim_reports"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_EQ(existingFiles(first) + existingFiles(second), 0);
+    EXPECT_TRUE(QDir(files->attachmentsDirectory()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .filter(QStringLiteral("-")).isEmpty());
+}
+
+TEST_F(PatientServiceDefaultTest, WithoutAFileStoreOnlyRowsGo)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"));
+    PatientServiceDefault(patients, pool).deletePatient(practice.patient.id);
+    EXPECT_EQ(rowsOf(practice), 0);
+    EXPECT_EQ(existingFiles(practice), 4);
+}
+
+TEST_F(PatientServiceDefaultTest, CreatesAndRenamesWithTrimmedNames)
+{
+    PatientServiceDefault patientService = service();
+    const Patient created = patientService.createPatient(QStringLiteral(" \tAna Pérez\n "));
+    EXPECT_EQ(created.name, QStringLiteral("Ana Pérez"));
+    EXPECT_EQ(created.visitCount, 0);
+    const std::optional<Patient> stored = patients->fetch(created.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Ana Pérez"));
+
+    Patient withDetails = *stored;
+    withDetails.mobile = QStringLiteral("809-555-0101");
+    const Patient renamed = patientService.renamePatient(withDetails, QStringLiteral("  Ana María Pérez "));
+    EXPECT_EQ(renamed.name, QStringLiteral("Ana María Pérez"));
+    EXPECT_EQ(renamed.id, created.id);
+    EXPECT_EQ(renamed.createdAt, withDetails.createdAt);
+    EXPECT_EQ(renamed.mobile, withDetails.mobile);
+    EXPECT_EQ(patients->fetch(created.id)->name, QStringLiteral("Ana María Pérez"));
+
+    EXPECT_THROW(patientService.createPatient(QStringLiteral("  ")), PatientServiceError);
+    EXPECT_EQ(patients->count(), 1);
+}
+
+struct NameCase {
+    QString name;
+    std::optional<PatientServiceError> error;
+};
+
+class PatientNameValidationTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(PatientNameValidationTest, Validates)
+{
+    const PatientServiceDefault service(nullptr, nullptr);
+    const NameCase &c = GetParam();
+    try {
+        service.validateName(c.name);
+        EXPECT_FALSE(c.error) << c.name.toStdString();
+    } catch (const PatientServiceError &error) {
+        ASSERT_TRUE(c.error) << c.name.toStdString();
+        EXPECT_EQ(error, *c.error);
+    }
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString result;
+    for (int i = 0; i < times; ++i)
+        result += piece;
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PatientNameValidationTest,
+    ::testing::Values(NameCase{QStringLiteral("Ana"), std::nullopt},
+                      NameCase{QString(), PatientServiceError::emptyName()},
+                      NameCase{QStringLiteral(" \t "), PatientServiceError::emptyName()},
+                      // Line breaks are blank too: a name of one line break is no name.
+                      NameCase{QStringLiteral("\n"), PatientServiceError::emptyName()},
+                      NameCase{QStringLiteral(" \r\n\u2028"), PatientServiceError::emptyName()},
+                      NameCase{QString(100, QLatin1Char('a')), std::nullopt},
+                      NameCase{QStringLiteral("  ") + QString(100, QLatin1Char('a')) + QStringLiteral("  "), std::nullopt},
+                      NameCase{QString(101, QLatin1Char('a')), PatientServiceError::nameTooLong(100)},
+                      // Characters as seen, not code units.
+                      NameCase{repeated(QStringLiteral("e\u0301"), 100), std::nullopt},
+                      NameCase{repeated(QStringLiteral("e\u0301"), 101), PatientServiceError::nameTooLong(100)}));
+
+TEST(PatientServiceErrorTest, TextsCarryTheLimit)
+{
+    const PatientServiceError error = PatientServiceError::nameTooLong(100);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("Patient name cannot exceed 100 characters"));
+    EXPECT_EQ(error.recoverySuggestion(), QStringLiteral("Please use a shorter name (maximum 100 characters)."));
+    EXPECT_FALSE(error == PatientServiceError::nameTooLong(99));
+    EXPECT_FALSE(error == PatientServiceError::emptyName());
+}
+
+} // namespace

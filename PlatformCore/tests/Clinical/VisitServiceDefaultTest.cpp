@@ -1,0 +1,179 @@
+#include "Clinical/VisitServiceDefault.h"
+
+#include "ClinicalServiceFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+using ChangeType = VisitRevision::ChangeType;
+
+namespace {
+
+struct RuleCase {
+    const char *name;
+    int addedCharacters; // to the notes of the newest revision
+    bool dateChanged;
+    ChangeType changeType;
+    qint64 msSinceRevision;
+    bool expected;
+};
+
+class RevisionRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(RevisionRuleTest, DecidesWhetherASaveDeservesARevision)
+{
+    const RuleCase &c = GetParam();
+    const QDateTime now(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+    VisitRevision latest;
+    latest.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
+    latest.richNotes = RichText(QStringLiteral("Dolor abdominal"));
+    latest.createdAt = now.addMSecs(-c.msSinceRevision);
+
+    Visit visit;
+    visit.date = c.dateChanged ? latest.date.addDays(1) : latest.date;
+    visit.richNotes = RichText(latest.plainText() + QString(c.addedCharacters, QLatin1Char('x')));
+
+    EXPECT_EQ(VisitServiceDefault::needsRevision(visit, latest, c.changeType, now), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, RevisionRuleTest,
+    ::testing::Values(RuleCase{"unchanged, insurer change", 0, false, ChangeType::insurerChange, 5000, false},
+                      RuleCase{"unchanged, long after", 0, false, ChangeType::notesEdit, 3600000, false},
+                      RuleCase{"small edit within the minute", 10, false, ChangeType::notesEdit, 30000, false},
+                      RuleCase{"small edit at exactly 60 s", 10, false, ChangeType::notesEdit, 60000, false},
+                      RuleCase{"small edit just past 60 s", 10, false, ChangeType::notesEdit, 60001, true},
+                      RuleCase{"200 characters pasted", 200, false, ChangeType::notesEdit, 1000, false},
+                      RuleCase{"201 characters pasted", 201, false, ChangeType::notesEdit, 1000, true},
+                      RuleCase{"date change", 0, true, ChangeType::dateChange, 1000, true},
+                      RuleCase{"date moved by a notes save", 0, true, ChangeType::notesEdit, 1000, false},
+                      RuleCase{"type change with edited notes", 1, false, ChangeType::categoryChange, 1000, true}));
+
+TEST(RevisionRuleTest, FirstSaveAlwaysWritesOne)
+{
+    EXPECT_TRUE(VisitServiceDefault::needsRevision(Visit{}, std::nullopt, ChangeType::notesEdit,
+                                                   QDateTime::currentDateTimeUtc()));
+}
+
+TEST(RevisionRuleTest, CanonicallyEquivalentNotesAreEqual)
+{
+    VisitRevision latest;
+    latest.richNotes = RichText(QStringLiteral("caf\u00e9"));
+    latest.createdAt = QDateTime::currentDateTimeUtc();
+    Visit visit;
+    visit.richNotes = RichText(QStringLiteral("cafe\u0301"));
+    EXPECT_FALSE(VisitServiceDefault::needsRevision(visit, latest, ChangeType::categoryChange,
+                                                    QDateTime::currentDateTimeUtc()));
+}
+
+class VisitServiceDefaultTest : public test::ClinicalServiceTest
+{
+protected:
+    VisitServiceDefault service() { return VisitServiceDefault(visits, revisions, pool, patients, files); }
+
+    Visit storedVisit(const Practice &practice) { return *visits->fetch(practice.visits.first().id); }
+};
+
+TEST_F(VisitServiceDefaultTest, SaveWithRevisionWritesTheRevisionAndTheVisitTogether)
+{
+    Patient patient = test::makePatient(QStringLiteral("Ana"), at(1));
+    patients->save(patient);
+    VisitServiceDefault visitService = service();
+    Visit visit = visitService.createVisit(patient.id, at(3), RichText(QStringLiteral("Inicio")), Insurer::humano);
+    EXPECT_EQ(visit.visitType, VisitType::consultation);
+    EXPECT_TRUE(visitService.revisions(visit.id).isEmpty()); // creation writes none
+
+    visit.richNotes = RichText(QStringLiteral("Inicio, fiebre"));
+    visitService.saveWithRevision(visit, ChangeType::notesEdit);
+    visit.richNotes = RichText(QStringLiteral("Inicio, fiebre alta"));
+    visitService.saveWithRevision(visit, ChangeType::notesEdit); // within the minute: none
+    const QList<VisitRevision> written = visitService.revisions(visit.id);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written.first().plainText(), QStringLiteral("Inicio, fiebre"));
+    EXPECT_EQ(visits->fetch(visit.id)->plainNotes(), QStringLiteral("Inicio, fiebre alta"));
+
+    // A failing visit write takes its revision with it.
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON visitRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    visit.date = at(4);
+    EXPECT_ANY_THROW(visitService.saveWithRevision(visit, ChangeType::dateChange));
+    EXPECT_EQ(visitService.revisions(visit.id).size(), 1);
+    EXPECT_EQ(visits->fetch(visit.id)->date, at(3));
+}
+
+TEST_F(VisitServiceDefaultTest, AFailingRevisionLeavesTheVisitUnsaved)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"), 1);
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON visit_revisions BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Visit visit = storedVisit(practice);
+    visit.date = at(9);
+    EXPECT_ANY_THROW(service().saveWithRevision(visit, ChangeType::dateChange));
+    EXPECT_EQ(visits->fetch(visit.id)->date, practice.visits.first().date);
+}
+
+TEST_F(VisitServiceDefaultTest, RestoreTakesDateAndNotesAndLeavesARestorationRevision)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"), 1);
+    VisitServiceDefault visitService = service();
+    Visit visit = storedVisit(practice);
+    visit.visitType = VisitType::emergency;
+    visit.insurer = Insurer::humano;
+    visit.richNotes = RichText(QStringLiteral("later text"));
+    visit.date = at(8);
+    visitService.updateVisit(visit, std::nullopt, std::nullopt);
+
+    VisitRevision old;
+    old.id = QUuid::createUuid();
+    old.visitId = visit.id;
+    old.date = at(5);
+    old.richNotes = RichText(QStringLiteral("earlier text"));
+    old.createdAt = at(5);
+
+    const Visit restored = visitService.restore(visit, old);
+    const Visit stored = *visits->fetch(visit.id);
+    EXPECT_EQ(stored.date, at(5));
+    EXPECT_EQ(stored.plainNotes(), QStringLiteral("earlier text"));
+    EXPECT_EQ(stored.visitType, VisitType::emergency);
+    EXPECT_EQ(stored.insurer, Insurer::humano);
+    EXPECT_EQ(restored.date, at(5));
+    const std::optional<VisitRevision> newest = revisions->fetchLatest(visit.id);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->changeType, ChangeType::restoration);
+    EXPECT_EQ(newest->plainText(), QStringLiteral("earlier text"));
+
+    // Both writes or neither.
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON visit_revisions BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_ANY_THROW(visitService.restore(stored, revisions->fetchByVisitID(visit.id).last()));
+    EXPECT_EQ(visits->fetch(visit.id)->date, at(5));
+}
+
+TEST_F(VisitServiceDefaultTest, DeletingAVisitTakesItsRowsAndFolderAndUnlinksItsInvoices)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"), 2);
+    const Visit &gone = practice.visits.first();
+    const std::string id = "'" + text(gone.id) + "'";
+
+    service().deleteVisit(gone.id);
+
+    EXPECT_FALSE(visits->fetch(gone.id));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM visit_revisions WHERE visitId = " + id), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM visit_attachments WHERE visitId = " + id), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM action_items WHERE visitId = " + id), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM insurance_invoices WHERE linkedVisitId IS NULL"), 1);
+    EXPECT_FALSE(QFileInfo::exists(files->attachmentURL(Uuid::toUpperText(gone.id))));
+    EXPECT_TRUE(QFile::exists(practice.attachmentFiles.last()));
+    EXPECT_EQ(patients->fetch(practice.patient.id)->visitCount, 1);
+    EXPECT_EQ(integer("SELECT visitCount FROM patientRecord WHERE id = '" + text(practice.patient.id) + "'"), 1);
+}
+
+TEST_F(VisitServiceDefaultTest, UpdateStoresWhatChangedAndWritesNoRevision)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"), 1);
+    const Visit visit = storedVisit(practice);
+    const Visit changed = service().updateVisit(visit, at(20), std::nullopt);
+    EXPECT_EQ(changed.date, at(20));
+    EXPECT_EQ(visits->fetch(visit.id)->date, at(20));
+    EXPECT_GT(visits->fetch(visit.id)->updatedAt, visit.updatedAt);
+    EXPECT_EQ(revisions->count(visit.id), 1);
+}
+
+} // namespace
