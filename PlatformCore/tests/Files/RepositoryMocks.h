@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Repositories/AttachmentRepository.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Repositories/VisitRevisionRepository.h"
 
@@ -75,6 +76,25 @@ public:
     MOCK_METHOD(qint64, count, (const QUuid &), (const, override));
     MOCK_METHOD(QList<QUuid>, visitIDsWithRevisions, (), (const, override));
     MOCK_METHOD(void, deleteByIDs, (const QList<QUuid> &), (override));
+};
+
+class MockInsuranceInvoiceRepository : public InsuranceInvoiceRepository
+{
+public:
+    MOCK_METHOD(void, save, (const InsuranceInvoice &, bool), (override));
+    MOCK_METHOD(void, savePreservingFilePayload, (const InsuranceInvoice &), (override));
+    MOCK_METHOD(void, save, (const InsuranceInvoice &, bool, bool), (override));
+    MOCK_METHOD(std::optional<InsuranceInvoice>, fetch, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchAll, (), (const, override));
+    MOCK_METHOD(RepositoryObservation, observeAll, (OnValue<QList<InsuranceInvoice>>, QObject *, OnEnd),
+                (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitIDs, (const QList<QUuid> &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(void, deleteInvoice, (const QUuid &), (override));
+    MOCK_METHOD(QSet<QString>, allStoragePaths, (), (const, override));
+    MOCK_METHOD(bool, hasFilePayload, (const QUuid &), (const, override));
+    MOCK_METHOD(void, storeFilePayload, (const QUuid &, const QString &), (override));
 };
 
 } // namespace mivra
