@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Repositories/ClinicalTimelineRepository.h"
+
+#include <memory>
+
+namespace mivra {
+
+class DatabasePool;
+
+// ClinicalTimelineRepository over "clinicalTimeline".
+class ClinicalTimelineRepositorySQLite : public ClinicalTimelineRepository
+{
+public:
+    explicit ClinicalTimelineRepositorySQLite(std::shared_ptr<DatabasePool> db);
+
+    QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) const override;
+    QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) const override;
+    QList<ClinicalTimeline> fetchAllOpen() const override;
+    QList<ClinicalTimeline> fetchAll() const override;
+    TolerantFetch<ClinicalTimeline> fetchAllTolerant() const override;
+    using ClinicalTimelineRepository::save;
+    void save(const ClinicalTimeline &timeline, bool touchingUpdatedAt) override;
+    void markCompleted(const QUuid &id, const std::optional<QDateTime> &at) override;
+    void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+                       const std::optional<ReminderCategory> &reminderCategory) override;
+    void deleteTimeline(const QUuid &id) override;
+    void deleteAll() override;
+    RepositoryObservation observeOpen(const QUuid &patientID, OnValue<QList<ClinicalTimeline>> onValue,
+                                      QObject *context = nullptr, OnEnd onEnd = {}) const override;
+    RepositoryObservation observeOpenCount(OnValue<qint64> onValue, QObject *context = nullptr,
+                                           OnEnd onEnd = {}) const override;
+
+private:
+    QList<ClinicalTimeline> fetchList(const std::string &clause, const RepositorySupport::Arguments &arguments) const;
+
+    std::shared_ptr<DatabasePool> m_db;
+};
+
+} // namespace mivra
