@@ -767,5 +767,20 @@ New patient button label</extracomment>
         <extracomment>File storage initialization error</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Patient name cannot exceed %lld characters</source>
+        <extracomment>Patient validation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please use a shorter name (maximum %lld characters).</source>
+        <extracomment>Patient validation recovery suggestion</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit not found while attaching a file</source>
+        <extracomment>Attachment error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -767,5 +767,20 @@ New patient button label</extracomment>
         <extracomment>File storage initialization error</extracomment>
         <translation>La carpeta de datos de la aplicación no está disponible</translation>
     </message>
+    <message>
+        <source>Patient name cannot exceed %lld characters</source>
+        <extracomment>Patient validation error</extracomment>
+        <translation>El nombre del paciente no puede superar los %lld caracteres</translation>
+    </message>
+    <message>
+        <source>Please use a shorter name (maximum %lld characters).</source>
+        <extracomment>Patient validation recovery suggestion</extracomment>
+        <translation>Use un nombre más corto (máximo %lld caracteres).</translation>
+    </message>
+    <message>
+        <source>Visit not found while attaching a file</source>
+        <extracomment>Attachment error</extracomment>
+        <translation>No se encontró la consulta al adjuntar el archivo</translation>
+    </message>
 </context>
 </TS>
