@@ -332,7 +332,11 @@ bool FileStorageManager::encryptInPlaceIfNeeded(const QString &path) const
         }
         if (head.isEmpty() || AttachmentCrypto::isEncrypted(head))
             return false;
-        writeAtomically(path, AttachmentCrypto::encrypt(readWholeFile(path), m_encryptionKey));
+        // Judged again on the whole content: a file sealed meanwhile must not be sealed twice.
+        const QByteArray plain = readWholeFile(path);
+        if (plain.isEmpty() || AttachmentCrypto::isEncrypted(plain))
+            return false;
+        writeAtomically(path, AttachmentCrypto::encrypt(plain, m_encryptionKey));
         return true;
     } catch (...) {
         return false;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace mivra {
+
+// Which kinds of work one optimisation run does.
+struct StorageOptimizationOptions {
+    // Both orphan passes: the attachments folder and the insurance-invoices folder.
+    bool orphanAttachments = false;
+    bool revisionHistory = false;
+    bool transcodeAudioFiles = false;
+
+    bool operator==(const StorageOptimizationOptions &) const = default;
+};
+
+// What one run freed. Work the options left out contributes 0.
+struct StorageOptimizationResult {
+    int orphanFilesRemoved = 0;
+    // Sizes read just before each removal (0 for a size that could not be read).
+    qint64 bytesFreedFromOrphans = 0;
+    int revisionsRemoved = 0;
+    int audioFilesTranscoded = 0;
+    // Per attachment max(0, old recorded size - new stored size).
+    qint64 bytesFreedFromAudio = 0;
+    // Seconds from the start of the run to its end.
+    double duration = 0;
+
+    bool operator==(const StorageOptimizationResult &) const = default;
+};
+
+// Frees disk space on the doctor's request: re-encodes Core Audio attachments as smaller M4A
+// files, removes files no row refers to and thins the revision history to one per day.
+class StorageOptimizationService
+{
+public:
+    virtual ~StorageOptimizationService() = default;
+
+    // Blocking. Throws the first repository or file store failure that ends the run; work already
+    // done stays done.
+    virtual StorageOptimizationResult optimize(const StorageOptimizationOptions &options) = 0;
+};
+
+} // namespace mivra

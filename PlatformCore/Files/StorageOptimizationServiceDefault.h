@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Domain/Calendar.h"
+#include "Files/AudioTranscoder.h"
+#include "Files/StorageOptimizationService.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+namespace mivra {
+
+class AttachmentRepository;
+class FileStorageManager;
+class InsuranceInvoiceRepository;
+class VisitRevisionRepository;
+
+class StorageOptimizationServiceDefault : public StorageOptimizationService
+{
+public:
+    // `orphanGraceInterval`: files created or modified fewer seconds ago are never orphans.
+    // `logger` defaults to "com.mivra.platform.StorageOptimization".
+    StorageOptimizationServiceDefault(std::shared_ptr<AttachmentRepository> attachmentRepository,
+                                      std::shared_ptr<InsuranceInvoiceRepository> insuranceInvoiceRepository,
+                                      std::shared_ptr<FileStorageManager> fileStorageManager,
+                                      std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
+                                      Calendar calendar, double orphanGraceInterval,
+                                      AudioTranscoder audioTranscoder = AudioTranscoder(),
+                                      const QLoggingCategory *logger = nullptr);
+
+    StorageOptimizationResult optimize(const StorageOptimizationOptions &options) override;
+
+    // The passes, each on its own: (files, bytes) or a count.
+    std::pair<int, qint64> transcodeAudioAttachments();
+    std::pair<int, qint64> removeOrphanAttachmentFiles();
+    std::pair<int, qint64> removeOrphanInsuranceInvoiceFiles();
+    int pruneRevisionHistory();
+
+    bool isWithinGracePeriod(const QString &path, const QDateTime &now) const;
+
+private:
+    std::shared_ptr<AttachmentRepository> m_attachmentRepository;
+    std::shared_ptr<InsuranceInvoiceRepository> m_insuranceInvoiceRepository;
+    std::shared_ptr<FileStorageManager> m_fileStorageManager;
+    std::shared_ptr<VisitRevisionRepository> m_visitRevisionRepository;
+    Calendar m_calendar;
+    double m_orphanGraceInterval;
+    AudioTranscoder m_audioTranscoder;
+    const QLoggingCategory *m_logger;
+    // Old audio files whose replacement's sync payload could not be written in this run: kept
+    // from this run's orphan pass.
+    QSet<QString> m_keptThisRun;
+};
+
+} // namespace mivra
