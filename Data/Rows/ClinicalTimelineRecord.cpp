@@ -34,11 +34,17 @@ QList<CustomTimelineDetails::Milestone> ClinicalTimelineRecord::decodeMilestones
     const std::optional<QJsonDocument> document = parse(text);
     if (!document || !document->isArray())
         return {};
-    try {
-        return CustomTimelineDetails::Milestone::listFromJson(document->array());
-    } catch (const std::exception &) {
-        return {};
+    // One unreadable milestone must not take the others with it.
+    QList<CustomTimelineDetails::Milestone> milestones;
+    for (const QJsonValue &element : document->array()) {
+        if (!element.isObject())
+            continue;
+        try {
+            milestones.append(CustomTimelineDetails::Milestone::fromJson(element.toObject()));
+        } catch (const std::exception &) {
+        }
     }
+    return milestones;
 }
 
 QString ClinicalTimelineRecord::encodeRecurrenceRule(const CustomTimelineDetails::RecurrenceRule &rule)

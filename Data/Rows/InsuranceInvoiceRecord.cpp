@@ -142,7 +142,9 @@ InsuranceInvoice InsuranceInvoiceRecord::toDomain() const
     invoice.contentType = contentType;
     invoice.storagePath = storagePath;
     invoice.attachedAt = attachedAt;
-    invoice.status = caseWithText<InsuranceInvoiceStatus>(status).value_or(InsuranceInvoiceStatus::pending);
+    // A status this build does not know (say, from a newer device) must not send the invoice back to
+    // the reading queue, which would read it again over fields the doctor may have authorised.
+    invoice.status = caseWithText<InsuranceInvoiceStatus>(status).value_or(InsuranceInvoiceStatus::needsReview);
     invoice.submissionStatus = caseOf<InsuranceClaimSubmissionStatus>(submissionStatus);
     invoice.claimReportId = uuidOf(claimReportId);
     invoice.reviewAuthorizedAt = reviewAuthorizedAt;
@@ -208,7 +210,7 @@ InsuranceInvoiceRecord InsuranceInvoiceRecord::fromRow(const DatabaseRow &row)
 ColumnValues InsuranceInvoiceRecord::columnValues() const
 {
     using DatabaseRecord::value;
-    return {
+    ColumnValues values{
         {"id", value(id)},
         {"filename", value(filename)},
         {"fileSize", value(fileSize)},
@@ -233,8 +235,12 @@ ColumnValues InsuranceInvoiceRecord::columnValues() const
         {"fieldConfidenceJSON", value(fieldConfidenceJSON)},
         {"fieldProvenanceJSON", value(fieldProvenanceJSON)},
         {"updatedAt", value(updatedAt)},
-        {"icloudFilePayload", value(icloudFilePayload)},
     };
+    // The synced file bytes are written only by a record that carries them: a record made from the
+    // domain value has none, and writing NULL would strip the file from sync on every save.
+    if (icloudFilePayload)
+        values.push_back({"icloudFilePayload", value(icloudFilePayload)});
+    return values;
 }
 
 } // namespace mivra

@@ -45,10 +45,11 @@ struct InsuranceInvoiceRecord {
     InsuranceInvoiceRecord() = default;
     explicit InsuranceInvoiceRecord(const InsuranceInvoice &invoice);
 
-    // Unknown codes fall back (status pending, others none); unreadable maps read as empty.
+    // Unknown codes fall back (status needsReview, others none); unreadable maps read as empty.
     InsuranceInvoice toDomain() const;
 
     static InsuranceInvoiceRecord fromRow(const DatabaseRow &row);
+    // Every column; the file payload only when the record carries bytes, so an update keeps them.
     ColumnValues columnValues() const;
 
     // An empty map, or a confidence that is not a finite number, gives NULL.

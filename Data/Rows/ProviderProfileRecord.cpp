@@ -58,7 +58,7 @@ QList<Insurer> decodeInsurerList(const QString &text)
     return insurers;
 }
 
-// Keyed strictly: one member that names no visit type empties the whole map.
+// A member that names no visit type, or holds no text, is dropped alone; the other prices stay.
 QMap<VisitType, QString> decodePrices(const QString &text)
 {
     const std::optional<QJsonDocument> document = parse(text);
@@ -68,9 +68,8 @@ QMap<VisitType, QString> decodePrices(const QString &text)
     const QJsonObject object = document->object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto type = caseWithText<VisitType>(it.key());
-        if (!type || !it.value().isString())
-            return {};
-        prices.insert(*type, it.value().toString());
+        if (type && it.value().isString())
+            prices.insert(*type, it.value().toString());
     }
     return prices;
 }

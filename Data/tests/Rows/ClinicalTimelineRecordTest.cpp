@@ -116,8 +116,6 @@ TEST_F(ClinicalTimelineRecordTest, UnreadableStoredValuesFallBackWithoutTouching
         const char *value;
         Check fellBack;
     } cases[] = {
-        {"customMilestones", R"('[{"id":"3f2b8c1a-0d4e-4a5b-9c6d-7e8f9a0b1c2d","offset":1,"unit":"year","title":"x"}]')",
-         noMilestones},
         {"customMilestones", "''", noMilestones},
         {"customMilestones", "'not json'", noMilestones},
         {"customRecurrenceRule", R"('{"unit":"day","title":"x"}')",
@@ -132,6 +130,14 @@ TEST_F(ClinicalTimelineRecordTest, UnreadableStoredValuesFallBackWithoutTouching
         EXPECT_TRUE(badCase.fellBack(read));
         EXPECT_EQ(read.note, QStringLiteral("control"));
     }
+
+    // One unreadable milestone is dropped alone; its neighbours stay.
+    setColumn("customMilestones",
+              R"('[{"id":"3f2b8c1a-0d4e-4a5b-9c6d-7e8f9a0b1c2d","offset":1,"unit":"year","title":"x"},)"
+              R"({"id":"4f2b8c1a-0d4e-4a5b-9c6d-7e8f9a0b1c2d","offset":2,"unit":"week","title":"y"}, 7]')");
+    const ClinicalTimeline partly = readBack();
+    ASSERT_EQ(partly.customMilestones.size(), 1);
+    EXPECT_EQ(partly.customMilestones[0].title, QStringLiteral("y"));
 
     // A lower-case milestone id and a null detail are read.
     setColumn("customMilestones",

@@ -67,6 +67,23 @@ TEST_F(InsuranceInvoiceRecordTest, RoundTripKeepsEveryFieldWithoutLoadingThePayl
     EXPECT_FALSE(fetched->icloudFilePayload.has_value());
 }
 
+TEST_F(InsuranceInvoiceRecordTest, OrdinaryUpdateKeepsTheSyncedFileBytes)
+{
+    InsuranceInvoice original = invoice();
+    DatabaseRecord::insert(db, InsuranceInvoiceRecord(original));
+    db.exec("UPDATE insurance_invoices SET icloudFilePayload = x'00ff'");
+
+    original.memberId = QStringLiteral("M-2");
+    DatabaseRecord::update(db, InsuranceInvoiceRecord(original));
+    EXPECT_EQ(text("SELECT memberId FROM insurance_invoices"), "M-2");
+    EXPECT_EQ(text("SELECT hex(icloudFilePayload) FROM insurance_invoices"), "00FF");
+
+    InsuranceInvoiceRecord carrying(original);
+    carrying.icloudFilePayload = QByteArray("\x01", 1);
+    DatabaseRecord::update(db, carrying);
+    EXPECT_EQ(text("SELECT hex(icloudFilePayload) FROM insurance_invoices"), "01");
+}
+
 TEST_F(InsuranceInvoiceRecordTest, EmptyOrUnencodableMapsAreStoredAsNull)
 {
     InsuranceInvoice original = invoice();
@@ -95,7 +112,8 @@ TEST_F(InsuranceInvoiceRecordTest, StoredTextsFallBackMemberByMemberOrWhole)
     set("fieldConfidenceJSON", R"({"insurer":0.8,"visit_type":0.4})");
     set("fieldProvenanceJSON", R"({"memberId":"doctorCorrected","amountClaimed":"guessed"})");
     InsuranceInvoice read = readBack(original.id);
-    EXPECT_EQ(read.status, InsuranceInvoiceStatus::pending);
+    // Never pending: the reading queue would read it again over authorised fields.
+    EXPECT_EQ(read.status, InsuranceInvoiceStatus::needsReview);
     EXPECT_FALSE(read.submissionStatus || read.insurerId || read.visitType);
     EXPECT_EQ(read.fieldConfidence, (QMap<InsuranceInvoiceFieldKey, double>{{InsuranceInvoiceFieldKey::insurer, 0.8}}));
     EXPECT_EQ(read.fieldProvenance, (QMap<InsuranceInvoiceFieldKey, FieldProvenance>{

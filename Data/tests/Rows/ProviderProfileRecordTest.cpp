@@ -71,7 +71,7 @@ TEST_F(ProviderProfileRecordTest, RoundTripKeepsImagesByteForByteAndOrderOfInsur
     EXPECT_EQ(read, empty);
 }
 
-TEST_F(ProviderProfileRecordTest, InsurerMembersDropOneByOneButAnUnknownVisitTypeEmptiesThePrices)
+TEST_F(ProviderProfileRecordTest, UnknownInsurerAndVisitTypeMembersDropOneByOne)
 {
     const ProviderProfile original = profile();
     DatabaseRecord::insert(db, ProviderProfileRecord(original));
@@ -81,7 +81,7 @@ TEST_F(ProviderProfileRecordTest, InsurerMembersDropOneByOneButAnUnknownVisitTyp
     ProviderProfile read = readBack(original.id);
     EXPECT_EQ(read.insurerProviderCodes, original.insurerProviderCodes);
     EXPECT_EQ(read.acceptedInsurers, (QList<Insurer>{Insurer::humano, Insurer::senasa}));
-    EXPECT_TRUE(read.visitTypePrices.isEmpty());
+    EXPECT_EQ(read.visitTypePrices, (QMap<VisitType, QString>{{VisitType::consultation, QStringLiteral("1,500")}}));
 
     set("acceptedInsurersJSON", R"(["humano",3])");
     set("insurerDoctorCodesJSON", "");
