@@ -5,7 +5,6 @@
 #include "Database/DatabaseRecord.h"
 #include "Domain/Uuid.h"
 #include "Repositories/RepositoryQueries.h"
-#include "Rows/InsuranceInvoiceRecord.h"
 #include "Rows/PatientRecord.h"
 #include "Rows/VisitRecord.h"
 
@@ -15,6 +14,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <map>
 
 namespace mivra {
@@ -61,6 +61,26 @@ QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientID)
 std::optional<Insurer> insurerOf(const std::optional<QString> &text)
 {
     return text ? caseWithText<Insurer>(*text) : std::nullopt;
+}
+
+// Whole years from birth to the visit in the calendar: a year counts once its anniversary (day
+// and wall-clock time) is reached, as Calendar::yearsBetween() counts, with two zone conversions
+// instead of several per row. A 29 February birthday falls on 28 February in other years.
+std::optional<qint64> ageAt(const QDateTime &birth, const QDateTime &visit, const Calendar &calendar)
+{
+    if (!birth.isValid() || !visit.isValid() || birth > visit)
+        return calendar.yearsBetween(birth, visit);
+    const QDateTime from = birth.toTimeZone(calendar.timeZone());
+    const QDateTime to = visit.toTimeZone(calendar.timeZone());
+    qint64 years = qint64(to.date().year()) - from.date().year();
+    int day = from.date().day();
+    const int month = from.date().month();
+    const QDate firstOfMonth(to.date().year(), month, 1);
+    day = std::min(day, firstOfMonth.daysInMonth());
+    const QDate anniversary(to.date().year(), month, day);
+    if (to.date() < anniversary || (to.date() == anniversary && to.time() < from.time()))
+        --years;
+    return years;
 }
 
 std::optional<QString> datesText(const std::optional<QDateTime> &moment)
@@ -244,7 +264,7 @@ VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
     item.id = row.key("id").uuid();
     item.patientId = row.key("patientId").uuid();
     item.patientName = row.text("patientName");
-    item.date = row.date("date");
+    item.date = RepositoryQueries::date(row, "date");
     item.visitType = caseWithText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
     item.insurer = insurerOf(row.optionalText("insurer"));
     return item;
@@ -256,11 +276,11 @@ VisitFeedItem VisitRepositorySQLite::feedItem(const DatabaseRow &row, const Cale
     item.id = row.key("id").uuid();
     item.patientId = row.key("patientId").uuid();
     item.patientName = row.text("patientName");
-    item.date = row.date("date");
-    item.updatedAt = row.date("updatedAt");
+    item.date = RepositoryQueries::date(row, "date");
+    item.updatedAt = RepositoryQueries::date(row, "updatedAt");
     item.encodedNotes = row.text("notes");
-    if (const std::optional<QDateTime> birthDate = row.optionalDate("birthDate"))
-        item.ageAtVisit = calendar.yearsBetween(*birthDate, item.date);
+    if (const std::optional<QDateTime> birthDate = RepositoryQueries::optionalDate(row, "birthDate"))
+        item.ageAtVisit = ageAt(*birthDate, item.date, calendar);
     item.sex = row.optionalText("sex");
     item.insurer = insurerOf(row.optionalText("insurer"));
     item.patientMobile = row.optionalText("patientMobile");
@@ -389,9 +409,15 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
         QDateTime date;
     };
     std::string condition;
-    for (qsizetype i = 0; i < ranges.size(); ++i)
-        condition += (i == 0 ? "" : " OR ") + std::string("(date >= ? AND date < ?)");
-    QList<DayVisit> visits;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        if (i > 0)
+            condition += " OR ";
+        condition += "(date >= ? AND date < ?)";
+    }
+    // Each visit found lies in exactly one range: group by range rather than by converting every
+    // visit's date to its day.
+    QList<QList<DayVisit>> byRange(ranges.size());
+    QList<QUuid> ids;
     {
         SQLite::Statement query(db, "SELECT id, date FROM visitRecord WHERE " + condition);
         int index = 1;
@@ -400,43 +426,50 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
             DatabaseDate::bind(query, index++, range.end);
         }
         const DatabaseRow row(query);
-        while (query.executeStep())
-            visits.append(DayVisit{row.key("id").uuid(), row.date("date")});
+        while (query.executeStep()) {
+            const DayVisit visit{row.key("id").uuid(), RepositoryQueries::date(row, "date")};
+            const auto found = std::upper_bound(ranges.begin(), ranges.end(), visit.date,
+                                                [](const QDateTime &date, const auto &range) { return date < range.start; });
+            if (found == ranges.begin())
+                continue;
+            byRange[std::distance(ranges.begin(), found) - 1].append(visit);
+            ids.append(visit.id);
+        }
     }
 
+    // Only the linked visit, the status and the submission status decide a slot.
     QList<InsuranceInvoice> invoices;
-    if (!visits.isEmpty()) {
-        QList<QUuid> ids;
-        ids.reserve(visits.size());
-        for (const DayVisit &visit : visits)
-            ids.append(visit.id);
+    if (!ids.isEmpty()) {
         const QStringList keys = RepositoryQueries::databaseKeyTexts(ids);
-        SQLite::Statement query(db, DatabaseRecord::selectAll<InsuranceInvoiceRecord>() + " WHERE linkedVisitId IN ("
-                                        + RepositoryQueries::placeholders(keys.size()) + ")");
+        SQLite::Statement query(db, "SELECT linkedVisitId, status, submissionStatus FROM insurance_invoices "
+                                    "WHERE linkedVisitId IN (" + RepositoryQueries::placeholders(keys.size()) + ")");
         RepositoryQueries::bindTexts(query, 1, keys);
         const DatabaseRow row(query);
-        while (query.executeStep())
-            invoices.append(InsuranceInvoiceRecord::fromRow(row).toDomain());
+        while (query.executeStep()) {
+            InsuranceInvoice invoice;
+            invoice.linkedVisitId = row.key("linkedVisitId").uuid();
+            invoice.status = caseWithText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::pending);
+            if (const std::optional<QString> submission = row.optionalText("submissionStatus"))
+                invoice.submissionStatus = caseWithText<InsuranceClaimSubmissionStatus>(*submission);
+            invoices.append(invoice);
+        }
     }
     const QHash<QUuid, VisitClaimSlot> claimSlots = InsuranceInvoice::groupedByLinkedVisit(invoices);
 
     VisitClaimFacts facts;
-    QHash<qint64, QList<DayVisit>> byDay;
-    for (const DayVisit &visit : visits) {
-        facts.slotsByVisit.insert(visit.id, claimSlots.value(visit.id));
-        byDay[calendar.startOfDay(visit.date).toMSecsSinceEpoch()].append(visit);
-    }
     const QDate today = calendar.dayOf(now);
-    for (const auto &range : ranges) {
+    for (qsizetype r = 0; r < ranges.size(); ++r) {
+        const auto &range = ranges[r];
         VisitDaySummary summary;
         summary.day = range.start;
-        const QList<DayVisit> dayVisits = byDay.value(range.start.toMSecsSinceEpoch());
-        summary.visitCount = dayVisits.size();
+        summary.visitCount = byRange[r].size();
         const bool isToday = calendar.dayOf(range.start) == today;
-        for (const DayVisit &visit : dayVisits) {
+        for (const DayVisit &visit : byRange[r]) {
+            const VisitClaimSlot slot = claimSlots.value(visit.id);
+            facts.slotsByVisit.insert(visit.id, slot);
             if (isToday && visit.date > now)
                 ++summary.remainingVisitCount;
-            if (facts.slotsByVisit.value(visit.id).needsReview)
+            if (slot.needsReview)
                 ++summary.claimsNeedingReviewCount;
         }
         facts.daySummaries.append(summary);

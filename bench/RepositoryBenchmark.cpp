@@ -1,0 +1,385 @@
+// The home feed, the patient list, patient search and the feed's day summaries over a practice of
+// 10,000 patients and 100,000 visits with notes, each timed through its repository and as the
+// bare SQLite statement that reads the same rows; the ratios are printed at the end.
+#include "Database/AppDatabaseProvider.h"
+#include "Database/DatabaseDate.h"
+#include "Database/LocalizedCollation.h"
+#include "Domain/Calendar.h"
+#include "Domain/RichText.h"
+#include "Domain/Uuid.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace mivra;
+
+constexpr int kPatients = 10000;
+constexpr int kVisits = 100000;
+constexpr int kInvoices = 5000;
+constexpr int kPageSize = 24;
+const QString kSearchText = QStringLiteral("mar");
+
+const QTimeZone kZone("America/Santo_Domingo");
+
+struct Fixture {
+    QTemporaryDir folder;
+    std::shared_ptr<AppDatabaseProvider> provider;
+    std::shared_ptr<DatabasePool> pool;
+    std::unique_ptr<VisitRepositorySQLite> visits;
+    std::unique_ptr<PatientRepositorySQLite> patients;
+    std::unique_ptr<SQLite::Database> bare; // a plain read connection beside the pool
+    QDateTime newestVisit;
+    QList<QDateTime> feedWeek;
+};
+
+Fixture *g_fixture = nullptr;
+
+QString noteText(QRandomGenerator &random)
+{
+    static const QStringList sentences = {
+        QStringLiteral("Paciente refiere dolor abdominal de tres días de evolución."),
+        QStringLiteral("Tensión arterial 120/80, frecuencia cardiaca 72."),
+        QStringLiteral("Se indica hemograma completo y examen de orina."),
+        QStringLiteral("Control en dos semanas con resultados."),
+        QStringLiteral("Sin alergias conocidas. Niega fiebre."),
+        QStringLiteral("Ecografía sin hallazgos patológicos."),
+    };
+    QString text;
+    const int count = 2 + int(random.bounded(4));
+    for (int i = 0; i < count; ++i)
+        text += sentences[int(random.bounded(sentences.size()))] + QLatin1Char(' ');
+    return text;
+}
+
+void populate(Fixture &fixture)
+{
+    static const QStringList first = {QStringLiteral("Ángel"), QStringLiteral("alba"), QStringLiteral("Beatriz"),
+                                      QStringLiteral("Élodie"), QStringLiteral("María"), QStringLiteral("José"),
+                                      QStringLiteral("Mariana"), QStringLiteral("Rafael"), QStringLiteral("Lucía"),
+                                      QStringLiteral("Ramón"), QStringLiteral("Carmen"), QStringLiteral("Héctor")};
+    static const QStringList last = {QStringLiteral("Martínez"), QStringLiteral("Pérez"), QStringLiteral("Núñez"),
+                                     QStringLiteral("de la Cruz"), QStringLiteral("Rodríguez"), QStringLiteral("Almánzar"),
+                                     QStringLiteral("Gómez"), QStringLiteral("Marte"), QStringLiteral("Peña"),
+                                     QStringLiteral("Santos"), QStringLiteral("Ureña"), QStringLiteral("Castillo")};
+    static const char *const types[] = {"consultation", "outpatientProcedure", "emergency"};
+    static const char *const insurers[] = {"senasa", "humano", "arsPrimera", "mapfreSalud", "arsFuturo"};
+
+    QRandomGenerator random(20261213);
+    const QDateTime start(QDate(2023, 1, 2), QTime(8, 0), kZone);
+    std::vector<std::string> patientIds;
+    patientIds.reserve(kPatients);
+    std::vector<std::string> visitIds;
+    visitIds.reserve(kVisits);
+
+    fixture.pool->write([&](SQLite::Database &db) {
+        SQLite::Statement patient(db, "INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount, birthDate, "
+                                      "sex, mobile) VALUES (?, ?, ?, ?, 0, ?, ?, ?)");
+        for (int i = 0; i < kPatients; ++i) {
+            const std::string id = Uuid::toDatabaseText(QUuid::createUuid()).toStdString();
+            patientIds.push_back(id);
+            const QString name = first[int(random.bounded(first.size()))] + QLatin1Char(' ')
+                + last[int(random.bounded(last.size()))] + QLatin1Char(' ') + QString::number(i);
+            patient.bind(1, id);
+            patient.bind(2, name.toStdString());
+            patient.bind(3, DatabaseDate::toText(start).toStdString());
+            patient.bind(4, DatabaseDate::toText(start).toStdString());
+            patient.bind(5, DatabaseDate::toText(start.addDays(-365 * (5 + int(random.bounded(70))))).toStdString());
+            patient.bind(6, random.bounded(2) ? "female" : "male");
+            patient.bind(7, QStringLiteral("809-555-%1").arg(1000 + i % 9000).toStdString());
+            patient.exec();
+            patient.reset();
+        }
+
+        SQLite::Statement visit(db, "INSERT INTO visitRecord (id, patientId, date, notes, visitType, insurer, "
+                                    "createdAt, updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        QDateTime moment = start;
+        for (int i = 0; i < kVisits; ++i) {
+            // About 90 a day over three years; some share their minute, as walk-ins do.
+            moment = moment.addSecs(random.bounded(4) == 0 ? 0 : 60 * (1 + int(random.bounded(16))));
+            const std::string id = Uuid::toDatabaseText(QUuid::createUuid()).toStdString();
+            visitIds.push_back(id);
+            const std::string date = DatabaseDate::toText(moment).toStdString();
+            visit.bind(1, id);
+            visit.bind(2, patientIds[random.bounded(kPatients)]);
+            visit.bind(3, date);
+            visit.bind(4, RichText(noteText(random)).toStoredText().toStdString());
+            visit.bind(5, types[random.bounded(3)]);
+            if (random.bounded(3) == 0)
+                visit.bind(6);
+            else
+                visit.bind(6, insurers[random.bounded(5)]);
+            visit.bind(7, date);
+            visit.bind(8, date);
+            visit.exec();
+            visit.reset();
+        }
+        fixture.newestVisit = moment;
+
+        SQLite::Statement invoice(db, "INSERT INTO insurance_invoices (id, filename, fileSize, contentType, storagePath, "
+                                      "attachedAt, status, linkedVisitId, updatedAt) VALUES (?, 'f.pdf', 10, "
+                                      "'com.adobe.pdf', 'f.pdf', ?, ?, ?, ?)");
+        for (int i = 0; i < kInvoices; ++i) {
+            const std::string date = DatabaseDate::toText(start).toStdString();
+            invoice.bind(1, Uuid::toDatabaseText(QUuid::createUuid()).toStdString());
+            invoice.bind(2, date);
+            invoice.bind(3, random.bounded(4) == 0 ? "needsReview" : "processed");
+            // Most invoices belong to recent visits, where the feed looks.
+            invoice.bind(4, visitIds[kVisits - 1 - random.bounded(2000)]);
+            invoice.bind(5, date);
+            invoice.exec();
+            invoice.reset();
+        }
+    });
+    fixture.pool->writeWithoutTransaction([](SQLite::Database &db) { db.exec("ANALYZE"); });
+
+    const Calendar calendar(kZone);
+    for (int day = 0; day < 7; ++day)
+        fixture.feedWeek.append(*calendar.addDays(fixture.newestVisit, -day));
+}
+
+// --- bare statements -------------------------------------------------------------------------
+
+// Prepares, binds texts, steps every row reading every column, finalizes: what any reader of
+// these rows has to do at least.
+int64_t runBare(sqlite3 *db, const std::string &sql, const std::vector<std::string> &texts, int64_t limit = -1)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    int index = 1;
+    for (const std::string &text : texts)
+        sqlite3_bind_text(statement, index++, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+    if (limit >= 0)
+        sqlite3_bind_int64(statement, index, limit);
+    int64_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(statement, c);
+            bytes += sqlite3_column_bytes(statement, c);
+        }
+    }
+    sqlite3_finalize(statement);
+    return bytes;
+}
+
+const std::string kFeedSql =
+    "SELECT visitRecord.id AS id, visitRecord.patientId AS patientId, visitRecord.date AS date, "
+    "visitRecord.updatedAt AS updatedAt, visitRecord.notes AS notes, visitRecord.insurer AS insurer, "
+    "patientRecord.name AS patientName, patientRecord.birthDate AS birthDate, patientRecord.sex AS sex, "
+    "patientRecord.mobile AS patientMobile "
+    "FROM visitRecord JOIN patientRecord ON patientRecord.id = visitRecord.patientId";
+
+const std::string kPatientListSql =
+    "SELECT patientRecord.id, patientRecord.name, patientRecord.mobile, "
+    "(SELECT visitRecord.date FROM visitRecord WHERE visitRecord.patientId = patientRecord.id "
+    "ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT 1) AS lastVisitDate, "
+    "(SELECT visitRecord.visitType FROM visitRecord WHERE visitRecord.patientId = patientRecord.id "
+    "ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT 1) AS mostRecentVisitType, "
+    "(SELECT visitRecord.insurer FROM visitRecord WHERE visitRecord.patientId = patientRecord.id "
+    "AND visitRecord.insurer IS NOT NULL ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT 1) AS mostRecentInsurer "
+    "FROM patientRecord";
+
+std::string patientListOrder()
+{
+    return std::string(" ORDER BY patientRecord.name COLLATE ") + LocalizedCollation::name + " ASC";
+}
+
+// The cursor of the feed's second page: the first page's last item.
+std::pair<QDateTime, QUuid> secondPageCursor()
+{
+    const QList<VisitFeedItem> first = g_fixture->visits->fetchFeed(std::nullopt, kPageSize);
+    return {first.last().date, first.last().id};
+}
+
+// --- repository side ---------------------------------------------------------------------------
+
+void FeedFirstPage_Repository(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->visits->fetchFeed(std::nullopt, kPageSize));
+}
+
+void FeedFirstPage_Bare(benchmark::State &state)
+{
+    const std::string sql = kFeedSql + " ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT ?";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runBare(g_fixture->bare->getHandle(), sql, {}, kPageSize));
+}
+
+void FeedNextPage_Repository(benchmark::State &state)
+{
+    const auto [date, id] = secondPageCursor();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->visits->fetchFeed(date, kPageSize, id));
+}
+
+void FeedNextPage_Bare(benchmark::State &state)
+{
+    const auto [date, id] = secondPageCursor();
+    const std::string dateText = DatabaseDate::toText(date).toStdString();
+    const std::string sql = kFeedSql
+        + " WHERE visitRecord.date <= ? AND (visitRecord.date < ? OR visitRecord.id < ?)"
+          " ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT ?";
+    const std::vector<std::string> texts{dateText, dateText, Uuid::toDatabaseText(id).toStdString()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runBare(g_fixture->bare->getHandle(), sql, texts, kPageSize));
+}
+
+void PatientList_Repository(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->patients->fetchListItems());
+}
+
+void PatientList_Bare(benchmark::State &state)
+{
+    const std::string sql = kPatientListSql + patientListOrder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runBare(g_fixture->bare->getHandle(), sql, {}));
+}
+
+void PatientSearch_Repository(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->patients->search(kSearchText));
+}
+
+void PatientSearch_Bare(benchmark::State &state)
+{
+    const std::string sql = kPatientListSql + " WHERE patientRecord.name LIKE ?" + patientListOrder();
+    const std::vector<std::string> texts{(QLatin1Char('%') + kSearchText + QLatin1Char('%')).toStdString()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runBare(g_fixture->bare->getHandle(), sql, texts));
+}
+
+void DaySummaries_Repository(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_fixture->visits->fetchDaySummaries(g_fixture->feedWeek));
+}
+
+void DaySummaries_Bare(benchmark::State &state)
+{
+    const QList<VisitRepositorySQLite::DayRange> ranges =
+        VisitRepositorySQLite::dayRanges(g_fixture->feedWeek, Calendar(kZone));
+    std::string condition;
+    std::vector<std::string> bounds;
+    for (const auto &range : ranges) {
+        if (!condition.empty())
+            condition += " OR ";
+        condition += "(date >= ? AND date < ?)";
+        bounds.push_back(DatabaseDate::toText(range.start).toStdString());
+        bounds.push_back(DatabaseDate::toText(range.end).toStdString());
+    }
+    const std::string visitsSql = "SELECT id, date FROM visitRecord WHERE " + condition;
+    sqlite3 *db = g_fixture->bare->getHandle();
+    for (auto _ : state) {
+        // The same two statements: the days' visits, then their linked invoices.
+        std::vector<std::string> ids;
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, visitsSql.c_str(), -1, &statement, nullptr);
+        int index = 1;
+        for (const std::string &bound : bounds)
+            sqlite3_bind_text(statement, index++, bound.c_str(), int(bound.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ids.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            sqlite3_column_text(statement, 1);
+        }
+        sqlite3_finalize(statement);
+        std::string placeholders;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            placeholders += i == 0 ? "?" : ", ?";
+        benchmark::DoNotOptimize(runBare(db, "SELECT linkedVisitId, status, submissionStatus FROM insurance_invoices WHERE linkedVisitId IN (" + placeholders + ")", ids));
+    }
+}
+
+// Collects the mean real time of every run and prints repository / bare per operation.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-16s %14s %14s %8s\n", "operation", "repository", "bare SQLite", "ratio");
+        for (const char *operation : {"FeedFirstPage", "FeedNextPage", "PatientList", "PatientSearch", "DaySummaries"}) {
+            const auto repository = m_times.find(std::string(operation) + "_Repository");
+            const auto bare = m_times.find(std::string(operation) + "_Bare");
+            if (repository == m_times.end() || bare == m_times.end())
+                continue;
+            std::printf("%-16s %11.1f us %11.1f us %7.2fx\n", operation, repository->second / 1000.0,
+                        bare->second / 1000.0, repository->second / bare->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times; // nanoseconds (the default unit)
+};
+
+} // namespace
+
+BENCHMARK(FeedFirstPage_Repository);
+BENCHMARK(FeedFirstPage_Bare);
+BENCHMARK(FeedNextPage_Repository);
+BENCHMARK(FeedNextPage_Bare);
+BENCHMARK(PatientList_Repository);
+BENCHMARK(PatientList_Bare);
+BENCHMARK(PatientSearch_Repository);
+BENCHMARK(PatientSearch_Bare);
+BENCHMARK(DaySummaries_Repository);
+BENCHMARK(DaySummaries_Bare);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+
+    Fixture fixture;
+    if (!fixture.folder.isValid())
+        return 1;
+    const QString path = fixture.folder.filePath(QStringLiteral("bench.sqlite"));
+    fixture.provider = std::make_shared<AppDatabaseProvider>(path, false);
+    fixture.pool = std::shared_ptr<DatabasePool>(fixture.provider, &fixture.provider->dbPool());
+    const Calendar calendar(kZone);
+    fixture.visits = std::make_unique<VisitRepositorySQLite>(fixture.pool, nullptr, [calendar] { return calendar; });
+    fixture.patients = std::make_unique<PatientRepositorySQLite>(fixture.pool);
+    std::fprintf(stderr, "Filling %d patients, %d visits...\n", kPatients, kVisits);
+    populate(fixture);
+    fixture.bare = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
+    LocalizedCollation::registerOn(*fixture.bare);
+    g_fixture = &fixture;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_fixture = nullptr;
+    return 0;
+}
