@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Shortcuts/AppDependencyStore.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace mivra {
+
+// The application's shortcuts on the session bus: service "com.mivra.app", object
+// "/com/mivra/app/Shortcuts", interface "com.mivra.app.Shortcuts". "Which patients visited?"
+// ("¿Qué pacientes visitaron?") is VisitsInPeriod; the patient and visit lookups serve scripts
+// that follow up on its answer. Everything is read-only. Patients and visits travel as a{sv}:
+// patients {"id", "name"}, visits {"id", "patientId", "patientName", "date" (ISO 8601, UTC),
+// "dateText", "visitType", "visitTypeTitle", "insurer" (when there is one)}; ids are UUID texts.
+class ShortcutsDBusService : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.mivra.app.Shortcuts")
+
+public:
+    static QString serviceName() { return QStringLiteral("com.mivra.app"); }
+    static QString objectPath() { return QStringLiteral("/com/mivra/app/Shortcuts"); }
+
+    explicit ShortcutsDBusService(AppDependencyStore dependencyStore, QObject *parent = nullptr);
+
+    // Exports the object and claims the service name; false when either fails (another running
+    // instance holds the name, or no session bus answers).
+    bool registerOn(QDBusConnection connection);
+
+public Q_SLOTS:
+    // period: "today", "yesterday", "thisWeek", "lastWeek", "weeksBefore" or "specificDay";
+    // weeksBeforeCount: weeks back for weeksBefore (1 when asked from a phrase); referenceDate: an
+    // ISO 8601 date or date and time, or "" for none. Returns the spoken sentence; the supporting
+    // text, the card as text and the visits (oldest first) come as further values.
+    Q_SCRIPTABLE QString VisitsInPeriod(const QString &period, int weeksBeforeCount, const QString &referenceDate,
+                                        QString &supportingText, QString &card, QList<QVariantMap> &visits);
+    Q_SCRIPTABLE QList<QVariantMap> PatientsByID(const QStringList &ids);
+    Q_SCRIPTABLE QList<QVariantMap> SuggestedPatients();
+    // At most 20.
+    Q_SCRIPTABLE QList<QVariantMap> SearchPatients(const QString &text);
+    Q_SCRIPTABLE QList<QVariantMap> VisitsByID(const QStringList &ids);
+
+private:
+    template <typename F>
+    auto answer(F &&body) -> decltype(body());
+    std::optional<QList<QUuid>> identifiers(const QStringList &ids);
+
+    AppDependencyStore m_dependencyStore;
+};
+
+} // namespace mivra

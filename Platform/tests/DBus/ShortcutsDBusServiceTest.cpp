@@ -1,0 +1,138 @@
+#include "DBus/ShortcutsDBusService.h"
+
+#include "Domain/Uuid.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/RepositoryTestDatabase.h"
+#include "Repositories/RepositoryTestValues.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Shortcuts/VisitsInPeriodIntent.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+
+namespace {
+
+// Set inside the private bus session that the outer run starts.
+constexpr const char *privateBusMarker = "MIVRA_TEST_PRIVATE_BUS";
+
+class ShortcutsDBusServiceTest : public test::RepositoryTest
+{
+protected:
+    std::shared_ptr<PatientRepositorySQLite> patients;
+    std::shared_ptr<VisitRepositorySQLite> visits;
+    AppDependencyStore store;
+
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        patients = std::make_shared<PatientRepositorySQLite>(pool);
+        visits = std::make_shared<VisitRepositorySQLite>(pool);
+        store = {[this] { return std::static_pointer_cast<PatientRepository>(patients); },
+                 [this] { return std::static_pointer_cast<VisitRepository>(visits); }};
+    }
+
+    // Calls the service from a second connection, so the message really crosses the bus, and
+    // keeps this thread's event loop running for the service meanwhile.
+    static QDBusMessage call(const QDBusConnection &client, const QString &method, const QVariantList &arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(ShortcutsDBusService::serviceName(),
+                                                              ShortcutsDBusService::objectPath(),
+                                                              QStringLiteral("com.mivra.app.Shortcuts"), method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client.asyncCall(message, 10000));
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished())
+            loop.exec();
+        return watcher.reply();
+    }
+};
+
+TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
+{
+    if (!qEnvironmentVariableIsSet(privateBusMarker)) {
+        // Never the user's own bus: run this test again inside a bus session of its own.
+        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (runner.isEmpty())
+            GTEST_SKIP() << "dbus-run-session is not installed";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(privateBusMarker), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                               QStringLiteral("--gtest_filter=ShortcutsDBusServiceTest.AnswersOverAPrivateSessionBus")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    const Patient ana = test::makePatient(QStringLiteral("Ana Pérez"), at(1));
+    patients->save(ana, false);
+    const Visit today = test::makeVisit(ana.id, QDateTime::currentDateTimeUtc(), VisitType::emergency, Insurer::humano);
+    visits->save(today, false);
+
+    ShortcutsDBusService service(store);
+    ASSERT_TRUE(service.registerOn(QDBusConnection::sessionBus()));
+    const QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+    ASSERT_TRUE(client.isConnected());
+
+    const QDBusMessage reply = call(client, QStringLiteral("VisitsInPeriod"),
+                                    {QStringLiteral("today"), 1, QString()});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_EQ(reply.arguments().size(), 4);
+    EXPECT_EQ(reply.arguments().at(0).toString(), QStringLiteral("1 patients visited today"));
+    EXPECT_EQ(reply.arguments().at(1).toString(), QStringLiteral("Here are the visits."));
+    EXPECT_TRUE(reply.arguments().at(2).toString().startsWith(QStringLiteral("Ana Pérez")));
+    const auto rows = qdbus_cast<QList<QVariantMap>>(reply.arguments().at(3));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("id")).toString(), Uuid::toDatabaseText(today.id));
+    EXPECT_EQ(rows[0].value(QStringLiteral("patientName")).toString(), QStringLiteral("Ana Pérez"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("visitType")).toString(), QStringLiteral("emergency"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("insurer")).toString(), QStringLiteral("humano"));
+
+    const QDBusMessage search = call(client, QStringLiteral("SearchPatients"), {QStringLiteral("ana")});
+    ASSERT_EQ(search.type(), QDBusMessage::ReplyMessage) << search.errorMessage().toStdString();
+    const auto found = qdbus_cast<QList<QVariantMap>>(search.arguments().at(0));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].value(QStringLiteral("name")).toString(), QStringLiteral("Ana Pérez"));
+
+    const QDBusMessage refused = call(client, QStringLiteral("VisitsInPeriod"),
+                                      {QStringLiteral("fortnight"), 1, QString()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+
+    const QDBusMessage badId = call(client, QStringLiteral("VisitsByID"), {QStringList{QStringLiteral("x")}});
+    EXPECT_EQ(badId.type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(ShortcutsDBusServiceTest, ADatabaseFailureAnswersWithoutDetails)
+{
+    ShortcutsDBusService service({nullptr, []() -> std::shared_ptr<VisitRepository> {
+                                      throw std::runtime_error("no such table: visitRecord");
+                                  }});
+    QString supportingText;
+    QString card;
+    QList<QVariantMap> rows;
+    // Outside a bus call nothing is sent; the answer is empty.
+    EXPECT_EQ(service.VisitsInPeriod(QStringLiteral("today"), 1, QString(), supportingText, card, rows), QString());
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+} // namespace
