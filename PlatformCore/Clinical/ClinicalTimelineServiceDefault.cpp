@@ -1,0 +1,51 @@
+#include "Clinical/ClinicalTimelineServiceDefault.h"
+
+#include "Repositories/ClinicalTimelineRepository.h"
+
+namespace mivra {
+
+ClinicalTimelineServiceDefault::ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository)
+    : m_repository(std::move(repository))
+{
+}
+
+QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchOpen(const QUuid &patientID)
+{
+    return m_repository->fetchOpen(patientID);
+}
+
+QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchByPatientID(const QUuid &patientID)
+{
+    return m_repository->fetchByPatientID(patientID);
+}
+
+QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchAllOpen()
+{
+    return m_repository->fetchAllOpen();
+}
+
+void ClinicalTimelineServiceDefault::markCompleted(const QUuid &id)
+{
+    m_repository->markCompleted(id, QDateTime::currentDateTimeUtc());
+}
+
+void ClinicalTimelineServiceDefault::reopen(const ClinicalTimeline &timeline)
+{
+    // Decided on the caller's value: an open timeline needs no write.
+    if (!timeline.completedAt)
+        return;
+    m_repository->markCompleted(timeline.id, std::nullopt);
+}
+
+void ClinicalTimelineServiceDefault::deleteTimeline(const QUuid &id)
+{
+    m_repository->deleteTimeline(id);
+}
+
+void ClinicalTimelineServiceDefault::updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+                                                   const std::optional<ReminderCategory> &reminderCategory)
+{
+    m_repository->updateDetails(id, note, targetDate, reminderCategory);
+}
+
+} // namespace mivra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Clinical/ClinicalTimelineService.h"
+
+#include <memory>
+
+namespace mivra {
+
+class ClinicalTimelineRepository;
+
+// A thin layer over the timeline repository that adds the completion rules.
+class ClinicalTimelineServiceDefault : public ClinicalTimelineService
+{
+public:
+    explicit ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository);
+
+    QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) override;
+    QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) override;
+    QList<ClinicalTimeline> fetchAllOpen() override;
+    void markCompleted(const QUuid &id) override;
+    void reopen(const ClinicalTimeline &timeline) override;
+    void deleteTimeline(const QUuid &id) override;
+    void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+                       const std::optional<ReminderCategory> &reminderCategory) override;
+
+private:
+    std::shared_ptr<ClinicalTimelineRepository> m_repository;
+};
+
+} // namespace mivra
