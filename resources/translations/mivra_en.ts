@@ -589,12 +589,16 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Today</source>
-        <extracomment>Sidebar date header for today&apos;s visits</extracomment>
+        <extracomment>Sidebar date header for today&apos;s visits
+----------
+Visits shortcut period: the current day</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Yesterday</source>
-        <extracomment>Sidebar date header for yesterday&apos;s visits</extracomment>
+        <extracomment>Sidebar date header for yesterday&apos;s visits
+----------
+Visits shortcut period: the day before the current day</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -780,6 +784,76 @@ New patient button label</extracomment>
     <message>
         <source>Visit not found while attaching a file</source>
         <extracomment>Attachment error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <extracomment>Visits shortcut period: the current calendar week</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <extracomment>Visits shortcut period: the calendar week before the current one</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weeks before</source>
+        <extracomment>Visits shortcut period: whole weeks before the week of a reference date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specific day</source>
+        <extracomment>Visits shortcut period: the day of a reference date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was a problem understanding that period.</source>
+        <extracomment>Visits shortcut answer when the asked period gives no dates</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Here are the visits.</source>
+        <extracomment>Visits shortcut answer, shown below the count of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited today</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited yesterday</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited this week</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited last week</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited in that period</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patients visited on that day</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No visits</source>
+        <extracomment>Visits shortcut card title when no visit falls in the period</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No visits match this period.</source>
+        <extracomment>Visits shortcut card description when no visit falls in the period</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

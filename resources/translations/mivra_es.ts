@@ -589,12 +589,16 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Today</source>
-        <extracomment>Sidebar date header for today&apos;s visits</extracomment>
+        <extracomment>Sidebar date header for today&apos;s visits
+----------
+Visits shortcut period: the current day</extracomment>
         <translation>Hoy</translation>
     </message>
     <message>
         <source>Yesterday</source>
-        <extracomment>Sidebar date header for yesterday&apos;s visits</extracomment>
+        <extracomment>Sidebar date header for yesterday&apos;s visits
+----------
+Visits shortcut period: the day before the current day</extracomment>
         <translation>Ayer</translation>
     </message>
     <message>
@@ -781,6 +785,76 @@ New patient button label</extracomment>
         <source>Visit not found while attaching a file</source>
         <extracomment>Attachment error</extracomment>
         <translation>No se encontró la consulta al adjuntar el archivo</translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <extracomment>Visits shortcut period: the current calendar week</extracomment>
+        <translation>Esta semana</translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <extracomment>Visits shortcut period: the calendar week before the current one</extracomment>
+        <translation>La semana pasada</translation>
+    </message>
+    <message>
+        <source>Weeks before</source>
+        <extracomment>Visits shortcut period: whole weeks before the week of a reference date</extracomment>
+        <translation>Semanas antes</translation>
+    </message>
+    <message>
+        <source>Specific day</source>
+        <extracomment>Visits shortcut period: the day of a reference date</extracomment>
+        <translation>Día específico</translation>
+    </message>
+    <message>
+        <source>There was a problem understanding that period.</source>
+        <extracomment>Visits shortcut answer when the asked period gives no dates</extracomment>
+        <translation>Hubo un problema al entender ese período.</translation>
+    </message>
+    <message>
+        <source>Here are the visits.</source>
+        <extracomment>Visits shortcut answer, shown below the count of patients</extracomment>
+        <translation>Estas son las consultas.</translation>
+    </message>
+    <message>
+        <source>%lld patients visited today</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron hoy</translation>
+    </message>
+    <message>
+        <source>%lld patients visited yesterday</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron ayer</translation>
+    </message>
+    <message>
+        <source>%lld patients visited this week</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron esta semana</translation>
+    </message>
+    <message>
+        <source>%lld patients visited last week</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron la semana pasada</translation>
+    </message>
+    <message>
+        <source>%lld patients visited in that period</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron en ese período</translation>
+    </message>
+    <message>
+        <source>%lld patients visited on that day</source>
+        <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
+        <translation>%lld pacientes consultaron ese día</translation>
+    </message>
+    <message>
+        <source>No visits</source>
+        <extracomment>Visits shortcut card title when no visit falls in the period</extracomment>
+        <translation>Sin consultas</translation>
+    </message>
+    <message>
+        <source>No visits match this period.</source>
+        <extracomment>Visits shortcut card description when no visit falls in the period</extracomment>
+        <translation>No hay consultas en este período.</translation>
     </message>
 </context>
 </TS>
