@@ -2,6 +2,15 @@
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/MivraRuntimeEnvironment.h"
+#include "Repositories/ActionItemRepositorySQLite.h"
+#include "Repositories/AttachmentRepositorySQLite.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
+#include "Repositories/ClinicalTimelineRepositorySQLite.h"
+#include "Repositories/CustomTimelineTemplateRepositorySQLite.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "Repositories/PatientBatchWriterSQLite.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/ActionItemWorkflowService.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 #include "Repositories/RecordingRepositorySQLite.h"
@@ -136,6 +145,66 @@ Registration<RecordingAudioPayloadRepository> MivraContainer::recordingAudioPayl
     return registration<RecordingAudioPayloadRepository>(
         QStringLiteral("recordingAudioPayloadRepository"), Lifetime::perResolve,
         [this] { return std::make_shared<RecordingAudioPayloadRepositorySQLite>(database().resolve()); });
+}
+
+Registration<PatientRepository> MivraContainer::patientRepository() const
+{
+    return registration<PatientRepository>(QStringLiteral("patientRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<PatientRepositorySQLite>(database().resolve()); });
+}
+
+Registration<AttachmentRepository> MivraContainer::attachmentRepository() const
+{
+    return registration<AttachmentRepository>(QStringLiteral("attachmentRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<AttachmentRepositorySQLite>(database().resolve()); });
+}
+
+Registration<ActionItemRepository> MivraContainer::actionItemRepository() const
+{
+    return registration<ActionItemRepository>(QStringLiteral("actionItemRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<ActionItemRepositorySQLite>(database().resolve()); });
+}
+
+Registration<InsuranceInvoiceRepository> MivraContainer::insuranceInvoiceRepository() const
+{
+    return registration<InsuranceInvoiceRepository>(QStringLiteral("insuranceInvoiceRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<InsuranceInvoiceRepositorySQLite>(database().resolve()); });
+}
+
+Registration<ClinicalTimelineRepository> MivraContainer::clinicalTimelineRepository() const
+{
+    return registration<ClinicalTimelineRepository>(QStringLiteral("clinicalTimelineRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<ClinicalTimelineRepositorySQLite>(database().resolve()); });
+}
+
+Registration<ClaimReportRepository> MivraContainer::claimReportRepository() const
+{
+    return registration<ClaimReportRepository>(QStringLiteral("claimReportRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<ClaimReportRepositorySQLite>(database().resolve()); });
+}
+
+Registration<CustomTimelineTemplateRepository> MivraContainer::customTimelineTemplateRepository() const
+{
+    return registration<CustomTimelineTemplateRepository>(QStringLiteral("customTimelineTemplateRepository"), Lifetime::perResolve,
+                             [this] { return std::make_shared<CustomTimelineTemplateRepositorySQLite>(database().resolve()); });
+}
+
+Registration<PatientBatchWriter> MivraContainer::patientBatchWriter() const
+{
+    return registration<PatientBatchWriter>(QStringLiteral("patientBatchWriter"), Lifetime::perResolve,
+                             [this] { return std::make_shared<PatientBatchWriterSQLite>(database().resolve()); });
+}
+
+Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowService() const
+{
+    return registration<ActionItemWorkflowServicing>(QStringLiteral("actionItemWorkflowService"), Lifetime::perResolve,
+                                                     [this] {
+                                                         return std::make_shared<ActionItemWorkflowService>(
+                                                             actionItemRepository().resolve(),
+                                                             attachmentRepository().resolve(),
+                                                             [] { return QDateTime::currentDateTimeUtc(); },
+                                                             database().resolve());
+                                                     });
 }
 
 } // namespace mivra

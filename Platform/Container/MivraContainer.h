@@ -15,6 +15,15 @@ class AppLogger;
 class DatabaseBackupManager;
 class DatabasePool;
 class EventBus;
+class ActionItemRepository;
+class ActionItemWorkflowServicing;
+class AttachmentRepository;
+class ClaimReportRepository;
+class ClinicalTimelineRepository;
+class CustomTimelineTemplateRepository;
+class InsuranceInvoiceRepository;
+class PatientBatchWriter;
+class PatientRepository;
 class ProviderProfileRepository;
 class RecordingAudioPayloadRepository;
 class RecordingRepository;
@@ -140,6 +149,17 @@ public:
     Registration<ProviderProfileRepository> providerProfileRepository() const;
     Registration<RecordingRepository> recordingRepository() const;
     Registration<RecordingAudioPayloadRepository> recordingAudioPayloadRepository() const;
+    // The action-item rules over "actionItemRepository", "attachmentRepository", the system clock
+    // and "database"; a new instance on every resolve.
+    Registration<ActionItemWorkflowServicing> actionItemWorkflowService() const;
+    Registration<PatientRepository> patientRepository() const;
+    Registration<AttachmentRepository> attachmentRepository() const;
+    Registration<ActionItemRepository> actionItemRepository() const;
+    Registration<InsuranceInvoiceRepository> insuranceInvoiceRepository() const;
+    Registration<ClinicalTimelineRepository> clinicalTimelineRepository() const;
+    Registration<ClaimReportRepository> claimReportRepository() const;
+    Registration<CustomTimelineTemplateRepository> customTimelineTemplateRepository() const;
+    Registration<PatientBatchWriter> patientBatchWriter() const;
 
     // A registration of this container by key; the registration accessors above are made with it.
     template <typename T>
