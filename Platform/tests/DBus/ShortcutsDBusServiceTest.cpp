@@ -1,5 +1,8 @@
 #include "DBus/ShortcutsDBusService.h"
 
+#include "Container/MivraContainer.h"
+#include "DBus/ContainerDependencyStore.h"
+
 #include "Domain/Uuid.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/RepositoryTestDatabase.h"
@@ -133,6 +136,21 @@ TEST_F(ShortcutsDBusServiceTest, ADatabaseFailureAnswersWithoutDetails)
     // Outside a bus call nothing is sent; the answer is empty.
     EXPECT_EQ(service.VisitsInPeriod(QStringLiteral("today"), 1, QString(), supportingText, card, rows), QString());
     EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(ShortcutsDBusServiceTest, TheContainerStoreResolvesOnEveryCall)
+{
+    MivraContainer container;
+    int resolves = 0;
+    container.patientRepository().replace([&] {
+        ++resolves;
+        return std::static_pointer_cast<PatientRepository>(patients);
+    });
+    const AppDependencyStore containerStore = containerDependencyStore(container);
+    EXPECT_EQ(resolves, 0);
+    EXPECT_EQ(containerStore.patientRepository(), patients);
+    containerStore.patientRepository();
+    EXPECT_EQ(resolves, 2);
 }
 
 } // namespace
