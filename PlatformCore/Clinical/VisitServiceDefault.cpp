@@ -6,6 +6,7 @@
 #include "Database/DatabaseUUIDKey.h"
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
+#include "Repositories/ActionItemWorkflowServicing.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Repositories/VisitRepositorySQLite.h"
@@ -104,12 +105,14 @@ VisitServiceDefault::VisitServiceDefault(std::shared_ptr<VisitRepository> visitR
                                          std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
                                          std::shared_ptr<DatabasePool> database,
                                          std::shared_ptr<PatientRepository> patientRepository,
-                                         std::shared_ptr<const FileStorageManager> fileStorageManager)
+                                         std::shared_ptr<const FileStorageManager> fileStorageManager,
+                                         std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService)
     : m_visitRepository(std::move(visitRepository))
     , m_visitRevisionRepository(std::move(visitRevisionRepository))
     , m_database(std::move(database))
     , m_patientRepository(std::move(patientRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
+    , m_actionItemWorkflowService(std::move(actionItemWorkflowService))
 {
 }
 
@@ -143,6 +146,12 @@ Visit VisitServiceDefault::createVisit(const QUuid &patientID, const QDateTime &
     visit.createdAt = now;
     visit.updatedAt = now;
     m_visitRepository->save(visit);
+    // The visit stays stored when the patient lookup or the request fails.
+    if (m_patientRepository) {
+        const std::optional<Patient> patient = m_patientRepository->fetch(patientID);
+        if (patient && m_actionItemWorkflowService)
+            m_actionItemWorkflowService->requestInsuranceInvoiceIfNeeded(visit.id, patient->id);
+    }
     return visit;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ClinicalServiceFixture.h"
 
+#include "Repositories/ActionItemWorkflowServicing.h"
+
 #include <gtest/gtest.h>
 
 using namespace mivra;
@@ -98,6 +100,39 @@ TEST_F(VisitServiceDefaultTest, SaveWithRevisionWritesTheRevisionAndTheVisitToge
     EXPECT_ANY_THROW(visitService.saveWithRevision(visit, ChangeType::dateChange));
     EXPECT_EQ(visitService.revisions(visit.id).size(), 1);
     EXPECT_EQ(visits->fetch(visit.id)->date, at(3));
+}
+
+// Records the invoice requests it is asked for.
+class RecordingWorkflow : public ActionItemWorkflowServicing
+{
+public:
+    QList<std::pair<QUuid, QUuid>> requests;
+
+    void requestInsuranceInvoiceIfNeeded(const QUuid &visitID, const QUuid &patientID) override
+    {
+        requests.append({visitID, patientID});
+    }
+    ActionItem snooze(const ActionItem &item, const QDateTime &) override { return item; }
+    ActionItem dismiss(const ActionItem &item) override { return item; }
+    ActionItem complete(const ActionItem &item) override { return item; }
+};
+
+TEST_F(VisitServiceDefaultTest, ANewVisitOfAnExistingPatientAsksForItsInvoice)
+{
+    Patient patient = test::makePatient(QStringLiteral("Ana"), at(1));
+    patients->save(patient);
+    auto workflow = std::make_shared<RecordingWorkflow>();
+    VisitServiceDefault visitService(visits, revisions, pool, patients, files, workflow);
+
+    const Visit visit = visitService.createVisit(patient.id, at(3), RichText(), std::nullopt);
+    ASSERT_EQ(workflow->requests.size(), 1);
+    EXPECT_EQ(workflow->requests.first(), std::make_pair(visit.id, patient.id));
+
+    // Without a way to look the patient up, the visit is stored and nothing is asked for.
+    const Visit unasked = VisitServiceDefault(visits, revisions, pool, nullptr, files, workflow)
+                              .createVisit(patient.id, at(4), RichText(), std::nullopt);
+    EXPECT_EQ(workflow->requests.size(), 1);
+    EXPECT_TRUE(visits->fetch(unasked.id));
 }
 
 TEST_F(VisitServiceDefaultTest, AFailingRevisionLeavesTheVisitUnsaved)
