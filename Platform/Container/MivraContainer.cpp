@@ -10,6 +10,7 @@
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientBatchWriterSQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/ActionItemWorkflowService.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 #include "Repositories/RecordingRepositorySQLite.h"
@@ -192,6 +193,18 @@ Registration<PatientBatchWriter> MivraContainer::patientBatchWriter() const
 {
     return registration<PatientBatchWriter>(QStringLiteral("patientBatchWriter"), Lifetime::perResolve,
                              [this] { return std::make_shared<PatientBatchWriterSQLite>(database().resolve()); });
+}
+
+Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowService() const
+{
+    return registration<ActionItemWorkflowServicing>(QStringLiteral("actionItemWorkflowService"), Lifetime::perResolve,
+                                                     [this] {
+                                                         return std::make_shared<ActionItemWorkflowService>(
+                                                             actionItemRepository().resolve(),
+                                                             attachmentRepository().resolve(),
+                                                             [] { return QDateTime::currentDateTimeUtc(); },
+                                                             database().resolve());
+                                                     });
 }
 
 } // namespace mivra

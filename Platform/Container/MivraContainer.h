@@ -16,6 +16,7 @@ class DatabaseBackupManager;
 class DatabasePool;
 class EventBus;
 class ActionItemRepository;
+class ActionItemWorkflowServicing;
 class AttachmentRepository;
 class ClaimReportRepository;
 class ClinicalTimelineRepository;
@@ -148,6 +149,9 @@ public:
     Registration<ProviderProfileRepository> providerProfileRepository() const;
     Registration<RecordingRepository> recordingRepository() const;
     Registration<RecordingAudioPayloadRepository> recordingAudioPayloadRepository() const;
+    // The action-item rules over "actionItemRepository", "attachmentRepository", the system clock
+    // and "database"; a new instance on every resolve.
+    Registration<ActionItemWorkflowServicing> actionItemWorkflowService() const;
     Registration<PatientRepository> patientRepository() const;
     Registration<AttachmentRepository> attachmentRepository() const;
     Registration<ActionItemRepository> actionItemRepository() const;
