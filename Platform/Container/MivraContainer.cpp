@@ -17,6 +17,9 @@
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
 #include "Files/FileStorageManager.h"
+#include "Clinical/ClinicalTimelineServiceDefault.h"
+#include "Clinical/PatientServiceDefault.h"
+#include "Clinical/VisitServiceDefault.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 
@@ -205,6 +208,33 @@ Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowServ
                                                              [] { return QDateTime::currentDateTimeUtc(); },
                                                              database().resolve());
                                                      });
+}
+
+Registration<PatientService> MivraContainer::patientService() const
+{
+    return registration<PatientService>(QStringLiteral("patientService"), Lifetime::perResolve, [this] {
+        return std::make_shared<PatientServiceDefault>(patientRepository().resolve(), database().resolve(),
+                                                       fileStorageManager().resolve());
+    });
+}
+
+Registration<VisitService> MivraContainer::visitService() const
+{
+    return registration<VisitService>(QStringLiteral("visitService"), Lifetime::perResolve, [this] {
+        return std::make_shared<VisitServiceDefault>(visitRepository().resolve(), visitRevisionRepository().resolve(),
+                                                     database().resolve(), patientRepository().resolve(),
+                                                     fileStorageManager().resolve(),
+                                                     actionItemWorkflowService().resolve());
+    });
+}
+
+Registration<ClinicalTimelineService> MivraContainer::clinicalTimelineService() const
+{
+    return registration<ClinicalTimelineService>(QStringLiteral("clinicalTimelineService"), Lifetime::perResolve,
+                                                 [this] {
+                                                     return std::make_shared<ClinicalTimelineServiceDefault>(
+                                                         clinicalTimelineRepository().resolve());
+                                                 });
 }
 
 } // namespace mivra

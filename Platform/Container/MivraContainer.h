@@ -30,6 +30,9 @@ class RecordingRepository;
 class VisitRepository;
 class VisitRevisionRepository;
 class FileStorageManager;
+class ClinicalTimelineService;
+class PatientService;
+class VisitService;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
 // One re-entrant lock guards resolution, the caches and replacement, so a builder may resolve
@@ -160,6 +163,15 @@ public:
     Registration<ClaimReportRepository> claimReportRepository() const;
     Registration<CustomTimelineTemplateRepository> customTimelineTemplateRepository() const;
     Registration<PatientBatchWriter> patientBatchWriter() const;
+
+    // The clinical services; a new instance on every resolve over freshly resolved collaborators.
+    // Patients: "patientRepository", "database" and "fileStorageManager".
+    Registration<PatientService> patientService() const;
+    // Visits: "visitRepository", "visitRevisionRepository", "database", "patientRepository",
+    // "fileStorageManager" and "actionItemWorkflowService".
+    Registration<VisitService> visitService() const;
+    // Follow-ups: "clinicalTimelineRepository".
+    Registration<ClinicalTimelineService> clinicalTimelineService() const;
 
     // A registration of this container by key; the registration accessors above are made with it.
     template <typename T>

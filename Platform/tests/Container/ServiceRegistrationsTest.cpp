@@ -1,0 +1,46 @@
+#include "Clinical/ClinicalTimelineService.h"
+#include "Clinical/PatientService.h"
+#include "Clinical/VisitService.h"
+#include "Container/MivraContainer.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Files/FileStorageManager.h"
+#include "Repositories/ActionItemRepository.h"
+#include "Repositories/PatientRepository.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace mivra {
+namespace {
+
+TEST(ServiceRegistrationsTest, ServicesAreBuiltAnewOverTheSharedDatabaseAndFileStore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
+    MivraContainer container;
+    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
+    container.fileStorageManager().replace([&folder] {
+        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
+                                                    folder.filePath(QStringLiteral("tmp")));
+    });
+
+    const auto patientService = container.patientService().resolve();
+    ASSERT_TRUE(patientService);
+    EXPECT_NE(container.patientService().resolve(), patientService);
+    EXPECT_EQ(container.patientService().key(), QStringLiteral("patientService"));
+    EXPECT_EQ(container.visitService().key(), QStringLiteral("visitService"));
+    EXPECT_EQ(container.clinicalTimelineService().key(), QStringLiteral("clinicalTimelineService"));
+
+    // A visit created through the service raises its invoice request in the same database.
+    const Patient patient = patientService->createPatient(QStringLiteral("Ana"));
+    const Visit visit = container.visitService().resolve()->createVisit(patient.id, QDateTime::currentDateTimeUtc(),
+                                                                      RichText(), std::nullopt);
+    EXPECT_EQ(container.patientRepository().resolve()->count(), 1);
+    EXPECT_EQ(container.actionItemRepository().resolve()->fetchInsuranceInvoiceRequests(patient.id, visit.id).size(), 1);
+    EXPECT_TRUE(container.clinicalTimelineService().resolve()->fetchOpen(patient.id).isEmpty());
+}
+
+} // namespace
+} // namespace mivra
