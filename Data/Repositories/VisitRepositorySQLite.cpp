@@ -417,7 +417,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
     // Each visit found lies in exactly one range: group by range rather than by converting every
     // visit's date to its day.
     QList<QList<DayVisit>> byRange(ranges.size());
-    QList<QUuid> ids;
+    QStringList keys; // the ids as the column holds them, for the invoices' IN list
     {
         SQLite::Statement query(db, "SELECT id, date FROM visitRecord WHERE " + condition);
         int index = 1;
@@ -427,34 +427,50 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
         }
         const DatabaseRow row(query);
         while (query.executeStep()) {
-            const DayVisit visit{row.key("id").uuid(), RepositoryQueries::date(row, "date")};
+            const DatabaseUUIDKey id = row.key("id");
+            const DayVisit visit{id.uuid(), RepositoryQueries::date(row, "date")};
             const auto found = std::upper_bound(ranges.begin(), ranges.end(), visit.date,
                                                 [](const QDateTime &date, const auto &range) { return date < range.start; });
             if (found == ranges.begin())
                 continue;
             byRange[std::distance(ranges.begin(), found) - 1].append(visit);
-            ids.append(visit.id);
+            keys.append(id.rawValue());
         }
     }
 
-    // Only the linked visit, the status and the submission status decide a slot.
-    QList<InsuranceInvoice> invoices;
-    if (!ids.isEmpty()) {
-        const QStringList keys = RepositoryQueries::databaseKeyTexts(ids);
+    // Only the linked visit, the status and the submission status decide a slot; the rows are
+    // reduced as they arrive (review if any needs it; rejected over paid over sent), the rule of
+    // InsuranceInvoice::groupedByLinkedVisit() without building whole invoices.
+    QHash<QUuid, VisitClaimSlot> claimSlots;
+    if (!keys.isEmpty()) {
+        auto rank = [](const std::optional<InsuranceClaimSubmissionStatus> &status) {
+            if (!status)
+                return 0;
+            switch (*status) {
+            case InsuranceClaimSubmissionStatus::sent: return 1;
+            case InsuranceClaimSubmissionStatus::paid: return 2;
+            case InsuranceClaimSubmissionStatus::rejected: return 3;
+            }
+            return 0;
+        };
         SQLite::Statement query(db, "SELECT linkedVisitId, status, submissionStatus FROM insurance_invoices "
                                     "WHERE linkedVisitId IN (" + RepositoryQueries::placeholders(keys.size()) + ")");
         RepositoryQueries::bindTexts(query, 1, keys);
         const DatabaseRow row(query);
         while (query.executeStep()) {
-            InsuranceInvoice invoice;
-            invoice.linkedVisitId = row.key("linkedVisitId").uuid();
-            invoice.status = caseWithText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::pending);
-            if (const std::optional<QString> submission = row.optionalText("submissionStatus"))
-                invoice.submissionStatus = caseWithText<InsuranceClaimSubmissionStatus>(*submission);
-            invoices.append(invoice);
+            VisitClaimSlot &slot = claimSlots[row.key("linkedVisitId").uuid()];
+            // A status this build does not know reads as needing review, as the invoice row does.
+            if (caseWithText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::needsReview)
+                == InsuranceInvoiceStatus::needsReview)
+                slot.needsReview = true;
+            if (const std::optional<QString> text = row.optionalText("submissionStatus")) {
+                const std::optional<InsuranceClaimSubmissionStatus> submission =
+                    caseWithText<InsuranceClaimSubmissionStatus>(*text);
+                if (rank(submission) > rank(slot.submission))
+                    slot.submission = submission;
+            }
         }
     }
-    const QHash<QUuid, VisitClaimSlot> claimSlots = InsuranceInvoice::groupedByLinkedVisit(invoices);
 
     VisitClaimFacts facts;
     const QDate today = calendar.dayOf(now);

@@ -344,6 +344,18 @@ TEST_F(VisitRepositorySQLiteTest, DaySummariesCountVisitsRemainingAndClaimsToRev
     EXPECT_EQ(facts->daySummaries.first(), (VisitDaySummary{local(20, 0), 3, 1, 1}));
 }
 
+TEST_F(VisitRepositorySQLiteTest, AnInvoiceStatusOfANewerVersionCountsAsNeedingReview)
+{
+    const QUuid patient = addPatient(QStringLiteral("alba"));
+    const Visit v = visit(patient, QDateTime(QDate(2026, 9, 18), QTime(10, 0), kZone));
+    repository->save(v);
+    addInvoice(v.id, InsuranceInvoiceStatus::processed);
+    exec("UPDATE insurance_invoices SET status = 'awaitingSignature'");
+    const QList<VisitDaySummary> summaries = repository->fetchDaySummaries({v.date});
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_EQ(summaries.first().claimsNeedingReviewCount, 1);
+}
+
 TEST_F(VisitRepositorySQLiteTest, ObservingNoDaysYieldsOneEmptyValueAndEnds)
 {
     QList<VisitClaimFacts> values;
