@@ -22,8 +22,7 @@ function(mivra_add_library name)
 endfunction()
 
 # mivra_add_test(<name> SOURCES ... LINKS ...)
-# One GoogleTest executable, registered with CTest test by test. Every test runs with a pinned
-# time zone and locale and with its own XDG folders, so nothing touches the user's data.
+# One GoogleTest executable, registered with CTest test by test.
 function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
@@ -32,11 +31,8 @@ function(mivra_add_test name)
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} Qt6::Gui GTest::gtest GTest::gmock)
   mivra_set_warnings(${name})
-  set(test_home ${CMAKE_BINARY_DIR}/test-home)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "TZ=America/Santo_Domingo;LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${test_home}/runtime;HOME=${test_home}/home;XDG_DATA_HOME=${test_home}/data;XDG_CONFIG_HOME=${test_home}/config;XDG_CACHE_HOME=${test_home}/cache;ASAN_OPTIONS=detect_leaks=0")
-  file(MAKE_DIRECTORY ${test_home}/runtime)
-  file(CHMOD ${test_home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
+  # binary run by hand behaves as under CTest.
+  target_compile_definitions(${name} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
