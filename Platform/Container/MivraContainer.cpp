@@ -16,12 +16,15 @@
 #include "Repositories/RecordingRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
+#include "Files/AttachmentServiceDefault.h"
 #include "Files/FileStorageManager.h"
+#include "Files/StorageOptimizationServiceDefault.h"
 #include "Clinical/ClinicalTimelineServiceDefault.h"
 #include "Clinical/PatientServiceDefault.h"
 #include "Clinical/VisitServiceDefault.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
+#include "Infrastructure/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -100,6 +103,27 @@ Registration<FileStorageManager> MivraContainer::fileStorageManager() const
             qFatal("Failed to initialize FileStorageManager: %s", error.what());
         }
     });
+}
+
+Registration<AttachmentService> MivraContainer::attachmentService() const
+{
+    return registration<AttachmentService>(QStringLiteral("attachmentService"), Lifetime::perResolve, [this] {
+        return std::make_shared<AttachmentServiceDefault>(
+            attachmentRepository().resolve(), visitRepository().resolve(), fileStorageManager().resolve(),
+            AttachmentCompressor(&lcAttachmentCompressor()), AttachmentCompressionSettings::standard());
+    });
+}
+
+Registration<StorageOptimizationService> MivraContainer::storageOptimizationService() const
+{
+    return registration<StorageOptimizationService>(
+        QStringLiteral("storageOptimizationService"), Lifetime::shared, [this] {
+            constexpr double orphanGraceInterval = 900; // 15 minutes
+            return std::make_shared<StorageOptimizationServiceDefault>(
+                attachmentRepository().resolve(), insuranceInvoiceRepository().resolve(),
+                fileStorageManager().resolve(), visitRevisionRepository().resolve(), Calendar::current(),
+                orphanGraceInterval);
+        });
 }
 
 Registration<EventBus> MivraContainer::eventBus() const

@@ -30,6 +30,8 @@ class RecordingRepository;
 class VisitRepository;
 class VisitRevisionRepository;
 class FileStorageManager;
+class AttachmentService;
+class StorageOptimizationService;
 class ClinicalTimelineService;
 class PatientService;
 class VisitService;
@@ -140,6 +142,15 @@ public:
     // The file store over the default data folder and the device data key; a failure stops the
     // process with "Failed to initialize FileStorageManager: " and the error. Shared.
     Registration<FileStorageManager> fileStorageManager() const;
+
+    // A new attachment service on every resolve, over "attachmentRepository", "visitRepository",
+    // the shared file store, a compressor logging as com.mivra.platform.AttachmentCompressor and the
+    // standard compression settings.
+    Registration<AttachmentService> attachmentService() const;
+    // Storage optimisation over "attachmentRepository", "insuranceInvoiceRepository",
+    // "fileStorageManager" and "visitRevisionRepository", the user's calendar at creation and an
+    // orphan grace of 900 s. Shared.
+    Registration<StorageOptimizationService> storageOptimizationService() const;
 
     // The process-wide event bus (EventBus::shared()). Shared.
     Registration<EventBus> eventBus() const;

@@ -3,12 +3,16 @@
 #include "Clinical/VisitService.h"
 #include "Container/MivraContainer.h"
 #include "Database/AppDatabaseProvider.h"
+#include "Files/AttachmentService.h"
 #include "Files/FileStorageManager.h"
+#include "Files/StorageOptimizationService.h"
 #include "Repositories/ActionItemRepository.h"
+#include "Repositories/AttachmentRepository.h"
 #include "Repositories/PatientRepository.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace mivra {
@@ -40,6 +44,48 @@ TEST(ServiceRegistrationsTest, ServicesAreBuiltAnewOverTheSharedDatabaseAndFileS
     EXPECT_EQ(container.patientRepository().resolve()->count(), 1);
     EXPECT_EQ(container.actionItemRepository().resolve()->fetchInsuranceInvoiceRequests(patient.id, visit.id).size(), 1);
     EXPECT_TRUE(container.clinicalTimelineService().resolve()->fetchOpen(patient.id).isEmpty());
+}
+
+TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
+    MivraContainer container;
+    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
+    container.fileStorageManager().replace([&folder] {
+        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
+                                                    folder.filePath(QStringLiteral("tmp")));
+    });
+
+    EXPECT_EQ(container.attachmentService().key(), QStringLiteral("attachmentService"));
+    EXPECT_NE(container.attachmentService().resolve(), container.attachmentService().resolve());
+    const auto optimisation = container.storageOptimizationService().resolve();
+    EXPECT_EQ(container.storageOptimizationService().key(), QStringLiteral("storageOptimizationService"));
+    EXPECT_EQ(container.storageOptimizationService().resolve(), optimisation);
+
+    const Patient patient = container.patientService().resolve()->createPatient(QStringLiteral("Ana"));
+    const Visit visit = container.visitService().resolve()->createVisit(patient.id, QDateTime::currentDateTimeUtc(),
+                                                                      RichText(), std::nullopt);
+    const QString picked = folder.filePath(QStringLiteral("nota.txt"));
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hola");
+    file.close();
+    const VisitAttachment attachment = container.attachmentService().resolve()->addAttachment(visit.id, picked);
+
+    // The service sealed the file into the one shared store, beside the row it saved.
+    const auto stored = container.attachmentRepository().resolve()->fetchByVisitID(visit.id);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().id, attachment.id);
+    EXPECT_TRUE(QFile::exists(container.fileStorageManager().resolve()->attachmentURL(attachment.storagePath)));
+
+    // The shared optimisation works over the same database and store.
+    StorageOptimizationOptions options;
+    options.orphanAttachments = true;
+    options.revisionHistory = true;
+    EXPECT_NO_THROW(optimisation->optimize(options));
+    EXPECT_TRUE(QFile::exists(container.fileStorageManager().resolve()->attachmentURL(attachment.storagePath)));
 }
 
 } // namespace
