@@ -3,6 +3,11 @@
 # Warnings are errors in our own code.
 function(mivra_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # g++ 12 reports false "maybe-uninitialized" warnings inside std::variant copies at -O2: keep them
+  # visible in optimised builds, but not fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 if(MIVRA_SANITIZE)
