@@ -220,7 +220,7 @@ QString AppLogger::buildDiagnosticsHeader() const
 {
     const QString version = textOrQuestionMark(QCoreApplication::applicationVersion());
     const QString build = textOrQuestionMark(
-        QCoreApplication::instance() ? QCoreApplication::instance()->property("buildVersion").toString() : QString());
+        QCoreApplication::instance() ? QCoreApplication::instance()->property("buildNumber").toString() : QString());
     const bool sandboxed = qEnvironmentVariableIsSet("APP_SANDBOX_CONTAINER_ID") || qEnvironmentVariableIsSet("FLATPAK_ID");
 
     QString freeSpace = QStringLiteral("unknown");

@@ -150,9 +150,9 @@ TEST_F(AppLoggerTest, DiagnosticsHeaderShowsMissingVersionsAndSandbox)
     EXPECT_FALSE(header.endsWith(u'\n'));
 
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1"));
-    qApp->setProperty("buildVersion", QStringLiteral("415"));
+    qApp->setProperty("buildNumber", QStringLiteral("415"));
     EXPECT_TRUE(logger.diagnosticsHeader().startsWith(QStringLiteral("App: mivra 2.1 (415) \u00B7 ")));
-    qApp->setProperty("buildVersion", QVariant());
+    qApp->setProperty("buildNumber", QVariant());
     QCoreApplication::setApplicationVersion(savedVersion);
 }
 
