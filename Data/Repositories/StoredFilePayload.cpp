@@ -1,8 +1,8 @@
 #include "Repositories/StoredFilePayload.h"
 
+#include "Files/StoredPath.h"
 #include "Repositories/RepositorySupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,38 +14,6 @@ Error::Error(Kind kind, const QString &detail)
 {
 }
 
-namespace {
-
-bool isInside(const QString &root, const QString &path)
-{
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    return path.startsWith(prefix) && path.size() > prefix.size();
-}
-
-} // namespace
-
-std::optional<QString> resolve(const QString &root, const QString &relativePath)
-{
-    if (relativePath.isEmpty() || relativePath.contains(QChar(u'\0')) || QDir::isAbsolutePath(relativePath))
-        return std::nullopt;
-    for (const QString &component : relativePath.split(QLatin1Char('/'))) {
-        if (component == QLatin1String(".."))
-            return std::nullopt;
-    }
-    const QString cleanRoot = QDir::cleanPath(QDir(root).absolutePath());
-    const QString path = QDir::cleanPath(cleanRoot + QLatin1Char('/') + relativePath);
-    if (!isInside(cleanRoot, path))
-        return std::nullopt;
-    // A symbolic link inside the root may still point out of it.
-    const QString canonicalRoot = QFileInfo(cleanRoot).canonicalFilePath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    if (!canonicalRoot.isEmpty() && !canonicalPath.isEmpty() && !isInside(canonicalRoot, canonicalPath))
-        return std::nullopt;
-    if (!canonicalRoot.isEmpty() && canonicalPath.isEmpty() && QFileInfo(path).isSymLink())
-        return std::nullopt; // a dangling link could be pointed anywhere later
-    return path;
-}
-
 void store(DatabasePool &pool, const char *table, const QUuid &id, const QString &filesRoot)
 {
     using namespace RepositorySupport;
@@ -55,7 +23,7 @@ void store(DatabasePool &pool, const char *table, const QUuid &id, const QString
     });
     if (!storagePath)
         return;
-    const std::optional<QString> path = resolve(filesRoot, *storagePath);
+    const std::optional<QString> path = StoredPath::location(filesRoot, *storagePath);
     if (!path)
         throw Error(Error::Kind::unsafePath, QStringLiteral("The stored path of %1 leaves its folder")
                                                  .arg(QString::fromStdString(tableName)));

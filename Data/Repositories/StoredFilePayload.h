@@ -27,10 +27,6 @@ private:
     Kind m_kind;
 };
 
-// `relativePath` under `root`, or nothing when it is empty, absolute, holds a ".." component or a
-// NUL, names the root itself, or leads out of the root (also through a symbolic link).
-std::optional<QString> resolve(const QString &root, const QString &relativePath);
-
 // Reads the row's storagePath from `table` (one read), reads the file, and writes the bytes (one
 // write) only into the row that still has that path, so bytes of a replaced file never land in
 // a row that names another one. No row, no path or no file: nothing happens. Throws Error for an

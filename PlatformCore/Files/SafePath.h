@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Files/StoredPath.h"
 #include "Infrastructure/TracedError.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace mivra {
 // link (also one that points nowhere yet) are refused and logged without the path's text.
 namespace SafePath {
 
-enum class Refusal { empty, absolute, parentComponent, invalidCharacter, leavesRoot };
+using Refusal = StoredPath::Refusal;
 
 class UnsafePathError : public TracedError
 {
@@ -27,10 +28,10 @@ private:
 };
 
 // "empty", "absolute", ...
-QString refusalText(Refusal refusal);
+using StoredPath::refusalText;
 
 // Why the path would be refused under `root`; nothing when it is safe. Logs nothing.
-std::optional<Refusal> check(const QString &root, const QString &relativePath);
+using StoredPath::check;
 
 // The location of `relativePath` under `root` ("." and empty components dropped), or nothing
 // when it is refused (a warning is logged).

@@ -256,37 +256,5 @@ TEST_F(AttachmentRepositoryTest, StoringThePayloadRefusesAPathThatLeavesTheFolde
     EXPECT_FALSE(payload(attachment));
 }
 
-struct PathCase {
-    const char *relative;
-    bool accepted;
-};
-
-void PrintTo(const PathCase &value, std::ostream *os)
-{
-    *os << '"' << value.relative << '"';
-}
-
-class StoredPathTest : public ::testing::TestWithParam<PathCase>
-{
-};
-
-TEST_P(StoredPathTest, ResolvesOnlyInsideTheRoot)
-{
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QFile::link(QStringLiteral("/etc"), root.filePath(QStringLiteral("escape")));
-    const std::optional<QString> resolved = StoredFilePayload::resolve(root.path(), QString::fromUtf8(GetParam().relative));
-    EXPECT_EQ(resolved.has_value(), GetParam().accepted);
-    if (resolved) {
-        EXPECT_TRUE(resolved->startsWith(root.path() + QLatin1Char('/')));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, StoredPathTest,
-                         ::testing::Values(PathCase{"a.jpg", true}, PathCase{"2026/09/a.jpg", true},
-                                           PathCase{"./a.jpg", true}, PathCase{"", false}, PathCase{".", false},
-                                           PathCase{"/etc/passwd", false}, PathCase{"../a.jpg", false},
-                                           PathCase{"x/../../a.jpg", false}, PathCase{"escape/passwd", false}));
-
 } // namespace
 } // namespace mivra::test
