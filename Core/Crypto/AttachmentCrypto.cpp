@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -54,6 +56,19 @@ QByteArray keyOrDataKey(const std::optional<QByteArray> &key)
     return key ? *key : dataKey();
 }
 
+// Wipes a copy of a key on every way out of a scope.
+class WipeOnExit
+{
+public:
+    explicit WipeOnExit(QByteArray &bytes) : m_bytes(bytes) {}
+    ~WipeOnExit() { CryptoPrimitives::wipe(m_bytes); }
+    WipeOnExit(const WipeOnExit &) = delete;
+    WipeOnExit &operator=(const WipeOnExit &) = delete;
+
+private:
+    QByteArray &m_bytes;
+};
+
 } // namespace
 
 const char *CryptoError::what() const noexcept
@@ -69,29 +84,66 @@ const char *CryptoError::what() const noexcept
     return "AttachmentCrypto: error";
 }
 
-bool isEncrypted(const QByteArray &data) noexcept
+bool isEncrypted(QByteArrayView data) noexcept
 {
-    return data.size() >= headerSize + 1 && data.startsWith(magic);
+    return data.size() >= headerSize + 1 && data.startsWith(QByteArrayView(magic, 4));
+}
+
+Sealer::Sealer(const std::optional<QByteArray> &key)
+{
+    QByteArray sealingKey = keyOrDataKey(key);
+    const WipeOnExit wipe(sealingKey);
+    const QByteArray nonce = CryptoPrimitives::randomBytes(nonceSize);
+    m_blobStart.reserve(ciphertextOffset);
+    m_blobStart.append(magic, 4).append(formatVersion).append(nonce);
+    m_stream = std::make_unique<CryptoPrimitives::AesGcmStream>(CryptoPrimitives::AesGcmStream::Direction::seal,
+                                                                sealingKey, nonce);
+}
+
+Sealer::~Sealer() = default;
+
+void Sealer::update(const char *plaintext, char *ciphertext, qsizetype size)
+{
+    m_stream->update(plaintext, ciphertext, size);
+}
+
+void Sealer::finish(char *tag)
+{
+    m_stream->finishSealing(tag);
+}
+
+Opener::Opener(QByteArrayView blobStart, const std::optional<QByteArray> &key)
+{
+    if (!isEncrypted(blobStart))
+        throw CryptoError(CryptoError::Code::notEncrypted);
+    QByteArray openingKey = keyOrDataKey(key);
+    const WipeOnExit wipe(openingKey);
+    if (blobStart.size() < ciphertextOffset)
+        throw CipherError(CipherError::Code::incorrectParameterSize, "AES-GCM sealed box is shorter than its nonce");
+    m_stream = std::make_unique<CryptoPrimitives::AesGcmStream>(
+        CryptoPrimitives::AesGcmStream::Direction::open, openingKey, blobStart.sliced(headerSize, nonceSize).toByteArray());
+}
+
+Opener::~Opener() = default;
+
+void Opener::update(const char *ciphertext, char *plaintext, qsizetype size)
+{
+    m_stream->update(ciphertext, plaintext, size);
+}
+
+void Opener::finish(const char *tag)
+{
+    m_stream->finishOpening(tag);
 }
 
 QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key)
 {
-    QByteArray sealingKey = keyOrDataKey(key);
-    const QByteArray nonce = CryptoPrimitives::randomBytes(CryptoPrimitives::aesGcmNonceSize);
-    QByteArray box;
-    try {
-        box = CryptoPrimitives::sealAes256Gcm(sealingKey, nonce, data);
-    } catch (...) {
-        CryptoPrimitives::wipe(sealingKey);
-        throw;
-    }
-    CryptoPrimitives::wipe(sealingKey);
-    if (box.size() != data.size() + CryptoPrimitives::aesGcmTagSize)
-        throw CryptoError(CryptoError::Code::badFormat);
-
-    QByteArray blob;
-    blob.reserve(overhead + data.size());
-    blob.append(magic, 4).append(formatVersion).append(nonce).append(box);
+    Sealer sealer(key);
+    // Sealed straight into the blob: no intermediate copy of the data.
+    QByteArray blob(overhead + data.size(), Qt::Uninitialized);
+    std::memcpy(blob.data(), sealer.blobStart().constData(), ciphertextOffset);
+    sealer.update(data.constData(), blob.data() + ciphertextOffset, data.size());
+    sealer.finish(blob.data() + ciphertextOffset + data.size());
     return blob;
 }
 
@@ -99,23 +151,26 @@ QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key)
 {
     if (!isEncrypted(data))
         throw CryptoError(CryptoError::Code::notEncrypted);
-    QByteArray openingKey = keyOrDataKey(key);
-    const QByteArray box = data.sliced(headerSize);
-    if (box.size() < CryptoPrimitives::aesGcmNonceSize + CryptoPrimitives::aesGcmTagSize) {
-        CryptoPrimitives::wipe(openingKey);
+    // The key is looked up before the length is judged.
+    std::optional<QByteArray> openingKey = keyOrDataKey(key);
+    const WipeOnExit wipe(*openingKey);
+    if (data.size() < overhead)
         throw CipherError(CipherError::Code::incorrectParameterSize,
-                          "AES-GCM sealed box is shorter than nonce and tag (" + std::to_string(box.size())
+                          "AES-GCM sealed box is shorter than nonce and tag (" + std::to_string(data.size() - headerSize)
                               + " bytes)");
-    }
+    Opener opener(data, openingKey);
+    // Opened from offsets into the blob.
+    const qsizetype ciphertextSize = data.size() - overhead;
+    QByteArray plaintext(ciphertextSize, Qt::Uninitialized);
+    opener.update(data.constData() + ciphertextOffset, plaintext.data(), ciphertextSize);
     try {
-        QByteArray plaintext = CryptoPrimitives::openAes256Gcm(
-            openingKey, box.first(CryptoPrimitives::aesGcmNonceSize), box.sliced(CryptoPrimitives::aesGcmNonceSize));
-        CryptoPrimitives::wipe(openingKey);
-        return plaintext;
+        opener.finish(data.constData() + ciphertextOffset + ciphertextSize);
     } catch (...) {
-        CryptoPrimitives::wipe(openingKey);
+        // Never hand out plaintext of a box that did not authenticate.
+        CryptoPrimitives::wipe(plaintext);
         throw;
     }
+    return plaintext;
 }
 
 QByteArray readFileDecryptingIfNeeded(const QString &path, const std::optional<QByteArray> &key)
@@ -123,10 +178,40 @@ QByteArray readFileDecryptingIfNeeded(const QString &path, const std::optional<Q
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-    return isEncrypted(contents) ? decrypt(contents, key) : contents;
+    const auto readFailure = [&] {
+        return std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+    };
+    const QByteArray start = file.peek(ciphertextOffset);
+    const qsizetype size = file.size();
+    if (!isEncrypted(start) || size < overhead) {
+        // A file stored before encryption, or a blob too short to open: decrypt() names that.
+        const QByteArray contents = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw readFailure();
+        return isEncrypted(contents) ? decrypt(contents, key) : contents;
+    }
+
+    Opener opener(start, key);
+    file.skip(ciphertextOffset);
+    // The ciphertext is read straight into the plaintext's buffer and opened where it lies.
+    QByteArray plaintext(size - overhead, Qt::Uninitialized);
+    char tag[tagSize];
+    for (qsizetype done = 0; done < plaintext.size();) {
+        const qsizetype piece = std::min(plaintext.size() - done, CryptoPrimitives::cipherChunkSize);
+        if (file.read(plaintext.data() + done, piece) != piece)
+            throw readFailure();
+        opener.update(plaintext.constData() + done, plaintext.data() + done, piece);
+        done += piece;
+    }
+    if (file.read(tag, tagSize) != tagSize)
+        throw readFailure();
+    try {
+        opener.finish(tag);
+    } catch (...) {
+        CryptoPrimitives::wipe(plaintext);
+        throw;
+    }
+    return plaintext;
 }
 
 QByteArray dataKey()
@@ -210,10 +295,8 @@ void installDataKey(Keychain &keychain, const QByteArray &key)
 QByteArray backupKey(const std::optional<QByteArray> &dataKey)
 {
     QByteArray inputKey = keyOrDataKey(dataKey);
-    QByteArray derived = CryptoPrimitives::hkdfSha256(inputKey, {}, QByteArray(backupKeyInfo),
-                                                      CryptoPrimitives::aesGcmKeySize);
-    CryptoPrimitives::wipe(inputKey);
-    return derived;
+    const WipeOnExit wipe(inputKey);
+    return CryptoPrimitives::hkdfSha256(inputKey, {}, QByteArray(backupKeyInfo), CryptoPrimitives::aesGcmKeySize);
 }
 
 } // namespace mivra::AttachmentCrypto

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace mivra {
 
 class Keychain;
+
+namespace CryptoPrimitives {
+class AesGcmStream;
+}
 
 // The sealed-blob format of every stored file, the device data key in the keychain and the backup
 // key derived from it.
@@ -37,12 +43,63 @@ private:
 inline constexpr char magic[] = "MVE1";
 inline constexpr char formatVersion = 1;
 inline constexpr int headerSize = 5;
+inline constexpr int nonceSize = 12;
+inline constexpr int tagSize = 16;
+// Where the ciphertext starts: header and nonce.
+inline constexpr int ciphertextOffset = headerSize + nonceSize;
 // Header, nonce and tag around the ciphertext.
-inline constexpr int overhead = 33;
+inline constexpr int overhead = ciphertextOffset + tagSize;
 
 inline constexpr char dataKeyService[] = "com.mivra.app.attachmentCrypto";
 inline constexpr char dataKeyAccount[] = "dataKey.v1";
 inline constexpr char backupKeyInfo[] = "mivra.backup.v1";
+
+// Seals a plaintext handed over in pieces, for files too large to hold whole: the blob is
+// blobStart(), then what update() writes for each piece in order, then the tag of finish().
+// encrypt() is the same in one piece. Throws what encrypt() throws.
+class Sealer
+{
+public:
+    explicit Sealer(const std::optional<QByteArray> &key = std::nullopt);
+    ~Sealer();
+    Sealer(const Sealer &) = delete;
+    Sealer &operator=(const Sealer &) = delete;
+
+    // Magic, version and a fresh nonce: the blob's first ciphertextOffset bytes.
+    const QByteArray &blobStart() const { return m_blobStart; }
+    // Seals the next `size` bytes from `plaintext` into `ciphertext` (room for `size` bytes; may be
+    // the same buffer).
+    void update(const char *plaintext, char *ciphertext, qsizetype size);
+    // Writes the tagSize-byte tag, which ends the blob.
+    void finish(char *tag);
+
+private:
+    QByteArray m_blobStart;
+    std::unique_ptr<CryptoPrimitives::AesGcmStream> m_stream;
+};
+
+// Opens a blob handed over in pieces: construct it over the blob's first ciphertextOffset bytes,
+// update() each piece of the ciphertext in order, then finish() with the tag, the blob's last
+// tagSize bytes. Until finish() returns, what update() wrote is unauthenticated: a caller
+// releases none of it before, and discards it all when finish() throws.
+class Opener
+{
+public:
+    // Throws CryptoError::notEncrypted when blobStart fails isEncrypted (before any key is
+    // looked up), CryptoError::keyUnavailable from the fallback, CipherError
+    // incorrectParameterSize for fewer than ciphertextOffset bytes or a key of the wrong size.
+    explicit Opener(QByteArrayView blobStart, const std::optional<QByteArray> &key = std::nullopt);
+    ~Opener();
+    Opener(const Opener &) = delete;
+    Opener &operator=(const Opener &) = delete;
+
+    void update(const char *ciphertext, char *plaintext, qsizetype size);
+    // Throws CipherError::authenticationFailure for a wrong key or any altered byte.
+    void finish(const char *tag);
+
+private:
+    std::unique_ptr<CryptoPrimitives::AesGcmStream> m_stream;
+};
 
 // Seals data. Throws CryptoError (keyUnavailable when falling back to the device key) and
 // CipherError (a key other than 32 bytes, library failures).
@@ -55,7 +112,7 @@ QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key 
 QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key = std::nullopt);
 
 // At least 6 bytes starting with "MVE1". The version byte is not examined.
-bool isEncrypted(const QByteArray &data) noexcept;
+bool isEncrypted(QByteArrayView data) noexcept;
 
 // The whole file's plaintext: a blob is opened, anything else (files stored before encryption)
 // is returned unchanged. Throws std::runtime_error when the file cannot be read, and what

@@ -9,6 +9,8 @@
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -119,58 +121,92 @@ QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const 
     return out;
 }
 
-QByteArray sealAes256Gcm(const QByteArray &key, const QByteArray &nonce, const QByteArray &plaintext)
+struct AesGcmStream::Context {
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> cipher;
+};
+
+AesGcmStream::AesGcmStream(Direction direction, const QByteArray &key, const QByteArray &nonce)
+    : m_context(std::make_unique<Context>())
+    , m_direction(direction)
 {
     checkSizes(key, nonce);
     auto cipher = aes256Gcm();
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
+    m_context->cipher.reset(EVP_CIPHER_CTX_new());
+    if (!m_context->cipher)
         fail("AES-GCM context allocation failed");
-    if (EVP_EncryptInit_ex2(ctx.get(), cipher.get(), bytes(key), bytes(nonce), nullptr) != 1)
-        fail("AES-GCM encryption setup failed");
+    const int ready = direction == Direction::seal
+        ? EVP_EncryptInit_ex2(m_context->cipher.get(), cipher.get(), bytes(key), bytes(nonce), nullptr)
+        : EVP_DecryptInit_ex2(m_context->cipher.get(), cipher.get(), bytes(key), bytes(nonce), nullptr);
+    if (ready != 1)
+        fail("AES-GCM setup failed");
+}
 
-    QByteArray out(plaintext.size() + aesGcmTagSize, Qt::Uninitialized);
-    int written = 0;
-    if (!plaintext.isEmpty()
-        && EVP_EncryptUpdate(ctx.get(), bytes(out), &written, bytes(plaintext), int(plaintext.size())) != 1)
-        fail("AES-GCM encryption failed");
+AesGcmStream::~AesGcmStream() = default;
+
+void AesGcmStream::update(const char *in, char *out, qsizetype size)
+{
+    auto *from = reinterpret_cast<const unsigned char *>(in);
+    auto *to = reinterpret_cast<unsigned char *>(out);
+    for (qsizetype done = 0; done < size;) {
+        const int piece = int(std::min(size - done, cipherChunkSize));
+        int written = 0;
+        const int ok = m_direction == Direction::seal
+            ? EVP_EncryptUpdate(m_context->cipher.get(), to + done, &written, from + done, piece)
+            : EVP_DecryptUpdate(m_context->cipher.get(), to + done, &written, from + done, piece);
+        // GCM is a stream mode: every byte in gives one byte out at once.
+        if (ok != 1 || written != piece)
+            fail("AES-GCM update failed");
+        done += piece;
+    }
+}
+
+void AesGcmStream::finishSealing(char *tag)
+{
+    unsigned char rest[16];
     int finalWritten = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), bytes(out) + written, &finalWritten) != 1)
+    if (EVP_EncryptFinal_ex(m_context->cipher.get(), rest, &finalWritten) != 1 || finalWritten != 0)
         fail("AES-GCM encryption could not be finished");
-    if (written + finalWritten != plaintext.size())
-        fail("AES-GCM produced an unexpected ciphertext length");
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, aesGcmTagSize, bytes(out) + plaintext.size()) != 1)
+    if (EVP_CIPHER_CTX_ctrl(m_context->cipher.get(), EVP_CTRL_GCM_GET_TAG, aesGcmTagSize, tag) != 1)
         fail("AES-GCM tag could not be read");
+}
+
+void AesGcmStream::finishOpening(const char *tag)
+{
+    unsigned char expected[aesGcmTagSize];
+    std::memcpy(expected, tag, aesGcmTagSize);
+    if (EVP_CIPHER_CTX_ctrl(m_context->cipher.get(), EVP_CTRL_GCM_SET_TAG, aesGcmTagSize, expected) != 1)
+        fail("AES-GCM tag could not be set");
+    unsigned char rest[16];
+    int finalWritten = 0;
+    if (EVP_DecryptFinal_ex(m_context->cipher.get(), rest, &finalWritten) != 1) {
+        ERR_clear_error();
+        throw CipherError(CipherError::Code::authenticationFailure, "AES-GCM authentication failed");
+    }
+}
+
+QByteArray sealAes256Gcm(const QByteArray &key, const QByteArray &nonce, const QByteArray &plaintext)
+{
+    AesGcmStream stream(AesGcmStream::Direction::seal, key, nonce);
+    QByteArray out(plaintext.size() + aesGcmTagSize, Qt::Uninitialized);
+    stream.update(plaintext.constData(), out.data(), plaintext.size());
+    stream.finishSealing(out.data() + plaintext.size());
     return out;
 }
 
 QByteArray openAes256Gcm(const QByteArray &key, const QByteArray &nonce, const QByteArray &ciphertextAndTag)
 {
-    checkSizes(key, nonce);
     if (ciphertextAndTag.size() < aesGcmTagSize)
         throw CipherError(CipherError::Code::incorrectParameterSize, "AES-GCM sealed box is shorter than its tag");
+    AesGcmStream stream(AesGcmStream::Direction::open, key, nonce);
     const qsizetype ciphertextSize = ciphertextAndTag.size() - aesGcmTagSize;
-    auto cipher = aes256Gcm();
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
-        fail("AES-GCM context allocation failed");
-    if (EVP_DecryptInit_ex2(ctx.get(), cipher.get(), bytes(key), bytes(nonce), nullptr) != 1)
-        fail("AES-GCM decryption setup failed");
-
     QByteArray out(ciphertextSize, Qt::Uninitialized);
-    int written = 0;
-    if (ciphertextSize > 0
-        && EVP_DecryptUpdate(ctx.get(), bytes(out), &written, bytes(ciphertextAndTag), int(ciphertextSize)) != 1)
-        fail("AES-GCM decryption failed");
-    QByteArray tag = ciphertextAndTag.right(aesGcmTagSize);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, aesGcmTagSize, bytes(tag)) != 1)
-        fail("AES-GCM tag could not be set");
-    int finalWritten = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), bytes(out) + written, &finalWritten) != 1) {
+    stream.update(ciphertextAndTag.constData(), out.data(), ciphertextSize);
+    try {
+        stream.finishOpening(ciphertextAndTag.constData() + ciphertextSize);
+    } catch (const CipherError &) {
         // Never hand out plaintext of a box that did not authenticate.
         wipe(out);
-        ERR_clear_error();
-        throw CipherError(CipherError::Code::authenticationFailure, "AES-GCM authentication failed");
+        throw;
     }
     return out;
 }

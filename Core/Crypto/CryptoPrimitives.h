@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace mivra {
 
 // The few OpenSSL operations the key and blob code needs, with OpenSSL's failures turned into
@@ -19,6 +21,42 @@ QByteArray sha256(const QByteArray &data);
 
 // HKDF (RFC 5869) with SHA-256. An empty salt is the salt-less form. Throws CipherError.
 QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const QByteArray &info, int length);
+
+// The most bytes handed to the cipher library in one call: its lengths are `int`, so a larger
+// message goes through in pieces of this size.
+constexpr qsizetype cipherChunkSize = qsizetype(1) << 20;
+
+// AES-256-GCM without additional data over a message handed over in pieces of any size, so a
+// file never has to be held whole. Sealing and opening the same pieces in any split give the
+// same bytes as one call over the whole message.
+class AesGcmStream
+{
+public:
+    enum class Direction { seal, open };
+
+    // Throws CipherError (incorrectParameterSize for a key or nonce of the wrong size).
+    AesGcmStream(Direction direction, const QByteArray &key, const QByteArray &nonce);
+    ~AesGcmStream();
+    AesGcmStream(const AesGcmStream &) = delete;
+    AesGcmStream &operator=(const AesGcmStream &) = delete;
+
+    // Transforms the next `size` bytes of the message from `in` into `out`, which has room for
+    // them; `in` and `out` may be the same buffer. Throws CipherError.
+    void update(const char *in, char *out, qsizetype size);
+
+    // Sealing: ends the message and writes its 16-byte tag to `tag`. Throws CipherError.
+    void finishSealing(char *tag);
+
+    // Opening: ends the message and checks its 16-byte tag. Throws CipherError
+    // authenticationFailure when it does not verify: everything update() produced is then
+    // unauthenticated and must be discarded.
+    void finishOpening(const char *tag);
+
+private:
+    struct Context;
+    std::unique_ptr<Context> m_context;
+    Direction m_direction;
+};
 
 // AES-256-GCM without additional data. seal returns ciphertext followed by the 16-byte tag.
 // Throws CipherError (incorrectParameterSize for a key or nonce of the wrong size).

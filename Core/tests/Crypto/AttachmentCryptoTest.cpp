@@ -165,6 +165,94 @@ TEST_F(AttachmentCryptoTest, AnyAlteredByteAfterHeaderFailsAuthentication)
               CipherError::Code::incorrectParameterSize);
 }
 
+// The cipher takes a message in pieces of at most cipherChunkSize bytes: every length around
+// that size must give exactly what one call of the library over the whole message gives.
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + i / 997) & 0xff);
+    return bytes;
+}
+
+// One EVP call over the whole message: the reference the chunked cipher must match.
+QByteArray sealInOneLibraryCall(const QByteArray &key, const QByteArray &nonce, const QByteArray &plaintext)
+{
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(plaintext.size() + 16, '\0');
+    auto *to = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    int finalWritten = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                       reinterpret_cast<const unsigned char *>(nonce.constData()));
+    EVP_EncryptUpdate(ctx, to, &written, reinterpret_cast<const unsigned char *>(plaintext.constData()),
+                      int(plaintext.size()));
+    EVP_EncryptFinal_ex(ctx, to + written, &finalWritten);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, to + plaintext.size());
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+class ChunkedCipherTest : public AttachmentCryptoTest, public ::testing::WithParamInterface<qsizetype> {};
+
+TEST_P(ChunkedCipherTest, MatchesOneLibraryCallAndOpensInAnySplit)
+{
+    const QByteArray plaintext = patterned(GetParam());
+    const QByteArray nonce = QByteArray::fromHex("cafebabefacedbaddecaf888");
+    const QByteArray expected = sealInOneLibraryCall(testKey, nonce, plaintext);
+
+    EXPECT_TRUE(CryptoPrimitives::sealAes256Gcm(testKey, nonce, plaintext) == expected);
+    EXPECT_TRUE(CryptoPrimitives::openAes256Gcm(testKey, nonce, expected) == plaintext);
+
+    // Fed in uneven pieces that straddle the library's chunks, the stream gives the same bytes.
+    const qsizetype piece = CryptoPrimitives::cipherChunkSize / 3 + 7;
+    CryptoPrimitives::AesGcmStream stream(CryptoPrimitives::AesGcmStream::Direction::seal, testKey, nonce);
+    QByteArray streamed(plaintext.size() + 16, Qt::Uninitialized);
+    for (qsizetype done = 0; done < plaintext.size(); done += piece) {
+        const qsizetype size = std::min(piece, plaintext.size() - done);
+        stream.update(plaintext.constData() + done, streamed.data() + done, size);
+    }
+    stream.finishSealing(streamed.data() + plaintext.size());
+    EXPECT_TRUE(streamed == expected);
+
+    // A blob sealed in one piece opens in pieces, and the other way round.
+    const QByteArray blob = AttachmentCrypto::encrypt(plaintext, testKey);
+    AttachmentCrypto::Opener opener(blob.first(AttachmentCrypto::ciphertextOffset), testKey);
+    QByteArray opened(plaintext.size(), Qt::Uninitialized);
+    for (qsizetype done = 0; done < plaintext.size(); done += piece) {
+        const qsizetype size = std::min(piece, plaintext.size() - done);
+        opener.update(blob.constData() + AttachmentCrypto::ciphertextOffset + done, opened.data() + done, size);
+    }
+    opener.finish(blob.constData() + blob.size() - AttachmentCrypto::tagSize);
+    EXPECT_TRUE(opened == plaintext);
+
+    AttachmentCrypto::Sealer sealer(testKey);
+    QByteArray sealed = sealer.blobStart() + plaintext + QByteArray(AttachmentCrypto::tagSize, '\0');
+    char *body = sealed.data() + AttachmentCrypto::ciphertextOffset;
+    for (qsizetype done = 0; done < plaintext.size(); done += piece)
+        sealer.update(body + done, body + done, std::min(piece, plaintext.size() - done));
+    sealer.finish(body + plaintext.size());
+    EXPECT_TRUE(AttachmentCrypto::decrypt(sealed, testKey) == plaintext);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheChunkSize, ChunkedCipherTest,
+                         ::testing::Values(qsizetype(0), qsizetype(1), CryptoPrimitives::cipherChunkSize - 1,
+                                           CryptoPrimitives::cipherChunkSize, CryptoPrimitives::cipherChunkSize + 1,
+                                           2 * CryptoPrimitives::cipherChunkSize + 17));
+
+TEST_F(AttachmentCryptoTest, StreamedOpeningRefusesAlteredTag)
+{
+    const QByteArray blob = AttachmentCrypto::encrypt(patterned(1000), testKey);
+    AttachmentCrypto::Opener opener(blob, testKey);
+    QByteArray opened(1000, Qt::Uninitialized);
+    opener.update(blob.constData() + AttachmentCrypto::ciphertextOffset, opened.data(), opened.size());
+    QByteArray tag = blob.last(AttachmentCrypto::tagSize);
+    tag[0] = char(tag.at(0) ^ 1);
+    EXPECT_EQ(cipherErrorOf([&] { opener.finish(tag.constData()); }), CipherError::Code::authenticationFailure);
+    EXPECT_EQ(cryptoErrorOf([] { AttachmentCrypto::Opener("plain text file", testKey); }),
+              CryptoError::Code::notEncrypted);
+}
+
 TEST_F(AttachmentCryptoTest, ReadsSealedAndLegacyFiles)
 {
     QTemporaryDir dir;
@@ -184,6 +272,13 @@ TEST_F(AttachmentCryptoTest, ReadsSealedAndLegacyFiles)
 
     const QString sealed = writeFile("sealed", AttachmentCrypto::encrypt("x-ray", testKey));
     EXPECT_EQ(AttachmentCrypto::readFileDecryptingIfNeeded(sealed, testKey), "x-ray");
+
+    const QByteArray large = patterned(2 * CryptoPrimitives::cipherChunkSize + 3);
+    const QByteArray largeBlob = AttachmentCrypto::encrypt(large, testKey);
+    EXPECT_TRUE(AttachmentCrypto::readFileDecryptingIfNeeded(writeFile("large", largeBlob), testKey) == large);
+    const QString cut = writeFile("cut", largeBlob.chopped(CryptoPrimitives::cipherChunkSize));
+    EXPECT_EQ(cipherErrorOf([&] { AttachmentCrypto::readFileDecryptingIfNeeded(cut, testKey); }),
+              CipherError::Code::authenticationFailure);
     EXPECT_THROW(AttachmentCrypto::readFileDecryptingIfNeeded(dir.filePath("missing"), testKey), std::runtime_error);
 }
 
