@@ -27,7 +27,7 @@ function(mivra_add_library name)
 endfunction()
 
 # mivra_add_test(<name> SOURCES ... LINKS ...)
-# One GoogleTest executable, registered with CTest test by test.
+# One GoogleTest executable, registered with CTest as one test.
 function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
@@ -39,5 +39,7 @@ function(mivra_add_test name)
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
   # binary run by hand behaves as under CTest.
   target_compile_definitions(${name} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
+  # more than the tests themselves. Run a single case with the executable's --gtest_filter.
+  add_test(NAME ${name} COMMAND ${name})
 endfunction()
