@@ -19,11 +19,16 @@ namespace {
 struct LinkedInvoice {
     QString id;
     std::optional<QDateTime> updatedAt;
+    bool isSubmitted = false; // sent in a claim report (sent, paid or rejected)
 };
 
-// Later update time wins; an unreadable time never beats a readable one.
+// A claim already sent to the insurer wins: its report holds it and unlinking it would leave the
+// visit's month unreportable. Among equals the later update time wins; an unreadable time never
+// beats a readable one.
 bool isBetter(const LinkedInvoice &candidate, const LinkedInvoice &best)
 {
+    if (candidate.isSubmitted != best.isSubmitted)
+        return candidate.isSubmitted;
     if (candidate.updatedAt != best.updatedAt) {
         if (!candidate.updatedAt)
             return false;
@@ -44,13 +49,14 @@ int reconcile(const QStringList &linkedVisitIDs, SQLite::Database &db)
 
     int unlinked = 0;
     for (const QString &visitID : visits) {
-        SQLite::Statement query(db, "SELECT id, updatedAt FROM insurance_invoices\n"
+        SQLite::Statement query(db, "SELECT id, updatedAt, submissionStatus FROM insurance_invoices\n"
                                     "WHERE linkedVisitId = ? AND formDataJSON IS NOT NULL");
         SqlSupport::bindAll(query, {visitID});
         std::vector<LinkedInvoice> invoices;
         while (query.executeStep()) {
             invoices.push_back({SqlSupport::text(query.getColumn("id")),
-                                SqlSupport::readDate(query.getColumn("updatedAt"))});
+                                SqlSupport::readDate(query.getColumn("updatedAt")),
+                                !query.getColumn("submissionStatus").isNull()});
         }
         if (invoices.size() < 2)
             continue;

@@ -856,5 +856,137 @@ Visits shortcut period: the day before the current day</extracomment>
         <extracomment>Visits shortcut card description when no visit falls in the period</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>just now</source>
+        <extracomment>Coarse processing time: under a minute</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about a minute</source>
+        <extracomment>Coarse processing time: about a minute</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a few minutes</source>
+        <extracomment>Coarse processing time: several minutes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photo could not be read</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit required</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Attention shelf/queue action: retry a failed extraction</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose visit</source>
+        <extracomment>Attention shelf/queue action: link an unlinked photo to a visit
+----------
+Attention shelf/queue action: link a claim to a visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review %lld fields</source>
+        <extracomment>Attention shelf/queue action: review multiple flagged fields</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review 1 field</source>
+        <extracomment>Attention shelf/queue action: review one flagged field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading invoice…</source>
+        <extracomment>Claims Queue per-claim processing state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <extracomment>Claims Queue per-claim processing state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <extracomment>Claims Queue per-claim fallback processing state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <extracomment>Claims Queue row waiting for doctor resume</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading paused — connect an account or try again.</source>
+        <extracomment>Claims Queue per-claim state when every extraction account is unavailable</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review &amp; send</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record payment</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review difference</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same name</source>
+        <extracomment>Visit match reason: name only</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Visit match reason joiner</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same name and %@</source>
+        <extracomment>Visit match reason: name plus corroborating signals</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>same insurer</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>same date</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a matching member ID</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -856,5 +856,137 @@ Visits shortcut period: the day before the current day</extracomment>
         <extracomment>Visits shortcut card description when no visit falls in the period</extracomment>
         <translation>No hay consultas en este período.</translation>
     </message>
+    <message>
+        <source>just now</source>
+        <extracomment>Coarse processing time: under a minute</extracomment>
+        <translation>justo ahora</translation>
+    </message>
+    <message>
+        <source>about a minute</source>
+        <extracomment>Coarse processing time: about a minute</extracomment>
+        <translation>hace alrededor de un minuto</translation>
+    </message>
+    <message>
+        <source>a few minutes</source>
+        <extracomment>Coarse processing time: several minutes</extracomment>
+        <translation>hace unos minutos</translation>
+    </message>
+    <message>
+        <source>Photo could not be read</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation>No se pudo leer la foto</translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation>Foto sin vincular</translation>
+    </message>
+    <message>
+        <source>Visit required</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation>Falta la consulta</translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Accessible actionable-claim state</extracomment>
+        <translation>Necesita revisión</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Attention shelf/queue action: retry a failed extraction</extracomment>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Choose visit</source>
+        <extracomment>Attention shelf/queue action: link an unlinked photo to a visit
+----------
+Attention shelf/queue action: link a claim to a visit</extracomment>
+        <translation>Elegir consulta</translation>
+    </message>
+    <message>
+        <source>Review %lld fields</source>
+        <extracomment>Attention shelf/queue action: review multiple flagged fields</extracomment>
+        <translation>Revisar %lld campos</translation>
+    </message>
+    <message>
+        <source>Review 1 field</source>
+        <extracomment>Attention shelf/queue action: review one flagged field</extracomment>
+        <translation>Revisar 1 campo</translation>
+    </message>
+    <message>
+        <source>Reading invoice…</source>
+        <extracomment>Claims Queue per-claim processing state</extracomment>
+        <translation>Leyendo factura…</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <extracomment>Claims Queue per-claim processing state</extracomment>
+        <translation>En cola</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <extracomment>Claims Queue per-claim fallback processing state</extracomment>
+        <translation>Procesando</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <extracomment>Claims Queue row waiting for doctor resume</extracomment>
+        <translation>En pausa</translation>
+    </message>
+    <message>
+        <source>Reading paused — connect an account or try again.</source>
+        <extracomment>Claims Queue per-claim state when every extraction account is unavailable</extracomment>
+        <translation>Lectura en pausa — conecte una cuenta o inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Review &amp; send</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation>Revisar y enviar</translation>
+    </message>
+    <message>
+        <source>Record payment</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation>Registrar pago</translation>
+    </message>
+    <message>
+        <source>Review difference</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation>Revisar diferencia</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Ledger next action</extracomment>
+        <translation>Pagada</translation>
+    </message>
+    <message>
+        <source>Same name</source>
+        <extracomment>Visit match reason: name only</extracomment>
+        <translation>Mismo nombre</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <extracomment>Visit match reason joiner</extracomment>
+        <translation> y </translation>
+    </message>
+    <message>
+        <source>Same name and %@</source>
+        <extracomment>Visit match reason: name plus corroborating signals</extracomment>
+        <translation>Mismo nombre y %@</translation>
+    </message>
+    <message>
+        <source>same insurer</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation>misma aseguradora</translation>
+    </message>
+    <message>
+        <source>same date</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation>misma fecha</translation>
+    </message>
+    <message>
+        <source>a matching member ID</source>
+        <extracomment>Visit match reason fragment</extracomment>
+        <translation>un número de afiliado que coincide</translation>
+    </message>
 </context>
 </TS>

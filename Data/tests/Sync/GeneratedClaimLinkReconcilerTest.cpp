@@ -70,3 +70,20 @@ TEST_F(GeneratedClaimLinkReconcilerTest, NothingToDoReturnsZero)
     EXPECT_EQ(GeneratedClaimLinkReconciler::reconcile({visit, QStringLiteral("no-such-visit")}, *db), 0);
     EXPECT_EQ(linkOf(QStringLiteral("only")).toString(), visit);
 }
+
+// An older claim already sent in a report stays linked over a newer unsent one, so its report
+// keeps its visit and later submissions of that month are not refused.
+TEST_F(GeneratedClaimLinkReconcilerTest, SubmittedClaimStaysLinkedOverNewerOnes)
+{
+    insertInvoice(*db, QStringLiteral("sent-old"), visit, true, QStringLiteral("2026-03-02 09:00:00.000"), patient);
+    insertInvoice(*db, QStringLiteral("paid-older"), visit, true, QStringLiteral("2026-03-02 08:00:00.000"), patient);
+    insertInvoice(*db, QStringLiteral("draft-new"), visit, true, QStringLiteral("2026-03-05 10:00:00.000"), patient);
+    db->exec("UPDATE insurance_invoices SET submissionStatus = 'sent' WHERE id = 'sent-old'");
+    db->exec("UPDATE insurance_invoices SET submissionStatus = 'paid' WHERE id = 'paid-older'");
+
+    EXPECT_EQ(GeneratedClaimLinkReconciler::reconcile({visit}, *db), 2);
+    // Among submitted claims the newest still wins.
+    EXPECT_EQ(linkOf(QStringLiteral("sent-old")).toString(), visit);
+    EXPECT_FALSE(linkOf(QStringLiteral("paid-older")).isValid());
+    EXPECT_FALSE(linkOf(QStringLiteral("draft-new")).isValid());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Domain/InsuranceInvoice.h"
+#include "Domain/VisitType.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace mivra {
+
+// One invoice of the practice seen as a claim against its insurer.
+struct ClaimLine {
+    QUuid id; // the invoice's id
+    std::optional<QString> insurer; // the insurer text as stored on the invoice, untrimmed
+    std::optional<VisitType> visitType;
+    std::optional<double> amount; // Dominican pesos
+    QDateTime serviceDate; // the service date, or the attachment time when there is none
+    std::optional<QString> patientName;
+    bool isBlockedFromReporting = true; // true unless the invoice is processed and claim-ready
+    std::optional<InsuranceClaimSubmissionStatus> submissionStatus;
+
+    // Every invoice gives exactly one line.
+    static ClaimLine fromInvoice(const InsuranceInvoice &invoice);
+
+    // A non-blank insurer, a visit type and a finite amount above 0; the date plays no part.
+    bool isComplete() const;
+    bool isReportable() const { return isComplete() && !isBlockedFromReporting; }
+
+    friend bool operator==(const ClaimLine &, const ClaimLine &) = default;
+};
+
+// The sum of the present amounts, in list order; 0 for none.
+double claimsTotal(const QList<ClaimLine> &lines);
+
+// The insurer text that groups a line: an absent insurer counts as the empty text.
+inline QString insurerKey(const ClaimLine &line)
+{
+    return line.insurer.value_or(QString());
+}
+
+} // namespace mivra

@@ -1,0 +1,113 @@
+#include "ClaimReports/ClaimSummaries.h"
+
+#include "ClaimReports/ClaimCalendar.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <map>
+
+namespace mivra {
+
+QString ClaimPeriodSummary::id() const
+{
+    return ClaimCalendar::periodIdentity(insurer, monthStart);
+}
+
+QList<ClaimPeriodSummary> ClaimPeriodSummary::summaries(const QList<ClaimLine> &lines,
+                                                        const QList<ClaimReport> &reports, const Calendar &calendar)
+{
+    // Keyed by insurer text and month start in this calendar, so a report matches its month
+    // whatever zone it was written in.
+    std::map<std::pair<QString, qint64>, ClaimPeriodSummary> rows;
+    std::map<std::pair<QString, qint64>, QList<ClaimLine>> lineGroups;
+    for (const ClaimLine &line : lines) {
+        if (!line.isReportable())
+            continue;
+        const std::optional<QDateTime> start = ClaimCalendar::monthStart(line.serviceDate, calendar);
+        if (!start)
+            continue;
+        lineGroups[{insurerKey(line), start->toMSecsSinceEpoch()}].append(line);
+    }
+    for (const auto &[key, group] : lineGroups) {
+        rows[key] = ClaimPeriodSummary{key.first, QDateTime::fromMSecsSinceEpoch(key.second, Qt::UTC),
+                                       qint64(group.size()), claimsTotal(group), std::nullopt};
+    }
+    for (const ClaimReport &report : reports) {
+        const QDateTime start = ClaimCalendar::reportMonthStart(report.periodStart, calendar);
+        rows[{report.insurer, start.toMSecsSinceEpoch()}] =
+            ClaimPeriodSummary{report.insurer, start, report.claimCount, report.amountClaimed, report};
+    }
+
+    QList<ClaimPeriodSummary> result;
+    result.reserve(qsizetype(rows.size()));
+    for (auto &[key, row] : rows)
+        result.append(std::move(row));
+    return result;
+}
+
+ClaimWindowSummary ClaimWindowSummary::summarize(const QList<ClaimLine> &lines, const QDateTime &windowStart,
+                                                 const QDateTime &windowEnd, const Calendar &calendar)
+{
+    const QDateTime lower = calendar.startOfDay(windowStart);
+    const QDateTime upper = calendar.startOfDay(windowEnd).addSecs(86400);
+
+    ClaimWindowSummary summary;
+    QList<QString> insurerOrder;
+    QHash<QString, InsurerSummary> byInsurer;
+    qint64 openCount = 0;
+    for (const ClaimLine &line : lines) {
+        if (!lower.isValid() || !upper.isValid() || line.serviceDate < lower || line.serviceDate >= upper)
+            continue;
+        if (line.isBlockedFromReporting) {
+            const QString key = insurerKey(line);
+            if (!key.isEmpty())
+                summary.blockedClaimsByInsurer[key].append(line);
+            continue;
+        }
+        ++openCount;
+        if (!line.isComplete())
+            continue;
+        summary.completeClaims.append(line);
+        const QString key = insurerKey(line);
+        auto found = byInsurer.find(key);
+        if (found == byInsurer.end()) {
+            insurerOrder.append(key);
+            found = byInsurer.insert(key, InsurerSummary{key, 0, 0});
+        }
+        ++found->claimCount;
+        found->total += line.amount.value_or(0);
+    }
+    summary.incompleteCount = openCount - summary.completeClaims.size();
+    summary.grandTotal = claimsTotal(summary.completeClaims);
+    for (const QString &insurer : insurerOrder)
+        summary.insurerSummaries.append(byInsurer.value(insurer));
+    std::stable_sort(summary.insurerSummaries.begin(), summary.insurerSummaries.end(),
+                     [](const InsurerSummary &a, const InsurerSummary &b) { return a.total > b.total; });
+    return summary;
+}
+
+QList<CategoryTotal> categoryTotals(const QList<ClaimLine> &completeClaims, const QString &insurer,
+                                    const QLocale &locale)
+{
+    QList<CategoryTotal> totals;
+    for (const VisitType type : allCases<VisitType>()) {
+        CategoryTotal total{type, 0, 0};
+        for (const ClaimLine &line : completeClaims) {
+            if (line.insurer == insurer && line.visitType == type) {
+                ++total.count;
+                total.total += line.amount.value_or(0);
+            }
+        }
+        if (total.count > 0)
+            totals.append(total);
+    }
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(totals.begin(), totals.end(), [&](const CategoryTotal &a, const CategoryTotal &b) {
+        return collator.compare(localizedName(a.visitType), localizedName(b.visitType)) < 0;
+    });
+    return totals;
+}
+
+} // namespace mivra
