@@ -988,5 +988,20 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Visit match reason fragment</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1 claim of this month is not ready to report. Review it first.</source>
+        <extracomment>Claim report submission refused: one claim of the insurer&apos;s month still needs review</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld claims of this month are not ready to report. Review them first.</source>
+        <extracomment>Claim report submission refused: some claims of the insurer&apos;s month still need review</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The payment could not be saved: %@</source>
+        <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

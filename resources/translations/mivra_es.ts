@@ -988,5 +988,20 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Visit match reason fragment</extracomment>
         <translation>un número de afiliado que coincide</translation>
     </message>
+    <message>
+        <source>1 claim of this month is not ready to report. Review it first.</source>
+        <extracomment>Claim report submission refused: one claim of the insurer&apos;s month still needs review</extracomment>
+        <translation>1 reclamación de este mes no está lista para reportar. Revísela primero.</translation>
+    </message>
+    <message>
+        <source>%lld claims of this month are not ready to report. Review them first.</source>
+        <extracomment>Claim report submission refused: some claims of the insurer&apos;s month still need review</extracomment>
+        <translation>%lld reclamaciones de este mes no están listas para reportar. Revíselas primero.</translation>
+    </message>
+    <message>
+        <source>The payment could not be saved: %@</source>
+        <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
+        <translation>No se pudo guardar el pago: %@</translation>
+    </message>
 </context>
 </TS>

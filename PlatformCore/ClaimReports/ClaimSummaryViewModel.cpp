@@ -1,0 +1,303 @@
+#include "ClaimReports/ClaimSummaryViewModel.h"
+
+#include "ClaimReports/BackgroundCall.h"
+#include "ClaimReports/ClaimCalendar.h"
+#include "Infrastructure/AppError.h"
+#include "Infrastructure/PrintfFormat.h"
+#include "Repositories/ClaimReportRepository.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace mivra {
+
+namespace {
+
+QList<ClaimLine> newestFirst(QList<ClaimLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ClaimLine &a, const ClaimLine &b) { return a.serviceDate > b.serviceDate; });
+    return lines;
+}
+
+QString failureDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ClaimExportBlockedError &blocked) {
+        if (blocked.blockedCount() == 1) {
+            //: Claim report submission refused: one claim of the insurer's month still needs review
+            return QCoreApplication::translate("Mivra", "1 claim of this month is not ready to report. Review it first.");
+        }
+        //: Claim report submission refused: some claims of the insurer's month still need review
+        return PrintfFormat::fill(
+            QCoreApplication::translate("Mivra", "%lld claims of this month are not ready to report. Review them first."),
+            {blocked.blockedCount()});
+    } catch (...) {
+    }
+    return AppError::localizedDescription(error);
+}
+
+// What an action leaves behind: its failure, if any, and the reports read afterwards.
+struct ActionOutcome {
+    std::exception_ptr error;
+    QList<ClaimReport> reports;
+};
+
+QList<ClaimReport> reportsOrNone(const ClaimReportRepository &repository)
+{
+    try {
+        return repository.fetchAll();
+    } catch (...) {
+        return {};
+    }
+}
+
+// Runs one write on the reports and reads them again, whether or not the write failed.
+template <typename Write>
+ActionOutcome writeAndReread(ClaimReportRepository &repository, Write write)
+{
+    ActionOutcome outcome;
+    try {
+        write(repository);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    outcome.reports = reportsOrNone(repository);
+    return outcome;
+}
+
+} // namespace
+
+ClaimSummaryViewModel::ClaimSummaryViewModel(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
+                                             std::shared_ptr<ClaimReportRepository> claimReportRepository,
+                                             Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_invoiceRepository(std::move(invoiceRepository))
+    , m_claimReportRepository(std::move(claimReportRepository))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+{
+    const DateRange month = ClaimCalendar::monthRange(m_clock(), Calendar::current());
+    m_rangeStart = month.start;
+    m_rangeEnd = month.end;
+    recomputeSummaries();
+}
+
+void ClaimSummaryViewModel::setRangeStart(const QDateTime &start)
+{
+    if (m_rangeStart != start) {
+        m_rangeStart = start;
+        emit rangeStartChanged();
+    }
+    recomputeSummaries();
+}
+
+void ClaimSummaryViewModel::setRangeEnd(const QDateTime &end)
+{
+    if (m_rangeEnd != end) {
+        m_rangeEnd = end;
+        emit rangeEndChanged();
+    }
+    recomputeSummaries();
+}
+
+void ClaimSummaryViewModel::setErrorMessage(const QString &message)
+{
+    if (m_errorMessage != message) {
+        m_errorMessage = message;
+        emit errorMessageChanged();
+    }
+}
+
+void ClaimSummaryViewModel::setAllClaims(const QList<ClaimLine> &claims)
+{
+    m_allClaims = claims;
+    emit allClaimsChanged();
+    recomputeSummaries();
+}
+
+void ClaimSummaryViewModel::setAllReports(const QList<ClaimReport> &reports)
+{
+    if (m_allReports != reports) {
+        m_allReports = reports;
+        emit allReportsChanged();
+    }
+}
+
+void ClaimSummaryViewModel::setIsLoading(bool loading)
+{
+    if (m_isLoading != loading) {
+        m_isLoading = loading;
+        emit isLoadingChanged();
+    }
+}
+
+void ClaimSummaryViewModel::recomputeSummaries()
+{
+    const ClaimWindowSummary summary =
+        ClaimWindowSummary::summarize(m_allClaims, m_rangeStart, m_rangeEnd, Calendar::current());
+    m_completeClaims = summary.completeClaims;
+    emit completeClaimsChanged();
+    m_blockedClaimsByInsurer = summary.blockedClaimsByInsurer;
+    emit blockedClaimsByInsurerChanged();
+    if (m_incompleteCount != summary.incompleteCount) {
+        m_incompleteCount = summary.incompleteCount;
+        emit incompleteCountChanged();
+    }
+    if (m_grandTotal != summary.grandTotal) {
+        m_grandTotal = summary.grandTotal;
+        emit grandTotalChanged();
+    }
+    m_insurerSummaries = summary.insurerSummaries;
+    emit insurerSummariesChanged();
+}
+
+QFuture<void> ClaimSummaryViewModel::load()
+{
+    setIsLoading(true);
+    const quint64 generation = ++m_loadGeneration;
+    struct Loaded {
+        QList<InsuranceInvoice> invoices;
+        QList<ClaimReport> reports;
+    };
+    return runInBackground(
+        this,
+        [invoices = m_invoiceRepository, reports = m_claimReportRepository] {
+            Loaded loaded;
+            try {
+                loaded.invoices = invoices->fetchAll();
+            } catch (...) {
+            }
+            loaded.reports = reportsOrNone(*reports);
+            return loaded;
+        },
+        [this, generation](QFuture<Loaded> done) {
+            if (generation != m_loadGeneration)
+                return; // a newer load supersedes this one
+            const Loaded loaded = done.result();
+            QList<ClaimLine> lines;
+            lines.reserve(loaded.invoices.size());
+            for (const InsuranceInvoice &invoice : loaded.invoices)
+                lines.append(ClaimLine::fromInvoice(invoice));
+            setAllClaims(lines);
+            setAllReports(loaded.reports);
+            setIsLoading(false);
+        });
+}
+
+QList<ClaimLine> ClaimSummaryViewModel::completeClaims(const QString &insurer) const
+{
+    QList<ClaimLine> lines;
+    for (const ClaimLine &line : m_completeClaims) {
+        if (line.insurer == insurer)
+            lines.append(line);
+    }
+    return newestFirst(lines);
+}
+
+QList<ClaimLine> ClaimSummaryViewModel::blockedClaims(const QString &insurer) const
+{
+    return newestFirst(m_blockedClaimsByInsurer.value(insurer));
+}
+
+std::optional<ClaimReport> ClaimSummaryViewModel::existingReport(const QString &insurer) const
+{
+    const Calendar calendar = Calendar::current();
+    const QDateTime monthStart = ClaimCalendar::monthRange(m_rangeStart, calendar).start;
+    for (const ClaimReport &report : m_allReports) {
+        if (report.insurer == insurer && ClaimCalendar::reportMonthStart(report.periodStart, calendar) == monthStart)
+            return report;
+    }
+    return std::nullopt;
+}
+
+QList<CategoryTotal> ClaimSummaryViewModel::categoryTotals(const QString &insurer) const
+{
+    return mivra::categoryTotals(m_completeClaims, insurer);
+}
+
+QList<ClaimPeriodSummary> ClaimSummaryViewModel::periodSummaries() const
+{
+    QList<ClaimPeriodSummary> rows = ClaimPeriodSummary::summaries(m_allClaims, m_allReports, Calendar::current());
+    std::stable_sort(rows.begin(), rows.end(), [](const ClaimPeriodSummary &a, const ClaimPeriodSummary &b) {
+        return a.monthStart > b.monthStart;
+    });
+    return rows;
+}
+
+QDateTime ClaimSummaryViewModel::reportPeriodStart(const QString &insurer) const
+{
+    // A report of this month made in another time zone keeps its own period start, so the
+    // repository refreshes it instead of adding a second report of the month.
+    if (const std::optional<ClaimReport> report = existingReport(insurer))
+        return report->periodStart;
+    return ClaimCalendar::monthRange(m_rangeStart, Calendar::current()).start;
+}
+
+QFuture<void> ClaimSummaryViewModel::submitReport(const QString &insurer)
+{
+    const QDateTime periodStart = reportPeriodStart(insurer);
+    const QList<ClaimLine> complete = completeClaims(insurer);
+    QList<QUuid> invoiceIDs;
+    for (const ClaimLine &line : complete + blockedClaims(insurer))
+        invoiceIDs.append(line.id);
+    const qint64 count = complete.size();
+    const double amount = claimsTotal(complete);
+
+    return runInBackground(
+        this,
+        [repository = m_claimReportRepository, insurer, periodStart, count, amount, invoiceIDs] {
+            return writeAndReread(*repository, [&](ClaimReportRepository &reports) {
+                reports.submitInvoices(insurer, periodStart, count, amount, invoiceIDs);
+            });
+        },
+        [this](QFuture<ActionOutcome> done) {
+            const ActionOutcome outcome = done.result();
+            if (outcome.error)
+                setErrorMessage(failureDescription(outcome.error));
+            setAllReports(outcome.reports);
+        });
+}
+
+QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimReportStatus status,
+                                                 std::optional<double> amountPaid,
+                                                 std::optional<QString> reconciliationNote)
+{
+    ClaimReport report;
+    if (const std::optional<ClaimReport> existing = existingReport(insurer)) {
+        report = *existing;
+    } else {
+        const QList<ClaimLine> complete = completeClaims(insurer);
+        const QDateTime now = m_clock();
+        report.id = QUuid::createUuid();
+        report.insurer = insurer;
+        report.periodStart = reportPeriodStart(insurer);
+        report.claimCount = complete.size();
+        report.amountClaimed = claimsTotal(complete);
+        report.sentAt = now;
+        report.updatedAt = now;
+    }
+    report.status = status;
+    report.amountPaid = amountPaid;
+    report.reconciliationNote = std::move(reconciliationNote);
+
+    return runInBackground(
+        this,
+        [repository = m_claimReportRepository, report] {
+            return writeAndReread(*repository, [&](ClaimReportRepository &reports) { reports.updateStatus(report); });
+        },
+        [this](QFuture<ActionOutcome> done) {
+            const ActionOutcome outcome = done.result();
+            if (outcome.error) {
+                //: Shown when a claim report's status or payment could not be stored
+                const QString format = QCoreApplication::translate("Mivra", "The payment could not be saved: %@");
+                setErrorMessage(PrintfFormat::fill(format, {failureDescription(outcome.error)}));
+            }
+            setAllReports(outcome.reports);
+            return !outcome.error;
+        });
+}
+
+} // namespace mivra

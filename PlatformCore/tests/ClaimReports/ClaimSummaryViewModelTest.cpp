@@ -1,0 +1,191 @@
+#include "ClaimReports/ClaimSummaryViewModel.h"
+#include "Files/RepositoryMocks.h"
+#include "Infrastructure/QtPrinters.h"
+#include "ViewModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+const QTimeZone dominican("America/Santo_Domingo");
+const QDateTime now = QDateTime(QDate(2026, 9, 15), QTime(12, 0), Qt::UTC);
+const QString humano = QStringLiteral("Humano");
+
+QDateTime local(int month, int day, int hour = 0, const QTimeZone &zone = dominican)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), zone).toUTC();
+}
+
+class ClaimSummaryViewModelTest : public ClaimsRepositoryTest
+{
+protected:
+    std::unique_ptr<ClaimSummaryViewModel> model;
+
+    void SetUp() override
+    {
+        ClaimsRepositoryTest::SetUp();
+        model = std::make_unique<ClaimSummaryViewModel>(invoices, reports, [] { return now; });
+    }
+
+    void load() { settle(model->load()); }
+};
+
+TEST_F(ClaimSummaryViewModelTest, StartsOnTheCurrentMonthWithNothingLoaded)
+{
+    EXPECT_EQ(model->rangeStart(), local(9, 1));
+    EXPECT_EQ(model->rangeEnd(), local(9, 30));
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_TRUE(model->allClaims().isEmpty());
+    EXPECT_TRUE(model->insurerSummaries().isEmpty());
+    EXPECT_EQ(model->grandTotal(), 0);
+}
+
+TEST_F(ClaimSummaryViewModelTest, LoadSummarisesTheWindowAndTheSameStartRecomputesQuietly)
+{
+    addInvoice(1500, local(9, 3, 10));
+    addInvoice(2500, local(9, 30, 22));
+    addInvoice(900, local(8, 31, 22));
+    const InsuranceInvoice blocked =
+        addInvoice(700, local(9, 4), QStringLiteral("Senasa"), InsuranceInvoiceStatus::needsReview);
+    int loadingChanges = 0;
+    QObject::connect(model.get(), &ClaimSummaryViewModel::isLoadingChanged, [&] { ++loadingChanges; });
+
+    load();
+    EXPECT_EQ(loadingChanges, 2);
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_EQ(model->allClaims().size(), 4);
+    EXPECT_EQ(model->grandTotal(), 4000);
+    EXPECT_EQ(model->insurerSummaries(), (QList<InsurerSummary>{{humano, 2, 4000}}));
+    EXPECT_EQ(model->blockedClaims(QStringLiteral("Senasa")).value(0).id, blocked.id);
+    EXPECT_EQ(model->completeClaims(humano).value(0).amount, 2500); // newest first
+    EXPECT_EQ(model->periodSummaries().size(), 2);                  // August too
+    EXPECT_EQ(model->periodSummaries().value(0).monthStart, local(9, 1));
+
+    int startChanges = 0;
+    int claimChanges = 0;
+    QObject::connect(model.get(), &ClaimSummaryViewModel::rangeStartChanged, [&] { ++startChanges; });
+    QObject::connect(model.get(), &ClaimSummaryViewModel::completeClaimsChanged, [&] { ++claimChanges; });
+    model->setRangeStart(model->rangeStart());
+    EXPECT_EQ(startChanges, 0);
+    EXPECT_EQ(claimChanges, 1);
+    model->setRangeStart(local(8, 1));
+    EXPECT_EQ(startChanges, 1);
+    EXPECT_EQ(model->grandTotal(), 4900);
+}
+
+TEST_F(ClaimSummaryViewModelTest, FailedReadsLeaveTheListsEmptyWithoutMessage)
+{
+    auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
+    ON_CALL(*failing, fetchAll()).WillByDefault(::testing::Throw(std::runtime_error("disk I/O error")));
+    reports->failFetch = true;
+    ClaimSummaryViewModel failingModel(failing, reports, [] { return now; });
+    failingModel.setErrorMessage(QStringLiteral("earlier"));
+
+    settle(failingModel.load());
+    EXPECT_TRUE(failingModel.allClaims().isEmpty());
+    EXPECT_TRUE(failingModel.allReports().isEmpty());
+    EXPECT_EQ(failingModel.grandTotal(), 0);
+    EXPECT_EQ(failingModel.errorMessage(), QStringLiteral("earlier"));
+    EXPECT_FALSE(failingModel.isLoading());
+}
+
+TEST_F(ClaimSummaryViewModelTest, SubmitRefusesWhileAClaimOfTheMonthIsBlockedAndWritesNothing)
+{
+    const InsuranceInvoice ready = addInvoice(1500, local(9, 3));
+    addInvoice(800, local(9, 4), humano, InsuranceInvoiceStatus::needsReview);
+    load();
+
+    settle(model->submitReport(humano));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("1 claim of this month is not ready to report. Review it first."));
+    EXPECT_TRUE(reports->fetchAll().isEmpty());
+    EXPECT_FALSE(invoices->fetch(ready.id)->submissionStatus);
+}
+
+TEST_F(ClaimSummaryViewModelTest, SubmitStoresCountSumAndDueDate)
+{
+    const InsuranceInvoice first = addInvoice(1500, local(9, 3));
+    addInvoice(2500, local(9, 9));
+    addInvoice(999, local(9, 9), QStringLiteral("Senasa"));
+    load();
+
+    settle(model->submitReport(humano));
+    EXPECT_TRUE(model->errorMessage().isEmpty());
+    ASSERT_EQ(model->allReports().size(), 1);
+    const ClaimReport report = model->allReports().first();
+    EXPECT_EQ(report.insurer, humano);
+    EXPECT_EQ(report.periodStart, local(9, 1));
+    EXPECT_EQ(report.claimCount, 2);
+    EXPECT_EQ(report.amountClaimed, 4000);
+    EXPECT_EQ(report.status, ClaimReportStatus::sent);
+    ASSERT_TRUE(report.dueDate);
+    EXPECT_EQ(Calendar(dominican).daysBetween(report.sentAt, *report.dueDate), 45);
+    EXPECT_EQ(invoices->fetch(first.id)->submissionStatus, InsuranceClaimSubmissionStatus::sent);
+    EXPECT_EQ(model->existingReport(humano), report);
+}
+
+// A report made while the doctor was in another time zone still belongs to its month: it is
+// found, and submitting the month again refreshes it instead of adding a second report.
+TEST_F(ClaimSummaryViewModelTest, AReportFromAnotherZoneIsTheMonthsReport)
+{
+    addInvoice(1500, local(9, 3));
+    ClaimReport madrid;
+    madrid.id = QUuid::createUuid();
+    madrid.insurer = humano;
+    madrid.periodStart = local(9, 1, 0, QTimeZone("Europe/Madrid"));
+    madrid.claimCount = 5;
+    madrid.amountClaimed = 5;
+    madrid.sentAt = local(9, 5);
+    madrid.updatedAt = madrid.sentAt;
+    reports->save(madrid, false);
+    ClaimReport otherCase = madrid;
+    otherCase.id = QUuid::createUuid();
+    otherCase.insurer = QStringLiteral("HUMANO");
+    reports->save(otherCase, false);
+    load();
+
+    EXPECT_EQ(model->existingReport(humano), madrid);
+    settle(model->submitReport(humano));
+    EXPECT_EQ(model->allReports().size(), 2);
+    EXPECT_EQ(model->existingReport(humano)->id, madrid.id);
+    EXPECT_EQ(model->existingReport(humano)->claimCount, 1);
+}
+
+TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAndNote)
+{
+    addInvoice(1500, local(9, 3));
+    load();
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::partiallyPaid, 1000, QStringLiteral("short")))
+                    .result());
+    ASSERT_TRUE(model->existingReport(humano));
+    const ClaimReport created = *model->existingReport(humano);
+    EXPECT_EQ(created.sentAt, now);
+    EXPECT_FALSE(created.dueDate);
+    EXPECT_EQ(created.claimCount, 1);
+    EXPECT_EQ(created.amountClaimed, 1500);
+    EXPECT_EQ(created.amountPaid, 1000);
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::paid, std::nullopt, std::nullopt)).result());
+    const ClaimReport changed = *model->existingReport(humano);
+    EXPECT_EQ(changed.status, ClaimReportStatus::paid);
+    EXPECT_FALSE(changed.amountPaid);
+    EXPECT_FALSE(changed.reconciliationNote);
+    EXPECT_EQ(changed.id, created.id);
+    EXPECT_EQ(changed.sentAt, created.sentAt);
+    EXPECT_EQ(changed.claimCount, created.claimCount);
+}
+
+TEST_F(ClaimSummaryViewModelTest, AFailedPaymentSaveIsReported)
+{
+    addInvoice(1500, local(9, 3));
+    load();
+    reports->failUpdateStatus = true;
+
+    EXPECT_FALSE(settle(model->savePayment(humano, ClaimReportStatus::paid, 1500, std::nullopt)).result());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The payment could not be saved: database is locked"));
+    EXPECT_FALSE(model->existingReport(humano));
+}
+
+} // namespace
+} // namespace mivra::test

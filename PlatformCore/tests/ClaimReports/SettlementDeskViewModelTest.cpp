@@ -1,0 +1,182 @@
+#include "ClaimReports/SettlementDeskViewModel.h"
+#include "Files/RepositoryMocks.h"
+#include "Infrastructure/QtPrinters.h"
+#include "ViewModelTestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+const QTimeZone dominican("America/Santo_Domingo");
+const QString humano = QStringLiteral("Humano");
+
+QDateTime local(int month, int day, int hour = 0)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), dominican).toUTC();
+}
+
+class SettlementDeskViewModelTest : public ClaimsRepositoryTest
+{
+protected:
+    QDateTime clock = QDateTime(QDate(2026, 9, 15), QTime(12, 0), Qt::UTC);
+    std::unique_ptr<SettlementDeskViewModel> model;
+
+    void SetUp() override
+    {
+        ClaimsRepositoryTest::SetUp();
+        model = std::make_unique<SettlementDeskViewModel>(invoices, reports, [this] { return clock; });
+    }
+
+    ClaimReport addReport(const QString &insurer, const QDateTime &periodStart, ClaimReportStatus status,
+                          const QDateTime &due, double claimed, std::optional<double> paid = std::nullopt)
+    {
+        ClaimReport report;
+        report.id = QUuid::createUuid();
+        report.insurer = insurer;
+        report.periodStart = periodStart;
+        report.status = status;
+        report.claimCount = 1;
+        report.amountClaimed = claimed;
+        report.amountPaid = paid;
+        report.dueDate = due;
+        report.sentAt = periodStart.addDays(33);
+        report.updatedAt = report.sentAt;
+        reports->save(report, false);
+        return report;
+    }
+
+    // September ready to send; July sent and overdue; August paid; August sent, due on the 20th.
+    void arrangeLedger()
+    {
+        addInvoice(1500, local(9, 3));
+        addReport(humano, local(7, 1), ClaimReportStatus::sent, local(9, 1), 2000, 500);
+        addReport(QStringLiteral("Senasa"), local(8, 1), ClaimReportStatus::paid, local(9, 10), 900, 900);
+        addReport(humano, local(8, 1), ClaimReportStatus::sent, local(9, 20), 700);
+    }
+
+    QList<QString> ids(const QList<LedgerRow> &rows)
+    {
+        QList<QString> result;
+        for (const LedgerRow &row : rows)
+            result.append(row.insurer + QLatin1Char(' ') + QString::number(Calendar(dominican).dayOf(row.periodStart).month()));
+        return result;
+    }
+};
+
+TEST_F(SettlementDeskViewModelTest, StartsOnTheCurrentMonthLoadingAndEmpty)
+{
+    EXPECT_EQ(model->selectedMonth(), local(9, 1));
+    EXPECT_TRUE(model->isLoading());
+    EXPECT_TRUE(model->allLedgerRows().isEmpty());
+    EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{0, 0, 0}));
+}
+
+TEST_F(SettlementDeskViewModelTest, LoadBuildsShelfLedgerAndRail)
+{
+    arrangeLedger();
+    addInvoice(300, local(9, 5), humano, InsuranceInvoiceStatus::needsReview);
+    addInvoice(300, local(9, 6), humano, InsuranceInvoiceStatus::pending);
+
+    settle(model->load());
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_TRUE(model->errorMessage().isEmpty());
+    EXPECT_EQ(model->actionableClaims().size(), 1);
+    EXPECT_EQ(model->processingClaims().size(), 1);
+    EXPECT_EQ(model->processingSummary().queuedCount, 1);
+    EXPECT_EQ(ids(model->allLedgerRows()), (QList<QString>{"Humano 7", "Humano 9", "Humano 8", "Senasa 8"}));
+    EXPECT_EQ(ids(model->ledgerMainRows()), QList<QString>{"Humano 9"});
+    EXPECT_EQ(ids(model->ledgerAwaitingEarlierRows()), (QList<QString>{"Humano 7", "Humano 8"}));
+    EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 700, 1500}));
+    EXPECT_EQ(ids({*model->firstLedgerRow(LedgerBucket::overdue)}), QList<QString>{"Humano 7"});
+
+    // An earlier month selected: its unpaid row is listed in both lists; the rail stays.
+    model->setSelectedMonth(local(7, 1));
+    EXPECT_EQ(ids(model->ledgerMainRows()), QList<QString>{"Humano 7"});
+    EXPECT_EQ(ids(model->ledgerAwaitingEarlierRows()), (QList<QString>{"Humano 7", "Humano 8"}));
+    EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 700, 1500}));
+}
+
+TEST_F(SettlementDeskViewModelTest, SelectingTheSameMonthRefreshesOverdueStatesQuietly)
+{
+    arrangeLedger();
+    settle(model->load());
+    int monthChanges = 0;
+    QObject::connect(model.get(), &SettlementDeskViewModel::selectedMonthChanged, [&] { ++monthChanges; });
+
+    clock = local(9, 21);
+    model->setSelectedMonth(model->selectedMonth());
+    EXPECT_EQ(monthChanges, 0);
+    EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 0, 2200}));
+    EXPECT_FALSE(model->firstLedgerRow(LedgerBucket::awaitingPayment));
+}
+
+TEST_F(SettlementDeskViewModelTest, RevealKeepsListedEarlierMonthsAndSwitchesToOthers)
+{
+    arrangeLedger();
+    settle(model->load());
+    const LedgerRow july = *model->firstLedgerRow(LedgerBucket::overdue);
+    const LedgerRow paidAugust = *model->firstLedgerRow(LedgerBucket::paid);
+
+    model->revealLedgerRow(july);
+    EXPECT_EQ(model->selectedMonth(), local(9, 1));
+    EXPECT_EQ(model->selectedLedgerRowID(), july.id());
+    EXPECT_TRUE(model->isProgrammaticSelection());
+
+    model->setIsProgrammaticSelection(false); // the ledger screen took the change
+    model->revealLedgerRow(paidAugust);
+    EXPECT_EQ(model->selectedMonth(), local(8, 1));
+    EXPECT_EQ(model->selectedLedgerRowID(), paidAugust.id());
+    EXPECT_TRUE(model->isProgrammaticSelection());
+
+    model->revealLedgerRow(paidAugust);
+    EXPECT_EQ(model->selectedLedgerRowID(), paidAugust.id());
+    EXPECT_FALSE(model->isProgrammaticSelection());
+}
+
+TEST_F(SettlementDeskViewModelTest, AFailedInvoiceFetchShowsItsErrorAndKeepsTheReports)
+{
+    arrangeLedger();
+    auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
+    ON_CALL(*failing, fetchAll()).WillByDefault(::testing::Throw(std::runtime_error("disk I/O error")));
+    SettlementDeskViewModel failingModel(failing, reports, [this] { return clock; });
+
+    settle(failingModel.load());
+    EXPECT_EQ(failingModel.errorMessage(), QStringLiteral("disk I/O error"));
+    EXPECT_EQ(failingModel.reports().size(), 3);
+    EXPECT_EQ(failingModel.allLedgerRows().size(), 3);
+    EXPECT_FALSE(failingModel.isLoading());
+
+    ON_CALL(*failing, fetchAll()).WillByDefault(::testing::Return(QList<InsuranceInvoice>()));
+    settle(failingModel.load());
+    EXPECT_TRUE(failingModel.errorMessage().isEmpty());
+}
+
+TEST_F(SettlementDeskViewModelTest, ObservationFollowsStoredChanges)
+{
+    model->observe();
+    const auto waitUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
+
+    addInvoice(1500, local(9, 3));
+    ASSERT_TRUE(waitUntil([&] { return model->ledgerMainRows().size() == 1; }));
+    addReport(humano, local(9, 1), ClaimReportStatus::sent, local(10, 15), 1500);
+    ASSERT_TRUE(waitUntil([&] { return model->railTotals().awaitingPayment == 1500; }));
+    EXPECT_EQ(model->railTotals().readyToSend, 0);
+
+    model->stopObserving();
+    addInvoice(200, local(9, 4), humano, InsuranceInvoiceStatus::failed);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->actionableClaims().isEmpty());
+}
+
+} // namespace
+} // namespace mivra::test
