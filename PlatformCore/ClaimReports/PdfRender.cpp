@@ -1,12 +1,30 @@
 #include "ClaimReports/PdfRender.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
-namespace mivra::PdfRender {
+namespace mivra {
+
+ProcedurePdfFile ProcedurePdfFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return {file.readAll()};
+}
+
+bool ProcedurePdfFile::write(const QString &path) const
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+namespace PdfRender {
 
 std::optional<QByteArray> render(const PdfPage &page, const QSizeF &size)
 {
@@ -33,4 +51,5 @@ std::optional<QByteArray> render(const PdfPage &page, const QSizeF &size)
     return bytes;
 }
 
-} // namespace mivra::PdfRender
+} // namespace PdfRender
+} // namespace mivra

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -16,6 +17,16 @@ class PdfPage
 public:
     virtual ~PdfPage() = default;
     virtual void paint(QPainter &painter, const QSizeF &pageSize) const = 0;
+};
+
+// The bytes of a rendered page on their way to a file the doctor chose.
+struct ProcedurePdfFile {
+    QByteArray data;
+
+    // The file's bytes; empty when it cannot be read.
+    static ProcedurePdfFile read(const QString &path);
+    // Replaces the file at once (never a half-written file); false when it could not be written.
+    bool write(const QString &path) const;
 };
 
 // Turns a page into a one-page PDF: media box 0, 0 to the size in points, no document metadata.

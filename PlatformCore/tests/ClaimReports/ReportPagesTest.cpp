@@ -144,9 +144,22 @@ TEST(ProcedureDocumentPageTest, LetterheadFallbackAndUpperCaseTitles)
     const std::optional<QByteArray> pdf = PdfRender::render(page, PdfRender::letterSize);
     ASSERT_TRUE(pdf);
     const QString path = keep(*pdf, QStringLiteral("procedure-document"));
+    EXPECT_EQ(ProcedurePdfFile::read(path).data, *pdf);
     const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     for (const char *expected : {"Nombre del médico", "CIRUGÍA GENERAL", "DESCRIPCIÓN DE PROCEDIMIENTO",
                                  "EXCISIÓN DE LIPOMA", "Nombre de paciente: Ramón Núñez", "Fecha: 05/03/2026",
                                  "Sin complicaciones.", "Dra. Lucía Fernández"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST(ProcedurePdfFileTest, WritesWholeFilesAndReadsMissingOnesAsEmpty)
+{
+    const QString folder = QStringLiteral(MIVRA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/written.pdf");
+    EXPECT_TRUE((ProcedurePdfFile{QByteArray("%PDF-1.4 test")}).write(path));
+    EXPECT_EQ(ProcedurePdfFile::read(path).data, QByteArray("%PDF-1.4 test"));
+    EXPECT_TRUE(ProcedurePdfFile::read(folder + QStringLiteral("/missing.pdf")).data.isEmpty());
+    EXPECT_FALSE((ProcedurePdfFile{QByteArray("x")}).write(folder + QStringLiteral("/no-such-folder/x.pdf")));
+    QFile::remove(path);
 }
