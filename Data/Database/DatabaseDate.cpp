@@ -4,39 +4,109 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
-#include <QTimeZone>
-
 #include <cmath>
 
 namespace mivra::DatabaseDate {
+
+namespace {
+
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC: the moments the stored text can hold.
+constexpr qint64 earliestSeconds = -62135596800;
+constexpr qint64 latestSeconds = 253402300799;
+constexpr qint64 msecsPerDay = 86'400'000;
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar (H. Hinnant's days_from_civil).
+qint64 daysSince1970(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = int(year - era * 400);
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+QDateTime fromMSecs(qint64 msecs)
+{
+    // Qt::UTC keeps the value in place; a QTimeZone would allocate for every decoded date.
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+// "yyyy-MM-dd HH:mm:ss" optionally followed by ".SSS", over any character type.
+template <typename Char>
+std::optional<QDateTime> parse(const Char *text, qsizetype size)
+{
+    if (size != 19 && size != 23)
+        return std::nullopt;
+    const auto at = [text](int i) { return char16_t(text[i]); };
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = at(i);
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (at(4) != u'-' || at(7) != u'-' || at(10) != u' ' || at(13) != u':' || at(16) != u':')
+        return std::nullopt;
+    if (size == 23 && at(19) != u'.')
+        return std::nullopt;
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int millisecond = size == 23 ? number(20, 3) : 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return std::nullopt;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0)
+        return std::nullopt;
+    const qint64 msecOfDay = ((hour * 60 + minute) * 60 + second) * 1000LL + millisecond;
+    return fromMSecs(daysSince1970(year, month, day) * msecsPerDay + msecOfDay);
+}
+
+} // namespace
 
 QString toText(const QDateTime &moment)
 {
     return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-std::optional<QDateTime> fromText(const QString &text)
+std::optional<QDateTime> fromText(QStringView text)
 {
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
-        QDateTime parsed = QDateTime::fromString(text, format);
-        if (parsed.isValid())
-            return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
-    }
-    return std::nullopt;
+    return parse(text.utf16(), text.size());
+}
+
+std::optional<QDateTime> fromUtf8(const char *text, qsizetype size)
+{
+    return parse(text, size);
 }
 
 std::optional<QDateTime> fromColumn(const SQLite::Column &column)
 {
     switch (column.getType()) {
-    case SQLITE_TEXT:
-        return fromText(QString::fromStdString(column.getString()));
-    case SQLITE_INTEGER:
-        return QDateTime::fromMSecsSinceEpoch(column.getInt64() * 1000, QTimeZone::utc());
+    case SQLITE_TEXT: {
+        const char *text = column.getText(); // before getBytes(), as SQLite asks
+        return fromUtf8(text, column.getBytes());
+    }
+    case SQLITE_INTEGER: {
+        const qint64 seconds = column.getInt64();
+        if (seconds < earliestSeconds || seconds > latestSeconds)
+            return std::nullopt;
+        return fromMSecs(seconds * 1000);
+    }
     case SQLITE_FLOAT: {
         const double seconds = column.getDouble();
-        if (!std::isfinite(seconds))
+        // Also false for NaN.
+        if (!(seconds >= double(earliestSeconds) && seconds < double(latestSeconds + 1)))
             return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), QTimeZone::utc());
+        return fromMSecs(qint64(std::llround(seconds * 1000.0)));
     }
     default:
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -12,16 +13,20 @@ class Statement;
 
 namespace mivra {
 
-// The one stored form of moments: "yyyy-MM-dd HH:mm:ss.SSS" in UTC, millisecond precision.
+// The one stored form of moments: "yyyy-MM-dd HH:mm:ss.SSS" in UTC, millisecond precision. Every
+// date the Data layer reads goes through fromText/fromUtf8/fromColumn, which read the digits as UTC
+// without consulting any time zone: a stored value never falls into a local gap or overlap.
 namespace DatabaseDate {
 
 QString toText(const QDateTime &moment);
 
 // Accepts the stored text (also without the milliseconds); nothing for other text.
-std::optional<QDateTime> fromText(const QString &text);
+std::optional<QDateTime> fromText(QStringView text);
+std::optional<QDateTime> fromUtf8(const char *text, qsizetype size);
 
-// Accepts the stored text and a number of seconds since 1970 (how older rows keep some times);
-// NULL, blobs and unreadable text give nothing.
+// Accepts the stored text and a number of seconds since 1970 (how older rows keep some times),
+// whole or fractional, within the years 1 to 9999 that the stored text can hold; NULL, blobs,
+// unreadable text and numbers outside that range give nothing.
 std::optional<QDateTime> fromColumn(const SQLite::Column &column);
 
 void bind(SQLite::Statement &statement, int index, const QDateTime &moment);

@@ -29,31 +29,18 @@ SQLite::Column DatabaseRow::column(const char *name) const
         if (qstrcmp(m_statement.getColumnName(i), name) == 0)
             return m_statement.getColumn(i);
     }
-    throw RowDecodingError(RowDecodingError::Kind::keyNotFound, QString::fromUtf8(name), description(),
-                           QString::fromStdString(m_statement.getQuery()));
+    fail(RowDecodingError::Kind::keyNotFound, name);
 }
 
 void DatabaseRow::mismatch(const char *name) const
 {
-    throw RowDecodingError(RowDecodingError::Kind::valueMismatch, QString::fromUtf8(name), description(),
-                           QString::fromStdString(m_statement.getQuery()));
+    fail(RowDecodingError::Kind::valueMismatch, name);
 }
 
-QString DatabaseRow::description() const
+void DatabaseRow::fail(RowDecodingError::Kind kind, const char *name) const
 {
-    QStringList parts;
-    for (int i = 0; i < m_statement.getColumnCount(); ++i) {
-        const SQLite::Column value = m_statement.getColumn(i);
-        QString shown;
-        switch (value.getType()) {
-        case SQLITE_NULL: shown = QStringLiteral("NULL"); break;
-        case SQLITE_BLOB: shown = QStringLiteral("<%1 bytes>").arg(value.getBytes()); break;
-        case SQLITE_TEXT: shown = QLatin1Char('"') + QString::fromStdString(value.getString()) + QLatin1Char('"'); break;
-        default: shown = QString::fromStdString(value.getString()); break;
-        }
-        parts << QStringLiteral("%1:%2").arg(QString::fromUtf8(m_statement.getColumnName(i)), shown);
-    }
-    return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+    // Names only: the row's values are patients' data and must never reach a log.
+    throw RowDecodingError(kind, RowDecodingError::tableOfStatement(m_statement.getQuery()), QString::fromUtf8(name));
 }
 
 std::optional<QString> DatabaseRow::optionalText(const char *name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DatabaseUUIDKey.h"
+#include "Database/RowDecodingError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,11 +39,10 @@ public:
     std::optional<DatabaseUUIDKey> optionalKey(const char *name) const;
     std::optional<QByteArray> optionalBlob(const char *name) const;
 
-    QString description() const;
-
 private:
     SQLite::Column column(const char *name) const;
     [[noreturn]] void mismatch(const char *name) const;
+    [[noreturn]] void fail(RowDecodingError::Kind kind, const char *name) const;
 
     SQLite::Statement &m_statement;
 };

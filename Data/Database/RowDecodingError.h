@@ -6,25 +6,28 @@
 
 namespace mivra {
 
-// A row that cannot become its row record: names the column, says whether it was missing or held
-// a value of the wrong kind, and describes the row and the statement that produced it.
+// A row that cannot become its row record: says whether the column was missing or held a value
+// of the wrong kind, and names the column and the table the statement read. Its text holds only
+// those, never a stored value, so it can go to the log as it is.
 class RowDecodingError : public std::runtime_error
 {
 public:
     enum class Kind { keyNotFound, valueMismatch };
 
-    RowDecodingError(Kind kind, QString column, QString rowDescription, QString sql);
+    RowDecodingError(Kind kind, QString table, QString column);
 
     Kind kind() const { return m_kind; }
+    // Empty when the statement reads no single table.
+    const QString &table() const { return m_table; }
     const QString &column() const { return m_column; }
-    const QString &rowDescription() const { return m_rowDescription; }
-    const QString &sql() const { return m_sql; }
+
+    // The table a statement reads: the first name after its outermost FROM; empty when there is none.
+    static QString tableOfStatement(const std::string &sql);
 
 private:
     Kind m_kind;
+    QString m_table;
     QString m_column;
-    QString m_rowDescription;
-    QString m_sql;
 };
 
 } // namespace mivra

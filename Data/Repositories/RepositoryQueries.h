@@ -32,11 +32,6 @@ std::string placeholders(qsizetype count);
 // Binds the texts one after the other from `firstIndex`; answers the next free index.
 int bindTexts(SQLite::Statement &statement, int firstIndex, const QStringList &texts);
 
-// A date column read the way DatabaseRow::date() reads it, with a fast path for the stored form
-// "yyyy-MM-dd HH:mm:ss.SSS": list reads decode thousands of them. Throws RowDecodingError.
-QDateTime date(const DatabaseRow &row, const char *column);
-std::optional<QDateTime> optionalDate(const DatabaseRow &row, const char *column);
-
 // The characters of a rich text with every attribute dropped: the stored form of notes that
 // cannot be encoded.
 QString plainText(const RichText &text);

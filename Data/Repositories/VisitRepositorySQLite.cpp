@@ -264,7 +264,7 @@ VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
     item.id = row.key("id").uuid();
     item.patientId = row.key("patientId").uuid();
     item.patientName = row.text("patientName");
-    item.date = RepositoryQueries::date(row, "date");
+    item.date = row.date("date");
     item.visitType = caseWithText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
     item.insurer = insurerOf(row.optionalText("insurer"));
     return item;
@@ -276,10 +276,10 @@ VisitFeedItem VisitRepositorySQLite::feedItem(const DatabaseRow &row, const Cale
     item.id = row.key("id").uuid();
     item.patientId = row.key("patientId").uuid();
     item.patientName = row.text("patientName");
-    item.date = RepositoryQueries::date(row, "date");
-    item.updatedAt = RepositoryQueries::date(row, "updatedAt");
+    item.date = row.date("date");
+    item.updatedAt = row.date("updatedAt");
     item.encodedNotes = row.text("notes");
-    if (const std::optional<QDateTime> birthDate = RepositoryQueries::optionalDate(row, "birthDate"))
+    if (const std::optional<QDateTime> birthDate = row.optionalDate("birthDate"))
         item.ageAtVisit = ageAt(*birthDate, item.date, calendar);
     item.sex = row.optionalText("sex");
     item.insurer = insurerOf(row.optionalText("insurer"));
@@ -428,7 +428,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
         const DatabaseRow row(query);
         while (query.executeStep()) {
             const DatabaseUUIDKey id = row.key("id");
-            const DayVisit visit{id.uuid(), RepositoryQueries::date(row, "date")};
+            const DayVisit visit{id.uuid(), row.date("date")};
             const auto found = std::upper_bound(ranges.begin(), ranges.end(), visit.date,
                                                 [](const QDateTime &date, const auto &range) { return date < range.start; });
             if (found == ranges.begin())

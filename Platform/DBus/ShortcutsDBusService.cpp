@@ -1,6 +1,7 @@
 #include "DBus/ShortcutsDBusService.h"
 
 #include "Domain/Uuid.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Shortcuts/PatientEntityQuery.h"
 #include "Shortcuts/VisitEntityQuery.h"
 #include "Shortcuts/VisitsInPeriodIntent.h"
@@ -70,15 +71,15 @@ bool ShortcutsDBusService::registerOn(QDBusConnection connection)
     return true;
 }
 
-// Runs a request; a failure of the database becomes a D-Bus error without its details, which
-// go to the log only.
+// Runs a request; a failure of the database becomes a D-Bus error without its details, and the
+// log gets only the error's safe description (never a stored value).
 template <typename F>
 auto ShortcutsDBusService::answer(F &&body) -> decltype(body())
 {
     try {
         return body();
     } catch (const std::exception &error) {
-        qCWarning(lcShortcuts) << "Shortcut request failed:" << error.what();
+        qCWarning(lcShortcuts).noquote() << "Shortcut request failed:" << SafeErrorDescription::describe(error);
     } catch (...) {
         qCWarning(lcShortcuts) << "Shortcut request failed";
     }

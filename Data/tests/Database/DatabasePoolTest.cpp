@@ -1,4 +1,5 @@
 #include "Database/DatabasePool.h"
+#include "Database/DatabaseRow.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -10,6 +11,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace mivra;
@@ -207,4 +210,59 @@ TEST_F(DatabasePoolTest, ObservationUnderConcurrentWritersEndsOnTheLatestValueIn
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), 40);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
+
+namespace {
+
+std::mutex capturedLogMutex;
+QStringList capturedLog;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    std::lock_guard lock(capturedLogMutex);
+    capturedLog << message;
+}
+
+} // namespace
+
+TEST_F(DatabasePoolTest, AnUndecodableRowLogsItsTableAndColumnButNoStoredValue)
+{
+    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('Secreto Pérez, embarazo')"); });
+    {
+        std::lock_guard lock(capturedLogMutex);
+        capturedLog.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    std::atomic<bool> ended = false;
+    QString endText;
+    auto observation = pool->observe(
+        [](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT id FROM other");
+            const DatabaseRow row(query);
+            std::vector<QUuid> ids;
+            while (query.executeStep())
+                ids.push_back(row.key("id").uuid());
+            return ids;
+        },
+        [](const std::vector<QUuid> &) {}, nullptr,
+        [&](const QString &error) {
+            endText = error;
+            ended = true;
+        });
+    for (int waited = 0; !ended && waited < 5000; waited += 10) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(ended);
+    std::lock_guard lock(capturedLogMutex);
+    const QString log = capturedLog.join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("valueMismatch"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("table=other"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("column=\"id\""))) << log.toStdString();
+    for (const QString &text : {log, endText}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Secreto"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("embarazo"))) << text.toStdString();
+    }
 }

@@ -37,7 +37,8 @@ TEST_F(TolerantFetchTest, SetsBadRowsAsideWithTheFailingColumn)
     EXPECT_EQ(fetched.undecodable[0].error.column(), QStringLiteral("name"));
     EXPECT_EQ(fetched.undecodable[0].error.kind(), RowDecodingError::Kind::valueMismatch);
     EXPECT_EQ(fetched.undecodable[1].error.column(), QStringLiteral("id"));
-    EXPECT_TRUE(fetched.undecodable[1].error.rowDescription().contains(QStringLiteral("not-a-uuid")));
+    EXPECT_EQ(fetched.undecodable[1].error.table(), QStringLiteral("item"));
+    EXPECT_FALSE(QString::fromUtf8(fetched.undecodable[1].error.what()).contains(QStringLiteral("not-a-uuid")));
 }
 
 TEST_F(TolerantFetchTest, MissingColumnIsReportedAsNotFound)

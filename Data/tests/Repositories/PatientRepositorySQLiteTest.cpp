@@ -2,6 +2,7 @@
 #include "Rows/ClinicalTimelineRecord.h"
 #include "Rows/VisitRecord.h"
 
+#include "Database/ScopedTimeZone.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -97,6 +98,24 @@ TEST_F(PatientRepositoryTest, SummaryComesFromTheVisitsExceptInTheTolerantFetch)
     ASSERT_EQ(stored.items.size(), 1U);
     EXPECT_EQ(stored.items.front().visitCount, 5);
     EXPECT_EQ(stored.items.front().mostRecentInsurer, Insurer::senasa);
+}
+
+TEST_F(PatientRepositoryTest, MomentsInTheHourTheLocalZoneSkipsReadBack)
+{
+    // 02:30 on 8 March 2026 does not exist on New York's wall clock; stored UTC text must not care.
+    const ScopedTimeZone zone("America/New_York");
+    const QDateTime skipped(QDate(2026, 3, 8), QTime(2, 30), QTimeZone::utc());
+    const Patient patient = makePatient(QStringLiteral("Dalia"), skipped);
+    repository->save(patient, false);
+    addPatient(QStringLiteral("Elena"));
+    addVisit(makeVisit(patient.id, skipped));
+
+    const QList<Patient> all = repository->fetchAll();
+    ASSERT_EQ(all.size(), 2);
+    const QList<PatientListItem> items = repository->fetchListItems();
+    ASSERT_EQ(names(items), (QStringList{QStringLiteral("Dalia"), QStringLiteral("Elena")}));
+    EXPECT_EQ(items.front().lastVisitDate, skipped);
+    EXPECT_EQ(repository->fetch(patient.id)->updatedAt, skipped);
 }
 
 TEST_F(PatientRepositoryTest, NewestVisitBreaksDateTiesByIdAndInsurerSkipsVisitsWithout)

@@ -93,12 +93,11 @@ TEST(SafeErrorDescriptionTest, AccessLayerAndSystemErrors)
 
 TEST(SafeErrorDescriptionTest, DatabaseLayerErrorsLeaveRowValuesAndMessagesOut)
 {
-    const RowDecodingError rowError(RowDecodingError::Kind::valueMismatch, QStringLiteral("birthDate"),
-                                    QStringLiteral("[name:\"Maria Perez\" birthDate:\"soon\"]"),
-                                    QStringLiteral("SELECT * FROM patientRecord"));
+    const RowDecodingError rowError(RowDecodingError::Kind::valueMismatch, QStringLiteral("patientRecord"),
+                                    QStringLiteral("birthDate"));
     EXPECT_EQ(SafeErrorDescription::describe(rowError), QStringLiteral("RowDecodingError valueMismatch column=\"birthDate\""));
 
-    const RowDecodingError missing(RowDecodingError::Kind::keyNotFound, QStringLiteral("visit\"Type"), {}, {});
+    const RowDecodingError missing(RowDecodingError::Kind::keyNotFound, QString(), QStringLiteral("visit\"Type"));
     EXPECT_EQ(SafeErrorDescription::describe(missing), QStringLiteral("RowDecodingError keyNotFound column=\"visit\\\"Type\""));
 
     const AppDatabaseProvider::DatabaseError providerError(AppDatabaseProvider::DatabaseError::Kind::migrationFailed,
