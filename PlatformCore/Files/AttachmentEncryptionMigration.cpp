@@ -1,6 +1,7 @@
 #include "Files/AttachmentEncryptionMigration.h"
 
 #include "Crypto/AttachmentCrypto.h"
+#include "Crypto/CryptoPrimitives.h"
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "Files/SafePath.h"
@@ -23,7 +24,7 @@ enum class Outcome { sealed, skipped, failed };
 
 // Judges one stored file by its first bytes and seals it where it lies. The whole content is
 // judged again before sealing, so a file sealed meanwhile is never sealed twice.
-Outcome sealIfPlain(const QString &path, const std::optional<QByteArray> &key)
+Outcome sealIfPlain(const QString &path, const QByteArray &key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -55,6 +56,24 @@ std::mutex &runMutex()
     return mutex;
 }
 
+// The key every file is sealed with, or nothing when none can be used (the device key locked or
+// missing, a key of the wrong size): then no file is judged, so no file is blamed for it.
+std::optional<QByteArray> usableKey(const FileStorageManager &store)
+{
+    try {
+        const QByteArray key = store.encryptionKey() ? *store.encryptionKey() : AttachmentCrypto::dataKey();
+        if (key.size() == CryptoPrimitives::aesGcmKeySize)
+            return key;
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
+QString recordKey(const char *kind, const QUuid &id)
+{
+    return QLatin1String(kind) + QLatin1Char(':') + Uuid::toDatabaseText(id);
+}
+
 } // namespace
 
 Result run(const FileStorageManager &store, AttachmentRepository &attachments, InsuranceInvoiceRepository &invoices)
@@ -66,20 +85,41 @@ Result run(const FileStorageManager &store, AttachmentRepository &attachments, I
     try {
         attachmentRows = attachments.fetchAll();
     } catch (const std::exception &) {
-        result.complete = false;
+        result.judgedEveryFile = false;
     }
+    QList<InsuranceInvoice> invoiceRows;
+    try {
+        invoiceRows = invoices.fetchAll();
+    } catch (const std::exception &) {
+        result.judgedEveryFile = false;
+    }
+    result.sawData = !attachmentRows.isEmpty() || !invoiceRows.isEmpty();
+
+    const std::optional<QByteArray> key = result.sawData ? usableKey(store) : std::nullopt;
+    if (!key) {
+        result.judgedEveryFile = result.judgedEveryFile && !result.sawData;
+        result.complete = result.judgedEveryFile;
+        return result;
+    }
+
+    // Seals the record's file when it is plain; a path that leaves the folder names nothing of
+    // ours and is passed over (the resolver logs it).
+    const auto judge = [&](const QString &folder, const QString &storagePath, const QString &record) {
+        const auto path = SafePath::resolve(folder, storagePath);
+        if (!path)
+            return Outcome::skipped;
+        const Outcome outcome = sealIfPlain(*path, *key);
+        if (outcome == Outcome::failed)
+            result.unsealable.append(record);
+        if (outcome == Outcome::sealed)
+            ++result.filesEncrypted;
+        return outcome;
+    };
+
     const QString attachmentsFolder = store.attachmentsDirectory();
     for (const VisitAttachment &attachment : std::as_const(attachmentRows)) {
-        // A path that leaves the folder names nothing of ours: passed over (the resolver logs it).
-        const auto path = SafePath::resolve(attachmentsFolder, attachment.storagePath);
-        if (!path)
+        if (judge(attachmentsFolder, attachment.storagePath, recordKey("attachment", attachment.id)) != Outcome::sealed)
             continue;
-        const Outcome outcome = sealIfPlain(*path, store.encryptionKey());
-        if (outcome == Outcome::failed)
-            result.complete = false;
-        if (outcome != Outcome::sealed)
-            continue;
-        ++result.filesEncrypted;
         try {
             attachments.storeFilePayload(attachment.id, attachmentsFolder);
         } catch (const std::exception &error) {
@@ -88,30 +128,15 @@ Result run(const FileStorageManager &store, AttachmentRepository &attachments, I
                        .arg(Uuid::toDatabaseText(attachment.id), SafeErrorDescription::describe(error));
         }
     }
-
-    QList<InsuranceInvoice> invoiceRows;
-    try {
-        invoiceRows = invoices.fetchAll();
-    } catch (const std::exception &) {
-        result.complete = false;
-    }
     const QString invoicesFolder = store.insuranceInvoicesDirectory();
-    for (const InsuranceInvoice &invoice : std::as_const(invoiceRows)) {
-        const auto path = SafePath::resolve(invoicesFolder, invoice.storagePath);
-        if (!path)
-            continue;
-        const Outcome outcome = sealIfPlain(*path, store.encryptionKey());
-        if (outcome == Outcome::failed)
-            result.complete = false;
-        if (outcome == Outcome::sealed)
-            ++result.filesEncrypted;
-    }
+    for (const InsuranceInvoice &invoice : std::as_const(invoiceRows))
+        judge(invoicesFolder, invoice.storagePath, recordKey("invoice", invoice.id));
 
     if (result.filesEncrypted > 0) {
         qCInfo(lcAttachmentEncryptionMigration).noquote()
             << QStringLiteral("Backfill-encrypted %1 legacy plaintext blob(s).").arg(result.filesEncrypted);
     }
-    result.sawData = !attachmentRows.isEmpty() || !invoiceRows.isEmpty();
+    result.complete = result.judgedEveryFile && result.unsealable.isEmpty();
     return result;
 }
 
@@ -126,8 +151,39 @@ std::optional<Result> runIfNeeded(const FileStorageManager &store, AttachmentRep
     if (settings.value(QLatin1String(defaultsKey)).toBool())
         return std::nullopt;
     const Result result = run(store, attachments, invoices);
-    if (isDone(result))
+    if (isDone(result)) {
         settings.setValue(QLatin1String(defaultsKey), true);
+        settings.remove(QLatin1String(failuresKey));
+        return result;
+    }
+    if (!result.judgedEveryFile || result.unsealable.isEmpty())
+        return result;
+
+    // Only files that failed are left: count this attempt for each, forgetting the ones that
+    // were sealed or went away since.
+    const QVariantMap before = settings.value(QLatin1String(failuresKey)).toMap();
+    QVariantMap attempts;
+    qsizetype retried = 0;
+    for (const QString &record : result.unsealable) {
+        const int count = before.value(record).toInt() + 1;
+        attempts.insert(record, count);
+        if (count < maxAttemptsPerFile)
+            ++retried;
+    }
+    if (retried == 0) {
+        qCWarning(lcAttachmentEncryptionMigration).noquote()
+            << QStringLiteral("%1 stored file(s) could not be sealed after %2 attempts and stay as they are.")
+                   .arg(result.unsealable.size())
+                   .arg(maxAttemptsPerFile);
+        settings.setValue(QLatin1String(defaultsKey), true);
+        settings.remove(QLatin1String(failuresKey));
+        return result;
+    }
+    qCWarning(lcAttachmentEncryptionMigration).noquote()
+        << QStringLiteral("%1 stored file(s) could not be sealed; %2 will be tried again at the next start.")
+               .arg(result.unsealable.size())
+               .arg(retried);
+    settings.setValue(QLatin1String(failuresKey), attempts);
     return result;
 }
 

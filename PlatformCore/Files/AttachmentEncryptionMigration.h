@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -19,6 +20,11 @@ class InsuranceInvoiceRepository;
 namespace AttachmentEncryptionMigration {
 
 inline constexpr char defaultsKey[] = "attachmentEncryptionMigrated_v1";
+// Attempts per file that could not be sealed, by record ("attachment:<id>", "invoice:<id>").
+inline constexpr char failuresKey[] = "attachmentEncryptionFailures_v1";
+// Starts at which a file that cannot be sealed (unreadable, a folder, too large) is tried before
+// the back-fill is done without it, so one such file never makes it run at every start.
+inline constexpr int maxAttemptsPerFile = 3;
 
 struct Result {
     // At least one attachment or invoice was listed.
@@ -28,6 +34,10 @@ struct Result {
     // Both listings answered and every plaintext file found was sealed. Missing files do not
     // count against it; a file that could not be read, sealed or written does.
     bool complete = true;
+    // Both listings answered and a key was at hand, so every listed file was judged.
+    bool judgedEveryFile = true;
+    // The records whose plaintext file could not be read, sealed or written, as in failuresKey.
+    QStringList unsealable;
 
     bool operator==(const Result &) const = default;
 };
@@ -40,8 +50,9 @@ Result run(const FileStorageManager &store, AttachmentRepository &attachments, I
 // Otherwise the back-fill runs again at the next start.
 bool isDone(const Result &result);
 
-// The launch step: runs unless the flag is set in `settings`, and sets it when isDone().
-// Returns the run's result, or nothing when the flag was already set.
+// The launch step: runs unless the flag is set in `settings`, and sets it when isDone() or when
+// the only files left plain have failed maxAttemptsPerFile runs (counted in `settings`, logged
+// by number). Returns the run's result, or nothing when the flag was already set.
 std::optional<Result> runIfNeeded(const FileStorageManager &store, AttachmentRepository &attachments,
                                   InsuranceInvoiceRepository &invoices, QSettings &settings);
 

@@ -1,6 +1,7 @@
 #include "Files/AttachmentEncryptionMigration.h"
 
 #include "Crypto/AttachmentCrypto.h"
+#include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "RepositoryMocks.h"
 
@@ -88,7 +89,7 @@ TEST_F(AttachmentEncryptionMigrationTest, SealsPlainFilesOnceAndRefreshesAttachm
     EXPECT_CALL(m_invoices, storeFilePayload(_, _)).Times(0);
 
     const auto first = AttachmentEncryptionMigration::run(*m_store, m_attachments, m_invoices);
-    EXPECT_EQ(first, (AttachmentEncryptionMigration::Result{true, 2, true}));
+    EXPECT_EQ(first, (AttachmentEncryptionMigration::Result{true, 2, true, true, {}}));
     EXPECT_EQ(read(attachmentPath(plain)).size(), 3 + AttachmentCrypto::overhead);
     EXPECT_EQ(m_store->decryptedAttachmentData(plain.storagePath), QByteArray("abc"));
     EXPECT_EQ(m_store->decryptedInsuranceInvoiceData(invoice.storagePath), QByteArray("%PDF plain invoice"));
@@ -97,7 +98,7 @@ TEST_F(AttachmentEncryptionMigrationTest, SealsPlainFilesOnceAndRefreshesAttachm
     EXPECT_FALSE(QFileInfo::exists(m_store->attachmentsDirectory() + QStringLiteral("/../outside.txt")));
 
     const auto second = AttachmentEncryptionMigration::run(*m_store, m_attachments, m_invoices);
-    EXPECT_EQ(second, (AttachmentEncryptionMigration::Result{true, 0, true}));
+    EXPECT_EQ(second, (AttachmentEncryptionMigration::Result{true, 0, true, true, {}}));
     EXPECT_EQ(m_store->decryptedAttachmentData(plain.storagePath), QByteArray("abc")) << "never sealed twice";
 }
 
@@ -152,6 +153,58 @@ TEST_F(AttachmentEncryptionMigrationTest, DoneFlagIsSetOnlyWhenNothingWasLeftPla
     EXPECT_TRUE(AttachmentEncryptionMigration::isDone(*result));
     EXPECT_TRUE(settings.value(key).toBool());
     EXPECT_FALSE(AttachmentEncryptionMigration::runIfNeeded(*m_store, m_attachments, m_invoices, settings).has_value());
+}
+
+TEST_F(AttachmentEncryptionMigrationTest, FileThatCanNeverBeSealedStopsHoldingTheBackfillAfterBoundedAttempts)
+{
+    QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString doneKey = QLatin1String(AttachmentEncryptionMigration::defaultsKey);
+    const QString failuresKey = QLatin1String(AttachmentEncryptionMigration::failuresKey);
+
+    // A folder where the attachment's file should be: it exists, so it is never "missing".
+    const VisitAttachment folder = attachmentWithFile(QStringLiteral("V/folder.jpg"), std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(attachmentPath(folder)));
+    const VisitAttachment later = attachmentWithFile(QStringLiteral("V/later.jpg"), std::nullopt);
+    QList<VisitAttachment> listed{folder};
+    ON_CALL(m_attachments, fetchAll()).WillByDefault([&] { return listed; });
+
+    for (int attempt = 1; attempt < AttachmentEncryptionMigration::maxAttemptsPerFile; ++attempt) {
+        if (attempt == 2) {
+            // A plain file added between starts is still sealed while the folder holds out.
+            write(attachmentPath(later), "plain");
+            listed.append(later);
+        }
+        const auto result = AttachmentEncryptionMigration::runIfNeeded(*m_store, m_attachments, m_invoices, settings);
+        ASSERT_TRUE(result.has_value()) << "attempt " << attempt;
+        EXPECT_EQ(result->unsealable, QStringList{QStringLiteral("attachment:") + Uuid::toDatabaseText(folder.id)});
+        EXPECT_FALSE(settings.contains(doneKey)) << "attempt " << attempt;
+        EXPECT_EQ(settings.value(failuresKey).toMap().value(result->unsealable.first()).toInt(), attempt);
+    }
+    EXPECT_TRUE(AttachmentCrypto::isEncrypted(read(attachmentPath(later))));
+
+    const auto last = AttachmentEncryptionMigration::runIfNeeded(*m_store, m_attachments, m_invoices, settings);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_FALSE(last->complete);
+    EXPECT_TRUE(settings.value(doneKey).toBool()) << "done without the file that can never be sealed";
+    EXPECT_FALSE(settings.contains(failuresKey));
+    EXPECT_FALSE(AttachmentEncryptionMigration::runIfNeeded(*m_store, m_attachments, m_invoices, settings).has_value());
+}
+
+TEST_F(AttachmentEncryptionMigrationTest, UnusableKeyCountsAgainstNoFile)
+{
+    QSettings settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const VisitAttachment plain = attachmentWithFile(QStringLiteral("V/plain.jpg"), QByteArray("plain"));
+    ON_CALL(m_attachments, fetchAll()).WillByDefault(Return(QList<VisitAttachment>{plain}));
+    const FileStorageManager keyless(m_store->baseURL(), QByteArray(5, 'k'), m_dir.filePath(QStringLiteral("run")));
+
+    for (int attempt = 0; attempt <= AttachmentEncryptionMigration::maxAttemptsPerFile; ++attempt) {
+        const auto result = AttachmentEncryptionMigration::runIfNeeded(keyless, m_attachments, m_invoices, settings);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(result->judgedEveryFile);
+        EXPECT_TRUE(result->unsealable.isEmpty());
+    }
+    EXPECT_FALSE(settings.contains(QLatin1String(AttachmentEncryptionMigration::defaultsKey)));
+    EXPECT_EQ(read(attachmentPath(plain)), QByteArray("plain"));
 }
 
 } // namespace
