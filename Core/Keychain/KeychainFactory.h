@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace mivra {
 
 class Keychain;
@@ -12,12 +14,22 @@ class Keychain;
 class KeychainFactory
 {
 public:
-    // The Secret Service when one answers, else the file keychain in the folder "keychain" of
-    // dataFolder (with a warning in the log).
-    static std::shared_ptr<Keychain> create(const QString &dataFolder);
+    // The setting naming the backend that holds the keys: "secret-service" or "file".
+    static constexpr char backendSetting[] = "keychainBackend";
+
+    // The backend recorded in `settings`. Nothing recorded yet: the Secret Service when one
+    // answers, else the file keychain in the folder "keychain" of dataFolder (with a warning in
+    // the log), and the choice is recorded. Keys are never made on another backend than the
+    // recorded one: a recorded Secret Service that does not answer gives a keychain that answers
+    // `unavailable` to every call (so the data key reads as keyUnavailable) until a later start
+    // finds it again.
+    static std::shared_ptr<Keychain> create(const QString &dataFolder, QSettings &settings);
+    // The same, told whether the Secret Service answers instead of asking it.
+    static std::shared_ptr<Keychain> create(const QString &dataFolder, QSettings &settings,
+                                            bool secretServiceAnswers, const QString &reason = {});
 
     // The process's keychain: the one set with setShared, else one made once by create() over
-    // the application's data folder.
+    // the application's data folder and settings.
     static std::shared_ptr<Keychain> shared();
 
     // Replaces the process's keychain (tests pass an in-memory one); null returns to the default.

@@ -2,10 +2,12 @@
 #include "Crypto/CipherError.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "FaultyKeychain.h"
+#include "Keychain/FileKeychain.h"
 #include "Keychain/KeychainFactory.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -341,6 +343,18 @@ TEST_F(AttachmentCryptoTest, LockedKeychainIsNotMistakenForMissingKey)
     EXPECT_EQ(cryptoErrorOf([] { AttachmentCrypto::dataKey(); }), CryptoError::Code::keyUnavailable);
     EXPECT_EQ(m_keychain->writes, 0) << "a new key would replace the locked one once it is unlocked";
     EXPECT_FALSE(AttachmentCrypto::hasDataKey());
+}
+
+TEST_F(AttachmentCryptoTest, RecordedSecretServiceThatDoesNotAnswerMakesNoSecondKey)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue(QLatin1String(KeychainFactory::backendSetting), QStringLiteral("secret-service"));
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path(), settings, false);
+
+    EXPECT_EQ(cryptoErrorOf([&] { AttachmentCrypto::dataKey(*keychain); }), CryptoError::Code::keyUnavailable);
+    FileKeychain files(dir.filePath("keychain"));
+    EXPECT_FALSE(AttachmentCrypto::loadDataKey(files).has_value());
 }
 
 TEST_F(AttachmentCryptoTest, ConcurrentFirstUseMakesOneKey)

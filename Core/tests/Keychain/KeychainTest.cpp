@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -216,15 +217,73 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeychainFactoryTest, ChoosesSecretServiceWhenItAnswersElseFiles)
 {
     QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     if (PrivateSecretService::instance->start()) {
-        EXPECT_EQ(KeychainFactory::create(dir.path())->backendName(), "secret-service");
+        EXPECT_EQ(KeychainFactory::create(dir.path(), settings)->backendName(), "secret-service");
         return;
     }
     // No session bus at all: nothing answers.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.filePath("no-bus")));
-    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path());
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path(), settings);
     ASSERT_EQ(keychain->backendName(), "file");
     EXPECT_EQ(static_cast<FileKeychain &>(*keychain).folder(), dir.filePath("keychain"));
+}
+
+struct BackendChoice {
+    const char *name;
+    const char *recorded; // "" for a first start
+    bool secretServiceAnswers;
+    const char *expectedBackend;
+};
+
+void PrintTo(const BackendChoice &choice, std::ostream *out)
+{
+    *out << choice.name;
+}
+
+class KeychainBackendChoiceTest : public ::testing::TestWithParam<BackendChoice>
+{
+};
+
+// The backend that holds the keys is chosen once and kept, whoever answers at a later start.
+TEST_P(KeychainBackendChoiceTest, KeepsTheRecordedBackend)
+{
+    const BackendChoice &choice = GetParam();
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const QString key = QLatin1String(KeychainFactory::backendSetting);
+    if (*choice.recorded)
+        settings.setValue(key, QString::fromLatin1(choice.recorded));
+
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path(), settings, choice.secretServiceAnswers);
+    EXPECT_EQ(keychain->backendName(), QLatin1String(choice.expectedBackend));
+    const QString expectedRecord = *choice.recorded ? QString::fromLatin1(choice.recorded)
+                                                    : QString::fromLatin1(choice.expectedBackend);
+    EXPECT_EQ(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).value(key).toString(), expectedRecord);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, KeychainBackendChoiceTest,
+    ::testing::Values(BackendChoice{"firstStartWithSecretService", "", true, "secret-service"},
+                      BackendChoice{"firstStartWithoutSecretService", "", false, "file"},
+                      BackendChoice{"filesKeptWhenSecretServiceAppears", "file", true, "file"},
+                      BackendChoice{"secretServiceKept", "secret-service", true, "secret-service"},
+                      BackendChoice{"secretServiceMissingNeverFallsBackToFiles", "secret-service", false,
+                                    "secret-service (unreachable)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeychainFactoryTest, UnreachableRecordedSecretServiceRefusesEveryCall)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue(QLatin1String(KeychainFactory::backendSetting), QStringLiteral("secret-service"));
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path(), settings, false);
+
+    const QString service = QStringLiteral("com.mivra.tests.unreachable");
+    EXPECT_EQ(keychain->read({service, "key", KeychainSyncMatch::any}).status, KeychainStatus::unavailable);
+    EXPECT_EQ(keychain->write({service, "key", "made elsewhere", true}), KeychainStatus::unavailable);
+    EXPECT_EQ(keychain->remove({service, "key", KeychainSyncMatch::any}), KeychainStatus::unavailable);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("keychain"))) << "nothing is kept in files instead";
 }
 
 TEST(SecretServiceKeychainTest, LockedCollectionAnswersWithoutPrompting)
