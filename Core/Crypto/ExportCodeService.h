@@ -26,7 +26,8 @@ private:
 };
 
 // The words of the stored code; when nothing (or nothing valid) is stored, a new code as from
-// regenerate(). Throws what regenerate() throws.
+// regenerate(). Throws the storage's read error (CodeError::unavailable for the keychain storage)
+// and what regenerate() throws.
 QStringList currentCode(ExportCodeStorage &storage);
 
 // Makes, stores and returns a new code; the words are returned only once they are stored.

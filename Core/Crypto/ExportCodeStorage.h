@@ -12,7 +12,9 @@ class ExportCodeStorage
 public:
     virtual ~ExportCodeStorage();
 
-    // The stored bytes, or nothing (also for a store that cannot be read). Never throws.
+    // The stored bytes, or nothing when none (or nothing of the right size) is stored. Throws when
+    // the store cannot be read (locked, not answering): that is never taken for "no code", which
+    // would replace a code earlier archives still need.
     virtual std::optional<QByteArray> read() = 0;
 
     // Stores the bytes in place of the earlier ones. Throws on failure, leaving the earlier

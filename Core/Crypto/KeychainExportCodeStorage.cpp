@@ -27,6 +27,8 @@ std::optional<QByteArray> KeychainExportCodeStorage::read()
     if (result.status == KeychainStatus::success && result.data.size() == RecoveryPhrase::entropySize)
         return result.data;
     CryptoPrimitives::wipe(result.data);
+    if (result.status != KeychainStatus::success && result.status != KeychainStatus::itemNotFound)
+        throw ExportCodeService::CodeError(ExportCodeService::CodeError::Code::unavailable);
     return std::nullopt;
 }
 

@@ -61,9 +61,19 @@ TEST_F(ExportCodeServiceTest, RefusedWriteKeepsTheEarlierCode)
     }
     EXPECT_EQ(ExportCodeService::currentCode(m_storage), original);
 
-    // A keychain that cannot be read yields no code, and a refused write then shows no words.
-    m_keychain->readFailure = KeychainStatus::interactionNotAllowed;
-    EXPECT_THROW(ExportCodeService::currentCode(m_storage), CodeError);
+}
+
+// A keychain that cannot be read is an error, never "no code": a new code would leave the
+// archives made earlier needing words the doctor no longer has.
+TEST_F(ExportCodeServiceTest, UnreadableKeychainKeepsTheCode)
+{
+    const QStringList original = ExportCodeService::currentCode(m_storage);
+    for (KeychainStatus failure : {KeychainStatus::interactionNotAllowed, KeychainStatus::unavailable}) {
+        m_keychain->readFailure = failure;
+        EXPECT_THROW(ExportCodeService::currentCode(m_storage), CodeError);
+        m_keychain->readFailure.reset();
+        EXPECT_EQ(ExportCodeService::currentCode(m_storage), original);
+    }
 }
 
 } // namespace
