@@ -67,8 +67,9 @@ public:
     // sent in it, in one transaction. Throws ClaimExportBlockedError, before writing anything,
     // when a listed invoice is missing, not processed or not ready for a claim. Invoices that are
     // paid or rejected stay as they are and are reported as skipped. With invoices listed, the
-    // report's count and amount are those of the invoices that belong to it afterwards; with none,
-    // the given figures are stored.
+    // report's count and amount are those of the invoices that belong to it afterwards, and a
+    // report that sent invoices moved out of is restated the same way; with none, the given
+    // figures are stored.
     virtual ClaimSubmission submitInvoices(const QString &insurer, const QDateTime &periodStart, qint64 claimCount,
                                            double amountClaimed, const QList<QUuid> &invoiceIDs) = 0;
     // Stores the report (inserted when new), stamped now, and gives its invoices the matching

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <tuple>
+
 namespace mivra {
 
 namespace {
@@ -39,6 +41,19 @@ QString invoiceStateText(ClaimReportStatus status)
         break;
     }
     return toText(InsuranceClaimSubmissionStatus::sent);
+}
+
+// Stores, as the report's count and amount, those of the invoices that belong to it now.
+std::pair<qint64, double> restateTotals(SQLite::Database &db, const QString &reportId, const QDateTime &now)
+{
+    SQLite::Statement totals(db, "SELECT COUNT(*), TOTAL(amountClaimed) FROM insurance_invoices WHERE claimReportId = ?");
+    totals.bind(1, reportId.toStdString());
+    totals.executeStep();
+    const qint64 count = totals.getColumn(0).getInt64();
+    const double amount = totals.getColumn(1).getDouble();
+    execute(db, "UPDATE claim_reports SET claimCount = ?, amountClaimed = ?, updatedAt = ? WHERE id = ?",
+            {count, amount, DatabaseRecord::value(now), reportId});
+    return {count, amount};
 }
 
 } // namespace
@@ -145,24 +160,29 @@ ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insur
 
         if (!invoiceIDs.isEmpty()) {
             const QString sent = toText(InsuranceClaimSubmissionStatus::sent);
-            Arguments arguments{sent, record.id.rawValue(), DatabaseRecord::value(now)};
             const Arguments ids = keys(invoiceIDs);
-            arguments.insert(arguments.end(), ids.begin(), ids.end());
-            arguments.push_back(sent);
-            execute(db,
-                    "UPDATE insurance_invoices\nSET submissionStatus = ?, claimReportId = ?, updatedAt = ?\nWHERE id IN ("
-                        + placeholders(ids.size()) + ")\n  AND (submissionStatus IS NULL OR submissionStatus = ?)",
+            const std::string marked = "WHERE id IN (" + placeholders(ids.size())
+                                       + ")\n  AND (submissionStatus IS NULL OR submissionStatus = ?)";
+            Arguments markedArguments = ids;
+            markedArguments.push_back(sent);
+
+            // Sent invoices that move here leave another report, which must stop counting them.
+            Arguments leftArguments = markedArguments;
+            leftArguments.push_back(record.id.rawValue());
+            const std::vector<QString> left = fetchRows(
+                db, "SELECT DISTINCT claimReportId FROM insurance_invoices\n" + marked + "\n  AND claimReportId != ?",
+                leftArguments, [](const DatabaseRow &row) { return row.text("claimReportId"); });
+
+            Arguments arguments{sent, record.id.rawValue(), DatabaseRecord::value(now)};
+            arguments.insert(arguments.end(), markedArguments.begin(), markedArguments.end());
+            execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, claimReportId = ?, updatedAt = ?\n" + marked,
                     arguments);
 
-            // The report states what it holds: the invoices that belong to it now, not figures
-            // that may count invoices the marking skipped.
-            SQLite::Statement totals(db, "SELECT COUNT(*), TOTAL(amountClaimed) FROM insurance_invoices WHERE claimReportId = ?");
-            totals.bind(1, record.id.rawValue().toStdString());
-            totals.executeStep();
-            submission.claimCount = totals.getColumn(0).getInt64();
-            submission.amountClaimed = totals.getColumn(1).getDouble();
-            execute(db, "UPDATE claim_reports SET claimCount = ?, amountClaimed = ? WHERE id = ?",
-                    {submission.claimCount, submission.amountClaimed, record.id.rawValue()});
+            // Each report states what it holds: the invoices that belong to it now, not figures
+            // that may count invoices the marking skipped or moved away.
+            std::tie(submission.claimCount, submission.amountClaimed) = restateTotals(db, record.id.rawValue(), now);
+            for (const QString &reportId : left)
+                restateTotals(db, reportId, now);
         }
         return submission;
     });

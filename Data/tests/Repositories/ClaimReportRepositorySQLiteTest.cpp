@@ -130,6 +130,24 @@ TEST_F(ClaimReportRepositoryTest, ResubmittingKeepsTheReportAndTotalsWhatItHolds
     EXPECT_EQ(stored(paidElsewhere).submissionStatus, InsuranceClaimSubmissionStatus::paid);
 }
 
+TEST_F(ClaimReportRepositoryTest, MovingASentInvoiceRestatesTheReportItLeft)
+{
+    const QDateTime nextPeriod = period.addMonths(1);
+    const InsuranceInvoice stays = addInvoice(500);
+    const InsuranceInvoice moves = addInvoice(300);
+    repository->submitInvoices(humano, period, 2, 800, {stays.id, moves.id});
+
+    const ClaimSubmission moved = repository->submitInvoices(humano, nextPeriod, 1, 300, {moves.id});
+
+    const ClaimReport left = *repository->fetch(humano, period);
+    EXPECT_EQ(left.claimCount, 1);
+    EXPECT_DOUBLE_EQ(left.amountClaimed, 500);
+    const ClaimReport joined = *repository->fetch(humano, nextPeriod);
+    EXPECT_EQ(joined.id, moved.reportId);
+    EXPECT_EQ(joined.claimCount, 1);
+    EXPECT_DOUBLE_EQ(joined.amountClaimed, 300);
+}
+
 TEST_F(ClaimReportRepositoryTest, SubmittingNoInvoicesStoresTheGivenFiguresOnly)
 {
     const InsuranceInvoice untouched = addInvoice(500);
