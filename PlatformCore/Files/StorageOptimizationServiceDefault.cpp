@@ -52,14 +52,16 @@ StorageOptimizationServiceDefault::StorageOptimizationServiceDefault(
 
 StorageOptimizationResult StorageOptimizationServiceDefault::optimize(const StorageOptimizationOptions &options)
 {
+    // Two runs at once could each judge the other's fresh files as orphans.
+    const std::lock_guard lock(m_runMutex);
     QElapsedTimer timer;
     timer.start();
-    m_keptThisRun.clear();
+    QSet<QString> keptOldFiles;
     StorageOptimizationResult result;
     if (options.transcodeAudioFiles)
-        std::tie(result.audioFilesTranscoded, result.bytesFreedFromAudio) = transcodeAudioAttachments();
+        std::tie(result.audioFilesTranscoded, result.bytesFreedFromAudio) = transcodeAudioAttachments(keptOldFiles);
     if (options.orphanAttachments) {
-        const auto attachments = removeOrphanAttachmentFiles();
+        const auto attachments = removeOrphanAttachmentFiles(keptOldFiles);
         const auto invoices = removeOrphanInsuranceInvoiceFiles();
         result.orphanFilesRemoved = attachments.first + invoices.first;
         result.bytesFreedFromOrphans = attachments.second + invoices.second;
@@ -70,7 +72,7 @@ StorageOptimizationResult StorageOptimizationServiceDefault::optimize(const Stor
     return result;
 }
 
-std::pair<int, qint64> StorageOptimizationServiceDefault::transcodeAudioAttachments()
+std::pair<int, qint64> StorageOptimizationServiceDefault::transcodeAudioAttachments(QSet<QString> &keptOldFiles)
 {
     int count = 0;
     qint64 bytes = 0;
@@ -122,7 +124,7 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::transcodeAudioAttachme
                 << "Failed to refresh sync payload after transcode (audio will be missing from iCloud until "
                    "re-refreshed):"
                 << SafeErrorDescription::describe(error);
-            m_keptThisRun.insert(attachment.storagePath);
+            keptOldFiles.insert(attachment.storagePath);
             continue;
         }
         m_fileStorageManager->deleteAttachmentFile(attachment.storagePath);
@@ -132,10 +134,10 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::transcodeAudioAttachme
     return {count, bytes};
 }
 
-std::pair<int, qint64> StorageOptimizationServiceDefault::removeOrphanAttachmentFiles()
+std::pair<int, qint64> StorageOptimizationServiceDefault::removeOrphanAttachmentFiles(const QSet<QString> &keptOldFiles)
 {
     QSet<QString> referenced = m_attachmentRepository->allStoragePaths();
-    referenced.unite(m_keptThisRun);
+    referenced.unite(keptOldFiles);
     QSet<QString> candidates =
         StorageOptimizationRules::unreferencedPaths(m_fileStorageManager->storedAttachmentPaths(), referenced);
     // A row written during the scan protects its file.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace mivra {
@@ -32,11 +33,14 @@ public:
                                       AudioTranscoder audioTranscoder = AudioTranscoder(),
                                       const QLoggingCategory *logger = nullptr);
 
+    // Safe from any thread; runs go one at a time, a second waiting for the first to end.
     StorageOptimizationResult optimize(const StorageOptimizationOptions &options) override;
 
-    // The passes, each on its own: (files, bytes) or a count.
-    std::pair<int, qint64> transcodeAudioAttachments();
-    std::pair<int, qint64> removeOrphanAttachmentFiles();
+    // The passes, each on its own: (files, bytes) or a count. The transcode pass adds to
+    // `keptOldFiles` the old audio files whose replacement's sync payload could not be written;
+    // the orphan pass of the same run keeps them.
+    std::pair<int, qint64> transcodeAudioAttachments(QSet<QString> &keptOldFiles);
+    std::pair<int, qint64> removeOrphanAttachmentFiles(const QSet<QString> &keptOldFiles = {});
     std::pair<int, qint64> removeOrphanInsuranceInvoiceFiles();
     int pruneRevisionHistory();
 
@@ -51,9 +55,7 @@ private:
     double m_orphanGraceInterval;
     AudioTranscoder m_audioTranscoder;
     const QLoggingCategory *m_logger;
-    // Old audio files whose replacement's sync payload could not be written in this run: kept
-    // from this run's orphan pass.
-    QSet<QString> m_keptThisRun;
+    std::mutex m_runMutex;
 };
 
 } // namespace mivra

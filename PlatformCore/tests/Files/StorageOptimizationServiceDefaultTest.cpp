@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using namespace mivra;
 using ::testing::_;
 using ::testing::NiceMock;
@@ -192,6 +195,36 @@ TEST_F(StorageOptimizationServiceDefaultTest, OldAudioFileStaysWhenTheRowOrItsPa
     EXPECT_TRUE(m_store->attachmentFileExists(failedPayload.storagePath)) << "kept until the payload is written";
     EXPECT_TRUE(m_store->attachmentFileExists(newPayloadPath));
     EXPECT_EQ(result.orphanFilesRemoved, 1) << "the unlinked M4A of the failed update";
+}
+
+// A second run started while the first one lists its rows must not drop the first run's
+// protection of an old file: it waits for the first to end.
+TEST_F(StorageOptimizationServiceDefaultTest, ASecondRunNeverResetsTheFirstRunsKeptFiles)
+{
+    const VisitAttachment failedPayload = storedRecordingAttachment();
+    ON_CALL(*m_attachments, fetchAll()).WillByDefault(Return(QList<VisitAttachment>{failedPayload}));
+    QString newPath;
+    ON_CALL(*m_attachments, updateStoredFile(failedPayload.id, _, _, _, _))
+        .WillByDefault([&](const QUuid &, const QString &path, const QString &, const QString &, qint64) { newPath = path; });
+    ON_CALL(*m_attachments, storeFilePayload(failedPayload.id, _)).WillByDefault([](const QUuid &, const QString &) {
+        throw std::runtime_error("disk full");
+    });
+
+    StorageOptimizationServiceDefault shared = service(0);
+    std::future<StorageOptimizationResult> second;
+    bool secondEndedDuringTheFirst = false;
+    EXPECT_CALL(*m_attachments, allStoragePaths()).WillRepeatedly([&] {
+        if (!second.valid()) {
+            second = std::async(std::launch::async, [&] { return shared.optimize({}); });
+            secondEndedDuringTheFirst = second.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+        }
+        return QSet<QString>{newPath};
+    });
+
+    shared.optimize({true, false, true});
+    second.get();
+    EXPECT_FALSE(secondEndedDuringTheFirst);
+    EXPECT_TRUE(m_store->attachmentFileExists(failedPayload.storagePath)) << "kept until the payload is written";
 }
 
 TEST_F(StorageOptimizationServiceDefaultTest, RevisionPruningDeletesPerVisitInOneCall)
