@@ -91,31 +91,57 @@ VisitsInPeriodIntent::Result VisitsInPeriodIntent::perform(VisitPeriod period, q
 
 QString VisitsInPeriodIntent::countSentence(VisitPeriod period, qint64 patients)
 {
+    // English and Spanish both use the singular for exactly one.
+    const bool one = patients == 1;
     QString format;
     switch (period) {
     case VisitPeriod::today:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited today");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited today");
+        }
         break;
     case VisitPeriod::yesterday:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited yesterday");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited yesterday");
+        }
         break;
     case VisitPeriod::thisWeek:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited this week");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited this week");
+        }
         break;
     case VisitPeriod::lastWeek:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited last week");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited last week");
+        }
         break;
     case VisitPeriod::weeksBefore:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited in that period");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited in that period");
+        }
         break;
     case VisitPeriod::specificDay:
         //: Visits shortcut answer; %lld is the number of patients
         format = QCoreApplication::translate("Mivra", "%lld patients visited on that day");
+        if (one) {
+            //: Visits shortcut answer for exactly one patient; %lld is 1
+            format = QCoreApplication::translate("Mivra", "%lld patient visited on that day");
+        }
         break;
     }
     return PrintfFormat::fill(format, {patients});

@@ -50,7 +50,8 @@ public:
     Result perform(VisitPeriod period, qint64 weeksBeforeCount, const std::optional<QDateTime> &referenceDate,
                    const QDateTime &now, const Calendar &calendar) const;
 
-    // "<N> patients visited today", ...; N counts each patient once.
+    // "<N> patients visited today", ... ("1 patient visited today" for exactly one); N counts
+    // each patient once.
     static QString countSentence(VisitPeriod period, qint64 patients);
     // The card as text: one line per visit (patient, date, visit type), or the "No visits" notice.
     static QString cardText(const QList<VisitEntity> &visits);

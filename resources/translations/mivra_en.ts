@@ -1003,5 +1003,35 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%lld patient visited today</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patient visited yesterday</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patient visited this week</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patient visited last week</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patient visited in that period</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%lld patient visited on that day</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

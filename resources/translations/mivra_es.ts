@@ -1003,5 +1003,35 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
         <translation>No se pudo guardar el pago: %@</translation>
     </message>
+    <message>
+        <source>%lld patient visited today</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó hoy</translation>
+    </message>
+    <message>
+        <source>%lld patient visited yesterday</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó ayer</translation>
+    </message>
+    <message>
+        <source>%lld patient visited this week</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó esta semana</translation>
+    </message>
+    <message>
+        <source>%lld patient visited last week</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó la semana pasada</translation>
+    </message>
+    <message>
+        <source>%lld patient visited in that period</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó en ese período</translation>
+    </message>
+    <message>
+        <source>%lld patient visited on that day</source>
+        <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
+        <translation>%lld paciente consultó ese día</translation>
+    </message>
 </context>
 </TS>

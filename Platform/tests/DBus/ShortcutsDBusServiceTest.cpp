@@ -100,7 +100,7 @@ TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
                                     {QStringLiteral("today"), 1, QString()});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     ASSERT_EQ(reply.arguments().size(), 4);
-    EXPECT_EQ(reply.arguments().at(0).toString(), QStringLiteral("1 patients visited today"));
+    EXPECT_EQ(reply.arguments().at(0).toString(), QStringLiteral("1 patient visited today"));
     EXPECT_EQ(reply.arguments().at(1).toString(), QStringLiteral("Here are the visits."));
     EXPECT_TRUE(reply.arguments().at(2).toString().startsWith(QStringLiteral("Ana Pérez")));
     const auto rows = qdbus_cast<QList<QVariantMap>>(reply.arguments().at(3));

@@ -3,6 +3,7 @@
 #include "Shortcuts/VisitsInPeriodIntent.h"
 
 #include "Domain/Uuid.h"
+#include "Infrastructure/TranslationCatalogue.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/RepositoryTestDatabase.h"
 #include "Repositories/RepositoryTestValues.h"
@@ -66,6 +67,39 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"specific day", VisitPeriod::specificDay, 1, QDate(2026, 3, 8), Qt::Monday, mar8, QDate(2026, 3, 9)},
         RangeCase{"specific day without date", VisitPeriod::specificDay, 1, std::nullopt, Qt::Monday, mar15, QDate(2026, 3, 16)}));
 
+struct SentenceCase {
+    const char *name;
+    QLocale::Language language;
+    VisitPeriod period;
+    qint64 patients;
+    const char *expected;
+};
+
+class CountSentenceTest : public ::testing::TestWithParam<SentenceCase>
+{
+protected:
+    void TearDown() override { TranslationCatalogue::uninstall(); }
+};
+
+TEST_P(CountSentenceTest, SingularForExactlyOnePatient)
+{
+    const SentenceCase &c = GetParam();
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(c.language)));
+    EXPECT_EQ(VisitsInPeriodIntent::countSentence(c.period, c.patients), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnglishAndSpanish, CountSentenceTest,
+    ::testing::Values(
+        SentenceCase{"englishOne", QLocale::English, VisitPeriod::thisWeek, 1, "1 patient visited this week"},
+        SentenceCase{"englishNone", QLocale::English, VisitPeriod::thisWeek, 0, "0 patients visited this week"},
+        SentenceCase{"englishMany", QLocale::English, VisitPeriod::today, 21, "21 patients visited today"},
+        SentenceCase{"spanishOne", QLocale::Spanish, VisitPeriod::thisWeek, 1, "1 paciente consultó esta semana"},
+        SentenceCase{"spanishOneOnADay", QLocale::Spanish, VisitPeriod::specificDay, 1, "1 paciente consultó ese día"},
+        SentenceCase{"spanishNone", QLocale::Spanish, VisitPeriod::lastWeek, 0, "0 pacientes consultaron la semana pasada"},
+        SentenceCase{"spanishMany", QLocale::Spanish, VisitPeriod::thisWeek, 2, "2 pacientes consultaron esta semana"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(VisitPeriodTest, ParsesExactlyTheCaseNames)
 {
     EXPECT_EQ(fromText<VisitPeriod>(QStringLiteral("weeksBefore")), VisitPeriod::weeksBefore);
@@ -122,7 +156,7 @@ TEST_F(ShortcutQueryTest, CountsPatientsOnceAndListsEveryVisit)
     ASSERT_EQ(today.visits.size(), 1);
     EXPECT_EQ(today.visits.first().id(), second.id); // midnight belongs to its own day
     EXPECT_EQ(today.visits.first().visitTypeName(), QStringLiteral("outpatientProcedure"));
-    EXPECT_EQ(today.dialog, QStringLiteral("1 patients visited today"));
+    EXPECT_EQ(today.dialog, QStringLiteral("1 patient visited today"));
 
     const auto upToToday = intent.perform(VisitPeriod::weeksBefore, 1, *calendar.moment(QDate(2026, 9, 16), QTime(8, 0)),
                                           now, calendar);
