@@ -9,6 +9,7 @@
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QDateTime>
+#include <QDBusMessage>
 #include <QLoggingCategory>
 
 #include <exception>
@@ -49,6 +50,39 @@ QList<QVariantMap> maps(const QList<Entity> &entities, QVariantMap (*convert)(co
     return result;
 }
 
+QVariantList replyArguments(const QList<QVariantMap> &rows)
+{
+    return {QVariant::fromValue(rows)};
+}
+
+// VisitsInPeriod's answer: its return value and its three further values.
+struct PeriodAnswer {
+    QString dialog;
+    QString supportingText;
+    QString card;
+    QList<QVariantMap> visits;
+};
+
+QVariantList replyArguments(const PeriodAnswer &answer)
+{
+    return {answer.dialog, answer.supportingText, answer.card, QVariant::fromValue(answer.visits)};
+}
+
+// A failure of the database is logged by its safe description only (never a stored value); the
+// caller learns only that the records could not be read.
+template <typename F>
+std::optional<std::invoke_result_t<F>> attempt(F &body)
+{
+    try {
+        return body();
+    } catch (const std::exception &error) {
+        qCWarning(lcShortcuts).noquote() << "Shortcut request failed:" << SafeErrorDescription::describe(error);
+    } catch (...) {
+        qCWarning(lcShortcuts) << "Shortcut request failed";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ShortcutsDBusService::ShortcutsDBusService(AppDependencyStore dependencyStore, QObject *parent)
@@ -71,20 +105,19 @@ bool ShortcutsDBusService::registerOn(QDBusConnection connection)
     return true;
 }
 
-// Runs a request; a failure of the database becomes a D-Bus error without its details, and the
-// log gets only the error's safe description (never a stored value).
 template <typename F>
-auto ShortcutsDBusService::answer(F &&body) -> decltype(body())
+std::invoke_result_t<F> ShortcutsDBusService::answer(F body)
 {
-    try {
-        return body();
-    } catch (const std::exception &error) {
-        qCWarning(lcShortcuts).noquote() << "Shortcut request failed:" << SafeErrorDescription::describe(error);
-    } catch (...) {
-        qCWarning(lcShortcuts) << "Shortcut request failed";
-    }
-    if (calledFromDBus())
-        sendErrorReply(QDBusError::Failed, QStringLiteral("The practice's records could not be read."));
+    if (!calledFromDBus())
+        return attempt(body).value_or(std::invoke_result_t<F>{});
+    setDelayedReply(true);
+    // Copies only: the worker may outlive this call's stack, never this object (see m_workers).
+    m_workers.start([request = message(), bus = connection(), body = std::move(body)]() mutable {
+        const auto value = attempt(body);
+        bus.send(value ? request.createReply(replyArguments(*value))
+                       : request.createErrorReply(QDBusError::Failed,
+                                                  QStringLiteral("The practice's records could not be read.")));
+    });
     return {};
 }
 
@@ -125,14 +158,15 @@ QString ShortcutsDBusService::VisitsInPeriod(const QString &period, int weeksBef
         }
         reference = moment;
     }
-    return answer([&] {
-        const VisitsInPeriodIntent::Result result =
-            VisitsInPeriodIntent(m_dependencyStore).perform(*parsed, weeksBeforeCount, reference);
-        supportingText = result.supportingText.value_or(QString());
-        card = result.card;
-        visits = maps(result.visits, &visitMap);
-        return result.dialog;
+    PeriodAnswer answered = answer([store = m_dependencyStore, period = *parsed, weeksBeforeCount, reference] {
+        const VisitsInPeriodIntent::Result result = VisitsInPeriodIntent(store).perform(period, weeksBeforeCount, reference);
+        return PeriodAnswer{result.dialog, result.supportingText.value_or(QString()), result.card,
+                            maps(result.visits, &visitMap)};
     });
+    supportingText = answered.supportingText;
+    card = answered.card;
+    visits = answered.visits;
+    return answered.dialog;
 }
 
 QList<QVariantMap> ShortcutsDBusService::PatientsByID(const QStringList &ids)
@@ -140,17 +174,19 @@ QList<QVariantMap> ShortcutsDBusService::PatientsByID(const QStringList &ids)
     const std::optional<QList<QUuid>> parsed = identifiers(ids);
     if (!parsed)
         return {};
-    return answer([&] { return maps(PatientEntityQuery(m_dependencyStore).entities(*parsed), &patientMap); });
+    return answer([store = m_dependencyStore, ids = *parsed] {
+        return maps(PatientEntityQuery(store).entities(ids), &patientMap);
+    });
 }
 
 QList<QVariantMap> ShortcutsDBusService::SuggestedPatients()
 {
-    return answer([&] { return maps(PatientEntityQuery(m_dependencyStore).suggestedEntities(), &patientMap); });
+    return answer([store = m_dependencyStore] { return maps(PatientEntityQuery(store).suggestedEntities(), &patientMap); });
 }
 
 QList<QVariantMap> ShortcutsDBusService::SearchPatients(const QString &text)
 {
-    return answer([&] { return maps(PatientEntityQuery(m_dependencyStore).entities(text), &patientMap); });
+    return answer([store = m_dependencyStore, text] { return maps(PatientEntityQuery(store).entities(text), &patientMap); });
 }
 
 QList<QVariantMap> ShortcutsDBusService::VisitsByID(const QStringList &ids)
@@ -158,7 +194,9 @@ QList<QVariantMap> ShortcutsDBusService::VisitsByID(const QStringList &ids)
     const std::optional<QList<QUuid>> parsed = identifiers(ids);
     if (!parsed)
         return {};
-    return answer([&] { return maps(VisitEntityQuery(m_dependencyStore).entities(*parsed), &visitMap); });
+    return answer([store = m_dependencyStore, ids = *parsed] {
+        return maps(VisitEntityQuery(store).entities(ids), &visitMap);
+    });
 }
 
 } // namespace mivra

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantMap>
+
+#include <type_traits>
 
 namespace mivra {
 
@@ -18,6 +21,8 @@ namespace mivra {
 // that follow up on its answer. Everything is read-only. Patients and visits travel as a{sv}:
 // patients {"id", "name"}, visits {"id", "patientId", "patientName", "date" (ISO 8601, UTC),
 // "dateText", "visitType", "visitTypeTitle", "insurer" (when there is one)}; ids are UUID texts.
+// Calls from the bus are answered later from worker threads, so the database is never read on
+// the thread that serves the bus (the window's).
 class ShortcutsDBusService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -47,11 +52,15 @@ public Q_SLOTS:
     Q_SCRIPTABLE QList<QVariantMap> VisitsByID(const QStringList &ids);
 
 private:
+    // Outside a bus call, runs `body` here and returns its value (empty on failure). In a bus
+    // call, replies later with what `body` returns on a worker, and returns an unused value.
     template <typename F>
-    auto answer(F &&body) -> decltype(body());
+    std::invoke_result_t<F> answer(F body);
     std::optional<QList<QUuid>> identifiers(const QStringList &ids);
 
     AppDependencyStore m_dependencyStore;
+    // Last, so it is destroyed first: it waits for the answers still being read.
+    QThreadPool m_workers;
 };
 
 } // namespace mivra

@@ -20,9 +20,12 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace mivra;
 
@@ -37,14 +40,22 @@ protected:
     std::shared_ptr<PatientRepositorySQLite> patients;
     std::shared_ptr<VisitRepositorySQLite> visits;
     AppDependencyStore store;
+    // Where the last request reached the database.
+    std::atomic<QThread *> readingThread{nullptr};
 
     void SetUp() override
     {
         RepositoryTest::SetUp();
         patients = std::make_shared<PatientRepositorySQLite>(pool);
         visits = std::make_shared<VisitRepositorySQLite>(pool);
-        store = {[this] { return std::static_pointer_cast<PatientRepository>(patients); },
-                 [this] { return std::static_pointer_cast<VisitRepository>(visits); }};
+        store = {[this] {
+                     readingThread = QThread::currentThread();
+                     return std::static_pointer_cast<PatientRepository>(patients);
+                 },
+                 [this] {
+                     readingThread = QThread::currentThread();
+                     return std::static_pointer_cast<VisitRepository>(visits);
+                 }};
     }
 
     // Calls the service from a second connection, so the message really crosses the bus, and
@@ -109,6 +120,8 @@ TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
     EXPECT_EQ(rows[0].value(QStringLiteral("patientName")).toString(), QStringLiteral("Ana Pérez"));
     EXPECT_EQ(rows[0].value(QStringLiteral("visitType")).toString(), QStringLiteral("emergency"));
     EXPECT_EQ(rows[0].value(QStringLiteral("insurer")).toString(), QStringLiteral("humano"));
+    EXPECT_NE(readingThread.load(), nullptr);
+    EXPECT_NE(readingThread.load(), QThread::currentThread()) << "the bus's own thread never reads the database";
 
     const QDBusMessage search = call(client, QStringLiteral("SearchPatients"), {QStringLiteral("ana")});
     ASSERT_EQ(search.type(), QDBusMessage::ReplyMessage) << search.errorMessage().toStdString();
@@ -123,6 +136,19 @@ TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
 
     const QDBusMessage badId = call(client, QStringLiteral("VisitsByID"), {QStringList{QStringLiteral("x")}});
     EXPECT_EQ(badId.type(), QDBusMessage::ErrorMessage);
+
+    // A failure on the worker still answers the caller, with no details. The name stays claimed;
+    // its path now leads to a service whose database fails.
+    ShortcutsDBusService failing({nullptr, []() -> std::shared_ptr<VisitRepository> {
+                                      throw std::runtime_error("no such table: visitRecord");
+                                  }});
+    QDBusConnection::sessionBus().unregisterObject(ShortcutsDBusService::objectPath());
+    ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(ShortcutsDBusService::objectPath(), &failing,
+                                                             QDBusConnection::ExportScriptableSlots));
+    const QDBusMessage failed = call(client, QStringLiteral("VisitsInPeriod"), {QStringLiteral("today"), 1, QString()});
+    ASSERT_EQ(failed.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(failed.errorName(), QStringLiteral("org.freedesktop.DBus.Error.Failed"));
+    EXPECT_FALSE(failed.errorMessage().contains(QStringLiteral("visitRecord")));
 }
 
 TEST_F(ShortcutsDBusServiceTest, ADatabaseFailureAnswersWithoutDetails)
