@@ -2,8 +2,6 @@
 
 #include "QtPrinters.h"
 
-#include <QPointer>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,12 +42,19 @@ TEST(EventBusTest, DeliversSynchronouslyInOrderToCurrentSubscribersOnly)
 TEST(EventBusTest, ADestroyedSubscriberIsNoLongerCalled)
 {
     EventBus &bus = EventBus::shared();
-    auto subscriber = std::make_unique<Subscriber>(bus);
-    QPointer<Subscriber> watch(subscriber.get());
-    subscriber.reset();
+    // The counter outlives its subscriber, so a call after the subscriber is gone shows in it.
+    int callsOfTheDestroyed = 0;
+    auto destroyed = std::make_unique<QObject>();
+    bus.subscribe(destroyed.get(), [&callsOfTheDestroyed](const AppEvent &) { ++callsOfTheDestroyed; });
+    Subscriber live(bus);
+    bus.send(AppEvent::requestPatientSchedule());
 
-    bus.send(AppEvent::dataReloadRequested()); // would touch freed memory if still connected
-    EXPECT_TRUE(watch.isNull());
+    destroyed.reset();
+    bus.send(AppEvent::dataReloadRequested());
+
+    EXPECT_EQ(callsOfTheDestroyed, 1);
+    EXPECT_EQ(live.received, (std::vector<AppEvent::Kind>{AppEvent::Kind::requestPatientSchedule,
+                                                          AppEvent::Kind::dataReloadRequested}));
 }
 
 TEST(EventBusTest, TheSharedBusIsOneObject)
