@@ -16,14 +16,18 @@
 namespace mivra {
 namespace {
 
-TEST(RepositoryRegistrationsTest, EachResolveBuildsANewRepositoryOverTheSharedDatabase)
+TEST(RepositoryRegistrationsTest, EachResolveBuildsANewRepositoryOverTheOneDatabase)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
     MivraContainer container;
-    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
-
+    // Every provider built opens a database file of its own, so repositories share data only
+    // when the container hands them the one shared database.
+    int providers = 0;
+    container.databaseProvider().replace([&folder, &providers] {
+        const QString path = folder.filePath(QStringLiteral("mivra-%1.sqlite").arg(++providers));
+        return std::make_shared<AppDatabaseProvider>(path, false);
+    });
     const auto first = container.patientRepository().resolve();
     const auto second = container.patientRepository().resolve();
     ASSERT_TRUE(first && second);
@@ -35,9 +39,10 @@ TEST(RepositoryRegistrationsTest, EachResolveBuildsANewRepositoryOverTheSharedDa
     patient.createdAt = QDateTime::currentDateTimeUtc();
     patient.updatedAt = patient.createdAt;
     first->save(patient);
-    EXPECT_EQ(second->count(), 1);
+    EXPECT_EQ(second->count(), 1) << "two resolves write and read one database";
+    ASSERT_TRUE(container.patientRepository().resolve()->fetch(patient.id));
 
-    EXPECT_EQ(container.patientRepository().key(), QStringLiteral("patientRepository"));
+    // Every repository is built over that same migrated database.
     EXPECT_EQ(container.attachmentRepository().resolve()->countByPatientID(patient.id), 0);
     EXPECT_TRUE(container.actionItemRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.insuranceInvoiceRepository().resolve()->fetchAll().isEmpty());
@@ -45,8 +50,7 @@ TEST(RepositoryRegistrationsTest, EachResolveBuildsANewRepositoryOverTheSharedDa
     EXPECT_TRUE(container.claimReportRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.customTimelineTemplateRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.patientBatchWriter().resolve());
-    EXPECT_EQ(container.patientBatchWriter().key(), QStringLiteral("patientBatchWriter"));
-    EXPECT_EQ(container.customTimelineTemplateRepository().lifetime(), Lifetime::perResolve);
+    EXPECT_EQ(providers, 1);
 }
 
 } // namespace

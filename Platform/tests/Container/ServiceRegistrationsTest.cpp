@@ -33,9 +33,6 @@ TEST(ServiceRegistrationsTest, ServicesAreBuiltAnewOverTheSharedDatabaseAndFileS
     const auto patientService = container.patientService().resolve();
     ASSERT_TRUE(patientService);
     EXPECT_NE(container.patientService().resolve(), patientService);
-    EXPECT_EQ(container.patientService().key(), QStringLiteral("patientService"));
-    EXPECT_EQ(container.visitService().key(), QStringLiteral("visitService"));
-    EXPECT_EQ(container.clinicalTimelineService().key(), QStringLiteral("clinicalTimelineService"));
 
     // A visit created through the service raises its invoice request in the same database.
     const Patient patient = patientService->createPatient(QStringLiteral("Ana"));
@@ -58,10 +55,10 @@ TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
                                                     folder.filePath(QStringLiteral("tmp")));
     });
 
-    EXPECT_EQ(container.attachmentService().key(), QStringLiteral("attachmentService"));
-    EXPECT_NE(container.attachmentService().resolve(), container.attachmentService().resolve());
+    const auto adding = container.attachmentService().resolve();
+    const auto reading = container.attachmentService().resolve();
+    EXPECT_NE(adding, reading);
     const auto optimisation = container.storageOptimizationService().resolve();
-    EXPECT_EQ(container.storageOptimizationService().key(), QStringLiteral("storageOptimizationService"));
     EXPECT_EQ(container.storageOptimizationService().resolve(), optimisation);
 
     const Patient patient = container.patientService().resolve()->createPatient(QStringLiteral("Ana"));
@@ -72,7 +69,12 @@ TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("hola");
     file.close();
-    const VisitAttachment attachment = container.attachmentService().resolve()->addAttachment(visit.id, picked);
+    const VisitAttachment attachment = adding->addAttachment(visit.id, picked);
+
+    // Another resolve is a new service over the same database and store: it finds and opens it.
+    const auto listed = reading->attachmentsByVisitID(visit.id);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(reading->decryptedData(listed.first()), QByteArray("hola"));
 
     // The service sealed the file into the one shared store, beside the row it saved.
     const auto stored = container.attachmentRepository().resolve()->fetchByVisitID(visit.id);
