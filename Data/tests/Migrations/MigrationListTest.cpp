@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace mivra;
 using namespace mivra::test;
 
@@ -23,20 +25,100 @@ QString fixture(const QString &name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The permanent keys, in registration order: a database records each one it ran, so any change
+// here would run a migration twice or never.
+const char *const pinnedIdentifiers[] = {
+    "2025-01-27-InitialSchema",
+    "2025-01-27-AddVisitType",
+    "2025-01-29-AddImportTables",
+    "2025-11-29-RemoveVisitType",
+    "2025-11-30-AddImportJobColumns",
+    "2025-12-29-RemoveOldImportTables",
+    "2025-12-29-AddSmartImportTables",
+    "2025-12-30-AddDocumentLinesAndUpdateExtractedVisits",
+    "2025-12-30-AddValidationIssues",
+    "2025-12-30-AddSessionMetadata",
+    "2025-12-31-AddPipelineStageAndProcessedLineCount",
+    "2025-12-31-AddSegmentStartToDocumentLines",
+    "2025-01-31-AddRelativeIndexToExtractedVisits",
+    "2025-02-01-AddDisplayOrderToExtractedVisits",
+    "2026-01-10-AddHistoryEntriesTable",
+    "2026-01-19-RemoveAIFields",
+    "2026-01-19-RemoveValidationIssues",
+    "2026-02-22-AddVisitRevisionsTable",
+    "2026-02-23-AddVisitAttachmentsTable",
+    "2026-02-25-AddVisitTranscriptsTable",
+    "2026-02-26-AddTranscriptionJobsTable",
+    "2026-03-02-RefactorVisitTranscriptsAddAttachmentId",
+    "2026-03-02-AddIsInternalToVisitAttachments",
+    "2026-03-09-AddClinicalTracking",
+    "2026-03-10-AddNoteToTimeline",
+    "2026-03-15-CompoundPregnancyTypes",
+    "2026-03-16-FixClinicalTimelineSchema",
+    "2026-03-21-PatientScopedClinicalTemplates",
+    "2026-03-22-ClinicalTimelineCompletedAt",
+    "2026-03-22-AddCloudKitSyncMetadata",
+    "2026-03-22-AddContactIdentifierToPatient",
+    "2026-04-01-PrepareTablesForSyncLayer",
+    "2026-04-02-ExplicitTextForeignKeyTargets",
+    "2026-04-03-RemoveUniqueConstraintsForSyncLayer",
+    "2026-04-04-NormalizeUUIDColumnsToText",
+    "2026-04-07-CloudKitISO8601StringTimestampsTemplateTimeline",
+    "2026-04-08-TemplateTimelineDatetimeColumns",
+    "2026-04-05-DropSmartImportTables",
+    "2026-04-27-AddPatientDocumentsAndActionItems",
+    "2026-04-27-EnsureVisitAttachmentKind",
+    "2026-05-18-RemovePatientDocumentsAndInsuranceStatus",
+    "2026-06-15-AddInsuranceInvoicesTable",
+    "2026-06-15-AddVisitBillingFields",
+    "2026-06-15-AddVisitProcedureDocument",
+    "2026-06-15-AddPatientInsuranceAndClaimSnapshot",
+    "2026-06-15-AddProviderProfileTable",
+    "2026-06-15-ExtendProviderProfile",
+    "2026-06-17-AddPatientDemographics",
+    "2026-06-17-AddCategoryPrices",
+    "2026-06-17-AddNCFSequence",
+    "2026-07-07-Squash1-Recordings",
+    "2026-07-07-Squash2-InsurerTables",
+    "2026-07-07-Squash3-ClaimReports",
+    "2026-07-07-Squash4-CustomTimelines",
+    "2026-07-07-Squash5-ProviderProfileFields",
+    "2026-07-07-Squash6-InsurerIds",
+    "2026-07-08-DropDeadInsuranceFields",
+    "2026-07-08-RenameDRFieldsToEnglish",
+    "2026-07-09-AddRecordingSessionId",
+    "2026-07-10-AddRecordingAudioPayloadsTable",
+    "2026-07-16-VisitCategoriesAsCode",
+    "2026-07-16-InsurerAsCode",
+    "2026-07-17-AddFocusEventsTable",
+    "2026-07-17-RecordingsDropMatchTrailAddPlatform",
+    "2026-07-17-DropFocusEventsTable",
+    "2026-07-18-DropRecordingSessionId",
+    "2026-07-18-NormalizeLegacyVisitTypeText",
+    "2026-07-20-SplitPrimeraHumano",
+    "2026-08-09-InsurerDoctorCodes",
+    "2026-08-09-SeedDoctorCodesFromProviderCodes",
+    "2026-08-10-PatientInsuranceDefaults",
+    "2026-08-25-InvoiceClaimSubmission",
+    "2026-08-25-InvoiceReviewAuthorization",
+    "2026-08-25-EnforceOneGeneratedClaimPerVisit",
+    "2026-08-26-InsuranceInvoiceExtractionProvenance",
+    "2026-08-26-ClaimReportDueDate",
+    "2026-09-01-RepairVisitAttachmentPatientIds",
+    "2026-09-05-ReconcileRestoredPatientIdentities",
+    "2026-09-05-MergeRestoredActivePatientIdentities",
+};
+
 } // namespace
 
-TEST(MigrationListTest, IdentifiersAreUniqueDatedAndInRegistrationOrder)
+TEST(MigrationListTest, IdentifiersArePinnedInRegistrationOrder)
 {
     const std::vector<Migration> &list = migrationList();
-    ASSERT_EQ(list.size(), 79u);
-    EXPECT_EQ(list.front().identifier, QStringLiteral("2025-01-27-InitialSchema"));
-    EXPECT_EQ(list[12].identifier, QStringLiteral("2025-01-31-AddRelativeIndexToExtractedVisits"));
-    EXPECT_EQ(list[37].identifier, QStringLiteral("2026-04-05-DropSmartImportTables"));
-    EXPECT_EQ(list.back().identifier, QStringLiteral("2026-09-05-MergeRestoredActivePatientIdentities"));
-    EXPECT_TRUE(list[31].identifier.startsWith(QStringLiteral("2026-04-01-")));
-    EXPECT_TRUE(list[33].identifier.startsWith(QStringLiteral("2026-04-03-")));
+    ASSERT_EQ(list.size(), std::size(pinnedIdentifiers));
     QSet<QString> seen;
-    for (const Migration &migration : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Migration &migration = list[i];
+        EXPECT_EQ(migration.identifier, QLatin1String(pinnedIdentifiers[i])) << "entry " << i + 1;
         EXPECT_TRUE(migration.body != nullptr) << migration.identifier.toStdString();
         EXPECT_FALSE(seen.contains(migration.identifier)) << migration.identifier.toStdString();
         seen.insert(migration.identifier);
