@@ -1033,5 +1033,70 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The invoice image couldn&apos;t be read.</source>
+        <extracomment>Extraction error: unreadable image</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected extraction engine isn&apos;t installed. Reading is paused.</source>
+        <extracomment>Extraction error: engine missing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign in to the selected extraction engine. Reading is paused.</source>
+        <extracomment>Extraction error: not signed in</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction engine login expired. Reading is paused.</source>
+        <extracomment>Extraction error: login expired</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction engine is temporarily rate limited. Reading is paused; try again after it resets.</source>
+        <extracomment>Extraction error: rate limited</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction engine subscription is unavailable. Reading is paused.</source>
+        <extracomment>Extraction error: subscription</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction engine is offline. Reading is paused.</source>
+        <extracomment>Extraction error: offline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction engine returned an invalid response.</source>
+        <extracomment>Extraction error: invalid response</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction response did not match this invoice.</source>
+        <extracomment>Extraction error: source mismatch</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction response contained an inconsistent amount.</source>
+        <extracomment>Extraction error: suspicious amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The extraction response duplicated a recent invoice.</source>
+        <extracomment>Extraction error: duplicate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No extraction account is available. Reading is paused.</source>
+        <extracomment>Extraction error: connection unavailable</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This device doesn&apos;t read invoices — the Mac processes them and the results sync back.</source>
+        <extracomment>Extraction error: capture-only device</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

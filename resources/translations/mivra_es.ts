@@ -1033,5 +1033,70 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
         <translation>%lld paciente consultó ese día</translation>
     </message>
+    <message>
+        <source>The invoice image couldn&apos;t be read.</source>
+        <extracomment>Extraction error: unreadable image</extracomment>
+        <translation>No se pudo leer la imagen de la factura.</translation>
+    </message>
+    <message>
+        <source>The selected extraction engine isn&apos;t installed. Reading is paused.</source>
+        <extracomment>Extraction error: engine missing</extracomment>
+        <translation>El motor de lectura seleccionado no está instalado. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>Sign in to the selected extraction engine. Reading is paused.</source>
+        <extracomment>Extraction error: not signed in</extracomment>
+        <translation>Inicie sesión en el motor de lectura seleccionado. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>The extraction engine login expired. Reading is paused.</source>
+        <extracomment>Extraction error: login expired</extracomment>
+        <translation>La sesión del motor de lectura expiró. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>The extraction engine is temporarily rate limited. Reading is paused; try again after it resets.</source>
+        <extracomment>Extraction error: rate limited</extracomment>
+        <translation>El motor de lectura alcanzó temporalmente su límite de uso. La lectura está en pausa; inténtelo de nuevo cuando se restablezca.</translation>
+    </message>
+    <message>
+        <source>The extraction engine subscription is unavailable. Reading is paused.</source>
+        <extracomment>Extraction error: subscription</extracomment>
+        <translation>La suscripción del motor de lectura no está disponible. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>The extraction engine is offline. Reading is paused.</source>
+        <extracomment>Extraction error: offline</extracomment>
+        <translation>El motor de lectura no tiene conexión. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>The extraction engine returned an invalid response.</source>
+        <extracomment>Extraction error: invalid response</extracomment>
+        <translation>El motor de lectura devolvió una respuesta no válida.</translation>
+    </message>
+    <message>
+        <source>The extraction response did not match this invoice.</source>
+        <extracomment>Extraction error: source mismatch</extracomment>
+        <translation>La respuesta de la lectura no corresponde a esta factura.</translation>
+    </message>
+    <message>
+        <source>The extraction response contained an inconsistent amount.</source>
+        <extracomment>Extraction error: suspicious amount</extracomment>
+        <translation>La respuesta de la lectura contenía un monto incoherente.</translation>
+    </message>
+    <message>
+        <source>The extraction response duplicated a recent invoice.</source>
+        <extracomment>Extraction error: duplicate</extracomment>
+        <translation>La respuesta de la lectura duplicaba una factura reciente.</translation>
+    </message>
+    <message>
+        <source>No extraction account is available. Reading is paused.</source>
+        <extracomment>Extraction error: connection unavailable</extracomment>
+        <translation>No hay ninguna cuenta de lectura disponible. La lectura está en pausa.</translation>
+    </message>
+    <message>
+        <source>This device doesn&apos;t read invoices — the Mac processes them and the results sync back.</source>
+        <extracomment>Extraction error: capture-only device</extracomment>
+        <translation>Este dispositivo no lee facturas: el Mac las procesa y los resultados se sincronizan de vuelta.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,331 @@
+#include "FakeAITools.h"
+
+#include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace mivra;
+
+namespace {
+
+using Case = InsuranceExtractionError::Case;
+using Engine = ConnectedInvoiceEngine;
+
+QByteArray answerJson(const QByteArray &extra = {})
+{
+    return R"({"source_filename":"@NAME@","document_number":"F-1","insurer":"ARS Humano","patient_name":"Ana Perez",)"
+           R"("amount_claimed":1500,"amount_components":[1000,500],"service_date":"2025-03-04",)"
+           R"("extraction_notes":{"insurer":"billing address smudged; network stamp"})"
+        + extra + "}";
+}
+
+QByteArray quoted(QByteArray json)
+{
+    json.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n");
+    return "\"" + json + "\"";
+}
+
+// Streams shaped as the tools print them.
+QByteArray claudeStream(const QByteArray &answer, const QByteArray &rateLimitStatus = "allowed", bool isError = false)
+{
+    return R"({"type":"system","subtype":"init","cwd":"/tmp","tools":["Read"],"permissionMode":"dontAsk"})" "\n"
+           R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"Reading the invoice."}]}})" "\n"
+           R"({"type":"rate_limit_event","rate_limit_info":{"status":")" + rateLimitStatus + R"(","rateLimitType":"five_hour"}})" "\n"
+           R"({"type":"result","subtype":"success","is_error":)" + QByteArray(isError ? "true" : "false")
+        + R"(,"result":)" + quoted("```json\n" + answer + "\n```") + "}\n";
+}
+
+QByteArray codexStream(const QByteArray &answer)
+{
+    return R"({"type":"thread.started","thread_id":"t-1"})" "\n"
+           R"({"type":"turn.started"})" "\n"
+           R"({"type":"error","message":"Reconnecting... 1/5"})" "\n"
+           R"({"type":"item.completed","item":{"id":"item_0","type":"reasoning","text":"**Reading**"}})" "\n"
+           R"({"type":"item.completed","item":{"id":"item_1","type":"agent_message","text":)" + quoted(answer) + "}}\n"
+           R"({"type":"turn.completed","usage":{"input_tokens":10,"output_tokens":5}})" "\n";
+}
+
+QByteArray streamFor(Engine engine, const QByteArray &answer)
+{
+    return engine == Engine::claude ? claudeStream(answer) : codexStream(answer);
+}
+
+class ExtractionFixture
+{
+public:
+    ConnectedCLIInvoiceExtractionService service(Engine engine, std::shared_ptr<InvoiceCLIProcessRunning> runner = {})
+    {
+        if (!runner)
+            runner = tools.runner();
+        return ConnectedCLIInvoiceExtractionService(engine, std::move(runner), [] { return QSet<QString>{}; },
+                                                    tools.temporaryRoot());
+    }
+
+    QStringList workingFolders() const
+    {
+        return QDir(tools.temporaryRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    std::optional<Case> failureOf(ConnectedCLIInvoiceExtractionService &reader, const QString &image)
+    {
+        try {
+            reader.extract(image);
+        } catch (const InsuranceExtractionError &error) {
+            return error.errorCase();
+        }
+        return std::nullopt;
+    }
+
+    FakeAITools tools;
+};
+
+class EngineReadingTest : public ::testing::TestWithParam<Engine>, protected ExtractionFixture {};
+
+TEST_P(EngineReadingTest, RunsTheHardenedLineOnTheImageAloneInAPrivateFolder)
+{
+    const Engine engine = GetParam();
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(engine);
+    behaviour.readingOutput = streamFor(engine, answerJson());
+    tools.install(engine, behaviour);
+    ConnectedCLIInvoiceExtractionService reader = service(engine);
+
+    const InsuranceExtractionResult result = reader.extract(tools.writeImage(QStringLiteral("Ana Perez factura.JPG")));
+
+    // The image goes in under a random name, never the patient's file name.
+    const QString name = tools.recorded(engine, QStringLiteral("listing"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F-]{36}\\.jpg$")).match(name).hasMatch()) << name.toStdString();
+    const QString prompt = ConnectedCLIInvoiceExtractionService::prompt(name);
+    const QStringList expected = engine == Engine::claude
+        ? QStringList{QStringLiteral("-p"), prompt, QStringLiteral("--output-format"), QStringLiteral("stream-json"),
+                      QStringLiteral("--verbose"), QStringLiteral("--tools"), QStringLiteral("Read"),
+                      QStringLiteral("--allowedTools"), QStringLiteral("Read"), QStringLiteral("--permission-mode"),
+                      QStringLiteral("dontAsk"), QStringLiteral("--permission-prompts"), QStringLiteral("none"),
+                      QStringLiteral("--restricted"), QStringLiteral("--safe-mode"), QStringLiteral("--strict-mcp-config"),
+                      QStringLiteral("--disable-slash-commands"), QStringLiteral("--no-session-persistence")}
+        : QStringList{QStringLiteral("exec"), QStringLiteral("--json"), QStringLiteral("--sandbox"), QStringLiteral("read-only"),
+                      QStringLiteral("--skip-git-repo-check"), QStringLiteral("--ephemeral"),
+                      QStringLiteral("--ignore-user-config"), QStringLiteral("--ignore-rules"), QStringLiteral("-c"),
+                      QStringLiteral("approval_policy=never"), QStringLiteral("-c"), QStringLiteral("web_search=disabled"),
+                      QStringLiteral("--disable"), QStringLiteral("shell_tool"), QStringLiteral("--disable"), QStringLiteral("apps"),
+                      QStringLiteral("--disable"), QStringLiteral("plugins"), QStringLiteral("--disable"),
+                      QStringLiteral("browser_use"), QStringLiteral("--disable"), QStringLiteral("computer_use"),
+                      QStringLiteral("--disable"), QStringLiteral("image_generation"), QStringLiteral("--disable"),
+                      QStringLiteral("hooks"), QStringLiteral("--color"), QStringLiteral("never"), QStringLiteral("--image"),
+                      name, QStringLiteral("--"), prompt};
+    EXPECT_EQ(tools.recordedArguments(engine), expected);
+
+    const QString folder = tools.recorded(engine, QStringLiteral("cwd"));
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("mivra-invoice-")));
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(tools.temporaryRoot()).canonicalFilePath());
+    EXPECT_EQ(tools.recorded(engine, QStringLiteral("mode")), QStringLiteral("700"));
+    EXPECT_EQ(tools.recorded(engine, QStringLiteral("stdin")), QStringLiteral("/dev/null"));
+    EXPECT_TRUE(workingFolders().isEmpty());
+
+    // A good answer that happens to mention billing or a network is still a good answer.
+    EXPECT_EQ(result.insurer, QStringLiteral("ARS Humano"));
+    EXPECT_EQ(result.amountClaimed, 1500.0);
+    EXPECT_EQ(result.serviceDate, QDateTime(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_TRUE(result.rawText.contains(QStringLiteral("item.completed")) || result.rawText.contains(QStringLiteral("\"result\"")));
+}
+
+TEST_P(EngineReadingTest, TheLaterOfTwoAnswersWins)
+{
+    const Engine engine = GetParam();
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(engine);
+    behaviour.readingOutput = streamFor(engine, answerJson(R"(,"member_id":"early")"))
+        + answerJson(R"(,"member_id":"late")").replace("\n", " ") + "\n";
+    tools.install(engine, behaviour);
+    ConnectedCLIInvoiceExtractionService reader = service(engine);
+    EXPECT_EQ(reader.extract(tools.writeImage(QStringLiteral("a.jpg"))).memberId, QStringLiteral("late"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineReadingTest, ::testing::Values(Engine::claude, Engine::codex),
+                         [](const ::testing::TestParamInfo<Engine> &info) { return toText(info.param).toStdString(); });
+
+struct FailureCase {
+    const char *name;
+    Engine engine;
+    FakeToolBehaviour behaviour;
+    std::optional<Case> expected;
+    bool readingRuns;
+};
+
+FakeToolBehaviour withReading(Engine engine, QByteArray output, int exit = 0, QByteArray error = {})
+{
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(engine);
+    behaviour.readingOutput = std::move(output);
+    behaviour.readingExit = exit;
+    behaviour.readingError = std::move(error);
+    return behaviour;
+}
+
+FakeToolBehaviour withStatus(Engine engine, QByteArray output, int exit, QByteArray error = {})
+{
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(engine);
+    behaviour.statusOutput = std::move(output);
+    behaviour.statusExit = exit;
+    behaviour.statusError = std::move(error);
+    return behaviour;
+}
+
+class ExtractionTest : public ::testing::Test, protected ExtractionFixture {};
+
+class ReadingFailureTest : public ::testing::TestWithParam<FailureCase>, protected ExtractionFixture {};
+
+TEST_P(ReadingFailureTest, ClassifiesOnlyWhatFailed)
+{
+    const FailureCase c = GetParam();
+    tools.install(c.engine, c.behaviour);
+    ConnectedCLIInvoiceExtractionService reader = service(c.engine);
+    EXPECT_EQ(failureOf(reader, tools.writeImage(QStringLiteral("a.jpg"))), c.expected);
+    EXPECT_EQ(tools.hasRead(c.engine), c.readingRuns);
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReadingFailureTest,
+    ::testing::Values(
+        FailureCase{"ClaudeSignedOut", Engine::claude, withStatus(Engine::claude, R"({"loggedIn":false})", 1), Case::notSignedIn, false},
+        FailureCase{"CodexSignedOut", Engine::codex, withStatus(Engine::codex, "", 1, "Not logged in\n"), Case::notSignedIn, false},
+        FailureCase{"CodexNotLoggedInDespiteExitZero", Engine::codex, withStatus(Engine::codex, "Not logged in\n", 0),
+                    Case::notSignedIn, false},
+        FailureCase{"ClaudeRateLimitRejected", Engine::claude,
+                    withReading(Engine::claude, claudeStream("You have hit your limit", "rejected", true)), Case::rateLimited, true},
+        FailureCase{"ClaudeRateLimitWarningStillReads", Engine::claude,
+                    withReading(Engine::claude, claudeStream(answerJson(), "allowed_warning")), std::nullopt, true},
+        FailureCase{"ClaudeResultIsError", Engine::claude,
+                    withReading(Engine::claude, R"({"type":"assistant","message":{"content":[]},"error":"authentication_failed"})" "\n"
+                                                R"({"type":"result","subtype":"success","is_error":true,"result":"Invalid API key"})" "\n"),
+                    Case::loginExpired, true},
+        FailureCase{"CodexTurnFailed", Engine::codex,
+                    withReading(Engine::codex, R"({"type":"turn.started"})" "\n"
+                                               R"({"type":"turn.failed","error":{"message":"stream error: network_error"}})" "\n", 1),
+                    Case::offline, true},
+        FailureCase{"NonZeroExitWithoutOutput", Engine::codex, withReading(Engine::codex, "", 1), Case::invalidVendorResponse, true},
+        FailureCase{"NonZeroExitRateLimitText", Engine::claude, withReading(Engine::claude, "", 1, "Error: 429 rate limit exceeded\n"),
+                    Case::rateLimited, true},
+        FailureCase{"NoAnswer", Engine::codex, withReading(Engine::codex, codexStream("I could not read it.")),
+                    Case::invalidVendorResponse, true},
+        FailureCase{"SuspiciousAmounts", Engine::codex,
+                    withReading(Engine::codex, codexStream(R"({"source_filename":"@NAME@","amount_claimed":1500,"amount_components":[1000,499]})")),
+                    Case::suspiciousAmount, true},
+        FailureCase{"SourceMismatch", Engine::claude,
+                    withReading(Engine::claude, claudeStream(R"({"source_filename":"other.jpg","amount_claimed":10})")),
+                    Case::sourceMismatch, true}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ExtractionTest, AMissingToolOrImageRunsNoReading)
+{
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::claude);
+    EXPECT_EQ(failureOf(reader, tools.writeImage(QStringLiteral("a.jpg"))), Case::engineNotInstalled);
+    EXPECT_EQ(failureOf(reader, QStringLiteral("/no/such/invoice.jpg")), Case::imageUnreadable);
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+struct StatusCase {
+    const char *name;
+    Engine engine;
+    QByteArray version;
+    QByteArray status;
+    ConnectedInvoiceEngineStatus expected;
+};
+
+class ConnectionStatusTest : public ::testing::TestWithParam<StatusCase>, protected ExtractionFixture {};
+
+TEST_P(ConnectionStatusTest, ReadsVersionThenSignIn)
+{
+    const StatusCase c = GetParam();
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(c.engine);
+    behaviour.versionOutput = c.version;
+    if (!c.status.isEmpty())
+        behaviour.statusOutput = c.status;
+    tools.install(c.engine, behaviour);
+    EXPECT_EQ(service(c.engine).connectionStatus(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ConnectionStatusTest,
+    ::testing::Values(StatusCase{"CodexOld", Engine::codex, "codex-cli 0.144.0", {}, ConnectedInvoiceEngineStatus::upgradeAvailable},
+                      StatusCase{"CodexMinimum", Engine::codex, "codex-cli 0.145.0", {}, ConnectedInvoiceEngineStatus::connected},
+                      StatusCase{"ClaudeAnyVersion", Engine::claude, "0.1.0", {}, ConnectedInvoiceEngineStatus::connected},
+                      StatusCase{"NoVersion", Engine::codex, "codex-cli dev", {}, ConnectedInvoiceEngineStatus::notInstalled},
+                      StatusCase{"CodexLoggedInCaps", Engine::codex, "codex-cli 0.171.0", "LOGGED IN", ConnectedInvoiceEngineStatus::connected},
+                      StatusCase{"ClaudeNoLoggedInKey", Engine::claude, "2.1.346", R"({"authMethod":"none"})",
+                                 ConnectedInvoiceEngineStatus::notSignedIn},
+                      StatusCase{"ClaudeNotJson", Engine::claude, "2.1.346", "Logged in", ConnectedInvoiceEngineStatus::notSignedIn}),
+    [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
+
+// Forwards to the real runner, noting the time-out each command asked for and cutting the
+// reading's five minutes to one second.
+class ShortTimeoutRunner : public InvoiceCLIProcessRunning
+{
+public:
+    explicit ShortTimeoutRunner(std::shared_ptr<InvoiceCLIProcessRunning> inner) : m_inner(std::move(inner)) {}
+
+    QString run(const CLIRunRequest &request) override
+    {
+        CLIRunRequest shortened = request;
+        {
+            const std::lock_guard lock(m_mutex);
+            requested.append(request.timeout.value_or(std::chrono::seconds(-1)));
+        }
+        if (request.timeout == ConnectedCLIInvoiceExtractionService::readingTimeout)
+            shortened.timeout = std::chrono::seconds(1);
+        return m_inner->run(shortened);
+    }
+
+    QList<std::chrono::seconds> requested;
+
+private:
+    std::shared_ptr<InvoiceCLIProcessRunning> m_inner;
+    std::mutex m_mutex;
+};
+
+TEST_F(ExtractionTest, AToolThatNeverAnswersIsOfflineAndIsStopped)
+{
+    FakeToolBehaviour behaviour = withReading(Engine::claude, claudeStream(answerJson()));
+    behaviour.readingSleepSeconds = 30;
+    tools.install(Engine::claude, behaviour);
+    auto runner = std::make_shared<ShortTimeoutRunner>(tools.runner());
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::claude, runner);
+
+    EXPECT_EQ(failureOf(reader, tools.writeImage(QStringLiteral("a.jpg"))), Case::offline);
+    EXPECT_EQ(runner->requested, (QList<std::chrono::seconds>{std::chrono::seconds(30), std::chrono::seconds(30),
+                                                               std::chrono::seconds(300)}));
+    const qint64 pid = tools.recorded(Engine::claude, QStringLiteral("pid")).toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+TEST_F(ExtractionTest, ACancelledReadingLeavesNothingAndIsNoInvoiceFailure)
+{
+    FakeToolBehaviour behaviour = withReading(Engine::codex, codexStream(answerJson()));
+    behaviour.readingSleepSeconds = 30;
+    tools.install(Engine::codex, behaviour);
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::codex);
+    const CLIRunCancellation cancellation;
+    std::thread canceller([this, cancellation] {
+        for (int i = 0; i < 200 && !tools.hasRead(Engine::codex); ++i)
+            QThread::msleep(25);
+        cancellation.cancel();
+    });
+    try {
+        reader.extract(tools.writeImage(QStringLiteral("a.jpg")), cancellation);
+        ADD_FAILURE() << "expected a cancellation";
+    } catch (const CLIProcessError &error) {
+        EXPECT_EQ(error.kind(), CLIProcessError::Kind::cancelled);
+    }
+    canceller.join();
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "InvoiceReading/CLIFailureClassification.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace mivra::CLIFailureClassification {
+
+namespace {
+
+using Case = InsuranceExtractionError::Case;
+
+// Earlier markers win over later ones in mixed texts.
+const std::pair<QLatin1String, Case> failureMarkers[] = {
+    {QLatin1String("command not found"), Case::engineNotInstalled},
+    {QLatin1String("no such file"), Case::engineNotInstalled},
+    {QLatin1String("authentication_failed"), Case::loginExpired},
+    {QLatin1String("authentication_error"), Case::loginExpired},
+    {QLatin1String("login_expired"), Case::loginExpired},
+    {QLatin1String("login expired"), Case::loginExpired},
+    {QLatin1String("not_authenticated"), Case::notSignedIn},
+    {QLatin1String("not logged"), Case::notSignedIn},
+    {QLatin1String("sign in"), Case::notSignedIn},
+    {QLatin1String("rate_limit"), Case::rateLimited},
+    {QLatin1String("rate_limited"), Case::rateLimited},
+    {QLatin1String("rate limit"), Case::rateLimited},
+    {QLatin1String("5-hour"), Case::rateLimited},
+    {QLatin1String("subscription_lapsed"), Case::subscriptionLapsed},
+    {QLatin1String("subscription"), Case::subscriptionLapsed},
+    {QLatin1String("billing"), Case::subscriptionLapsed},
+    {QLatin1String("insufficient_quota"), Case::subscriptionLapsed},
+    {QLatin1String("insufficient quota"), Case::subscriptionLapsed},
+    {QLatin1String("payment_required"), Case::subscriptionLapsed},
+    {QLatin1String("payment required"), Case::subscriptionLapsed},
+    {QLatin1String("requires a paid plan"), Case::subscriptionLapsed},
+    {QLatin1String("plan required"), Case::subscriptionLapsed},
+    {QLatin1String("network_error"), Case::offline},
+    {QLatin1String("connection_error"), Case::offline},
+    {QLatin1String("network"), Case::offline},
+    {QLatin1String("offline"), Case::offline},
+    {QLatin1String("connection"), Case::offline},
+};
+
+QString lowerType(const QJsonObject &object)
+{
+    const QJsonValue type = object.value(QLatin1String("type"));
+    return type.isString() ? type.toString().toLower() : QString();
+}
+
+} // namespace
+
+std::optional<QJsonValue> jsonEvent(const QString &line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    if (document.isArray())
+        return QJsonValue(document.array());
+    return std::nullopt;
+}
+
+QStringList outputLines(const QString &output)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\x{000A}-\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
+    return output.split(lineBreak, Qt::SkipEmptyParts);
+}
+
+Failure classifyFailure(const QString &lowerCasedText)
+{
+    for (const auto &[marker, failure] : failureMarkers) {
+        if (lowerCasedText.contains(marker))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+Failure failureInStreamEvent(const QJsonValue &event)
+{
+    if (event.isArray()) {
+        for (const QJsonValue &element : event.toArray()) {
+            if (const Failure failure = failureInStreamEvent(element))
+                return failure;
+        }
+        return std::nullopt;
+    }
+    if (!event.isObject())
+        return std::nullopt;
+
+    const QJsonObject object = event.toObject();
+    const QString type = lowerType(object);
+    if (type == QLatin1String("rate_limit_event")) {
+        const QString status =
+            object.value(QLatin1String("rate_limit_info")).toObject().value(QLatin1String("status")).toString().toLower();
+        if (status == QLatin1String("rejected"))
+            return Case::rateLimited;
+        if (!status.isEmpty())
+            return std::nullopt;
+    }
+
+    QStringList texts;
+    for (const QLatin1String key : {QLatin1String("error"), QLatin1String("code"), QLatin1String("message")}) {
+        const QJsonValue value = object.value(key);
+        if (value.isString())
+            texts.append(value.toString());
+    }
+    if (type.contains(QLatin1String("error")) || !texts.isEmpty()) {
+        if (const Failure failure = classifyFailure((type + QLatin1Char(' ') + texts.join(QLatin1Char(' '))).toLower()))
+            return failure;
+    }
+    for (const QJsonValue &member : object) {
+        if (const Failure failure = failureInStreamEvent(member))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+Failure classifyOutput(const QString &output)
+{
+    for (const QString &line : outputLines(output)) {
+        if (const std::optional<QJsonValue> event = jsonEvent(line)) {
+            if (const Failure failure = failureInStreamEvent(*event))
+                return failure;
+        }
+    }
+    // Outside the events an underscore spelling is some identifier, not a limit report.
+    QString text = output.toLower();
+    text.replace(QLatin1String("rate_limit"), QLatin1String("rate-limit"));
+    return classifyFailure(text);
+}
+
+bool reportsFailedRun(const QString &output)
+{
+    for (const QString &line : outputLines(output)) {
+        const std::optional<QJsonValue> value = jsonEvent(line);
+        if (!value || !value->isObject())
+            continue;
+        const QJsonObject event = value->toObject();
+        const QString type = lowerType(event);
+        if (type == QLatin1String("turn.failed"))
+            return true;
+        if (type == QLatin1String("result") && event.value(QLatin1String("is_error")).toBool(false))
+            return true;
+    }
+    return false;
+}
+
+} // namespace mivra::CLIFailureClassification

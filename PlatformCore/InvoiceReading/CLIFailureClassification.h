@@ -1,0 +1,41 @@
+#pragma once
+
+#include "InvoiceReading/InsuranceExtraction.h"
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace mivra {
+
+// Turns what a failed tool run printed into the account-level failure behind it, so reading can
+// wait for the doctor instead of failing the invoice. Only failed runs are classified: a
+// successful answer may well mention "billing" or "connection".
+namespace CLIFailureClassification {
+
+using Failure = std::optional<InsuranceExtractionError::Case>;
+
+// The output's lines, split at every line break (LF, CR, CRLF, VT, FF, NEL, LS, PS); empty lines dropped.
+QStringList outputLines(const QString &output);
+
+// The line parsed as a JSON object or array; nothing for any other line.
+std::optional<QJsonValue> jsonEvent(const QString &line);
+
+// The first failure marker found in an already lower-cased text.
+Failure classifyFailure(const QString &lowerCasedText);
+
+// The failure one streamed JSON event reports, searched depth first. A rate-limit event decides
+// alone: only the status "rejected" is a limit; "allowed" and "allowed_warning" are not.
+Failure failureInStreamEvent(const QJsonValue &event);
+
+// The failure a whole output reports: its JSON events first, then markers in the whole text.
+Failure classifyOutput(const QString &output);
+
+// Whether a run that exited 0 still says it failed: a final result with "is_error" true, or a
+// "turn.failed" event.
+bool reportsFailedRun(const QString &output);
+
+} // namespace CLIFailureClassification
+} // namespace mivra
