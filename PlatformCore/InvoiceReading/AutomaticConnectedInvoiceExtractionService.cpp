@@ -1,0 +1,108 @@
+#include "InvoiceReading/AutomaticConnectedInvoiceExtractionService.h"
+
+#include "InvoiceReading/InvoiceAccountState.h"
+
+#include <QList>
+
+namespace mivra {
+
+namespace {
+
+using Case = InsuranceExtractionError::Case;
+
+struct Candidate {
+    ConnectedInvoiceEngine engine;
+    bool hadStoredFailure;
+};
+
+bool isUsable(ConnectedInvoiceEngineStatus status)
+{
+    return status == ConnectedInvoiceEngineStatus::connected || status == ConnectedInvoiceEngineStatus::upgradeAvailable;
+}
+
+// Failures that say the account, not the invoice, is the trouble: the other engine may do.
+bool movesOn(Case failure)
+{
+    return InsuranceExtractionError::isAccountLevel(failure) && failure != Case::notAvailableOnThisDevice;
+}
+
+} // namespace
+
+AutomaticConnectedInvoiceExtractionService::AutomaticConnectedInvoiceExtractionService(
+    std::shared_ptr<ConnectedCLIInvoiceExtractionService> codex, std::shared_ptr<ConnectedCLIInvoiceExtractionService> claude)
+    : m_codex(std::move(codex))
+    , m_claude(std::move(claude))
+{
+}
+
+const std::shared_ptr<ConnectedCLIInvoiceExtractionService> &
+AutomaticConnectedInvoiceExtractionService::service(ConnectedInvoiceEngine engine) const
+{
+    return engine == ConnectedInvoiceEngine::codex ? m_codex : m_claude;
+}
+
+InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extract(const QString &imagePath,
+                                                                              const CLIRunCancellation &cancellation)
+{
+    return extract(imagePath, cancellation, true);
+}
+
+InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extractSkippingStoredFailures(
+    const QString &imagePath, const CLIRunCancellation &cancellation)
+{
+    return extract(imagePath, cancellation, false);
+}
+
+InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extract(const QString &imagePath,
+                                                                              const CLIRunCancellation &cancellation,
+                                                                              bool retryStored)
+{
+    QList<Candidate> candidates;
+    std::optional<Case> lastFailure;
+    for (const ConnectedInvoiceEngine engine : allCases<ConnectedInvoiceEngine>()) {
+        if (!InvoiceAccountConsent::isGranted(engine))
+            continue;
+        const bool stored = InvoiceAccountConnectionState::load(engine).has_value();
+        if (stored && !retryStored)
+            continue;
+        const ConnectedInvoiceEngineStatus status = service(engine)->connectionStatus(cancellation);
+        if (cancellation.isCancelled())
+            throw CLIProcessError::cancelled();
+        if (isUsable(status)) {
+            candidates.append({engine, stored});
+            continue;
+        }
+        lastFailure = status == ConnectedInvoiceEngineStatus::notInstalled ? Case::engineNotInstalled : Case::notSignedIn;
+        InvoiceAccountConnectionState::save(lastFailure, engine);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return !a.hadStoredFailure && b.hadStoredFailure; });
+    if (candidates.isEmpty())
+        throw InsuranceExtractionError(lastFailure.value_or(Case::connectionNotReady));
+
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const ConnectedInvoiceEngine engine = candidates[i].engine;
+        try {
+            InsuranceExtractionResult result = service(engine)->extract(imagePath, cancellation);
+            InvoiceAccountConnectionState::save(std::nullopt, engine);
+            return result;
+        } catch (const InsuranceExtractionError &error) {
+            InvoiceAccountConnectionState::save(error.errorCase(), engine);
+            if (!movesOn(error.errorCase()) || i + 1 == candidates.size())
+                throw;
+        }
+    }
+    Q_UNREACHABLE();
+}
+
+bool AutomaticConnectedInvoiceExtractionService::isConnectionAvailable()
+{
+    for (const ConnectedInvoiceEngine engine : allCases<ConnectedInvoiceEngine>()) {
+        if (InvoiceAccountConsent::isGranted(engine) && !InvoiceAccountConnectionState::load(engine)
+            && isUsable(service(engine)->connectionStatus()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace mivra
