@@ -26,13 +26,13 @@ function(mivra_add_library name)
   mivra_set_warnings(${name})
 endfunction()
 
-# mivra_add_test(<name> SOURCES ... LINKS ...)
-# One GoogleTest executable, registered with CTest as one test.
+# mivra_add_test(<name> SOURCES ... LINKS ... [PROPERTIES <ctest property> <value> ...])
+# One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
 function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} Qt6::Gui GTest::gtest GTest::gmock)
   mivra_set_warnings(${name})
@@ -42,4 +42,7 @@ function(mivra_add_test name)
   # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
   # more than the tests themselves. Run a single case with the executable's --gtest_filter.
   add_test(NAME ${name} COMMAND ${name})
+  if(ARG_PROPERTIES)
+    set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+  endif()
 endfunction()

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 namespace mivra::AttachmentCrypto {
 
@@ -68,6 +69,18 @@ public:
 private:
     QByteArray &m_bytes;
 };
+
+// The failure as a system error, whose description the logger knows; the path stays out, since it
+// names a patient's files.
+std::system_error fileFailure(const QFile &file, const char *what)
+{
+    std::errc reason = std::errc::io_error;
+    if (!file.exists())
+        reason = std::errc::no_such_file_or_directory;
+    else if (file.error() == QFileDevice::PermissionsError)
+        reason = std::errc::permission_denied;
+    return std::system_error(std::make_error_code(reason), what);
+}
 
 } // namespace
 
@@ -177,10 +190,8 @@ QByteArray readFileDecryptingIfNeeded(const QString &path, const std::optional<Q
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
-    const auto readFailure = [&] {
-        return std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-    };
+        throw fileFailure(file, "Cannot open a stored file");
+    const auto readFailure = [&] { return fileFailure(file, "Cannot read a stored file"); };
     const QByteArray start = file.peek(ciphertextOffset);
     const qsizetype size = file.size();
     if (!isEncrypted(start) || size < overhead) {

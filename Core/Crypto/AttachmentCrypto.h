@@ -115,8 +115,8 @@ QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key 
 bool isEncrypted(QByteArrayView data) noexcept;
 
 // The whole file's plaintext: a blob is opened, anything else (files stored before encryption)
-// is returned unchanged. Throws std::runtime_error when the file cannot be read, and what
-// decrypt() throws.
+// is returned unchanged. Throws std::system_error when the file cannot be read (its text never
+// names the path), and what decrypt() throws. The file store's reads throw FileError instead.
 QByteArray readFileDecryptingIfNeeded(const QString &path, const std::optional<QByteArray> &key = std::nullopt);
 
 // The device data key; made, stored and read back on first use. Throws

@@ -30,7 +30,7 @@ public:
     // a stored path that leaves the attachments folder.
     virtual QString fileURL(const VisitAttachment &attachment) const = 0;
     virtual QByteArray decryptedData(const VisitAttachment &attachment) const = 0;
-    // The caller calls cleanup() when done.
+    // The copy removes itself when its holder lets go of it.
     virtual FileStorageManager::DecryptedFile decryptedCopy(const VisitAttachment &attachment) const = 0;
     // Rows only; the stored files stay on disk.
     virtual void deleteAttachments(const QUuid &visitID) = 0;

@@ -1,6 +1,5 @@
 #include "Files/AttachmentServiceDefault.h"
 
-#include "Crypto/AttachmentCrypto.h"
 #include "Files/AttachmentServiceError.h"
 #include "Files/ContentType.h"
 #include "Infrastructure/LogCategories.h"
@@ -117,7 +116,7 @@ QString AttachmentServiceDefault::fileURL(const VisitAttachment &attachment) con
 
 QByteArray AttachmentServiceDefault::decryptedData(const VisitAttachment &attachment) const
 {
-    return AttachmentCrypto::readFileDecryptingIfNeeded(fileURL(attachment), m_fileStorageManager->encryptionKey());
+    return m_fileStorageManager->decryptedAttachmentData(attachment.storagePath);
 }
 
 FileStorageManager::DecryptedFile AttachmentServiceDefault::decryptedCopy(const VisitAttachment &attachment) const

@@ -1,15 +1,18 @@
 #include "Files/FileStorageManager.h"
 
 #include "Crypto/AttachmentCrypto.h"
-#include "Database/PrivateFiles.h"
+#include "Crypto/SealingKey.h"
 #include "Domain/Uuid.h"
+#include "Files/FileFailure.h"
 #include "Files/SafePath.h"
+#include "Files/SealedFile.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -22,82 +25,10 @@ const QString invoicesFolderName = QStringLiteral("insurance-invoices");
 const QString recordingsFolderName = QStringLiteral("recordings");
 const QString decryptedFolderName = QStringLiteral("mivra-decrypted");
 
-FileError readError(const QFile &file)
-{
-    if (!file.exists())
-        return FileError(FileError::Code::fileReadNoSuchFile);
-    if (file.error() == QFileDevice::PermissionsError)
-        return FileError(FileError::Code::fileReadNoPermission);
-    return FileError(FileError::Code::fileReadUnknown);
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw readError(file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FileError::Code::fileReadUnknown);
-    return bytes;
-}
-
-// One atomic write: the bytes go to a temporary file that then takes the target's place.
-void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly = false)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileError(file.error() == QFileDevice::PermissionsError ? FileError::Code::fileWriteNoPermission
-                                                                       : FileError::Code::fileWriteUnknown);
-    }
-    if (ownerOnly)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw FileError(FileError::Code::fileWriteUnknown);
-    }
-    if (!file.commit())
-        throw FileError(FileError::Code::fileWriteUnknown);
-}
-
 void makeFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
         throw FileError(FileError::Code::fileWriteUnknown);
-}
-
-void makePrivateFolder(const QString &path)
-{
-    if (!PrivateFiles::makeFolder(path))
-        throw FileError(FileError::Code::fileWriteUnknown);
-    // A folder left by an earlier run keeps whatever mode it had: narrow it again.
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        throw FileError(FileError::Code::fileWriteNoPermission);
-}
-
-bool somethingAt(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// Removes a file or link, or a real folder with its content; a link to a folder loses only the link.
-bool removeItem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
-}
-
-QString pathExtension(const QString &path)
-{
-    return QFileInfo(path).suffix();
-}
-
-QString withExtension(const QString &name, const QString &extension)
-{
-    return extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
 }
 
 // Lists a folder's entries; hidden entries only when asked. A folder that cannot be read throws.
@@ -115,18 +46,12 @@ void touch(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw readError(file);
+        throw FileFailure::reading(file);
     if (!file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime))
         throw FileError(FileError::Code::fileWriteUnknown);
 }
 
 } // namespace
-
-void FileStorageManager::DecryptedFile::cleanup() const
-{
-    if (isTemporary)
-        QFile::remove(url);
-}
 
 QString FileStorageManager::InitializationError::localizedDescription() const
 {
@@ -134,38 +59,54 @@ QString FileStorageManager::InitializationError::localizedDescription() const
     return QCoreApplication::translate("Mivra", "Application Support directory not available");
 }
 
+namespace {
+
+QString baseFolder(const std::optional<QString> &given)
+{
+    if (given)
+        return *given;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        throw FileStorageManager::InitializationError();
+    return folder;
+}
+
+std::shared_ptr<const SealingKey> sealingKey(const std::optional<QByteArray> &given)
+{
+    return given ? std::make_shared<const SealingKey>(*given) : std::make_shared<const SealingKey>();
+}
+
+} // namespace
+
 FileStorageManager::FileStorageManager(std::optional<QString> baseURL, std::optional<QByteArray> encryptionKey,
                                        std::optional<QString> temporaryRoot)
-    : m_encryptionKey(std::move(encryptionKey))
+    : m_baseURL(baseFolder(baseURL))
+    , m_temporaryRoot(temporaryRoot ? *temporaryRoot : QFileInfo(decryptedTemporaryDirectory()).path())
+    , m_encryptionKey(std::move(encryptionKey))
+    , m_key(sealingKey(m_encryptionKey))
+    , m_attachments(QDir(m_baseURL).filePath(attachmentsFolderName), decryptedDirectory(), m_key)
+    , m_insuranceInvoices(QDir(m_baseURL).filePath(invoicesFolderName), decryptedDirectory(), m_key)
 {
-    if (baseURL) {
-        m_baseURL = *baseURL;
-    } else {
-        m_baseURL = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (m_baseURL.isEmpty())
-            throw InitializationError();
-    }
-    m_temporaryRoot = temporaryRoot ? *temporaryRoot : QFileInfo(decryptedTemporaryDirectory()).path();
 }
 
 QString FileStorageManager::attachmentsDirectory() const
 {
-    return QDir(m_baseURL).filePath(attachmentsFolderName);
+    return m_attachments.path();
 }
 
 QString FileStorageManager::insuranceInvoicesDirectory() const
 {
-    return QDir(m_baseURL).filePath(invoicesFolderName);
+    return m_insuranceInvoices.path();
 }
 
 QString FileStorageManager::attachmentURL(const QString &relativePath) const
 {
-    return SafePath::resolveOrThrow(attachmentsDirectory(), relativePath);
+    return m_attachments.url(relativePath);
 }
 
 QString FileStorageManager::insuranceInvoiceURL(const QString &relativePath) const
 {
-    return SafePath::resolveOrThrow(insuranceInvoicesDirectory(), relativePath);
+    return m_insuranceInvoices.url(relativePath);
 }
 
 QString FileStorageManager::decryptedDirectory() const
@@ -192,7 +133,7 @@ FileStorageManager::StoredFile FileStorageManager::storeAttachment(const QString
 
 FileStorageManager::StoredFile FileStorageManager::storeRecording(const QString &source, const QUuid &id) const
 {
-    const QString fileName = withExtension(Uuid::toUpperText(id), pathExtension(source));
+    const QString fileName = SealedFile::nameKeepingExtension(Uuid::toUpperText(id), source);
     const qint64 size =
         writeEncryptedCopy(source, QDir(attachmentsDirectory()).filePath(recordingsFolderName), fileName);
     return {recordingsFolderName + QLatin1Char('/') + fileName, size};
@@ -206,7 +147,7 @@ FileStorageManager::StoredFile FileStorageManager::storeInsuranceInvoice(const Q
 
 QString FileStorageManager::uniqueFileName(const QString &source)
 {
-    return withExtension(Uuid::toUpperText(QUuid::createUuid()), pathExtension(source));
+    return SealedFile::uniqueFileName(source);
 }
 
 qint64 FileStorageManager::writeEncryptedCopy(const QString &source, const QString &folder,
@@ -214,10 +155,7 @@ qint64 FileStorageManager::writeEncryptedCopy(const QString &source, const QStri
 {
     makeFolder(folder);
     // The name may come from an archive: it must stay a name inside the folder.
-    const QString target = SafePath::resolveOrThrow(folder, fileName);
-    const QByteArray sealed = AttachmentCrypto::encrypt(readWholeFile(source), m_encryptionKey);
-    writeAtomically(target, sealed);
-    return sealed.size();
+    return SealedFile::seal(source, SafePath::resolveOrThrow(folder, fileName), *m_key);
 }
 
 FileStorageManager::StoredFile FileStorageManager::copyAttachmentFileToInsuranceInvoices(
@@ -225,7 +163,7 @@ FileStorageManager::StoredFile FileStorageManager::copyAttachmentFileToInsurance
 {
     const QString source = attachmentURL(relativePath);
     const QString idText = Uuid::toUpperText(id);
-    const QString targetName = withExtension(idText, pathExtension(filename));
+    const QString targetName = SealedFile::nameKeepingExtension(idText, filename);
     const QString folder = insuranceInvoicesDirectory();
     const QString target = SafePath::resolveOrThrow(folder, targetName);
     const QString temporary = QDir(folder).filePath(idText + QStringLiteral(".bridge-copy-tmp"));
@@ -256,58 +194,43 @@ FileStorageManager::StoredFile FileStorageManager::copyAttachmentFileToInsurance
 
 FileStorageManager::DecryptedFile FileStorageManager::decryptedCopy(const QString &storedFile) const
 {
-    const QByteArray bytes = readWholeFile(storedFile);
-    if (!AttachmentCrypto::isEncrypted(bytes))
-        return {storedFile, false};
-    const QByteArray plain = AttachmentCrypto::decrypt(bytes, m_encryptionKey);
-    const QString folder = decryptedDirectory();
-    makePrivateFolder(folder);
-    const QString copy =
-        QDir(folder).filePath(withExtension(Uuid::toUpperText(QUuid::createUuid()), pathExtension(storedFile)));
-    writeAtomically(copy, plain, true);
-    return {copy, true};
+    return SealedFile::decryptedCopy(storedFile, decryptedDirectory(), *m_key);
 }
 
 FileStorageManager::DecryptedFile FileStorageManager::decryptedAttachmentCopy(const QString &relativePath) const
 {
-    return decryptedCopy(attachmentURL(relativePath));
+    return m_attachments.decryptedCopy(relativePath);
 }
 
 FileStorageManager::DecryptedFile FileStorageManager::decryptedInsuranceInvoiceCopy(const QString &relativePath) const
 {
-    return decryptedCopy(insuranceInvoiceURL(relativePath));
+    return m_insuranceInvoices.decryptedCopy(relativePath);
 }
 
 QByteArray FileStorageManager::decryptedAttachmentData(const QString &relativePath) const
 {
-    return AttachmentCrypto::readFileDecryptingIfNeeded(attachmentURL(relativePath), m_encryptionKey);
+    return m_attachments.decryptedData(relativePath);
 }
 
 QByteArray FileStorageManager::decryptedInsuranceInvoiceData(const QString &relativePath) const
 {
-    return AttachmentCrypto::readFileDecryptingIfNeeded(insuranceInvoiceURL(relativePath), m_encryptionKey);
-}
-
-void FileStorageManager::exportDecrypted(const QString &storedFile, const QString &destination) const
-{
-    writeAtomically(destination, AttachmentCrypto::readFileDecryptingIfNeeded(storedFile, m_encryptionKey));
+    return m_insuranceInvoices.decryptedData(relativePath);
 }
 
 void FileStorageManager::exportDecryptedAttachment(const QString &relativePath, const QString &destination) const
 {
-    exportDecrypted(attachmentURL(relativePath), destination);
+    m_attachments.exportDecrypted(relativePath, destination);
 }
 
 void FileStorageManager::exportDecryptedInsuranceInvoice(const QString &relativePath,
                                                          const QString &destination) const
 {
-    exportDecrypted(insuranceInvoiceURL(relativePath), destination);
+    m_insuranceInvoices.exportDecrypted(relativePath, destination);
 }
 
 bool FileStorageManager::attachmentFileExists(const QString &relativePath) const
 {
-    const auto path = SafePath::resolve(attachmentsDirectory(), relativePath);
-    return path && somethingAt(*path);
+    return m_attachments.exists(relativePath);
 }
 
 QSet<QString> FileStorageManager::existingAttachmentPaths(const QStringList &relativePaths) const
@@ -323,72 +246,43 @@ QSet<QString> FileStorageManager::existingAttachmentPaths(const QStringList &rel
 bool FileStorageManager::encryptInPlaceIfNeeded(const QString &path) const
 {
     try {
-        QByteArray head;
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            head = file.read(6);
-        }
-        if (head.isEmpty() || AttachmentCrypto::isEncrypted(head))
-            return false;
-        // Judged again on the whole content: a file sealed meanwhile must not be sealed twice.
-        const QByteArray plain = readWholeFile(path);
-        if (plain.isEmpty() || AttachmentCrypto::isEncrypted(plain))
-            return false;
-        writeAtomically(path, AttachmentCrypto::encrypt(plain, m_encryptionKey));
-        return true;
-    } catch (...) {
+        return SealedFile::sealInPlaceIfPlain(path, *m_key);
+    } catch (const std::exception &error) {
+        // Answered, never thrown: the file stays as it was and the caller counts it as not sealed.
+        qCWarning(lcFileStorage).noquote() << "Could not seal a plain file in place:"
+                                           << SafeErrorDescription::describe(error);
         return false;
     }
 }
 
 void FileStorageManager::deleteAttachmentFile(const QString &relativePath) const
 {
-    if (const auto path = SafePath::resolve(attachmentsDirectory(), relativePath))
-        removeItem(*path);
+    m_attachments.remove(relativePath);
 }
 
 void FileStorageManager::deleteInsuranceInvoiceFile(const QString &relativePath) const
 {
-    if (const auto path = SafePath::resolve(insuranceInvoicesDirectory(), relativePath))
-        removeItem(*path);
+    m_insuranceInvoices.remove(relativePath);
 }
 
 bool FileStorageManager::removeAttachmentFile(const QString &relativePath) const
 {
-    const auto path = SafePath::resolve(attachmentsDirectory(), relativePath);
-    if (!path)
-        return false;
-    removeItem(*path);
-    return !somethingAt(*path);
+    return m_attachments.remove(relativePath);
 }
 
 void FileStorageManager::deleteAttachmentFolder(const QUuid &visitId) const
 {
-    removeItem(QDir(attachmentsDirectory()).filePath(Uuid::toUpperText(visitId)));
-}
-
-std::optional<qint64> FileStorageManager::guardedRemoval(const QString &folder, const QString &relativePath) const
-{
-    const auto target = SafePath::resolve(folder, relativePath);
-    if (!target || !somethingAt(*target))
-        return std::nullopt;
-    const QFileInfo info(*target);
-    const qint64 size = info.isSymLink() ? 0 : info.size();
-    if (!removeItem(*target))
-        throw FileError(FileError::Code::fileWriteNoPermission);
-    return size;
+    m_attachments.remove(Uuid::toUpperText(visitId));
 }
 
 std::optional<qint64> FileStorageManager::deleteAttachmentFileReturningSize(const QString &relativePath) const
 {
-    return guardedRemoval(attachmentsDirectory(), relativePath);
+    return m_attachments.removeReturningSize(relativePath);
 }
 
 std::optional<qint64> FileStorageManager::deleteInsuranceInvoiceFileReturningSize(const QString &relativePath) const
 {
-    return guardedRemoval(insuranceInvoicesDirectory(), relativePath);
+    return m_insuranceInvoices.removeReturningSize(relativePath);
 }
 
 void FileStorageManager::removeEmptyAttachmentFolders() const
@@ -409,7 +303,7 @@ QSet<QString> FileStorageManager::storedAttachmentPaths() const
 {
     const QString root = QDir::cleanPath(attachmentsDirectory());
     QSet<QString> paths;
-    if (!somethingAt(root))
+    if (!QFileInfo(root).exists() && !QFileInfo(root).isSymLink())
         return paths;
     for (const QFileInfo &folder : listFolder(root, QDir::Dirs | QDir::NoSymLinks)) {
         for (const QFileInfo &child : listFolder(folder.filePath(), QDir::Files | QDir::System)) {
@@ -424,7 +318,7 @@ QSet<QString> FileStorageManager::storedInsuranceInvoiceFileNames() const
 {
     const QString root = QDir::cleanPath(insuranceInvoicesDirectory());
     QSet<QString> names;
-    if (!somethingAt(root))
+    if (!QFileInfo(root).exists() && !QFileInfo(root).isSymLink())
         return names;
     for (const QFileInfo &entry : listFolder(root, QDir::AllEntries | QDir::Hidden | QDir::System)) {
         if (!entry.isDir())
@@ -454,12 +348,12 @@ std::vector<FileStorageManager::RecordingFile> FileStorageManager::recordingFile
 
 void FileStorageManager::purgeDecryptedFiles() const
 {
-    removeItem(decryptedDirectory());
+    QDir(decryptedDirectory()).removeRecursively();
 }
 
 void FileStorageManager::purgeDecryptedTemporaryFiles()
 {
-    removeItem(decryptedTemporaryDirectory());
+    QDir(decryptedTemporaryDirectory()).removeRecursively();
 }
 
 } // namespace mivra

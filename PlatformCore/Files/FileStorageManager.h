@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Files/SealedFolder.h"
 #include "Infrastructure/FileError.h"
 
 #include <QByteArray>
@@ -9,15 +10,17 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace mivra {
 
 // The one store of the practice's files beside the database: visit attachments and recording
-// audio under "attachments", insurance-invoice files under "insurance-invoices". Every file is
-// written sealed (AttachmentCrypto) in one atomic write; rows keep only relative paths, and each
-// relative path is resolved through SafePath, so a path that leaves its folder is refused.
+// audio under "attachments", insurance-invoice files under "insurance-invoices", each a
+// SealedFolder. Every file is written sealed (AttachmentCrypto) and streamed through the cipher
+// in pieces (SealedFile), so no file has to fit in memory; rows keep only relative paths, and
+// each relative path is resolved through SafePath, so a path that leaves its folder is refused.
 // No state but the two roots and the key: any thread may call any operation.
 //
 // Failures are thrown as FileError (file system), SafePath::UnsafePathError (a refused relative
@@ -25,15 +28,10 @@ namespace mivra {
 class FileStorageManager
 {
 public:
-    // A readable plain file: a private decrypted copy (isTemporary, removed by cleanup()) or the
-    // stored file itself when it was never sealed (never removed by cleanup()).
-    struct DecryptedFile {
-        QString url;
-        bool isTemporary = false;
-
-        void cleanup() const;
-        bool operator==(const DecryptedFile &) const = default;
-    };
+    // A readable plain file: a private decrypted copy (isTemporary), removed when its holder lets
+    // go of it or calls cleanup(), or the stored file itself when it was never sealed (never
+    // removed).
+    using DecryptedFile = mivra::DecryptedFile;
 
     // Where a store operation put a file: the path relative to its folder, and the sealed size.
     struct StoredFile {
@@ -57,15 +55,20 @@ public:
     };
 
     // `baseURL` absent: the user's application data folder (InitializationError when the system
-    // reports none). `encryptionKey` absent: the device data key. `temporaryRoot` absent: the
+    // reports none). `encryptionKey` absent: the device data key, read from the keychain on the
+    // first seal or open and kept for the store's life (SealingKey). `temporaryRoot` absent: the
     // user's private runtime folder; decrypted copies go to its "mivra-decrypted" folder.
-    // Creates no folder.
+    // Creates no folder and reads no key.
     explicit FileStorageManager(std::optional<QString> baseURL = std::nullopt,
                                 std::optional<QByteArray> encryptionKey = std::nullopt,
                                 std::optional<QString> temporaryRoot = std::nullopt);
 
     const QString &baseURL() const { return m_baseURL; }
+    // The key given at creation; nothing for the device data key (the application's case).
     const std::optional<QByteArray> &encryptionKey() const { return m_encryptionKey; }
+
+    const SealedFolder &attachments() const { return m_attachments; }
+    const SealedFolder &insuranceInvoices() const { return m_insuranceInvoices; }
 
     QString attachmentsDirectory() const;
     QString insuranceInvoicesDirectory() const;
@@ -86,8 +89,8 @@ public:
 
     // A fresh upper-case UUID, then "." and the source's extension when it has one.
     static QString uniqueFileName(const QString &source);
-    // Creates `folder`, seals the source's bytes and writes them atomically as folder/fileName,
-    // replacing what was there. Returns the sealed size.
+    // Creates `folder` and seals the source into folder/fileName in one atomic write, replacing
+    // what was there. Returns the sealed size.
     qint64 writeEncryptedCopy(const QString &source, const QString &folder, const QString &fileName) const;
     // Copies a stored attachment, still sealed, into the invoice folder as `id` + the extension of
     // `filename`; a target that already exists is only touched. Returns the name and its size.
@@ -100,7 +103,7 @@ public:
     DecryptedFile decryptedInsuranceInvoiceCopy(const QString &relativePath) const;
     QByteArray decryptedAttachmentData(const QString &relativePath) const;
     QByteArray decryptedInsuranceInvoiceData(const QString &relativePath) const;
-    // The plain bytes written atomically to `destination`, replacing a file there.
+    // The plain bytes written atomically to `destination` (mode 0600), replacing a file there.
     void exportDecryptedAttachment(const QString &relativePath, const QString &destination) const;
     void exportDecryptedInsuranceInvoice(const QString &relativePath, const QString &destination) const;
     // False also for a refused path.
@@ -137,12 +140,12 @@ public:
     static void purgeDecryptedTemporaryFiles();
 
 private:
-    std::optional<qint64> guardedRemoval(const QString &folder, const QString &relativePath) const;
-    void exportDecrypted(const QString &storedFile, const QString &destination) const;
-
     QString m_baseURL;
-    std::optional<QByteArray> m_encryptionKey;
     QString m_temporaryRoot;
+    std::optional<QByteArray> m_encryptionKey;
+    std::shared_ptr<const SealingKey> m_key;
+    SealedFolder m_attachments;
+    SealedFolder m_insuranceInvoices;
 };
 
 } // namespace mivra

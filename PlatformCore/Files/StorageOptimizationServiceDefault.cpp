@@ -17,22 +17,6 @@
 
 namespace mivra {
 
-namespace {
-
-// Removes the decrypted copy on every way out.
-class CopyGuard
-{
-public:
-    explicit CopyGuard(FileStorageManager::DecryptedFile copy) : m_copy(std::move(copy)) {}
-    ~CopyGuard() { m_copy.cleanup(); }
-    const FileStorageManager::DecryptedFile &copy() const { return m_copy; }
-
-private:
-    FileStorageManager::DecryptedFile m_copy;
-};
-
-} // namespace
-
 StorageOptimizationServiceDefault::StorageOptimizationServiceDefault(
     std::shared_ptr<AttachmentRepository> attachmentRepository,
     std::shared_ptr<InsuranceInvoiceRepository> insuranceInvoiceRepository,
@@ -84,15 +68,15 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::transcodeAudioAttachme
             qCDebug((*m_logger)).noquote() << "CAF not found on disk, skipping:" << attachment.storagePath;
             continue;
         }
-        std::optional<CopyGuard> guard;
+        std::optional<FileStorageManager::DecryptedFile> copy;
         try {
-            guard.emplace(m_fileStorageManager->decryptedAttachmentCopy(attachment.storagePath));
+            copy.emplace(m_fileStorageManager->decryptedAttachmentCopy(attachment.storagePath));
         } catch (const std::exception &error) {
             qCCritical((*m_logger)).noquote()
                 << "Failed to decrypt CAF for transcode:" << SafeErrorDescription::describe(error);
             continue;
         }
-        const auto transcoded = m_audioTranscoder.transcode(guard->copy().url, attachment.filename);
+        const auto transcoded = m_audioTranscoder.transcode(copy->url(), attachment.filename);
         if (!transcoded)
             continue;
 

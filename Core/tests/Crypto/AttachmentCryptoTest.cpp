@@ -17,6 +17,7 @@
 
 #include <future>
 #include <set>
+#include <system_error>
 #include <vector>
 
 using namespace mivra;
@@ -281,7 +282,14 @@ TEST_F(AttachmentCryptoTest, ReadsSealedAndLegacyFiles)
     const QString cut = writeFile("cut", largeBlob.chopped(CryptoPrimitives::cipherChunkSize));
     EXPECT_EQ(cipherErrorOf([&] { AttachmentCrypto::readFileDecryptingIfNeeded(cut, testKey); }),
               CipherError::Code::authenticationFailure);
-    EXPECT_THROW(AttachmentCrypto::readFileDecryptingIfNeeded(dir.filePath("missing"), testKey), std::runtime_error);
+    // A patient's file name never reaches an error's text.
+    try {
+        AttachmentCrypto::readFileDecryptingIfNeeded(dir.filePath("Perez-Maria-biopsy.pdf"), testKey);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const std::system_error &error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(std::string(error.what()).find("Perez"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(AttachmentCryptoTest, DataKeyIsMadeOnceAndUsedWhenNoKeyIsGiven)

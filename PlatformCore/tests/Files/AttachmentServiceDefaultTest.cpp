@@ -183,8 +183,8 @@ TEST_F(AttachmentServiceDefaultTest, ReadingAndRemovingGoThroughTheStoreAndTheRe
     QDir().mkpath(m_store->attachmentsDirectory() + QStringLiteral("/OLD"));
     pickedFile(QStringLiteral("data/attachments/OLD/plain.txt"), "stored before sealing");
     const auto copy = attachments.decryptedCopy(legacy);
-    EXPECT_FALSE(copy.isTemporary);
-    EXPECT_EQ(copy.url, attachments.fileURL(legacy));
+    EXPECT_FALSE(copy.isTemporary());
+    EXPECT_EQ(copy.url(), attachments.fileURL(legacy));
 
     VisitAttachment hostile;
     hostile.storagePath = QStringLiteral("../../etc/passwd");

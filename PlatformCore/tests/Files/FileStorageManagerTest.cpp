@@ -4,6 +4,10 @@
 #include "Crypto/CipherError.h"
 #include "Domain/Uuid.h"
 #include "Files/SafePath.h"
+#include "Files/SealedFile.h"
+#include "Infrastructure/SafeErrorDescription.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Keychain/KeychainFactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,10 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
 
 using namespace mivra;
 
@@ -143,19 +151,42 @@ TEST_F(FileStorageManagerTest, StoreFailuresThrowAndLeaveNothing)
 TEST_F(FileStorageManagerTest, DecryptedCopyIsPrivateAndGoneAfterCleanup)
 {
     const auto stored = m_store->storeAttachment(m_source, QUuid::createUuid());
-    const auto copy = m_store->decryptedAttachmentCopy(stored.relativePath);
+    auto copy = m_store->decryptedAttachmentCopy(stored.relativePath);
 
-    EXPECT_TRUE(copy.isTemporary);
-    EXPECT_EQ(QFileInfo(copy.url).path(), m_store->decryptedDirectory());
-    EXPECT_TRUE(copy.url.endsWith(QStringLiteral(".JPG")));
-    EXPECT_EQ(readAll(copy.url), QByteArray("plain picture bytes"));
+    EXPECT_TRUE(copy.isTemporary());
+    EXPECT_EQ(QFileInfo(copy.url()).path(), m_store->decryptedDirectory());
+    EXPECT_TRUE(copy.url().endsWith(QStringLiteral(".JPG")));
+    EXPECT_EQ(readAll(copy.url()), QByteArray("plain picture bytes"));
     const QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_EQ(QFile::permissions(copy.url) & groupOrOther, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(copy.url()) & groupOrOther, QFileDevice::Permissions());
     EXPECT_EQ(QFile::permissions(m_store->decryptedDirectory()) & groupOrOther, QFileDevice::Permissions());
 
+    const QString url = copy.url();
     copy.cleanup();
-    EXPECT_FALSE(QFileInfo::exists(copy.url));
+    EXPECT_FALSE(QFileInfo::exists(url));
+    EXPECT_TRUE(decryptedEntries().isEmpty());
+}
+
+TEST_F(FileStorageManagerTest, DecryptedCopyRemovesItselfWhenItsLastHolderLetsGo)
+{
+    const auto stored = m_store->storeAttachment(m_source, QUuid::createUuid());
+    QString url;
+    {
+        auto first = m_store->decryptedAttachmentCopy(stored.relativePath);
+        url = first.url();
+        FileStorageManager::DecryptedFile holder = std::move(first);
+        EXPECT_FALSE(first.isTemporary()) << "the moved-from copy owns nothing";
+        first.cleanup();
+        ASSERT_TRUE(QFileInfo::exists(url)) << "only the holder removes it";
+
+        // Taking another copy's place removes the one held before.
+        holder = m_store->decryptedAttachmentCopy(stored.relativePath);
+        EXPECT_FALSE(QFileInfo::exists(url));
+        url = holder.url();
+        EXPECT_TRUE(QFileInfo::exists(url));
+    }
+    EXPECT_FALSE(QFileInfo::exists(url));
     EXPECT_TRUE(decryptedEntries().isEmpty());
 }
 
@@ -163,11 +194,135 @@ TEST_F(FileStorageManagerTest, UnsealedFileIsServedInPlaceAndNeverRemovedByClean
 {
     const QString legacy = attachments() + QStringLiteral("/V/legacy.pdf");
     writeFile(legacy, "old plaintext");
-    const auto copy = m_store->decryptedAttachmentCopy(QStringLiteral("V/legacy.pdf"));
-    EXPECT_EQ(copy, (FileStorageManager::DecryptedFile{legacy, false}));
-    copy.cleanup();
+    {
+        auto copy = m_store->decryptedAttachmentCopy(QStringLiteral("V/legacy.pdf"));
+        EXPECT_EQ(copy.url(), legacy);
+        EXPECT_FALSE(copy.isTemporary());
+        copy.cleanup();
+    }
     EXPECT_TRUE(QFileInfo::exists(legacy));
     EXPECT_EQ(m_store->decryptedAttachmentData(QStringLiteral("V/legacy.pdf")), QByteArray("old plaintext"));
+}
+
+// Every way into and out of the store, for sizes around the piece the cipher is streamed in.
+class StreamedSizeTest : public FileStorageManagerTest, public ::testing::WithParamInterface<qint64> {};
+
+TEST_P(StreamedSizeTest, StoresAndOpensEveryWay)
+{
+    QByteArray plain(GetParam(), Qt::Uninitialized);
+    for (qint64 i = 0; i < plain.size(); ++i)
+        plain[i] = char((i * 7 + i / 4099) & 0xff);
+    writeFile(m_source, plain);
+
+    const auto stored = m_store->storeAttachment(m_source, QUuid::createUuid());
+    const QByteArray sealed = readAll(attachments() + QLatin1Char('/') + stored.relativePath);
+    EXPECT_EQ(stored.size, plain.size() + AttachmentCrypto::overhead);
+    EXPECT_EQ(sealed.size(), stored.size);
+    EXPECT_TRUE(AttachmentCrypto::decrypt(sealed, testKey) == plain) << "the blob format of a whole-file seal";
+
+    EXPECT_TRUE(m_store->decryptedAttachmentData(stored.relativePath) == plain);
+    const auto copy = m_store->decryptedAttachmentCopy(stored.relativePath);
+    EXPECT_TRUE(readAll(copy.url()) == plain);
+    const QString exported = m_dir.filePath(QStringLiteral("exported.jpg"));
+    m_store->exportDecryptedAttachment(stored.relativePath, exported);
+    EXPECT_TRUE(readAll(exported) == plain);
+
+    // A blob sealed whole, as every file stored so far was, opens through the stream.
+    const QString whole = attachments() + QStringLiteral("/V/whole.bin");
+    writeFile(whole, AttachmentCrypto::encrypt(plain, testKey));
+    EXPECT_TRUE(readAll(m_store->decryptedAttachmentCopy(QStringLiteral("V/whole.bin")).url()) == plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundThePieceSize, StreamedSizeTest,
+                         ::testing::Values(qint64(0), qint64(1), SealedFile::pieceSize - 1, SealedFile::pieceSize,
+                                           SealedFile::pieceSize + 1, 2 * SealedFile::pieceSize + 33));
+
+TEST_F(FileStorageManagerTest, NoPlaintextIsReleasedBeforeTheTagVerifies)
+{
+    QByteArray plain(3 * SealedFile::pieceSize + 5, 'p');
+    writeFile(m_source, plain);
+    const auto stored = m_store->storeInsuranceInvoice(m_source);
+    const QString onDisk = invoices() + QLatin1Char('/') + stored.relativePath;
+
+    // One altered byte in the last piece: everything before it has been opened when the tag fails.
+    QByteArray sealed = readAll(onDisk);
+    sealed[sealed.size() - AttachmentCrypto::tagSize - 2] ^= 0x01;
+    writeFile(onDisk, sealed);
+
+    const QString destination = m_dir.filePath(QStringLiteral("out/invoice.jpg"));
+    writeFile(destination, "earlier export");
+    EXPECT_THROW(m_store->exportDecryptedInsuranceInvoice(stored.relativePath, destination), CipherError);
+    EXPECT_EQ(readAll(destination), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("invoice.jpg")})
+        << "no temporary file left beside it";
+
+    EXPECT_THROW(m_store->decryptedInsuranceInvoiceCopy(stored.relativePath), CipherError);
+    EXPECT_TRUE(decryptedEntries().isEmpty());
+    EXPECT_THROW(m_store->decryptedInsuranceInvoiceData(stored.relativePath), CipherError);
+}
+
+// A keychain that counts its reads and can be made to refuse them.
+class CountingKeychain : public InMemoryKeychain
+{
+public:
+    std::atomic<int> reads{0};
+    std::optional<KeychainStatus> readFailure;
+
+    KeychainReadResult read(const KeychainQuery &query) override
+    {
+        ++reads;
+        if (readFailure)
+            return {*readFailure, {}};
+        return InMemoryKeychain::read(query);
+    }
+};
+
+TEST_F(FileStorageManagerTest, DeviceKeyIsReadOnceOnFirstUseAndAFailedReadIsTriedAgain)
+{
+    const auto keychain = std::make_shared<CountingKeychain>();
+    KeychainFactory::setShared(keychain);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { KeychainFactory::setShared(nullptr); });
+
+    const FileStorageManager store(m_base, std::nullopt, m_temp);
+    writeFile(attachments() + QStringLiteral("/V/legacy.txt"), "stored before sealing");
+    EXPECT_EQ(store.decryptedAttachmentData(QStringLiteral("V/legacy.txt")), QByteArray("stored before sealing"));
+    EXPECT_EQ(keychain->reads, 0) << "neither creating the store nor reading a plain file asks for the key";
+
+    keychain->readFailure = KeychainStatus::interactionNotAllowed;
+    EXPECT_THROW(store.storeAttachment(m_source, QUuid::createUuid()), AttachmentCrypto::CryptoError);
+    keychain->readFailure.reset();
+
+    const auto stored = store.storeAttachment(m_source, QUuid::createUuid());
+    const int readsForTheKey = keychain->reads;
+    store.storeInsuranceInvoice(m_source);
+    EXPECT_EQ(store.decryptedAttachmentData(stored.relativePath), QByteArray("plain picture bytes"));
+    EXPECT_EQ(readAll(store.decryptedAttachmentCopy(stored.relativePath).url()), QByteArray("plain picture bytes"));
+    EXPECT_TRUE(store.encryptInPlaceIfNeeded(attachments() + QStringLiteral("/V/legacy.txt")));
+    EXPECT_EQ(keychain->reads, readsForTheKey) << "the key is kept for the run";
+
+    const QByteArray sealed = readAll(attachments() + QLatin1Char('/') + stored.relativePath);
+    EXPECT_EQ(AttachmentCrypto::decrypt(sealed, AttachmentCrypto::loadDataKey(*keychain)), "plain picture bytes")
+        << "sealed under the device data key";
+}
+
+TEST_F(FileStorageManagerTest, UnreadableFileThrowsAFileErrorThatNamesNoPath)
+{
+    const QString missing = QStringLiteral("V/Perez-Maria-biopsy.pdf");
+    const auto reads = std::vector<std::function<void()>>{
+        [&] { m_store->decryptedAttachmentData(missing); },
+        [&] { m_store->decryptedAttachmentCopy(missing); },
+        [&] { m_store->exportDecryptedAttachment(missing, m_dir.filePath(QStringLiteral("out.pdf"))); },
+    };
+    for (const auto &read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "a missing file was read";
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.code(), int(FileError::Code::fileReadNoSuchFile));
+            EXPECT_FALSE(SafeErrorDescription::describe(error).contains(QStringLiteral("Perez")));
+        }
+    }
 }
 
 TEST_F(FileStorageManagerTest, WrongKeyThrowsAndLeavesNoCopy)
@@ -183,7 +338,7 @@ TEST_F(FileStorageManagerTest, PurgeRemovesCopiesAndToleratesAMissingFolder)
     m_store->purgeDecryptedFiles(); // nothing there yet
     const auto stored = m_store->storeAttachment(m_source, QUuid::createUuid());
     const auto copy = m_store->decryptedAttachmentCopy(stored.relativePath);
-    ASSERT_TRUE(QFileInfo::exists(copy.url));
+    ASSERT_TRUE(QFileInfo::exists(copy.url()));
     m_store->purgeDecryptedFiles();
     EXPECT_FALSE(QFileInfo::exists(m_store->decryptedDirectory()));
 }

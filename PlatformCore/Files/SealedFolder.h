@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Files/SealedFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace mivra {
+
+class SealingKey;
+
+// One folder of the store's sealed files ("attachments", "insurance-invoices"), read and cleared
+// by the relative paths that rows keep. Every relative path resolves through SafePath, so one
+// that leaves the folder is refused. No state but the folder, the folder of decrypted copies and
+// the key: any thread may call any operation.
+class SealedFolder
+{
+public:
+    SealedFolder(QString path, QString decryptedFolder, std::shared_ptr<const SealingKey> key);
+
+    const QString &path() const { return m_path; }
+
+    // The file's location; throws SafePath::UnsafePathError for a path that leaves the folder.
+    // Nothing is tested on disk otherwise.
+    QString url(const QString &relativePath) const;
+
+    // Reading (SealedFile): a private decrypted copy, the whole plaintext in memory, or the plain
+    // bytes written to `destination` in one atomic write, synced to disk.
+    DecryptedFile decryptedCopy(const QString &relativePath) const;
+    QByteArray decryptedData(const QString &relativePath) const;
+    void exportDecrypted(const QString &relativePath, const QString &destination) const;
+
+    // Whether anything lies at the path; false for a refused path.
+    bool exists(const QString &relativePath) const;
+
+    // Removes whatever lies at the path (a folder with its content; a link, not what it points
+    // to), ignoring a failure. Whether nothing lies there afterwards; false for a refused path.
+    bool remove(const QString &relativePath) const;
+
+    // Guarded removal: the removed file's size, nothing when nothing was removed (a refused path,
+    // the folder itself, a missing file). Throws FileError when the removal fails.
+    std::optional<qint64> removeReturningSize(const QString &relativePath) const;
+
+private:
+    QString m_path;
+    QString m_decryptedFolder;
+    std::shared_ptr<const SealingKey> m_key;
+};
+
+} // namespace mivra
