@@ -34,7 +34,7 @@ function(mivra_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} Qt6::Gui GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} mivra_test_support Qt6::Gui GTest::gtest GTest::gmock)
   mivra_set_warnings(${name})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
   # binary run by hand behaves as under CTest.

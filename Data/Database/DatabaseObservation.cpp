@@ -7,29 +7,108 @@ namespace mivra {
 
 bool DatabaseObservation::State::observes(const QSet<QString> &changedTables)
 {
-    std::lock_guard lock(regionMutex);
-    return !region || region->intersects(changedTables);
+    std::lock_guard lock(m_mutex);
+    return !m_region || m_region->intersects(changedTables);
 }
 
-void DatabaseObservation::State::dispatch(std::function<void()> action)
+bool DatabaseObservation::State::requestRefresh()
+{
+    std::lock_guard lock(m_mutex);
+    m_refreshDue = true;
+    if (m_queryRunning)
+        return false; // the running loop fetches once more when its fetch is done
+    m_queryRunning = true;
+    return true;
+}
+
+bool DatabaseObservation::State::beginRefresh()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_refreshDue || !isActive()) {
+        m_queryRunning = false;
+        return false;
+    }
+    m_refreshDue = false;
+    return true;
+}
+
+void DatabaseObservation::State::setRegion(QSet<QString> tables)
+{
+    std::lock_guard lock(m_mutex);
+    m_region = std::move(tables);
+}
+
+void DatabaseObservation::State::deliver(std::function<void()> action)
 {
     if (!hasContext) {
-        action();
+        std::lock_guard callback(m_callbackMutex);
+        if (isActive())
+            action();
         return;
     }
+    std::lock_guard lock(m_mutex);
+    if (!isActive())
+        return;
+    m_undelivered = std::move(action);
+    if (m_deliveryPosted)
+        return; // the queued delivery takes the newer value
+    m_deliveryPosted = true;
+    post([self = shared_from_this()] {
+        std::function<void()> newest;
+        {
+            std::lock_guard lock(self->m_mutex);
+            newest = std::exchange(self->m_undelivered, {});
+            self->m_deliveryPosted = false;
+        }
+        if (newest && self->isActive())
+            newest();
+    });
+}
+
+void DatabaseObservation::State::fail(const QString &message)
+{
+    std::function<void()> notice;
+    if (onEnd)
+        notice = [onEnd = onEnd, message] { onEnd(message); };
+    {
+        std::lock_guard lock(m_mutex);
+        ended = true;
+        m_undelivered = {};
+        if (!notice || cancelled)
+            return;
+        if (hasContext) {
+            post([self = shared_from_this(), notice] {
+                if (!self->cancelled)
+                    notice();
+            });
+            return;
+        }
+    }
+    std::lock_guard callback(m_callbackMutex);
+    if (!cancelled)
+        notice();
+}
+
+// Called with m_mutex held, so that cancel() cannot slip between the check and the post.
+void DatabaseObservation::State::post(std::function<void()> action)
+{
     QObject *target = context.data();
     if (!target) {
-        // The receiver is gone: nobody is left to deliver to.
-        cancelled = true;
+        cancelled = true; // the receiver is gone: nobody is left to deliver to
         return;
     }
-    QMetaObject::invokeMethod(
-        target,
-        [self = shared_from_this(), action = std::move(action)] {
-            if (!self->cancelled)
-                action();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target, std::move(action), Qt::QueuedConnection);
+}
+
+void DatabaseObservation::State::cancel()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        cancelled = true;
+        m_undelivered = {};
+    }
+    // Waits only for a callback in progress (never for a fetch); a no-op with a context.
+    std::lock_guard callback(m_callbackMutex);
 }
 
 DatabaseObservation::DatabaseObservation(std::shared_ptr<State> state)
@@ -44,13 +123,12 @@ DatabaseObservation::~DatabaseObservation()
 
 void DatabaseObservation::cancel()
 {
-    std::lock_guard lock(m_state->deliveryMutex);
-    m_state->cancelled = true;
+    m_state->cancel();
 }
 
 bool DatabaseObservation::isActive() const
 {
-    return !m_state->cancelled;
+    return m_state->isActive();
 }
 
 } // namespace mivra

@@ -18,12 +18,15 @@ class Database;
 
 namespace mivra {
 
-// A subscription to a fetch that runs again after every commit that changed a table it read.
-// Dropping (or cancelling) it stops delivery: once the destructor returns, no value arrives.
+// A subscription to a fetch that runs again, on the pool's query threads, after commits that
+// changed a table it read. Commits that arrive while a fetch runs are folded into one more fetch,
+// so a burst of writes yields the newest value once and a value never follows a newer one.
+// Dropping (or cancelling) it never waits for a running fetch; once the destructor returns no
+// value arrives.
 class DatabaseObservation
 {
 public:
-    // What the pool keeps of one observation; shared with deliveries still queued to a context.
+    // What the pool keeps of one observation; shared with queued fetches and deliveries.
     struct State : std::enable_shared_from_this<State> {
         // Runs the fetch on an open read transaction; answers the delivery of its result.
         std::function<std::function<void()>(SQLite::Database &)> fetch;
@@ -31,16 +34,36 @@ public:
         bool hasContext = false;
         QPointer<QObject> context;
 
-        std::atomic<bool> cancelled{false};
-        // Held while a value is fetched and delivered, so values arrive in commit order and a
-        // cancellation waits for a delivery in progress on another thread.
-        std::recursive_mutex deliveryMutex;
-        std::mutex regionMutex;
-        std::optional<QSet<QString>> region; // nothing until the first fetch: everything counts
+        std::atomic<bool> cancelled{false}; // dropped by its owner, or its pool closed
+        std::atomic<bool> ended{false};     // its fetch failed
 
+        bool isActive() const { return !cancelled && !ended; }
+        // Whether a commit that changed `changedTables` concerns this observation.
         bool observes(const QSet<QString> &changedTables);
-        // Runs `action` on the context's thread (queued) or right here without a context.
-        void dispatch(std::function<void()> action);
+        // Marks a refresh as due; answers true when the caller must start the query loop.
+        bool requestRefresh();
+        // Takes the due refresh before a fetch; answers false when none is due (the loop stops).
+        bool beginRefresh();
+        void setRegion(QSet<QString> tables);
+        // Hands a fetched value over: queued to the context's thread, where only the newest
+        // undelivered value runs, or right here (a query thread) without a context.
+        void deliver(std::function<void()> action);
+        // Ends the observation after a failed fetch and tells onEnd once.
+        void fail(const QString &message);
+        void cancel();
+
+    private:
+        std::mutex m_mutex; // guards the members below and orders posting against cancel()
+        std::optional<QSet<QString>> m_region; // nothing until the first fetch: everything counts
+        bool m_queryRunning = false;
+        bool m_refreshDue = false;
+        std::function<void()> m_undelivered;
+        bool m_deliveryPosted = false;
+        // Held while a value is handed to a callback without a context, so that cancel() returns
+        // only once no callback runs. A callback may drop its own observation.
+        std::recursive_mutex m_callbackMutex;
+
+        void post(std::function<void()> action);
     };
 
     explicit DatabaseObservation(std::shared_ptr<State> state);

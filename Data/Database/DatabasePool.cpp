@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QThreadPool>
 
 #include <condition_variable>
 #include <mutex>
@@ -87,6 +88,9 @@ struct DatabasePool::Shared {
 
     std::mutex observationsMutex;
     std::vector<std::weak_ptr<DatabaseObservation::State>> observations;
+    // Runs the observations' fetches, so a commit never waits for them. Its tasks use this
+    // object, which outlives them: the pool waits for them when it closes.
+    QThreadPool queryThreads;
 
     std::unique_ptr<Connection> openConnection(bool isWriter) const;
     std::unique_ptr<Connection> acquireReader();
@@ -94,7 +98,8 @@ struct DatabasePool::Shared {
     void read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables);
     QSet<QString> withForeignKeyChildren(QSet<QString> changed);
     void notify(const QSet<QString> &changed);
-    void refresh(const std::shared_ptr<DatabaseObservation::State> &state);
+    void scheduleRefresh(const std::shared_ptr<DatabaseObservation::State> &state);
+    void refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state);
 };
 
 std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter) const
@@ -204,7 +209,7 @@ void DatabasePool::Shared::notify(const QSet<QString> &changed)
         std::lock_guard lock(observationsMutex);
         std::erase_if(observations, [](const auto &weak) {
             auto state = weak.lock();
-            return !state || state->cancelled;
+            return !state || !state->isActive();
         });
         for (const auto &weak : observations) {
             if (auto state = weak.lock(); state && state->observes(changed))
@@ -212,39 +217,37 @@ void DatabasePool::Shared::notify(const QSet<QString> &changed)
         }
     }
     for (const auto &state : targets)
-        refresh(state);
+        scheduleRefresh(state);
 }
 
-void DatabasePool::Shared::refresh(const std::shared_ptr<DatabaseObservation::State> &state)
+void DatabasePool::Shared::scheduleRefresh(const std::shared_ptr<DatabaseObservation::State> &state)
 {
-    std::lock_guard delivery(state->deliveryMutex);
-    if (state->cancelled)
-        return;
-    QSet<QString> region;
-    std::function<void()> deliver;
-    try {
-        read([&](SQLite::Database &db) { deliver = state->fetch(db); }, &region);
-    } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
-        qCCritical(lcDatabaseObservation).noquote() << "Database observation failed:" << message;
-        state->cancelled = true;
-        if (state->onEnd) {
-            auto onEnd = state->onEnd;
-            // The observation is cancelled by now, so a queued notice must not check the flag.
-            if (state->hasContext) {
-                if (QObject *target = state->context.data())
-                    QMetaObject::invokeMethod(target, [onEnd, message] { onEnd(message); }, Qt::QueuedConnection);
-            } else {
-                onEnd(message);
-            }
+    if (state->requestRefresh())
+        queryThreads.start([this, state] { refreshWhileDue(state); });
+}
+
+// One loop per observation at a time: fetches run one after another, so their values go out in
+// order, and every commit told during a fetch is served by the one fetch that follows it.
+void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state)
+{
+    while (state->beginRefresh()) {
+        QSet<QString> region;
+        std::function<void()> deliver;
+        try {
+            read([&](SQLite::Database &db) { deliver = state->fetch(db); }, &region);
+        } catch (const std::exception &error) {
+            const QString message = QString::fromUtf8(error.what());
+            qCCritical(lcDatabaseObservation).noquote() << "Database observation failed:" << message;
+            state->fail(message);
+            continue; // beginRefresh() now ends the loop
+        } catch (...) {
+            qCCritical(lcDatabaseObservation) << "Database observation failed with an unknown error";
+            state->fail(QStringLiteral("unknown error"));
+            continue;
         }
-        return;
+        state->setRegion(std::move(region));
+        state->deliver(std::move(deliver));
     }
-    {
-        std::lock_guard lock(state->regionMutex);
-        state->region = std::move(region);
-    }
-    state->dispatch(std::move(deliver));
 }
 
 DatabasePool::DatabasePool(const QString &path, Configuration configuration)
@@ -254,15 +257,20 @@ DatabasePool::DatabasePool(const QString &path, Configuration configuration)
     m_shared->configuration = std::move(configuration);
     PrivateFiles::createFile(path); // a failure surfaces as the open's own error
     m_shared->writer = m_shared->openConnection(true);
+    // Leave a reader free for the application's own reads while observations refresh.
+    m_shared->queryThreads.setMaxThreadCount(std::max(1, m_shared->configuration.maximumReaderCount - 1));
 }
 
 DatabasePool::~DatabasePool()
 {
-    std::lock_guard lock(m_shared->observationsMutex);
-    for (const auto &weak : m_shared->observations) {
-        if (auto state = weak.lock())
-            state->cancelled = true;
+    {
+        std::lock_guard lock(m_shared->observationsMutex);
+        for (const auto &weak : m_shared->observations) {
+            if (auto state = weak.lock())
+                state->cancelled = true;
+        }
     }
+    m_shared->queryThreads.waitForDone();
 }
 
 const QString &DatabasePool::path() const
@@ -326,12 +334,12 @@ std::unique_ptr<DatabaseObservation> DatabasePool::observeImpl(std::function<std
     state->onEnd = std::move(onEnd);
     state->hasContext = context != nullptr;
     state->context = context;
-    // Registered before the first fetch, so a commit that lands meanwhile is not missed.
+    // Registered before the first fetch is scheduled, so a commit that lands meanwhile is not missed.
     {
         std::lock_guard lock(m_shared->observationsMutex);
         m_shared->observations.push_back(state);
     }
-    m_shared->refresh(state);
+    m_shared->scheduleRefresh(state);
     return std::make_unique<DatabaseObservation>(std::move(state));
 }
 

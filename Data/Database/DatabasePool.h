@@ -60,7 +60,8 @@ public:
     }
 
     // Runs `body` on the writer inside one transaction, committed when it returns, rolled back when
-    // it throws. Observers of the changed tables are told after the writer is released.
+    // it throws. Observations of the changed tables are marked for a refresh after the writer is
+    // released.
     // Calling write() from inside a write on the same thread throws std::logic_error.
     template <typename F>
     auto write(F &&body) -> std::invoke_result_t<F &, SQLite::Database &>
@@ -76,10 +77,13 @@ public:
         return writeWith(std::forward<F>(body), false);
     }
 
-    // Runs `fetch(SQLite::Database &)` now and again after every commit that changed a table it
-    // read, handing each result to `onValue`: on the committing thread after the writer is released,
-    // or queued to `context`'s thread when a context is given. When a fetch throws, the failure is
-    // logged, the observation ends and `onEnd` gets the error text. Values arrive in order.
+    // Runs `fetch(SQLite::Database &)` on a query thread, and again after commits that changed a
+    // table it read, handing each result to `onValue`: queued to `context`'s thread when a context
+    // is given (the usual case), otherwise on the query thread. Returns at once; the first value
+    // follows. Commits told while a fetch runs are folded into one more fetch, so values arrive in
+    // order and the last one is the newest. The writer only marks refreshes as due: a slow fetch
+    // or receiver never slows a write. When a fetch throws, the failure is logged, the observation
+    // ends and `onEnd` gets the error text (queued to the context like a value).
     template <typename Fetch, typename OnValue>
     std::unique_ptr<DatabaseObservation> observe(Fetch fetch, OnValue onValue, QObject *context = nullptr,
                                                  std::function<void(const QString &)> onEnd = {})

@@ -7,9 +7,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace mivra {
 
@@ -33,6 +37,12 @@ public:
     virtual QList<Patient> fetchByName(const QString &name) const = 0;
     // The list rows whose name contains the text, sorted as fetchListItems().
     virtual QList<PatientListItem> search(const QString &text) const = 0;
+    // The list rows (all of them for an empty text, otherwise as search(text)) now and again after
+    // every commit that changed them, on `context`'s thread when one is given; dropping the handle
+    // stops it. `onEnd` runs once if the observation ends because its fetch failed.
+    virtual RepositoryObservation observeListItems(const QString &text,
+                                                   std::function<void(QList<PatientListItem>)> onValue,
+                                                   QObject *context = nullptr, std::function<void()> onEnd = {}) const = 0;
     // At most `limit` patients: names beginning with the text first, then names containing it.
     virtual QList<Patient> search(const QString &text, qint64 limit) const = 0;
     // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the patient's own.
@@ -40,6 +50,21 @@ public:
     void save(const Patient &patient) { save(patient, true); }
     // An id without a row is no error. The patient's timelines go with it; visits stay.
     virtual void deletePatient(const QUuid &id) = 0;
+
+    // The stored files that the rows removed by a deletion pointed to, for the caller to remove
+    // once the deletion has committed.
+    struct RemovedFiles {
+        QList<QUuid> visitIDs; // each visit's attachment folder
+        QStringList recordingPaths;
+        QStringList invoicePaths;
+    };
+    // Deletes the patient and every row that depends on them (visits, their revisions, attachment
+    // rows, recordings and their audio, action items, follow-ups) in one transaction. Insurance
+    // invoices are the practice's claims: they stay, no longer tied to the patient or the visits,
+    // and so do their files. An id without a row is no error.
+    virtual RemovedFiles deleteWithDependants(const QUuid &id) = 0;
+    // Every patient with every dependant row, insurance invoices and claim reports included.
+    virtual RemovedFiles deleteAllWithDependants() = 0;
     // Only the patients found, in no particular order.
     virtual QList<Patient> fetchByIDs(const QList<QUuid> &ids) const = 0;
     virtual qint64 count() const = 0;

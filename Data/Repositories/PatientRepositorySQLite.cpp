@@ -4,10 +4,13 @@
 #include "Database/DatabaseUUIDKey.h"
 #include "Database/LocalizedCollation.h"
 #include "Domain/EnumText.h"
+#include "Domain/Uuid.h"
 #include "Rows/PatientRecord.h"
 
 #include <QHash>
+#include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace mivra {
@@ -67,6 +70,79 @@ QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, c
          }))
         items.append(std::move(item));
     return items;
+}
+
+// The list rows of every patient, or of those whose name contains `text`.
+QList<PatientListItem> fetchListItemsMatching(SQLite::Database &db, const QString &text)
+{
+    if (text.isEmpty())
+        return fetchList(db, listStatement + "FROM patientRecord" + listOrder, {});
+    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ?" + listOrder,
+                     {QString(QStringLiteral("%") + text + QStringLiteral("%"))});
+}
+
+// The first column of every row; the statement's "?" all take `key` (none when it is empty).
+QStringList texts(SQLite::Database &db, const std::string &sql, const std::string &key)
+{
+    SQLite::Statement query(db, sql);
+    for (int i = 1; i <= query.getBindParameterCount(); ++i)
+        query.bind(i, key);
+    QStringList result;
+    while (query.executeStep()) {
+        if (!query.getColumn(0).isNull())
+            result.append(QString::fromStdString(query.getColumn(0).getString()));
+    }
+    return result;
+}
+
+void run(SQLite::Database &db, const std::string &sql, const std::string &key)
+{
+    SQLite::Statement statement(db, sql);
+    for (int i = 1; i <= statement.getBindParameterCount(); ++i)
+        statement.bind(i, key);
+    statement.exec();
+}
+
+// Statements over the dependants of one patient ("?" is the patient's id) or, with an empty
+// condition, of every patient. Children go first, so the deletion holds without relying on the
+// schema's cascades.
+struct Scope {
+    bool all;
+
+    std::string visits() const { return all ? "SELECT id FROM visitRecord" : "SELECT id FROM visitRecord WHERE patientId = ?"; }
+    std::string where(const std::string &condition) const { return all ? std::string() : " WHERE " + condition; }
+    std::string recordings() const { return where("patientId = ? OR targetId IN (" + visits() + ")"); }
+    std::string invoices() const { return where("linkedPatientId = ? OR linkedVisitId IN (" + visits() + ")"); }
+};
+
+// Deletes the dependant rows of the scope, all but the patient rows themselves. One patient's
+// invoices stay, unlinked; a deletion of every patient takes the invoices too.
+PatientRepository::RemovedFiles deleteDependants(SQLite::Database &db, const Scope &scope, const std::string &key)
+{
+    PatientRepository::RemovedFiles files;
+    for (const QString &text : texts(db, scope.visits(), key)) {
+        if (const std::optional<QUuid> id = Uuid::fromText(text.trimmed()))
+            files.visitIDs.append(*id);
+    }
+    files.recordingPaths = texts(db, "SELECT storagePath FROM recordings" + scope.recordings(), key);
+
+    const std::string visits = scope.visits();
+    run(db, "DELETE FROM visit_revisions" + scope.where("visitId IN (" + visits + ")"), key);
+    run(db, "DELETE FROM visit_attachments" + scope.where("visitId IN (" + visits + ") OR patientId = ?"), key);
+    run(db, "DELETE FROM action_items" + scope.where("patientId = ? OR visitId IN (" + visits + ")"), key);
+    run(db, "DELETE FROM recording_audio_payloads"
+                + scope.where("id IN (SELECT id FROM recordings" + scope.recordings() + ")"), key);
+    run(db, "DELETE FROM recordings" + scope.recordings(), key);
+    if (scope.all) {
+        files.invoicePaths = texts(db, "SELECT storagePath FROM insurance_invoices", key);
+        run(db, "DELETE FROM insurance_invoices", key);
+    } else {
+        run(db, "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId IN (" + visits + ")", key);
+        run(db, "UPDATE insurance_invoices SET linkedPatientId = NULL WHERE linkedPatientId = ?", key);
+    }
+    run(db, "DELETE FROM clinicalTimeline" + scope.where("patientId = ?"), key);
+    run(db, "DELETE FROM visitRecord" + scope.where("patientId = ?"), key);
+    return files;
 }
 
 struct SummaryVisit {
@@ -144,8 +220,7 @@ TolerantFetch<Patient> PatientRepositorySQLite::fetchAllTolerant() const
 
 QList<PatientListItem> PatientRepositorySQLite::fetchListItems() const
 {
-    return m_db->read(
-        [](SQLite::Database &db) { return fetchList(db, listStatement + "FROM patientRecord" + listOrder, {}); });
+    return m_db->read([](SQLite::Database &db) { return fetchListItemsMatching(db, {}); });
 }
 
 std::optional<Patient> PatientRepositorySQLite::fetch(const QUuid &id) const
@@ -169,10 +244,16 @@ QList<Patient> PatientRepositorySQLite::fetchByName(const QString &name) const
 
 QList<PatientListItem> PatientRepositorySQLite::search(const QString &text) const
 {
-    return m_db->read([&](SQLite::Database &db) {
-        return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ?" + listOrder,
-                         {QString(QStringLiteral("%") + text + QStringLiteral("%"))});
-    });
+    return m_db->read([&](SQLite::Database &db) { return fetchListItemsMatching(db, text); });
+}
+
+RepositoryObservation PatientRepositorySQLite::observeListItems(const QString &text,
+                                                                std::function<void(QList<PatientListItem>)> onValue,
+                                                                QObject *context, std::function<void()> onEnd) const
+{
+    return RepositorySupport::observe(
+        *m_db, [text](SQLite::Database &db) { return fetchListItemsMatching(db, text); }, std::move(onValue), context,
+        std::move(onEnd));
 }
 
 QList<Patient> PatientRepositorySQLite::search(const QString &text, qint64 limit) const
@@ -208,6 +289,26 @@ void PatientRepositorySQLite::save(const Patient &patient, bool touchingUpdatedA
 void PatientRepositorySQLite::deletePatient(const QUuid &id)
 {
     m_db->write([&](SQLite::Database &db) { execute(db, "DELETE FROM patientRecord WHERE id = ?", {key(id)}); });
+}
+
+PatientRepository::RemovedFiles PatientRepositorySQLite::deleteWithDependants(const QUuid &id)
+{
+    const std::string patientKey = Uuid::toDatabaseText(id).toStdString();
+    return m_db->write([&](SQLite::Database &db) {
+        RemovedFiles files = deleteDependants(db, Scope{false}, patientKey);
+        run(db, "DELETE FROM patientRecord WHERE id = ?", patientKey);
+        return files;
+    });
+}
+
+PatientRepository::RemovedFiles PatientRepositorySQLite::deleteAllWithDependants()
+{
+    return m_db->write([&](SQLite::Database &db) {
+        RemovedFiles files = deleteDependants(db, Scope{true}, {});
+        run(db, "DELETE FROM claim_reports", {});
+        run(db, "DELETE FROM patientRecord", {});
+        return files;
+    });
 }
 
 QList<Patient> PatientRepositorySQLite::fetchByIDs(const QList<QUuid> &ids) const

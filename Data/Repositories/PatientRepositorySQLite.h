@@ -20,10 +20,14 @@ public:
     std::optional<Patient> fetch(const QUuid &id) const override;
     QList<Patient> fetchByName(const QString &name) const override;
     QList<PatientListItem> search(const QString &text) const override;
+    RepositoryObservation observeListItems(const QString &text, std::function<void(QList<PatientListItem>)> onValue,
+                                           QObject *context = nullptr, std::function<void()> onEnd = {}) const override;
     QList<Patient> search(const QString &text, qint64 limit) const override;
     using PatientRepository::save;
     void save(const Patient &patient, bool touchingUpdatedAt) override;
     void deletePatient(const QUuid &id) override;
+    RemovedFiles deleteWithDependants(const QUuid &id) override;
+    RemovedFiles deleteAllWithDependants() override;
     QList<Patient> fetchByIDs(const QList<QUuid> &ids) const override;
     qint64 count() const override;
     void deleteAll() override;

@@ -7,6 +7,7 @@
 #include "Domain/VisitDaySummary.h"
 #include "Domain/VisitFeedItem.h"
 #include "Domain/VisitListItem.h"
+#include "Domain/VisitRevision.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,8 +24,9 @@ namespace mivra {
 // Every access to the stored visits. Saves and deletes also keep the owning patient's visit
 // summary (count, last visit, most recent type and insurer) in step, in the same transaction.
 // Reads and writes may block and may be called from any thread; they throw the database's errors.
-// Observations call back with the current result at once and after every commit that changed a
-// table they read, on `context`'s thread when one is given; dropping the handle stops them.
+// Observations call back with the current result soon after they start and after commits that
+// changed a table they read (a burst of commits gives one newest value), on `context`'s thread
+// when one is given, otherwise on a query thread; dropping the handle stops them.
 class VisitRepository
 {
 public:
@@ -41,8 +43,17 @@ public:
     // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the visit's own.
     virtual void save(const Visit &visit, bool touchingUpdatedAt) = 0;
     void save(const Visit &visit) { save(visit, true); }
+    // Decides, from the visit's newest revision of a known change type (if any), the revision to
+    // add beside a save; nothing adds none.
+    using RevisionDecision = std::function<std::optional<VisitRevision>(const std::optional<VisitRevision> &latest)>;
+    // Saves the visit as save(visit) does and adds the revision `decide` gives, in one transaction.
+    virtual void saveWithRevision(const Visit &visit, const RevisionDecision &decide) = 0;
     // An identifier without a row is no error.
     virtual void deleteVisit(const QUuid &id) = 0;
+    // Deletes the visit with its revisions, attachment rows and action items in one transaction.
+    // Its insurance invoices are the practice's claims: they stay, no longer tied to the visit.
+    // An identifier without a row is no error.
+    virtual void deleteWithDependants(const QUuid &id) = 0;
     virtual QList<Visit> fetchAll() const = 0;
     virtual TolerantFetch<Visit> fetchAllTolerant() const = 0;
     virtual QList<Visit> fetch(qint64 limit, qint64 offset) const = 0;
@@ -57,6 +68,14 @@ public:
     // holds only visits strictly before `before`.
     virtual QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
                                            const std::optional<QUuid> &beforeID = std::nullopt) const = 0;
+    // The feed's loaded range, newest first, now and after every change: every visit from the
+    // newest down to and including the one at (throughDate, throughID), the oldest item loaded;
+    // without a through date, the first `limit` items. New visits and edits inside the range
+    // appear; older pages stay out.
+    virtual RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate,
+                                              const std::optional<QUuid> &throughID, qint64 limit,
+                                              OnValue<QList<VisitFeedItem>> onValue, QObject *context = nullptr,
+                                              OnEnd onEnd = {}) const = 0;
     // One summary per distinct day of the dates, oldest day first.
     virtual QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const = 0;
     // With no dates: one empty value, then the observation ends.

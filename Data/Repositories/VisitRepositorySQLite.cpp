@@ -5,6 +5,7 @@
 #include "Database/DatabaseRecord.h"
 #include "Domain/Uuid.h"
 #include "Repositories/RepositoryQueries.h"
+#include "Repositories/VisitRevisionRepositorySQLite.h"
 #include "Rows/PatientRecord.h"
 #include "Rows/VisitRecord.h"
 
@@ -126,26 +127,40 @@ std::optional<Visit> VisitRepositorySQLite::fetch(const QUuid &id) const
 
 void VisitRepositorySQLite::save(const Visit &visit, bool touchingUpdatedAt)
 {
-    VisitRecord record(visit);
     const QDateTime moment = now();
+    m_db->write([&](SQLite::Database &db) { saveIn(db, visit, touchingUpdatedAt, moment); });
+}
+
+void VisitRepositorySQLite::saveWithRevision(const Visit &visit, const RevisionDecision &decide)
+{
+    const QDateTime moment = now();
+    m_db->write([&](SQLite::Database &db) {
+        if (const std::optional<VisitRevision> revision = decide(VisitRevisionRepositorySQLite::fetchLatestIn(db, visit.id)))
+            VisitRevisionRepositorySQLite::insertIn(db, *revision);
+        saveIn(db, visit, true, moment);
+    });
+}
+
+void VisitRepositorySQLite::saveIn(SQLite::Database &db, const Visit &visit, bool touchingUpdatedAt,
+                                   const QDateTime &moment)
+{
+    VisitRecord record(visit);
     if (touchingUpdatedAt)
         record.updatedAt = moment;
-    m_db->write([&](SQLite::Database &db) {
-        // A save that moves the visit to another patient changes two summaries.
-        std::optional<QUuid> previousPatient;
-        {
-            SQLite::Statement query(db, "SELECT patientId FROM visitRecord WHERE id = ?");
-            record.id.bind(query, 1);
-            if (query.executeStep()) {
-                if (const auto key = DatabaseUUIDKey::fromColumn(query.getColumn(0)))
-                    previousPatient = key->uuid();
-            }
+    // A save that moves the visit to another patient changes two summaries.
+    std::optional<QUuid> previousPatient;
+    {
+        SQLite::Statement query(db, "SELECT patientId FROM visitRecord WHERE id = ?");
+        record.id.bind(query, 1);
+        if (query.executeStep()) {
+            if (const auto key = DatabaseUUIDKey::fromColumn(query.getColumn(0)))
+                previousPatient = key->uuid();
         }
-        DatabaseRecord::save(db, record);
-        refreshPatientVisitSummary(visit.patientId, db, moment);
-        if (previousPatient && *previousPatient != visit.patientId)
-            refreshPatientVisitSummary(*previousPatient, db, moment);
-    });
+    }
+    DatabaseRecord::save(db, record);
+    refreshPatientVisitSummary(visit.patientId, db, moment);
+    if (previousPatient && *previousPatient != visit.patientId)
+        refreshPatientVisitSummary(*previousPatient, db, moment);
 }
 
 void VisitRepositorySQLite::deleteVisit(const QUuid &id)
@@ -157,6 +172,26 @@ void VisitRepositorySQLite::deleteVisit(const QUuid &id)
             return;
         DatabaseRecord::deleteById(db, VisitRecord::databaseTableName, row->id);
         refreshPatientVisitSummary(row->patientId.uuid(), db, moment);
+    });
+}
+
+void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
+{
+    const QDateTime moment = now();
+    m_db->write([&](SQLite::Database &db) {
+        const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
+        VisitRevisionRepositorySQLite::deleteByVisitIDIn(db, id);
+        const std::string key = Uuid::toDatabaseText(id).toStdString();
+        for (const char *sql : {"DELETE FROM visit_attachments WHERE visitId = ?",
+                                "DELETE FROM action_items WHERE visitId = ?",
+                                "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId = ?",
+                                "DELETE FROM visitRecord WHERE id = ?"}) {
+            SQLite::Statement statement(db, sql);
+            statement.bind(1, key);
+            statement.exec();
+        }
+        if (row)
+            refreshPatientVisitSummary(row->patientId.uuid(), db, moment);
     });
 }
 
@@ -353,30 +388,62 @@ QList<VisitFeedItem> VisitRepositorySQLite::fetchFeed(const std::optional<QDateT
                                                       const std::optional<QUuid> &beforeID) const
 {
     // Ordered by (date, id) so that a page boundary inside a run of equal dates loses nothing.
-    std::string sql = kFeedJoin;
+    std::string where;
     if (before && beforeID)
-        sql += " WHERE visitRecord.date <= ? AND (visitRecord.date < ? OR visitRecord.id < ?)";
+        where = " WHERE visitRecord.date <= ? AND (visitRecord.date < ? OR visitRecord.id < ?)";
     else if (before)
-        sql += " WHERE visitRecord.date < ?";
-    sql += " ORDER BY visitRecord.date DESC, visitRecord.id DESC LIMIT ?";
+        where = " WHERE visitRecord.date < ?";
     const Calendar userCalendar = calendar();
     return m_db->read([&](SQLite::Database &db) {
-        SQLite::Statement query(db, sql);
-        int index = 1;
-        if (before) {
-            DatabaseDate::bind(query, index++, *before);
-            if (beforeID) {
-                DatabaseDate::bind(query, index++, *before);
-                bindKey(query, index++, *beforeID);
-            }
-        }
-        query.bind(index, static_cast<int64_t>(limit));
-        const DatabaseRow row(query);
-        QList<VisitFeedItem> items;
-        while (query.executeStep())
-            items.append(feedItem(row, userCalendar));
-        return items;
+        return fetchFeedItems(db, where, before, beforeID, limit, userCalendar);
     });
+}
+
+RepositoryObservation VisitRepositorySQLite::observeFeed(const std::optional<QDateTime> &throughDate,
+                                                         const std::optional<QUuid> &throughID, qint64 limit,
+                                                         OnValue<QList<VisitFeedItem>> onValue, QObject *context,
+                                                         OnEnd onEnd) const
+{
+    std::string where;
+    if (throughDate && throughID)
+        where = " WHERE visitRecord.date >= ? AND (visitRecord.date > ? OR visitRecord.id >= ?)";
+    else if (throughDate)
+        where = " WHERE visitRecord.date >= ?";
+    const std::optional<qint64> pageLimit = throughDate ? std::nullopt : std::optional<qint64>(limit);
+    // The calendar is taken afresh for every value, as the ages it decides may change with it.
+    auto fetch = [where, throughDate, throughID, pageLimit, calendarSource = m_calendar](SQLite::Database &db) {
+        const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
+        return fetchFeedItems(db, where, throughDate, throughID, pageLimit, userCalendar);
+    };
+    return RepositorySupport::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
+}
+
+// The feed's rows matching `where`, newest first; its placeholders take the date twice and then
+// the id, as far as each is given.
+QList<VisitFeedItem> VisitRepositorySQLite::fetchFeedItems(SQLite::Database &db, const std::string &where,
+                                                           const std::optional<QDateTime> &date,
+                                                           const std::optional<QUuid> &id,
+                                                           std::optional<qint64> limit, const Calendar &calendar)
+{
+    std::string sql = kFeedJoin + where + " ORDER BY visitRecord.date DESC, visitRecord.id DESC";
+    if (limit)
+        sql += " LIMIT ?";
+    SQLite::Statement query(db, sql);
+    int index = 1;
+    if (date) {
+        DatabaseDate::bind(query, index++, *date);
+        if (id) {
+            DatabaseDate::bind(query, index++, *date);
+            bindKey(query, index++, *id);
+        }
+    }
+    if (limit)
+        query.bind(index, static_cast<int64_t>(*limit));
+    const DatabaseRow row(query);
+    QList<VisitFeedItem> items;
+    while (query.executeStep())
+        items.append(feedItem(row, calendar));
+    return items;
 }
 
 QList<VisitRepositorySQLite::DayRange> VisitRepositorySQLite::dayRanges(const QList<QDateTime> &dates,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace SQLite {
 class Database;
@@ -36,7 +37,9 @@ public:
     QList<Visit> fetchByPatientID(const QUuid &patientID) const override;
     std::optional<Visit> fetch(const QUuid &id) const override;
     void save(const Visit &visit, bool touchingUpdatedAt) override;
+    void saveWithRevision(const Visit &visit, const RevisionDecision &decide) override;
     void deleteVisit(const QUuid &id) override;
+    void deleteWithDependants(const QUuid &id) override;
     QList<Visit> fetchAll() const override;
     TolerantFetch<Visit> fetchAllTolerant() const override;
     QList<Visit> fetch(qint64 limit, qint64 offset) const override;
@@ -47,6 +50,10 @@ public:
     QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const override;
     QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
                                    const std::optional<QUuid> &beforeID = std::nullopt) const override;
+    RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate,
+                                      const std::optional<QUuid> &throughID, qint64 limit,
+                                      OnValue<QList<VisitFeedItem>> onValue, QObject *context = nullptr,
+                                      OnEnd onEnd = {}) const override;
     QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const override;
     RepositoryObservation observeDaySummaries(const QList<QDateTime> &dates,
                                                              OnValue<VisitClaimFacts> onValue,
@@ -66,11 +73,16 @@ public:
     static void refreshPatientVisitSummary(const QUuid &patientID, SQLite::Database &db, const QDateTime &now);
 
 private:
+    // Saves on the connection of a running write, updatedAt stamped `moment` when touching.
+    static void saveIn(SQLite::Database &db, const Visit &visit, bool touchingUpdatedAt, const QDateTime &moment);
     VisitClaimFacts claimFacts(const QList<DayRange> &ranges, SQLite::Database &db) const;
     QDateTime now() const;
     Calendar calendar() const;
     static VisitListItem listItem(const DatabaseRow &row);
     static VisitFeedItem feedItem(const DatabaseRow &row, const Calendar &calendar);
+    static QList<VisitFeedItem> fetchFeedItems(SQLite::Database &db, const std::string &where,
+                                               const std::optional<QDateTime> &date, const std::optional<QUuid> &id,
+                                               std::optional<qint64> limit, const Calendar &calendar);
 
     std::shared_ptr<DatabasePool> m_db;
     Clock m_clock;

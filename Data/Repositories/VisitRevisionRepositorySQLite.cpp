@@ -60,8 +60,12 @@ VisitRevisionRepositorySQLite::VisitRevisionRepositorySQLite(std::shared_ptr<Dat
 
 void VisitRevisionRepositorySQLite::save(const VisitRevision &revision)
 {
-    const VisitRevisionRecord record(revision);
-    m_db->write([&](SQLite::Database &db) { DatabaseRecord::insert(db, record); });
+    m_db->write([&](SQLite::Database &db) { insertIn(db, revision); });
+}
+
+void VisitRevisionRepositorySQLite::insertIn(SQLite::Database &db, const VisitRevision &revision)
+{
+    DatabaseRecord::insert(db, VisitRevisionRecord(revision));
 }
 
 QList<VisitRevision> VisitRevisionRepositorySQLite::fetchByVisitID(const QUuid &visitID) const
@@ -100,11 +104,14 @@ std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetch(const QUuid &i
 
 std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatest(const QUuid &visitID) const
 {
-    return m_db->read([&](SQLite::Database &db) {
-        return first(fetchRevisions(
-            db, kSelect + " WHERE visitId = ? AND " + knownChangeTypes() + " ORDER BY createdAt DESC LIMIT 1",
-            keyText(visitID)));
-    });
+    return m_db->read([&](SQLite::Database &db) { return fetchLatestIn(db, visitID); });
+}
+
+std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatestIn(SQLite::Database &db, const QUuid &visitID)
+{
+    return first(fetchRevisions(
+        db, kSelect + " WHERE visitId = ? AND " + knownChangeTypes() + " ORDER BY createdAt DESC LIMIT 1",
+        keyText(visitID)));
 }
 
 void VisitRevisionRepositorySQLite::deleteRevision(const QUuid &id)
@@ -118,11 +125,14 @@ void VisitRevisionRepositorySQLite::deleteRevision(const QUuid &id)
 
 void VisitRevisionRepositorySQLite::deleteByVisitID(const QUuid &visitID)
 {
-    m_db->write([&](SQLite::Database &db) {
-        SQLite::Statement statement(db, "DELETE FROM visit_revisions WHERE visitId = ?");
-        statement.bind(1, keyText(visitID));
-        statement.exec();
-    });
+    m_db->write([&](SQLite::Database &db) { deleteByVisitIDIn(db, visitID); });
+}
+
+void VisitRevisionRepositorySQLite::deleteByVisitIDIn(SQLite::Database &db, const QUuid &visitID)
+{
+    SQLite::Statement statement(db, "DELETE FROM visit_revisions WHERE visitId = ?");
+    statement.bind(1, keyText(visitID));
+    statement.exec();
 }
 
 qint64 VisitRevisionRepositorySQLite::count(const QUuid &visitID) const

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace SQLite {
+class Database;
+}
+
 namespace mivra {
 
 class DatabasePool;
@@ -25,6 +29,12 @@ public:
     qint64 count(const QUuid &visitID) const override;
     QList<QUuid> visitIDsWithRevisions() const override;
     void deleteByIDs(const QList<QUuid> &ids) override;
+
+    // On the connection of a running write, for operations of other repositories that touch
+    // revisions inside their own transaction.
+    static std::optional<VisitRevision> fetchLatestIn(SQLite::Database &db, const QUuid &visitID);
+    static void insertIn(SQLite::Database &db, const VisitRevision &revision);
+    static void deleteByVisitIDIn(SQLite::Database &db, const QUuid &visitID);
 
 private:
     std::shared_ptr<DatabasePool> m_db;

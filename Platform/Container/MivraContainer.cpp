@@ -237,8 +237,7 @@ Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowServ
 Registration<PatientService> MivraContainer::patientService() const
 {
     return registration<PatientService>(QStringLiteral("patientService"), Lifetime::perResolve, [this] {
-        return std::make_shared<PatientServiceDefault>(patientRepository().resolve(), database().resolve(),
-                                                       fileStorageManager().resolve());
+        return std::make_shared<PatientServiceDefault>(patientRepository().resolve(), fileStorageManager().resolve());
     });
 }
 
@@ -246,7 +245,7 @@ Registration<VisitService> MivraContainer::visitService() const
 {
     return registration<VisitService>(QStringLiteral("visitService"), Lifetime::perResolve, [this] {
         return std::make_shared<VisitServiceDefault>(visitRepository().resolve(), visitRevisionRepository().resolve(),
-                                                     database().resolve(), patientRepository().resolve(),
+                                                     patientRepository().resolve(),
                                                      fileStorageManager().resolve(),
                                                      actionItemWorkflowService().resolve());
     });

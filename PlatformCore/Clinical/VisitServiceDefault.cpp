@@ -1,25 +1,12 @@
 #include "Clinical/VisitServiceDefault.h"
 
-#include "Database/DatabasePool.h"
-#include "Database/DatabaseRecord.h"
-#include "Database/DatabaseRow.h"
-#include "Database/DatabaseUUIDKey.h"
-#include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "Repositories/ActionItemWorkflowServicing.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/VisitRepository.h"
-#include "Repositories/VisitRepositorySQLite.h"
 #include "Repositories/VisitRevisionRepository.h"
-#include "Rows/VisitRecord.h"
-#include "Rows/VisitRevisionRecord.h"
 
 #include <QTextBoundaryFinder>
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
-#include <string>
 
 namespace mivra {
 
@@ -46,70 +33,15 @@ VisitRevision revisionOf(const Visit &visit, VisitRevision::ChangeType changeTyp
     return revision;
 }
 
-std::string keyText(const QUuid &id)
-{
-    return Uuid::toDatabaseText(id).toStdString();
-}
-
-// The newest revision of a known change type, read on the connection of the running write.
-std::optional<VisitRevision> latestRevision(SQLite::Database &db, const QUuid &visitID)
-{
-    std::string known;
-    for (const VisitRevision::ChangeType type : allCases<VisitRevision::ChangeType>())
-        known += (known.empty() ? "'" : ", '") + toText(type).toStdString() + "'";
-    SQLite::Statement query(db, "SELECT * FROM visit_revisions WHERE visitId = ? AND changeType IN (" + known
-                                    + ") ORDER BY createdAt DESC LIMIT 1");
-    query.bind(1, keyText(visitID));
-    if (!query.executeStep())
-        return std::nullopt;
-    return VisitRevisionRecord::fromRow(DatabaseRow(query)).toDomain();
-}
-
-// The visit repository's save, on the connection of the running write: the row with updatedAt
-// stamped now, and the visit summaries of its patient (and of a former patient) kept in step.
-void saveVisit(SQLite::Database &db, const Visit &visit)
-{
-    VisitRecord record(visit);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    record.updatedAt = now;
-    std::optional<QUuid> previousPatient;
-    {
-        SQLite::Statement query(db, "SELECT patientId FROM visitRecord WHERE id = ?");
-        query.bind(1, keyText(visit.id));
-        if (query.executeStep()) {
-            if (const auto key = DatabaseUUIDKey::fromColumn(query.getColumn(0)))
-                previousPatient = key->uuid();
-        }
-    }
-    DatabaseRecord::save(db, record);
-    VisitRepositorySQLite::refreshPatientVisitSummary(visit.patientId, db, now);
-    if (previousPatient && *previousPatient != visit.patientId)
-        VisitRepositorySQLite::refreshPatientVisitSummary(*previousPatient, db, now);
-}
-
-void insertRevision(SQLite::Database &db, const VisitRevision &revision)
-{
-    DatabaseRecord::insert(db, VisitRevisionRecord(revision));
-}
-
-void run(SQLite::Database &db, const std::string &sql, const std::string &key)
-{
-    SQLite::Statement statement(db, sql);
-    statement.bind(1, key);
-    statement.exec();
-}
-
 } // namespace
 
 VisitServiceDefault::VisitServiceDefault(std::shared_ptr<VisitRepository> visitRepository,
                                          std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
-                                         std::shared_ptr<DatabasePool> database,
                                          std::shared_ptr<PatientRepository> patientRepository,
                                          std::shared_ptr<const FileStorageManager> fileStorageManager,
                                          std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService)
     : m_visitRepository(std::move(visitRepository))
     , m_visitRevisionRepository(std::move(visitRevisionRepository))
-    , m_database(std::move(database))
     , m_patientRepository(std::move(patientRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
     , m_actionItemWorkflowService(std::move(actionItemWorkflowService))
@@ -169,18 +101,7 @@ Visit VisitServiceDefault::updateVisit(const Visit &visit, const std::optional<Q
 
 void VisitServiceDefault::deleteVisit(const QUuid &id)
 {
-    const std::string key = keyText(id);
-    m_database->write([&](SQLite::Database &db) {
-        const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
-        run(db, "DELETE FROM visit_revisions WHERE visitId = ?", key);
-        run(db, "DELETE FROM visit_attachments WHERE visitId = ?", key);
-        run(db, "DELETE FROM action_items WHERE visitId = ?", key);
-        // Invoices are the practice's claims: they stay, no longer tied to the visit.
-        run(db, "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId = ?", key);
-        run(db, "DELETE FROM visitRecord WHERE id = ?", key);
-        if (row)
-            VisitRepositorySQLite::refreshPatientVisitSummary(row->patientId.uuid(), db, QDateTime::currentDateTimeUtc());
-    });
+    m_visitRepository->deleteWithDependants(id);
     if (m_fileStorageManager)
         m_fileStorageManager->deleteAttachmentFolder(id);
 }
@@ -197,10 +118,10 @@ QList<VisitRevision> VisitServiceDefault::revisions(const QUuid &visitID)
 
 void VisitServiceDefault::saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType)
 {
-    m_database->write([&](SQLite::Database &db) {
-        if (needsRevision(visit, latestRevision(db, visit.id), changeType, QDateTime::currentDateTimeUtc()))
-            insertRevision(db, revisionOf(visit, changeType));
-        saveVisit(db, visit);
+    m_visitRepository->saveWithRevision(visit, [&](const std::optional<VisitRevision> &latest) -> std::optional<VisitRevision> {
+        if (!needsRevision(visit, latest, changeType, QDateTime::currentDateTimeUtc()))
+            return std::nullopt;
+        return revisionOf(visit, changeType);
     });
 }
 
@@ -219,10 +140,8 @@ Visit VisitServiceDefault::restore(const Visit &visit, const VisitRevision &revi
     Visit restored = visit;
     restored.date = revision.date;
     restored.richNotes = revision.richNotes;
-    m_database->write([&](SQLite::Database &db) {
-        saveVisit(db, restored);
-        insertRevision(db, revisionOf(restored, VisitRevision::ChangeType::restoration));
-    });
+    m_visitRepository->saveWithRevision(
+        restored, [&](const std::optional<VisitRevision> &) { return revisionOf(restored, VisitRevision::ChangeType::restoration); });
     return restored;
 }
 

@@ -7,15 +7,14 @@
 namespace mivra {
 
 class ActionItemWorkflowServicing;
-class DatabasePool;
 class FileStorageManager;
 class PatientRepository;
 class VisitRepository;
 class VisitRevisionRepository;
 
 // The visit service over the visit and revision repositories. Operations that write more than one
-// row (a save with its revision, a restore, a deletion with its dependants) run as one transaction
-// on the database writer; a deleted visit's files go only after that transaction commits.
+// row (a save with its revision, a restore, a deletion with its dependants) are one repository
+// operation each, so one transaction; a deleted visit's files go only after it commits.
 class VisitServiceDefault : public VisitService
 {
 public:
@@ -25,7 +24,6 @@ public:
 
     VisitServiceDefault(std::shared_ptr<VisitRepository> visitRepository,
                         std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
-                        std::shared_ptr<DatabasePool> database,
                         std::shared_ptr<PatientRepository> patientRepository = nullptr,
                         std::shared_ptr<const FileStorageManager> fileStorageManager = nullptr,
                         std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService = nullptr);
@@ -51,7 +49,6 @@ public:
 private:
     std::shared_ptr<VisitRepository> m_visitRepository;
     std::shared_ptr<VisitRevisionRepository> m_visitRevisionRepository;
-    std::shared_ptr<DatabasePool> m_database;
     std::shared_ptr<PatientRepository> m_patientRepository;
     std::shared_ptr<const FileStorageManager> m_fileStorageManager;
     std::shared_ptr<ActionItemWorkflowServicing> m_actionItemWorkflowService;

@@ -1,6 +1,9 @@
 #include "Database/DatabasePool.h"
 #include "Database/DatabaseRow.h"
 
+#include "ObservedValues.h"
+#include "Waiting.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
@@ -10,12 +13,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <mutex>
 #include <thread>
 
 using namespace mivra;
+using mivra::test::ObservedValues;
+using mivra::test::waitUntil;
 
 namespace {
 
@@ -45,11 +52,10 @@ protected:
         });
     }
 
-    // Observes a count; values are collected on the committing thread.
-    std::unique_ptr<DatabaseObservation> observeCount(const std::string &table, std::vector<int> &values)
+    // Observes a count; values are collected on the query threads.
+    std::unique_ptr<DatabaseObservation> observeCount(const std::string &table, ObservedValues<int> &values)
     {
-        return pool->observe([table](SQLite::Database &db) { return count(db, table); },
-                             [&values](int value) { values.push_back(value); });
+        return pool->observe([table](SQLite::Database &db) { return count(db, table); }, values.sink());
     }
 };
 
@@ -104,99 +110,167 @@ TEST_F(DatabasePoolTest, ConcurrentWritesAreSerialised)
 
 TEST_F(DatabasePoolTest, ObservationStartsWithTheCurrentValueAndFollowsOnlyItsTables)
 {
-    std::vector<int> values;
+    ObservedValues<int> values;
     auto observation = observeCount("parent", values);
-    EXPECT_EQ(values, std::vector<int>{2});
+    EXPECT_EQ(values.next(), 2);
 
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
-    EXPECT_EQ(values, std::vector<int>{2});
+    EXPECT_TRUE(values.staysQuiet());
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p3', 'c')"); });
-    EXPECT_EQ(values, (std::vector<int>{2, 3}));
+    EXPECT_EQ(values.next(), 3);
 }
 
 TEST_F(DatabasePoolTest, CascadesAndDeleteWithoutWhereReachObserversOfChildTables)
 {
-    std::vector<int> children;
-    std::vector<int> grandchildrenLinked;
+    ObservedValues<int> children;
+    ObservedValues<int> grandchildrenLinked;
     auto childObservation = observeCount("child", children);
     auto linked = pool->observe(
         [](SQLite::Database &db) { return db.execAndGet("SELECT count(childId) FROM grandchild").getInt(); },
-        [&](int value) { grandchildrenLinked.push_back(value); });
+        grandchildrenLinked.sink());
+    EXPECT_EQ(children.next(), 2);
+    EXPECT_EQ(grandchildrenLinked.next(), 1);
 
     pool->write([](SQLite::Database &db) { db.exec("DELETE FROM parent WHERE id = 'p1'"); });
-    EXPECT_EQ(children, (std::vector<int>{2, 1}));
-    EXPECT_EQ(grandchildrenLinked, (std::vector<int>{1, 0}));
+    EXPECT_EQ(children.next(), 1);
+    EXPECT_EQ(grandchildrenLinked.next(), 0);
 
-    std::vector<int> others;
+    ObservedValues<int> others;
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('a'), ('b')"); });
     auto otherObservation = observeCount("other", others);
+    EXPECT_EQ(others.next(), 2);
     pool->write([](SQLite::Database &db) { db.exec("DELETE FROM other"); });
-    EXPECT_EQ(others, (std::vector<int>{2, 0}));
+    EXPECT_EQ(others.next(), 0);
 }
 
 TEST_F(DatabasePoolTest, DroppedObservationStopsAndFailingFetchEndsOnce)
 {
-    std::vector<int> values;
+    ObservedValues<int> values;
     auto observation = observeCount("parent", values);
+    EXPECT_EQ(values.next(), 2);
     observation.reset();
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p3', 'c')"); });
-    EXPECT_EQ(values, std::vector<int>{2});
+    EXPECT_TRUE(values.staysQuiet());
 
-    int runs = 0;
-    QStringList ends;
+    std::atomic<int> runs = 0;
+    ObservedValues<int> failingValues;
+    ObservedValues<QString> ends;
     auto failing = pool->observe(
         [&runs](SQLite::Database &db) {
             if (++runs > 1)
                 throw std::runtime_error("fetch broke");
             return count(db, "parent");
         },
-        [](int) {}, nullptr, [&ends](const QString &error) { ends << error; });
+        failingValues.sink(), nullptr, ends.sink());
+    EXPECT_EQ(failingValues.next(), 3);
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p4', 'd')"); });
+    EXPECT_EQ(ends.next(), QStringLiteral("fetch broke"));
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p5', 'e')"); });
+    EXPECT_TRUE(ends.staysQuiet());
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(ends, QStringList{QStringLiteral("fetch broke")});
     EXPECT_FALSE(failing->isActive());
 }
 
-TEST_F(DatabasePoolTest, ContextDeliveryArrivesInOrderOnTheContextThread)
+TEST_F(DatabasePoolTest, ContextDeliveryArrivesInOrderOnTheContextThreadEndingOnTheNewest)
 {
     QObject receiver;
     std::vector<int> values;
-    std::vector<bool> onMainThread;
+    bool allOnReceiverThread = true;
     auto observation = pool->observe([](SQLite::Database &db) { return count(db, "parent"); },
                                      [&](int value) {
                                          values.push_back(value);
-                                         onMainThread.push_back(QThread::currentThread() == receiver.thread());
+                                         allOnReceiverThread &= QThread::currentThread() == receiver.thread();
                                      },
                                      &receiver);
     std::thread writer([this] {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 20; ++i)
             pool->write([i](SQLite::Database &db) {
                 db.exec("INSERT INTO parent VALUES ('w" + std::to_string(i) + "', 'x')");
             });
     });
     writer.join();
-    EXPECT_TRUE(values.empty()); // queued, nothing runs before the event loop does
-    QCoreApplication::processEvents();
-    EXPECT_EQ(values, (std::vector<int>{2, 3, 4, 5}));
-    EXPECT_EQ(onMainThread, std::vector<bool>(4, true));
+    ASSERT_TRUE(waitUntil([&] { return !values.empty() && values.back() == 22; }));
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(allOnReceiverThread);
 
-    // Values already queued are not delivered once the observation is dropped.
+    // Nothing arrives once the observation is dropped, even a value already on its way.
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('late', 'x')"); });
     observation.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(values.size(), 4u);
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(values.back(), 22);
+}
+
+TEST_F(DatabasePoolTest, CommitsDuringAFetchFoldIntoOneRefreshWithTheNewestData)
+{
+    std::atomic<int> runs = 0;
+    std::latch secondStarted(1);
+    std::latch releaseSecond(1);
+    ObservedValues<int> values;
+    auto observation = pool->observe(
+        [&](SQLite::Database &db) {
+            const int value = count(db, "other");
+            if (++runs == 2) {
+                secondStarted.count_down();
+                releaseSecond.wait();
+            }
+            return value;
+        },
+        values.sink());
+    EXPECT_EQ(values.next(), 0);
+
+    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('first')"); });
+    secondStarted.wait();
+    for (int i = 0; i < 10; ++i) // all commit while the fetch is held
+        pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('burst')"); });
+    releaseSecond.count_down();
+
+    EXPECT_EQ(values.next(), 1);
+    EXPECT_EQ(values.next(), 11);
+    EXPECT_TRUE(values.staysQuiet());
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThread)
+{
+    std::latch releaseReceiver(1);
+    std::atomic<bool> receiverEntered = false;
+    auto slowReceiver = pool->observe([](SQLite::Database &db) { return count(db, "other"); },
+                                      [&](int) {
+                                          receiverEntered = true;
+                                          releaseReceiver.wait();
+                                      });
+    std::latch fetchEntered(1);
+    std::latch releaseFetch(1);
+    std::atomic<int> delivered = 0;
+    auto slowFetch = pool->observe(
+        [&](SQLite::Database &db) {
+            fetchEntered.count_down();
+            releaseFetch.wait();
+            return count(db, "other");
+        },
+        [&](int) { ++delivered; });
+    fetchEntered.wait();
+    ASSERT_TRUE(waitUntil([&] { return receiverEntered.load(); }));
+
+    // Both observers are stuck; writes still go through.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 20);
+
+    // Dropping the observation whose fetch is running returns at once, and it never delivers.
+    slowFetch.reset();
+    releaseFetch.count_down();
+    releaseReceiver.count_down();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(delivered, 0);
 }
 
 TEST_F(DatabasePoolTest, ObservationUnderConcurrentWritersEndsOnTheLatestValueInOrder)
 {
-    std::mutex mutex;
-    std::vector<int> values;
-    auto observation = pool->observe([](SQLite::Database &db) { return count(db, "other"); },
-                                     [&](int value) {
-                                         std::lock_guard lock(mutex);
-                                         values.push_back(value);
-                                     });
+    ObservedValues<int> values;
+    auto observation = observeCount("other", values);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this] {
@@ -206,10 +280,10 @@ TEST_F(DatabasePoolTest, ObservationUnderConcurrentWritersEndsOnTheLatestValueIn
     }
     for (auto &thread : threads)
         thread.join();
-    std::lock_guard lock(mutex);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 40);
-    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(values.nextMatching([](int value) { return value == 40; }), 40);
+    EXPECT_TRUE(values.staysQuiet());
+    const std::vector<int> all = values.all();
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
 namespace {

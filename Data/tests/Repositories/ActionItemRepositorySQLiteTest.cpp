@@ -2,6 +2,7 @@
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Rows/VisitRecord.h"
 
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -73,20 +74,22 @@ TEST_F(ActionItemRepositoryTest, DueItemsFollowTheSnoozeRuleAndIgnoreDueAt)
 TEST_F(ActionItemRepositoryTest, ObservedDueItemsKeepTheirMomentAcrossChanges)
 {
     const ActionItem snoozed = add(ActionItemStatus::snoozed, at(5), at(3), asOf.addSecs(60));
-    std::vector<QList<QUuid>> due;
-    std::vector<qint64> counts;
-    const auto observation = repository->observeDue(asOf, [&](QList<ActionItem> value) { due.push_back(ids(value)); });
-    const auto counting = repository->observeDueCount(asOf, [&](qint64 count) { counts.push_back(count); });
+    ObservedValues<QList<ActionItem>> due;
+    ObservedValues<qint64> counts;
+    const auto observation = repository->observeDue(asOf, due.sink());
+    const auto counting = repository->observeDueCount(asOf, counts.sink());
+    EXPECT_EQ(due.next().value_or(QList<ActionItem>{{}}).size(), 0);
+    EXPECT_EQ(counts.next(), 0);
 
     const ActionItem pending = add(ActionItemStatus::pending, at(30), at(4));
+    EXPECT_EQ(ids(due.next().value_or(QList<ActionItem>{})), QList<QUuid>{pending.id});
+    EXPECT_EQ(counts.next(), 1);
     ActionItem touched = snoozed;
     touched.notifiedAt = at(11);
     repository->save(touched, false);
 
-    ASSERT_EQ(due.size(), 3U);
-    EXPECT_TRUE(due.at(0).isEmpty());
-    EXPECT_EQ(due.back(), QList<QUuid>{pending.id});
-    EXPECT_EQ(counts, (std::vector<qint64>{0, 1, 1}));
+    EXPECT_EQ(ids(due.next().value_or(QList<ActionItem>{})), QList<QUuid>{pending.id});
+    EXPECT_EQ(counts.next(), 1);
 }
 
 TEST_F(ActionItemRepositoryTest, InvoiceRequestsMatchPatientAndVisitExactlyAndOnlyWhileOpen)

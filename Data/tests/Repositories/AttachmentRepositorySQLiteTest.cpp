@@ -3,6 +3,7 @@
 #include "Repositories/StoredFilePayload.h"
 #include "Rows/VisitRecord.h"
 
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -92,20 +93,20 @@ TEST_F(AttachmentRepositoryTest, InternalAttachmentsAreListedAndCountedButNotObs
     EXPECT_EQ(repository->countByVisitID(visit.id), 2);
     EXPECT_EQ(repository->countByPatientID(patient.id), 2);
 
-    std::vector<QList<VisitAttachment>> seen;
-    const auto observation =
-        repository->observeByVisitID(visit.id, [&](QList<VisitAttachment> value) { seen.push_back(value); });
-    ASSERT_EQ(seen.size(), 1U);
-    ASSERT_EQ(seen.back().size(), 1);
-    EXPECT_EQ(seen.back().front().id, shown.id);
+    ObservedValues<QList<VisitAttachment>> seen;
+    const auto observation = repository->observeByVisitID(visit.id, seen.sink());
+    const std::optional<QList<VisitAttachment>> first = seen.next();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 1);
+    EXPECT_EQ(first->front().id, shown.id);
 
     add(QStringLiteral("c.jpg"), 30, at(5));
-    ASSERT_EQ(seen.size(), 2U);
-    EXPECT_EQ(seen.back().size(), 2);
+    EXPECT_EQ(seen.next().value_or(QList<VisitAttachment>{}).size(), 2);
 
     repository->deleteByVisitID(visit.id);
-    ASSERT_EQ(seen.size(), 3U);
-    EXPECT_TRUE(seen.back().isEmpty());
+    const std::optional<QList<VisitAttachment>> afterDelete = seen.next();
+    ASSERT_TRUE(afterDelete);
+    EXPECT_TRUE(afterDelete->isEmpty());
     repository->deleteAttachment(QUuid::createUuid());
 }
 

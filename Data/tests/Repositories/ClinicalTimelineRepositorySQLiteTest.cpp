@@ -1,6 +1,7 @@
 #include "Repositories/ClinicalTimelineRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
 
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -87,22 +88,27 @@ TEST_F(ClinicalTimelineRepositoryTest, CompletingAndReopeningMoveTheOpenCount)
 {
     const ClinicalTimeline first = add(patient, at(3));
     add(patient, at(4));
-    std::vector<qint64> counts;
-    const auto observation = repository->observeOpenCount([&](qint64 count) { counts.push_back(count); });
-    std::vector<QList<ClinicalTimeline>> open;
-    const auto openObservation =
-        repository->observeOpen(patient.id, [&](QList<ClinicalTimeline> value) { open.push_back(value); });
+    ObservedValues<qint64> counts;
+    const auto observation = repository->observeOpenCount(counts.sink());
+    ObservedValues<QList<ClinicalTimeline>> open;
+    const auto openObservation = repository->observeOpen(patient.id, open.sink());
+    const auto openCount = [&open] { return open.next().value_or(QList<ClinicalTimeline>{}).size(); };
+    EXPECT_EQ(counts.next(), 2);
+    EXPECT_EQ(openCount(), 2);
 
     repository->markCompleted(first.id, at(7));
     EXPECT_EQ(ids(repository->fetchAllOpen()).contains(first.id), false);
+    EXPECT_EQ(counts.next(), 1);
+    EXPECT_EQ(openCount(), 1);
     repository->updateDetails(first.id, QStringLiteral("n"), at(9), std::nullopt); // count unchanged, still told
+    EXPECT_EQ(counts.next(), 1);
+    EXPECT_EQ(openCount(), 1);
     repository->markCompleted(first.id, std::nullopt);
+    EXPECT_EQ(counts.next(), 2);
+    EXPECT_EQ(openCount(), 2);
     repository->markCompleted(QUuid::createUuid(), at(7));
-
-    EXPECT_EQ(counts, (std::vector<qint64>{2, 1, 1, 2, 2}));
-    ASSERT_EQ(open.size(), 5U);
-    EXPECT_EQ(open.at(1).size(), 1);
-    EXPECT_EQ(open.back().size(), 2);
+    EXPECT_EQ(counts.next(), 2);
+    EXPECT_EQ(openCount(), 2);
 }
 
 TEST_F(ClinicalTimelineRepositoryTest, DetailsReplaceNoteCategoryAndTargetOnly)

@@ -3,6 +3,7 @@
 #include "Rows/InsuranceInvoiceRecord.h"
 #include "Rows/VisitRecord.h"
 
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -153,18 +154,18 @@ TEST_F(InsuranceInvoiceRepositoryTest, ListsComeNewestAttachmentFirst)
     InsuranceInvoice loose = makeInvoice(patient.id, visitB.id, at(5));
     loose.linkedVisitId.reset();
     loose.linkedPatientId.reset();
-    std::vector<QList<InsuranceInvoice>> observed;
-    const auto observation = repository->observeAll([&](QList<InsuranceInvoice> value) { observed.push_back(value); });
+    ObservedValues<QList<InsuranceInvoice>> observed;
+    const auto observation = repository->observeAll(observed.sink());
+    EXPECT_EQ(observed.next().value_or(QList<InsuranceInvoice>{first}).size(), 0);
     repository->save(first, false);
     repository->save(second, false);
     repository->save(loose, false);
+    EXPECT_TRUE(observed.nextMatching([](const QList<InsuranceInvoice> &value) { return value.size() == 3; }));
 
     const QList<InsuranceInvoice> all = repository->fetchAll();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all.at(0).id, second.id);
     EXPECT_EQ(all.at(2).id, first.id);
-    ASSERT_EQ(observed.size(), 4U);
-    EXPECT_EQ(observed.back().size(), 3);
 
     EXPECT_TRUE(repository->fetchByLinkedVisitIDs({}).isEmpty());
     const QList<InsuranceInvoice> both = repository->fetchByLinkedVisitIDs({visitA.id, visitB.id});

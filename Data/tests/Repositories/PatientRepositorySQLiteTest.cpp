@@ -3,6 +3,7 @@
 #include "Rows/VisitRecord.h"
 
 #include "Database/ScopedTimeZone.h"
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 #include "RepositoryTestValues.h"
 
@@ -167,6 +168,32 @@ TEST_F(PatientRepositoryTest, ListSortsInTheUsersLanguageWhileNameMatchSortsByAs
     EXPECT_EQ(names(repository->fetchByName(QString())),
               (QStringList{QStringLiteral("alba"), QStringLiteral("ana"), QStringLiteral("Beatriz"),
                            QStringLiteral("Beto"), QStringLiteral("Ángel"), QStringLiteral("Élodie")}));
+}
+
+TEST_F(PatientRepositoryTest, ObservedListRowsFollowPatientsAndTheirVisits)
+{
+    addPatient(QStringLiteral("Beto"));
+    ObservedValues<QList<PatientListItem>> everyone;
+    ObservedValues<QList<PatientListItem>> matching;
+    const RepositoryObservation all = repository->observeListItems(QString(), everyone.sink());
+    const RepositoryObservation filtered = repository->observeListItems(QStringLiteral("al"), matching.sink());
+    const auto nextNames = [](ObservedValues<QList<PatientListItem>> &values) {
+        return names(values.next().value_or(QList<PatientListItem>{}));
+    };
+    EXPECT_EQ(nextNames(everyone), QStringList{QStringLiteral("Beto")});
+    EXPECT_EQ(nextNames(matching), QStringList{});
+
+    const Patient alba = addPatient(QStringLiteral("alba"));
+    EXPECT_EQ(nextNames(everyone), (QStringList{QStringLiteral("alba"), QStringLiteral("Beto")}));
+    EXPECT_EQ(nextNames(matching), QStringList{QStringLiteral("alba")});
+
+    // A visit changes the row's summary.
+    addVisit(makeVisit(alba.id, at(7), VisitType::emergency, Insurer::humano));
+    const std::optional<QList<PatientListItem>> rows = matching.nextMatching(
+        [](const QList<PatientListItem> &items) { return !items.isEmpty() && items.front().lastVisitDate; });
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->front().lastVisitDate, at(7));
+    EXPECT_EQ(rows->front().mostRecentInsurer, Insurer::humano);
 }
 
 struct SearchCase {

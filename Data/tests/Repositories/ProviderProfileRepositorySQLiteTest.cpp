@@ -1,3 +1,4 @@
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 
 #include "Repositories/ProviderProfileRepositorySQLite.h"
@@ -48,15 +49,16 @@ protected:
 TEST_F(ProviderProfileRepositorySQLiteTest, AnEmptyTableHasNoProfile)
 {
     EXPECT_FALSE(repository->fetch());
-    QList<std::optional<ProviderProfile>> values;
-    const RepositoryObservation observation =
-        repository->observe([&](const std::optional<ProviderProfile> &value) { values.append(value); });
-    ASSERT_EQ(values.size(), 1);
-    EXPECT_FALSE(values.first());
+    ObservedValues<std::optional<ProviderProfile>> values;
+    const RepositoryObservation observation = repository->observe(values.sink());
+    const std::optional<std::optional<ProviderProfile>> first = values.next();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(*first);
 
     repository->save(profile(QStringLiteral("Dra. Beatriz"), at(2)));
-    ASSERT_EQ(values.size(), 2);
-    EXPECT_EQ(values.last()->doctorName, QStringLiteral("Dra. Beatriz"));
+    const std::optional<std::optional<ProviderProfile>> saved = values.next();
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ((*saved)->doctorName, QStringLiteral("Dra. Beatriz"));
 }
 
 TEST_F(ProviderProfileRepositorySQLiteTest, EverySaveIsANewRowUnderAFreshIdentifier)

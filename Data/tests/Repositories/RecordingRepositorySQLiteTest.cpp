@@ -1,3 +1,4 @@
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 
 #include "Domain/Uuid.h"
@@ -140,14 +141,14 @@ TEST_F(RecordingRepositorySQLiteTest, PendingTranscriptionFollowsTheAudioPath)
     failedWithoutPath.storagePath.reset();
     saved(failedWithoutPath);
 
-    QList<QList<QUuid>> values;
-    const RepositoryObservation observation =
-        repository->observePendingTranscription([&](const QList<Recording> &list) { values.append(ids(list)); });
-    EXPECT_EQ(values.last(), (QList<QUuid>{transcribed.id, discarded.id, failedWithoutPath.id}));
+    ObservedValues<QList<Recording>> values;
+    const RepositoryObservation observation = repository->observePendingTranscription(values.sink());
+    const auto nextIDs = [&values] { return ids(values.next().value_or(QList<Recording>{})); };
+    EXPECT_EQ(nextIDs(), (QList<QUuid>{transcribed.id, discarded.id, failedWithoutPath.id}));
     repository->clearStoragePath(transcribed.id);
+    EXPECT_EQ(nextIDs(), (QList<QUuid>{discarded.id, failedWithoutPath.id}));
     repository->clearStoragePath(discarded.id);
-    EXPECT_EQ(values.last(), QList<QUuid>{failedWithoutPath.id});
-    EXPECT_EQ(values.size(), 3);
+    EXPECT_EQ(nextIDs(), QList<QUuid>{failedWithoutPath.id});
 }
 
 TEST_F(RecordingRepositorySQLiteTest, Transcripts)

@@ -2,6 +2,8 @@
 #include "Repositories/RepositorySupport.h"
 #include "Rows/ClaimReportRecord.h"
 
+#include "ObservedValues.h"
+#include "Waiting.h"
 #include "RepositoryTestDatabase.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -126,8 +128,8 @@ TEST_F(RepositoryTest, AnEmptyIdListMatchesNoRow)
 
 TEST_F(RepositoryTest, ObservationDeliversNowAfterEachCommitAndEndsQuietlyWhenItsFetchFails)
 {
-    std::vector<qint64> counts;
-    int ended = 0;
+    ObservedValues<qint64> counts;
+    std::atomic<int> ended = 0;
     auto observation = RepositorySupport::observe(
         *pool,
         [](SQLite::Database &db) {
@@ -136,21 +138,22 @@ TEST_F(RepositoryTest, ObservationDeliversNowAfterEachCommitAndEndsQuietlyWhenIt
                 throw std::runtime_error("unreadable");
             return count;
         },
-        [&](qint64 count) { counts.push_back(count); }, nullptr, [&] { ++ended; });
-    EXPECT_EQ(counts, std::vector<qint64>{0});
+        counts.sink(), nullptr, [&] { ++ended; });
+    EXPECT_EQ(counts.next(), 0);
 
     RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("a"), at(1)), true,
                                                     RepositorySupport::WriteWay::insert);
+    EXPECT_EQ(counts.next(), 1);
     RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("b"), at(1)), true,
                                                     RepositorySupport::WriteWay::insert);
-    EXPECT_EQ(counts, (std::vector<qint64>{0, 1, 2}));
+    EXPECT_EQ(counts.next(), 2);
     EXPECT_EQ(ended, 0);
 
     RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("c"), at(1)), true,
                                                     RepositorySupport::WriteWay::insert);
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(waitUntil([&] { return ended == 1; }));
     EXPECT_FALSE(observation->isActive());
-    EXPECT_EQ(counts, (std::vector<qint64>{0, 1, 2}));
+    EXPECT_TRUE(counts.staysQuiet());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ObservedValues.h"
 #include "RepositoryTestDatabase.h"
 
 #include "Database/DatabaseRecord.h"
@@ -288,14 +289,59 @@ TEST_F(VisitRepositorySQLiteTest, ObservingAPatientYieldsAtOnceAndAfterEachChang
 {
     const QUuid patient = addPatient(QStringLiteral("Beatriz"));
     const QUuid other = addPatient(QStringLiteral("alba"));
-    QList<qsizetype> sizes;
-    const RepositoryObservation observation =
-        repository->observe(patient, [&](const QList<Visit> &visits) { sizes.append(visits.size()); });
+    ObservedValues<QList<Visit>> visits;
+    const RepositoryObservation observation = repository->observe(patient, visits.sink());
+    const auto size = [&visits] { return visits.next().value_or(QList<Visit>{Visit{}, Visit{}, Visit{}}).size(); };
+    EXPECT_EQ(size(), 0);
     const Visit v = visit(patient, at(10));
     repository->save(v);
+    EXPECT_EQ(size(), 1);
     repository->save(visit(other, at(11))); // same table: yields again, unchanged
+    EXPECT_EQ(size(), 1);
     repository->deleteVisit(v.id);
-    EXPECT_EQ(sizes, (QList<qsizetype>{0, 1, 1, 0}));
+    EXPECT_EQ(size(), 0);
+}
+
+TEST_F(VisitRepositorySQLiteTest, ObservedFeedRangeTakesNewVisitsAndEditsButNoOlderPage)
+{
+    const QUuid patient = addPatient(QStringLiteral("Élodie"));
+    for (const QDateTime &date : {at(12), at(11), at(11), at(11), at(10)})
+        repository->save(visit(patient, date));
+    const QList<VisitFeedItem> firstPage = repository->fetchFeed(std::nullopt, 2);
+    ASSERT_EQ(firstPage.size(), 2);
+    const VisitFeedItem &oldestLoaded = firstPage.last();
+    const auto idsOf = [](const std::optional<QList<VisitFeedItem>> &items) {
+        QList<QUuid> ids;
+        for (const VisitFeedItem &item : items.value_or(QList<VisitFeedItem>{}))
+            ids << item.id;
+        return ids;
+    };
+
+    // Before anything is loaded, the first page.
+    ObservedValues<QList<VisitFeedItem>> firstPageObserved;
+    const RepositoryObservation pageObservation =
+        repository->observeFeed(std::nullopt, std::nullopt, 2, firstPageObserved.sink());
+    EXPECT_EQ(idsOf(firstPageObserved.next()), idsOf(firstPage));
+
+    // The loaded range ends at its oldest item, even among visits that share its moment.
+    ObservedValues<QList<VisitFeedItem>> range;
+    const RepositoryObservation observation =
+        repository->observeFeed(oldestLoaded.date, oldestLoaded.id, 2, range.sink());
+    EXPECT_EQ(idsOf(range.next()), idsOf(firstPage));
+
+    const Visit newest = visit(patient, at(13));
+    repository->save(newest);
+    EXPECT_EQ(idsOf(range.next()), (QList<QUuid>{newest.id, firstPage[0].id, firstPage[1].id}));
+
+    Visit edited = *repository->fetch(firstPage[1].id);
+    edited.insurer = Insurer::humano;
+    repository->save(edited);
+    const std::optional<QList<VisitFeedItem>> afterEdit = range.next();
+    ASSERT_TRUE(afterEdit && afterEdit->size() == 3);
+    EXPECT_EQ(afterEdit->at(2).insurer, Insurer::humano);
+
+    repository->save(visit(patient, at(9))); // an older page's visit stays out
+    EXPECT_EQ(idsOf(range.next()), (QList<QUuid>{newest.id, firstPage[0].id, firstPage[1].id}));
 }
 
 // Day summaries: the clock stands at 12:00 on 20 September in Santo Domingo.
@@ -327,9 +373,9 @@ TEST_F(VisitRepositorySQLiteTest, DaySummariesCountVisitsRemainingAndClaimsToRev
 
     EXPECT_TRUE(repository->fetchDaySummaries({}).isEmpty());
 
-    std::optional<VisitClaimFacts> facts;
-    const RepositoryObservation observation =
-        repository->observeDaySummaries({local(20, 12)}, [&](const VisitClaimFacts &value) { facts = value; });
+    ObservedValues<VisitClaimFacts> observed;
+    const RepositoryObservation observation = repository->observeDaySummaries({local(20, 12)}, observed.sink());
+    std::optional<VisitClaimFacts> facts = observed.next();
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->slotsByVisit.size(), 2);
     EXPECT_EQ(facts->slotsByVisit.value(morning.id), (VisitClaimSlot{true, InsuranceClaimSubmissionStatus::paid}));
@@ -339,6 +385,8 @@ TEST_F(VisitRepositorySQLiteTest, DaySummariesCountVisitsRemainingAndClaimsToRev
     clockNow = local(20, 18).toUTC();
     const Visit late = visit(patient, local(20, 19));
     repository->save(late);
+    facts = observed.next();
+    ASSERT_TRUE(facts);
     EXPECT_EQ(facts->slotsByVisit.value(late.id), VisitClaimSlot{});
     EXPECT_TRUE(facts->slotsByVisit.contains(late.id));
     EXPECT_EQ(facts->daySummaries.first(), (VisitDaySummary{local(20, 0), 3, 1, 1}));

@@ -12,12 +12,12 @@ namespace {
 class PatientServiceDefaultTest : public test::ClinicalServiceTest
 {
 protected:
-    PatientServiceDefault service() { return PatientServiceDefault(patients, pool, files); }
+    PatientServiceDefault service() { return PatientServiceDefault(patients, files); }
 
     qint64 count(const char *table) { return integer(std::string("SELECT COUNT(*) FROM ") + table); }
 };
 
-TEST_F(PatientServiceDefaultTest, DeletingAPatientRemovesEveryDependentRowThenItsFiles)
+TEST_F(PatientServiceDefaultTest, DeletingAPatientRemovesEveryDependentRowThenItsFilesButKeepsItsClaims)
 {
     const Practice gone = addPractice(QStringLiteral("Ana"));
     const Practice kept = addPractice(QStringLiteral("Berta"), 1);
@@ -25,9 +25,12 @@ TEST_F(PatientServiceDefaultTest, DeletingAPatientRemovesEveryDependentRowThenIt
     service().deletePatient(gone.patient.id);
 
     EXPECT_EQ(rowsOf(gone), 0);
-    EXPECT_EQ(count("insurance_invoices"), 1); // not merely unlinked
     EXPECT_EQ(count("recordings"), 1);
-    EXPECT_EQ(existingFiles(gone), 0);
+    // The invoice is a financial record: it stays with its file, tied to nobody.
+    EXPECT_EQ(count("insurance_invoices"), 2);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM insurance_invoices WHERE linkedPatientId IS NULL AND linkedVisitId IS NULL"), 1);
+    EXPECT_TRUE(QFile::exists(gone.invoiceFile));
+    EXPECT_EQ(existingFiles(gone), 1);
     for (const Visit &visit : gone.visits)
         EXPECT_FALSE(QFileInfo::exists(files->attachmentURL(Uuid::toUpperText(visit.id))));
 
@@ -68,7 +71,7 @@ TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
 TEST_F(PatientServiceDefaultTest, WithoutAFileStoreOnlyRowsGo)
 {
     const Practice practice = addPractice(QStringLiteral("Ana"));
-    PatientServiceDefault(patients, pool).deletePatient(practice.patient.id);
+    PatientServiceDefault(patients).deletePatient(practice.patient.id);
     EXPECT_EQ(rowsOf(practice), 0);
     EXPECT_EQ(existingFiles(practice), 4);
 }

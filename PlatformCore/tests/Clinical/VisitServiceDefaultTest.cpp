@@ -71,7 +71,7 @@ TEST(RevisionRuleTest, CanonicallyEquivalentNotesAreEqual)
 class VisitServiceDefaultTest : public test::ClinicalServiceTest
 {
 protected:
-    VisitServiceDefault service() { return VisitServiceDefault(visits, revisions, pool, patients, files); }
+    VisitServiceDefault service() { return VisitServiceDefault(visits, revisions, patients, files); }
 
     Visit storedVisit(const Practice &practice) { return *visits->fetch(practice.visits.first().id); }
 };
@@ -122,14 +122,14 @@ TEST_F(VisitServiceDefaultTest, ANewVisitOfAnExistingPatientAsksForItsInvoice)
     Patient patient = test::makePatient(QStringLiteral("Ana"), at(1));
     patients->save(patient);
     auto workflow = std::make_shared<RecordingWorkflow>();
-    VisitServiceDefault visitService(visits, revisions, pool, patients, files, workflow);
+    VisitServiceDefault visitService(visits, revisions, patients, files, workflow);
 
     const Visit visit = visitService.createVisit(patient.id, at(3), RichText(), std::nullopt);
     ASSERT_EQ(workflow->requests.size(), 1);
     EXPECT_EQ(workflow->requests.first(), std::make_pair(visit.id, patient.id));
 
     // Without a way to look the patient up, the visit is stored and nothing is asked for.
-    const Visit unasked = VisitServiceDefault(visits, revisions, pool, nullptr, files, workflow)
+    const Visit unasked = VisitServiceDefault(visits, revisions, nullptr, files, workflow)
                               .createVisit(patient.id, at(4), RichText(), std::nullopt);
     EXPECT_EQ(workflow->requests.size(), 1);
     EXPECT_TRUE(visits->fetch(unasked.id));

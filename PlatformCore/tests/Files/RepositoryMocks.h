@@ -41,7 +41,9 @@ public:
     MOCK_METHOD(QList<Visit>, fetchByPatientID, (const QUuid &), (const, override));
     MOCK_METHOD(std::optional<Visit>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(void, save, (const Visit &, bool), (override));
+    MOCK_METHOD(void, saveWithRevision, (const Visit &, const RevisionDecision &), (override));
     MOCK_METHOD(void, deleteVisit, (const QUuid &), (override));
+    MOCK_METHOD(void, deleteWithDependants, (const QUuid &), (override));
     MOCK_METHOD(QList<Visit>, fetchAll, (), (const, override));
     MOCK_METHOD(TolerantFetch<Visit>, fetchAllTolerant, (), (const, override));
     MOCK_METHOD(QList<Visit>, fetch, (qint64, qint64), (const, override));
@@ -54,6 +56,10 @@ public:
     MOCK_METHOD(QList<VisitFeedItem>, fetchFeed,
                 (const std::optional<QDateTime> &, qint64, const std::optional<QUuid> &), (const, override));
     MOCK_METHOD(QList<VisitDaySummary>, fetchDaySummaries, (const QList<QDateTime> &), (const, override));
+    MOCK_METHOD(RepositoryObservation, observeFeed,
+                (const std::optional<QDateTime> &, const std::optional<QUuid> &, qint64,
+                 OnValue<QList<VisitFeedItem>>, QObject *, OnEnd),
+                (const, override));
     MOCK_METHOD(RepositoryObservation, observeDaySummaries,
                 (const QList<QDateTime> &, OnValue<VisitClaimFacts>, QObject *, OnEnd), (const, override));
     MOCK_METHOD(RepositoryObservation, observe, (const QUuid &, OnValue<QList<Visit>>, QObject *, OnEnd),
