@@ -46,3 +46,19 @@ function(mivra_add_test name)
     set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()
+
+# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS])
+# A test of QML screens or controls over the screen harness (mivra_platform_testsupport): it runs
+# offscreen and fails on QML warnings. SCREENSHOTS draws at a device pixel ratio of 2, for tests
+# that write PNG files to <build>/screenshots.
+function(mivra_add_screen_test name)
+  if(NOT MIVRA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "SCREENSHOTS" "" "SOURCES;LINKS" ${ARGN})
+  mivra_add_test(${name} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} mivra_platform_testsupport)
+  target_compile_definitions(${name} PRIVATE MIVRA_TEST_QML)
+  if(ARG_SCREENSHOTS)
+    target_compile_definitions(${name} PRIVATE MIVRA_TEST_SCALE_FACTOR="2")
+  endif()
+endfunction()

@@ -20,6 +20,10 @@ void pinEnvironment()
     qputenv("LANG", "C.UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef MIVRA_TEST_SCALE_FACTOR
+    // Screenshot tests draw at a fixed device pixel ratio, whatever the machine's screen.
+    qputenv("QT_SCALE_FACTOR", MIVRA_TEST_SCALE_FACTOR);
+#endif
     qputenv("MIVRA_RUNNING_TESTS", "1");
     const std::pair<const char *, const char *> folders[] = {
         {"HOME", "home"},          {"XDG_DATA_HOME", "data"},       {"XDG_CONFIG_HOME", "config"},
@@ -35,6 +39,23 @@ void pinEnvironment()
 }
 
 } // namespace
+
+#ifdef MIVRA_TEST_QML
+// Qt Quick's software renderer keeps the textures it made from images (and so the images) in its
+// render context, which it never frees when an offscreen window goes away. Only those caches are
+// left out of leak detection; every other allocation, ours and Qt's, is still checked. Matching
+// them needs whole allocation stacks, which Qt's libraries give only to the slow unwinder.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QSGRenderContext::textureForFactory\n"
+           "leak:QQuickPixmap::load\n";
+}
+#endif
 
 int main(int argc, char **argv)
 {

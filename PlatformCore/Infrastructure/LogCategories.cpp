@@ -13,5 +13,6 @@ Q_LOGGING_CATEGORY(lcAudioTranscoder, "com.mivra.platform.AudioTranscoder")
 Q_LOGGING_CATEGORY(lcStorageOptimization, "com.mivra.platform.StorageOptimization")
 Q_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge, "com.mivra.platform.LegacyInsuranceInvoiceBridge")
 Q_LOGGING_CATEGORY(lcFileStorage, "com.mivra.platform.FileStorage")
+Q_LOGGING_CATEGORY(lcUIKit, "com.mivra.platform.UIKit")
 
 } // namespace mivra

@@ -20,5 +20,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcAudioTranscoder)               // "com.mivra.platfo
 Q_DECLARE_LOGGING_CATEGORY(lcStorageOptimization)           // "com.mivra.platform.StorageOptimization"
 Q_DECLARE_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge)  // "com.mivra.platform.LegacyInsuranceInvoiceBridge"
 Q_DECLARE_LOGGING_CATEGORY(lcFileStorage)                   // "com.mivra.platform.FileStorage"
+Q_DECLARE_LOGGING_CATEGORY(lcUIKit)                         // "com.mivra.platform.UIKit"
 
 } // namespace mivra

@@ -1098,5 +1098,100 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error: capture-only device</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Date</source>
+        <extracomment>Unset date field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show calendar</source>
+        <extracomment>Date field: the button that opens the month calendar</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <extracomment>Date picker: show the previous month</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <extracomment>Date picker: show the next month</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date: %@</source>
+        <extracomment>Screen reader label of the editable date, with the date shown</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <extracomment>Editable date: hour of the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <extracomment>Editable date: minute of the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strikethrough</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bullet list</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numbered list</source>
+        <extracomment>Rich text editor formatting tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

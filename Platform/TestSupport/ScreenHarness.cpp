@@ -1,0 +1,88 @@
+#include "TestSupport/ScreenHarness.h"
+
+#include "Infrastructure/TranslationCatalogue.h"
+#include "UIKit/UIKit.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QtPlugin>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
+
+namespace mivra::test {
+
+ScreenHarness::ScreenHarness(const QString &language, Theme::Appearance appearance)
+    : m_previousLocale(QLocale())
+{
+    UIKit::prepareApplication();
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setPixelSize(13);
+    QGuiApplication::setFont(font);
+
+    const QLocale locale(language);
+    QLocale::setDefault(locale);
+    TranslationCatalogue::install(locale);
+    Theme::instance()->setAppearance(appearance);
+    Theme::instance()->applyToApplication();
+
+    m_engine = std::make_unique<QQmlEngine>();
+    UIKit::prepareEngine(*m_engine);
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    if (m_view) {
+        // Hidden first, so the render loop lets go of the window's scene graph and textures.
+        m_view->hide();
+        m_view->releaseResources();
+        QCoreApplication::processEvents();
+    }
+    m_view.reset();
+    m_engine.reset();
+    TranslationCatalogue::uninstall();
+    QLocale::setDefault(m_previousLocale);
+}
+
+QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVariantMap &properties)
+{
+    m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setColor(Theme::instance()->windowBackground());
+    m_view->setInitialProperties(properties);
+    m_view->setSource(qml);
+    if (m_view->status() != QQuickView::Ready)
+        return nullptr;
+    m_view->resize(size);
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
+        return nullptr;
+    // Let bindings, image loads and the first layout settle.
+    QTest::qWait(50);
+    return m_view.get();
+}
+
+QImage ScreenHarness::grab()
+{
+    return m_view ? m_view->grabWindow() : QImage();
+}
+
+QString ScreenHarness::screenshotFolder()
+{
+    return QStringLiteral(MIVRA_SCREENSHOT_DIR);
+}
+
+QString ScreenHarness::saveScreenshot(const QString &name)
+{
+    QDir().mkpath(screenshotFolder());
+    const QString path = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QImage image = grab();
+    if (image.isNull() || !image.save(path))
+        return {};
+    return path;
+}
+
+} // namespace mivra::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UIKit/Theme.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class QQuickView;
+
+namespace mivra::test {
+
+// Shows QML of the kit and the screens the way the application does (Basic style restyled by the
+// kit, symbol images, the chosen language and colour scheme, Noto Sans) in an offscreen window,
+// and writes what it shows as PNG files for a person to look at. GUI thread.
+class ScreenHarness
+{
+public:
+    // language: "en" or "es"; its catalogue and date locale are in force while the harness lives.
+    explicit ScreenHarness(const QString &language = QStringLiteral("en"),
+                           Theme::Appearance appearance = Theme::Light);
+    ~ScreenHarness();
+    ScreenHarness(const ScreenHarness &) = delete;
+    ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+    QQmlEngine &engine() { return *m_engine; }
+
+    // Creates the QML file's root item with the given required properties in a window of the
+    // given size, shows it and waits for its first frame. Nothing when the file does not load
+    // (the errors are QML warnings).
+    QQuickView *show(const QUrl &qml, const QSize &size, const QVariantMap &properties = {});
+    QQuickView *view() const { return m_view.get(); }
+
+    // The window as drawn now, at the window's device pixel ratio.
+    QImage grab();
+
+    // Writes the window to <build>/screenshots/<name>.png and returns the file's path.
+    QString saveScreenshot(const QString &name);
+    static QString screenshotFolder();
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickView> m_view;
+    QLocale m_previousLocale;
+};
+
+} // namespace mivra::test

@@ -1,0 +1,27 @@
+#include "UIKit/UIKit.h"
+
+#include "UIKit/SymbolImageProvider.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+namespace mivra::UIKit {
+
+void prepareApplication()
+{
+    // The style can be set only before the first engine loads the controls.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    if (!engine.imageProvider(QString::fromLatin1(SymbolImageProvider::providerId)))
+        engine.addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId), new SymbolImageProvider);
+}
+
+} // namespace mivra::UIKit

@@ -1,0 +1,30 @@
+import QtQuick
+import Mivra.UI
+
+// The label of the action buttons: an optional symbol before the text, both in one colour and in
+// the body size at medium weight.
+Row {
+    id: root
+
+    required property string text
+    property string symbol: ""
+    property color color: Theme.primaryText
+
+    spacing: DesignSystem.spacing.xs + 2
+
+    Symbol {
+        name: root.symbol
+        visible: root.symbol.length > 0
+        color: root.color
+        weight: "semibold"
+        size: Math.round(DesignSystem.fontSize.body * 1.15)
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Text {
+        text: root.text
+        color: root.color
+        font.pixelSize: DesignSystem.fontSize.body
+        font.weight: Font.Medium
+        anchors.verticalCenter: parent.verticalCenter
+    }
+}

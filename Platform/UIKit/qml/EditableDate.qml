@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Mivra.UI
+
+// A date shown as quiet tinted text; a click opens an editor with the date, the time when asked,
+// and Cancel and Save. Save reports a changed date through committed; an unchanged one, Cancel,
+// Escape or a click outside report nothing, and the next click starts again from the date given.
+Item {
+    id: root
+
+    required property date date
+    property bool showsTime: false
+    property font font: Qt.font({ pixelSize: DesignSystem.fontSize.body })
+    // Turns the date into the text shown; by default the medium date, with the short time when
+    // the editor shows the time.
+    property var formatter: null
+    property date editingDate: new Date()
+
+    signal committed(date newDate)
+
+    function beginEditing(): void {
+        root.editingDate = root.date
+        editor.show()
+    }
+
+    function commitEdit(): void {
+        const edited = root.editingDate
+        editor.close()
+        if (edited.getTime() !== root.date.getTime())
+            root.committed(edited)
+    }
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+
+    T.Label {
+        id: label
+        text: root.formatter ? root.formatter(root.date) : DateText.medium(root.date, root.showsTime)
+        font: root.font
+        color: Theme.secondaryText
+        leftPadding: DesignSystem.spacing.sm
+        rightPadding: DesignSystem.spacing.sm
+        topPadding: DesignSystem.spacing.xs
+        bottomPadding: DesignSystem.spacing.xs
+        background: Rectangle {
+            radius: DesignSystem.cornerRadius.sm
+            color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.1)
+        }
+        //: Screen reader label of the editable date, with the date shown
+        Accessible.name: qsTranslate("Mivra", "Date: %@").replace("%@", label.text)
+        Accessible.description: qsTranslate("Mivra", "Double click to change date")
+        Accessible.role: Accessible.Button
+        Accessible.onPressAction: root.beginEditing()
+
+        ToolTip.visible: hover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: qsTranslate("Mivra", "Click to change date")
+
+        HoverHandler {
+            id: hover
+            cursorShape: Qt.PointingHandCursor
+        }
+        TapHandler {
+            onTapped: root.beginEditing()
+        }
+    }
+
+    ArrowPopup {
+        id: editor
+        anchorItem: label
+
+        ColumnLayout {
+            spacing: DesignSystem.spacing.lg
+            focus: true
+            Keys.onReturnPressed: root.commitEdit()
+            Keys.onEnterPressed: root.commitEdit()
+
+            CalendarDateField {
+                //: Date field accessibility label
+                label: qsTranslate("Mivra", "Date")
+                value: root.editingDate
+                onDateChosen: (newDate) => root.editingDate = newDate
+            }
+            Rectangle {
+                visible: root.showsTime
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.separator
+            }
+            RowLayout {
+                visible: root.showsTime
+                Layout.fillWidth: true
+                Symbol { name: "clock"; size: 14; color: Theme.secondaryText }
+                Text {
+                    text: qsTranslate("Mivra", "Time")
+                    color: Theme.secondaryText
+                    font.pixelSize: DesignSystem.fontSize.footnote
+                }
+                Item { Layout.fillWidth: true }
+                TimeSpinBox {
+                    value: root.editingDate.getHours()
+                    to: 23
+                    //: Editable date: hour of the visit
+                    Accessible.name: qsTranslate("Mivra", "Hour")
+                    onValueModified: root.editingDate = DateText.atTime(root.editingDate, value, root.editingDate.getMinutes())
+                }
+                Text { text: ":"; color: Theme.primaryText; font.pixelSize: DesignSystem.fontSize.body }
+                TimeSpinBox {
+                    value: root.editingDate.getMinutes()
+                    to: 59
+                    //: Editable date: minute of the visit
+                    Accessible.name: qsTranslate("Mivra", "Minute")
+                    onValueModified: root.editingDate = DateText.atTime(root.editingDate, root.editingDate.getHours(), value)
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.separator
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                SecondaryButton {
+                    text: qsTranslate("Mivra", "Cancel")
+                    onClicked: editor.close()
+                }
+                Item { Layout.fillWidth: true }
+                PrimaryButton {
+                    text: qsTranslate("Mivra", "Save")
+                    onClicked: root.commitEdit()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#include "UIKit/FlowLayoutEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace mivra {
+namespace {
+
+using Sizes = std::vector<QSizeF>;
+using Points = std::vector<QPointF>;
+
+struct FlowCase {
+    const char *name;
+    Sizes items;
+    std::optional<qreal> width;
+    QSizeF size;
+    // Placement within bounds of exactly the reported size.
+    Points positions;
+};
+
+class FlowLayoutEngineTest : public ::testing::TestWithParam<FlowCase>
+{
+};
+
+TEST_P(FlowLayoutEngineTest, SizesAndPlacesRowsAlike)
+{
+    const FlowCase &c = GetParam();
+    const qreal spacing = 7;
+    EXPECT_EQ(FlowLayoutEngine::size(c.items, spacing, c.width), c.size);
+    EXPECT_EQ(FlowLayoutEngine::place(c.items, spacing, QRectF(QPointF(0, 0), c.size)), c.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FlowLayoutEngineTest,
+    ::testing::Values(
+        FlowCase{"Empty", {}, 300, {0, 0}, {}},
+        FlowCase{"NoWidthIsOneRow", {{40, 20}, {30, 28}, {50, 10}}, std::nullopt, {134, 28}, {{0, 0}, {47, 0}, {84, 0}}},
+        FlowCase{"ThirdButtonWraps", {{40, 20}, {40, 20}, {40, 24}}, 94, {87, 51}, {{0, 0}, {47, 0}, {0, 27}}},
+        FlowCase{"EndingExactlyAtTheEdgeStays", {{40, 20}, {40, 20}}, 87, {87, 20}, {{0, 0}, {47, 0}}},
+        FlowCase{"OnePointWiderWraps", {{40, 20}, {41, 20}}, 87, {41, 47}, {{0, 0}, {0, 27}}},
+        FlowCase{"ZeroWidthGivesEveryItemARow", {{10, 5}, {20, 6}}, 0, {20, 18}, {{0, 0}, {0, 12}}},
+        FlowCase{"TooWideItemSitsAlone", {{500, 30}, {20, 10}}, 100, {500, 47}, {{0, 0}, {0, 37}}},
+        FlowCase{"TallestItemSetsTheRow", {{10, 40}, {10, 10}, {90, 10}}, 40, {90, 57}, {{0, 0}, {17, 0}, {0, 47}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Sizing counts a row holding only a zero-width item as empty, so the next item joins without
+// spacing; placement has already moved past it by the spacing.
+TEST(FlowLayoutEngineZeroWidthTest, SizingAndPlacementDisagreeAboutAZeroWidthFirstItem)
+{
+    const Sizes items{{0, 10}, {90, 10}};
+    EXPECT_EQ(FlowLayoutEngine::size(items, 7, 90), QSizeF(90, 10));
+    EXPECT_EQ(FlowLayoutEngine::place(items, 7, QRectF(0, 0, 90, 10)), (Points{{0, 0}, {0, 17}}));
+}
+
+TEST(FlowLayoutEngineBoundsTest, WiderBoundsFitMoreOnARowAndOffsetsFollowTheBounds)
+{
+    const Sizes items{{40, 20}, {40, 20}, {40, 20}};
+    EXPECT_EQ(FlowLayoutEngine::place(items, 7, QRectF(10, 5, 200, 20)), (Points{{10, 5}, {57, 5}, {104, 5}}));
+}
+
+} // namespace
+} // namespace mivra

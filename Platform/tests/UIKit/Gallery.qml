@@ -1,0 +1,197 @@
+import QtQuick
+import Mivra.UI
+
+// Every control of the kit in its main states, for the load test and the screenshots.
+Rectangle {
+    id: root
+
+    required property var symbolNames
+
+    color: Theme.windowBackground
+
+    component Section: Column {
+        required property string title
+        spacing: DesignSystem.spacing.sm
+        Text {
+            text: parent.title
+            color: Theme.secondaryText
+            font.pixelSize: DesignSystem.fontSize.footnote
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Flow {
+        anchors.fill: parent
+        anchors.margins: DesignSystem.spacing.xl
+        spacing: DesignSystem.spacing.xl
+        flow: Flow.TopToBottom
+
+        Section {
+            title: "Buttons"
+            Row {
+                spacing: DesignSystem.spacing.sm
+                PrimaryButton { text: qsTranslate("Mivra", "Save") }
+                PrimaryButton { text: qsTranslate("Mivra", "Save"); enabled: false }
+                PrimaryButton { text: qsTranslate("Mivra", "Delete"); symbol: "trash" }
+            }
+            Row {
+                spacing: DesignSystem.spacing.sm
+                GlassPrimaryButton { text: qsTranslate("Mivra", "New Visit"); symbol: "plus" }
+                GlassPrimaryButton { text: qsTranslate("Mivra", "New Visit"); enabled: false }
+            }
+            Row {
+                spacing: DesignSystem.spacing.sm
+                SecondaryButton { text: qsTranslate("Mivra", "Cancel") }
+                SecondaryButton { text: qsTranslate("Mivra", "Cancel"); enabled: false }
+                SecondaryButton { text: qsTranslate("Mivra", "Close"); symbol: "xmark" }
+            }
+        }
+
+        Section {
+            title: "Notes editor"
+            RichTextEditor {
+                width: 520
+                minHeight: 150
+                placeholder: qsTranslate("Mivra", "Start typing your notes…")
+                storedText: JSON.stringify({format: "mivra.richtext", version: 1, runs: [
+                    {text: "Motivo de consulta: ", b: true},
+                    {text: "cefalea de tres días, peor en la mañana.\n"},
+                    {text: "Alergias: ", b: true}, {text: "penicilina", color: "#e5484d", u: true},
+                    {text: "\nPlan:\n1. Acetaminofén 500 mg c/8h\n2. "}, {text: "Control en una semana", i: true},
+                    {text: "\n\u2022 "}, {text: "Ibuprofeno", s: true}, {text: " suspendido"}]})
+            }
+            RichTextEditor {
+                width: 520
+                minHeight: 60
+                placeholder: qsTranslate("Mivra", "Start typing your notes…")
+            }
+        }
+
+        Section {
+            title: "Patient name"
+            AutocompleteField {
+                width: 320
+                placeholder: qsTranslate("Mivra", "Patient name")
+                text: "Mar"
+                font.pixelSize: DesignSystem.fontSize.title
+                suggestions: [
+                    { id: "1", name: "María José Peña Núñez", visitCount: 3, lastVisitDate: new Date() },
+                    { id: "2", name: "Mariano Ávila", visitCount: 0, lastVisitDate: undefined }
+                ]
+                // The list shows after the text changes, as it does for a doctor typing.
+                Component.onCompleted: Qt.callLater(() => text = "Mari")
+            }
+        }
+
+        Section {
+            title: "Dates"
+            Row {
+                spacing: DesignSystem.spacing.xl
+                CalendarDateField {
+                    label: qsTranslate("Mivra", "Date")
+                    value: null
+                }
+                CalendarDateField {
+                    label: qsTranslate("Mivra", "Date")
+                    value: new Date(2026, 11, 12, 9, 30)
+                }
+                EditableDate {
+                    date: new Date(2026, 2, 12, 10, 30)
+                    showsTime: true
+                }
+            }
+            Rectangle {
+                width: picker.width + 2 * DesignSystem.spacing.lg
+                height: picker.height + 2 * DesignSystem.spacing.lg
+                radius: DesignSystem.cornerRadius.lg
+                color: Theme.controlBackground
+                border.color: Theme.separator
+                DatePicker {
+                    id: picker
+                    anchors.centerIn: parent
+                    selectedDay: "2024-02-29"
+                }
+            }
+        }
+
+        Section {
+            title: "Layout"
+            FlowLayout {
+                width: 330
+                spacing: 7
+                Repeater {
+                    model: ["FUM", "Sonografía temprana", "Sonografía tardía", "Fecha probable de parto", "Edad gestacional"]
+                    SecondaryButton { required property string modelData; text: modelData }
+                }
+            }
+            Row {
+                spacing: DesignSystem.spacing.lg
+                HoverRaise {
+                    width: 150; height: 64
+                    Rectangle {
+                        width: 150; height: 64
+                        radius: DesignSystem.cornerRadius.lg
+                        color: Theme.controlBackground
+                        border.color: Theme.separator
+                        Text { anchors.centerIn: parent; text: "Consulta"; color: Theme.primaryText; font.pixelSize: DesignSystem.fontSize.body }
+                    }
+                }
+                ZoomableScrollView {
+                    width: 150; height: 64
+                    zoom: 1.5
+                    Rectangle {
+                        width: 120; height: 60
+                        color: Theme.textBackground
+                        border.color: Theme.separator
+                        Text { anchors.centerIn: parent; text: "150 %"; color: Theme.secondaryText }
+                    }
+                }
+            }
+        }
+
+        Section {
+            title: "Colours"
+            Grid {
+                columns: 7
+                spacing: DesignSystem.spacing.xs
+                Repeater {
+                    model: [Theme.accent, Theme.red, Theme.orange, Theme.green, Theme.blue, Theme.purple,
+                            Theme.windowBackground, Theme.controlBackground, Theme.textBackground, Theme.separator,
+                            Theme.primaryText, Theme.secondaryText, Theme.tertiaryText, Theme.onAccent]
+                    Rectangle {
+                        required property color modelData
+                        width: 28; height: 28; radius: DesignSystem.cornerRadius.sm
+                        color: modelData
+                        border.color: Theme.separator
+                    }
+                }
+            }
+        }
+
+        Section {
+            title: "Symbols"
+            Grid {
+                columns: 10
+                spacing: DesignSystem.spacing.sm
+                Repeater {
+                    model: root.symbolNames
+                    Symbol {
+                        required property string modelData
+                        name: modelData
+                        size: 18
+                        color: modelData.indexOf("exclamationmark") >= 0 ? Theme.warning
+                             : modelData.indexOf("xmark") >= 0 ? Theme.error
+                             : modelData.indexOf("checkmark") >= 0 ? Theme.success : Theme.primaryText
+                    }
+                }
+            }
+            Row {
+                spacing: DesignSystem.spacing.sm
+                Symbol { name: "trash"; size: 28; weight: "regular" }
+                Symbol { name: "trash"; size: 28; weight: "semibold" }
+                Symbol { name: "trash"; size: 28; weight: "bold" }
+                Symbol { name: "checkmark.circle.fill"; size: 28; color: Theme.success }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+#include "UIKit/SymbolTable.h"
+
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace mivra {
+namespace {
+
+struct Shot {
+    const char *language;
+    Theme::Appearance appearance;
+    const char *name;
+};
+
+class GalleryScreenshotTest : public ::testing::TestWithParam<Shot>
+{
+};
+
+// Renders the gallery for a person to look at; the file names say language and scheme.
+TEST_P(GalleryScreenshotTest, WritesTheGalleryAtTwiceThePixelDensity)
+{
+    const Shot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")), QSize(1320, 900),
+                                    {{QStringLiteral("symbolNames"), SymbolTable::names()}});
+    ASSERT_NE(view, nullptr);
+
+    const QImage image = harness.grab();
+    EXPECT_EQ(image.size(), QSize(2640, 1800)) << "twice the window's size";
+    const QString path = harness.saveScreenshot(QString::fromLatin1(shot.name));
+    ASSERT_FALSE(path.isEmpty());
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshotTest,
+                         ::testing::Values(Shot{"en", Theme::Light, "gallery-light-en"},
+                                           Shot{"en", Theme::Dark, "gallery-dark-en"},
+                                           Shot{"es", Theme::Light, "gallery-light-es"},
+                                           Shot{"es", Theme::Dark, "gallery-dark-es"}),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace mivra

@@ -1,0 +1,71 @@
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+#include "UIKit/SymbolTable.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+const QUrl galleryUrl(QStringLiteral("qrc:/gallery/Gallery.qml"));
+constexpr QSize gallerySize(1320, 900);
+
+QVariantMap galleryProperties()
+{
+    return {{QStringLiteral("symbolNames"), SymbolTable::names()}};
+}
+
+// The kit's QML files: every type of the module.
+QStringList moduleTypeNames()
+{
+    QStringList names;
+    QDirIterator files(QStringLiteral(":/Mivra/UI"), {QStringLiteral("*.qml")}, QDir::Files);
+    while (files.hasNext())
+        names.append(QFileInfo(files.next()).completeBaseName());
+    return names;
+}
+
+// The QML type names of every object under the root, from the class names QML gives them
+// ("PrimaryButton_QMLTYPE_3").
+QSet<QString> typesShown(QObject *root)
+{
+    QSet<QString> types;
+    const auto objects = root->findChildren<QObject *>();
+    for (QObject *object : objects) {
+        const QString className = QString::fromLatin1(object->metaObject()->className());
+        types.insert(className.section(QStringLiteral("_QML"), 0, 0));
+    }
+    return types;
+}
+
+class GalleryLoadTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(GalleryLoadTest, ShowsEveryControlOfTheKitWithoutAWarning)
+{
+    test::ScreenHarness harness(QString::fromLatin1(GetParam()));
+    test::QmlWarningCatcher catcher(&harness.engine());
+
+    QQuickView *view = harness.show(galleryUrl, gallerySize, galleryProperties());
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    harness.grab();
+
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    const QSet<QString> shown = typesShown(view->rootObject());
+    const QStringList types = moduleTypeNames();
+    ASSERT_GE(types.size(), 10) << types.join(u' ').toStdString();
+    for (const QString &type : types)
+        EXPECT_TRUE(shown.contains(type)) << type.toStdString() << " is not in the gallery";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryLoadTest, ::testing::Values("en", "es"));
+
+} // namespace
+} // namespace mivra
