@@ -31,7 +31,8 @@ public:
     // Names containing the text (SQL LIKE: ASCII case ignored, "%" and "_" are wildcards),
     // sorted by name ignoring ASCII case.
     virtual QList<Patient> fetchByName(const QString &name) const = 0;
-    // The list rows whose name contains the text, sorted as fetchListItems().
+    // The list rows whose name contains the text (ASCII case ignored; "%" and "_" match only
+    // themselves), sorted as fetchListItems().
     virtual QList<PatientListItem> search(const QString &text) const = 0;
     // At most `limit` patients: names beginning with the text first, then names containing it.
     virtual QList<Patient> search(const QString &text, qint64 limit) const = 0;

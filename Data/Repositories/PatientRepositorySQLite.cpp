@@ -170,8 +170,14 @@ QList<Patient> PatientRepositorySQLite::fetchByName(const QString &name) const
 QList<PatientListItem> PatientRepositorySQLite::search(const QString &text) const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ?" + listOrder,
-                         {QString(QStringLiteral("%") + text + QStringLiteral("%"))});
+        // The text is matched as it stands: "%", "_" and the escape character are not wildcards.
+        QString literal = text;
+        literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        return fetchList(db,
+                         listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ? ESCAPE '\\'" + listOrder,
+                         {QString(QStringLiteral("%") + literal + QStringLiteral("%"))});
     });
 }
 
