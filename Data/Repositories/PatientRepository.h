@@ -35,7 +35,8 @@ public:
     // Names containing the text (SQL LIKE: ASCII case ignored, "%" and "_" are wildcards),
     // sorted by name ignoring ASCII case.
     virtual QList<Patient> fetchByName(const QString &name) const = 0;
-    // The list rows whose name contains the text, sorted as fetchListItems().
+    // The list rows whose name contains the text (ASCII case ignored; "%" and "_" match only
+    // themselves), sorted as fetchListItems().
     virtual QList<PatientListItem> search(const QString &text) const = 0;
     // The list rows (all of them for an empty text, otherwise as search(text)) now and again after
     // every commit that changed them, on `context`'s thread when one is given; dropping the handle

@@ -77,8 +77,13 @@ QList<PatientListItem> fetchListItemsMatching(SQLite::Database &db, const QStrin
 {
     if (text.isEmpty())
         return fetchList(db, listStatement + "FROM patientRecord" + listOrder, {});
-    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ?" + listOrder,
-                     {QString(QStringLiteral("%") + text + QStringLiteral("%"))});
+    // The text is matched as it stands: "%", "_" and the escape character are not wildcards.
+    QString literal = text;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ? ESCAPE '\\'" + listOrder,
+                     {QString(QStringLiteral("%") + literal + QStringLiteral("%"))});
 }
 
 // The first column of every row; the statement's "?" all take `key` (none when it is empty).

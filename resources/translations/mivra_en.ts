@@ -2,6 +2,141 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AppMenuBar</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>menu title: the application&apos;s commands</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <extracomment>menu item to open settings in the main window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachment Storage…</source>
+        <extracomment>menu item to open the attachment storage browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <extracomment>menu item that quits the application</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <extracomment>menu title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <extracomment>view menu item opening the full patient schedule</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <extracomment>menu title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <extracomment>Menu item to check for a new app version</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetailPane</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Detail pane title: the home feed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <extracomment>Detail pane title: the patient directory</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <extracomment>Detail pane title: the agenda of follow-ups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachment Storage</source>
+        <extracomment>Detail pane title: the attachment storage browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Detail pane title: the insurance hub</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Detail pane title: the settings page</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <extracomment>Detail pane title: the visit editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New patient</source>
+        <extracomment>Detail pane title: the patient detail pane while a new patient is being created</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ErrorDialog</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Delete all data alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <extracomment>Delete all button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Sync unavailable</source>
+        <extracomment>title for keychain access failure at launch</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra could not open this computer&apos;s keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
+        <extracomment>keychain access failure explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss keychain access alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Mivra</name>
     <message>
         <source>Unknown error</source>
@@ -1191,6 +1326,180 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Purple</source>
         <extracomment>Text color tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingPlaceholderPage</name>
+    <message>
+        <source>Welcome to Mivra</source>
+        <extracomment>onboarding placeholder: title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting up your provider profile, signature and insurers comes in a later version. You can start with your patients now and complete your profile later.</source>
+        <extracomment>onboarding placeholder: explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <extracomment>onboarding placeholder: button that opens the main window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingWindow</name>
+    <message>
+        <source>Set up your profile</source>
+        <extracomment>onboarding window title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientListRow</name>
+    <message>
+        <source>No visits yet</source>
+        <extracomment>Sidebar patient row: the patient has no visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>This screen is not available yet.</source>
+        <extracomment>Placeholder of a screen that a later version brings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Sidebar destination: Visit Home</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <extracomment>Sidebar destination: patient directory</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Sidebar destination: insurance section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Sidebar destination: settings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search patients</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Accessibility label of the button that empties the sidebar search</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Sidebar header above patient search matches</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Patients</source>
+        <extracomment>Sidebar header above the most recently seen patients</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No patients match your search.</source>
+        <extracomment>Sidebar empty state when the search field matches nobody</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients you&apos;ve seen will appear here.</source>
+        <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncLockoutPage</name>
+    <message>
+        <source>Sync is turned off</source>
+        <extracomment>Lockout title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn on sync</source>
+        <extracomment>Lockout enable button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncLockoutView</name>
+    <message>
+        <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
+        <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReadyPill</name>
+    <message>
+        <source>Update ready — restart to install</source>
+        <extracomment>Accessibility label for the sidebar update pill</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update ready</source>
+        <extracomment>Sidebar pill title: a new version is downloaded and staged</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart to get %1</source>
+        <extracomment>Sidebar pill subtitle; placeholder is the new version number</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::AppWindows</name>
+    <message>
+        <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
+        <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::UpdateController</name>
+    <message>
+        <source>Mivra is up to date.</source>
+        <extracomment>Update check: no newer version</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra %1 is ready and will be installed when you quit.</source>
+        <extracomment>Update check: %1 is the new version</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra %1 was downloaded and checked. Install it from %2.</source>
+        <extracomment>Update check: %1 is the new version, %2 the folder it was saved in</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra could not check for updates. Try again later.</source>
+        <extracomment>Update check failed (network or disk)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An update was offered but failed its security checks, so it was not installed.</source>
+        <extracomment>Update check: the offered update failed its security checks</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

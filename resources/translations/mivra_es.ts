@@ -2,6 +2,141 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>AppMenuBar</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>menu title: the application&apos;s commands</extracomment>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <extracomment>menu item to open settings in the main window</extracomment>
+        <translation>Configuración…</translation>
+    </message>
+    <message>
+        <source>Attachment Storage…</source>
+        <extracomment>menu item to open the attachment storage browser</extracomment>
+        <translation>Almacenamiento de adjuntos…</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <extracomment>menu item that quits the application</extracomment>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <extracomment>menu title</extracomment>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <extracomment>view menu item opening the full patient schedule</extracomment>
+        <translation>Agenda</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <extracomment>menu title</extracomment>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <extracomment>Menu item to check for a new app version</extracomment>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+</context>
+<context>
+    <name>DetailPane</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Detail pane title: the home feed</extracomment>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <extracomment>Detail pane title: the patient directory</extracomment>
+        <translation>Pacientes</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <extracomment>Detail pane title: the agenda of follow-ups</extracomment>
+        <translation>Agenda</translation>
+    </message>
+    <message>
+        <source>Attachment Storage</source>
+        <extracomment>Detail pane title: the attachment storage browser</extracomment>
+        <translation>Almacenamiento de adjuntos</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Detail pane title: the insurance hub</extracomment>
+        <translation>Seguros</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Detail pane title: the settings page</extracomment>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <extracomment>Detail pane title: the visit editor</extracomment>
+        <translation>Consulta</translation>
+    </message>
+    <message>
+        <source>New patient</source>
+        <extracomment>Detail pane title: the patient detail pane while a new patient is being created</extracomment>
+        <translation>Nuevo paciente</translation>
+    </message>
+</context>
+<context>
+    <name>ErrorDialog</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Delete all data alert title</extracomment>
+        <translation>¿Eliminar todos mis datos?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <extracomment>Delete all button</extracomment>
+        <translation>Eliminar todo</translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Sync unavailable</source>
+        <extracomment>title for keychain access failure at launch</extracomment>
+        <translation>Sincronización no disponible</translation>
+    </message>
+    <message>
+        <source>Mivra could not open this computer&apos;s keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
+        <extracomment>keychain access failure explanation</extracomment>
+        <translation>Mivra no pudo abrir el llavero de esta computadora, así que la sincronización no se inició. Desbloquee el llavero y vuelva a abrir la aplicación. Sus datos locales no se modificaron.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss keychain access alert</extracomment>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>Mivra</name>
     <message>
         <source>Unknown error</source>
@@ -1192,6 +1327,180 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Purple</source>
         <extracomment>Text color tooltip</extracomment>
         <translation>Morado</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingPlaceholderPage</name>
+    <message>
+        <source>Welcome to Mivra</source>
+        <extracomment>onboarding placeholder: title</extracomment>
+        <translation>Bienvenido a Mivra</translation>
+    </message>
+    <message>
+        <source>Setting up your provider profile, signature and insurers comes in a later version. You can start with your patients now and complete your profile later.</source>
+        <extracomment>onboarding placeholder: explanation</extracomment>
+        <translation>La configuración de su perfil de prestador, su firma y sus aseguradoras llega en una versión posterior. Puede empezar ahora con sus pacientes y completar su perfil más adelante.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <extracomment>onboarding placeholder: button that opens the main window</extracomment>
+        <translation>Continuar</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingWindow</name>
+    <message>
+        <source>Set up your profile</source>
+        <extracomment>onboarding window title</extracomment>
+        <translation>Configure su perfil</translation>
+    </message>
+</context>
+<context>
+    <name>PatientListRow</name>
+    <message>
+        <source>No visits yet</source>
+        <extracomment>Sidebar patient row: the patient has no visit</extracomment>
+        <translation>Sin consultas aún</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>This screen is not available yet.</source>
+        <extracomment>Placeholder of a screen that a later version brings</extracomment>
+        <translation>Esta pantalla aún no está disponible.</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Sidebar destination: Visit Home</extracomment>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <extracomment>Sidebar destination: patient directory</extracomment>
+        <translation>Pacientes</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Sidebar destination: insurance section</extracomment>
+        <translation>Seguros</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Sidebar destination: settings</extracomment>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Search patients</source>
+        <translation>Buscar pacientes</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Accessibility label of the button that empties the sidebar search</extracomment>
+        <translation>Borrar búsqueda</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Sidebar header above patient search matches</extracomment>
+        <translation>Resultados</translation>
+    </message>
+    <message>
+        <source>Recent Patients</source>
+        <extracomment>Sidebar header above the most recently seen patients</extracomment>
+        <translation>Pacientes recientes</translation>
+    </message>
+    <message>
+        <source>No patients match your search.</source>
+        <extracomment>Sidebar empty state when the search field matches nobody</extracomment>
+        <translation>Ningún paciente coincide con su búsqueda.</translation>
+    </message>
+    <message>
+        <source>Patients you&apos;ve seen will appear here.</source>
+        <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
+        <translation>Aquí aparecerán los pacientes que ha atendido.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncLockoutPage</name>
+    <message>
+        <source>Sync is turned off</source>
+        <extracomment>Lockout title</extracomment>
+        <translation>La sincronización está desactivada</translation>
+    </message>
+    <message>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
+        <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo y descargará los registros.</translation>
+    </message>
+    <message>
+        <source>Turn on sync</source>
+        <extracomment>Lockout enable button</extracomment>
+        <translation>Activar sincronización</translation>
+    </message>
+</context>
+<context>
+    <name>SyncLockoutView</name>
+    <message>
+        <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
+        <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
+        <translation>La sincronización está activada, pero Mivra no pudo reiniciarse. Salga de Mivra y ábralo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateReadyPill</name>
+    <message>
+        <source>Update ready — restart to install</source>
+        <extracomment>Accessibility label for the sidebar update pill</extracomment>
+        <translation>Actualización lista: reinicie para instalarla</translation>
+    </message>
+    <message>
+        <source>Update ready</source>
+        <extracomment>Sidebar pill title: a new version is downloaded and staged</extracomment>
+        <translation>Actualización lista</translation>
+    </message>
+    <message>
+        <source>Restart to get %1</source>
+        <extracomment>Sidebar pill subtitle; placeholder is the new version number</extracomment>
+        <translation>Reinicie para obtener la %1</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::AppWindows</name>
+    <message>
+        <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
+        <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
+        <translation>Mivra no pudo reiniciarse. Salga de Mivra y ábralo de nuevo para aplicar el cambio.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::UpdateController</name>
+    <message>
+        <source>Mivra is up to date.</source>
+        <extracomment>Update check: no newer version</extracomment>
+        <translation>Mivra está actualizado.</translation>
+    </message>
+    <message>
+        <source>Mivra %1 is ready and will be installed when you quit.</source>
+        <extracomment>Update check: %1 is the new version</extracomment>
+        <translation>Mivra %1 está listo y se instalará cuando salga de la aplicación.</translation>
+    </message>
+    <message>
+        <source>Mivra %1 was downloaded and checked. Install it from %2.</source>
+        <extracomment>Update check: %1 is the new version, %2 the folder it was saved in</extracomment>
+        <translation>Mivra %1 se descargó y se verificó. Instálelo desde %2.</translation>
+    </message>
+    <message>
+        <source>Mivra could not check for updates. Try again later.</source>
+        <extracomment>Update check failed (network or disk)</extracomment>
+        <translation>Mivra no pudo buscar actualizaciones. Inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>An update was offered but failed its security checks, so it was not installed.</source>
+        <extracomment>Update check: the offered update failed its security checks</extracomment>
+        <translation>Se ofreció una actualización, pero no superó las comprobaciones de seguridad, así que no se instaló.</translation>
     </message>
 </context>
 </TS>

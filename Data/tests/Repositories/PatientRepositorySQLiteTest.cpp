@@ -210,9 +210,9 @@ class PatientSearchTest : public PatientRepositoryTest, public ::testing::WithPa
 {
 };
 
-TEST_P(PatientSearchTest, MatchesContainedTextIgnoringAsciiCaseOnly)
+TEST_P(PatientSearchTest, MatchesContainedTextLiterallyIgnoringAsciiCaseOnly)
 {
-    for (const char *name : {"Sabo", "KABA", "Álvaro", "Tomás"})
+    for (const char *name : {"Sabo", "KABA", "Álvaro", "Tomás", "50% Ruiz", "Ana_B"})
         addPatient(QString::fromUtf8(name));
     EXPECT_EQ(names(repository->search(QString::fromUtf8(GetParam().text))), GetParam().expected);
 }
@@ -220,10 +220,11 @@ TEST_P(PatientSearchTest, MatchesContainedTextIgnoringAsciiCaseOnly)
 INSTANTIATE_TEST_SUITE_P(
     Texts, PatientSearchTest,
     ::testing::Values(SearchCase{"ab", {QStringLiteral("KABA"), QStringLiteral("Sabo")}},
-                      SearchCase{"", {QStringLiteral("Álvaro"), QStringLiteral("KABA"), QStringLiteral("Sabo"),
-                                      QStringLiteral("Tomás")}},
-                      SearchCase{"%", {QStringLiteral("Álvaro"), QStringLiteral("KABA"), QStringLiteral("Sabo"),
-                                       QStringLiteral("Tomás")}},
+                      SearchCase{"", {QStringLiteral("50% Ruiz"), QStringLiteral("Álvaro"), QStringLiteral("Ana_B"),
+                                      QStringLiteral("KABA"), QStringLiteral("Sabo"), QStringLiteral("Tomás")}},
+                      SearchCase{"%", {QStringLiteral("50% Ruiz")}},
+                      SearchCase{"_", {QStringLiteral("Ana_B")}},
+                      SearchCase{"\\", {}},
                       SearchCase{"á", {QStringLiteral("Tomás")}}));
 
 TEST_F(PatientRepositoryTest, RankedSuggestionsPutPrefixMatchesFirstUpToTheLimit)

@@ -1,0 +1,231 @@
+#include "Shell/AppWindows.h"
+
+#include "Container/MivraContainer.h"
+#include "Infrastructure/EventBus.h"
+#include "Infrastructure/LocalizedStrings.h"
+#include "Shell/AppDefaults.h"
+#include "Shell/LaunchServices.h"
+#include "Shell/LaunchTasks.h"
+#include "Shell/MainViewModel.h"
+#include "Shell/QuitController.h"
+#include "Shell/Relaunch.h"
+#include "Shell/ShellLog.h"
+#include "Shell/SyncLockoutViewModel.h"
+#include "Shell/UpdateController.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace mivra {
+
+namespace {
+
+const QString appCategory = QStringLiteral("app");
+
+// The peak resident memory of this process in KiB, from /proc; 0 where it cannot be read.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services, QuitController &quit,
+                       LaunchTasks &tasks, Launch launch, QObject *parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_services(services)
+    , m_quit(quit)
+    , m_tasks(tasks)
+    , m_launch(std::move(launch))
+    , m_engine(std::make_unique<QQmlEngine>())
+{
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    // Closing the last window quits the way the Quit command does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(qGuiApp, &QGuiApplication::lastWindowClosed, &m_quit, &QuitController::requestQuit);
+}
+
+AppWindows::~AppWindows()
+{
+    delete m_mainWindow;
+    delete m_onboardingWindow;
+}
+
+bool AppWindows::open()
+{
+    if (m_launch.showOnboarding) {
+        m_onboardingWindow = createWindow(QStringLiteral("OnboardingWindow.qml"));
+        if (!m_onboardingWindow)
+            return false;
+        ShellLog::info(appCategory, QStringLiteral("Opened the onboarding window"));
+        watchFirstFrame(m_onboardingWindow);
+        return true;
+    }
+    showMainWindow();
+    if (!m_mainWindow)
+        return false;
+    watchFirstFrame(m_mainWindow);
+    return true;
+}
+
+QQuickWindow *AppWindows::createWindow(const QString &file)
+{
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Mivra/Shell/") + file));
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(this)}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        delete object;
+        ShellLog::warning(appCategory, QStringLiteral("Window could not be loaded: ") + component.errorString());
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    window->show();
+    return window;
+}
+
+void AppWindows::showMainWindow()
+{
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        m_mainWindow->raise();
+        m_mainWindow->requestActivate();
+        return;
+    }
+    m_mainWindow = createWindow(QStringLiteral("MainWindow.qml"));
+    if (m_mainWindow)
+        ShellLog::info(appCategory, QStringLiteral("Opened the main window"));
+}
+
+void AppWindows::watchFirstFrame(QQuickWindow *window)
+{
+    if (!m_launch.reportFirstFrame)
+        return;
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            std::printf("first-frame %lld\n", static_cast<long long>(peakResidentKiB()));
+            std::fflush(stdout);
+            m_quit.requestQuit();
+        },
+        Qt::SingleShotConnection);
+}
+
+QString AppWindows::appearance() const
+{
+    QSettings settings;
+    return AppDefaults(settings).textValue(QString::fromLatin1(AppDefaults::appAppearance));
+}
+
+void AppWindows::setAppearance(const QString &appearance)
+{
+    if (appearance == this->appearance())
+        return;
+    QSettings settings;
+    AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::appAppearance), appearance);
+    Q_EMIT appearanceChanged();
+}
+
+UpdateController *AppWindows::updater() const
+{
+    return UpdateController::shared();
+}
+
+QString AppWindows::newPatientMenuItem()
+{
+    return LocalizedStrings::newPatientMenuItem();
+}
+
+void AppWindows::post(const QString &name)
+{
+    bool known = false;
+    const int value = QMetaEnum::fromType<AppNotifications::Name>().keyToValue(name.toLatin1().constData(), &known);
+    if (known)
+        AppNotifications::shared().post(static_cast<AppNotifications::Name>(value));
+}
+
+void AppWindows::quit()
+{
+    m_quit.requestQuit();
+}
+
+void AppWindows::dismissSyncIdentityAccessError()
+{
+    if (!m_launch.identityError)
+        return;
+    m_launch.identityError.reset();
+    Q_EMIT syncIdentityAccessErrorChanged();
+}
+
+void AppWindows::dismissRelaunchError()
+{
+    if (m_relaunchError.isEmpty())
+        return;
+    m_relaunchError.clear();
+    Q_EMIT relaunchErrorChanged();
+}
+
+void AppWindows::completeOnboarding()
+{
+    if (m_didOpenMain)
+        return;
+    m_didOpenMain = true;
+    QSettings settings;
+    AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::onboardingCompleted), true);
+    showMainWindow();
+    if (m_onboardingWindow) {
+        m_onboardingWindow->close();
+        m_onboardingWindow->deleteLater();
+    }
+}
+
+bool AppWindows::relaunch()
+{
+    if (relaunchApplication(m_quit))
+        return true;
+    //: Shown when Mivra had to restart itself and the new instance did not start
+    m_relaunchError = tr("Mivra could not restart itself. Quit Mivra and open it again to apply the change.");
+    Q_EMIT relaunchErrorChanged();
+    return false;
+}
+
+void AppWindows::changeLanguage(const QString &language)
+{
+    QSettings settings;
+    AppDefaults defaults(settings);
+    if (defaults.textValue(QString::fromLatin1(AppDefaults::selectedLanguage)) == language)
+        return;
+    defaults.setValue(QString::fromLatin1(AppDefaults::selectedLanguage), language);
+    relaunch();
+}
+
+MainViewModel *AppWindows::makeMainViewModel()
+{
+    MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
+                                     m_container.patientService().resolve()};
+    auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+SyncLockoutViewModel *AppWindows::makeLockoutViewModel()
+{
+    auto *model = new SyncLockoutViewModel(m_services.enableSync, [this] { return relaunch(); });
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+} // namespace mivra

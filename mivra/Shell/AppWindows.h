@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Shell/AppNotifications.h"
+#include "Shell/LaunchSyncDecision.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace mivra {
+
+class LaunchTasks;
+class MainViewModel;
+class MivraContainer;
+class QuitController;
+class SyncLockoutViewModel;
+class UpdateController;
+struct LaunchServices;
+
+// The application's windows and what their menus and root screens reach for: which window a
+// launch opens (onboarding on a first run, the main window otherwise), the hand-over from
+// onboarding to the main window, the appearance setting, the keychain alert, the app-wide
+// requests of the menus, quitting and relaunching. Main thread.
+class AppWindows : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Shell)
+    QML_UNCREATABLE("made by the application's start-up")
+    Q_MOC_INCLUDE("Shell/MainViewModel.h")
+    Q_MOC_INCLUDE("Shell/SyncLockoutViewModel.h")
+    Q_MOC_INCLUDE("Shell/UpdateController.h")
+
+    Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
+    Q_PROPERTY(QString syncIdentityAccessError READ syncIdentityAccessError NOTIFY syncIdentityAccessErrorChanged)
+    Q_PROPERTY(QString relaunchError READ relaunchError NOTIFY relaunchErrorChanged)
+    Q_PROPERTY(mivra::UpdateController *updater READ updater CONSTANT)
+    Q_PROPERTY(QString newPatientMenuItem READ newPatientMenuItem CONSTANT)
+
+public:
+    struct Launch {
+        bool showOnboarding = false;
+        LaunchSyncDecision decision;
+        std::optional<QString> identityError;
+        // Prints "first-frame <peak resident KiB>" once the first window has drawn, then quits
+        // (start-up measurements and tests).
+        bool reportFirstFrame = false;
+    };
+
+    AppWindows(const MivraContainer &container, LaunchServices &services, QuitController &quit, LaunchTasks &tasks,
+               Launch launch, QObject *parent = nullptr);
+    ~AppWindows() override;
+
+    // Opens the launch's window; false when its screen could not be loaded.
+    bool open();
+
+    QString appearance() const;
+    // "light", "dark" or "system"; stored and applied to every window at once.
+    void setAppearance(const QString &appearance);
+    bool isLockedOut() const { return m_launch.decision.kind == LaunchSyncDecision::Kind::lockedOut; }
+    QString syncIdentityAccessError() const { return m_launch.identityError.value_or(QString()); }
+    QString relaunchError() const { return m_relaunchError; }
+    UpdateController *updater() const;
+    static QString newPatientMenuItem();
+
+    // `name` is one of AppNotifications::Name's names ("createNewPatient", ...).
+    Q_INVOKABLE void post(const QString &name);
+    Q_INVOKABLE void quit();
+    Q_INVOKABLE void dismissSyncIdentityAccessError();
+    Q_INVOKABLE void dismissRelaunchError();
+    // The onboarding flow's finish action: marks onboarding done, shows the main window and
+    // closes the onboarding window. A second call does nothing.
+    Q_INVOKABLE void completeOnboarding();
+    // Stores the language and relaunches; a failed relaunch keeps this instance and says so.
+    Q_INVOKABLE void changeLanguage(const QString &language);
+    // A main window's view model, made for each main window the screen creates.
+    Q_INVOKABLE mivra::MainViewModel *makeMainViewModel();
+    Q_INVOKABLE mivra::SyncLockoutViewModel *makeLockoutViewModel();
+
+    QQmlEngine *engine() const { return m_engine.get(); }
+
+Q_SIGNALS:
+    void appearanceChanged();
+    void syncIdentityAccessErrorChanged();
+    void relaunchErrorChanged();
+
+private:
+    bool relaunch();
+    QQuickWindow *createWindow(const QString &file);
+    void showMainWindow();
+    void watchFirstFrame(QQuickWindow *window);
+
+    const MivraContainer &m_container;
+    LaunchServices &m_services;
+    QuitController &m_quit;
+    LaunchTasks &m_tasks;
+    Launch m_launch;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QPointer<QQuickWindow> m_mainWindow;
+    QPointer<QQuickWindow> m_onboardingWindow;
+    QString m_relaunchError;
+    bool m_didOpenMain = false;
+};
+
+} // namespace mivra

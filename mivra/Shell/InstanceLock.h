@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <chrono>
+
+namespace mivra {
+
+// One running instance at a time: the lock file is held for the life of the process, so a new
+// instance (a relaunch above all) does not open the database while the old one is still quitting.
+// The lock of a process that died is taken over at once.
+class InstanceLock
+{
+public:
+    // "mivra.lock" in $XDG_RUNTIME_DIR, or in the data folder when there is no runtime folder.
+    static QString defaultPath();
+
+    explicit InstanceLock(const QString &path = defaultPath());
+
+    // Returns once this process holds the lock or `timeout` has passed, looking every `poll`.
+    // Logs "Predecessor instance exited — continuing launch." (category "sync") when it had to
+    // wait, and "Predecessor instance still running after <n>s — continuing launch anyway." when
+    // the time ran out; a timeout of zero or less logs the latter at once without looking.
+    // Blocks the calling thread.
+    void waitForPredecessor(std::chrono::milliseconds timeout,
+                            std::chrono::milliseconds poll = std::chrono::milliseconds(100));
+
+    bool isHeld() const { return m_lock.isLocked(); }
+
+private:
+    QLockFile m_lock;
+};
+
+} // namespace mivra

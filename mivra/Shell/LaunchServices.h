@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Shell/LaunchSyncDecision.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace mivra {
+
+// The services start-up, the quit rule and the main window reach for that later work provides:
+// synchronisation, the invoice extraction queue, recording and transcription, the legacy invoice
+// recovery and the automatic backup. Each is an empty slot until its layer fills it at start-up
+// (before the launch steps run); the shell skips an empty slot and says so in the debug log, so
+// every launch step runs the same way whether its service exists yet or not. Main thread only.
+struct LaunchServices {
+    // Synchronisation.
+    std::function<LaunchSyncDecision()> launchDecision;           // memoised by the sync layer
+    std::function<std::optional<QString>()> launchIdentityError;  // failed device-identity read
+    std::function<bool()> isCatchUpPending;
+    std::function<void()> clearPendingCatchUp;
+    std::function<void(bool)> setCatchingUp;
+    // Opens and migrates the database and, when synced, creates the sync engine. Throws.
+    std::function<void()> bootstrap;
+    std::function<void()> publishLaunchState;
+    std::function<void()> enableSync;
+    std::function<void()> stopSyncEngine;
+
+    // Background work of the launch.
+    std::function<void()> startInvoiceExtractionQueue;
+    std::function<void()> recoverLegacyInvoiceAttachments;
+    std::function<void()> recoverStrandedCaptures;
+    std::function<void()> sweepRecordingAudio;
+    std::function<void()> startRecordingLifecycle;
+    std::function<void()> startTranscriptionIfIdle;
+    std::function<void()> runAutomaticBackup;
+
+    // The recording session, for the quit rule: whether none runs, and ending the one that runs
+    // (the callback is called on the main thread once the session has ended).
+    std::function<bool()> isRecordingIdle;
+    std::function<void(std::function<void()>)> endRecordingSession;
+
+    static LaunchServices &shared();
+
+    // Runs `slot` when it is filled; otherwise writes "<step> skipped: not available yet" to the
+    // debug log of `category`. Returns whether it ran.
+    static bool runIfAvailable(const std::function<void()> &slot, const QString &step, const QString &category);
+};
+
+} // namespace mivra

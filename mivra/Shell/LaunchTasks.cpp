@@ -1,0 +1,116 @@
+#include "Shell/LaunchTasks.h"
+
+#include "Container/MivraContainer.h"
+#include "Domain/ProviderProfile.h"
+#include "Files/AttachmentEncryptionMigration.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/AttachmentRepository.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
+#include "Repositories/ProviderProfileRepository.h"
+#include "Shell/AppDefaults.h"
+#include "Shell/BackgroundCall.h"
+#include "Shell/LaunchServices.h"
+#include "Shell/ShellLog.h"
+
+#include <QSettings>
+
+namespace mivra {
+
+namespace {
+
+const QString appCategory = QStringLiteral("app");
+
+} // namespace
+
+LaunchTasks::LaunchTasks(const MivraContainer &container, const LaunchServices &services, bool pendingCatchUpAtLaunch,
+                         QObject *parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_services(services)
+    , m_pendingCatchUpAtLaunch(pendingCatchUpAtLaunch)
+{
+}
+
+void LaunchTasks::start()
+{
+    // 1. The invoice extraction queue.
+    LaunchServices::runIfAvailable(m_services.startInvoiceExtractionQueue, QStringLiteral("Invoice extraction queue"),
+                                   appCategory);
+    // 2. The file tasks, unless the first sync after a full re-upload is still pending.
+    if (!m_pendingCatchUpAtLaunch) {
+        runAttachmentEncryptionMigrationIfNeeded();
+        LaunchServices::runIfAvailable(m_services.recoverLegacyInvoiceAttachments,
+                                       QStringLiteral("Legacy invoice recovery"), appCategory);
+    }
+    // 3. Recordings left behind by an earlier run, then the retention sweep.
+    LaunchServices::runIfAvailable(m_services.recoverStrandedCaptures, QStringLiteral("Recording recovery"),
+                                   appCategory);
+    sweepRecordingAudioAndResumeTranscription();
+    LaunchServices::runIfAvailable(m_services.startRecordingLifecycle, QStringLiteral("Recording audio lifecycle"),
+                                   appCategory);
+    // 4. A practice whose profile is complete needs no onboarding.
+    markOnboardingDoneFromProfile();
+}
+
+void LaunchTasks::runAttachmentEncryptionMigrationIfNeeded()
+{
+    QSettings settings;
+    if (AppDefaults(settings).boolValue(QString::fromLatin1(AttachmentEncryptionMigration::defaultsKey))) {
+        Q_EMIT attachmentEncryptionMigrationFinished();
+        return;
+    }
+    runInBackground(
+        this,
+        [container = &m_container] {
+            QSettings workerSettings; // QSettings is not shared between threads
+            const auto attachments = container->attachmentRepository().resolve();
+            const auto invoices = container->insuranceInvoiceRepository().resolve();
+            AttachmentEncryptionMigration::runIfNeeded(*container->fileStorageManager().resolve(), *attachments,
+                                                       *invoices, workerSettings);
+        },
+        [this](BackgroundOutcome<Done> outcome) {
+            if (outcome.error)
+                ShellLog::error(appCategory, QStringLiteral("Attachment encryption back-fill failed"), outcome.error);
+            Q_EMIT attachmentEncryptionMigrationFinished();
+        });
+}
+
+void LaunchTasks::handleIdleAfterSync()
+{
+    runAttachmentEncryptionMigrationIfNeeded();
+    LaunchServices::runIfAvailable(m_services.recoverLegacyInvoiceAttachments, QStringLiteral("Legacy invoice recovery"),
+                                   appCategory);
+    LaunchServices::runIfAvailable(m_services.clearPendingCatchUp, QStringLiteral("Clearing the pending catch-up"),
+                                   QStringLiteral("sync"));
+    if (m_services.setCatchingUp)
+        m_services.setCatchingUp(false);
+    m_container.eventBus().resolve()->send(AppEvent::dataReloadRequested());
+    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), appCategory);
+}
+
+void LaunchTasks::sweepRecordingAudioAndResumeTranscription()
+{
+    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), appCategory);
+    LaunchServices::runIfAvailable(m_services.startTranscriptionIfIdle, QStringLiteral("Transcription queue"),
+                                   appCategory);
+}
+
+void LaunchTasks::markOnboardingDoneFromProfile()
+{
+    runInBackground(
+        this,
+        [container = &m_container] {
+            const std::optional<ProviderProfile> profile = container->providerProfileRepository().resolve()->fetch();
+            return profile && profile->isComplete();
+        },
+        [this](BackgroundOutcome<bool> outcome) {
+            if (!outcome.value || !*outcome.value)
+                return; // a failed fetch leaves the flag as it was
+            QSettings settings;
+            AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::onboardingCompleted), true);
+            Q_EMIT onboardingMarkedComplete();
+        });
+}
+
+} // namespace mivra

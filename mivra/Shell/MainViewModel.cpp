@@ -1,0 +1,364 @@
+#include "Shell/MainViewModel.h"
+
+#include "Clinical/PatientService.h"
+#include "Domain/Uuid.h"
+#include "Infrastructure/AppError.h"
+#include "Shell/ErrorText.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/PatientRepository.h"
+#include "Repositories/VisitRepository.h"
+#include "Shell/BackgroundCall.h"
+#include "Shell/ShellLog.h"
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+
+namespace mivra {
+
+int MainViewModel::navigationOrder(DetailViewMode mode)
+{
+    switch (mode) {
+    case DetailViewMode::home: return 0;
+    case DetailViewMode::patients: return 1;
+    case DetailViewMode::patientDetail: return 2;
+    case DetailViewMode::patientSchedule: return 3;
+    case DetailViewMode::insurance: return 4;
+    case DetailViewMode::settings: return 5;
+    case DetailViewMode::attachmentBrowser: return 6;
+    case DetailViewMode::visitEditor: return 7;
+    }
+    return 0;
+}
+
+MainViewModel::MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings,
+                             QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_eventBus(eventBus)
+    , m_sidebar(m_services.patients, eventBus, sidebarTimings)
+{
+    eventBus.subscribe(this, [this](const AppEvent &event) { handleAppEvent(event); });
+    connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainViewModel::handleAppNotification);
+}
+
+void MainViewModel::setDetailViewMode(DetailViewMode mode)
+{
+    if (mode == m_detailViewMode)
+        return;
+    const DetailViewMode old = m_detailViewMode;
+    m_detailViewMode = mode;
+    Q_EMIT detailViewModeChanged();
+    Q_EMIT focusChanged();
+    const NavigationEdge edge =
+        navigationOrder(mode) >= navigationOrder(old) ? NavigationEdge::trailing : NavigationEdge::leading;
+    if (edge != m_navigationEdge) {
+        m_navigationEdge = edge;
+        Q_EMIT navigationEdgeChanged();
+    }
+}
+
+void MainViewModel::setShowingDeleteAllAlert(bool showing)
+{
+    if (showing == m_showingDeleteAllAlert)
+        return;
+    m_showingDeleteAllAlert = showing;
+    Q_EMIT showingDeleteAllAlertChanged();
+}
+
+void MainViewModel::setSettingsTargetSection(std::optional<SettingsSection> section)
+{
+    if (section == m_settingsTargetSection)
+        return;
+    m_settingsTargetSection = section;
+    Q_EMIT settingsTargetSectionChanged();
+}
+
+QVariant MainViewModel::settingsTargetSectionValue() const
+{
+    return m_settingsTargetSection ? QVariant::fromValue(*m_settingsTargetSection) : QVariant();
+}
+
+std::optional<QUuid> MainViewModel::focusedPatientId() const
+{
+    switch (m_detailViewMode) {
+    case DetailViewMode::visitEditor:
+        return m_visitEditorPatient ? std::optional(m_visitEditorPatient->id) : std::nullopt;
+    case DetailViewMode::patientDetail:
+        return m_detailPatient ? std::optional(m_detailPatient->id) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString MainViewModel::focusedPatientIdText() const
+{
+    const std::optional<QUuid> id = focusedPatientId();
+    return id ? Uuid::toDatabaseText(*id) : QString();
+}
+
+QString MainViewModel::detailPatientName() const
+{
+    if (m_detailViewMode == DetailViewMode::visitEditor)
+        return m_visitEditorPatient ? m_visitEditorPatient->name : QString();
+    return m_detailPatient ? m_detailPatient->name : QString();
+}
+
+namespace {
+
+template <typename Enum>
+QString nameOf(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(static_cast<int>(value)));
+}
+
+template <typename Enum>
+std::optional<Enum> valueNamed(const QString &name)
+{
+    bool known = false;
+    const int value = QMetaEnum::fromType<Enum>().keyToValue(name.toLatin1().constData(), &known);
+    return known ? std::optional(static_cast<Enum>(value)) : std::nullopt;
+}
+
+} // namespace
+
+QString MainViewModel::modeName() const
+{
+    return nameOf(m_detailViewMode);
+}
+
+QString MainViewModel::edgeName() const
+{
+    return nameOf(m_navigationEdge);
+}
+
+QString MainViewModel::settingsTargetName() const
+{
+    return m_settingsTargetSection ? nameOf(*m_settingsTargetSection) : QString();
+}
+
+void MainViewModel::navigateTo(const QString &mode)
+{
+    if (const std::optional<DetailViewMode> value = valueNamed<DetailViewMode>(mode))
+        navigate(*value);
+}
+
+void MainViewModel::openSettingsSection(const QString &section)
+{
+    if (const std::optional<SettingsSection> value = valueNamed<SettingsSection>(section))
+        openSettings(*value);
+}
+
+void MainViewModel::navigate(DetailViewMode mode)
+{
+    m_sidebar.setSelectedPatientId(std::nullopt);
+    setDetailViewMode(mode);
+}
+
+void MainViewModel::openSettings(SettingsSection section)
+{
+    setSettingsTargetSection(section);
+    navigate(DetailViewMode::settings);
+}
+
+void MainViewModel::startNewPatient()
+{
+    ++m_openGeneration; // a patient still being opened no longer replaces the new one
+    m_sidebar.setSelectedPatientId(std::nullopt);
+    setDetailViewMode(DetailViewMode::patientDetail);
+    showDetail(std::nullopt, std::nullopt);
+}
+
+void MainViewModel::openPatient(const QString &patientId)
+{
+    if (const std::optional<QUuid> id = Uuid::fromText(patientId))
+        openPatient(*id);
+}
+
+void MainViewModel::openPatient(const QUuid &patientId)
+{
+    const quint64 generation = ++m_openGeneration;
+    runInBackground(
+        this,
+        [patients = m_services.patients, visits = m_services.visits, patientId] {
+            Opened opened;
+            const QList<Visit> newest = visits->fetchByPatientIDs({patientId}, 1);
+            if (!newest.isEmpty()) {
+                opened.visit = newest.first();
+                opened.patient = patients->fetch(opened.visit->patientId);
+            } else {
+                opened.patient = patients->fetch(patientId);
+            }
+            return opened;
+        },
+        [this, generation](BackgroundOutcome<Opened> outcome) {
+            if (generation != m_openGeneration)
+                return;
+            if (outcome.error) {
+                showFailure(QStringLiteral("openPatient failed"), outcome.error);
+                return;
+            }
+            const Opened &opened = *outcome.value;
+            if (opened.visit) {
+                m_sidebar.setSelectedPatientId(opened.visit->patientId);
+                setDetailViewMode(DetailViewMode::patientDetail);
+                showDetail(opened.patient, opened.visit);
+            } else if (!opened.patient) {
+                ShellLog::warning(QStringLiteral("navigation"),
+                                  QStringLiteral("Patient open skipped: the patient row is no longer available"));
+                m_eventBus.send(AppEvent::dataReloadRequested());
+            } else {
+                showDetail(opened.patient, std::nullopt);
+                m_sidebar.setSelectedPatientId(opened.patient->id);
+                setDetailViewMode(DetailViewMode::patientDetail);
+            }
+        });
+}
+
+void MainViewModel::selectVisit(const Visit &visit)
+{
+    m_sidebar.setSelectedPatientId(visit.patientId);
+    setDetailViewMode(DetailViewMode::patientDetail);
+    const quint64 generation = ++m_openGeneration;
+    runInBackground(
+        this, [patients = m_services.patients, id = visit.patientId] { return patients->fetch(id); },
+        [this, generation, visit](BackgroundOutcome<std::optional<Patient>> outcome) {
+            if (generation != m_openGeneration)
+                return;
+            if (outcome.error) {
+                showFailure(QStringLiteral("loadVisit failed"), outcome.error);
+                return;
+            }
+            showDetail(*outcome.value, visit);
+        });
+}
+
+void MainViewModel::showDetail(const std::optional<Patient> &patient, const std::optional<Visit> &visit)
+{
+    if (visit && !patient) {
+        ShellLog::info(QStringLiteral("navigation"),
+                       QStringLiteral("Patient not found for visit — clearing stale selection"));
+        m_detailPatient.reset();
+        m_detailVisit.reset();
+        Q_EMIT focusChanged();
+        m_eventBus.send(AppEvent::dataReloadRequested());
+        return;
+    }
+    m_detailPatient = patient;
+    m_detailVisit = visit;
+    Q_EMIT focusChanged();
+}
+
+void MainViewModel::openVisitEditor(const Patient &patient, const std::optional<Visit> &visit)
+{
+    m_visitEditorPatient = patient;
+    m_visitEditorVisit = visit;
+    Q_EMIT focusChanged(); // the context is not comparable: every assignment notifies
+    setDetailViewMode(DetailViewMode::visitEditor);
+}
+
+void MainViewModel::closeVisitEditor()
+{
+    m_visitEditorPatient.reset();
+    m_visitEditorVisit.reset();
+    Q_EMIT focusChanged();
+    setDetailViewMode(DetailViewMode::patientDetail);
+}
+
+void MainViewModel::deleteAllData()
+{
+    if (m_isDeletingAll)
+        return;
+    m_isDeletingAll = true;
+    Q_EMIT isDeletingAllChanged();
+    runInBackground(
+        this, [service = m_services.patientService] { service->deleteAllPatients(); },
+        [this](BackgroundOutcome<Done> outcome) {
+            m_isDeletingAll = false;
+            Q_EMIT isDeletingAllChanged();
+            if (outcome.error) {
+                showFailure(QStringLiteral("Failed to delete all data"), outcome.error);
+                return;
+            }
+            ++m_openGeneration;
+            showDetail(std::nullopt, std::nullopt);
+            m_eventBus.send(AppEvent::dataReloadRequested());
+        });
+}
+
+void MainViewModel::clearError()
+{
+    if (m_errorMessage.isEmpty())
+        return;
+    m_errorMessage.clear();
+    Q_EMIT errorChanged();
+}
+
+void MainViewModel::showFailure(const QString &operation, const std::exception_ptr &error)
+{
+    ShellLog::error(QStringLiteral("database"), operation, error);
+    m_errorMessage = databaseErrorText(error);
+    Q_EMIT errorChanged();
+}
+
+void MainViewModel::handleAppEvent(const AppEvent &event)
+{
+    switch (event.kind()) {
+    case AppEvent::Kind::visitSelected:
+        if (const Visit *visit = event.visit())
+            selectVisit(*visit);
+        break;
+    case AppEvent::Kind::error:
+        if (const AppError *error = event.appError())
+            ShellLog::write(AppLogger::Level::error, QStringLiteral("error"),
+                            QStringLiteral("App error: ") + error->errorDescription());
+        break;
+    case AppEvent::Kind::requestCreateNewPatient:
+        startNewPatient();
+        break;
+    case AppEvent::Kind::requestPatientSchedule:
+        navigate(DetailViewMode::patientSchedule);
+        break;
+    default:
+        break; // the screens' own models follow the other events
+    }
+}
+
+void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVariant &object)
+{
+    switch (name) {
+    case AppNotifications::Name::createNewPatient:
+        startNewPatient();
+        break;
+    case AppNotifications::Name::deleteAllData:
+        setShowingDeleteAllAlert(true);
+        break;
+    case AppNotifications::Name::openAttachmentBrowser:
+        navigate(DetailViewMode::attachmentBrowser);
+        break;
+    case AppNotifications::Name::openInsuranceReports:
+    case AppNotifications::Name::openClaimReports:
+        navigate(DetailViewMode::insurance);
+        break;
+    case AppNotifications::Name::openSettings:
+        openSettings(object.metaType() == QMetaType::fromType<SettingsSection>() ? object.value<SettingsSection>()
+                                                                                 : SettingsSection::profile);
+        break;
+    case AppNotifications::Name::openAgenda:
+        navigate(DetailViewMode::patientSchedule);
+        break;
+    case AppNotifications::Name::clinicalTimelineDidUpdate:
+        break; // the patient detail header's concern
+    }
+}
+
+QString MainViewModel::deleteAllDataConfirmation()
+{
+    //: Delete all data confirmation: says exactly what is deleted and what is kept
+    return QCoreApplication::translate(
+        "MainView", "This permanently deletes every patient with their visits, notes, attachments, recordings, "
+                    "insurance invoices and follow-ups, and every claim report, from this device. Your provider "
+                    "profile, settings and backups are kept. This action cannot be undone.");
+}
+
+} // namespace mivra

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Domain/Patient.h"
+#include "Domain/Visit.h"
+#include "Shell/AppNotifications.h"
+#include "Shell/SidebarViewModel.h"
+
+#include <QObject>
+#include <QUuid>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace mivra {
+
+class AppEvent;
+class EventBus;
+class PatientRepository;
+class PatientService;
+class VisitRepository;
+
+// The main window's navigation: what the detail pane shows and from which side it slides in, the
+// patient and visit the detail pane works on, the reactions to application events and to the
+// app-wide requests of menus and screens, opening a patient by id and deleting all data.
+// Main thread; repository and service calls run on the thread pool and a result overtaken by a
+// newer request is dropped.
+class MainViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
+
+    Q_PROPERTY(mivra::MainViewModel::DetailViewMode detailViewMode READ detailViewMode WRITE setDetailViewMode NOTIFY detailViewModeChanged)
+    Q_PROPERTY(mivra::MainViewModel::NavigationEdge navigationEdge READ navigationEdge NOTIFY navigationEdgeChanged)
+    // The same two as their names ("home", "trailing"), as the screens compare them.
+    Q_PROPERTY(QString mode READ modeName NOTIFY detailViewModeChanged)
+    Q_PROPERTY(QString edge READ edgeName NOTIFY navigationEdgeChanged)
+    Q_PROPERTY(QString settingsTarget READ settingsTargetName NOTIFY settingsTargetSectionChanged)
+    Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY detailViewModeChanged)
+    Q_PROPERTY(bool showingDeleteAllAlert READ showingDeleteAllAlert WRITE setShowingDeleteAllAlert NOTIFY showingDeleteAllAlertChanged)
+    Q_PROPERTY(bool isDeletingAll READ isDeletingAll NOTIFY isDeletingAllChanged)
+    Q_PROPERTY(QVariant settingsTargetSection READ settingsTargetSectionValue NOTIFY settingsTargetSectionChanged)
+    Q_PROPERTY(QString focusedPatientId READ focusedPatientIdText NOTIFY focusChanged)
+    Q_PROPERTY(QString detailPatientName READ detailPatientName NOTIFY focusChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
+    Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
+
+public:
+    // Declaration order is not the navigation order (see navigationOrder).
+    enum class DetailViewMode {
+        home,
+        patientDetail,
+        patients,
+        patientSchedule,
+        attachmentBrowser,
+        insurance,
+        visitEditor,
+        settings,
+    };
+    Q_ENUM(DetailViewMode)
+
+    // The side the next detail content slides in from.
+    enum class NavigationEdge { leading, trailing };
+    Q_ENUM(NavigationEdge)
+
+    enum class SettingsSection { profile, signature, insurance, general, iCloudSync, backupRecovery, storage };
+    Q_ENUM(SettingsSection)
+
+    // Home 0, patients 1, patient detail 2, agenda 3, insurance 4, settings 5, attachments 6,
+    // visit editor 7: going to a higher rank slides in from the trailing edge.
+    static int navigationOrder(DetailViewMode mode);
+
+    struct Services {
+        std::shared_ptr<const PatientRepository> patients;
+        std::shared_ptr<const VisitRepository> visits;
+        std::shared_ptr<PatientService> patientService;
+    };
+
+    MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
+                  QObject *parent = nullptr);
+
+    DetailViewMode detailViewMode() const { return m_detailViewMode; }
+    // Keeps the navigation edge: a deeper destination slides in from the trailing edge.
+    void setDetailViewMode(DetailViewMode mode);
+    NavigationEdge navigationEdge() const { return m_navigationEdge; }
+    QString modeName() const;
+    QString edgeName() const;
+    QString settingsTargetName() const;
+    // The visit editor takes the whole window.
+    bool sidebarVisible() const { return m_detailViewMode != DetailViewMode::visitEditor; }
+    bool showingDeleteAllAlert() const { return m_showingDeleteAllAlert; }
+    void setShowingDeleteAllAlert(bool showing);
+    bool isDeletingAll() const { return m_isDeletingAll; }
+    std::optional<SettingsSection> settingsTargetSection() const { return m_settingsTargetSection; }
+    void setSettingsTargetSection(std::optional<SettingsSection> section);
+    QVariant settingsTargetSectionValue() const;
+    // The patient the detail pane works on: the visit editor's patient, or the patient detail's.
+    std::optional<QUuid> focusedPatientId() const;
+    QString focusedPatientIdText() const;
+    QString detailPatientName() const;
+    QString errorMessage() const { return m_errorMessage; }
+    SidebarViewModel *sidebar() { return &m_sidebar; }
+    const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
+    const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
+
+    // Clears the sidebar selection and shows the destination.
+    Q_INVOKABLE void navigate(mivra::MainViewModel::DetailViewMode mode);
+    Q_INVOKABLE void openSettings(mivra::MainViewModel::SettingsSection section);
+    // By name, for the screens: an unknown name changes nothing.
+    Q_INVOKABLE void navigateTo(const QString &mode);
+    Q_INVOKABLE void openSettingsSection(const QString &section);
+    Q_INVOKABLE void startNewPatient();
+    // Opens the patient at their newest visit, or on their own when they have none; an id that
+    // matches no patient asks every screen to reload and changes nothing here.
+    Q_INVOKABLE void openPatient(const QString &patientId);
+    void openPatient(const QUuid &patientId);
+    void openVisitEditor(const Patient &patient, const std::optional<Visit> &visit);
+    Q_INVOKABLE void closeVisitEditor();
+    // Deletes every patient with their visits, files and claim reports. A failure is shown.
+    Q_INVOKABLE void deleteAllData();
+    Q_INVOKABLE void clearError();
+
+    void handleAppEvent(const AppEvent &event);
+    void handleAppNotification(AppNotifications::Name name, const QVariant &object);
+
+    // The confirmation's text: exactly what deleteAllData removes and what it keeps.
+    Q_INVOKABLE static QString deleteAllDataConfirmation();
+
+Q_SIGNALS:
+    void detailViewModeChanged();
+    void navigationEdgeChanged();
+    void showingDeleteAllAlertChanged();
+    void isDeletingAllChanged();
+    void settingsTargetSectionChanged();
+    void focusChanged();
+    void errorChanged();
+
+private:
+    struct Opened {
+        std::optional<Visit> visit;
+        std::optional<Patient> patient;
+    };
+
+    void selectVisit(const Visit &visit);
+    void showDetail(const std::optional<Patient> &patient, const std::optional<Visit> &visit);
+    void showFailure(const QString &operation, const std::exception_ptr &error);
+
+    Services m_services;
+    EventBus &m_eventBus;
+    SidebarViewModel m_sidebar;
+    DetailViewMode m_detailViewMode = DetailViewMode::home;
+    NavigationEdge m_navigationEdge = NavigationEdge::trailing;
+    bool m_showingDeleteAllAlert = false;
+    bool m_isDeletingAll = false;
+    std::optional<SettingsSection> m_settingsTargetSection;
+    // What the patient detail pane shows (until its own screen model arrives).
+    std::optional<Patient> m_detailPatient;
+    std::optional<Visit> m_detailVisit;
+    // The visit editor's context.
+    std::optional<Patient> m_visitEditorPatient;
+    std::optional<Visit> m_visitEditorVisit;
+    QString m_errorMessage;
+    quint64 m_openGeneration = 0;
+};
+
+} // namespace mivra

@@ -1,0 +1,108 @@
+#include "Shell/PatientListModel.h"
+
+#include "Domain/Insurer.h"
+#include "Domain/Uuid.h"
+#include "Infrastructure/DateFormatting.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace mivra {
+
+int PatientListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+}
+
+QVariant PatientListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const PatientListItem &item = m_items[static_cast<size_t>(index.row())];
+    switch (role) {
+    case IdRole:
+        return Uuid::toDatabaseText(item.id);
+    case Qt::DisplayRole:
+    case NameRole:
+        return item.name;
+    case InitialsRole:
+        return initials(item.name);
+    case CaptionRole:
+        return caption(item);
+    case IsSelectedRole:
+        return m_selectedId == item.id;
+    case IsNewlyAddedRole:
+        return m_newlyAddedIds.contains(item.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PatientListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "patientId");
+    names.insert(NameRole, "name");
+    names.insert(InitialsRole, "initials");
+    names.insert(CaptionRole, "caption");
+    names.insert(IsSelectedRole, "isSelected");
+    names.insert(IsNewlyAddedRole, "isNewlyAdded");
+    return names;
+}
+
+void PatientListModel::setItems(std::vector<PatientListItem> items)
+{
+    if (items == m_items)
+        return;
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+}
+
+void PatientListModel::setSelectedId(const std::optional<QUuid> &id)
+{
+    if (id == m_selectedId)
+        return;
+    m_selectedId = id;
+    markChanged(IsSelectedRole);
+}
+
+void PatientListModel::setNewlyAddedIds(const QSet<QUuid> &ids)
+{
+    if (ids == m_newlyAddedIds)
+        return;
+    m_newlyAddedIds = ids;
+    markChanged(IsNewlyAddedRole);
+}
+
+void PatientListModel::markChanged(int role)
+{
+    if (!m_items.empty())
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {role});
+}
+
+QString PatientListModel::initials(const QString &name)
+{
+    QString letters;
+    for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        letters += word.front().toUpper();
+        if (letters.size() == 2)
+            break;
+    }
+    return letters;
+}
+
+QString PatientListModel::caption(const PatientListItem &item)
+{
+    QStringList parts;
+    if (item.lastVisitDate)
+        parts << DateFormatting::mediumDate(*item.lastVisitDate);
+    else
+        //: Sidebar patient row: the patient has no visit
+        parts << QCoreApplication::translate("PatientListRow", "No visits yet");
+    if (item.mostRecentInsurer)
+        parts << displayName(*item.mostRecentInsurer);
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace mivra

@@ -1,0 +1,248 @@
+#include "Shell/SidebarViewModel.h"
+
+#include "Domain/Uuid.h"
+#include "Shell/ErrorText.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/PatientRepository.h"
+#include "Shell/BackgroundCall.h"
+#include "Shell/ShellLog.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace mivra {
+
+namespace {
+
+// Space separators and the tab; line breaks are not trimmed.
+bool isQuerySpace(QChar character)
+{
+    return character == QLatin1Char('\t') || character.category() == QChar::Separator_Space;
+}
+
+QString trimmedQuery(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isQuerySpace(text[begin]))
+        ++begin;
+    while (end > begin && isQuerySpace(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Patients with a visit, latest visit first (ties keep the repository's name order), at most eight.
+std::vector<PatientListItem> recentOf(const QList<PatientListItem> &rows)
+{
+    std::vector<PatientListItem> recent;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(recent),
+                 [](const PatientListItem &row) { return row.lastVisitDate.has_value(); });
+    std::stable_sort(recent.begin(), recent.end(), [](const PatientListItem &a, const PatientListItem &b) {
+        return *a.lastVisitDate > *b.lastVisitDate;
+    });
+    if (recent.size() > static_cast<size_t>(SidebarViewModel::recentLimit))
+        recent.resize(SidebarViewModel::recentLimit);
+    return recent;
+}
+
+} // namespace
+
+SidebarViewModel::SidebarViewModel(std::shared_ptr<const PatientRepository> patients, EventBus &eventBus,
+                                   Timings timings, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(patients))
+    , m_timings(timings)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(m_timings.debounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] { performSearch(m_pendingQuery); });
+    eventBus.subscribe(this, [this](const AppEvent &event) { handleAppEvent(event); });
+}
+
+void SidebarViewModel::setSearchQuery(const QString &query)
+{
+    if (query == m_searchQuery)
+        return;
+    const bool wasSearching = isSearching();
+    m_searchQuery = query;
+    Q_EMIT searchQueryChanged();
+    m_pendingQuery = query;
+    m_debounce.start(); // every change restarts the wait
+    if (wasSearching != isSearching())
+        refreshDisplayed();
+}
+
+bool SidebarViewModel::isSearching() const
+{
+    return !trimmedQuery(m_searchQuery).isEmpty();
+}
+
+void SidebarViewModel::setSelectedPatientId(const std::optional<QUuid> &id)
+{
+    if (id == m_selectedPatientId)
+        return;
+    m_selectedPatientId = id;
+    m_displayed.setSelectedId(id);
+    Q_EMIT selectedPatientIdChanged();
+}
+
+QString SidebarViewModel::selectedPatientIdText() const
+{
+    return m_selectedPatientId ? Uuid::toDatabaseText(*m_selectedPatientId) : QString();
+}
+
+void SidebarViewModel::setSelectedPatientIdText(const QString &id)
+{
+    setSelectedPatientId(Uuid::fromText(id));
+}
+
+bool SidebarViewModel::showsSpinner() const
+{
+    return isLoading() && m_displayed.rowCount() == 0 && !isSearching();
+}
+
+QString SidebarViewModel::emptyText() const
+{
+    if (m_displayed.rowCount() > 0)
+        return {};
+    if (isSearching())
+        //: Sidebar empty state when the search field matches nobody
+        return QCoreApplication::translate("SidebarView", "No patients match your search.");
+    //: Sidebar empty state when there are no recent patients yet
+    return QCoreApplication::translate("SidebarView", "Patients you've seen will appear here.");
+}
+
+void SidebarViewModel::loadData(std::function<void()> then)
+{
+    const quint64 generation = ++m_loadGeneration;
+    setLoadRunning(true);
+    runInBackground(
+        this, [repository = m_repository] { return recentOf(repository->fetchListItems()); },
+        [this, generation, then = std::move(then)](BackgroundOutcome<std::vector<PatientListItem>> outcome) {
+            if (generation == m_loadGeneration) { // a newer load answers instead
+                setLoadRunning(false);
+                if (outcome.error) {
+                    showFailure(QStringLiteral("loadData failed"), outcome.error);
+                } else {
+                    m_recent = std::move(*outcome.value);
+                    refreshDisplayed();
+                }
+            }
+            if (then)
+                then();
+        });
+}
+
+void SidebarViewModel::performSearch(const QString &text)
+{
+    const QString query = trimmedQuery(text);
+    const quint64 generation = ++m_searchGeneration; // whatever runs now is outdated
+    if (query.isEmpty()) {
+        setSearchRunning(false);
+        m_results.clear();
+        refreshDisplayed();
+        return;
+    }
+    setSearchRunning(true);
+    runInBackground(
+        this, [repository = m_repository, query] { return repository->search(query); },
+        [this, generation](BackgroundOutcome<QList<PatientListItem>> outcome) {
+            if (generation != m_searchGeneration)
+                return;
+            setSearchRunning(false);
+            if (outcome.error) {
+                showFailure(QStringLiteral("performSearch failed"), outcome.error);
+                return;
+            }
+            m_results.assign(outcome.value->begin(), outcome.value->end());
+            refreshDisplayed();
+        });
+}
+
+void SidebarViewModel::handleAppEvent(const AppEvent &event)
+{
+    switch (event.kind()) {
+    case AppEvent::Kind::visitCreated:
+    case AppEvent::Kind::visitUpdated:
+    case AppEvent::Kind::visitDeleted:
+        loadData();
+        break;
+    case AppEvent::Kind::patientCreated:
+        if (const Patient *patient = event.patient()) {
+            const QUuid id = patient->id;
+            m_newlyAdded.insert(id);
+            m_displayed.setNewlyAddedIds(m_newlyAdded);
+            loadData([this, id] { markNewlyAdded(id); });
+        }
+        break;
+    case AppEvent::Kind::patientDeleted:
+        // A deleted patient leaves the results at once, not only when the text changes.
+        if (const std::optional<QUuid> id = event.id()) {
+            std::erase_if(m_results, [&](const PatientListItem &row) { return row.id == *id; });
+            refreshDisplayed();
+        }
+        loadData();
+        break;
+    case AppEvent::Kind::patientUpdated:
+    case AppEvent::Kind::dataReloadRequested:
+        loadData();
+        if (isSearching())
+            performSearch(m_searchQuery);
+        break;
+    default:
+        break;
+    }
+}
+
+void SidebarViewModel::markNewlyAdded(const QUuid &id)
+{
+    QTimer::singleShot(m_timings.newlyAddedMarkMs, this, [this, id] {
+        m_newlyAdded.remove(id);
+        m_displayed.setNewlyAddedIds(m_newlyAdded);
+    });
+}
+
+void SidebarViewModel::clearError()
+{
+    if (m_errorMessage.isEmpty())
+        return;
+    m_errorMessage.clear();
+    Q_EMIT errorChanged();
+}
+
+void SidebarViewModel::showFailure(const QString &operation, const std::exception_ptr &error)
+{
+    ShellLog::error(QStringLiteral("database"), operation, error);
+    m_errorMessage = databaseErrorText(error);
+    Q_EMIT errorChanged(); // every failure shows, even one that reads like the last
+}
+
+void SidebarViewModel::refreshDisplayed()
+{
+    m_displayed.setItems(isSearching() ? m_results : m_recent);
+    Q_EMIT displayChanged();
+}
+
+void SidebarViewModel::setLoadRunning(bool running)
+{
+    setRunning(m_loadRunning, running);
+}
+
+void SidebarViewModel::setSearchRunning(bool running)
+{
+    setRunning(m_searchRunning, running);
+}
+
+void SidebarViewModel::setRunning(bool &flag, bool running)
+{
+    const bool before = isLoading();
+    flag = running;
+    if (before != isLoading()) {
+        Q_EMIT isLoadingChanged();
+        Q_EMIT displayChanged();
+    }
+}
+
+} // namespace mivra

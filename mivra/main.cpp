@@ -1,0 +1,142 @@
+// Start-up of the application: everything runs here, in this order, before any window exists.
+#include "Clinical/ClinicalTimelineProviderRegistry.h"
+#include "Container/MivraContainer.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Database/ContainerDataAdoption.h"
+#include "DBus/ContainerDependencyStore.h"
+#include "DBus/ShortcutsDBusService.h"
+#include "Files/FileStorageManager.h"
+#include "Infrastructure/AppLogger.h"
+#include "Infrastructure/SafeErrorDescription.h"
+#include "Infrastructure/TranslationCatalogue.h"
+#include "Shell/AppDefaults.h"
+#include "Shell/AppWindows.h"
+#include "Shell/InstanceLock.h"
+#include "Shell/LaunchServices.h"
+#include "Shell/LaunchTasks.h"
+#include "Shell/QuitController.h"
+#include "Shell/ShellLog.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QSettings>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+using namespace mivra;
+
+namespace {
+
+const QString appCategory = QStringLiteral("app");
+const QString syncCategory = QStringLiteral("sync");
+
+void installLanguage(const AppDefaults &defaults)
+{
+    const QString language = defaults.textValue(QString::fromLatin1(AppDefaults::selectedLanguage));
+    TranslationCatalogue::install(language == QLatin1String("system") ? QLocale::system() : QLocale(language));
+}
+
+QString launchStateText(const LaunchSyncDecision &decision)
+{
+    return decision.kind == LaunchSyncDecision::Kind::synced ? QStringLiteral("started") : QStringLiteral("off");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("mivra"));
+    QCoreApplication::setApplicationName(QStringLiteral("mivra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
+    application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const bool reportFirstFrame = QCoreApplication::arguments().contains(QStringLiteral("--report-first-frame"));
+
+    AppDefaults::registerAppDefaults();
+    QSettings settings;
+    AppDefaults defaults(settings);
+    installLanguage(defaults);
+    MivraContainer &container = MivraContainer::shared();
+    LaunchServices &services = LaunchServices::shared();
+
+    // Data an earlier, sandboxed installation left behind.
+    const QStringList adopted = ContainerDataAdoption::adoptContainerDataIfNeeded(
+        QGuiApplication::desktopFileName(), QDir::homePath(), std::nullopt, settings);
+    if (!adopted.isEmpty())
+        ShellLog::info(appCategory, QStringLiteral("Adopted container data: ") + adopted.join(QStringLiteral(", ")));
+
+    // A relaunch's predecessor may still be quitting: never open the database beside it.
+    InstanceLock instanceLock;
+    instanceLock.waitForPredecessor(std::chrono::seconds(10));
+
+    ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
+
+    // The visits shortcut on the session bus; a second instance that cannot own the name goes on.
+    ShortcutsDBusService shortcuts(containerDependencyStore(container));
+    if (!shortcuts.registerOn(QDBusConnection::sessionBus()))
+        ShellLog::debug(appCategory, QStringLiteral("Shortcuts not exported on the session bus"));
+
+    const LaunchSyncDecision decision =
+        services.launchDecision ? services.launchDecision() : LaunchSyncDecision::localOnly();
+    if (!services.launchDecision)
+        ShellLog::debug(syncCategory, QStringLiteral("Sync decision skipped: not available yet"));
+    const std::optional<QString> identityError =
+        services.launchIdentityError ? services.launchIdentityError() : std::nullopt;
+    const bool showOnboarding = !defaults.boolValue(QString::fromLatin1(AppDefaults::onboardingCompleted));
+    bool pendingCatchUpAtLaunch = false;
+    if (decision.kind == LaunchSyncDecision::Kind::synced && services.isCatchUpPending) {
+        pendingCatchUpAtLaunch = services.isCatchUpPending();
+        if (pendingCatchUpAtLaunch && services.setCatchingUp)
+            services.setCatchingUp(true);
+    }
+
+    // The database, and with sync the sync engine. Nothing runs without them.
+    try {
+        if (services.bootstrap) {
+            services.bootstrap();
+        } else {
+            auto provider = std::make_shared<AppDatabaseProvider>(std::nullopt, false);
+            container.databaseProvider().replace([provider] { return provider; });
+        }
+    } catch (...) {
+        const QString statement = QStringLiteral("Database and sync bootstrap failed");
+        ShellLog::error(syncCategory, statement, std::current_exception());
+        AppLogger::shared().flush();
+        std::fprintf(stderr, "%s: %s\n", qPrintable(statement),
+                     qPrintable(SafeErrorDescription::describe(std::current_exception())));
+        return 1;
+    }
+    if (services.publishLaunchState)
+        services.publishLaunchState();
+    else
+        ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
+
+    FileStorageManager::purgeDecryptedTemporaryFiles();
+    ShellLog::debug(appCategory, QStringLiteral("Invoice extraction service registration skipped: not available yet"));
+
+    LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);
+    tasks.start();
+
+    const QString version = QCoreApplication::applicationVersion();
+    const QString build = application.property("buildNumber").toString();
+    ShellLog::info(appCategory, QStringLiteral("App launched — version %1 build %2")
+                                    .arg(version.isEmpty() ? QStringLiteral("?") : version,
+                                         build.isEmpty() ? QStringLiteral("?") : build));
+
+    QuitController quit(services);
+    AppWindows windows(container, services, quit, tasks,
+                       {showOnboarding, decision, identityError, reportFirstFrame});
+    if (!windows.open())
+        return 1;
+    const int status = QCoreApplication::exec();
+    AppLogger::shared().flush();
+    return status;
+}

@@ -1,0 +1,76 @@
+#include "LogCapture.h"
+
+#include "Shell/InstanceLock.h"
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace mivra;
+using namespace mivra::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString exited = QStringLiteral("Predecessor instance exited — continuing launch.");
+
+class InstanceLockTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("mivra.lock"));
+    LogCapture log;
+
+    void SetUp() override { LogCapture::clear(); }
+};
+
+} // namespace
+
+TEST_F(InstanceLockTest, AFreeLockIsTakenAtOnceWithoutALogLine)
+{
+    InstanceLock lock(path);
+    lock.waitForPredecessor(10s);
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_TRUE(LogCapture::lines().isEmpty());
+}
+
+TEST_F(InstanceLockTest, WaitsForAPredecessorAndGoesOnWithinAPollOfItsExit)
+{
+    auto predecessor = std::make_unique<QLockFile>(path);
+    ASSERT_TRUE(predecessor->tryLock(0));
+    std::thread exiting([&] {
+        std::this_thread::sleep_for(1300ms);
+        predecessor->unlock();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    InstanceLock lock(path);
+    lock.waitForPredecessor(10s, 100ms);
+    exiting.join();
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_GE(clock.elapsed(), 1300);
+    EXPECT_LT(clock.elapsed(), 5000); // well before the 10 s timeout, even on a loaded machine
+    EXPECT_EQ(LogCapture::lines(), QStringList{exited});
+}
+
+TEST_F(InstanceLockTest, APredecessorThatOutlivesTheTimeoutIsOnlyLogged)
+{
+    QLockFile predecessor(path);
+    ASSERT_TRUE(predecessor.tryLock(0));
+    InstanceLock lock(path);
+    lock.waitForPredecessor(300ms, 50ms);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_EQ(LogCapture::lines(),
+              QStringList{QStringLiteral("Predecessor instance still running after 0s — continuing launch anyway.")});
+
+    LogCapture::clear();
+    InstanceLock immediate(path);
+    immediate.waitForPredecessor(-1s);
+    EXPECT_EQ(LogCapture::lines(),
+              QStringList{QStringLiteral("Predecessor instance still running after -1s — continuing launch anyway.")});
+}

@@ -1,0 +1,221 @@
+#include "Repositories/RepositoryTestDatabase.h"
+#include "Repositories/RepositoryTestValues.h"
+
+#include "Clinical/PatientServiceDefault.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Shell/AppNotifications.h"
+#include "Shell/MainViewModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace mivra;
+using namespace mivra::test;
+using Mode = MainViewModel::DetailViewMode;
+using Edge = MainViewModel::NavigationEdge;
+using Section = MainViewModel::SettingsSection;
+
+namespace {
+
+// deleteAllPatients fails; nothing else is called.
+class FailingPatientService : public PatientService
+{
+public:
+    Patient createPatient(const QString &) override { throw std::logic_error("unused"); }
+    Patient renamePatient(const Patient &, const QString &) override { throw std::logic_error("unused"); }
+    void deletePatient(const QUuid &) override { throw std::logic_error("unused"); }
+    void deleteAllPatients() override { throw std::runtime_error("database is locked"); }
+    void validateName(const QString &) const override {}
+};
+
+class MainViewModelTest : public RepositoryTest
+{
+protected:
+    std::shared_ptr<PatientRepositorySQLite> patients;
+    std::shared_ptr<VisitRepositorySQLite> visits;
+    std::unique_ptr<MainViewModel> model;
+    int reloads = 0;
+    QObject subscriber;
+
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        patients = std::make_shared<PatientRepositorySQLite>(pool);
+        visits = std::make_shared<VisitRepositorySQLite>(pool);
+        make(std::make_shared<PatientServiceDefault>(patients, pool));
+        EventBus::shared().subscribe(&subscriber, [this](const AppEvent &event) {
+            if (event.kind() == AppEvent::Kind::dataReloadRequested)
+                ++reloads;
+        });
+    }
+
+    void make(std::shared_ptr<PatientService> service)
+    {
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service)},
+                                                EventBus::shared());
+    }
+
+    Patient addPatient(const QString &name)
+    {
+        const Patient patient = makePatient(name, QDateTime(QDate(2026, 1, 5), QTime(8, 0), QTimeZone::utc()));
+        patients->save(patient, false);
+        return patient;
+    }
+
+    Visit addVisit(const Patient &patient, int day)
+    {
+        const Visit visit = makeVisit(patient.id, QDateTime(QDate(2026, 2, day), QTime(10, 0), QTimeZone::utc()));
+        visits->save(visit, false);
+        return visit;
+    }
+};
+
+struct Transition {
+    Mode from;
+    Mode to;
+    Edge edge;
+};
+
+class NavigationEdgeTest : public ::testing::TestWithParam<Transition>
+{
+};
+
+} // namespace
+
+TEST_P(NavigationEdgeTest, DeeperDestinationsSlideInFromTheTrailingEdge)
+{
+    MainViewModel model({}, EventBus::shared());
+    model.setDetailViewMode(GetParam().from);
+    // Start from the other edge, so every expected edge is a change.
+    if (model.navigationEdge() == GetParam().edge) {
+        model.setDetailViewMode(GetParam().edge == Edge::trailing ? Mode::visitEditor : Mode::home);
+        model.setDetailViewMode(GetParam().from);
+    }
+    model.navigate(GetParam().to);
+    EXPECT_EQ(model.navigationEdge(), GetParam().edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NavigationEdgeTest,
+                         ::testing::Values(Transition{Mode::home, Mode::patients, Edge::trailing},
+                                           Transition{Mode::settings, Mode::insurance, Edge::leading},
+                                           Transition{Mode::insurance, Mode::settings, Edge::trailing},
+                                           Transition{Mode::attachmentBrowser, Mode::settings, Edge::leading},
+                                           Transition{Mode::patientDetail, Mode::visitEditor, Edge::trailing},
+                                           Transition{Mode::visitEditor, Mode::patientDetail, Edge::leading}));
+
+TEST(MainViewModelNavigationTest, TheSameModeAgainChangesNothingButStillClearsTheSelection)
+{
+    MainViewModel model({}, EventBus::shared());
+    model.navigate(Mode::patients);
+    model.sidebar()->setSelectedPatientId(QUuid::createUuid());
+    QSignalSpy modes(&model, &MainViewModel::detailViewModeChanged);
+    QSignalSpy edges(&model, &MainViewModel::navigationEdgeChanged);
+    model.navigate(Mode::patients);
+    EXPECT_EQ(modes.count(), 0);
+    EXPECT_EQ(edges.count(), 0);
+    EXPECT_FALSE(model.sidebar()->selectedPatientId());
+}
+
+TEST(MainViewModelNavigationTest, TheVisitEditorFocusesItsPatientOnlyWhileShownAndHidesTheSidebar)
+{
+    MainViewModel model({}, EventBus::shared());
+    Patient patient;
+    patient.id = QUuid::createUuid();
+    model.openVisitEditor(patient, std::nullopt);
+    EXPECT_EQ(model.focusedPatientId(), patient.id);
+    EXPECT_FALSE(model.sidebarVisible());
+    for (Mode mode : {Mode::patients, Mode::home, Mode::patientSchedule, Mode::attachmentBrowser, Mode::insurance,
+                      Mode::settings}) {
+        model.navigate(mode);
+        EXPECT_FALSE(model.focusedPatientId()) << static_cast<int>(mode);
+        EXPECT_TRUE(model.sidebarVisible());
+    }
+    model.closeVisitEditor();
+    EXPECT_EQ(model.detailViewMode(), Mode::patientDetail);
+    EXPECT_FALSE(model.focusedPatientId()); // the detail pane holds no patient yet
+}
+
+TEST_F(MainViewModelTest, OpeningAPatientShowsTheirNewestVisitOrThemselves)
+{
+    const Patient withVisits = addPatient(QStringLiteral("Ana"));
+    addVisit(withVisits, 3);
+    const Visit newest = addVisit(withVisits, 9);
+    const Patient without = addPatient(QStringLiteral("Beto"));
+
+    model->openPatient(withVisits.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId() == withVisits.id; }, 5000));
+    EXPECT_EQ(model->detailViewMode(), Mode::patientDetail);
+    EXPECT_EQ(model->sidebar()->selectedPatientId(), withVisits.id);
+    ASSERT_TRUE(model->detailVisit());
+    EXPECT_EQ(model->detailVisit()->id, newest.id);
+
+    model->openPatient(without.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId() == without.id; }, 5000));
+    EXPECT_FALSE(model->detailVisit());
+    EXPECT_EQ(model->sidebar()->selectedPatientId(), without.id);
+}
+
+TEST_F(MainViewModelTest, OpeningAnUnknownPatientAsksForAReloadAndLeavesThePaneAlone)
+{
+    model->navigate(Mode::insurance);
+    model->openPatient(QUuid::createUuid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    EXPECT_EQ(model->detailViewMode(), Mode::insurance);
+    EXPECT_TRUE(model->errorMessage().isEmpty());
+}
+
+TEST_F(MainViewModelTest, DeleteAllRemovesEveryPatientAndAsksForAReload)
+{
+    const Patient patient = addPatient(QStringLiteral("Ana"));
+    addVisit(patient, 3);
+    model->openPatient(patient.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId().has_value(); }, 5000));
+
+    model->deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    EXPECT_EQ(patients->count(), 0);
+    EXPECT_FALSE(model->focusedPatientId());
+    EXPECT_FALSE(model->isDeletingAll());
+}
+
+TEST_F(MainViewModelTest, AFailedDeleteAllIsShownAndChangesNothing)
+{
+    const Patient patient = addPatient(QStringLiteral("Ana"));
+    make(std::make_shared<FailingPatientService>());
+    model->openPatient(patient.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId().has_value(); }, 5000));
+
+    model->deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->errorMessage().isEmpty(); }, 5000));
+    EXPECT_EQ(model->focusedPatientId(), patient.id);
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST(MainViewModelNotificationTest, RequestsReachEveryMainViewAndOpenSettingsOnTheNamedSection)
+{
+    MainViewModel first({}, EventBus::shared());
+    MainViewModel second({}, EventBus::shared());
+    AppNotifications &hub = AppNotifications::shared();
+
+    hub.post(AppNotifications::Name::openAgenda);
+    EXPECT_EQ(first.detailViewMode(), Mode::patientSchedule);
+    EXPECT_EQ(second.detailViewMode(), Mode::patientSchedule);
+
+    hub.post(AppNotifications::Name::openSettings, QVariant::fromValue(Section::insurance));
+    EXPECT_EQ(first.detailViewMode(), Mode::settings);
+    EXPECT_EQ(first.settingsTargetSection(), Section::insurance);
+    hub.post(AppNotifications::Name::openSettings, QStringLiteral("insurance")); // not a section
+    EXPECT_EQ(first.settingsTargetSection(), Section::profile);
+
+    hub.post(AppNotifications::Name::openClaimReports);
+    EXPECT_EQ(first.detailViewMode(), Mode::insurance);
+    hub.post(AppNotifications::Name::deleteAllData);
+    EXPECT_TRUE(second.showingDeleteAllAlert());
+}

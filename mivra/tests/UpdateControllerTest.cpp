@@ -1,0 +1,193 @@
+#include "Shell/UpdateController.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <map>
+#include <memory>
+
+using namespace mivra;
+
+namespace {
+
+// An Ed25519 key pair made for the test.
+struct SigningKey {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
+                                                            &EVP_PKEY_free};
+
+    QByteArray publicKey() const
+    {
+        QByteArray raw(32, '\0');
+        size_t length = 32;
+        EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(raw.data()), &length);
+        return raw;
+    }
+
+    QByteArray sign(const QByteArray &data) const
+    {
+        QByteArray signature(64, '\0');
+        size_t length = 64;
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get());
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                       reinterpret_cast<const unsigned char *>(data.constData()), static_cast<size_t>(data.size()));
+        return signature;
+    }
+};
+
+// A local HTTPS server with a self-signed certificate for 127.0.0.1, answering GET requests from a
+// table of paths and counting them.
+class LocalHttpsServer
+{
+public:
+    QTemporaryDir dir;
+    QSslServer server;
+    QSslCertificate certificate;
+    std::map<QByteArray, QByteArray> bodies;
+    int requests = 0;
+
+    bool start()
+    {
+        const QString keyFile = dir.filePath(QStringLiteral("key.pem"));
+        const QString certificateFile = dir.filePath(QStringLiteral("certificate.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certificateFile,
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return false;
+        QFile keyData(keyFile);
+        QFile certificateData(certificateFile);
+        if (!keyData.open(QIODevice::ReadOnly) || !certificateData.open(QIODevice::ReadOnly))
+            return false;
+        certificate = QSslCertificate(certificateData.readAll());
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(QSslKey(keyData.readAll(), QSsl::Ec));
+        server.setSslConfiguration(configuration);
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection())
+                QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] { answer(socket); });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url(const QString &scheme, const QByteArray &path) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(server.serverPort()).arg(QString::fromLatin1(path));
+    }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        ++requests;
+        const QByteArray path = request.split(' ').value(1);
+        const auto found = bodies.find(path);
+        const QByteArray body = found == bodies.end() ? QByteArray() : found->second;
+        const QByteArray status = found == bodies.end() ? "404 Not Found" : "200 OK";
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+struct FeedCase {
+    const char *name;
+    const char *feedScheme;
+    const char *downloadScheme;
+    bool corruptDigest;
+    bool corruptSignature;
+    UpdateController::Outcome outcome;
+};
+
+void PrintTo(const FeedCase &value, std::ostream *os)
+{
+    *os << value.name;
+}
+
+class UpdateControllerTest : public ::testing::TestWithParam<FeedCase>
+{
+};
+
+} // namespace
+
+TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
+{
+    const FeedCase &feedCase = GetParam();
+    LocalHttpsServer server;
+    ASSERT_TRUE(server.start());
+    SigningKey key;
+    const QByteArray update = QByteArrayLiteral("#!/bin/sh\necho new mivra\n");
+    QByteArray signature = key.sign(update);
+    if (feedCase.corruptSignature)
+        signature[0] = static_cast<char>(signature[0] ^ 1);
+    QByteArray digest = QCryptographicHash::hash(update, QCryptographicHash::Sha256).toHex();
+    if (feedCase.corruptDigest)
+        digest[0] = digest[0] == '0' ? '1' : '0';
+    server.bodies["/mivra-0.2.0.AppImage"] = update;
+    server.bodies["/feed.json"] = QJsonDocument(QJsonObject{
+        {QStringLiteral("version"), QStringLiteral("0.2.0")},
+        {QStringLiteral("url"), server.url(QString::fromLatin1(feedCase.downloadScheme), "/mivra-0.2.0.AppImage")},
+        {QStringLiteral("sha256"), QString::fromLatin1(digest)},
+        {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())},
+    }).toJson();
+
+    QTemporaryDir staging;
+    QTemporaryDir installed;
+    const QString appImage = installed.filePath(QStringLiteral("Mivra.AppImage"));
+    QFile running(appImage);
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    running.write("old");
+    running.close();
+    UpdateController controller({QUrl(server.url(QString::fromLatin1(feedCase.feedScheme), "/feed.json")),
+                                 key.publicKey(), QStringLiteral("0.1.0"), staging.path(), appImage,
+                                 {server.certificate}});
+    QSignalSpy finished(&controller, &UpdateController::checkFinished);
+    controller.checkForUpdates();
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), feedCase.outcome);
+    EXPECT_TRUE(controller.canCheckForUpdates());
+    if (feedCase.outcome == UpdateController::Outcome::staged) {
+        EXPECT_EQ(controller.pendingUpdateVersion(), QStringLiteral("0.2.0"));
+        QFile staged(controller.stagedPath());
+        ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(staged.readAll(), update);
+    } else {
+        EXPECT_TRUE(controller.pendingUpdateVersion().isEmpty());
+        EXPECT_TRUE(QDir(staging.path()).isEmpty());
+    }
+    // On quit the AppImage is replaced exactly when an update was staged.
+    EXPECT_EQ(controller.installStagedUpdate(), feedCase.outcome == UpdateController::Outcome::staged);
+    QFile current(appImage);
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_EQ(current.readAll(), feedCase.outcome == UpdateController::Outcome::staged ? update : QByteArray("old"));
+    if (QString::fromLatin1(feedCase.feedScheme) == QLatin1String("http")) {
+        EXPECT_EQ(server.requests, 0); // a plain feed address is never asked
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, UpdateControllerTest,
+    ::testing::Values(FeedCase{"signed", "https", "https", false, false, UpdateController::Outcome::staged},
+                      FeedCase{"badDigest", "https", "https", true, false, UpdateController::Outcome::badDigest},
+                      FeedCase{"badSignature", "https", "https", false, true, UpdateController::Outcome::badSignature},
+                      FeedCase{"plainFeed", "http", "https", false, false, UpdateController::Outcome::insecure},
+                      FeedCase{"plainDownload", "https", "http", false, false, UpdateController::Outcome::insecure}),
+    [](const auto &info) { return std::string(info.param.name); });
