@@ -1,0 +1,524 @@
+#include "ClaimForms/InsurerFormRenderer.h"
+
+#include "Domain/FoldedQuery.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mivra::InsurerFormRenderer {
+
+using FieldBox = InsurerFormTemplate::FieldBox;
+using BoxType = FieldBox::BoxType;
+
+namespace {
+
+constexpr double defaultFontSize = 9;
+constexpr double smallestFontSize = 5;
+constexpr double fontSizeStep = 0.5;
+constexpr double boxInset = 1.5;
+constexpr double defaultBaselineOffset = 1.5;
+constexpr double singleLineExtra = 1.5;
+const QString ellipsis = QStringLiteral("…");
+constexpr const char *nimbusSansFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+struct LoadedFont {
+    QString family;
+    QString file;
+};
+
+// The face is registered with the application's font database once; any thread may ask.
+const LoadedFont &loadedFont()
+{
+    static const LoadedFont loaded = [] {
+        const QString file = QString::fromLatin1(nimbusSansFile);
+        if (QFileInfo::exists(file)) {
+            const int id = QFontDatabase::addApplicationFont(file);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                return LoadedFont{families.first(), file};
+        }
+        return LoadedFont{QStringLiteral("Helvetica"), QString()};
+    }();
+    return loaded;
+}
+
+// A paint device of 72 dots per inch, so that font metrics come out in points.
+const QImage &pointDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(qRound(72 / 0.0254));
+        image.setDotsPerMeterY(qRound(72 / 0.0254));
+        return image;
+    }();
+    return device;
+}
+
+// The face's vertical metrics per em as the font's "hhea" table states them (what a text engine
+// on the original platform reads), or Qt's own reading when the table is missing.
+const FontMetrics &emMetrics()
+{
+    static const FontMetrics em = [] {
+        if (!loadedFont().file.isEmpty()) {
+            const QRawFont raw(loadedFont().file, 1000, QFont::PreferNoHinting);
+            const QByteArray hhea = raw.fontTable("hhea");
+            const double unitsPerEm = raw.unitsPerEm();
+            if (hhea.size() >= 10 && unitsPerEm > 0) {
+                const auto field = [&](int offset) {
+                    return double(qint16((quint8(hhea[offset]) << 8) | quint8(hhea[offset + 1])));
+                };
+                return FontMetrics{field(4) / unitsPerEm, -field(6) / unitsPerEm, field(8) / unitsPerEm};
+            }
+        }
+        const QFontMetricsF reference(font(1000), &pointDevice());
+        return FontMetrics{reference.ascent() / 1000, reference.descent() / 1000, reference.leading() / 1000};
+    }();
+    return em;
+}
+
+// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances.
+class Measure
+{
+public:
+    Measure() : m_metrics(font(1000), &pointDevice()) {}
+    double width(const QString &text) const { return m_metrics.horizontalAdvance(text) / 1000; }
+
+private:
+    QFontMetricsF m_metrics;
+};
+
+QRectF boxRect(const InsurerFormTemplate &formTemplate, const FieldBox &box)
+{
+    return QRectF(box.x * formTemplate.pageWidth, box.y * formTemplate.pageHeight, box.w * formTemplate.pageWidth,
+                  box.h * formTemplate.pageHeight);
+}
+
+void drawLine(QPainter &painter, const QString &text, double size, const QPointF &baseline)
+{
+    painter.save();
+    painter.setFont(font(size));
+    painter.setPen(Qt::black);
+    painter.drawText(baseline, text);
+    painter.restore();
+}
+
+void drawText(QPainter &painter, const InsurerFormTemplate &formTemplate, const FieldBox &box, const QRectF &rect,
+              const QString &value)
+{
+    const QRectF area = rect.adjusted(boxInset, boxInset, -boxInset, -boxInset);
+    const qint64 limit = box.maxLines.value_or(1);
+    const double size = fittedFontSize(formTemplate, box, value);
+    const FontMetrics fontMetrics = metrics(size);
+    QStringList lines = wrapLines(value, size, area.width());
+    if (lines.size() > limit) {
+        lines = lines.mid(0, limit);
+        lines.last() = truncated(lines.last(), size, area.width());
+    }
+    double baseline = limit < 2
+                          ? area.bottom() - formTemplate.baselineOffset.value_or(defaultBaselineOffset) - fontMetrics.descent
+                          : area.top() + fontMetrics.ascent;
+    const bool centred = box.align == QStringLiteral("center");
+    for (const QString &line : lines) {
+        const double x = centred ? area.center().x() - textWidth(line, size) / 2 : area.left();
+        drawLine(painter, line, size, QPointF(x, baseline));
+        baseline += fontMetrics.lineHeight();
+    }
+}
+
+bool isMarked(const FieldBox &box, const QString &value)
+{
+    if (!box.option)
+        return value.toLower() != QStringLiteral("no");
+    const QString folded = FoldedQuery::fold(value);
+    const QStringList pieces = box.option->split(u'|', Qt::SkipEmptyParts);
+    return std::any_of(pieces.cbegin(), pieces.cend(),
+                       [&](const QString &piece) { return FoldedQuery::fold(piece) == folded; });
+}
+
+// Shrinks from `start` in 0.5 pt steps while above 5 pt until one line of the text fits `rect`.
+double singleLineSize(double start, const QString &text, const QRectF &rect)
+{
+    double size = start;
+    while (size > smallestFontSize) {
+        const FontMetrics fontMetrics = metrics(size);
+        if (wrapLines(text, size, rect.width()).size() <= 1 &&
+            rect.height() >= fontMetrics.ascent + fontMetrics.descent + singleLineExtra)
+            break;
+        size -= fontSizeStep;
+    }
+    return size;
+}
+
+// One line centred in the rectangle: horizontally on its middle, the glyphs' box vertically.
+void drawCentred(QPainter &painter, const QString &text, double size, const QRectF &rect)
+{
+    const FontMetrics fontMetrics = metrics(size);
+    const double baseline = rect.center().y() + (fontMetrics.ascent - fontMetrics.descent) / 2;
+    drawLine(painter, text, size, QPointF(rect.center().x() - textWidth(text, size) / 2, baseline));
+}
+
+void drawCheckbox(QPainter &painter, const FieldBox &box, const QRectF &rect, const QString &value)
+{
+    if (!isMarked(box, value))
+        return;
+    if (box.mark == QStringLiteral("dot")) {
+        const double diameter = 0.7 * std::min(rect.width(), rect.height());
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(rect.center(), diameter / 2, diameter / 2);
+        painter.restore();
+        return;
+    }
+    double size = box.fontSize.value_or(std::min(0.9 * rect.height(), 12.0));
+    while (size > smallestFontSize) {
+        const FontMetrics fontMetrics = metrics(size);
+        if (rect.height() >= fontMetrics.ascent + fontMetrics.descent + singleLineExtra)
+            break;
+        size -= fontSizeStep;
+    }
+    drawCentred(painter, QStringLiteral("X"), size, rect);
+}
+
+// The first line of the wrapped text, shortened to the width, when it does not fit on one line.
+QString oneLine(const QString &text, double size, double width)
+{
+    const QStringList lines = wrapLines(text, size, width);
+    if (lines.size() > 1)
+        return truncated(lines.first(), size, width);
+    return text;
+}
+
+void drawComb(QPainter &painter, const FieldBox &box, const QRectF &rect, const QString &value)
+{
+    const qsizetype skip = std::max<qint64>(box.offset.value_or(0), 0);
+    QString rest = value.mid(std::min(skip, value.size()));
+    const qint64 cellCount = std::max<qint64>(box.cells.value_or(rest.size()), 1);
+    rest = rest.left(cellCount);
+    const double start = box.fontSize.value_or(defaultFontSize);
+    if (box.perDigit.value_or(false)) {
+        const double cellWidth = rect.width() / double(cellCount);
+        for (qsizetype i = 0; i < rest.size(); ++i) {
+            const QString character = rest.mid(i, 1);
+            if (character.trimmed().isEmpty())
+                continue;
+            const QRectF cell(rect.left() + cellWidth * double(i), rect.top(), cellWidth, rect.height());
+            const double size = singleLineSize(start, character, cell);
+            drawCentred(painter, oneLine(character, size, cell.width()), size, cell);
+        }
+        return;
+    }
+    const double size = singleLineSize(start, rest, rect);
+    drawCentred(painter, oneLine(rest, size, rect.width()), size, rect);
+}
+
+void drawImage(QPainter &painter, const QImage &image, const QRectF &rect)
+{
+    if (image.isNull() || image.width() == 0 || image.height() == 0)
+        return;
+    const double scale = std::min(rect.width() / image.width(), rect.height() / image.height());
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
+                        size.height());
+    painter.drawImage(target, image);
+}
+
+void drawOverlay(QPainter &painter, const FieldBox &box, const QRectF &rect)
+{
+    painter.save();
+    QColor outline(255, 0, 0);
+    outline.setAlphaF(0.7f);
+    painter.setPen(QPen(outline, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+    QString label = toText(box.key);
+    if (box.option)
+        label += u'=' + *box.option;
+    else if (box.row)
+        label += QStringLiteral("[%1]").arg(*box.row);
+    QColor text(255, 0, 0);
+    text.setAlphaF(0.9f);
+    painter.setPen(text);
+    painter.setFont(font(4));
+    painter.drawText(QPointF(rect.left(), rect.top() - 1), label);
+    painter.restore();
+}
+
+} // namespace
+
+RenderError::RenderError(RenderErrorCode code)
+    : std::runtime_error(code == RenderErrorCode::backgroundUnreadable ? "background unreadable"
+                                                                       : "PDF context unavailable"),
+      m_code(code)
+{
+}
+
+QFont font(double pointSize)
+{
+    QFont result(loadedFont().family);
+    result.setPointSizeF(pointSize);
+    result.setHintingPreference(QFont::PreferNoHinting);
+    result.setStyleStrategy(QFont::NoFontMerging);
+    return result;
+}
+
+QString fontFile()
+{
+    return loadedFont().file;
+}
+
+FontMetrics metrics(double pointSize)
+{
+    const FontMetrics &em = emMetrics();
+    return {em.ascent * pointSize, em.descent * pointSize, em.leading * pointSize};
+}
+
+double textWidth(const QString &text, double fontSize)
+{
+    return Measure().width(text) * fontSize;
+}
+
+QStringList wrapLines(const QString &text, double fontSize, double maxWidth)
+{
+    const Measure measure;
+    const auto fits = [&](const QString &candidate) { return measure.width(candidate) * fontSize <= maxWidth; };
+    QStringList words;
+    QString word;
+    for (const QChar character : text) {
+        if (character.isSpace()) {
+            if (!word.isEmpty())
+                words.append(word);
+            word.clear();
+        } else {
+            word += character;
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+
+    QStringList lines;
+    QString current;
+    for (const QString &next : std::as_const(words)) {
+        const QString candidate = current.isEmpty() ? next : current + u' ' + next;
+        if (fits(candidate)) {
+            current = candidate;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        current.clear();
+        if (fits(next)) {
+            current = next;
+            continue;
+        }
+        QString rest = next;
+        while (!rest.isEmpty()) {
+            qsizetype length = rest.size();
+            while (length > 1 && !fits(rest.left(length)))
+                --length;
+            lines.append(rest.left(length));
+            rest = rest.mid(length);
+        }
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+QString truncated(const QString &text, double fontSize, double maxWidth)
+{
+    const Measure measure;
+    if (measure.width(text + ellipsis) * fontSize <= maxWidth)
+        return text;
+    QString shortened = text;
+    while (!shortened.isEmpty()) {
+        shortened.chop(1);
+        if (measure.width(shortened + ellipsis) * fontSize <= maxWidth)
+            break;
+    }
+    return shortened + ellipsis;
+}
+
+double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &box, const QString &value)
+{
+    const double width = box.w * formTemplate.pageWidth - 2 * boxInset;
+    const double height = box.h * formTemplate.pageHeight - 2 * boxInset;
+    const qint64 limit = box.maxLines.value_or(1);
+    const double baselineOffset = formTemplate.baselineOffset.value_or(defaultBaselineOffset);
+    double size = box.fontSize.value_or(defaultFontSize);
+    if (size <= smallestFontSize)
+        return size;
+    while (size > smallestFontSize) {
+        const qsizetype lineCount = wrapLines(value, size, width).size();
+        const qint64 shown = std::min<qint64>(std::max<qint64>(lineCount, 1), limit);
+        const FontMetrics fontMetrics = metrics(size);
+        const double needed = fontMetrics.ascent + baselineOffset + fontMetrics.descent +
+                              fontMetrics.lineHeight() * double(shown - 1);
+        if (height >= needed && lineCount <= limit)
+            return size;
+        size -= fontSizeStep;
+    }
+    return smallestFontSize;
+}
+
+QImage loadBackground(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QImage result = reader.read();
+    if (result.isNull())
+        throw RenderError(RenderErrorCode::backgroundUnreadable);
+    return result;
+}
+
+std::optional<QImage> image(const QByteArray &data)
+{
+    QImage result;
+    if (data.isEmpty() || !result.loadFromData(data))
+        return std::nullopt;
+    return result;
+}
+
+QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const QImage &background, const Content &content,
+                     bool showsFieldBoxes)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    if (!buffer.open(QIODevice::WriteOnly))
+        throw RenderError(RenderErrorCode::pdfContextUnavailable);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("Mivra"));
+        // The insurer's name is printed on the form picture; the title makes it readable as text too.
+        writer.setTitle(displayName(formTemplate.insurer));
+        const QPageSize pageSize(QSizeF(formTemplate.pageWidth, formTemplate.pageHeight), QPageSize::Point, QString(),
+                                 QPageSize::ExactMatch);
+        writer.setPageSize(pageSize);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter painter;
+        if (formTemplate.pageWidth <= 0 || formTemplate.pageHeight <= 0 || !painter.begin(&writer))
+            throw RenderError(RenderErrorCode::pdfContextUnavailable);
+        // Keeps the form picture lossless instead of re-encoding it as JPEG.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, formTemplate.pageWidth, formTemplate.pageHeight), background);
+        drawFields(formTemplate, content, painter, showsFieldBoxes);
+        if (!painter.end())
+            throw RenderError(RenderErrorCode::pdfContextUnavailable);
+    }
+    return pdf;
+}
+
+void drawFields(const InsurerFormTemplate &formTemplate, const Content &content, QPainter &painter,
+                bool showsFieldBoxes)
+{
+    for (const FieldBox &box : formTemplate.fields) {
+        const QRectF rect = boxRect(formTemplate, box);
+        switch (box.type) {
+        case BoxType::text: {
+            const QString value = content.values.value(box.key);
+            if (!value.isEmpty())
+                drawText(painter, formTemplate, box, rect, value);
+            break;
+        }
+        case BoxType::tableCell: {
+            if (box.row && *box.row >= 0 && *box.row < content.lineItems.size()) {
+                const QString value = content.lineItems.at(*box.row).value(box.key);
+                if (!value.isEmpty())
+                    drawText(painter, formTemplate, box, rect, value);
+            }
+            break;
+        }
+        case BoxType::checkbox: {
+            const QString value = content.values.value(box.key);
+            if (!value.isEmpty())
+                drawCheckbox(painter, box, rect, value);
+            break;
+        }
+        case BoxType::combDigits: {
+            const QString value = content.values.value(box.key);
+            if (!value.isEmpty())
+                drawComb(painter, box, rect, value);
+            break;
+        }
+        case BoxType::signature:
+            drawImage(painter, content.signature, rect);
+            break;
+        case BoxType::stamp:
+            drawImage(painter, content.stamp, rect);
+            break;
+        case BoxType::signatureRegion:
+            break;
+        }
+        if (showsFieldBoxes)
+            drawOverlay(painter, box, rect);
+    }
+}
+
+std::optional<QByteArray> preview(const PreviewRequest &request)
+{
+    try {
+        const QImage background = loadBackground(request.backgroundURL);
+        Content content{request.values, request.lineItems, {}, {}};
+        if (request.signatureData)
+            content.signature = image(*request.signatureData).value_or(QImage());
+        if (request.stampData)
+            content.stamp = image(*request.stampData).value_or(QImage());
+        const QByteArray pdf = renderPDF(request.formTemplate, background, content, false);
+        const std::optional<QImage> page = rasterize(pdf, request.scale);
+        if (!page)
+            return std::nullopt;
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !page->save(&buffer, "PNG"))
+            return std::nullopt;
+        return png;
+    } catch (const RenderError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
+{
+    QByteArray data = pdf;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() == QPdfDocument::Status::Loading) {
+        QEventLoop loop;
+        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return std::nullopt;
+    const QSizeF points = document.pagePointSize(0);
+    const QSize pixels(int(scale * points.width()), int(scale * points.height()));
+    if (pixels.width() < 1 || pixels.height() < 1)
+        return std::nullopt;
+    const QImage page = document.render(0, pixels);
+    if (page.isNull())
+        return std::nullopt;
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawImage(QPoint(0, 0), page);
+    painter.end();
+    return result;
+}
+
+} // namespace mivra::InsurerFormRenderer

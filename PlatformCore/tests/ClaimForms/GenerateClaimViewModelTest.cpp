@@ -1,0 +1,345 @@
+#include "ClaimFormFixture.h"
+
+#include "Domain/Uuid.h"
+#include "Files/RepositoryMocks.h"
+
+#include <QDir>
+
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+using ::testing::_;
+using ::testing::Invoke;
+using ::testing::Throw;
+using Key = ClaimFieldKey;
+using test::await;
+
+class GenerateClaimViewModelTest : public test::ClaimFormTest
+{
+protected:
+    QStringList storedInvoiceFiles() const
+    {
+        return QDir(files->insuranceInvoicesDirectory()).entryList(QDir::Files);
+    }
+
+    QByteArray payloadOf(const QUuid &id)
+    {
+        QByteArray payload;
+        pool->read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+            query.bind(1, Uuid::toDatabaseText(id).toStdString());
+            if (query.executeStep() && !query.getColumn(0).isNull())
+                payload = QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+        });
+        return payload;
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(GenerateClaimViewModelTest, PrefillsFromThePatientTheVisitAndTheDefaults)
+{
+    const auto model = makeModel();
+    EXPECT_EQ(model->insurer(), Insurer::humano);
+    EXPECT_EQ(model->patientFirstName(), QStringLiteral("María Altagracia"));
+    EXPECT_EQ(model->patientLastName(), QStringLiteral("Peña Rosario"));
+    EXPECT_EQ(model->memberId(), QStringLiteral("30012345"));
+    EXPECT_TRUE(model->hasBirthDate());
+    EXPECT_EQ(model->fieldValue(Key::policyNumber), QStringLiteral("POL-2231"));
+    EXPECT_FALSE(model->fieldValues().contains(Key::plan)); // stored empty: no entry
+    EXPECT_EQ(model->fieldValue(Key::visitType), QStringLiteral("Consulta"));
+    ASSERT_EQ(model->lineItems().size(), 1);
+    EXPECT_EQ(model->lineItems().first().itemDescription, localizedName(VisitType::consultation));
+    EXPECT_TRUE(model->pss().isEmpty());
+
+    // Not an accepted insurer: none chosen. No birth date: thirty years back, marked absent.
+    patient.birthDate.reset();
+    const auto other = makeModel({Insurer::senasa});
+    EXPECT_EQ(other->insurer(), std::nullopt);
+    EXPECT_FALSE(other->hasBirthDate());
+    EXPECT_EQ(other->birthDate().toLocalTime().date().year(), at(12).toLocalTime().date().year() - 30);
+    EXPECT_EQ(other->previewRequest(1), std::nullopt);
+    EXPECT_EQ(other->lineItemRowLimit(), 1);
+    EXPECT_TRUE(other->isFieldOnForm(Key::naf));
+    EXPECT_TRUE(other->suggestedFileName().startsWith(QStringLiteral("Reclamación - ")));
+}
+
+TEST_F(GenerateClaimViewModelTest, LoadsTheProfileOnce)
+{
+    const auto model = makeModel();
+    int loaded = 0;
+    QObject::connect(model.get(), &GenerateClaimViewModel::profileLoadedChanged, [&] { ++loaded; });
+    await(model->loadProfile());
+    EXPECT_TRUE(model->profileLoaded());
+    EXPECT_TRUE(model->canSaveAsDefaults());
+    EXPECT_EQ(model->pss(), QStringLiteral("Centro Médico Las Palmas"));
+    EXPECT_EQ(model->code(), QStringLiteral("PSS-HUMA"));
+    EXPECT_EQ(model->fieldValue(Key::doctorCode), QStringLiteral("MED-778"));
+    EXPECT_EQ(model->lineItems().first().claimedAmount, QStringLiteral("1,500.00"));
+    EXPECT_EQ(model->fiscalReceiptNumber(), QString());
+
+    ProviderProfile changed = profile;
+    changed.healthProviderName = QStringLiteral("Otra Clínica");
+    profiles->save(changed);
+    await(model->loadProfile());
+    EXPECT_EQ(model->pss(), QStringLiteral("Centro Médico Las Palmas"));
+    EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(GenerateClaimViewModelTest, AFailedProfileReadIsReportedAndBlocksDefaults)
+{
+    struct FailingProfiles : ProviderProfileRepository {
+        int saves = 0;
+        std::optional<ProviderProfile> fetch() const override { throw std::runtime_error("disk I/O error"); }
+        void save(const ProviderProfile &, bool) override { ++saves; }
+        RepositoryObservation observe(std::function<void(std::optional<ProviderProfile>)>, QObject *,
+                                      std::function<void()>) const override
+        {
+            return {};
+        }
+    };
+    auto failing = std::make_shared<FailingProfiles>();
+    GenerateClaimViewModel::Collaborators parts = collaborators();
+    parts.profileRepository = failing;
+    GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);
+    await(model.loadProfile());
+    EXPECT_TRUE(model.profileLoaded());
+    EXPECT_TRUE(model.errorMessage().has_value());
+    EXPECT_FALSE(model.canSaveAsDefaults());
+    model.setPss(QStringLiteral("Clínica Nueva"));
+    EXPECT_FALSE(await(model.saveAsDefaults()));
+    EXPECT_EQ(failing->saves, 0);
+}
+
+TEST_F(GenerateClaimViewModelTest, ReactsToANewInsurer)
+{
+    const auto model = openModel();
+    model->setFieldValue(QStringLiteral("MED-1"), Key::doctorCode);
+    model->setInsurer(Insurer::senasa);
+    model->insurerDidChange(Insurer::senasa);
+    EXPECT_EQ(model->code(), QStringLiteral("PSS-SENA"));
+    EXPECT_EQ(model->fieldValue(Key::doctorCode), QStringLiteral("MED-1"));
+    EXPECT_TRUE(model->isFieldOnForm(Key::naf));
+
+    // The visit-type default follows the type as edited on the form.
+    model->setFieldValue(QString(), Key::visitType);
+    model->setVisitType(VisitType::emergency);
+    model->setInsurer(Insurer::mapfreSalud);
+    model->insurerDidChange(Insurer::mapfreSalud);
+    EXPECT_EQ(model->fieldValue(Key::visitType), QStringLiteral("Emergencia"));
+}
+
+TEST_F(GenerateClaimViewModelTest, TotalsLineItemsAndKeepsTheRowLimit)
+{
+    const auto model = openModel();
+    EXPECT_EQ(model->claimedAmountText(), QStringLiteral("1,500.00"));
+    model->addLineItem();
+    QList<ClaimLineItem> items = model->lineItems();
+    items[0].claimedAmount = QStringLiteral("1,000");
+    items[1].claimedAmount = QStringLiteral("2000");
+    model->setLineItems(items);
+    EXPECT_EQ(model->lineItemsTotal(), 3000.0);
+    EXPECT_EQ(model->claimedAmountText(), QStringLiteral("3,000.00"));
+    items[0].claimedAmount = QStringLiteral("mil");
+    items[1].claimedAmount = QString();
+    model->setLineItems(items);
+    EXPECT_EQ(model->claimedAmountText(), QString());
+
+    while (model->canAddLineItem())
+        model->addLineItem();
+    EXPECT_EQ(model->lineItems().size(), model->lineItemRowLimit());
+    model->addLineItem();
+    EXPECT_EQ(model->lineItems().size(), model->lineItemRowLimit());
+    const size_t before = model->previewFingerprint();
+    model->removeLineItem(model->lineItems().last().id);
+    EXPECT_NE(model->previewFingerprint(), before);
+}
+
+TEST_F(GenerateClaimViewModelTest, SavesOneClaimPerVisitAndUpdatesItInPlace)
+{
+    const auto model = openModel();
+    ASSERT_FALSE(await(makeModel({})->save(QByteArray("%PDF"))));
+    const std::optional<QByteArray> pdf = model->renderPDF(false);
+    ASSERT_TRUE(pdf);
+    ASSERT_TRUE(await(model->save(*pdf)));
+    const InsuranceInvoice first = *invoices->fetch(*model->savedInvoiceId());
+    EXPECT_EQ(first.status, InsuranceInvoiceStatus::processed);
+    EXPECT_EQ(first.linkedVisitId, visit.id);
+    EXPECT_EQ(first.amountClaimed, 1500.0);
+    EXPECT_EQ(first.filename, QStringLiteral("Humano Seguros - María Altagracia Peña Rosario.pdf"));
+    EXPECT_EQ(storedInvoiceFiles(), QStringList{first.storagePath});
+    EXPECT_EQ(payloadOf(first.id), fileBytes(files->insuranceInvoiceURL(first.storagePath)));
+    EXPECT_EQ(files->decryptedInsuranceInvoiceData(first.storagePath), *pdf);
+    EXPECT_TRUE(QDir(files->decryptedDirectory()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(visits->fetch(visit.id)->insurer, Insurer::humano);
+
+    model->updatePatientName(QStringLiteral("María Peña"));
+    model->setInsurer(Insurer::senasa);
+    ASSERT_TRUE(await(model->save(*model->renderPDF(false))));
+    const InsuranceInvoice second = *invoices->fetch(first.id);
+    EXPECT_EQ(second.filename, first.filename);
+    EXPECT_EQ(second.attachedAt, first.attachedAt);
+    EXPECT_EQ(second.insurerId, Insurer::senasa);
+    EXPECT_EQ(second.patientName, QStringLiteral("María Peña"));
+    EXPECT_NE(second.storagePath, first.storagePath);
+    EXPECT_EQ(storedInvoiceFiles(), QStringList{second.storagePath});
+    // The synchronised copy is the new file, not the first one.
+    EXPECT_EQ(payloadOf(first.id), fileBytes(files->insuranceInvoiceURL(second.storagePath)));
+    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+    EXPECT_EQ(visits->fetch(visit.id)->insurer, Insurer::senasa);
+}
+
+TEST_F(GenerateClaimViewModelTest, RefusesASecondSaveWhileOneRuns)
+{
+    const auto model = openModel();
+    QFuture<bool> first = model->save(QByteArray("%PDF-1.4 one"));
+    EXPECT_TRUE(model->saving());
+    EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4 two"))));
+    EXPECT_TRUE(await(first));
+    EXPECT_FALSE(model->saving());
+    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+    EXPECT_EQ(storedInvoiceFiles().size(), 1);
+}
+
+TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
+{
+    auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
+    ON_CALL(*failing, fetchByLinkedVisitID(_)).WillByDefault(Invoke([this](const QUuid &id) {
+        return invoices->fetchByLinkedVisitID(id);
+    }));
+    ON_CALL(*failing, save(_, _, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
+    GenerateClaimViewModel::Collaborators parts = collaborators();
+    parts.invoiceRepository = failing;
+    GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);
+    EXPECT_FALSE(await(model.save(QByteArray("%PDF-1.4"))));
+    EXPECT_TRUE(model.errorMessage().has_value());
+    EXPECT_FALSE(model.saving());
+    EXPECT_EQ(model.savedInvoiceId(), std::nullopt);
+    EXPECT_TRUE(storedInvoiceFiles().isEmpty());
+}
+
+TEST_F(GenerateClaimViewModelTest, AFailedVisitWriteKeepsTheClaimForTheNextSave)
+{
+    auto failing = std::make_shared<::testing::NiceMock<MockVisitRepository>>();
+    ON_CALL(*failing, save(_, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
+    visit.insurer.reset();
+    GenerateClaimViewModel::Collaborators parts = collaborators();
+    parts.visitRepository = failing;
+    GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);
+    model.setInsurer(Insurer::humano);
+    EXPECT_FALSE(await(model.save(QByteArray("%PDF-1.4"))));
+    ASSERT_TRUE(model.savedInvoiceId());
+    EXPECT_FALSE(await(model.save(QByteArray("%PDF-1.4"))));
+    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+}
+
+TEST_F(GenerateClaimViewModelTest, MakesTheTypedNameOneSafeFileName)
+{
+    const auto model = openModel();
+    model->updatePatientName(QStringLiteral("../../etc/passwd\n"));
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+    const QString filename = invoices->fetch(*model->savedInvoiceId())->filename;
+    EXPECT_FALSE(filename.contains(u'/'));
+    EXPECT_FALSE(filename.contains(u'\n'));
+    EXPECT_TRUE(filename.endsWith(QStringLiteral(".pdf")));
+}
+
+TEST_F(GenerateClaimViewModelTest, ReopensTheFormSavedLast)
+{
+    const auto model = openModel();
+    model->setFieldValue(QStringLiteral("Hipertensión arterial"), Key::diagnosis);
+    model->setFieldValue(QString(), Key::authorizationNumber);
+    model->setMemberId(QString());
+    model->setHasBirthDate(false);
+    model->setInsurer(Insurer::mapfreSalud);
+    model->setCode(QStringLiteral("TYPED-CODE"));
+    model->addLineItem();
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+
+    const auto reopened = openModel();
+    EXPECT_EQ(reopened->savedInvoiceId(), model->savedInvoiceId());
+    EXPECT_EQ(reopened->insurer(), Insurer::mapfreSalud);
+    EXPECT_TRUE(reopened->suppressNextInsurerReaction());
+    reopened->insurerDidChange(Insurer::mapfreSalud);
+    EXPECT_FALSE(reopened->suppressNextInsurerReaction());
+    EXPECT_EQ(reopened->code(), QStringLiteral("TYPED-CODE"));
+    EXPECT_EQ(reopened->fieldValue(Key::diagnosis), QStringLiteral("Hipertensión arterial"));
+    EXPECT_TRUE(reopened->fieldValues().contains(Key::authorizationNumber));
+    EXPECT_EQ(reopened->memberId(), QString());
+    EXPECT_FALSE(reopened->hasBirthDate());
+    EXPECT_EQ(reopened->lineItems(), model->lineItems());
+    EXPECT_EQ(reopened->patientFirstName(), QStringLiteral("María Altagracia"));
+    EXPECT_EQ(reopened->serviceDateText(), model->serviceDateText());
+}
+
+TEST_F(GenerateClaimViewModelTest, AnUnreadableSnapshotKeepsThePrefill)
+{
+    InsuranceInvoice saved = test::makeInvoice(patient.id, visit.id, at(11));
+    saved.formDataJSON = QStringLiteral("{not json");
+    invoices->save(saved, true);
+    const auto model = openModel();
+    EXPECT_EQ(model->savedInvoiceId(), saved.id);
+    EXPECT_EQ(model->patientName(), patient.name);
+    EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+TEST_F(GenerateClaimViewModelTest, SnapshotsRoundTripWithSortedKeys)
+{
+    const auto model = openModel();
+    const QString text = *model->snapshotJSON();
+    EXPECT_EQ(*model->snapshotJSON(), text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\"fields\":{")));
+    const std::optional<ClaimFormSnapshot> snapshot = ClaimFormSnapshot::fromJsonText(text);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->version, 2);
+    EXPECT_EQ(snapshot->insurerId, QStringLiteral("humano"));
+    EXPECT_EQ(snapshot->lineItems, model->lineItems());
+    EXPECT_EQ(snapshot->toJsonText(), text);
+
+    EXPECT_TRUE(ClaimFormSnapshot::fromJsonText(QStringLiteral(
+        R"({"version":3,"insurerId":"","fields":{},"lineItems":[{"id":"6F1C2B3A-0000-4000-8000-000000000001"}]})")));
+    EXPECT_FALSE(ClaimFormSnapshot::fromJsonText(QStringLiteral(R"({"version":2,"insurerId":"","fields":{},"lineItems":[{}]})")));
+    EXPECT_FALSE(ClaimFormSnapshot::fromJsonText(QStringLiteral(R"({"version":2,"insurerId":"","fields":{"a":1},"lineItems":[]})")));
+}
+
+TEST_F(GenerateClaimViewModelTest, KeepsChangedSharedFieldsAsDefaults)
+{
+    const auto model = openModel();
+    EXPECT_TRUE(model->changedFields().isEmpty());
+    model->setPatientName(QStringLiteral(" María Altagracia Peña Rosario\n"));
+    model->setSex(QStringLiteral("F"));
+    EXPECT_TRUE(model->changedFields().isEmpty());
+
+    model->setPatientName(QStringLiteral("maría altagracia peña rosario"));
+    model->setPhone(QStringLiteral("809-555-0999"));
+    model->setCode(QStringLiteral("PSS-9"));
+    QList<ClaimLineItem> items = model->lineItems();
+    items[0].claimedAmount = QStringLiteral("1,800.00");
+    model->setLineItems(items);
+    EXPECT_EQ(model->changedFields(),
+              (QStringList{QStringLiteral("Patient name"), QStringLiteral("Phone"), QStringLiteral("Clinic code"),
+                           QStringLiteral("Price (Consultation)")}));
+
+    ASSERT_TRUE(await(model->saveAsDefaults()));
+    EXPECT_EQ(patients->fetch(patient.id)->phone, QStringLiteral("809-555-0999"));
+    const ProviderProfile stored = *profiles->fetch();
+    EXPECT_EQ(stored.insurerProviderCodes.value(Insurer::humano), QStringLiteral("PSS-9"));
+    EXPECT_EQ(stored.insurerProviderCodes.value(Insurer::senasa), QStringLiteral("PSS-SENA"));
+    EXPECT_EQ(stored.visitTypePrices.value(VisitType::consultation), QStringLiteral("1,800.00"));
+    EXPECT_EQ(stored.signatureImageData, profile.signatureImageData);
+
+    // Nothing changed any more: nothing is written.
+    const QUuid current = profiles->fetch()->id;
+    ASSERT_TRUE(await(model->saveAsDefaults()));
+    EXPECT_EQ(profiles->fetch()->id, current);
+}
+
+} // namespace
+} // namespace mivra

@@ -1,0 +1,289 @@
+#include "ClaimForms/InsurerFormRenderer.h"
+#include "PdfText.h"
+
+#include <QPdfDocument>
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+// PDFium, inside QtPdf, keeps a few allocations of a failed load for the whole process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6Pdf.so\n";
+}
+
+namespace mivra {
+namespace {
+
+namespace Renderer = InsurerFormRenderer;
+using FieldBox = InsurerFormTemplate::FieldBox;
+using BoxType = FieldBox::BoxType;
+using Key = ClaimFieldKey;
+using test::PdfWord;
+
+// A page of 600 x 800 pt, so box fractions read as points / 600 and / 800.
+FieldBox boxAt(Key key, BoxType type, QRectF points)
+{
+    FieldBox box;
+    box.key = key;
+    box.type = type;
+    box.x = points.x() / 600;
+    box.y = points.y() / 800;
+    box.w = points.width() / 600;
+    box.h = points.height() / 800;
+    return box;
+}
+
+InsurerFormTemplate page(QList<FieldBox> fields, double width = 600, double height = 800)
+{
+    InsurerFormTemplate result;
+    result.imageWidth = 6;
+    result.imageHeight = 8;
+    result.pageWidth = width;
+    result.pageHeight = height;
+    result.fields = std::move(fields);
+    return result;
+}
+
+QImage whitePaper()
+{
+    QImage paper(6, 8, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    return paper;
+}
+
+QByteArray render(const InsurerFormTemplate &formTemplate, const Renderer::Content &content, bool boxes = false)
+{
+    return Renderer::renderPDF(formTemplate, whitePaper(), content, boxes);
+}
+
+QSizeF pageSize(const QByteArray &pdf)
+{
+    QByteArray data = pdf;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    return document.pagePointSize(0);
+}
+
+TEST(InsurerFormRenderer, MeasuresWithThePinnedHelveticaMetrics)
+{
+    EXPECT_TRUE(Renderer::fontFile().endsWith(QStringLiteral("NimbusSans-Regular.otf")));
+    // Every Helvetica digit is 556 units of 1000 wide.
+    EXPECT_NEAR(Renderer::textWidth(QStringLiteral("0123456789"), 10), 55.6, 0.01);
+    EXPECT_NEAR(Renderer::textWidth(QStringLiteral("W"), 9), 9 * 0.944, 0.01);
+    // Ascent and descent make one em, as Helvetica's do.
+    const Renderer::FontMetrics em = Renderer::metrics(10);
+    EXPECT_NEAR(em.ascent + em.descent, 10, 0.01);
+}
+
+TEST(InsurerFormRenderer, FitsSingleLinesByShrinkingInHalfPoints)
+{
+    // 10 pt high: 7 pt inside the inset, of which 1.5 pt is the baseline offset.
+    FieldBox box = boxAt(Key::patientName, BoxType::text, QRectF(0, 0, 300, 10));
+    const InsurerFormTemplate form = page({box});
+    const double size = Renderer::fittedFontSize(form, box, QStringLiteral("Ana"));
+    const auto needs = [](double s) {
+        const Renderer::FontMetrics m = Renderer::metrics(s);
+        return m.ascent + 1.5 + m.descent;
+    };
+    EXPECT_LE(needs(size), 7.0);
+    EXPECT_GT(needs(size + 0.5), 7.0);
+    EXPECT_EQ(std::fmod(size * 2, 1.0), 0.0);
+
+    box.h = 4.0 / 800;
+    EXPECT_EQ(Renderer::fittedFontSize(page({box}), box, QStringLiteral("Ana")), 5.0);
+    box.fontSize = 4;
+    EXPECT_EQ(Renderer::fittedFontSize(page({box}), box, QStringLiteral("Ana")), 4.0);
+}
+
+TEST(InsurerFormRenderer, WrapsGreedilyAndBreaksWordsWiderThanTheLine)
+{
+    EXPECT_EQ(Renderer::wrapLines(QStringLiteral(" uno dos\ntres "), 9, 1000), QStringList{QStringLiteral("uno dos tres")});
+    EXPECT_TRUE(Renderer::wrapLines(QStringLiteral(" \n "), 9, 100).isEmpty());
+    const QStringList pieces = Renderer::wrapLines(QStringLiteral("0000000000"), 10, 12);
+    EXPECT_EQ(pieces, (QStringList{QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00"),
+                                   QStringLiteral("00"), QStringLiteral("00")}));
+    // "…" is 1000 units wide, a digit 556: "00…" needs 21.12 pt at 10 pt.
+    EXPECT_EQ(Renderer::truncated(QStringLiteral("00"), 10, 21.2), QStringLiteral("00"));
+    EXPECT_EQ(Renderer::truncated(QStringLiteral("00"), 10, 21), QStringLiteral("0…"));
+    EXPECT_EQ(Renderer::truncated(QStringLiteral("0000000000"), 10, 30), QStringLiteral("000…"));
+    EXPECT_EQ(Renderer::truncated(QStringLiteral("0000"), 10, 1), QStringLiteral("…"));
+}
+
+TEST(InsurerFormRenderer, ALongAddressKeepsTwoLinesFromTheTop)
+{
+    FieldBox address = boxAt(Key::address, BoxType::text, QRectF(100, 100, 60, 20));
+    address.maxLines = 2;
+    // At 5 pt this wraps to three lines: the third is dropped. The second keeps its words, without
+    // an ellipsis, because it fits with one; a second line too long for that would end in "…".
+    const QString value = QStringLiteral("Calle Primera 12 Ensanche Naco Santo Domingo Distrito Nacional");
+    const QList<PdfWord> found = test::words(render(page({address}), {{{Key::address, value}}, {}, {}, {}}));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.last().text, QStringLiteral("Santo"));
+    for (const PdfWord &word : found) {
+        EXPECT_GE(word.box.left(), 100) << word.text.toStdString();
+        EXPECT_LE(word.box.right(), 160.5) << word.text.toStdString();
+        EXPECT_LE(word.box.bottom(), 121) << word.text.toStdString();
+    }
+    EXPECT_NEAR(found.first().box.top(), 101.5, 1.5); // placed from the top
+    EXPECT_LT(found.first().box.top(), found.last().box.top());
+
+    const QString unbroken = QStringLiteral("Urbanización Fernández, Residencial Los Robles IV, Apartamento 3B");
+    const QList<PdfWord> cut = test::words(render(page({address}), {{{Key::address, unbroken}}, {}, {}, {}}));
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_TRUE(test::layoutText(render(page({address}), {{{Key::address, unbroken}}, {}, {}, {}})).contains(u'…'));
+}
+
+TEST(InsurerFormRenderer, PutsOneCombDigitPerCellAfterTheOffset)
+{
+    FieldBox comb = boxAt(Key::memberId, BoxType::combDigits, QRectF(100, 200, 220, 20));
+    comb.cells = 11;
+    comb.offset = 3;
+    comb.perDigit = true;
+    const QList<PdfWord> found = test::words(render(page({comb}), {{{Key::memberId, QStringLiteral("40212345678")}}, {}, {}, {}}));
+    ASSERT_EQ(found.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(found[i].text, QString::number(i + 1));
+        EXPECT_NEAR(found[i].box.center().x(), 100 + 20 * i + 10, 1.0);
+    }
+}
+
+TEST(InsurerFormRenderer, MarksCheckboxesThatMatchTheValue)
+{
+    FieldBox consulta = boxAt(Key::visitType, BoxType::checkbox, QRectF(100, 100, 12, 12));
+    consulta.option = QStringLiteral("Consulta|consulta externa");
+    const FieldBox hospitalized = boxAt(Key::hospitalized, BoxType::checkbox, QRectF(200, 100, 12, 12));
+    const InsurerFormTemplate form = page({consulta, hospitalized});
+    const auto marks = [&](const QString &visitType, const QString &stay) {
+        return test::words(render(form, {{{Key::visitType, visitType}, {Key::hospitalized, stay}}, {}, {}, {}})).size();
+    };
+    EXPECT_EQ(marks(QStringLiteral("CONSULTA"), QStringLiteral("si")), 2);
+    EXPECT_EQ(marks(QStringLiteral("Emergencia"), QStringLiteral("No")), 0);
+    EXPECT_EQ(marks(QStringLiteral("consulta externa"), QString()), 1);
+}
+
+TEST(InsurerFormRenderer, FillsTableCellsOnlyForExistingRows)
+{
+    FieldBox first = boxAt(Key::description, BoxType::tableCell, QRectF(50, 300, 200, 14));
+    first.row = 0;
+    FieldBox third = boxAt(Key::description, BoxType::tableCell, QRectF(50, 330, 200, 14));
+    third.row = 2;
+    const QList<PdfWord> found = test::words(
+        render(page({first, third}), {{}, {{{Key::description, QStringLiteral("Consulta")}}}, {}, {}}));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_NEAR(found[0].box.center().y(), 307, 3);
+}
+
+TEST(InsurerFormRenderer, AnEmptyFormStillShowsEveryBoxWhenAsked)
+{
+    FieldBox option = boxAt(Key::regime, BoxType::checkbox, QRectF(100, 100, 10, 10));
+    option.option = QStringLiteral("Subsidiado");
+    FieldBox row = boxAt(Key::code, BoxType::tableCell, QRectF(100, 200, 50, 10));
+    row.row = 1;
+    const InsurerFormTemplate form = page({option, row, boxAt(Key::stamp, BoxType::stamp, QRectF(300, 300, 50, 50))});
+    EXPECT_TRUE(test::words(render(form, {})).isEmpty());
+    const QString labels = test::layoutText(render(form, {}, true));
+    EXPECT_TRUE(labels.contains(QStringLiteral("regime=Subsidiado")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("code[1]")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("stamp")));
+}
+
+TEST(InsurerFormRenderer, ScalesTheSignatureIntoItsBoxKeepingItsShape)
+{
+    QImage signature(400, 100, QImage::Format_RGB32);
+    signature.fill(Qt::black);
+    const InsurerFormTemplate form =
+        page({boxAt(Key::signature, BoxType::signature, QRectF(100, 100, 200, 100)),
+              boxAt(Key::stamp, BoxType::stamp, QRectF(100, 400, 200, 100))});
+    const std::optional<QImage> raster = Renderer::rasterize(render(form, {{}, {}, signature, {}}), 1);
+    ASSERT_TRUE(raster);
+    QRect ink;
+    for (int y = 0; y < raster->height(); ++y) {
+        for (int x = 0; x < raster->width(); ++x) {
+            if (qGray(raster->pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    EXPECT_NEAR(ink.left(), 100, 1);
+    EXPECT_NEAR(ink.width(), 200, 2);
+    EXPECT_NEAR(ink.top(), 125, 1);
+    EXPECT_NEAR(ink.height(), 50, 2);
+}
+
+struct PagingCase {
+    QSizeF in;
+    QSizeF out;
+};
+
+class LetterPaging : public ::testing::TestWithParam<PagingCase>
+{
+};
+
+// A one-page PDF of any size, written by hand (Qt writes whole points only), with "Ana" near its
+// top-left corner: baseline 12 pt below the top edge, 2 pt from the left.
+QByteArray pageOfSize(QSizeF size)
+{
+    const QByteArray content = "BT /F1 10 Tf 2 " + QByteArray::number(size.height() - 12) + " Td (Ana) Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(size.width()) + " " +
+            QByteArray::number(size.height()) + "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST_P(LetterPaging, CentresSmallerPagesOnLetter)
+{
+    const QSizeF in = GetParam().in;
+    const QByteArray original = pageOfSize(in);
+    ASSERT_EQ(pageSize(original), in);
+    const QByteArray paged = Renderer::letterSizedPDF(original);
+    EXPECT_EQ(pageSize(paged), GetParam().out);
+    if (GetParam().in == GetParam().out) {
+        EXPECT_EQ(paged, original);
+        return;
+    }
+    // The old page's corner moves to the centred place, its contents with it.
+    const QList<PdfWord> found = test::words(paged);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_NEAR(found[0].box.left(), 2 + (GetParam().out.width() - in.width()) / 2, 1);
+    EXPECT_NEAR(found[0].box.bottom(), 12 + (GetParam().out.height() - in.height()) / 2, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LetterPaging,
+                         ::testing::Values(PagingCase{{612, 792}, {612, 792}}, PagingCase{{612.5, 791.5}, {612.5, 791.5}},
+                                           PagingCase{{595, 842}, {595, 842}}, PagingCase{{500, 700}, {612, 792}},
+                                           PagingCase{{700, 500}, {792, 612}}, PagingCase{{595, 600}, {612, 792}},
+                                           PagingCase{{842, 595}, {842, 595}}));
+
+TEST(InsurerFormRenderer, FailsWithoutABackgroundOrAPdf)
+{
+    EXPECT_THROW(Renderer::loadBackground(QStringLiteral("/nonexistent/form.png")), Renderer::RenderError);
+    Renderer::PreviewRequest request;
+    request.formTemplate = page({});
+    request.backgroundURL = QStringLiteral("/nonexistent/form.png");
+    EXPECT_EQ(Renderer::preview(request), std::nullopt);
+    EXPECT_EQ(Renderer::image(QByteArray("not an image")), std::nullopt);
+    EXPECT_EQ(Renderer::rasterize(QByteArray("not a pdf"), 1), std::nullopt);
+    EXPECT_EQ(Renderer::letterSizedPDF(QByteArray("not a pdf")), QByteArray("not a pdf"));
+}
+
+} // namespace
+} // namespace mivra

@@ -1,0 +1,159 @@
+#include "ClaimForms/SignatureProcessor.h"
+#include "ClaimForms/StampRenderer.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+QByteArray encoded(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A photographed signature: uneven grey paper, two words with a short gap, and a stray mark far
+// away in a corner.
+QImage photographedSignature(bool transparentPaper = false)
+{
+    QImage picture(800, 400, QImage::Format_ARGB32_Premultiplied);
+    if (transparentPaper) {
+        picture.fill(Qt::transparent);
+    } else {
+        QPainter shade(&picture);
+        QLinearGradient paper(0, 0, 800, 400);
+        paper.setColorAt(0, QColor(235, 232, 225));
+        paper.setColorAt(1, QColor(190, 188, 180));
+        shade.fillRect(picture.rect(), paper);
+    }
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(25, 30, 80), 6, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath first(QPointF(200, 220));
+    first.cubicTo(240, 120, 280, 280, 330, 180);
+    first.cubicTo(350, 150, 370, 240, 400, 200);
+    painter.drawPath(first);
+    QPainterPath second(QPointF(420, 210));
+    second.cubicTo(460, 140, 500, 260, 560, 170);
+    painter.drawPath(second);
+    painter.setPen(QPen(QColor(25, 30, 80), 5));
+    painter.drawLine(QPointF(750, 360), QPointF(770, 375));
+    painter.end();
+    return picture;
+}
+
+TEST(SignatureProcessor, FindsTheSignatureWithoutTheStrayMark)
+{
+    for (const bool transparentPaper : {false, true}) {
+        const std::optional<QRectF> box = SignatureProcessor::detectInkBounds(encoded(photographedSignature(transparentPaper)));
+        ASSERT_TRUE(box) << transparentPaper;
+        EXPECT_TRUE(QRectF(0, 0, 1, 1).contains(*box));
+        // Both words inside (200...560 of 800 across), the corner mark (750...) outside.
+        EXPECT_LT(box->left(), 200.0 / 800);
+        EXPECT_GT(box->right(), 560.0 / 800);
+        EXPECT_LT(box->right(), 740.0 / 800);
+        EXPECT_LT(box->bottom(), 350.0 / 400);
+    }
+}
+
+TEST(SignatureProcessor, CleansToInkOnATransparentBackground)
+{
+    const std::optional<QByteArray> png = SignatureProcessor::clean(encoded(photographedSignature()), QRectF(0.2, 0.25, 0.55, 0.5));
+    ASSERT_TRUE(png);
+    const QImage ink = QImage::fromData(*png).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(ink.size(), QSize(440, 200));
+    EXPECT_EQ(qAlpha(ink.pixel(5, 5)), 0); // paper
+    int strong = 0;
+    for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) {
+            const uchar *pixel = ink.constScanLine(y) + 4 * x;
+            if (pixel[3] == 255) {
+                ++strong;
+                EXPECT_EQ(pixel[0], 30);
+                EXPECT_EQ(pixel[2], 39);
+            }
+        }
+    }
+    EXPECT_GT(strong, 300);
+}
+
+TEST(SignatureProcessor, FindsNothingOnBlankPaperOrSpecks)
+{
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(SignatureProcessor::detectInkBounds(encoded(white)), std::nullopt);
+    const QImage cleaned = QImage::fromData(*SignatureProcessor::clean(encoded(white)));
+    EXPECT_EQ(cleaned.pixel(10, 10), 0u);
+    QImage specks = white;
+    specks.setPixel(50, 50, qRgb(0, 0, 0));
+    specks.setPixel(51, 50, qRgb(0, 0, 0));
+    specks.setPixel(200, 100, qRgb(0, 0, 0));
+    EXPECT_EQ(SignatureProcessor::detectInkBounds(encoded(specks)), std::nullopt);
+    EXPECT_EQ(SignatureProcessor::detectInkBounds(QByteArray("no picture")), std::nullopt);
+}
+
+TEST(SignatureProcessor, WorksOnBoundedRastersAndCrops)
+{
+    EXPECT_EQ(SignatureProcessor::downscale(QImage(4000, 3000, QImage::Format_RGB32), 700).size(), QSize(700, 525));
+    EXPECT_EQ(SignatureProcessor::windowRadius(700, 525), 87);
+    EXPECT_EQ(SignatureProcessor::windowRadius(1400, 1050), 175);
+    EXPECT_EQ(SignatureProcessor::downscale(QImage(50, 20, QImage::Format_RGB32), 700).size(), QSize(50, 20));
+    EXPECT_EQ(SignatureProcessor::windowRadius(50, 20), 8);
+    const QByteArray picture = encoded(photographedSignature());
+    EXPECT_EQ(QImage::fromData(*SignatureProcessor::clean(picture, QRectF(0.9, 0.9, 0.5, 0.5))).size(), QSize(80, 40));
+    EXPECT_EQ(QImage::fromData(*SignatureProcessor::clean(picture, QRectF(0.5, 0.5, 0, 0.2))).width(), 1);
+}
+
+TEST(StampRenderer, StacksTheLinesAroundTheMiddle)
+{
+    const QList<StampRenderer::Slot> alone = StampRenderer::rectangularSlots({QStringLiteral("  "), {}, {}, true, {}});
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_EQ(alone[0].text, QStringLiteral("DR."));
+    EXPECT_EQ(alone[0].top, 147);
+    EXPECT_EQ(alone[0].top - alone[0].size, 117);
+
+    const QList<StampRenderer::Slot> all = StampRenderer::rectangularSlots(
+        {QStringLiteral("dra. ana gómez "), QStringLiteral("Ginecología"), QStringLiteral("Exq. 4512"), true,
+         QStringLiteral("13/12/2026")});
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[0].text, QStringLiteral("DRA. ANA GÓMEZ"));
+    EXPECT_EQ(264 - all[0].top, 73);
+    EXPECT_EQ(all[3].top - all[3].size, 73);
+    EXPECT_EQ(StampRenderer::rectangularSlots({QStringLiteral("Dr. Luis"), {}, {}, false, QStringLiteral("13/12/2026")}).size(), 1);
+}
+
+TEST(StampRenderer, DrawsEveryStyleInTheInkOnTransparency)
+{
+    const QColor ink(20, 40, 140);
+    for (const StampStyle style : allStampStyles()) {
+        const std::optional<QByteArray> png = StampRenderer::render(
+            {QStringLiteral("Dra. Ana Gómez"), QStringLiteral("Ginecología"), QStringLiteral("Exq. 4512"), true,
+             QStringLiteral("13/12/2026")},
+            ink, style);
+        ASSERT_TRUE(png);
+        const QImage stamp = QImage::fromData(*png);
+        EXPECT_EQ(stamp.size(), style == StampStyle::rounded ? QSize(480, 480) : QSize(640, 264));
+        EXPECT_EQ(qAlpha(stamp.pixel(1, 1)), 0);
+        const QRgb centre = stamp.pixel(style == StampStyle::rounded ? 240 : 320, style == StampStyle::rounded ? 12 : 10);
+        if (style != StampStyle::plain) {
+            EXPECT_EQ(qAlpha(centre), 255) << toText(style).toStdString(); // on the frame
+        }
+    }
+    QStringList titles;
+    for (const StampStyle style : allStampStyles())
+        titles << title(style);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Squared"), QStringLiteral("Round seal"), QStringLiteral("Double"),
+                                   QStringLiteral("Plain")}));
+    EXPECT_EQ(stampStyleFromText(QStringLiteral("double")), StampStyle::double_);
+    EXPECT_EQ(stampStyleFromText(QStringLiteral("Double")), std::nullopt);
+}
+
+} // namespace
+} // namespace mivra
