@@ -1328,6 +1328,497 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Text color tooltip</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Policy/contract no.</source>
+        <comment>Claim field — póliza or contrato</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <comment>Claim field — insurance plan type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Regime</source>
+        <comment>Claim field — SeNaSa&apos;s tipo de régimen</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient code</source>
+        <comment>Claim field — the insurer&apos;s per-patient code</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID type</source>
+        <comment>Claim field — cédula vs pasaporte</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member role</source>
+        <comment>Claim field — titular vs dependiente</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <comment>Claim field — parentesco</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Policy holder</source>
+        <comment>Claim field — afiliado principal</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Policy holder ID</source>
+        <comment>Claim field — cédula del titular</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Employer</source>
+        <comment>Claim field — empresa</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Employer phone</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinical record no.</source>
+        <comment>Claim field — expediente clínico</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authorization no.</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authorized by</source>
+        <comment>Claim field — autorizado por</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authorization date</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service type</source>
+        <comment>Claim field — the form&apos;s tipo de servicio</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service detail (other)</source>
+        <comment>Claim field — otros specify</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim kind</source>
+        <comment>Claim field — tipo de reclamación</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service time</source>
+        <comment>Claim field — hora</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AM/PM</source>
+        <comment>Claim field — meridiem</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <comment>Claim field — hora de servicio diurno/nocturno</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center type</source>
+        <comment>Claim field — tipo de centro</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provisional diagnosis</source>
+        <comment>Claim field — probable/initial diagnosis</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnosis</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnosis code</source>
+        <comment>Claim field — CIE code</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <comment>Claim field — the performed procedure, standalone (no table)</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Procedure code (CUP)</source>
+        <comment>Claim field — Código Único de Procedimiento</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Condition origin</source>
+        <comment>Claim field — origen del padecimiento</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calling doctor</source>
+        <comment>Claim field — médico que realizó la llamada</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calling doctor specialty</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialist called at</source>
+        <comment>Claim field — hora de llamada</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialist arrived at</source>
+        <comment>Claim field — hora de llegada</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Observations</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hospitalized</source>
+        <comment>Claim field — paciente hospitalizado</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Admission</source>
+        <comment>Claim field — fecha de ingreso</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discharge</source>
+        <comment>Claim field — fecha de alta</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total days</source>
+        <comment>Claim field — días de internamiento</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Room no.</source>
+        <comment>Claim field — habitación</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Room rate</source>
+        <comment>Claim field — valor habitación</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Surgery date</source>
+        <comment>Claim field — fecha cirugía</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ward admission</source>
+        <comment>Claim field — ingreso en sala</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discharge state</source>
+        <comment>Claim field — estado de salida</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total expenses</source>
+        <comment>Claim field — total gastos incurridos</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total authorized</source>
+        <comment>Claim field — total autorizado</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient pays</source>
+        <comment>Claim field — copago/diferencia a pagar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit price total</source>
+        <comment>Claim field — total precio unitario</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice no.</source>
+        <comment>Claim field — factura no.</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NAF</source>
+        <comment>Claim field — SeNaSa&apos;s billing authorization number</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor&apos;s code</source>
+        <comment>Claim field — the doctor&apos;s own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor email</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor mobile</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processed by</source>
+        <comment>Claim field — procesado por</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pay to</source>
+        <comment>Claim field — pagar a</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pay-to name</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pay-to code</source>
+        <comment>Claim field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Membership &amp; authorization</source>
+        <comment>Claim editor section</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <comment>Claim editor section</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hospitalization</source>
+        <comment>Claim editor section</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amounts</source>
+        <comment>Claim editor section</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provider details</source>
+        <comment>Claim editor section</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authorization</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit price</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not covered</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authorized</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copago</source>
+        <comment>Line item column header</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The practice profile could not be read. Its details are not filled in.</source>
+        <comment>Claim form: the provider profile failed to load</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select an insurer before saving.</source>
+        <comment>No insurer selected error</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor&apos;s ID number</source>
+        <comment>Claim field — the doctor&apos;s Dominican cédula</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinic phone</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NSS</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Neighborhood</source>
+        <comment>Claim field — the Dominican sector</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>City</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member/carnet no.</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <comment>Changed field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Birthdate</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinic code</source>
+        <comment>Field</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Price (%1)</source>
+        <comment>Changed price field</comment>
+        <extracomment>Changed price field; %1 is the visit type, as &quot;Consultation&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The practice profile has not been read, so nothing was kept as defaults.</source>
+        <comment>Claim form: keeping defaults refused before the provider profile loaded</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Squared</source>
+        <comment>Stamp style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round seal</source>
+        <comment>Stamp style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double</source>
+        <comment>Stamp style</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plain</source>
+        <comment>Stamp style</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingPlaceholderPage</name>

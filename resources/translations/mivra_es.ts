@@ -1328,6 +1328,497 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Text color tooltip</extracomment>
         <translation>Morado</translation>
     </message>
+    <message>
+        <source>Policy/contract no.</source>
+        <comment>Claim field — póliza or contrato</comment>
+        <translation>No. de póliza/contrato</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <comment>Claim field — insurance plan type</comment>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Regime</source>
+        <comment>Claim field — SeNaSa&apos;s tipo de régimen</comment>
+        <translation>Régimen</translation>
+    </message>
+    <message>
+        <source>Patient code</source>
+        <comment>Claim field — the insurer&apos;s per-patient code</comment>
+        <translation>Código del paciente</translation>
+    </message>
+    <message>
+        <source>ID type</source>
+        <comment>Claim field — cédula vs pasaporte</comment>
+        <translation>Tipo de documento</translation>
+    </message>
+    <message>
+        <source>Member role</source>
+        <comment>Claim field — titular vs dependiente</comment>
+        <translation>Condición del afiliado</translation>
+    </message>
+    <message>
+        <source>Relationship</source>
+        <comment>Claim field — parentesco</comment>
+        <translation>Parentesco</translation>
+    </message>
+    <message>
+        <source>Policy holder</source>
+        <comment>Claim field — afiliado principal</comment>
+        <translation>Titular de la póliza</translation>
+    </message>
+    <message>
+        <source>Policy holder ID</source>
+        <comment>Claim field — cédula del titular</comment>
+        <translation>Cédula del titular</translation>
+    </message>
+    <message>
+        <source>Employer</source>
+        <comment>Claim field — empresa</comment>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Employer phone</source>
+        <comment>Claim field</comment>
+        <translation>Teléfono de la empresa</translation>
+    </message>
+    <message>
+        <source>Clinical record no.</source>
+        <comment>Claim field — expediente clínico</comment>
+        <translation>No. de expediente clínico</translation>
+    </message>
+    <message>
+        <source>Authorization no.</source>
+        <comment>Field</comment>
+        <translation>No. de autorización</translation>
+    </message>
+    <message>
+        <source>Authorized by</source>
+        <comment>Claim field — autorizado por</comment>
+        <translation>Autorizado por</translation>
+    </message>
+    <message>
+        <source>Authorization date</source>
+        <comment>Claim field</comment>
+        <translation>Fecha de autorización</translation>
+    </message>
+    <message>
+        <source>Service type</source>
+        <comment>Claim field — the form&apos;s tipo de servicio</comment>
+        <translation>Tipo de servicio</translation>
+    </message>
+    <message>
+        <source>Service detail (other)</source>
+        <comment>Claim field — otros specify</comment>
+        <translation>Detalle del servicio (otros)</translation>
+    </message>
+    <message>
+        <source>Claim kind</source>
+        <comment>Claim field — tipo de reclamación</comment>
+        <translation>Tipo de reclamación</translation>
+    </message>
+    <message>
+        <source>Service time</source>
+        <comment>Claim field — hora</comment>
+        <translation>Hora del servicio</translation>
+    </message>
+    <message>
+        <source>AM/PM</source>
+        <comment>Claim field — meridiem</comment>
+        <translation>AM/PM</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <comment>Claim field — hora de servicio diurno/nocturno</comment>
+        <translation>Turno</translation>
+    </message>
+    <message>
+        <source>Center type</source>
+        <comment>Claim field — tipo de centro</comment>
+        <translation>Tipo de centro</translation>
+    </message>
+    <message>
+        <source>Provisional diagnosis</source>
+        <comment>Claim field — probable/initial diagnosis</comment>
+        <translation>Diagnóstico presuntivo</translation>
+    </message>
+    <message>
+        <source>Diagnosis</source>
+        <comment>Field</comment>
+        <translation>Diagnóstico</translation>
+    </message>
+    <message>
+        <source>Diagnosis code</source>
+        <comment>Claim field — CIE code</comment>
+        <translation>Código del diagnóstico</translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <comment>Claim field — the performed procedure, standalone (no table)</comment>
+        <translation>Procedimiento</translation>
+    </message>
+    <message>
+        <source>Procedure code (CUP)</source>
+        <comment>Claim field — Código Único de Procedimiento</comment>
+        <translation>Código del procedimiento (CUP)</translation>
+    </message>
+    <message>
+        <source>Condition origin</source>
+        <comment>Claim field — origen del padecimiento</comment>
+        <translation>Origen del padecimiento</translation>
+    </message>
+    <message>
+        <source>Calling doctor</source>
+        <comment>Claim field — médico que realizó la llamada</comment>
+        <translation>Médico que llamó</translation>
+    </message>
+    <message>
+        <source>Calling doctor specialty</source>
+        <comment>Claim field</comment>
+        <translation>Especialidad del médico que llamó</translation>
+    </message>
+    <message>
+        <source>Specialist called at</source>
+        <comment>Claim field — hora de llamada</comment>
+        <translation>Hora de llamada al especialista</translation>
+    </message>
+    <message>
+        <source>Specialist arrived at</source>
+        <comment>Claim field — hora de llegada</comment>
+        <translation>Hora de llegada del especialista</translation>
+    </message>
+    <message>
+        <source>Observations</source>
+        <comment>Claim field</comment>
+        <translation>Observaciones</translation>
+    </message>
+    <message>
+        <source>Hospitalized</source>
+        <comment>Claim field — paciente hospitalizado</comment>
+        <translation>Hospitalizado</translation>
+    </message>
+    <message>
+        <source>Admission</source>
+        <comment>Claim field — fecha de ingreso</comment>
+        <translation>Ingreso</translation>
+    </message>
+    <message>
+        <source>Discharge</source>
+        <comment>Claim field — fecha de alta</comment>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Total days</source>
+        <comment>Claim field — días de internamiento</comment>
+        <translation>Total de días</translation>
+    </message>
+    <message>
+        <source>Room no.</source>
+        <comment>Claim field — habitación</comment>
+        <translation>No. de habitación</translation>
+    </message>
+    <message>
+        <source>Room rate</source>
+        <comment>Claim field — valor habitación</comment>
+        <translation>Valor de la habitación</translation>
+    </message>
+    <message>
+        <source>Surgery date</source>
+        <comment>Claim field — fecha cirugía</comment>
+        <translation>Fecha de la cirugía</translation>
+    </message>
+    <message>
+        <source>Ward admission</source>
+        <comment>Claim field — ingreso en sala</comment>
+        <translation>Ingreso en sala</translation>
+    </message>
+    <message>
+        <source>Discharge state</source>
+        <comment>Claim field — estado de salida</comment>
+        <translation>Estado de salida</translation>
+    </message>
+    <message>
+        <source>Total expenses</source>
+        <comment>Claim field — total gastos incurridos</comment>
+        <translation>Total de gastos</translation>
+    </message>
+    <message>
+        <source>Total authorized</source>
+        <comment>Claim field — total autorizado</comment>
+        <translation>Total autorizado</translation>
+    </message>
+    <message>
+        <source>Patient pays</source>
+        <comment>Claim field — copago/diferencia a pagar</comment>
+        <translation>Paga el paciente</translation>
+    </message>
+    <message>
+        <source>Unit price total</source>
+        <comment>Claim field — total precio unitario</comment>
+        <translation>Total de precios unitarios</translation>
+    </message>
+    <message>
+        <source>Invoice no.</source>
+        <comment>Claim field — factura no.</comment>
+        <translation>No. de factura</translation>
+    </message>
+    <message>
+        <source>NAF</source>
+        <comment>Claim field — SeNaSa&apos;s billing authorization number</comment>
+        <translation>NAF</translation>
+    </message>
+    <message>
+        <source>Doctor&apos;s code</source>
+        <comment>Claim field — the doctor&apos;s own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
+        <translation>Código del médico</translation>
+    </message>
+    <message>
+        <source>Doctor email</source>
+        <comment>Claim field</comment>
+        <translation>Correo del médico</translation>
+    </message>
+    <message>
+        <source>Doctor mobile</source>
+        <comment>Claim field</comment>
+        <translation>Celular del médico</translation>
+    </message>
+    <message>
+        <source>Processed by</source>
+        <comment>Claim field — procesado por</comment>
+        <translation>Procesado por</translation>
+    </message>
+    <message>
+        <source>Pay to</source>
+        <comment>Claim field — pagar a</comment>
+        <translation>Pagar a</translation>
+    </message>
+    <message>
+        <source>Pay-to name</source>
+        <comment>Claim field</comment>
+        <translation>Nombre de quien cobra</translation>
+    </message>
+    <message>
+        <source>Pay-to code</source>
+        <comment>Claim field</comment>
+        <translation>Código de quien cobra</translation>
+    </message>
+    <message>
+        <source>Membership &amp; authorization</source>
+        <comment>Claim editor section</comment>
+        <translation>Afiliación y autorización</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <comment>Claim editor section</comment>
+        <translation>Servicio</translation>
+    </message>
+    <message>
+        <source>Hospitalization</source>
+        <comment>Claim editor section</comment>
+        <translation>Hospitalización</translation>
+    </message>
+    <message>
+        <source>Amounts</source>
+        <comment>Claim editor section</comment>
+        <translation>Montos</translation>
+    </message>
+    <message>
+        <source>Provider details</source>
+        <comment>Claim editor section</comment>
+        <translation>Datos del prestador</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <comment>Line item column header</comment>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Authorization</source>
+        <comment>Line item column header</comment>
+        <translation>Autorización</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <comment>Line item column header</comment>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Procedure</source>
+        <comment>Line item column header</comment>
+        <translation>Procedimiento</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <comment>Line item column header</comment>
+        <translation>Cant.</translation>
+    </message>
+    <message>
+        <source>Unit price</source>
+        <comment>Line item column header</comment>
+        <translation>Precio unitario</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Line item column header</comment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Not covered</source>
+        <comment>Line item column header</comment>
+        <translation>No cubierto</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <comment>Line item column header</comment>
+        <translation>Monto</translation>
+    </message>
+    <message>
+        <source>Authorized</source>
+        <comment>Line item column header</comment>
+        <translation>Autorizado</translation>
+    </message>
+    <message>
+        <source>Copago</source>
+        <comment>Line item column header</comment>
+        <translation>Copago</translation>
+    </message>
+    <message>
+        <source>The practice profile could not be read. Its details are not filled in.</source>
+        <comment>Claim form: the provider profile failed to load</comment>
+        <translation>No se pudo leer el perfil del consultorio. Sus datos no se completaron.</translation>
+    </message>
+    <message>
+        <source>Select an insurer before saving.</source>
+        <comment>No insurer selected error</comment>
+        <translation>Seleccione una aseguradora antes de guardar.</translation>
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <comment>Field</comment>
+        <translation>PSS / Clínica</translation>
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <comment>Field</comment>
+        <translation>Nombre del médico</translation>
+    </message>
+    <message>
+        <source>Doctor&apos;s ID number</source>
+        <comment>Claim field — the doctor&apos;s Dominican cédula</comment>
+        <translation>Cédula del médico</translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <comment>Field</comment>
+        <translation>RNC</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <comment>Field</comment>
+        <translation>Especialidad</translation>
+    </message>
+    <message>
+        <source>Clinic phone</source>
+        <comment>Field</comment>
+        <translation>Teléfono del consultorio</translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <comment>Field</comment>
+        <translation>Cédula</translation>
+    </message>
+    <message>
+        <source>NSS</source>
+        <comment>Field</comment>
+        <translation>NSS</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <comment>Field</comment>
+        <translation>Teléfono</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <comment>Field</comment>
+        <translation>Celular</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <comment>Field</comment>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <comment>Field</comment>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Neighborhood</source>
+        <comment>Claim field — the Dominican sector</comment>
+        <translation>Sector</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <comment>Field</comment>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Member/carnet no.</source>
+        <comment>Field</comment>
+        <translation>No. de afiliado/carnet</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <comment>Changed field</comment>
+        <translation>Nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Birthdate</source>
+        <comment>Field</comment>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <comment>Field</comment>
+        <translation>Sexo</translation>
+    </message>
+    <message>
+        <source>Clinic code</source>
+        <comment>Field</comment>
+        <translation>Código del consultorio</translation>
+    </message>
+    <message>
+        <source>Price (%1)</source>
+        <comment>Changed price field</comment>
+        <extracomment>Changed price field; %1 is the visit type, as &quot;Consultation&quot;</extracomment>
+        <translation>Precio (%1)</translation>
+    </message>
+    <message>
+        <source>The practice profile has not been read, so nothing was kept as defaults.</source>
+        <comment>Claim form: keeping defaults refused before the provider profile loaded</comment>
+        <translation>El perfil del consultorio no se ha leído, así que no se guardó nada como predeterminado.</translation>
+    </message>
+    <message>
+        <source>Squared</source>
+        <comment>Stamp style</comment>
+        <translation>Cuadrado</translation>
+    </message>
+    <message>
+        <source>Round seal</source>
+        <comment>Stamp style</comment>
+        <translation>Sello redondo</translation>
+    </message>
+    <message>
+        <source>Double</source>
+        <comment>Stamp style</comment>
+        <translation>Doble</translation>
+    </message>
+    <message>
+        <source>Plain</source>
+        <comment>Stamp style</comment>
+        <translation>Sencillo</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingPlaceholderPage</name>
