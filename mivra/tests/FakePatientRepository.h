@@ -66,6 +66,13 @@ public:
     QList<Patient> search(const QString &, qint64) const override { throw std::logic_error("unused"); }
     void save(const Patient &, bool) override { throw std::logic_error("unused"); }
     void deletePatient(const QUuid &) override { throw std::logic_error("unused"); }
+    RepositoryObservation observeListItems(const QString &, std::function<void(QList<PatientListItem>)>, QObject *,
+                                           std::function<void()>) const override
+    {
+        throw std::logic_error("unused");
+    }
+    RemovedFiles deleteWithDependants(const QUuid &) override { throw std::logic_error("unused"); }
+    RemovedFiles deleteAllWithDependants() override { throw std::logic_error("unused"); }
     QList<Patient> fetchByIDs(const QList<QUuid> &) const override { throw std::logic_error("unused"); }
     qint64 count() const override { return 0; }
     void deleteAll() override { throw std::logic_error("unused"); }

@@ -49,7 +49,7 @@ protected:
         RepositoryTest::SetUp();
         patients = std::make_shared<PatientRepositorySQLite>(pool);
         visits = std::make_shared<VisitRepositorySQLite>(pool);
-        make(std::make_shared<PatientServiceDefault>(patients, pool));
+        make(std::make_shared<PatientServiceDefault>(patients));
         EventBus::shared().subscribe(&subscriber, [this](const AppEvent &event) {
             if (event.kind() == AppEvent::Kind::dataReloadRequested)
                 ++reloads;
