@@ -1819,6 +1819,30 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <comment>Stamp style</comment>
         <translation>Sencillo</translation>
     </message>
+    <message>
+        <source>Buttons</source>
+        <translation>Botones</translation>
+    </message>
+    <message>
+        <source>Notes editor</source>
+        <translation>Editor de notas</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Fechas</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Disposición</translation>
+    </message>
+    <message>
+        <source>Colours</source>
+        <translation>Colores</translation>
+    </message>
+    <message>
+        <source>Symbols</source>
+        <translation>Símbolos</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingPlaceholderPage</name>

@@ -27,7 +27,7 @@ Rectangle {
         flow: Flow.TopToBottom
 
         Section {
-            title: "Buttons"
+            title: qsTranslate("Mivra", "Buttons")
             Row {
                 spacing: DesignSystem.spacing.sm
                 PrimaryButton { text: qsTranslate("Mivra", "Save") }
@@ -48,17 +48,17 @@ Rectangle {
         }
 
         Section {
-            title: "Notes editor"
+            title: qsTranslate("Mivra", "Notes editor")
             RichTextEditor {
                 width: 520
                 minHeight: 150
                 placeholder: qsTranslate("Mivra", "Start typing your notes…")
-                storedText: JSON.stringify({format: "mivra.richtext", version: 1, runs: [
-                    {text: "Motivo de consulta: ", b: true},
-                    {text: "cefalea de tres días, peor en la mañana.\n"},
-                    {text: "Alergias: ", b: true}, {text: "penicilina", color: "#e5484d", u: true},
-                    {text: "\nPlan:\n1. Acetaminofén 500 mg c/8h\n2. "}, {text: "Control en una semana", i: true},
-                    {text: "\n\u2022 "}, {text: "Ibuprofeno", s: true}, {text: " suspendido"}]})
+                storedText: JSON.stringify({"format": "mivra.richtext", "version": 1, "runs": [
+                    {"text": "Motivo de consulta: ", "b": true},
+                    {"text": "cefalea de tres días, peor en la mañana.\n"},
+                    {"text": "Alergias: ", "b": true}, {"text": "penicilina", "color": "#e5484d", "u": true},
+                    {"text": "\nPlan:\n1. Acetaminofén 500 mg c/8h\n2. "}, {"text": "Control en una semana", "i": true},
+                    {"text": "\n\u2022 "}, {"text": "Ibuprofeno", "s": true}, {"text": " suspendido"}]})
             }
             RichTextEditor {
                 width: 520
@@ -68,7 +68,7 @@ Rectangle {
         }
 
         Section {
-            title: "Patient name"
+            title: qsTranslate("Mivra", "Patient name")
             AutocompleteField {
                 width: 320
                 placeholder: qsTranslate("Mivra", "Patient name")
@@ -84,7 +84,7 @@ Rectangle {
         }
 
         Section {
-            title: "Dates"
+            title: qsTranslate("Mivra", "Dates")
             Row {
                 spacing: DesignSystem.spacing.xl
                 CalendarDateField {
@@ -115,7 +115,7 @@ Rectangle {
         }
 
         Section {
-            title: "Layout"
+            title: qsTranslate("Mivra", "Layout")
             FlowLayout {
                 width: 330
                 spacing: 7
@@ -150,7 +150,7 @@ Rectangle {
         }
 
         Section {
-            title: "Colours"
+            title: qsTranslate("Mivra", "Colours")
             Grid {
                 columns: 7
                 spacing: DesignSystem.spacing.xs
@@ -169,7 +169,7 @@ Rectangle {
         }
 
         Section {
-            title: "Symbols"
+            title: qsTranslate("Mivra", "Symbols")
             Grid {
                 columns: 10
                 spacing: DesignSystem.spacing.sm
