@@ -1,0 +1,455 @@
+#include "PatientDetail/EditorViewModel.h"
+#include "PatientDetail/EditorOpening.h"
+
+#include "Clinical/ClinicalTimelineService.h"
+#include "Clinical/PatientService.h"
+#include "Clinical/PatientServiceError.h"
+#include "Clinical/VisitService.h"
+#include "Domain/Uuid.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/AppLogger.h"
+#include "Infrastructure/EventBus.h"
+#include "Infrastructure/LogCategories.h"
+#include "Repositories/PatientRepository.h"
+#include "Repositories/VisitRepository.h"
+
+#include <QVariantMap>
+
+namespace mivra {
+
+namespace {
+
+constexpr qsizetype maxSuggestions = 4;
+
+bool isNameRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PatientServiceError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+EditorViewModel::EditorViewModel(Services services, EventBus &eventBus, Options options, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_eventBus(eventBus)
+    , m_options(std::move(options))
+    , m_newVisitDate(now())
+    , m_retryDelay(m_options.firstRetryDelay)
+    , m_notesDelay(m_options.clock, m_options.timerDrive, [this] { onNotesDelayPassed(); })
+    , m_retry(m_options.clock, m_options.timerDrive, [this] { onRetryDue(); })
+{
+}
+
+EditorViewModel::~EditorViewModel()
+{
+    // The queue's destructor waits for these stores.
+    flushNotes();
+    const QList<PendingNotes> failed = m_failedNotes.values();
+    m_failedNotes.clear();
+    for (const PendingNotes &notes : failed)
+        storeNotes(notes);
+}
+
+// -- State
+
+void EditorViewModel::setState(EditorState state)
+{
+    m_state = std::move(state);
+    refreshSaveState();
+    Q_EMIT stateChanged();
+}
+
+void EditorViewModel::setError(std::optional<AppError> error)
+{
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
+}
+
+void EditorViewModel::clearError()
+{
+    setError(std::nullopt);
+}
+
+void EditorViewModel::setNewPatientName(const QString &name)
+{
+    if (m_newPatientName == name)
+        return;
+    m_newPatientName = name;
+    Q_EMIT newPatientNameChanged();
+}
+
+void EditorViewModel::setSuggestions(QList<Patient> suggestions)
+{
+    if (m_newPatientSuggestions == suggestions)
+        return;
+    m_newPatientSuggestions = std::move(suggestions);
+    Q_EMIT newPatientSuggestionsChanged();
+}
+
+void EditorViewModel::setNewVisitDate(const QDateTime &date)
+{
+    if (m_newVisitDate == date)
+        return;
+    m_newVisitDate = date;
+    Q_EMIT newVisitDateChanged();
+}
+
+void EditorViewModel::setRichNotesText(const RichText &notes)
+{
+    if (m_richNotesText == notes)
+        return;
+    m_richNotesText = notes;
+    Q_EMIT richNotesTextChanged();
+}
+
+void EditorViewModel::setTimelineVisits(QList<Visit> visits)
+{
+    // Visits compare by identity and save time, which every store renews.
+    if (m_timelineVisits == visits)
+        return;
+    m_timelineVisits = std::move(visits);
+    Q_EMIT timelineVisitsChanged();
+}
+
+void EditorViewModel::setActiveTimelines(QList<ClinicalTimeline> timelines)
+{
+    // Follow-ups compare by identity only, so a changed note would look equal: always notify.
+    m_activeTimelines = std::move(timelines);
+    Q_EMIT activeTimelinesChanged();
+}
+
+void EditorViewModel::setCreatingVisit(bool creating)
+{
+    if (m_creatingVisit == creating)
+        return;
+    m_creatingVisit = creating;
+    Q_EMIT isCreatingVisitChanged();
+}
+
+void EditorViewModel::replaceTimelineVisit(const Visit &visit)
+{
+    for (Visit &listed : m_timelineVisits) {
+        if (listed.id == visit.id) {
+            listed = visit;
+            Q_EMIT timelineVisitsChanged();
+            return;
+        }
+    }
+}
+
+void EditorViewModel::reportFailure(const QString &operation, const std::exception_ptr &error)
+{
+    AppLogger::shared().error(QStringLiteral("database"), operation, error);
+    setError(AppError::databaseError(error));
+}
+
+void EditorViewModel::logSystem(const QString &message, const std::exception_ptr &error) const
+{
+    qCCritical(lcAppDatabase).noquote() << message.arg(AppError::localizedDescription(error));
+}
+
+// -- New visit
+
+void EditorViewModel::startCreating()
+{
+    flushNotes();
+    m_search.cancel();
+    setState(EditorState::creating());
+    setNewPatientName(QString());
+    setSuggestions({});
+    setNewVisitDate(now());
+    setRichNotesText(RichText());
+    setActiveTimelines({});
+}
+
+void EditorViewModel::clear()
+{
+    flushNotes();
+    m_search.cancel();
+    setState(EditorState::empty());
+    setNewPatientName(QString());
+    setSuggestions({});
+    setRichNotesText(RichText());
+    setActiveTimelines({});
+}
+
+void EditorViewModel::searchPatients(const QString &query)
+{
+    if (query.isEmpty()) {
+        m_search.cancel();
+        setSuggestions({});
+        return;
+    }
+    // A newer search replaces an older one still running, so the list follows the latest text.
+    m_search.run([patients = m_services.patients, query] { return patients->fetchByName(query).mid(0, maxSuggestions); },
+                 [this](QList<Patient> found) { setSuggestions(std::move(found)); },
+                 [this](const ErrorState &error) {
+                     qCCritical(lcAppDatabase).noquote() << QStringLiteral("Error searching for patient: %1").arg(error.description);
+                     setSuggestions({});
+                 });
+}
+
+void EditorViewModel::confirmNewVisit(const QString &suggestionId)
+{
+    std::optional<Patient> selected;
+    if (const std::optional<QUuid> id = Uuid::fromText(suggestionId)) {
+        for (const Patient &suggestion : std::as_const(m_newPatientSuggestions)) {
+            if (suggestion.id == *id)
+                selected = suggestion;
+        }
+    }
+    selectOrCreatePatient(selected);
+}
+
+void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &selected, NewVisitDone done)
+{
+    // Return and the field losing focus can both confirm: only the first one acts.
+    if (m_state.kind != EditorState::Kind::creating || m_creatingVisit) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    setCreatingVisit(true);
+
+    struct Created {
+        Patient patient;
+        bool patientIsNew = false;
+        std::optional<EditorOpening> opening;
+        std::exception_ptr visitError;
+    };
+    std::optional<Patient> earlier;
+    if (!selected && m_patientOfFailedCreation && m_patientOfFailedCreation->name == m_newPatientName.trimmed())
+        earlier = m_patientOfFailedCreation;
+
+    m_writes.run(
+        [services = m_services, selected, earlier, name = m_newPatientName, date = m_newVisitDate,
+         notes = m_richNotesText]() {
+            Created created;
+            if (selected) {
+                created.patient = services.patients->fetch(selected->id).value_or(*selected);
+            } else if (earlier && services.patients->fetch(earlier->id)) {
+                created.patient = *earlier;
+            } else {
+                created.patient = services.patientService->createPatient(name);
+                created.patientIsNew = true;
+            }
+            try {
+                // The visit takes the patient's most recent insurer as it is created, in one store.
+                const Visit visit = services.visitService->createVisit(created.patient.id, date, notes,
+                                                                       created.patient.mostRecentInsurer);
+                created.opening = EditorOpening::read(services, visit, created.patient);
+            } catch (...) {
+                created.visitError = std::current_exception();
+            }
+            return created;
+        },
+        [this, done, earlier](Created created) {
+            setCreatingVisit(false);
+            if (created.patientIsNew)
+                m_eventBus.send(AppEvent::patientCreated(created.patient));
+            if (created.visitError) {
+                if (created.patientIsNew || earlier)
+                    m_patientOfFailedCreation = created.patient;
+                reportFailure(QStringLiteral("selectOrCreatePatient (visit) failed"), created.visitError);
+                if (done)
+                    done(std::nullopt);
+                return;
+            }
+            m_patientOfFailedCreation.reset();
+            const Visit visit = *created.opening->visit;
+            m_eventBus.send(AppEvent::visitCreated(visit));
+            if (m_state.kind != EditorState::Kind::creating) {
+                // The doctor left the search while the visit was being created: it stays stored,
+                // announced, and is not forced open.
+                if (done)
+                    done(std::nullopt);
+                return;
+            }
+            m_load.cancel();
+            resetNotesForLoad(visit.richNotes);
+            applyOpening(*created.opening);
+            Q_EMIT newVisitOpened(created.patient, visit);
+            if (done)
+                done(std::make_pair(created.patient, visit));
+        },
+        [this, done](const std::exception_ptr &error) {
+            setCreatingVisit(false);
+            if (isNameRefusal(error))
+                setError(AppError::invalidPatientName());
+            else
+                reportFailure(QStringLiteral("selectOrCreatePatient (create) failed"), error);
+            if (done)
+                done(std::nullopt);
+        });
+}
+
+// -- Loading
+
+void EditorViewModel::resetNotesForLoad(const RichText &notes)
+{
+    // Whatever the doctor typed for the visit being left is stored now, not dropped.
+    flushNotes();
+    setRichNotesText(notes);
+}
+
+void EditorViewModel::applyOpening(const EditorOpening &opening)
+{
+    if (!opening.patient) {
+        qCCritical(lcAppError) << "Patient not found for visit — clearing stale selection";
+        setState(EditorState::empty());
+        setRichNotesText(RichText());
+        setTimelineVisits({});
+        m_eventBus.send(AppEvent::dataReloadRequested());
+        return;
+    }
+    const bool samePatient = m_state.patient && m_state.patient->id == opening.patient->id;
+    setTimelineVisits(opening.visits);
+    if (opening.timelines) {
+        setActiveTimelines(*opening.timelines);
+    } else {
+        // Another patient's follow-ups never stay on screen; the same patient's old list does.
+        if (!samePatient)
+            setActiveTimelines({});
+        reportFailure(QStringLiteral("loadActiveTimelines failed"), opening.timelinesError);
+    }
+    if (opening.visit)
+        setState(EditorState::editing(*opening.visit, *opening.patient));
+    else
+        setState(EditorState::viewing(*opening.patient));
+}
+
+void EditorViewModel::loadVisit(const Visit &visit, const std::optional<Patient> &patient)
+{
+    resetNotesForLoad(visit.richNotes);
+    refreshSaveState();
+    m_load.run([services = m_services, visit, patient] { return attempt([&] { return EditorOpening::read(services, visit, patient); }); },
+               [this](Attempt<EditorOpening> opening) {
+                   if (opening.error) {
+                       reportFailure(QStringLiteral("loadVisit failed"), opening.error);
+                       return;
+                   }
+                   // The stored visit is fresher than a copy handed over from a list.
+                   if (opening.value->visit)
+                       setRichNotesText(opening.value->visit->richNotes);
+                   applyOpening(*opening.value);
+               },
+               [](const ErrorState &) {});
+}
+
+void EditorViewModel::loadPatient(const Patient &patient)
+{
+    resetNotesForLoad(RichText());
+    if (!m_patientRecordings.isEmpty()) {
+        m_patientRecordings.clear();
+        Q_EMIT patientRecordingsChanged();
+    }
+    refreshSaveState();
+    m_load.run([services = m_services, patient] { return attempt([&] { return EditorOpening::readNewest(services, patient); }); },
+               [this](Attempt<EditorOpening> opening) {
+                   if (opening.error) {
+                       reportFailure(QStringLiteral("loadPatient failed"), opening.error);
+                       return;
+                   }
+                   if (opening.value->visit)
+                       setRichNotesText(opening.value->visit->richNotes);
+                   applyOpening(*opening.value);
+               },
+               [](const ErrorState &) {});
+}
+
+void EditorViewModel::refreshEditingVisit()
+{
+    if (m_state.kind != EditorState::Kind::editing)
+        return;
+    m_refresh.run([visits = m_services.visits, id = m_state.visit->id] { return visits->fetch(id); },
+                  [this](std::optional<Visit> fresh) {
+                      if (!fresh)
+                          return;
+                      replaceTimelineVisit(*fresh);
+                      if (m_state.isEditing(fresh->id))
+                          setState(EditorState::editing(*fresh, *m_state.patient));
+                  },
+                  [](const ErrorState &) {});
+}
+
+// -- For QML
+
+QString EditorViewModel::modeName() const
+{
+    switch (m_state.kind) {
+    case EditorState::Kind::viewing:
+        return QStringLiteral("viewing");
+    case EditorState::Kind::editing:
+        return QStringLiteral("editing");
+    case EditorState::Kind::creating:
+        return QStringLiteral("creating");
+    case EditorState::Kind::empty:
+        break;
+    }
+    return QStringLiteral("empty");
+}
+
+QString EditorViewModel::patientIdText() const
+{
+    return m_state.patient ? Uuid::toDatabaseText(m_state.patient->id) : QString();
+}
+
+QString EditorViewModel::editedVisitIdText() const
+{
+    return m_state.visit ? Uuid::toDatabaseText(m_state.visit->id) : QString();
+}
+
+QString EditorViewModel::saveStateName() const
+{
+    switch (m_saveState) {
+    case SaveState::saving:
+        return QStringLiteral("saving");
+    case SaveState::unsaved:
+        return QStringLiteral("unsaved");
+    case SaveState::saved:
+        break;
+    }
+    return QStringLiteral("saved");
+}
+
+QVariantList EditorViewModel::newPatientSuggestionList() const
+{
+    QVariantList list;
+    for (const Patient &patient : m_newPatientSuggestions) {
+        list.append(QVariantMap{
+            {QStringLiteral("id"), Uuid::toDatabaseText(patient.id)},
+            {QStringLiteral("name"), patient.name},
+            {QStringLiteral("visitCount"), patient.visitCount},
+            {QStringLiteral("lastVisitDate"), patient.lastVisitDate ? QVariant(*patient.lastVisitDate) : QVariant()},
+        });
+    }
+    return list;
+}
+
+QString EditorViewModel::richNotesStoredText() const
+{
+    return m_richNotesText.isEmpty() ? QString() : m_richNotesText.toStoredText();
+}
+
+void EditorViewModel::setRichNotesStoredText(const QString &stored)
+{
+    setRichNotesText(RichText::fromStoredText(stored));
+}
+
+QString EditorViewModel::errorDescription() const
+{
+    return m_error ? m_error->errorDescription() : QString();
+}
+
+QString EditorViewModel::errorSuggestion() const
+{
+    return m_error ? m_error->recoverySuggestion() : QString();
+}
+
+} // namespace mivra

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Mivra.UI
+
+// The round "⋯" button that opens a menu of its actions.
+AbstractButton {
+    id: root
+
+    default property alias items: menu.contentData
+
+    implicitWidth: 36
+    implicitHeight: 36
+    //: Overflow menu of the patient header and the visit editor
+    Accessible.name: qsTr("More options")
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: Accessible.name
+    hoverEnabled: true
+    onClicked: menu.popup(root, 0, root.height)
+
+    background: Rectangle {
+        radius: width / 2
+        color: Theme.controlBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+    contentItem: Text {
+        text: "\u22EF"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 18
+        font.weight: Font.DemiBold
+        color: Theme.secondaryText
+    }
+
+    Menu {
+        id: menu
+    }
+}

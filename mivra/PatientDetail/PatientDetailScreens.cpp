@@ -1,0 +1,67 @@
+#include "PatientDetail/PatientDetailScreens.h"
+
+#include "Container/MivraContainer.h"
+#include "Domain/Uuid.h"
+#include "Files/AttachmentService.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
+#include "Repositories/ProviderProfileRepository.h"
+#include "Repositories/RecordingRepository.h"
+#include "Repositories/VisitRepository.h"
+
+namespace mivra {
+
+PatientDetailScreens::PatientDetailScreens(Sources sources, EventBus &eventBus, EditorViewModel::Options options,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_editor(sources.editor, eventBus, options)
+    , m_visits(m_editor, sources.invoices)
+    , m_record(m_editor, sources.invoices, options.clock)
+    , m_visitEditor(m_editor, sources.profiles)
+{
+    connect(&m_editor, &EditorViewModel::newVisitOpened, this,
+            [this](const Patient &patient, const Visit &visit) { Q_EMIT visitEditorRequested(patient, visit); });
+    // The patient's last visit was deleted: back to the patient on their own.
+    connect(&m_editor, &EditorViewModel::editedVisitGone, this, &PatientDetailScreens::closeVisitEditorRequested);
+    connect(&m_visitEditor, &VisitEditorModel::closeRequested, this, &PatientDetailScreens::closeVisitEditorRequested);
+}
+
+PatientDetailScreens::Sources PatientDetailScreens::sourcesFrom(const MivraContainer &container)
+{
+    Sources sources;
+    sources.editor.visits = container.visitRepository().resolve();
+    sources.editor.patients = container.patientRepository().resolve();
+    sources.editor.patientService = container.patientService().resolve();
+    sources.editor.visitService = container.visitService().resolve();
+    sources.editor.attachments = container.attachmentService().resolve();
+    sources.editor.recordings = container.recordingRepository().resolve();
+    sources.editor.timelines = container.clinicalTimelineService().resolve();
+    sources.editor.files = container.fileStorageManager().resolve();
+    sources.invoices = container.insuranceInvoiceRepository().resolve();
+    sources.profiles = container.providerProfileRepository().resolve();
+    return sources;
+}
+
+void PatientDetailScreens::openVisitEditor(const QString &visitId)
+{
+    const std::optional<Patient> patient = m_editor.currentPatient();
+    if (!patient)
+        return;
+    if (visitId.isEmpty()) {
+        Q_EMIT visitEditorRequested(*patient, std::nullopt);
+        return;
+    }
+    const std::optional<QUuid> id = Uuid::fromText(visitId);
+    for (const Visit &visit : m_editor.timelineVisits()) {
+        if (id && visit.id == *id) {
+            Q_EMIT visitEditorRequested(*patient, visit);
+            return;
+        }
+    }
+}
+
+void PatientDetailScreens::requestPage(const QString &page)
+{
+    Q_EMIT pageRequested(page);
+}
+
+} // namespace mivra

@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+
+// The top of the patient record: avatar, name and chips, the rename and delete menu, and the
+// actions that start a visit or a follow-up.
+Item {
+    id: root
+
+    required property PatientDetailScreens screens
+    readonly property PatientRecordModel record: root.screens.record
+
+    implicitHeight: layout.implicitHeight + 22 + 18
+
+    component Chip: Rectangle {
+        id: chip
+        required property string label
+        property bool accent: false
+        visible: chip.label.length > 0
+        implicitWidth: chipText.implicitWidth + 18
+        implicitHeight: chipText.implicitHeight + 6
+        radius: 6
+        color: chip.accent ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09) : Theme.controlBackground
+        border.width: chip.accent ? 0 : 1
+        border.color: Theme.separator
+        Text {
+            id: chipText
+            anchors.centerIn: parent
+            text: chip.label
+            font.pixelSize: 12
+            font.weight: chip.accent ? Font.DemiBold : Font.Normal
+            color: chip.accent ? Theme.accent : Theme.secondaryText
+        }
+    }
+
+    ColumnLayout {
+        id: layout
+        visible: root.record.hasPatient
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        anchors.leftMargin: 26
+        anchors.rightMargin: 26
+        anchors.topMargin: 22
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 18
+            Avatar {
+                Layout.alignment: Qt.AlignTop
+                initials: root.record.initials
+                diameter: 58
+                letterSize: 21
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 7
+                Text {
+                    Layout.fillWidth: true
+                    text: root.record.name
+                    font.pixelSize: 23
+                    font.bold: true
+                    color: Theme.primaryText
+                    elide: Text.ElideRight
+                }
+                Row {
+                    spacing: 8
+                    Chip { label: root.record.ageChip }
+                    Chip { label: root.record.identityChip }
+                    Chip { label: root.record.insurerChip; accent: true }
+                }
+            }
+            OverflowMenuButton {
+                Layout.alignment: Qt.AlignTop
+                MenuItem {
+                    //: Edit patient name button and alert title
+                    text: qsTr("Edit Patient Name")
+                    onTriggered: {
+                        nameField.text = root.record.name
+                        renameDialog.open()
+                    }
+                }
+                MenuSeparator {}
+                MenuItem {
+                    //: Delete patient button label
+                    text: qsTr("Delete Patient")
+                    onTriggered: deleteDialog.open()
+                }
+            }
+        }
+
+        Row {
+            spacing: 8
+            GlassPrimaryButton {
+                //: New visit button label
+                text: qsTr("New Visit")
+                symbol: "plus"
+                //: New visit button help text
+                ToolTip.text: qsTr("Create a new visit for this patient")
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                onClicked: root.screens.openVisitEditor("")
+            }
+            SecondaryButton {
+                //: New reminder action pill
+                text: qsTr("Reminder")
+                symbol: "bell"
+                onClicked: root.screens.requestPage("newFollowUp:reminder")
+            }
+            SecondaryButton {
+                //: New pregnancy tracking action pill
+                text: qsTr("Pregnancy")
+                symbol: "waveform.path.ecg"
+                onClicked: root.screens.requestPage("newFollowUp:pregnancy")
+            }
+            SecondaryButton {
+                //: New custom tracking action pill
+                text: qsTr("Custom")
+                symbol: "slider.horizontal.3"
+                onClicked: root.screens.requestPage("newFollowUp:custom")
+            }
+        }
+    }
+
+    Dialog {
+        id: renameDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 360
+        //: Edit patient name button and alert title
+        title: qsTr("Edit Patient Name")
+        contentItem: TextField {
+            id: nameField
+            //: Patient name field accessibility label
+            placeholderText: qsTr("Patient name")
+            Accessible.name: placeholderText
+            onAccepted: if (root.record.canRename(text)) renameDialog.accept()
+        }
+        footer: DialogButtonBox {
+            Button {
+                //: Cancel button
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                //: Save button
+                text: qsTr("Save")
+                enabled: root.record.canRename(nameField.text)
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: root.record.rename(nameField.text)
+    }
+
+    Dialog {
+        id: deleteDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 400
+        //: Delete patient alert title
+        title: qsTr("Delete Patient?")
+        contentItem: Label {
+            wrapMode: Text.WordWrap
+            text: root.record.deleteConfirmation()
+        }
+        footer: DialogButtonBox {
+            Button {
+                //: Cancel button
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                //: Delete button
+                text: qsTr("Delete")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    deleteDialog.close()
+                    root.screens.editor.deletePatient()
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: root.screens
+        function onClinicalTimelineDidUpdate() { root.screens.editor.loadActiveTimelines() }
+    }
+}

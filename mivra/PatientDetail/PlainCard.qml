@@ -1,0 +1,12 @@
+import QtQuick
+import Mivra.UI
+
+// A rounded card on the control background with a hairline border.
+Rectangle {
+    property real cornerRadius: 11
+
+    radius: cornerRadius
+    color: Theme.controlBackground
+    border.width: 1
+    border.color: Theme.separator
+}

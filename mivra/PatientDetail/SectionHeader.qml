@@ -1,0 +1,11 @@
+import QtQuick
+import Mivra.UI
+
+// A section's title: upper case, small and bold, in the secondary colour.
+Text {
+    font.pixelSize: 11
+    font.bold: true
+    font.letterSpacing: 0.5
+    font.capitalization: Font.AllUppercase
+    color: Theme.secondaryText
+}

@@ -1,0 +1,451 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+
+// The visit editor: the patient's context on the left (back to the record, open follow-ups, the
+// visits), the edited visit on the right (type, date, insurer, notes saved automatically,
+// attachments) with the actions to leave and to generate the claim.
+Item {
+    id: root
+
+    required property PatientDetailScreens screens
+    readonly property EditorViewModel editor: root.screens.editor
+    readonly property VisitEditorModel model: root.screens.visitEditor
+    // The notes editor, for tests that type into it.
+    readonly property Item notesEditor: contentLoader.item ? contentLoader.item.notesEditor : null
+
+    implicitHeight: 560
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // -- The context rail
+        ScrollView {
+            Layout.preferredWidth: 250
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: 250 - 28
+                x: 14
+                y: 14
+                spacing: 18
+
+                AbstractButton {
+                    //: Back to patient record
+                    Accessible.name: qsTr("Back to record")
+                    implicitWidth: backLabel.implicitWidth
+                    implicitHeight: backLabel.implicitHeight
+                    contentItem: Row {
+                        id: backLabel
+                        spacing: 4
+                        Symbol { name: "chevron.left"; size: 13; weight: "bold"; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: qsTr("Back to record")
+                            font.pixelSize: 13
+                            font.bold: true
+                            color: Theme.accent
+                        }
+                    }
+                    onClicked: root.model.close()
+                }
+
+                ColumnLayout {
+                    visible: root.screens.record.followUps.length > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader {
+                        //: Context rail section
+                        text: qsTr("Follow-ups")
+                    }
+                    Repeater {
+                        model: root.screens.record.followUps
+                        delegate: PlainCard {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            cornerRadius: 10
+                            implicitHeight: followUpText.implicitHeight + 18
+                            Column {
+                                id: followUpText
+                                x: 10
+                                y: 9
+                                width: parent.width - 20
+                                Text { text: parent.parent.modelData.title; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.primaryText }
+                                Text { text: parent.parent.modelData.progress; font.pixelSize: 11; color: Theme.secondaryText; width: parent.width; elide: Text.ElideRight }
+                            }
+                            TapHandler { onTapped: root.screens.requestPage("history") }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        SectionHeader {
+                            //: Context rail visits section
+                            text: qsTr("Visits")
+                        }
+                        Item { Layout.fillWidth: true }
+                        AbstractButton {
+                            //: New visit action
+                            readonly property string label: "+ " + qsTr("New")
+                            Accessible.name: label
+                            implicitWidth: newLabel.implicitWidth
+                            implicitHeight: newLabel.implicitHeight
+                            contentItem: Text {
+                                id: newLabel
+                                text: parent.label
+                                font.pixelSize: 11
+                                font.bold: true
+                                color: Theme.accent
+                            }
+                            onClicked: root.model.newVisit()
+                        }
+                    }
+                    Repeater {
+                        model: root.screens.visits
+                        delegate: VisitRailRow {
+                            required property string visitId
+                            Layout.fillWidth: true
+                            onOpened: root.model.openVisit(visitId)
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: Theme.separator
+        }
+
+        // -- The editor column
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 15
+                Layout.bottomMargin: 15
+                spacing: 14
+                Item {
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    Avatar { anchors.centerIn: parent; initials: root.model.initials }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.model.patientName
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: Theme.primaryText
+                    elide: Text.ElideRight
+                }
+            }
+            Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.separator }
+
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                clip: true
+                Loader {
+                    id: contentLoader
+                    width: scroll.availableWidth
+                    active: root.model.ready
+                    sourceComponent: editedVisit
+                }
+            }
+
+            Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.separator }
+
+            // -- Footer
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: footer.implicitHeight + 26
+                color: Theme.controlBackground
+                RowLayout {
+                    id: footer
+                    anchors.fill: parent
+                    anchors.leftMargin: 24
+                    anchors.rightMargin: 24
+                    spacing: 9
+                    Row {
+                        spacing: 5
+                        Symbol {
+                            visible: root.editor.notesSaveFailing
+                            name: "exclamationmark.triangle.fill"
+                            size: 12
+                            color: Theme.warning
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            objectName: "saveStatus"
+                            text: root.editor.notesSaveFailing
+                                  //: Footer of the visit editor while the notes could not be stored and a retry waits
+                                  ? qsTr("Notes not saved yet — retrying")
+                                  //: Autosave indicator
+                                  : qsTr("Saves automatically")
+                            font.pixelSize: 11.5
+                            color: root.editor.notesSaveFailing ? Theme.warning : Theme.tertiaryText
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    SecondaryButton {
+                        //: Save and return button
+                        text: qsTr("Save and return")
+                        onClicked: root.model.close()
+                    }
+                    PrimaryButton {
+                        //: Generate claim button
+                        text: qsTr("Generate claim")
+                        symbol: "doc.badge.plus"
+                        onClicked: root.screens.requestPage("claimForm")
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: editedVisit
+
+        ColumnLayout {
+            readonly property alias notesEditor: notes
+            spacing: 17
+
+            Item { Layout.preferredHeight: 4 - 17 }
+
+            // Title row
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Row {
+                    spacing: 8
+                    Text {
+                        text: root.model.title
+                        font.pixelSize: 20
+                        font.bold: true
+                        color: Theme.primaryText
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Rectangle {
+                        width: badge.implicitWidth + 18
+                        height: badge.implicitHeight + 6
+                        radius: 7
+                        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09)
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            id: badge
+                            anchors.centerIn: parent
+                            //: Editing-here badge
+                            text: qsTr("Editing here")
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: Theme.accent
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                OverflowMenuButton {
+                    MenuItem {
+                        //: Delete visit menu item
+                        text: qsTr("Delete visit")
+                        onTriggered: deleteDialog.open()
+                    }
+                }
+            }
+
+            // Visit type
+            ColumnLayout {
+                Layout.leftMargin: 24
+                spacing: 9
+                SectionHeader {
+                    //: Visit type section header
+                    text: qsTr("Visit type")
+                }
+                VisitTypeChips {
+                    options: root.model.visitTypeNames
+                    selectedIndex: root.model.visitTypeIndex
+                    onChosen: (index) => root.model.selectType(index)
+                }
+            }
+
+            // Date and insurer
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                spacing: 10
+                FieldCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    //: Date/time field label
+                    label: qsTr("Date and time")
+                    EditableDate {
+                        date: root.model.visitDate
+                        showsTime: true
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        onCommitted: (newDate) => root.model.commitDate(newDate)
+                    }
+                }
+                FieldCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    //: Insurer field label
+                    label: qsTr("Insurer")
+                    AbstractButton {
+                        id: insurerButton
+                        implicitWidth: insurerLabel.implicitWidth
+                        implicitHeight: insurerLabel.implicitHeight
+                        Accessible.name: qsTr("Insurer") + ": " + insurerText.text
+                        onClicked: insurerMenu.popup(insurerButton, 0, insurerButton.height)
+                        contentItem: Row {
+                            id: insurerLabel
+                            spacing: 4
+                            Text {
+                                id: insurerText
+                                //: No insurer selected
+                                text: root.model.insurerName.length > 0 ? root.model.insurerName : qsTr("No insurer")
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                                color: Theme.primaryText
+                            }
+                            Symbol { name: "chevron.up.chevron.down"; size: 10; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        Menu {
+                            id: insurerMenu
+                            MenuItem {
+                                text: qsTr("No insurer")
+                                onTriggered: root.model.selectInsurer("")
+                            }
+                            MenuSeparator {}
+                            Instantiator {
+                                model: root.model.insurerOptions
+                                delegate: MenuItem {
+                                    required property var modelData
+                                    text: modelData.name
+                                    onTriggered: root.model.selectInsurer(modelData.key)
+                                }
+                                onObjectAdded: (index, object) => insurerMenu.insertItem(index + 2, object)
+                                onObjectRemoved: (index, object) => insurerMenu.removeItem(object)
+                            }
+                            MenuSeparator {}
+                            MenuItem {
+                                //: Add an insurer not in the list, opens Settings
+                                text: qsTr("Add insurer…")
+                                onTriggered: root.screens.requestPage("insuranceSettings")
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Clinical notes
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                spacing: 9
+                SectionHeader {
+                    //: Clinical notes section header
+                    text: qsTr("Clinical notes")
+                }
+                RichTextEditor {
+                    id: notes
+                    objectName: "notesEditor"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(260, implicitHeight)
+                    minHeight: 200
+                    //: Rich text editor placeholder
+                    placeholder: qsTr("Start typing your notes…")
+                    storedText: root.model.notes
+                    onEdited: root.model.editNotes(storedText)
+                }
+            }
+
+            // Attachments
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 20
+                spacing: 9
+                SectionHeader {
+                    //: Attachments section header
+                    text: qsTr("Attachments")
+                }
+                Text {
+                    visible: root.model.attachmentNames.length === 0
+                    //: The visit has no attachments
+                    text: qsTr("No attachments")
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
+                Repeater {
+                    model: root.model.attachmentNames
+                    delegate: Text {
+                        required property string modelData
+                        text: modelData
+                        font.pixelSize: 12
+                        color: Theme.primaryText
+                    }
+                }
+            }
+
+            Dialog {
+                id: deleteDialog
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
+                width: 400
+                //: Delete visit confirmation title
+                title: qsTr("Delete this visit?")
+                contentItem: Label {
+                    wrapMode: Text.WordWrap
+                    //: Delete visit confirmation message
+                    text: qsTr("This permanently deletes this visit's notes and attachments. This cannot be undone.")
+                }
+                footer: DialogButtonBox {
+                    Button {
+                        //: Cancel button
+                        text: qsTr("Cancel")
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                    Button {
+                        //: Delete button
+                        text: qsTr("Delete")
+                        DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                        onClicked: {
+                            deleteDialog.close()
+                            root.model.deleteVisit()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ErrorAlert {
+        editor: root.editor
+    }
+}

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Mivra.UI
+
+// The visit types side by side in one row; the selected one tinted. Every click reports its type,
+// also on the selected chip; the look follows `selectedIndex` as the owner passes it.
+Row {
+    id: root
+
+    required property var options
+    property int selectedIndex: -1
+
+    signal chosen(int index)
+
+    spacing: 7
+
+    Repeater {
+        model: root.options
+        delegate: AbstractButton {
+            id: chip
+            required property string modelData
+            required property int index
+            readonly property bool selected: chip.index === root.selectedIndex
+
+            implicitWidth: label.implicitWidth + 28
+            implicitHeight: label.implicitHeight + 16
+            Accessible.name: chip.modelData
+            Accessible.checkable: true
+            Accessible.checked: chip.selected
+            onClicked: root.chosen(chip.index)
+
+            background: Rectangle {
+                radius: 10
+                color: chip.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09) : Theme.controlBackground
+                border.width: 1
+                border.color: chip.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.42) : Theme.separator
+            }
+            contentItem: Text {
+                id: label
+                text: chip.modelData
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 12.5
+                font.weight: chip.selected ? Font.Bold : Font.DemiBold
+                color: chip.selected ? Theme.accent : Theme.secondaryText
+            }
+        }
+    }
+}

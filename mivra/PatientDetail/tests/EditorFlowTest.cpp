@@ -1,0 +1,250 @@
+#include "EditorTestFixture.h"
+
+namespace mivra {
+namespace {
+
+using Kind = AppEvent::Kind;
+
+class EditorFlowTest : public test::EditorTestFixture
+{
+protected:
+    std::optional<std::pair<Patient, Visit>> confirm(const std::optional<Patient> &selected = std::nullopt)
+    {
+        std::optional<std::pair<Patient, Visit>> result;
+        model->selectOrCreatePatient(selected, [&](auto created) { result = std::move(created); });
+        settle();
+        return result;
+    }
+
+    void search(const QString &text)
+    {
+        model->searchPatients(text);
+        settle();
+    }
+
+    QStringList suggestionNames() const
+    {
+        QStringList names;
+        for (const Patient &patient : model->newPatientSuggestions())
+            names.append(patient.name);
+        return names;
+    }
+};
+
+TEST_F(EditorFlowTest, SuggestsAtMostFourPatientsInNameOrder)
+{
+    for (const char *name : {"Ana Gil", "Ana Ruiz", "Ana Díaz", "Ana Mora", "Ana Peña", "Ana Soto", "Ana Luna"})
+        patientService->createPatient(QString::fromUtf8(name));
+    model->startCreating();
+
+    search(QStringLiteral("Ana "));
+    EXPECT_EQ(suggestionNames(),
+              (QStringList{QStringLiteral("Ana Díaz"), QStringLiteral("Ana Gil"), QStringLiteral("Ana Luna"),
+                           QStringLiteral("Ana Mora")}));
+    search(QStringLiteral("Ana Gil"));
+    EXPECT_EQ(suggestionNames(), QStringList{QStringLiteral("Ana Gil")});
+    search(QString());
+    EXPECT_TRUE(suggestionNames().isEmpty());
+}
+
+struct NameCase {
+    const char *label;
+    QString name;
+    bool accepted;
+};
+
+class EditorNewPatientNameTest : public EditorFlowTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(EditorNewPatientNameTest, TheNewPatientsNameIsCheckedBeforeAnythingIsStored)
+{
+    const qint64 patientsBefore = patients->count();
+    model->startCreating();
+    model->setNewPatientName(GetParam().name);
+    const auto created = confirm();
+    EXPECT_EQ(created.has_value(), GetParam().accepted);
+    EXPECT_EQ(patients->count(), patientsBefore + (GetParam().accepted ? 1 : 0));
+    if (GetParam().accepted) {
+        EXPECT_EQ(events, (QList<Kind>{Kind::patientCreated, Kind::visitCreated}));
+        EXPECT_EQ(model->state().kind, EditorState::Kind::editing);
+    } else {
+        EXPECT_TRUE(events.isEmpty());
+        ASSERT_TRUE(model->hasError());
+        EXPECT_EQ(model->error()->errorCase(), AppError::Case::invalidPatientName);
+        EXPECT_EQ(model->state().kind, EditorState::Kind::creating);
+    }
+}
+
+// "é" written as e and a combining accent is one character of the name.
+const QString graphemes100 = QString(99, QLatin1Char('a')) + QStringLiteral("e\u0301");
+INSTANTIATE_TEST_SUITE_P(Names, EditorNewPatientNameTest,
+                         ::testing::Values(NameCase{"blank", QStringLiteral("   "), false},
+                                           NameCase{"empty", QString(), false},
+                                           NameCase{"hundred", graphemes100, true},
+                                           NameCase{"hundredAndOne", graphemes100 + QLatin1Char('b'), false}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(EditorFlowTest, APickedPatientsVisitInheritsTheirInsurerAndCarriesTheTypedDateAndNotes)
+{
+    model->startCreating();
+    const QDateTime date = practice.now().addSecs(1800);
+    model->setNewVisitDate(date);
+    model->setRichNotesText(RichText(QStringLiteral("Primera consulta")));
+    const auto created = confirm(practice.maria);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(events, QList<Kind>{Kind::visitCreated}) << "no patient is created for a pick";
+
+    const Visit visit = stored(created->second.id);
+    EXPECT_EQ(visit.patientId, practice.maria.id);
+    EXPECT_EQ(visit.insurer, Insurer::humano);
+    EXPECT_EQ(visit.date, date);
+    EXPECT_EQ(visit.plainNotes(), QStringLiteral("Primera consulta"));
+    EXPECT_EQ(visit.visitType, VisitType::consultation);
+    EXPECT_TRUE(model->state().isEditing(visit.id));
+    EXPECT_EQ(model->timelineVisits().size(), 4);
+}
+
+TEST_F(EditorFlowTest, ADoubleConfirmationCreatesOnePatientAndOneVisit)
+{
+    const qint64 patientsBefore = patients->count();
+    const qint64 visitsBefore = visits->count();
+    model->startCreating();
+    model->setNewPatientName(QStringLiteral("Rosa Almonte"));
+    model->selectOrCreatePatient(std::nullopt); // Return
+    model->selectOrCreatePatient(std::nullopt); // and the field losing focus
+    settle();
+    EXPECT_EQ(patients->count(), patientsBefore + 1);
+    EXPECT_EQ(visits->count(), visitsBefore + 1);
+}
+
+TEST_F(EditorFlowTest, ARetryAfterAFailedVisitUsesThePatientAlreadyCreated)
+{
+    const qint64 patientsBefore = patients->count();
+    model->startCreating();
+    model->setNewPatientName(QStringLiteral("Rosa Almonte"));
+    visitService->failingCreations = 1;
+    EXPECT_FALSE(confirm());
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::databaseError);
+    EXPECT_EQ(model->state().kind, EditorState::Kind::creating);
+
+    const auto created = confirm();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(patients->count(), patientsBefore + 1);
+    EXPECT_EQ(events, (QList<Kind>{Kind::patientCreated, Kind::visitCreated}));
+}
+
+TEST_F(EditorFlowTest, OpeningAPatientLandsOnTheirNewestVisitOrOnThemAlone)
+{
+    model->loadPatient(practice.maria);
+    settle();
+    EXPECT_TRUE(model->state().isEditing(practice.visitsNewestFirst.first().id));
+    ASSERT_EQ(model->timelineVisits().size(), 3);
+    EXPECT_GT(model->timelineVisits().at(0).date, model->timelineVisits().at(1).date);
+
+    model->loadPatient(practice.lucia);
+    settle();
+    EXPECT_EQ(model->state().kind, EditorState::Kind::viewing);
+    EXPECT_TRUE(model->timelineVisits().isEmpty());
+    EXPECT_TRUE(model->richNotesText().isEmpty());
+}
+
+TEST_F(EditorFlowTest, AVisitWhosePatientWasDeletedClearsTheEditorAndAsksForAReload)
+{
+    const Visit visitOfJose = *std::find_if(practice.visitsNewestFirst.cbegin(), practice.visitsNewestFirst.cend(),
+                                            [&](const Visit &visit) { return visit.patientId == practice.jose.id; });
+    openVisit(practice.visitsNewestFirst.first());
+    patientService->deletePatient(practice.jose.id);
+    model->loadVisit(visitOfJose);
+    settle();
+    EXPECT_EQ(model->state().kind, EditorState::Kind::empty);
+    EXPECT_TRUE(model->timelineVisits().isEmpty());
+    EXPECT_EQ(events.last(), Kind::dataReloadRequested);
+    EXPECT_FALSE(model->hasError());
+}
+
+TEST_F(EditorFlowTest, DeletingTheOpenVisitOpensTheNewestRemainingOne)
+{
+    const QList<Visit> ofMaria = visits->fetchByPatientID(practice.maria.id);
+    ASSERT_EQ(ofMaria.size(), 3);
+    openVisit(ofMaria.first());
+    model->deleteVisit(ofMaria.first().id);
+    settle();
+    EXPECT_TRUE(model->state().isEditing(ofMaria.at(1).id));
+    EXPECT_EQ(model->timelineVisits().size(), 2);
+    EXPECT_EQ(events.last(), Kind::visitDeleted);
+    EXPECT_FALSE(visits->fetch(practice.visitsNewestFirst.first().id));
+}
+
+TEST_F(EditorFlowTest, DeletingAPatientsLastVisitShowsThePatientAlone)
+{
+    model->loadPatient(practice.jose);
+    settle();
+    const QUuid visitId = model->state().visit->id;
+    bool gone = false;
+    QObject::connect(model.get(), &EditorViewModel::editedVisitGone, [&] { gone = true; });
+    model->deleteVisit(visitId);
+    settle();
+    EXPECT_EQ(model->state().kind, EditorState::Kind::viewing);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(events.last(), Kind::visitDeleted);
+}
+
+TEST_F(EditorFlowTest, RenamingKeepsTheOpenVisitAndRefusesABlankName)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    model->updatePatientName(QStringLiteral("  María José Peña  "));
+    settle();
+    EXPECT_EQ(model->state().patient->name, QStringLiteral("María José Peña"));
+    EXPECT_TRUE(model->state().isEditing(practice.visitsNewestFirst.first().id));
+    EXPECT_EQ(events, QList<Kind>{Kind::patientUpdated});
+
+    model->updatePatientName(QStringLiteral(" "));
+    settle();
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::invalidPatientName);
+    EXPECT_EQ(patients->fetch(practice.maria.id)->name, QStringLiteral("María José Peña"));
+}
+
+TEST_F(EditorFlowTest, ANewVisitForTheOpenPatientTakesTheirInsurer)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    model->createNewVisit();
+    settle();
+    ASSERT_EQ(model->state().kind, EditorState::Kind::editing);
+    const Visit created = *model->state().visit;
+    EXPECT_EQ(created.insurer, Insurer::humano);
+    EXPECT_EQ(created.date, practice.now());
+    EXPECT_FALSE(created.hasNotes());
+    EXPECT_EQ(model->timelineVisits().first().id, created.id);
+    EXPECT_EQ(events, QList<Kind>{Kind::visitCreated});
+}
+
+TEST_F(EditorFlowTest, DeletingTheOpenPatientEmptiesTheEditor)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    model->deletePatient();
+    settle();
+    EXPECT_EQ(model->state().kind, EditorState::Kind::empty);
+    EXPECT_TRUE(model->timelineVisits().isEmpty());
+    EXPECT_FALSE(patients->fetch(practice.maria.id));
+    EXPECT_EQ(events, QList<Kind>{Kind::patientDeleted});
+}
+
+TEST_F(EditorFlowTest, AFailedVisitEditKeepsTheStoredValuesAndReports)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    visitService->failingStores = 1;
+    bool failed = false;
+    QObject::connect(model.get(), &EditorViewModel::visitEditFailed, [&] { failed = true; });
+    model->updateVisitType(practice.visitsNewestFirst.first().id, VisitType::emergency);
+    settle();
+    EXPECT_TRUE(failed);
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->state().visit->visitType, VisitType::consultation);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+} // namespace
+} // namespace mivra

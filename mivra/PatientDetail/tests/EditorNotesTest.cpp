@@ -1,0 +1,193 @@
+#include "EditorTestFixture.h"
+
+namespace mivra {
+namespace {
+
+using SaveState = EditorViewModel::SaveState;
+
+class EditorNotesTest : public test::EditorTestFixture
+{
+protected:
+    Visit newest() const { return practice.visitsNewestFirst.first(); }
+};
+
+TEST_F(EditorNotesTest, TenKeystrokesHalfASecondApartGiveOneStoreASecondAfterTheLast)
+{
+    openVisit(newest());
+    QString typed;
+    for (int key = 0; key < 10; ++key) {
+        typed += QLatin1Char('a' + key);
+        model->scheduleNotesSave(newest().id, RichText(typed));
+        EXPECT_EQ(model->saveStateValue(), SaveState::unsaved);
+        advance(500);
+        settle();
+        EXPECT_EQ(visitService->stores, 0) << "after keystroke " << key;
+    }
+    advance(499);
+    settle();
+    EXPECT_EQ(visitService->stores, 0);
+    advance(1);
+    settle();
+    EXPECT_EQ(visitService->stores, 1);
+    EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+    EXPECT_EQ(stored(newest().id).plainNotes(), typed);
+    EXPECT_EQ(model->state().visit->plainNotes(), typed) << "the stored visit replaces the edited one";
+}
+
+TEST_F(EditorNotesTest, AKeystrokeDuringAStoreStaysUnsavedUntilTheNextStore)
+{
+    openVisit(newest());
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor")));
+    visitService->holdNextStore();
+    advance(1000);
+    EXPECT_EQ(model->saveStateValue(), SaveState::saving);
+
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor torácico")));
+    visitService->release();
+    settle();
+    EXPECT_EQ(visitService->stores, 1);
+    EXPECT_EQ(model->saveStateValue(), SaveState::unsaved) << "newer text is still waiting";
+
+    advance(1000);
+    settle();
+    EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Dolor torácico"));
+}
+
+TEST_F(EditorNotesTest, AFailedStoreStaysUnsavedAndIsRetried)
+{
+    openVisit(newest());
+    visitService->failingStores = 2;
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Fiebre de 3 días")));
+    advance(1000);
+    settle();
+    EXPECT_EQ(model->saveStateValue(), SaveState::unsaved);
+    EXPECT_TRUE(model->notesSaveFailing());
+    EXPECT_FALSE(model->hasError()) << "the footer shows it; no alert for the visit on screen";
+
+    advance(2000); // first retry, fails again
+    settle();
+    EXPECT_EQ(visitService->stores, 2);
+    EXPECT_TRUE(model->notesSaveFailing());
+
+    advance(3999); // the delay doubled
+    settle();
+    EXPECT_EQ(visitService->stores, 2);
+    advance(1);
+    settle();
+    EXPECT_EQ(visitService->stores, 3);
+    EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+    EXPECT_FALSE(model->notesSaveFailing());
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Fiebre de 3 días"));
+}
+
+TEST_F(EditorNotesTest, NewerTextReplacesAFailedStoreWaitingForItsRetry)
+{
+    openVisit(newest());
+    visitService->failingStores = 1;
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Tos")));
+    advance(1000);
+    settle();
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Tos seca")));
+    advance(1000);
+    settle();
+    advance(30000); // no retry of the older text follows
+    settle();
+    EXPECT_EQ(visitService->stores, 2);
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Tos seca"));
+    EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+}
+
+// Leaving the visit within the second must not drop what was typed in it.
+TEST_F(EditorNotesTest, LeavingTheVisitWithinTheSecondStoresTheTypedNotes)
+{
+    const Visit earlier = practice.visitsNewestFirst.at(1);
+    const struct {
+        const char *name;
+        std::function<void(EditorViewModel &)> leave;
+    } ways[] = {
+        {"another visit", [&](EditorViewModel &m) { m.loadVisit(earlier); }},
+        {"another patient", [&](EditorViewModel &m) { m.loadPatient(practice.jose); }},
+        {"the new-visit search", [](EditorViewModel &m) { m.startCreating(); }},
+        {"closing the editor", [](EditorViewModel &m) { m.flushNotes(); }},
+    };
+    int round = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        openVisit(newest());
+        const QString text = QStringLiteral("Control %1").arg(++round);
+        model->scheduleNotesSave(newest().id, RichText(text));
+        advance(300);
+        way.leave(*model);
+        settle();
+        EXPECT_EQ(stored(newest().id).plainNotes(), text);
+        EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+    }
+}
+
+TEST_F(EditorNotesTest, ClosingTheWindowStoresNotesStillWaiting)
+{
+    openVisit(newest());
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Última frase")));
+    model.reset();
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Última frase"));
+}
+
+TEST_F(EditorNotesTest, NotesAreNeverStoredIntoAVisitOtherThanTheEditedOne)
+{
+    openVisit(newest());
+    const Visit other = practice.visitsNewestFirst.at(1);
+    model->scheduleNotesSave(other.id, RichText(QStringLiteral("texto de otra consulta")));
+    EXPECT_EQ(model->saveStateValue(), SaveState::saved);
+    advance(1000);
+    settle();
+    EXPECT_EQ(visitService->stores, 0);
+
+    model->startCreating();
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("x")));
+    advance(1000);
+    settle();
+    EXPECT_EQ(visitService->stores, 0);
+}
+
+TEST_F(EditorNotesTest, RevisionsFollowTheVisitServiceRule)
+{
+    openVisit(newest());
+    const qsizetype before = visitService->revisions(newest().id).size();
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Primera nota")));
+    advance(1000);
+    settle();
+    const qsizetype afterFirst = visitService->revisions(newest().id).size();
+
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Primera nota, corregida")));
+    advance(1000);
+    settle();
+    EXPECT_EQ(visitService->revisions(newest().id).size(), afterFirst) << "a small edit within a minute";
+
+    model->scheduleNotesSave(newest().id, RichText(QString(250, QLatin1Char('x'))));
+    advance(1000);
+    settle();
+    EXPECT_EQ(visitService->revisions(newest().id).size(), afterFirst + 1) << "the length changed by more than 200";
+    EXPECT_GE(afterFirst, before);
+}
+
+// An insurer or date change and a notes save made together both stay, in either order.
+TEST_F(EditorNotesTest, ConcurrentEditsOfOneVisitKeepBothChanges)
+{
+    openVisit(newest());
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Notas nuevas")));
+    model->updateVisitInsurer(newest().id, Insurer::senasa);
+    advance(1000);
+    model->updateVisitDate(newest().id, practice.now().addSecs(-7200));
+    settle();
+
+    const Visit visit = stored(newest().id);
+    EXPECT_EQ(visit.plainNotes(), QStringLiteral("Notas nuevas"));
+    EXPECT_EQ(visit.insurer, Insurer::senasa);
+    EXPECT_EQ(visit.date, practice.now().addSecs(-7200));
+    EXPECT_EQ(model->state().visit->insurer, Insurer::senasa);
+    EXPECT_EQ(model->state().visit->plainNotes(), QStringLiteral("Notas nuevas"));
+}
+
+} // namespace
+} // namespace mivra

@@ -1,0 +1,49 @@
+#include "PatientDetail/VisitClaimStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+InsuranceInvoice generated(const QUuid &visit, int updatedMinute, int attachedMinute, double amount)
+{
+    InsuranceInvoice invoice;
+    invoice.id = QUuid::createUuid();
+    invoice.linkedVisitId = visit;
+    invoice.formDataJSON = QStringLiteral("{}");
+    invoice.amountClaimed = amount;
+    invoice.updatedAt = QDateTime(QDate(2026, 3, 1), QTime(9, updatedMinute), Qt::UTC);
+    invoice.attachedAt = QDateTime(QDate(2026, 3, 1), QTime(8, attachedMinute), Qt::UTC);
+    return invoice;
+}
+
+// Invoices as the repository gives them: most recently attached first.
+TEST(VisitClaimStatusTest, TheLatestUpdatedClaimWinsAndTiesGoToTheLastAttached)
+{
+    const QUuid visit = QUuid::createUuid();
+    InsuranceInvoice plain = generated(visit, 50, 59, 1);
+    plain.formDataJSON.reset();
+    const QList<InsuranceInvoice> invoices{plain, generated(visit, 10, 30, 1500), generated(visit, 20, 10, 2500),
+                                           generated(visit, 20, 5, 3500)};
+    EXPECT_EQ(claimStatusOf(invoices)->amount, 2500);
+    EXPECT_EQ(claimStatusesOf(invoices).value(visit).amount, 2500);
+}
+
+TEST(VisitClaimStatusTest, InvoicesWithoutClaimFormDataAreNoClaim)
+{
+    const QUuid visit = QUuid::createUuid();
+    InsuranceInvoice plain = generated(visit, 1, 1, 100);
+    plain.formDataJSON.reset();
+    EXPECT_FALSE(claimStatusOf({plain}));
+    EXPECT_TRUE(claimStatusesOf({plain}).isEmpty());
+
+    InsuranceInvoice bare = generated(visit, 1, 1, 0);
+    bare.amountClaimed.reset();
+    const auto status = claimStatusOf({bare});
+    ASSERT_TRUE(status) << "a generated claim without amount or insurer is still a claim";
+    EXPECT_FALSE(status->amount);
+    EXPECT_FALSE(status->insurer);
+}
+
+} // namespace
+} // namespace mivra
