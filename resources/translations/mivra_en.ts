@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AgendaRailView</name>
+    <message>
+        <source>Agenda</source>
+        <extracomment>Home right rail title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open full agenda</source>
+        <extracomment>Home Agenda rail action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppMenuBar</name>
     <message>
         <source>&amp;File</source>
@@ -88,10 +111,51 @@
     </message>
 </context>
 <context>
+    <name>ErrorAlert</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ErrorDialog</name>
     <message>
         <source>Error</source>
         <extracomment>Error alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HomeView</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Visit Home toolbar title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new visit</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good morning</source>
+        <extracomment>Home greeting before noon</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good afternoon</source>
+        <extracomment>Home greeting during the afternoon</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good evening</source>
+        <extracomment>Home greeting in the evening</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1874,7 +1938,70 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
-        <extracomment>Sidebar patient row: the patient has no visit</extracomment>
+        <extracomment>Caption for a patient with no recorded visits
+----------
+Sidebar patient row: the patient has no visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientListView</name>
+    <message>
+        <source>Patients</source>
+        <extracomment>Patients directory toolbar title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Patient</source>
+        <extracomment>New patient button label
+----------
+New patient button/title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new patient</source>
+        <extracomment>Create new patient help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add your first patient to start building your practice.</source>
+        <extracomment>Patients directory empty state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All patients</source>
+        <extracomment>Patients directory section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patients</source>
+        <extracomment>Patients directory count</extracomment>
+        <translation>
+            <numerusform>%n patient</numerusform>
+            <numerusform>%n patients</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PatientScheduleView</name>
+    <message>
+        <source>Patient Schedule</source>
+        <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark complete</source>
+        <extracomment>Schedule row: complete timeline</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1883,6 +2010,14 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>This screen is not available yet.</source>
         <extracomment>Placeholder of a screen that a later version brings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecencyText</name>
+    <message>
+        <source>No visits yet</source>
+        <extracomment>Agenda row recency when a patient has no visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1979,6 +2114,85 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Restart to get %1</source>
         <extracomment>Sidebar pill subtitle; placeholder is the new version number</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedRow</name>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Visit Home row claim badge: an invoice waits for the doctor&apos;s review</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submitted</source>
+        <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit note preview</source>
+        <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No note drafted.</source>
+        <extracomment>Visit Home row with no note prose</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open visit for %1</source>
+        <extracomment>Visit Home row chevron accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedSearchField</name>
+    <message>
+        <source>Search visits</source>
+        <extracomment>Visit Home feed search field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Clear search button accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedView</name>
+    <message>
+        <source>Your day will appear here</source>
+        <extracomment>Visit Home empty-state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
+        <extracomment>Visit Home empty-state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start First Visit</source>
+        <extracomment>Visit Home empty-state action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No matching visits</source>
+        <extracomment>Visit Home filtered-feed empty title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try a patient name, insurer, demographic detail, or note text.</source>
+        <extracomment>Visit Home filtered-feed empty description</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>AgendaRailView</name>
+    <message>
+        <source>Agenda</source>
+        <extracomment>Home right rail title</extracomment>
+        <translation>Agenda</translation>
+    </message>
+    <message>
+        <source>Open full agenda</source>
+        <extracomment>Home Agenda rail action</extracomment>
+        <translation>Abrir agenda completa</translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation>No hay seguimientos activos</translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation>Los seguimientos activos aparecerán aquí cuando los agregue.</translation>
+    </message>
+</context>
+<context>
     <name>AppMenuBar</name>
     <message>
         <source>&amp;File</source>
@@ -88,11 +111,52 @@
     </message>
 </context>
 <context>
+    <name>ErrorAlert</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Error alert title</extracomment>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
     <name>ErrorDialog</name>
     <message>
         <source>Error</source>
         <extracomment>Error alert title</extracomment>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>HomeView</name>
+    <message>
+        <source>Home</source>
+        <extracomment>Visit Home toolbar title</extracomment>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation>Nueva consulta</translation>
+    </message>
+    <message>
+        <source>Create a new visit</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation>Crear una consulta nueva</translation>
+    </message>
+    <message>
+        <source>Good morning</source>
+        <extracomment>Home greeting before noon</extracomment>
+        <translation>Buenos días</translation>
+    </message>
+    <message>
+        <source>Good afternoon</source>
+        <extracomment>Home greeting during the afternoon</extracomment>
+        <translation>Buenas tardes</translation>
+    </message>
+    <message>
+        <source>Good evening</source>
+        <extracomment>Home greeting in the evening</extracomment>
+        <translation>Buenas noches</translation>
     </message>
 </context>
 <context>
@@ -1874,8 +1938,71 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
-        <extracomment>Sidebar patient row: the patient has no visit</extracomment>
+        <extracomment>Caption for a patient with no recorded visits
+----------
+Sidebar patient row: the patient has no visit</extracomment>
         <translation>Sin consultas aún</translation>
+    </message>
+</context>
+<context>
+    <name>PatientListView</name>
+    <message>
+        <source>Patients</source>
+        <extracomment>Patients directory toolbar title</extracomment>
+        <translation>Pacientes</translation>
+    </message>
+    <message>
+        <source>New Patient</source>
+        <extracomment>New patient button label
+----------
+New patient button/title</extracomment>
+        <translation>Nuevo paciente</translation>
+    </message>
+    <message>
+        <source>Create a new patient</source>
+        <extracomment>Create new patient help text</extracomment>
+        <translation>Crear un paciente nuevo</translation>
+    </message>
+    <message>
+        <source>Add your first patient to start building your practice.</source>
+        <extracomment>Patients directory empty state</extracomment>
+        <translation>Agregue su primer paciente para empezar a formar su consulta.</translation>
+    </message>
+    <message>
+        <source>All patients</source>
+        <extracomment>Patients directory section header</extracomment>
+        <translation>Todos los pacientes</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patients</source>
+        <extracomment>Patients directory count</extracomment>
+        <translation>
+            <numerusform>%n paciente</numerusform>
+            <numerusform>%n pacientes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PatientScheduleView</name>
+    <message>
+        <source>Patient Schedule</source>
+        <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
+        <translation>Agenda de pacientes</translation>
+    </message>
+    <message>
+        <source>No Active Schedules</source>
+        <extracomment>Agenda empty-state title</extracomment>
+        <translation>No hay seguimientos activos</translation>
+    </message>
+    <message>
+        <source>Active follow-ups will appear here after you add them.</source>
+        <extracomment>Agenda empty-state description</extracomment>
+        <translation>Los seguimientos activos aparecerán aquí cuando los agregue.</translation>
+    </message>
+    <message>
+        <source>Mark complete</source>
+        <extracomment>Schedule row: complete timeline</extracomment>
+        <translation>Marcar como completado</translation>
     </message>
 </context>
 <context>
@@ -1884,6 +2011,14 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>This screen is not available yet.</source>
         <extracomment>Placeholder of a screen that a later version brings</extracomment>
         <translation>Esta pantalla aún no está disponible.</translation>
+    </message>
+</context>
+<context>
+    <name>RecencyText</name>
+    <message>
+        <source>No visits yet</source>
+        <extracomment>Agenda row recency when a patient has no visits</extracomment>
+        <translation>Sin consultas aún</translation>
     </message>
 </context>
 <context>
@@ -1980,6 +2115,85 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Restart to get %1</source>
         <extracomment>Sidebar pill subtitle; placeholder is the new version number</extracomment>
         <translation>Reinicie para obtener la %1</translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedRow</name>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Visit Home row claim badge: an invoice waits for the doctor&apos;s review</extracomment>
+        <translation>Por revisar</translation>
+    </message>
+    <message>
+        <source>Submitted</source>
+        <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
+        <translation>Enviada</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
+        <translation>Rechazada</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
+        <translation>Pagada</translation>
+    </message>
+    <message>
+        <source>Visit note preview</source>
+        <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
+        <translation>Vista previa de la nota</translation>
+    </message>
+    <message>
+        <source>No note drafted.</source>
+        <extracomment>Visit Home row with no note prose</extracomment>
+        <translation>Sin nota redactada.</translation>
+    </message>
+    <message>
+        <source>Open visit for %1</source>
+        <extracomment>Visit Home row chevron accessibility label</extracomment>
+        <translation>Abrir la consulta de %1</translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedSearchField</name>
+    <message>
+        <source>Search visits</source>
+        <extracomment>Visit Home feed search field</extracomment>
+        <translation>Buscar consultas</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Clear search button accessibility label</extracomment>
+        <translation>Borrar búsqueda</translation>
+    </message>
+</context>
+<context>
+    <name>VisitFeedView</name>
+    <message>
+        <source>Your day will appear here</source>
+        <extracomment>Visit Home empty-state title</extracomment>
+        <translation>Su día aparecerá aquí</translation>
+    </message>
+    <message>
+        <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
+        <extracomment>Visit Home empty-state description</extracomment>
+        <translation>Cada consulta aparece aquí con su nota, para que retome la conversación donde la dejó. Empiece con su primera consulta.</translation>
+    </message>
+    <message>
+        <source>Start First Visit</source>
+        <extracomment>Visit Home empty-state action</extracomment>
+        <translation>Iniciar primera consulta</translation>
+    </message>
+    <message>
+        <source>No matching visits</source>
+        <extracomment>Visit Home filtered-feed empty title</extracomment>
+        <translation>Ninguna consulta coincide</translation>
+    </message>
+    <message>
+        <source>Try a patient name, insurer, demographic detail, or note text.</source>
+        <extracomment>Visit Home filtered-feed empty description</extracomment>
+        <translation>Pruebe con el nombre de un paciente, la aseguradora, un dato demográfico o el texto de la nota.</translation>
     </message>
 </context>
 <context>
