@@ -16,18 +16,20 @@
 #include "Shell/LaunchTasks.h"
 #include "Shell/QuitController.h"
 #include "Shell/ShellLog.h"
+#include "UIKit/Theme.h"
+#include "UIKit/UIKit.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QQuickStyle>
 #include <QSettings>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
 using namespace mivra;
 
@@ -57,13 +59,17 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    UIKit::prepareApplication();
     const bool reportFirstFrame = QCoreApplication::arguments().contains(QStringLiteral("--report-first-frame"));
 
     AppDefaults::registerAppDefaults();
     QSettings settings;
     AppDefaults defaults(settings);
     installLanguage(defaults);
+    Theme::instance()->setAppearance(
+        Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
+            .value_or(Theme::System));
+    Theme::instance()->applyToApplication();
     MivraContainer &container = MivraContainer::shared();
     LaunchServices &services = LaunchServices::shared();
 

@@ -39,6 +39,7 @@ public:
     FixturePractice &operator=(const FixturePractice &) = delete;
 
     QDateTime now() const { return m_now; }
+    std::shared_ptr<AppDatabaseProvider> provider() const { return m_provider; }
     std::shared_ptr<DatabasePool> pool() const { return m_pool; }
     PatientRepositorySQLite &patients() const { return *m_patients; }
     VisitRepositorySQLite &visits() const { return *m_visits; }

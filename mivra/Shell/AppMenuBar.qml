@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.UI
 import Mivra.Shell
 
 // The menus of the main window. Every command only posts its request: with no main view (the
@@ -8,6 +9,17 @@ MenuBar {
     id: root
 
     required property Shell shell
+
+    background: Rectangle {
+        implicitHeight: 28
+        color: Theme.controlBackground
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.separator
+        }
+    }
 
     Menu {
         //: menu title: the application's commands

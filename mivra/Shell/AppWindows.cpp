@@ -12,6 +12,8 @@
 #include "Shell/ShellLog.h"
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/UpdateController.h"
+#include "UIKit/Theme.h"
+#include "UIKit/UIKit.h"
 
 #include <QFile>
 #include <QMetaEnum>
@@ -54,7 +56,7 @@ AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services
     , m_launch(std::move(launch))
     , m_engine(std::make_unique<QQmlEngine>())
 {
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    UIKit::prepareEngine(*m_engine);
     // Closing the last window quits the way the Quit command does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qGuiApp, &QGuiApplication::lastWindowClosed, &m_quit, &QuitController::requestQuit);
@@ -132,8 +134,10 @@ QString AppWindows::appearance() const
 
 void AppWindows::setAppearance(const QString &appearance)
 {
-    if (appearance == this->appearance())
+    const std::optional<Theme::Appearance> value = Theme::appearanceFromText(appearance);
+    if (!value || appearance == this->appearance())
         return;
+    Theme::instance()->setAppearance(*value);
     QSettings settings;
     AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::appAppearance), appearance);
     Q_EMIT appearanceChanged();

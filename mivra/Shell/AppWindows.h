@@ -62,7 +62,7 @@ public:
     bool open();
 
     QString appearance() const;
-    // "light", "dark" or "system"; stored and applied to every window at once.
+    // "light", "dark" or "system": stored and applied to every window at once; other text changes nothing.
     void setAppearance(const QString &appearance);
     bool isLockedOut() const { return m_launch.decision.kind == LaunchSyncDecision::Kind::lockedOut; }
     QString syncIdentityAccessError() const { return m_launch.identityError.value_or(QString()); }

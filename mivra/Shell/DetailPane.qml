@@ -1,9 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.UI
 import Mivra.Shell
 
-// The screen of the navigation model's mode. Each change slides the new screen in from the
-// model's edge (the visit editor scales in instead).
+// The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
+// screen's identity within it) changes. A new mode slides in from the model's edge; the visit
+// editor scales in. With reduce motion on, every change is a plain fade.
+//
+// Screens plug in below, one Component per mode: a screen's own module replaces the placeholder
+// of its mode with its view, bound to what it needs of `root.viewModel`.
 Item {
     id: root
 
@@ -11,60 +16,119 @@ Item {
 
     clip: true
 
-    function titleOf(mode: string): string {
+    // The one place that maps a navigation mode to its screen.
+    function screenFor(mode: string): Component {
         switch (mode) {
-        //: Detail pane title: the home feed
-        case "home": return qsTr("Home")
-        //: Detail pane title: the patient directory
-        case "patients": return qsTr("Patients")
-        //: Detail pane title: the agenda of follow-ups
-        case "patientSchedule": return qsTr("Agenda")
-        //: Detail pane title: the attachment storage browser
-        case "attachmentBrowser": return qsTr("Attachment Storage")
-        //: Detail pane title: the insurance hub
-        case "insurance": return qsTr("Insurance")
-        //: Detail pane title: the settings page
-        case "settings": return qsTr("Settings")
-        //: Detail pane title: the visit editor
-        case "visitEditor": return qsTr("Visit")
+        case "home": return homeScreen
+        case "patientDetail": return patientDetailScreen
+        case "patients": return patientsScreen
+        case "patientSchedule": return patientScheduleScreen
+        case "attachmentBrowser": return attachmentBrowserScreen
+        case "insurance": return insuranceScreen
+        case "visitEditor": return visitEditorScreen
+        case "settings": return settingsScreen
         }
-        return root.viewModel.detailPatientName.length > 0
-                ? root.viewModel.detailPatientName
-                //: Detail pane title: the patient detail pane while a new patient is being created
-                : qsTr("New patient")
+        return homeScreen
+    }
+
+    Component {
+        id: homeScreen
+        //: Detail pane title: the home feed
+        PlaceholderPage { title: qsTr("Home"); symbol: "house" }
+    }
+    Component {
+        id: patientDetailScreen
+        PlaceholderPage {
+            title: root.viewModel.detailPatientName.length > 0
+                   ? root.viewModel.detailPatientName
+                   //: Detail pane title: the patient detail pane while a new patient is being created
+                   : qsTr("New patient")
+            symbol: "person.crop.circle"
+        }
+    }
+    Component {
+        id: patientsScreen
+        //: Detail pane title: the patient directory
+        PlaceholderPage { title: qsTr("Patients"); symbol: "person.2" }
+    }
+    Component {
+        id: patientScheduleScreen
+        //: Detail pane title: the agenda of follow-ups
+        PlaceholderPage { title: qsTr("Agenda"); symbol: "calendar" }
+    }
+    Component {
+        id: attachmentBrowserScreen
+        //: Detail pane title: the attachment storage browser
+        PlaceholderPage { title: qsTr("Attachment Storage"); symbol: "paperclip" }
+    }
+    Component {
+        id: insuranceScreen
+        //: Detail pane title: the insurance hub
+        PlaceholderPage { title: qsTr("Insurance"); symbol: "shield" }
+    }
+    Component {
+        id: visitEditorScreen
+        //: Detail pane title: the visit editor
+        PlaceholderPage { title: qsTr("Visit"); symbol: "doc.text" }
+    }
+    Component {
+        id: settingsScreen
+        //: Detail pane title: the settings page
+        PlaceholderPage { title: qsTr("Settings"); symbol: "gearshape" }
     }
 
     StackView {
         id: stack
+        objectName: "detailStack"
         anchors.fill: parent
-        initialItem: page.createObject(null, { title: root.titleOf(root.viewModel.mode) })
+        initialItem: root.screenFor(root.viewModel.mode)
 
-        readonly property real slide: root.viewModel.edge === "trailing" ? 20 : -20
+        // Where the incoming screen starts: the slide distance towards the model's edge.
+        readonly property real slideFrom: root.viewModel.edge === "trailing"
+                                          ? DesignSystem.motion.slideDistance
+                                          : -DesignSystem.motion.slideDistance
+        readonly property bool scalesIn: root.viewModel.mode === "visitEditor"
 
         replaceEnter: Transition {
             ParallelAnimation {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "x"; from: stack.slide; to: 0; duration: 220; easing.type: Easing.OutCubic }
+                NumberAnimation {
+                    property: "opacity"; from: 0; to: 1
+                    duration: Theme.reduceMotion ? DesignSystem.motion.reducedDuration
+                                                 : DesignSystem.motion.spring.response * 1000
+                    easing.type: DesignSystem.motion.quickEasing(Theme.reduceMotion)
+                }
+                SpringAnimation {
+                    property: "x"
+                    from: Theme.reduceMotion || stack.scalesIn ? 0 : stack.slideFrom
+                    to: 0
+                    spring: DesignSystem.motion.spring.spring
+                    damping: DesignSystem.motion.spring.damping
+                }
+                SpringAnimation {
+                    property: "scale"
+                    from: Theme.reduceMotion || !stack.scalesIn ? 1 : DesignSystem.motion.scaleFadeFrom
+                    to: 1
+                    spring: DesignSystem.motion.spring.spring
+                    damping: DesignSystem.motion.spring.damping
+                }
             }
         }
         replaceExit: Transition {
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 160 }
+            NumberAnimation {
+                property: "opacity"; from: 1; to: 0
+                duration: Theme.reduceMotion ? DesignSystem.motion.reducedDuration
+                                             : DesignSystem.motion.quickDuration
+                easing.type: DesignSystem.motion.quickEasing(Theme.reduceMotion)
+            }
         }
     }
 
-    Connections {
-        target: root.viewModel
-        function onDetailViewModeChanged() {
-            stack.replace(page.createObject(null, { title: root.titleOf(root.viewModel.mode) }))
-        }
-        function onFocusChanged() {
-            if (stack.currentItem)
-                stack.currentItem.title = root.titleOf(root.viewModel.mode)
-        }
-    }
+    // A new screen for a new identity (mode, settings section, edited visit); several changes of
+    // one navigation step make one replacement.
+    property string shownIdentity: root.viewModel.screenIdentity
+    onShownIdentityChanged: Qt.callLater(root.showCurrentScreen)
 
-    Component {
-        id: page
-        PlaceholderPage {}
+    function showCurrentScreen() {
+        stack.replace(null, root.screenFor(root.viewModel.mode))
     }
 }

@@ -1,24 +1,20 @@
 import QtQuick
-import QtQuick.Controls
+import Mivra.UI
 
-// An alert that shows while `message` is not empty; "OK" dismisses it.
-Dialog {
+// The error alert: shows while `message` is not empty; "OK" dismisses it.
+AlertDialog {
     id: root
 
-    required property string message
     signal dismissed()
 
-    anchors.centerIn: parent
-    modal: true
     visible: root.message.length > 0
-    width: Math.min(parent ? parent.width - 64 : 420, 420)
     //: Error alert title
     title: qsTr("Error")
-    standardButtons: Dialog.Ok
     onClosed: root.dismissed()
 
-    contentItem: Label {
-        wrapMode: Text.WordWrap
-        text: root.message
+    PrimaryButton {
+        //: dismiss an error alert
+        text: qsTr("OK")
+        onClicked: root.close()
     }
 }

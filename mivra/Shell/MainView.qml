@@ -1,21 +1,28 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Mivra.UI
 import Mivra.Shell
 
 // The practice: the sidebar beside the detail pane, which shows the screen of the navigation
-// model's mode and slides in from the side the model chose.
-Item {
+// model's mode. The sidebar steps aside while the visit editor has the window.
+Rectangle {
     id: root
 
     required property Shell shell
     readonly property MainViewModel viewModel: root.shell.makeMainViewModel()
+
+    color: Theme.windowBackground
 
     Component.onCompleted: root.viewModel.sidebar.reload()
 
     SplitView {
         anchors.fill: parent
         orientation: Qt.Horizontal
+
+        handle: Rectangle {
+            implicitWidth: 1
+            color: Theme.separator
+        }
 
         SidebarView {
             SplitView.minimumWidth: 252
@@ -41,35 +48,26 @@ Item {
         }
     }
 
-    Dialog {
+    AlertDialog {
         id: deleteAllDialog
-        anchors.centerIn: parent
-        modal: true
         visible: root.viewModel.showingDeleteAllAlert
-        width: Math.min(parent.width - 64, 440)
         //: Delete all data alert title
         title: qsTr("Delete All My Data?")
+        message: root.viewModel.deleteAllDataConfirmation()
         onClosed: root.viewModel.showingDeleteAllAlert = false
-        contentItem: Label {
-            wrapMode: Text.WordWrap
-            text: root.viewModel.deleteAllDataConfirmation()
+
+        SecondaryButton {
+            //: Cancel button
+            text: qsTr("Cancel")
+            onClicked: deleteAllDialog.close()
         }
-        footer: DialogButtonBox {
-            Button {
-                //: Cancel button
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.name: text
-            }
-            Button {
-                //: Delete all button
-                text: qsTr("Delete All")
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                Accessible.name: text
-                onClicked: {
-                    root.viewModel.deleteAllData()
-                    deleteAllDialog.close()
-                }
+        PrimaryButton {
+            //: Delete all button
+            text: qsTr("Delete All")
+            tint: Theme.error
+            onClicked: {
+                root.viewModel.deleteAllData()
+                deleteAllDialog.close()
             }
         }
     }

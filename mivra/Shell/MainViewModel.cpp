@@ -40,6 +40,9 @@ MainViewModel::MainViewModel(Services services, EventBus &eventBus, SidebarViewM
 {
     eventBus.subscribe(this, [this](const AppEvent &event) { handleAppEvent(event); });
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainViewModel::handleAppNotification);
+    for (auto change : {&MainViewModel::detailViewModeChanged, &MainViewModel::settingsTargetSectionChanged,
+                        &MainViewModel::focusChanged})
+        connect(this, change, this, &MainViewModel::screenIdentityChanged);
 }
 
 void MainViewModel::setDetailViewMode(DetailViewMode mode)
@@ -135,6 +138,19 @@ QString MainViewModel::edgeName() const
 QString MainViewModel::settingsTargetName() const
 {
     return m_settingsTargetSection ? nameOf(*m_settingsTargetSection) : QString();
+}
+
+QString MainViewModel::screenIdentity() const
+{
+    switch (m_detailViewMode) {
+    case DetailViewMode::settings:
+        return modeName() + QLatin1Char('/') + settingsTargetName();
+    case DetailViewMode::visitEditor:
+        return modeName() + QLatin1Char('/')
+               + (m_visitEditorVisit ? Uuid::toDatabaseText(m_visitEditorVisit->id) : QString());
+    default:
+        return modeName();
+    }
 }
 
 void MainViewModel::navigateTo(const QString &mode)

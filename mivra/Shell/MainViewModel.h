@@ -46,6 +46,9 @@ class MainViewModel : public QObject
     Q_PROPERTY(QString detailPatientName READ detailPatientName NOTIFY focusChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
+    // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
+    // a change means a new screen with fresh state.
+    Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
 
 public:
     // Declaration order is not the navigation order (see navigationOrder).
@@ -101,6 +104,7 @@ public:
     QString focusedPatientIdText() const;
     QString detailPatientName() const;
     QString errorMessage() const { return m_errorMessage; }
+    QString screenIdentity() const;
     SidebarViewModel *sidebar() { return &m_sidebar; }
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
@@ -136,6 +140,7 @@ Q_SIGNALS:
     void settingsTargetSectionChanged();
     void focusChanged();
     void errorChanged();
+    void screenIdentityChanged();
 
 private:
     struct Opened {

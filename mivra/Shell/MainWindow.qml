@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.UI
 import Mivra.Shell
 
 // The main window: the practice, or the lockout screen on a device that may not use it.
-ApplicationWindow {
+ThemedWindow {
     id: root
 
     required property Shell shell
@@ -39,26 +40,19 @@ ApplicationWindow {
         }
     }
 
-    Dialog {
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(parent.width - 64, 440)
+    AlertDialog {
+        id: keychainAlert
         visible: root.shell.syncIdentityAccessError.length > 0
         //: title for keychain access failure at launch
         title: qsTr("Sync unavailable")
+        //: keychain access failure explanation
+        message: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
         onClosed: root.shell.dismissSyncIdentityAccessError()
-        contentItem: Label {
-            wrapMode: Text.WordWrap
-            //: keychain access failure explanation
-            text: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
-        }
-        footer: DialogButtonBox {
-            Button {
-                //: dismiss keychain access alert
-                text: qsTr("OK")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Accessible.name: text
-            }
+
+        PrimaryButton {
+            //: dismiss keychain access alert
+            text: qsTr("OK")
+            onClicked: keychainAlert.close()
         }
     }
 }

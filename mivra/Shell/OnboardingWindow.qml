@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Shell
 
-// The first-run window. The onboarding flow arrives with its own screens; until then the window
-// explains what comes and lets the doctor go on to the practice.
-ApplicationWindow {
+// The first-run window. The onboarding flow plugs in here (its finish calls
+// `shell.completeOnboarding()`); until it exists the window explains what comes and lets the
+// doctor go on to the practice.
+ThemedWindow {
     id: root
 
     required property Shell shell

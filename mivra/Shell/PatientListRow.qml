@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Mivra.UI
 
-// A patient in the sidebar: initials, name and the last visit with the most recent insurer.
+// A patient in the sidebar: initials, name and the last visit with the most recent insurer. A
+// newly added patient's row lights up and fades out over 2.5 s.
 ItemDelegate {
     id: root
 
@@ -12,32 +14,73 @@ ItemDelegate {
     required property bool isSelected
     required property bool isNewlyAdded
 
-    highlighted: root.isSelected
+    hoverEnabled: true
+    leftPadding: DesignSystem.spacing.sm
+    rightPadding: DesignSystem.spacing.sm
+    topPadding: 6
+    bottomPadding: 6
     Accessible.name: root.name
+    Accessible.selected: root.isSelected
+
+    property real newHighlight: 0
+    onIsNewlyAddedChanged: if (root.isNewlyAdded) newHighlightFade.restart()
+    Component.onCompleted: if (root.isNewlyAdded) newHighlightFade.restart()
+    NumberAnimation {
+        id: newHighlightFade
+        target: root
+        property: "newHighlight"
+        from: 1
+        to: 0
+        duration: 2500
+        easing.type: Easing.OutCubic
+    }
 
     contentItem: RowLayout {
         spacing: 10
-        Label {
-            text: root.initials
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
+        Rectangle {
+            Layout.preferredWidth: 28
+            Layout.preferredHeight: 28
+            radius: width / 2
+            color: root.isSelected ? Theme.accent : Qt.alpha(Theme.accent, DesignSystem.opacity.light)
+            Text {
+                anchors.centerIn: parent
+                text: root.initials
+                color: root.isSelected ? Theme.onAccent : Theme.accent
+                font.pixelSize: DesignSystem.fontSize.caption
+                font.weight: Font.DemiBold
+            }
         }
         ColumnLayout {
-            spacing: 1
             Layout.fillWidth: true
-            Label {
+            spacing: 1
+            Text {
                 Layout.fillWidth: true
                 text: root.name
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                color: Theme.primaryText
+                font.pixelSize: DesignSystem.fontSize.body
+                font.weight: root.isSelected ? Font.DemiBold : Font.Normal
             }
-            Label {
+            Text {
                 Layout.fillWidth: true
                 text: root.caption
                 elide: Text.ElideRight
-                font.pixelSize: 11
-                opacity: 0.7
+                color: Theme.secondaryText
+                font.pixelSize: DesignSystem.fontSize.caption
             }
+        }
+    }
+
+    background: Rectangle {
+        radius: DesignSystem.cornerRadius.md
+        color: root.isSelected ? Qt.alpha(Theme.accent, DesignSystem.opacity.light)
+             : root.hovered ? Qt.alpha(Theme.primaryText, DesignSystem.opacity.faint)
+             : "transparent"
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.success
+            opacity: root.newHighlight * DesignSystem.opacity.medium
         }
     }
 }

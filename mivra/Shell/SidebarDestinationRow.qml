@@ -1,17 +1,49 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
 
-// One destination of the sidebar; the active one is tinted.
+// One destination of the sidebar: its symbol and label; the active one sits on an accent tint.
+// The whole row takes clicks; rows have no hover effect.
 ItemDelegate {
     id: root
 
+    required property string symbol
     required property string label
     required property bool isActive
 
-    text: root.label
-    highlighted: root.isActive
-    font.pixelSize: 13
-    font.weight: root.isActive ? Font.DemiBold : Font.Medium
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 6
+    bottomPadding: 6
     Accessible.name: root.label
     Accessible.selected: root.isActive
+
+    contentItem: RowLayout {
+        spacing: 10
+        Symbol {
+            Layout.preferredWidth: 18
+            Layout.preferredHeight: 16
+            name: root.symbol
+            size: 16
+            weight: "semibold"
+            color: root.isActive ? Theme.accent : Theme.secondaryText
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.label
+            elide: Text.ElideRight
+            color: root.isActive ? Theme.primaryText : Theme.secondaryText
+            font.pixelSize: DesignSystem.fontSize.body
+            font.weight: root.isActive ? Font.DemiBold : Font.Medium
+        }
+    }
+
+    background: Rectangle {
+        radius: DesignSystem.cornerRadius.md
+        visible: root.isActive
+        color: Qt.alpha(Theme.accent, DesignSystem.opacity.light)
+        border.width: 1
+        border.color: Qt.alpha(Theme.accent, 0.28)
+    }
 }

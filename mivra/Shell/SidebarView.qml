@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Mivra.UI
 import Mivra.Shell
 
 // The sidebar: the four destinations, the patient search, the recent patients or the search
 // results, and the update pill.
-Pane {
+Rectangle {
     id: root
 
     required property SidebarViewModel viewModel
@@ -15,7 +16,7 @@ Pane {
     signal destinationChosen(string mode)
     signal patientChosen(string patientId)
 
-    padding: 0
+    color: Theme.controlBackground
 
     ColumnLayout {
         anchors.fill: parent
@@ -23,24 +24,26 @@ Pane {
 
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.bottomMargin: 0
+            Layout.leftMargin: DesignSystem.spacing.md
+            Layout.rightMargin: DesignSystem.spacing.md
+            Layout.topMargin: DesignSystem.spacing.md
             spacing: 2
 
             Repeater {
                 model: [
                     //: Sidebar destination: Visit Home
-                    { mode: "home", label: qsTr("Home") },
+                    { mode: "home", symbol: "house", label: qsTr("Home") },
                     //: Sidebar destination: patient directory
-                    { mode: "patients", label: qsTr("Patients") },
+                    { mode: "patients", symbol: "person.2", label: qsTr("Patients") },
                     //: Sidebar destination: insurance section
-                    { mode: "insurance", label: qsTr("Insurance") },
+                    { mode: "insurance", symbol: "shield", label: qsTr("Insurance") },
                     //: Sidebar destination: settings
-                    { mode: "settings", label: qsTr("Settings") }
+                    { mode: "settings", symbol: "gearshape", label: qsTr("Settings") }
                 ]
                 delegate: SidebarDestinationRow {
                     required property var modelData
                     Layout.fillWidth: true
+                    symbol: modelData.symbol
                     label: modelData.label
                     isActive: root.mode === modelData.mode
                     onClicked: root.destinationChosen(modelData.mode)
@@ -48,105 +51,152 @@ Pane {
             }
         }
 
-        MenuSeparator {
+        Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.topMargin: 8
+            Layout.leftMargin: DesignSystem.spacing.md
+            Layout.rightMargin: DesignSystem.spacing.md
+            Layout.topMargin: DesignSystem.spacing.sm
+            implicitHeight: 1
+            color: Theme.separator
         }
 
-        TextField {
-            id: search
+        // The search field: magnifying glass, text and, while there is text, a clear button.
+        Rectangle {
             Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            font.pixelSize: 13
-            placeholderText: qsTr("Search patients")
-            Accessible.name: placeholderText
-            text: root.viewModel.searchQuery
-            onTextEdited: root.viewModel.searchQuery = text
-            rightPadding: clear.visible ? clear.width + 8 : 8
+            Layout.leftMargin: DesignSystem.spacing.md
+            Layout.rightMargin: DesignSystem.spacing.md
+            Layout.topMargin: DesignSystem.spacing.sm
+            Layout.bottomMargin: DesignSystem.spacing.sm
+            implicitHeight: searchRow.implicitHeight + 2 * DesignSystem.spacing.sm
+            radius: DesignSystem.cornerRadius.md
+            color: Theme.textBackground
+            border.width: 1
+            border.color: search.activeFocus ? Qt.alpha(Theme.accent, 0.6) : Theme.separator
 
-            ToolButton {
-                id: clear
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: search.text.length > 0
-                text: "✕"
-                //: Accessibility label of the button that empties the sidebar search
-                Accessible.name: qsTr("Clear search")
-                onClicked: root.viewModel.searchQuery = ""
+            RowLayout {
+                id: searchRow
+                anchors.fill: parent
+                anchors.leftMargin: DesignSystem.spacing.md
+                anchors.rightMargin: DesignSystem.spacing.md
+                spacing: DesignSystem.spacing.sm
+
+                Symbol {
+                    name: "magnifyingglass"
+                    size: 15
+                    color: Theme.secondaryText
+                }
+                TextInput {
+                    id: search
+                    Layout.fillWidth: true
+                    clip: true
+                    color: Theme.primaryText
+                    selectionColor: Qt.alpha(Theme.accent, 0.35)
+                    selectedTextColor: Theme.primaryText
+                    font.pixelSize: DesignSystem.fontSize.body
+                    text: root.viewModel.searchQuery
+                    onTextEdited: root.viewModel.searchQuery = text
+                    //: Placeholder and accessibility label of the sidebar's patient search
+                    Accessible.name: qsTr("Search patients")
+                    Accessible.role: Accessible.EditableText
+
+                    Text {
+                        anchors.fill: parent
+                        visible: search.text.length === 0
+                        text: search.Accessible.name
+                        color: Theme.tertiaryText
+                        font: search.font
+                        elide: Text.ElideRight
+                    }
+                }
+                AbstractButton {
+                    visible: search.text.length > 0
+                    implicitWidth: 15
+                    implicitHeight: 15
+                    //: Accessibility label of the button that empties the sidebar search
+                    Accessible.name: qsTr("Clear search")
+                    onClicked: root.viewModel.searchQuery = ""
+                    contentItem: Symbol {
+                        name: "xmark.circle.fill"
+                        size: 15
+                        color: Theme.secondaryText
+                    }
+                }
             }
         }
 
-        BusyIndicator {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.viewModel.showsSpinner
-            running: visible
-        }
 
-        ListView {
-            id: list
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            visible: !root.viewModel.showsSpinner
-            clip: true
-            spacing: 2
-            model: root.viewModel.patients
-            ScrollBar.vertical: ScrollBar {}
-
-            header: Label {
-                width: ListView.view.width
-                leftPadding: 4
-                topPadding: 4
-                bottomPadding: 4
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                font.capitalization: Font.AllUppercase
-                font.letterSpacing: 0.5
-                opacity: 0.7
-                text: root.viewModel.isSearching
-                      //: Sidebar header above patient search matches
-                      ? qsTr("Results")
-                      //: Sidebar header above the most recently seen patients
-                      : qsTr("Recent Patients")
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: root.viewModel.showsSpinner
+                running: visible
             }
 
-            footer: Label {
-                width: ListView.view.width
-                visible: text.length > 0
-                leftPadding: 4
-                topPadding: 8
-                font.pixelSize: 11
-                opacity: 0.7
-                wrapMode: Text.WordWrap
-                text: root.viewModel.emptyText
-            }
+            ListView {
+                id: list
+                objectName: "sidebarList"
+                anchors.fill: parent
+                anchors.leftMargin: DesignSystem.spacing.md
+                anchors.rightMargin: DesignSystem.spacing.md
+                bottomMargin: DesignSystem.spacing.md
+                visible: !root.viewModel.showsSpinner
+                clip: true
+                spacing: 2
+                model: root.viewModel.patients
+                ScrollBar.vertical: ScrollBar {}
 
-            delegate: PatientListRow {
-                required property string patientId
-                width: ListView.view.width
-                onClicked: {
-                    root.viewModel.selectedPatientId = patientId
-                    root.patientChosen(patientId)
+                header: Text {
+                    width: ListView.view.width
+                    leftPadding: DesignSystem.spacing.xs
+                    rightPadding: DesignSystem.spacing.xs
+                    topPadding: DesignSystem.spacing.xs
+                    bottomPadding: DesignSystem.spacing.xs
+                    color: Theme.secondaryText
+                    font.pixelSize: DesignSystem.fontSize.caption
+                    font.weight: Font.DemiBold
+                    font.capitalization: Font.AllUppercase
+                    font.letterSpacing: 0.5
+                    text: root.viewModel.isSearching
+                          //: Sidebar header above patient search matches
+                          ? qsTr("Results")
+                          //: Sidebar header above the most recently seen patients
+                          : qsTr("Recent Patients")
+                }
+
+                footer: Text {
+                    width: ListView.view.width
+                    visible: text.length > 0
+                    leftPadding: DesignSystem.spacing.xs
+                    rightPadding: DesignSystem.spacing.xs
+                    topPadding: DesignSystem.spacing.sm
+                    color: Theme.secondaryText
+                    font.pixelSize: DesignSystem.fontSize.caption
+                    wrapMode: Text.WordWrap
+                    text: root.viewModel.emptyText
+                }
+
+                delegate: PatientListRow {
+                    required property string patientId
+                    width: ListView.view.width
+                    onClicked: {
+                        root.viewModel.selectedPatientId = patientId
+                        root.patientChosen(patientId)
+                    }
                 }
             }
         }
 
         UpdateReadyPill {
             Layout.fillWidth: true
-            Layout.margins: 12
+            Layout.margins: DesignSystem.spacing.md
             Layout.topMargin: 0
             updater: root.updater
         }
     }
 
     ErrorDialog {
-        parent: Overlay.overlay
         message: root.viewModel.errorMessage
         onDismissed: root.viewModel.clearError()
     }

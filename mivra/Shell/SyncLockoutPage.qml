@@ -1,66 +1,83 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Mivra.UI
 import Mivra.Shell
 
 // A device on which sync was turned off elsewhere: its only way on is turning sync back on.
-Item {
+Rectangle {
     id: root
 
     required property Shell shell
     readonly property SyncLockoutViewModel viewModel: root.shell.makeLockoutViewModel()
 
+    color: Theme.windowBackground
+
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 32
-        spacing: 16
+        anchors.margins: DesignSystem.spacing.xxl
+        spacing: DesignSystem.spacing.lg
 
         Item { Layout.fillHeight: true }
-        Label {
+        Symbol {
             Layout.alignment: Qt.AlignHCenter
-            text: "☁"
-            font.pixelSize: 48
-            opacity: 0.6
+            name: "icloud.slash"
+            size: 48
+            color: Theme.secondaryText
         }
-        Label {
+        Text {
             Layout.alignment: Qt.AlignHCenter
             //: Lockout title
             text: qsTr("Sync is turned off")
-            font.pixelSize: 17
+            color: Theme.primaryText
+            font.pixelSize: DesignSystem.fontSize.title
             font.weight: Font.DemiBold
         }
-        Label {
+        Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
+            Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 13
-            opacity: 0.7
+            color: Theme.secondaryText
+            font.pixelSize: DesignSystem.fontSize.body
             //: Lockout explanation
             text: qsTr("Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.")
         }
-        Button {
+        PrimaryButton {
+            id: turnOn
             Layout.alignment: Qt.AlignHCenter
             enabled: !root.viewModel.enabling
             //: Lockout enable button
-            text: root.viewModel.enabling ? "" : qsTr("Turn on sync")
-            Accessible.name: qsTr("Turn on sync")
+            text: qsTr("Turn on sync")
             onClicked: root.viewModel.turnOnSync()
-            BusyIndicator {
-                anchors.centerIn: parent
-                height: parent.height - 8
-                width: height
-                visible: root.viewModel.enabling
-                running: visible
+            contentItem: Item {
+                implicitWidth: label.implicitWidth
+                implicitHeight: label.implicitHeight
+                ButtonLabel {
+                    id: label
+                    anchors.centerIn: parent
+                    visible: !root.viewModel.enabling
+                    text: turnOn.text
+                    color: Theme.onAccent
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    height: label.implicitHeight + 4
+                    width: height
+                    visible: root.viewModel.enabling
+                    running: visible
+                }
             }
         }
-        Label {
+        Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
             visible: text.length > 0
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            color: "#c0392b"
+            color: Theme.error
+            font.pixelSize: DesignSystem.fontSize.body
             text: root.viewModel.errorMessage
         }
         Item { Layout.fillHeight: true }

@@ -142,6 +142,33 @@ TEST(MainViewModelNavigationTest, TheVisitEditorFocusesItsPatientOnlyWhileShownA
     EXPECT_FALSE(model.focusedPatientId()); // the detail pane holds no patient yet
 }
 
+TEST(MainViewModelNavigationTest, ASettingsSectionOrAnotherEditedVisitIsANewScreenTheSameOneIsNot)
+{
+    MainViewModel model({}, EventBus::shared());
+    model.openSettings(Section::insurance);
+    const QString insuranceSettings = model.screenIdentity();
+    model.openSettings(Section::profile);
+    EXPECT_NE(model.screenIdentity(), insuranceSettings) << "choosing Settings again rebuilds the page on profile";
+
+    Patient patient;
+    patient.id = QUuid::createUuid();
+    Visit first;
+    first.id = QUuid::createUuid();
+    Visit second;
+    second.id = QUuid::createUuid();
+    model.openVisitEditor(patient, first);
+    const QString firstEditor = model.screenIdentity();
+    QSignalSpy changes(&model, &MainViewModel::screenIdentityChanged);
+    model.openVisitEditor(patient, first);
+    EXPECT_EQ(model.screenIdentity(), firstEditor) << "the same visit keeps its editor";
+    model.openVisitEditor(patient, second);
+    EXPECT_NE(model.screenIdentity(), firstEditor);
+    EXPECT_GE(changes.count(), 1);
+    model.openVisitEditor(patient, std::nullopt);
+    EXPECT_NE(model.screenIdentity(), firstEditor);
+    EXPECT_TRUE(model.screenIdentity().startsWith(QLatin1String("visitEditor")));
+}
+
 TEST_F(MainViewModelTest, OpeningAPatientShowsTheirNewestVisitOrThemselves)
 {
     const Patient withVisits = addPatient(QStringLiteral("Ana"));

@@ -125,6 +125,11 @@
         <extracomment>Error alert title</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss an error alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -2045,6 +2050,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Search patients</source>
+        <extracomment>Placeholder and accessibility label of the sidebar&apos;s patient search</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -125,6 +125,11 @@
         <extracomment>Error alert title</extracomment>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss an error alert</extracomment>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>HomeView</name>
@@ -197,7 +202,7 @@
     <message>
         <source>OK</source>
         <extracomment>dismiss keychain access alert</extracomment>
-        <translation>OK</translation>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -2045,6 +2050,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Search patients</source>
+        <extracomment>Placeholder and accessibility label of the sidebar&apos;s patient search</extracomment>
         <translation>Buscar pacientes</translation>
     </message>
     <message>

@@ -8,6 +8,8 @@ T.Button {
     id: root
 
     property string symbol: ""
+    // The capsule's colour: the accent, or the error colour for an action that destroys data.
+    property color tint: Theme.accent
 
     hoverEnabled: true
     leftPadding: DesignSystem.spacing.lg
@@ -29,7 +31,7 @@ T.Button {
 
     background: Rectangle {
         radius: height / 2
-        color: Theme.accent
+        color: root.tint
         opacity: !root.enabled ? 0.4 : root.down ? 0.85 : root.hovered ? 0.92 : 1
 
         Behavior on opacity { NumberAnimation { duration: DesignSystem.motion.quickDuration; easing.type: DesignSystem.motion.quickEasing(Theme.reduceMotion) } }

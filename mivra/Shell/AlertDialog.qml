@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+
+// A modal alert centred in its window: a title, a message and the buttons declared inside it,
+// laid out from the trailing edge (the last one is the default action).
+Dialog {
+    id: root
+
+    property string message
+    default property alias buttons: buttonRow.data
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: 420
+    padding: DesignSystem.spacing.xl
+    topPadding: DesignSystem.spacing.sm
+
+    Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
+
+    background: Rectangle {
+        color: Theme.controlBackground
+        radius: DesignSystem.cornerRadius.lg
+        border.width: 1
+        border.color: Theme.separator
+    }
+
+    header: Text {
+        padding: DesignSystem.spacing.xl
+        bottomPadding: 0
+        text: root.title
+        color: Theme.primaryText
+        font.pixelSize: DesignSystem.fontSize.subtitle
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
+    }
+
+    contentItem: Text {
+        text: root.message
+        color: Theme.secondaryText
+        font.pixelSize: DesignSystem.fontSize.body
+        lineHeight: 1.15
+        wrapMode: Text.WordWrap
+    }
+
+    footer: Item {
+        implicitHeight: buttonRow.implicitHeight + DesignSystem.spacing.xl
+        RowLayout {
+            id: buttonRow
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: DesignSystem.spacing.xl
+            spacing: DesignSystem.spacing.sm
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// The shell's windows, as the application creates them, over the fixture practice: each loads
+// offscreen in English and Spanish, light and dark, without a single QML warning, and is written
+// to the screenshot folder for a person to look at.
+#include "Container/MivraContainer.h"
+#include "Shell/AppWindows.h"
+#include "Shell/LaunchServices.h"
+#include "Shell/LaunchTasks.h"
+#include "Shell/MainViewModel.h"
+#include "Shell/QuitController.h"
+#include "TestSupport/FixturePractice.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+namespace mivra {
+namespace {
+
+// deleteAllAlert: the main window with the delete-all confirmation open.
+enum class Window { main, deleteAllAlert, onboarding, lockout };
+
+struct Shot {
+    Window window;
+    const char *language;
+    Theme::Appearance appearance;
+    const char *name;
+};
+
+class ShellWindowsTest : public ::testing::TestWithParam<Shot>
+{
+};
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickWindow *shownWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
+{
+    const Shot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    const LaunchSyncDecision decision = shot.window == Window::lockout
+                                            ? LaunchSyncDecision::lockedOut(QStringLiteral("another-device"))
+                                            : LaunchSyncDecision::localOnly();
+
+    AppWindows windows(container, services, quit, tasks, {shot.window == Window::onboarding, decision, {}, false});
+    test::QmlWarningCatcher catcher(windows.engine());
+    ASSERT_TRUE(windows.open());
+    QQuickWindow *window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    if (shot.window == Window::main || shot.window == Window::deleteAllAlert) {
+        // The sidebar's recent patients arrive from the pool.
+        auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
+        ASSERT_NE(sidebar, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->property("count").toInt() >= 2; }, 5000));
+    }
+    if (shot.window == Window::deleteAllAlert)
+        windows.post(QStringLiteral("deleteAllData"));
+    QTest::qWait(shot.window == Window::deleteAllAlert ? 400 : 100); // the alert's fade-in
+
+    const QString path = test::ScreenHarness::screenshotFolder() + QLatin1Char('/') + QString::fromLatin1(shot.name)
+                         + QStringLiteral(".png");
+    QDir().mkpath(test::ScreenHarness::screenshotFolder());
+    const QImage image = window->grabWindow();
+    EXPECT_EQ(image.size(), window->size() * 2) << "twice the window's size";
+    ASSERT_TRUE(image.save(path));
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    if (shot.window == Window::main) {
+        // Every change of the detail pane plays its transition without a warning.
+        for (const char *request : {"openAgenda", "openSettings", "createNewPatient", "openAttachmentBrowser"}) {
+            windows.post(QString::fromLatin1(request));
+            QTest::qWait(150);
+        }
+        QTest::qWait(800);
+        QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("detailStack"));
+        ASSERT_NE(stack, nullptr);
+        const auto *screen = stack->property("currentItem").value<QQuickItem *>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->property("symbol").toString(), QStringLiteral("paperclip")) << "the attachment storage";
+    }
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ShellWindowsTest,
+    ::testing::Values(Shot{Window::main, "en", Theme::Light, "shell-main-light-en"},
+                      Shot{Window::main, "en", Theme::Dark, "shell-main-dark-en"},
+                      Shot{Window::main, "es", Theme::Light, "shell-main-light-es"},
+                      Shot{Window::main, "es", Theme::Dark, "shell-main-dark-es"},
+                      Shot{Window::deleteAllAlert, "es", Theme::Light, "shell-delete-all-light-es"},
+                      Shot{Window::deleteAllAlert, "en", Theme::Dark, "shell-delete-all-dark-en"},
+                      Shot{Window::onboarding, "en", Theme::Light, "shell-onboarding-light-en"},
+                      Shot{Window::onboarding, "en", Theme::Dark, "shell-onboarding-dark-en"},
+                      Shot{Window::onboarding, "es", Theme::Light, "shell-onboarding-light-es"},
+                      Shot{Window::onboarding, "es", Theme::Dark, "shell-onboarding-dark-es"},
+                      Shot{Window::lockout, "es", Theme::Light, "shell-lockout-light-es"},
+                      Shot{Window::lockout, "en", Theme::Dark, "shell-lockout-dark-en"}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace mivra
