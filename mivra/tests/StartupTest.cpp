@@ -45,6 +45,14 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.mivra.app.sync.debug=true"));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")));
+        // Under LeakSanitizer the executable reports the texture caches that Qt Quick's software
+        // renderer never frees (as the screen tests do); every other leak still fails the run.
+        QFile suppressions(folder(QStringLiteral("lsan-suppressions.txt")));
+        if (suppressions.open(QIODevice::WriteOnly))
+            suppressions.write("leak:QSGRenderContext::textureForFactory\nleak:QQuickPixmap::load\n");
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(MIVRA_EXECUTABLE), arguments);
