@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.UI
+import Mivra.PatientDetail
 
 // A patient's initials on an accent gradient circle.
 Rectangle {

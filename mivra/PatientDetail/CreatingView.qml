@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The start of a new visit: a patient name with suggestions (pick one, or create the typed name),
 // the visit's date and time, and its first notes.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The editor model's error: its description, a blank line and its suggestion; "OK" clears it.
 Dialog {

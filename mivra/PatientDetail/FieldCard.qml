@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // A labelled field of the visit editor on a rounded card.
 PlainCard {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The round "⋯" button that opens a menu of its actions.
 AbstractButton {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The patient record below the header: the visits as cards, newest first and numbered from the
 // oldest, beside a rail with the open follow-ups, the recordings and the finished claims.
@@ -105,13 +106,13 @@ ScrollView {
                 Layout.fillWidth: true
                 //: Patient rail card of the recordings
                 title: qsTr("Recordings")
-                symbol: "waveform.path.ecg"
+                symbol: "mic.fill"
                 //: Opens the patient's recordings
                 actionText: qsTr("Show recordings")
                 onActionTriggered: root.screens.requestPage("recordings")
                 Text {
                     //: Number of the patient's recordings
-                    text: qsTr("%1 recordings").arg(root.record.recordingCount)
+                    text: qsTr("Recordings: %1").arg(root.record.recordingCount)
                     font.pixelSize: 12
                     color: Theme.secondaryText
                 }
@@ -129,7 +130,7 @@ ScrollView {
                     //: Number of the patient's finished insurance claims; the count could not be read
                     text: root.record.claimCount < 0 ? qsTr("Claims unavailable")
                                                      //: Number of the patient's finished insurance claims
-                                                     : qsTr("%1 processed claims").arg(root.record.claimCount)
+                                                     : qsTr("Processed claims: %1").arg(root.record.claimCount)
                     font.pixelSize: 12
                     color: Theme.secondaryText
                 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The patient detail pane: nothing selected, the new-visit search, or the open patient's record
 // (header over body). Every change of what it shows fades in; the record of another patient is

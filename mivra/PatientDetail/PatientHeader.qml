@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The top of the patient record: avatar, name and chips, the rename and delete menu, and the
 // actions that start a visit or a follow-up.

@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.UI
+import Mivra.PatientDetail
 
 // A rounded card on the control background with a hairline border.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // A card of the patient's rail: a titled box with its content and one action at the bottom.
 PlainCard {

@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.UI
+import Mivra.PatientDetail
 
 // A section's title: upper case, small and bold, in the secondary colour.
 Text {

@@ -1,8 +1,8 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The visit editor: the patient's context on the left (back to the record, open follow-ups, the
 // visits), the edited visit on the right (type, date, insurer, notes saved automatically,
@@ -203,7 +203,7 @@ Item {
                                   ? qsTr("Notes not saved yet — retrying")
                                   //: Autosave indicator
                                   : qsTr("Saves automatically")
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             color: root.editor.notesSaveFailing ? Theme.warning : Theme.tertiaryText
                         }
                     }
@@ -297,6 +297,7 @@ Item {
                 spacing: 10
                 FieldCard {
                     Layout.fillWidth: true
+                    Layout.fillHeight: true
                     Layout.preferredWidth: 1
                     //: Date/time field label
                     label: qsTr("Date and time")
@@ -310,6 +311,7 @@ Item {
                 }
                 FieldCard {
                     Layout.fillWidth: true
+                    Layout.fillHeight: true
                     Layout.preferredWidth: 1
                     //: Insurer field label
                     label: qsTr("Insurer")

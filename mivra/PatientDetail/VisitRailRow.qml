@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.UI
+import Mivra.PatientDetail
 
 // One visit in the visit editor's rail: its type, its date with the time (or "draft"), a check
 // mark once a claim was generated. The open visit is tinted and does nothing when clicked.
@@ -43,7 +44,7 @@ AbstractButton {
             }
             Text {
                 text: root.typeName
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: root.isOpen ? Font.Bold : Font.DemiBold
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -55,7 +56,7 @@ AbstractButton {
             spacing: 4
             Text {
                 text: root.railDate
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 color: root.isOpen ? Theme.accent : Theme.secondaryText
             }
             Symbol {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
+import Mivra.PatientDetail
 
 // One visit of the patient record: its numbered type, date, the first lines of its notes and,
 // once known, its claim state. The whole card opens the visit.
@@ -103,7 +104,7 @@ HoverRaise {
                     visible: root.claimState === "generated" && root.claimAmount.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.claimAmount
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: Theme.tertiaryText
                 }
                 ButtonLabel {

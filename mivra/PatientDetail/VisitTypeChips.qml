@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Mivra.UI
+import Mivra.PatientDetail
 
 // The visit types side by side in one row; the selected one tinted. Every click reports its type,
 // also on the selected chip; the look follows `selectedIndex` as the owner passes it.
@@ -41,7 +42,7 @@ Row {
                 text: chip.modelData
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: chip.selected ? Font.Bold : Font.DemiBold
                 color: chip.selected ? Theme.accent : Theme.secondaryText
             }

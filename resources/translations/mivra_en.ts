@@ -68,6 +68,49 @@
     </message>
 </context>
 <context>
+    <name>CreatingView</name>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel creating patient</source>
+        <extracomment>Cancel button accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search for a patient, or type a new name to create one.</source>
+        <extracomment>Subtitle above the patient search box when creating a visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type patient name…</source>
+        <extracomment>Patient name input placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use ↑↓ to select, Enter to confirm</source>
+        <extracomment>Keyboard navigation hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit notes</source>
+        <extracomment>Visit notes field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DetailPane</name>
     <message>
         <source>Home</source>
@@ -1940,6 +1983,153 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
 </context>
 <context>
+    <name>OverflowMenuButton</name>
+    <message>
+        <source>More options</source>
+        <extracomment>Overflow menu of the patient header and the visit editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientBody</name>
+    <message>
+        <source>Visits</source>
+        <extracomment>Visits section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No visits yet.</source>
+        <extracomment>Empty visits list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Patient rail card of the open follow-ups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tracking history</source>
+        <extracomment>Opens the patient&apos;s follow-up history</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active follow-ups</source>
+        <extracomment>Patient rail card without open follow-ups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Patient rail card of the recordings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show recordings</source>
+        <extracomment>Opens the patient&apos;s recordings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings: %1</source>
+        <extracomment>Number of the patient&apos;s recordings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance claims</source>
+        <extracomment>Patient rail card of the finished insurance claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show claims</source>
+        <extracomment>Opens the patient&apos;s insurance claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claims unavailable</source>
+        <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processed claims: %1</source>
+        <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientDetailPane</name>
+    <message>
+        <source>No Patient Selected</source>
+        <extracomment>Empty state label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
+        <extracomment>Empty state message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientHeader</name>
+    <message>
+        <source>Edit Patient Name</source>
+        <extracomment>Edit patient name button and alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Patient</source>
+        <extracomment>Delete patient button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new visit for this patient</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>New reminder action pill</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>New pregnancy tracking action pill</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>New custom tracking action pill</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Patient?</source>
+        <extracomment>Delete patient alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
@@ -1985,6 +2175,29 @@ New patient button/title</extracomment>
             <numerusform>%n patient</numerusform>
             <numerusform>%n patients</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>PatientRecordModel</name>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete %1 and all their visits? This action cannot be undone.</source>
+        <extracomment>Delete patient confirmation</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2124,6 +2337,124 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>VisitEditorScreen</name>
+    <message>
+        <source>Back to record</source>
+        <extracomment>Back to patient record</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Context rail section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visits</source>
+        <extracomment>Context rail visits section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <extracomment>New visit action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes not saved yet — retrying</source>
+        <extracomment>Footer of the visit editor while the notes could not be stored and a retry waits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saves automatically</source>
+        <extracomment>Autosave indicator</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save and return</source>
+        <extracomment>Save and return button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate claim</source>
+        <extracomment>Generate claim button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editing here</source>
+        <extracomment>Editing-here badge</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete visit</source>
+        <extracomment>Delete visit menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit type</source>
+        <extracomment>Visit type section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <extracomment>Date/time field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Insurer field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No insurer</source>
+        <extracomment>No insurer selected</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add insurer…</source>
+        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinical notes</source>
+        <extracomment>Clinical notes section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No attachments</source>
+        <extracomment>The visit has no attachments</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this visit?</source>
+        <extracomment>Delete visit confirmation title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes this visit&apos;s notes and attachments. This cannot be undone.</source>
+        <extracomment>Delete visit confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VisitFeedRow</name>
     <message>
         <source>Needs review</source>
@@ -2199,6 +2530,57 @@ New patient button/title</extracomment>
     <message>
         <source>Try a patient name, insurer, demographic detail, or note text.</source>
         <extracomment>Visit Home filtered-feed empty description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitPresentation</name>
+    <message>
+        <source>%1 years</source>
+        <extracomment>Patient age chip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <extracomment>Patient header cédula chip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit #%1</source>
+        <extracomment>Visit number in timeline</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>draft</source>
+        <extracomment>Draft visit indicator</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <extracomment>New visit editor title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitSummaryCard</name>
+    <message>
+        <source>No notes</source>
+        <extracomment>No notes placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate Claim</source>
+        <extracomment>Generate insurance claim pill</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim generated</source>
+        <extracomment>Claim already generated for this visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim status unavailable</source>
+        <extracomment>A visit&apos;s claim state could not be read</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -68,6 +68,49 @@
     </message>
 </context>
 <context>
+    <name>CreatingView</name>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation>Nueva consulta</translation>
+    </message>
+    <message>
+        <source>Cancel creating patient</source>
+        <extracomment>Cancel button accessibility label</extracomment>
+        <translation>Cancelar la creación del paciente</translation>
+    </message>
+    <message>
+        <source>Search for a patient, or type a new name to create one.</source>
+        <extracomment>Subtitle above the patient search box when creating a visit</extracomment>
+        <translation>Busque un paciente o escriba un nombre nuevo para crearlo.</translation>
+    </message>
+    <message>
+        <source>Type patient name…</source>
+        <extracomment>Patient name input placeholder</extracomment>
+        <translation>Escriba el nombre del paciente…</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation>Nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Use ↑↓ to select, Enter to confirm</source>
+        <extracomment>Keyboard navigation hint</extracomment>
+        <translation>Use ↑↓ para elegir y Enter para confirmar</translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation>Empiece a escribir sus notas…</translation>
+    </message>
+    <message>
+        <source>Visit notes</source>
+        <extracomment>Visit notes field accessibility label</extracomment>
+        <translation>Notas de la consulta</translation>
+    </message>
+</context>
+<context>
     <name>DetailPane</name>
     <message>
         <source>Home</source>
@@ -1940,6 +1983,153 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
 </context>
 <context>
+    <name>OverflowMenuButton</name>
+    <message>
+        <source>More options</source>
+        <extracomment>Overflow menu of the patient header and the visit editor</extracomment>
+        <translation>Más opciones</translation>
+    </message>
+</context>
+<context>
+    <name>PatientBody</name>
+    <message>
+        <source>Visits</source>
+        <extracomment>Visits section header</extracomment>
+        <translation>Consultas</translation>
+    </message>
+    <message>
+        <source>No visits yet.</source>
+        <extracomment>Empty visits list</extracomment>
+        <translation>Aún no hay consultas.</translation>
+    </message>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Patient rail card of the open follow-ups</extracomment>
+        <translation>Seguimientos</translation>
+    </message>
+    <message>
+        <source>Tracking history</source>
+        <extracomment>Opens the patient&apos;s follow-up history</extracomment>
+        <translation>Historial de seguimientos</translation>
+    </message>
+    <message>
+        <source>No active follow-ups</source>
+        <extracomment>Patient rail card without open follow-ups</extracomment>
+        <translation>No hay seguimientos activos</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Patient rail card of the recordings</extracomment>
+        <translation>Grabaciones</translation>
+    </message>
+    <message>
+        <source>Show recordings</source>
+        <extracomment>Opens the patient&apos;s recordings</extracomment>
+        <translation>Ver grabaciones</translation>
+    </message>
+    <message>
+        <source>Recordings: %1</source>
+        <extracomment>Number of the patient&apos;s recordings</extracomment>
+        <translation>Grabaciones: %1</translation>
+    </message>
+    <message>
+        <source>Insurance claims</source>
+        <extracomment>Patient rail card of the finished insurance claims</extracomment>
+        <translation>Reclamaciones de seguro</translation>
+    </message>
+    <message>
+        <source>Show claims</source>
+        <extracomment>Opens the patient&apos;s insurance claims</extracomment>
+        <translation>Ver reclamaciones</translation>
+    </message>
+    <message>
+        <source>Claims unavailable</source>
+        <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
+        <translation>Reclamaciones no disponibles</translation>
+    </message>
+    <message>
+        <source>Processed claims: %1</source>
+        <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
+        <translation>Reclamaciones procesadas: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PatientDetailPane</name>
+    <message>
+        <source>No Patient Selected</source>
+        <extracomment>Empty state label</extracomment>
+        <translation>Ningún paciente seleccionado</translation>
+    </message>
+    <message>
+        <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
+        <extracomment>Empty state message</extracomment>
+        <translation>Seleccione un paciente en la barra lateral para ver su información, o cree un paciente nuevo para empezar</translation>
+    </message>
+</context>
+<context>
+    <name>PatientHeader</name>
+    <message>
+        <source>Edit Patient Name</source>
+        <extracomment>Edit patient name button and alert title</extracomment>
+        <translation>Editar nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Delete Patient</source>
+        <extracomment>Delete patient button label</extracomment>
+        <translation>Eliminar paciente</translation>
+    </message>
+    <message>
+        <source>New Visit</source>
+        <extracomment>New visit button label</extracomment>
+        <translation>Nueva consulta</translation>
+    </message>
+    <message>
+        <source>Create a new visit for this patient</source>
+        <extracomment>New visit button help text</extracomment>
+        <translation>Crear una consulta nueva para este paciente</translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>New reminder action pill</extracomment>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>New pregnancy tracking action pill</extracomment>
+        <translation>Embarazo</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>New custom tracking action pill</extracomment>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <extracomment>Patient name field accessibility label</extracomment>
+        <translation>Nombre del paciente</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save button</extracomment>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete Patient?</source>
+        <extracomment>Delete patient alert title</extracomment>
+        <translation>¿Eliminar paciente?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
@@ -1985,6 +2175,29 @@ New patient button/title</extracomment>
             <numerusform>%n paciente</numerusform>
             <numerusform>%n pacientes</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>PatientRecordModel</name>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation>Embarazo</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete %1 and all their visits? This action cannot be undone.</source>
+        <extracomment>Delete patient confirmation</extracomment>
+        <translation>¿Seguro que desea eliminar a %1 y todas sus consultas? Esta acción no se puede deshacer.</translation>
     </message>
 </context>
 <context>
@@ -2124,6 +2337,124 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>VisitEditorScreen</name>
+    <message>
+        <source>Back to record</source>
+        <extracomment>Back to patient record</extracomment>
+        <translation>Volver al expediente</translation>
+    </message>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Context rail section</extracomment>
+        <translation>Seguimientos</translation>
+    </message>
+    <message>
+        <source>Visits</source>
+        <extracomment>Context rail visits section</extracomment>
+        <translation>Consultas</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <extracomment>New visit action</extracomment>
+        <translation>Nueva</translation>
+    </message>
+    <message>
+        <source>Notes not saved yet — retrying</source>
+        <extracomment>Footer of the visit editor while the notes could not be stored and a retry waits</extracomment>
+        <translation>Notas aún sin guardar — reintentando</translation>
+    </message>
+    <message>
+        <source>Saves automatically</source>
+        <extracomment>Autosave indicator</extracomment>
+        <translation>Se guarda automáticamente</translation>
+    </message>
+    <message>
+        <source>Save and return</source>
+        <extracomment>Save and return button</extracomment>
+        <translation>Guardar y volver</translation>
+    </message>
+    <message>
+        <source>Generate claim</source>
+        <extracomment>Generate claim button</extracomment>
+        <translation>Generar reclamación</translation>
+    </message>
+    <message>
+        <source>Editing here</source>
+        <extracomment>Editing-here badge</extracomment>
+        <translation>Editando aquí</translation>
+    </message>
+    <message>
+        <source>Delete visit</source>
+        <extracomment>Delete visit menu item</extracomment>
+        <translation>Eliminar consulta</translation>
+    </message>
+    <message>
+        <source>Visit type</source>
+        <extracomment>Visit type section header</extracomment>
+        <translation>Tipo de consulta</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <extracomment>Date/time field label</extracomment>
+        <translation>Fecha y hora</translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Insurer field label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>No insurer</source>
+        <extracomment>No insurer selected</extracomment>
+        <translation>Sin aseguradora</translation>
+    </message>
+    <message>
+        <source>Add insurer…</source>
+        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
+        <translation>Agregar aseguradora…</translation>
+    </message>
+    <message>
+        <source>Clinical notes</source>
+        <extracomment>Clinical notes section header</extracomment>
+        <translation>Notas clínicas</translation>
+    </message>
+    <message>
+        <source>Start typing your notes…</source>
+        <extracomment>Rich text editor placeholder</extracomment>
+        <translation>Empiece a escribir sus notas…</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation>Adjuntos</translation>
+    </message>
+    <message>
+        <source>No attachments</source>
+        <extracomment>The visit has no attachments</extracomment>
+        <translation>Sin adjuntos</translation>
+    </message>
+    <message>
+        <source>Delete this visit?</source>
+        <extracomment>Delete visit confirmation title</extracomment>
+        <translation>¿Eliminar esta consulta?</translation>
+    </message>
+    <message>
+        <source>This permanently deletes this visit&apos;s notes and attachments. This cannot be undone.</source>
+        <extracomment>Delete visit confirmation message</extracomment>
+        <translation>Esto elimina para siempre las notas y los adjuntos de esta consulta. No se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>VisitFeedRow</name>
     <message>
         <source>Needs review</source>
@@ -2200,6 +2531,57 @@ New patient button/title</extracomment>
         <source>Try a patient name, insurer, demographic detail, or note text.</source>
         <extracomment>Visit Home filtered-feed empty description</extracomment>
         <translation>Pruebe con el nombre de un paciente, la aseguradora, un dato demográfico o el texto de la nota.</translation>
+    </message>
+</context>
+<context>
+    <name>VisitPresentation</name>
+    <message>
+        <source>%1 years</source>
+        <extracomment>Patient age chip</extracomment>
+        <translation>%1 años</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <extracomment>Patient header cédula chip</extracomment>
+        <translation>Cédula %1</translation>
+    </message>
+    <message>
+        <source>Visit #%1</source>
+        <extracomment>Visit number in timeline</extracomment>
+        <translation>N.º %1</translation>
+    </message>
+    <message>
+        <source>draft</source>
+        <extracomment>Draft visit indicator</extracomment>
+        <translation>borrador</translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <extracomment>New visit editor title</extracomment>
+        <translation>Consulta nueva</translation>
+    </message>
+</context>
+<context>
+    <name>VisitSummaryCard</name>
+    <message>
+        <source>No notes</source>
+        <extracomment>No notes placeholder</extracomment>
+        <translation>Sin notas</translation>
+    </message>
+    <message>
+        <source>Generate Claim</source>
+        <extracomment>Generate insurance claim pill</extracomment>
+        <translation>Generar reclamación</translation>
+    </message>
+    <message>
+        <source>Claim generated</source>
+        <extracomment>Claim already generated for this visit</extracomment>
+        <translation>Reclamación generada</translation>
+    </message>
+    <message>
+        <source>Claim status unavailable</source>
+        <extracomment>A visit&apos;s claim state could not be read</extracomment>
+        <translation>Estado de la reclamación no disponible</translation>
     </message>
 </context>
 <context>
