@@ -45,13 +45,14 @@ Page {
         section.delegate: Rectangle {
             required property string section
             width: ListView.view.width
-            implicitHeight: sectionTitle.implicitHeight + 16
+            // The header's own 8 pt above and below, then the rows' 8 pt inset.
+            implicitHeight: sectionTitle.implicitHeight + 24
             color: Theme.windowBackground
             z: 1
             ScheduleSectionTitle {
                 id: sectionTitle
                 x: 12
-                anchors.verticalCenter: parent.verticalCenter
+                y: 8
                 schedule: root.schedule
                 urgency: parent.section
             }
@@ -70,11 +71,10 @@ Page {
             required property string deactivateLabel
             required property string accessibilitySummary
             width: ListView.view.width
-            implicitHeight: card.implicitHeight + 16
+            implicitHeight: card.implicitHeight
             ScheduledPatientRow {
                 id: card
                 x: 12
-                y: 8
                 width: parent.width - 24
                 patientName: entry.patientName
                 progressLabel: entry.progressLabel

@@ -37,6 +37,7 @@ Rectangle {
         }
         TextField {
             id: field
+            objectName: "visitSearchField"
             Layout.fillWidth: true
             leftPadding: 0
             rightPadding: 0

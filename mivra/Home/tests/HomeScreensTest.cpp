@@ -80,6 +80,40 @@ TEST_P(HomeScreensLoadTest, LoadsWithoutWarnings)
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeScreensLoadTest, ::testing::Values("en", "es"));
 
+// Typing in the home header's search narrows the feed; Escape there ends the day filter and keeps
+// the text; the clear button empties it.
+TEST(HomeScreenInteractionTest, SearchFieldDrivesTheFeed)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    test::HomeScreenPractice home;
+    QObject owner;
+    QQuickView *view = showScreen(harness, home, screens[0], owner);
+    ASSERT_NE(view, nullptr);
+    HomeFeedViewModel *feed = home.screens->feed();
+    auto *field = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("visitSearchField"));
+    ASSERT_NE(field, nullptr);
+
+    field->forceActiveFocus();
+    for (const char key : std::string("cirugia"))
+        QTest::keyClick(view, key);
+    EXPECT_EQ(feed->searchText(), QStringLiteral("cirugia"));
+    ASSERT_TRUE(test::settle([&] { return !feed->isIndexingSearch() && feed->rows()->rowCount() == 1; }));
+
+    feed->toggleClaimsNeedingReview(feed->isoDay(home.practice.now()));
+    ASSERT_FALSE(feed->activeFilterDay().isEmpty());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(feed->activeFilterDay().isEmpty());
+    EXPECT_EQ(feed->searchText(), QStringLiteral("cirugia")) << "Escape leaves the text";
+
+    field->setProperty("text", QString());
+    QTest::keyClick(view, 'x');
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_TRUE(feed->searchText().isEmpty());
+    EXPECT_EQ(feed->rows()->rowCount(), 4);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
 #else
 
 struct Shot {
