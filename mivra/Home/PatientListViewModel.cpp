@@ -30,7 +30,9 @@ QVariant PatientDirectoryModel::data(const QModelIndex &index, int role) const
     case InitialsRole:
         return PatientRowText::initials(item.name);
     case CaptionRole:
-        return m_captions[row];
+        if (!m_captions[row])
+            m_captions[row] = PatientRowText::caption(item, m_now, *m_calendar, QLocale());
+        return *m_captions[row];
     default:
         return {};
     }
@@ -43,24 +45,22 @@ QHash<int, QByteArray> PatientDirectoryModel::roleNames() const
 
 void PatientDirectoryModel::setItems(std::vector<PatientListItem> items, const QDateTime &now, const Calendar &calendar)
 {
-    std::vector<QString> captions;
-    captions.reserve(items.size());
-    const QLocale locale;
-    for (const PatientListItem &item : items)
-        captions.push_back(PatientRowText::caption(item, now, calendar, locale));
-    if (items == m_items && captions == m_captions)
+    const bool sameYear = m_calendar && m_calendar->dayOf(m_now).year() == calendar.dayOf(now).year();
+    m_now = now;
+    m_calendar = calendar;
+    if (items == m_items && sameYear)
         return;
     if (items.size() == m_items.size()) {
         // Same count: redraw in place, so a reload keeps the list's position.
         m_items = std::move(items);
-        m_captions = std::move(captions);
+        m_captions.assign(m_items.size(), std::nullopt);
         if (!m_items.empty())
             Q_EMIT dataChanged(index(0), index(static_cast<int>(m_items.size()) - 1));
         return;
     }
     beginResetModel();
     m_items = std::move(items);
-    m_captions = std::move(captions);
+    m_captions.assign(m_items.size(), std::nullopt);
     endResetModel();
 }
 

@@ -41,12 +41,15 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const std::vector<PatientListItem> &items() const { return m_items; }
-    // Replaces the rows only when they differ; captions are written against `now`.
+    // Replaces the rows only when they differ; captions are written against `now`, each when its
+    // row is first drawn.
     void setItems(std::vector<PatientListItem> items, const QDateTime &now, const Calendar &calendar);
 
 private:
     std::vector<PatientListItem> m_items;
-    std::vector<QString> m_captions;
+    mutable std::vector<std::optional<QString>> m_captions;
+    QDateTime m_now;
+    std::optional<Calendar> m_calendar;
 };
 
 // The Patients directory: loads every patient and loads again on every change of patients or
