@@ -221,6 +221,7 @@ MainViewModel *AppWindows::makeMainViewModel()
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve()};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
+    model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

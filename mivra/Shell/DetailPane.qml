@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
+import Mivra.Home
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -33,8 +34,11 @@ Item {
 
     Component {
         id: homeScreen
-        //: Detail pane title: the home feed
-        PlaceholderPage { title: qsTr("Home"); symbol: "house" }
+        HomeView {
+            screens: root.viewModel.home
+            onCreateNewVisit: root.viewModel.startNewPatient()
+            onOpenAgenda: root.viewModel.navigateTo("patientSchedule")
+        }
     }
     Component {
         id: patientDetailScreen
@@ -48,13 +52,19 @@ Item {
     }
     Component {
         id: patientsScreen
-        //: Detail pane title: the patient directory
-        PlaceholderPage { title: qsTr("Patients"); symbol: "person.2" }
+        PatientListView {
+            id: directoryView
+            directory: root.viewModel.home.makeDirectory(directoryView)
+            onOpenPatient: (patientId) => root.viewModel.openPatient(patientId)
+            onCreateNewPatient: root.viewModel.startNewPatient()
+        }
     }
     Component {
         id: patientScheduleScreen
-        //: Detail pane title: the agenda of follow-ups
-        PlaceholderPage { title: qsTr("Agenda"); symbol: "calendar" }
+        PatientScheduleView {
+            id: scheduleView
+            schedule: root.viewModel.home.makeSchedule(scheduleView)
+        }
     }
     Component {
         id: attachmentBrowserScreen

@@ -125,6 +125,13 @@ std::optional<Enum> valueNamed(const QString &name)
 
 } // namespace
 
+void MainViewModel::setHome(HomeScreens *home)
+{
+    m_home = home;
+    if (m_home)
+        m_home->setParent(this);
+}
+
 QString MainViewModel::modeName() const
 {
     return nameOf(m_detailViewMode);

@@ -2,6 +2,7 @@
 
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
+#include "Home/HomeScreens.h"
 #include "Shell/AppNotifications.h"
 #include "Shell/SidebarViewModel.h"
 
@@ -46,6 +47,7 @@ class MainViewModel : public QObject
     Q_PROPERTY(QString detailPatientName READ detailPatientName NOTIFY focusChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -106,6 +108,10 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     QString screenIdentity() const;
     SidebarViewModel *sidebar() { return &m_sidebar; }
+    // The home feed lives as long as this model; the agenda and directory models are made by it
+    // for their screens.
+    HomeScreens *home() const { return m_home; }
+    void setHome(HomeScreens *home);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -155,6 +161,7 @@ private:
     Services m_services;
     EventBus &m_eventBus;
     SidebarViewModel m_sidebar;
+    HomeScreens *m_home = nullptr;
     DetailViewMode m_detailViewMode = DetailViewMode::home;
     NavigationEdge m_navigationEdge = NavigationEdge::trailing;
     bool m_showingDeleteAllAlert = false;
