@@ -10,6 +10,8 @@ bool isBlank(QChar character)
     return character == u'\t' || character.category() == QChar::Separator_Space;
 }
 
+} // namespace
+
 QString trimmedBlanks(const QString &text)
 {
     qsizetype start = 0;
@@ -20,8 +22,6 @@ QString trimmedBlanks(const QString &text)
         --end;
     return text.mid(start, end - start);
 }
-
-} // namespace
 
 const QStringList &titles()
 {

@@ -26,6 +26,9 @@ QString defaultTitle();
 Parts parse(const QString &displayName);
 // The trimmed non-empty parts joined by one space.
 QString compose(const QString &title, const QString &firstName, const QString &lastName);
+// Spaces and tabs trimmed from both ends; line breaks stay. The rule of every profile text that
+// is trimmed (name parts, codes, search texts).
+QString trimmedBlanks(const QString &text);
 
 } // namespace DoctorName
 

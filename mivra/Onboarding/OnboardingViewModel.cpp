@@ -1,0 +1,342 @@
+#include "Onboarding/OnboardingViewModel.h"
+
+#include "ClaimForms/DoctorName.h"
+#include "Profile/ImageData.h"
+#include "Profile/ProfileFormModel.h"
+#include "Repositories/ProviderProfileRepository.h"
+
+namespace mivra {
+
+OnboardingViewModel::OnboardingViewModel(std::shared_ptr<ProviderProfileRepository> repository, Clock clock,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_clock(std::move(clock))
+    , m_profile(ProfileFormModel::blankProfile(nowFrom(m_clock)))
+    , m_honorific(DoctorName::defaultTitle())
+    , m_save(this, &profileWritePool())
+{
+    refreshInsurerLists();
+}
+
+void OnboardingViewModel::load()
+{
+    if (m_loaded || m_load.isRunning())
+        return;
+    m_load.run([repository = m_repository] { return repository->fetch(); },
+               [this](std::optional<ProviderProfile> stored) {
+                   if (stored)
+                       fill(*stored);
+                   m_loaded = true;
+                   Q_EMIT stateChanged();
+               },
+               [this](ErrorState error) {
+                   m_loadError = error.description;
+                   m_loaded = true; // the doctor may go on; Finish reads again before it saves
+                   Q_EMIT stateChanged();
+               });
+}
+
+void OnboardingViewModel::fill(const ProviderProfile &stored)
+{
+    m_profile = stored;
+    const DoctorName::Parts name = DoctorName::parse(stored.doctorName);
+    m_honorific = name.title;
+    m_firstName = name.firstName;
+    m_lastName = name.lastName;
+    m_specialty = stored.specialty;
+    m_identificationNumber = stored.identificationNumber;
+    m_medicalLicenseNumber = stored.medicalLicenseNumber;
+    m_healthProviderName = stored.healthProviderName;
+    m_taxRegistryId = stored.taxRegistryId;
+    m_clinicPhone = stored.clinicPhone;
+    m_signatureData = stored.signatureImageData;
+    m_stampData = stored.stampImageData;
+    m_accepted = QSet<Insurer>(stored.acceptedInsurers.cbegin(), stored.acceptedInsurers.cend());
+    m_codes = stored.insurerDoctorCodes;
+    refreshInsurerLists();
+    Q_EMIT fieldsChanged();
+    Q_EMIT insurersChanged();
+}
+
+void OnboardingViewModel::setStep(int step)
+{
+    if (step < 0 || step >= stepCount() || step == m_step)
+        return;
+    m_step = step;
+    Q_EMIT stepChanged();
+}
+
+void OnboardingViewModel::goBack()
+{
+    setStep(m_step - 1);
+}
+
+void OnboardingViewModel::goForward()
+{
+    setStep(m_step + 1);
+}
+
+bool OnboardingViewModel::handleArrowKey(int key, bool editingText)
+{
+    if (editingText || (key != Qt::Key_Left && key != Qt::Key_Right))
+        return false;
+    if (key == Qt::Key_Left)
+        goBack();
+    else
+        goForward();
+    return true;
+}
+
+void OnboardingViewModel::skip()
+{
+    m_load.cancel();
+    Q_EMIT finished();
+}
+
+ProviderProfile OnboardingViewModel::applyFields(ProviderProfile base) const
+{
+    base.doctorName = doctorName();
+    base.specialty = m_specialty;
+    base.identificationNumber = m_identificationNumber;
+    base.medicalLicenseNumber = m_medicalLicenseNumber;
+    base.healthProviderName = m_healthProviderName;
+    base.taxRegistryId = m_taxRegistryId;
+    base.clinicPhone = m_clinicPhone;
+    base.signatureImageData = m_signatureData;
+    base.stampImageData = m_stampData;
+    base.acceptedInsurers.clear();
+    for (Insurer insurer : allCases<Insurer>()) {
+        if (m_accepted.contains(insurer))
+            base.acceptedInsurers.append(insurer);
+    }
+    base.insurerDoctorCodes = m_codes;
+    return base;
+}
+
+void OnboardingViewModel::finish()
+{
+    if (m_save.isRunning())
+        return;
+    m_saveError.clear();
+    // The profile is read again right before the save, so a failed first read, or a change
+    // made elsewhere meanwhile, never turns the fields this wizard does not show into blanks.
+    m_save.run(
+        [repository = m_repository, wizard = applyFields(m_profile)] {
+            const std::optional<ProviderProfile> stored = repository->fetch();
+            const ProviderProfile profile = stored ? withWizardFields(*stored, wizard) : wizard;
+            repository->save(profile);
+            return profile;
+        },
+        [this](ProviderProfile saved) {
+            m_profile = std::move(saved);
+            Q_EMIT stateChanged();
+            Q_EMIT finished();
+        },
+        [this](ErrorState error) {
+            m_saveError = error.description;
+            Q_EMIT stateChanged();
+        });
+    Q_EMIT stateChanged();
+}
+
+ProviderProfile OnboardingViewModel::withWizardFields(ProviderProfile base, const ProviderProfile &wizard)
+{
+    base.doctorName = wizard.doctorName;
+    base.specialty = wizard.specialty;
+    base.identificationNumber = wizard.identificationNumber;
+    base.medicalLicenseNumber = wizard.medicalLicenseNumber;
+    base.healthProviderName = wizard.healthProviderName;
+    base.taxRegistryId = wizard.taxRegistryId;
+    base.clinicPhone = wizard.clinicPhone;
+    base.signatureImageData = wizard.signatureImageData;
+    base.stampImageData = wizard.stampImageData;
+    base.acceptedInsurers = wizard.acceptedInsurers;
+    base.insurerDoctorCodes = wizard.insurerDoctorCodes;
+    return base;
+}
+
+QString OnboardingViewModel::doctorName() const
+{
+    return DoctorName::compose(m_honorific, m_firstName, m_lastName);
+}
+
+void OnboardingViewModel::setField(QString &field, const QString &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    m_edited = true;
+    Q_EMIT fieldsChanged();
+}
+
+QUrl OnboardingViewModel::signatureSource() const
+{
+    return ImageData::dataUrl(signatureData());
+}
+
+void OnboardingViewModel::setSignatureData(const QByteArray &png)
+{
+    if (png.isEmpty() || m_signatureData == png)
+        return;
+    m_signatureData = png;
+    m_edited = true;
+    Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::removeSignature()
+{
+    if (!m_signatureData)
+        return;
+    m_signatureData.reset();
+    m_edited = true;
+    Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::setStampData(const QByteArray &png)
+{
+    const std::optional<QByteArray> stamp = png.isEmpty() ? std::nullopt : std::optional<QByteArray>(png);
+    if (m_stampData == stamp)
+        return;
+    m_stampData = stamp;
+    m_edited = true;
+    Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::setInsurerSearch(const QString &text)
+{
+    if (text == m_insurerSearch)
+        return;
+    m_insurerSearch = text;
+    refreshInsurerLists();
+    Q_EMIT insurersChanged();
+}
+
+void OnboardingViewModel::toggleInsurer(const QString &key)
+{
+    const std::optional<Insurer> insurer = fromText<Insurer>(key);
+    if (!insurer)
+        return;
+    if (!m_accepted.remove(*insurer))
+        m_accepted.insert(*insurer);
+    m_edited = true;
+    refreshInsurerLists();
+    Q_EMIT insurersChanged();
+    Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::setDoctorCode(const QString &key, const QString &code)
+{
+    const std::optional<Insurer> insurer = fromText<Insurer>(key);
+    if (!insurer)
+        return;
+    const QMap<Insurer, QString> before = m_codes;
+    if (DoctorName::trimmedBlanks(code).isEmpty())
+        m_codes.remove(*insurer);
+    else
+        m_codes.insert(*insurer, code);
+    if (m_codes == before)
+        return;
+    m_edited = true;
+    refreshInsurerLists();
+    Q_EMIT insurersChanged();
+    Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::refreshInsurerLists()
+{
+    const QString search = DoctorName::trimmedBlanks(m_insurerSearch);
+    QList<InsurerListModel::Row> filtered;
+    QList<InsurerListModel::Row> accepted;
+    for (Insurer insurer : InsurerOrdering::byDisplayName(allCases<Insurer>())) {
+        const bool isAccepted = m_accepted.contains(insurer);
+        const QString code = m_codes.value(insurer);
+        if (InsurerOrdering::matches(insurer, search))
+            filtered.append({insurer, isAccepted, code});
+        if (isAccepted)
+            accepted.append({insurer, true, code});
+    }
+    m_filtered.setRows(std::move(filtered));
+    m_acceptedByName.setRows(std::move(accepted));
+}
+
+OnboardingExampleRenderer::DoctorContext OnboardingViewModel::doctorContext() const
+{
+    return {doctorName(), m_specialty,     m_healthProviderName, m_identificationNumber,
+            m_signatureData, m_stampData, m_codes};
+}
+
+QDate OnboardingViewModel::today() const
+{
+    return nowFrom(m_clock).toLocalTime().date();
+}
+
+QUrl OnboardingViewModel::sampleClaimSource() const
+{
+    return ImageData::dataUrl(m_sampleClaim.value_or(QByteArray()));
+}
+
+void OnboardingViewModel::loadSampleClaim()
+{
+    if (m_sampleClaim || m_sample.isRunning())
+        return;
+    m_sample.run(
+        [doctor = doctorContext(), date = OnboardingExampleRenderer::shortDate(today())] {
+            return OnboardingExampleRenderer::renderClaimExample(Insurer::senasa, date, doctor);
+        },
+        [this](std::optional<QByteArray> png) {
+            if (!png)
+                return; // the next showing of the step tries again
+            m_sampleClaim = std::move(png);
+            Q_EMIT examplesChanged();
+        },
+        [](ErrorState) {});
+}
+
+void OnboardingViewModel::loadExamplePreviews()
+{
+    m_previewsLoading = true;
+    Q_EMIT examplesChanged();
+    QList<Insurer> insurers;
+    for (const InsurerListModel::Row &row : m_acceptedByName.rows())
+        insurers.append(row.insurer);
+    m_examples.run(
+        [insurers, doctor = doctorContext(), day = today()] {
+            return OnboardingExampleRenderer::renderClaimExamples(insurers, doctor, day);
+        },
+        [this](QList<OnboardingExampleRenderer::PreviewItem> items) {
+            m_examplePreviews = std::move(items);
+            m_previewsLoading = false;
+            Q_EMIT examplesChanged();
+        },
+        [this](ErrorState) {
+            m_previewsLoading = false;
+            Q_EMIT examplesChanged();
+        });
+}
+
+void OnboardingViewModel::loadProcedureExamples()
+{
+    if (!m_procedureExamples.isEmpty() || m_procedures.isRunning())
+        return;
+    m_procedures.run(
+        [doctor = doctorContext(), day = today()] {
+            return OnboardingExampleRenderer::renderProcedureExamples(doctor, day);
+        },
+        [this](QList<OnboardingExampleRenderer::PreviewItem> items) {
+            m_procedureExamples = std::move(items);
+            Q_EMIT examplesChanged();
+        },
+        [](ErrorState) {});
+}
+
+QVariantList OnboardingViewModel::previewList(const QList<OnboardingExampleRenderer::PreviewItem> &items)
+{
+    QVariantList list;
+    for (const OnboardingExampleRenderer::PreviewItem &item : items)
+        list.append(QVariantMap{{QStringLiteral("title"), item.title},
+                                {QStringLiteral("source"), ImageData::dataUrl(item.png)}});
+    return list;
+}
+
+} // namespace mivra

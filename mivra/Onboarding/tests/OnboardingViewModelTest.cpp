@@ -1,0 +1,234 @@
+#include "Onboarding/OnboardingViewModel.h"
+
+#include "FakeProfileRepository.h"
+#include "ManualClock.h"
+#include "Profile/ProfileFormModel.h"
+#include "Waiting.h"
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+class OnboardingViewModelTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<test::FakeProfileRepository> repository = std::make_shared<test::FakeProfileRepository>();
+    test::ManualClock clock;
+    OnboardingViewModel wizard{repository, clock.clock()};
+
+    void load()
+    {
+        wizard.load();
+        ASSERT_TRUE(test::waitUntil([this] { return wizard.isLoaded(); }));
+    }
+
+    bool finishAndWait()
+    {
+        QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+        wizard.finish();
+        return test::waitUntil([&] { return !wizard.isSaving(); }) && finished.count() == 1;
+    }
+
+    static ProviderProfile storedProfile()
+    {
+        ProviderProfile profile = ProfileFormModel::blankProfile(QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+        profile.doctorName = QStringLiteral("DRA. Ana Gómez");
+        profile.fiscalReceiptNumber = QStringLiteral("B0100000042");
+        profile.fiscalReceiptSequence = 42;
+        profile.insurerProviderCodes = {{Insurer::humano, QStringLiteral("P-9")}};
+        profile.visitTypePrices = {{VisitType::consultation, QStringLiteral("1500")}};
+        profile.acceptedInsurers = {Insurer::humano};
+        return profile;
+    }
+};
+
+struct KeyCase {
+    int startStep;
+    int key;
+    bool editingText;
+    bool handled;
+    int endStep;
+};
+
+class WizardArrowKeys : public OnboardingViewModelTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(WizardArrowKeys, MoveOneStepWithinTheEndsUnlessATextIsEdited)
+{
+    const KeyCase &key = GetParam();
+    for (int i = 0; i < key.startStep; ++i)
+        wizard.goForward();
+    ASSERT_EQ(wizard.step(), key.startStep);
+    EXPECT_EQ(wizard.handleArrowKey(key.key, key.editingText), key.handled);
+    EXPECT_EQ(wizard.step(), key.endStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WizardArrowKeys,
+                         ::testing::Values(KeyCase{0, Qt::Key_Left, false, true, 0},
+                                           KeyCase{0, Qt::Key_Right, false, true, 1},
+                                           KeyCase{5, Qt::Key_Left, false, true, 4},
+                                           KeyCase{5, Qt::Key_Right, true, false, 5},
+                                           KeyCase{5, Qt::Key_Left, true, false, 5},
+                                           KeyCase{13, Qt::Key_Right, false, true, 13},
+                                           KeyCase{3, Qt::Key_Up, false, false, 3}));
+
+TEST_F(OnboardingViewModelTest, NavigationStaysWithinTheStepsAndTheLastOneFinishes)
+{
+    wizard.goBack();
+    EXPECT_EQ(wizard.step(), 0);
+    for (int i = 0; i < 20; ++i)
+        wizard.goForward();
+    EXPECT_EQ(wizard.step(), 13);
+    EXPECT_TRUE(wizard.isLastStep());
+    QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+    EXPECT_TRUE(wizard.handleArrowKey(Qt::Key_Right, false));
+    EXPECT_EQ(finished.count(), 0) << "the right arrow never finishes";
+}
+
+TEST_F(OnboardingViewModelTest, FinishStoresTheFieldsOnTheStoredProfileWithInsurersInCatalogueOrder)
+{
+    repository->store(storedProfile());
+    load();
+    EXPECT_EQ(wizard.honorific(), QStringLiteral("Dra."));
+    EXPECT_FALSE(wizard.isEdited()) << "loading is no edit";
+    wizard.setFirstName(QStringLiteral("  Ana María "));
+    wizard.setSpecialty(QStringLiteral(" Pediatría "));
+    wizard.toggleInsurer(QStringLiteral("senasa"));
+    wizard.toggleInsurer(QStringLiteral("arsAbelGonzalez"));
+    wizard.setDoctorCode(QStringLiteral("senasa"), QStringLiteral(" S-1 "));
+    ASSERT_TRUE(finishAndWait());
+
+    const ProviderProfile saved = *repository->stored();
+    EXPECT_EQ(saved.doctorName, QStringLiteral("Dra. Ana María Gómez"));
+    EXPECT_EQ(saved.specialty, QStringLiteral(" Pediatría "));
+    EXPECT_EQ(saved.acceptedInsurers, (QList<Insurer>{Insurer::arsAbelGonzalez, Insurer::humano, Insurer::senasa}));
+    EXPECT_EQ(saved.insurerDoctorCodes.value(Insurer::senasa), QStringLiteral(" S-1 "));
+    EXPECT_EQ(saved.fiscalReceiptNumber, QStringLiteral("B0100000042"));
+    EXPECT_EQ(saved.fiscalReceiptSequence, 42);
+    EXPECT_EQ(saved.insurerProviderCodes, storedProfile().insurerProviderCodes);
+    EXPECT_EQ(saved.visitTypePrices, storedProfile().visitTypePrices);
+}
+
+TEST_F(OnboardingViewModelTest, AFailedReadNeverBlanksTheStoredFieldsTheWizardDoesNotShow)
+{
+    repository->store(storedProfile());
+    repository->failFetch = true;
+    load();
+    EXPECT_FALSE(wizard.loadError().isEmpty());
+    EXPECT_EQ(wizard.honorific(), QStringLiteral("Dr."));
+
+    // Finish reads again; while that fails too, nothing is written and the wizard stays open.
+    QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+    wizard.finish();
+    ASSERT_TRUE(test::waitUntil([this] { return !wizard.saveError().isEmpty(); }));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(repository->saves().isEmpty());
+
+    repository->failFetch = false;
+    wizard.setHealthProviderName(QStringLiteral("Centro Médico Real"));
+    ASSERT_TRUE(finishAndWait());
+    const ProviderProfile saved = *repository->stored();
+    EXPECT_EQ(saved.healthProviderName, QStringLiteral("Centro Médico Real"));
+    EXPECT_EQ(saved.fiscalReceiptSequence, 42);
+    EXPECT_EQ(saved.visitTypePrices, storedProfile().visitTypePrices);
+}
+
+TEST_F(OnboardingViewModelTest, AFailedSaveShowsItsErrorAndKeepsTheWizardOpen)
+{
+    load();
+    repository->failSave = true;
+    QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+    wizard.finish();
+    ASSERT_TRUE(test::waitUntil([this] { return !wizard.saveError().isEmpty(); }));
+    EXPECT_FALSE(wizard.isSaving());
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(OnboardingViewModelTest, AnEmptyWizardStoresTheHonorificAloneAndSkipSavesNothing)
+{
+    load();
+    QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+    wizard.skip();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(repository->saves().isEmpty());
+
+    ASSERT_TRUE(finishAndWait());
+    EXPECT_EQ(repository->stored()->doctorName, QStringLiteral("Dr."));
+    EXPECT_TRUE(repository->stored()->acceptedInsurers.isEmpty());
+}
+
+TEST_F(OnboardingViewModelTest, InsurerSearchTrimsIgnoresCaseKeepsAccentsAndSortsByName)
+{
+    QAbstractItemModelTester tester(wizard.filteredInsurers());
+    EXPECT_EQ(wizard.filteredInsurers()->rowCount(), 18);
+    wizard.setInsurerSearch(QStringLiteral("   "));
+    EXPECT_EQ(wizard.filteredInsurers()->rowCount(), 18);
+    QStringList names;
+    for (const InsurerListModel::Row &row : wizard.filteredInsurers()->rows())
+        names.append(displayName(row.insurer));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
+    EXPECT_EQ(names, sorted);
+
+    wizard.setInsurerSearch(QStringLiteral(" gonzalez "));
+    EXPECT_EQ(wizard.filteredInsurers()->rowCount(), 0);
+    wizard.setInsurerSearch(QString::fromUtf8(" GONZÁLEZ "));
+    ASSERT_EQ(wizard.filteredInsurers()->rowCount(), 1);
+    wizard.toggleInsurer(QStringLiteral("arsAbelGonzalez"));
+    EXPECT_EQ(wizard.insurerSearch(), QString::fromUtf8(" GONZÁLEZ ")) << "picking keeps the search";
+    EXPECT_TRUE(wizard.filteredInsurers()->rows().first().accepted);
+}
+
+TEST_F(OnboardingViewModelTest, ACodeOfBlanksRemovesItAndDroppingAnInsurerKeepsItsCode)
+{
+    wizard.toggleInsurer(QStringLiteral("humano"));
+    wizard.toggleInsurer(QStringLiteral("mapfreSalud"));
+    wizard.setDoctorCode(QStringLiteral("humano"), QStringLiteral(" H-7 "));
+    wizard.setDoctorCode(QStringLiteral("mapfreSalud"), QStringLiteral("M-1"));
+    wizard.setDoctorCode(QStringLiteral("mapfreSalud"), QStringLiteral(" \t"));
+    EXPECT_EQ(wizard.insurerDoctorCodes(), (QMap<Insurer, QString>{{Insurer::humano, QStringLiteral(" H-7 ")}}));
+
+    wizard.toggleInsurer(QStringLiteral("humano"));
+    EXPECT_EQ(wizard.acceptedInsurersByName()->rowCount(), 1);
+    EXPECT_TRUE(wizard.insurerDoctorCodes().contains(Insurer::humano));
+}
+
+TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePageSize)
+{
+    wizard.toggleInsurer(QStringLiteral("senasa"));
+    wizard.toggleInsurer(QStringLiteral("humano"));
+    wizard.setDoctorCode(QStringLiteral("senasa"), QStringLiteral("S-1"));
+    wizard.loadExamplePreviews();
+    EXPECT_TRUE(wizard.previewsLoading());
+    ASSERT_TRUE(test::waitUntil([this] { return !wizard.previewsLoading(); }, std::chrono::seconds(60)));
+    const QVariantList previews = wizard.examplePreviews();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_EQ(previews.at(0).toMap().value(QStringLiteral("title")).toString(), displayName(Insurer::humano));
+    EXPECT_TRUE(previews.at(0).toMap().value(QStringLiteral("source")).toUrl().toString().startsWith(
+        QStringLiteral("data:image/png;base64,")));
+
+    wizard.loadProcedureExamples();
+    ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }, std::chrono::seconds(60)));
+}
+
+TEST(OnboardingExampleRenderer, FillsTheDoctorsDetailsAndDrawsReportsAtTwiceTheirSize)
+{
+    OnboardingExampleRenderer::DoctorContext doctor;
+    const QList<OnboardingExampleRenderer::PreviewItem> reports =
+        OnboardingExampleRenderer::renderProcedureExamples(doctor, QDate(2026, 3, 5));
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports.at(0).title, QStringLiteral("Outpatient Procedure"));
+    EXPECT_EQ(QImage::fromData(reports.at(0).png).size(), QSize(1224, 1584));
+    EXPECT_EQ(OnboardingExampleRenderer::longDate(QDate(2026, 3, 5)), QStringLiteral("5 de marzo de 2026"));
+    EXPECT_EQ(OnboardingExampleRenderer::shortDate(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));
+}
+
+} // namespace
+} // namespace mivra

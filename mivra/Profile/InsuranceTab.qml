@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Profile
+
+// The profile section "Insurance & pricing": the accepted insurers with the doctor's code at each,
+// a search to add more, and the consultation price.
+ColumnLayout {
+    id: root
+
+    required property ProfileFormModel form
+
+    spacing: 20
+    enabled: root.form.isLoaded
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Label {
+            visible: root.form.acceptedInsurers.count === 0
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font.pixelSize: 12.5
+            color: Theme.secondaryText
+            //: Empty accepted insurers state
+            text: qsTr("You haven't added any insurers yet — search below to add the ones you accept.")
+        }
+        GridLayout {
+            visible: root.form.acceptedInsurers.count > 0
+            columns: 3
+            columnSpacing: 10
+            rowSpacing: 6
+            Repeater {
+                model: root.form.acceptedInsurers
+                delegate: Label {
+                    required property string name
+                    required property int index
+                    Layout.row: index
+                    Layout.column: 0
+                    text: name
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+            }
+            Repeater {
+                model: root.form.acceptedInsurers
+                delegate: TextField {
+                    required property string key
+                    required property string name
+                    required property string code
+                    required property int index
+                    Layout.row: index
+                    Layout.column: 1
+                    Layout.preferredWidth: 160
+                    text: code
+                    //: Per-insurer doctor code field
+                    placeholderText: qsTr("Doctor's code")
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: Theme.primaryText
+                    leftPadding: 11
+                    rightPadding: 11
+                    topPadding: 7
+                    bottomPadding: 7
+                    Accessible.name: name + " " + placeholderText
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.controlBackground
+                        border.color: Theme.separator
+                    }
+                    onTextEdited: root.form.setDoctorCode(key, text)
+                }
+            }
+            Repeater {
+                model: root.form.acceptedInsurers
+                delegate: AbstractButton {
+                    id: disable
+                    required property string key
+                    required property int index
+                    Layout.row: index
+                    Layout.column: 2
+                    //: Stop accepting this insurer
+                    text: qsTr("Disable")
+                    Accessible.name: text
+                    ToolTip.visible: hovered
+                    //: Disable insurer tooltip
+                    ToolTip.text: qsTr("Stop showing this insurer as accepted. Its saved código isn't lost — re-add it later via search to pick up where you left off.")
+                    hoverEnabled: true
+                    contentItem: Text {
+                        text: disable.text
+                        font.pixelSize: 12
+                        color: Theme.accent
+                    }
+                    onClicked: root.form.removeInsurer(key)
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.topMargin: 4
+            spacing: 8
+            Rectangle {
+                Layout.preferredWidth: 300
+                implicitHeight: searchField.implicitHeight + 4
+                radius: 8
+                color: Theme.controlBackground
+                border.color: Theme.separator
+                opacity: root.form.allInsurersAccepted ? 0.5 : 1
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    spacing: 7
+                    Symbol {
+                        name: "magnifyingglass"
+                        color: Theme.secondaryText
+                        size: 14
+                    }
+                    TextField {
+                        id: searchField
+                        Layout.fillWidth: true
+                        enabled: !root.form.allInsurersAccepted
+                        text: root.form.insurerSearch
+                        //: Insurer search field
+                        placeholderText: qsTr("Search insurers to add…")
+                        Accessible.name: placeholderText
+                        font.pixelSize: 13
+                        color: Theme.primaryText
+                        background: null
+                        onTextEdited: root.form.insurerSearch = text
+                    }
+                }
+            }
+            ProfileButton {
+                //: Accept every catalog insurer in one action
+                text: qsTr("Add all insurers")
+                enabled: root.form.isLoaded && !root.form.allInsurersAccepted
+                onClicked: { root.form.addAllInsurers(); searchField.focus = false }
+            }
+        }
+
+        Label {
+            visible: root.form.allInsurersAccepted
+            font.pixelSize: 11.5
+            color: Theme.secondaryText
+            //: Shown instead of the search field once every catalog insurer has been accepted
+            text: qsTr("All insurers are already added to your profile.")
+        }
+        Label {
+            visible: !root.form.allInsurersAccepted && (searchField.activeFocus || root.form.trimmedInsurerSearch.length > 0)
+                     && root.form.suggestedInsurers.count === 0
+            font.pixelSize: 11.5
+            color: Theme.secondaryText
+            //: No insurer names matched the typed search query; %1 is the search text
+            text: qsTr("No insurers match “%1”.").arg(root.form.trimmedInsurerSearch)
+        }
+        Column {
+            visible: !root.form.allInsurersAccepted && (searchField.activeFocus || root.form.trimmedInsurerSearch.length > 0)
+            spacing: 4
+            Repeater {
+                model: root.form.suggestedInsurers
+                delegate: AbstractButton {
+                    id: suggestion
+                    required property string key
+                    required property string name
+                    width: 300
+                    implicitHeight: 30
+                    Accessible.name: name
+                    onClicked: root.form.addInsurer(key)
+                    background: Rectangle {
+                        radius: 7
+                        color: Theme.controlBackground
+                    }
+                    contentItem: RowLayout {
+                        Label {
+                            Layout.leftMargin: 8
+                            Layout.fillWidth: true
+                            text: suggestion.name
+                            color: Theme.primaryText
+                            font.pixelSize: 13
+                        }
+                        Symbol {
+                            Layout.rightMargin: 8
+                            name: "plus.circle.fill"
+                            color: Theme.accent
+                            size: 15
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.separator
+        opacity: 0.6
+    }
+
+    ColumnLayout {
+        spacing: 8
+        Label {
+            font.pixelSize: 13
+            font.bold: true
+            color: Theme.primaryText
+            //: Pricing section
+            text: qsTr("Your visit prices")
+        }
+        RowLayout {
+            spacing: 10
+            Label {
+                text: root.form.consultationLabel
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            Label {
+                text: root.form.currencySymbol
+                font.pixelSize: 13
+                color: Theme.secondaryText
+            }
+            TextField {
+                Layout.preferredWidth: 120
+                text: root.form.consultationPrice
+                placeholderText: "0.00"
+                Accessible.name: root.form.consultationLabel
+                font.pixelSize: 13
+                color: Theme.primaryText
+                leftPadding: 11
+                rightPadding: 11
+                topPadding: 7
+                bottomPadding: 7
+                background: Rectangle {
+                    radius: 8
+                    color: Theme.controlBackground
+                    border.color: Theme.separator
+                }
+                onTextEdited: root.form.consultationPrice = text
+            }
+        }
+    }
+}

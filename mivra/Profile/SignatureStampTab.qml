@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Profile
+
+// The profile section "Signature & stamp": both pictures side by side, with drawing, uploading
+// (through the crop sheet), the stamp editor, and removal after a confirmation.
+RowLayout {
+    id: root
+
+    required property ProfileFormModel form
+
+    spacing: 28
+    enabled: root.form.isLoaded
+
+    component Preview: Rectangle {
+        id: preview
+        required property var source
+        required property bool present
+        required property string symbol
+        required property string emptyText
+        required property real inset
+        Layout.fillWidth: true
+        Layout.preferredHeight: 132
+        radius: 12
+        color: "white"
+        border.color: Theme.separator
+        Image {
+            id: picture
+            anchors.fill: parent
+            anchors.margins: preview.inset
+            fillMode: Image.PreserveAspectFit
+            source: preview.present ? preview.source : ""
+            asynchronous: true
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 6
+            visible: picture.status !== Image.Ready
+            Symbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: preview.symbol
+                size: 22
+                color: "#9a9a9a"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: preview.emptyText
+                font.pixelSize: 12
+                color: "#6e6e6e"
+            }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
+        spacing: 10
+        Label {
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            //: Field
+            text: qsTr("Signature")
+        }
+        Preview {
+            source: root.form.signatureSource
+            present: root.form.hasSignature
+            symbol: "signature"
+            //: Empty signature state
+            emptyText: qsTr("No signature yet")
+            inset: 16
+        }
+        RowLayout {
+            spacing: 8
+            ProfileButton {
+                //: Draw signature with mouse or trackpad
+                text: qsTr("Draw…")
+                onClicked: drawSheet.open()
+            }
+            ProfileButton {
+                //: Upload a signature image
+                text: qsTr("Upload…")
+                onClicked: signatureFile.open()
+            }
+            Item { Layout.fillWidth: true }
+            ProfileButton {
+                visible: root.form.hasSignature
+                symbol: "trash"
+                //: Remove signature
+                ToolTip.text: qsTr("Remove signature")
+                ToolTip.visible: hovered
+                onClicked: confirmRemoval.ask(true)
+            }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
+        spacing: 10
+        Label {
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            //: Field
+            text: qsTr("Stamp")
+        }
+        Preview {
+            source: root.form.stampSource
+            present: root.form.hasStamp
+            symbol: "seal"
+            //: Empty stamp state
+            emptyText: qsTr("No stamp yet")
+            inset: 12
+        }
+        RowLayout {
+            spacing: 8
+            ProfileButton {
+                text: root.form.hasStamp
+                      //: Edit stamp
+                      ? qsTr("Edit…")
+                      //: Create stamp
+                      : qsTr("Generate or upload…")
+                onClicked: stampSheet.open()
+            }
+            Item { Layout.fillWidth: true }
+            ProfileButton {
+                visible: root.form.hasStamp
+                symbol: "trash"
+                //: Remove stamp
+                ToolTip.text: qsTr("Remove stamp")
+                ToolTip.visible: hovered
+                onClicked: confirmRemoval.ask(false)
+            }
+        }
+    }
+
+    FileDialog {
+        id: signatureFile
+        //: File dialog title: choosing a signature picture
+        title: qsTr("Choose a picture of your signature")
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
+        onAccepted: {
+            const bytes = ImageFiles.read(selectedFile)
+            if (bytes.byteLength > 0)
+                cropLoader.show(bytes)
+        }
+    }
+
+    Loader {
+        id: cropLoader
+        property var pending
+        function show(bytes) { pending = bytes; active = false; active = true }
+        active: false
+        sourceComponent: SignatureCropSheet {
+            imageData: cropLoader.pending
+            visible: true
+            onCompleted: png => { root.form.setSignatureData(png); cropLoader.active = false }
+            onCancelled: cropLoader.active = false
+        }
+    }
+
+    SignatureDrawSheet {
+        id: drawSheet
+        onCompleted: png => { root.form.setSignatureData(png); close() }
+        onCancelled: close()
+    }
+
+    Popup {
+        id: stampSheet
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: 420
+        height: 580
+        padding: 24
+        closePolicy: Popup.NoAutoClose
+        property var edited: undefined
+        onAboutToShow: edited = undefined
+        background: Rectangle {
+            color: Theme.windowBackground
+            radius: DesignSystem.cornerRadius.lg
+            border.color: Theme.separator
+        }
+        contentItem: ColumnLayout {
+            spacing: 16
+            Loader {
+                Layout.fillWidth: true
+                active: stampSheet.visible
+                sourceComponent: StampEditor {
+                    doctorName: root.form.doctorName
+                    specialty: root.form.specialty
+                    medicalLicenseNumber: root.form.medicalLicenseNumber
+                    initialStamp: root.form.stampData
+                    onStampEdited: png => stampSheet.edited = png
+                }
+            }
+            Item { Layout.fillHeight: true }
+            PrimaryButton {
+                Layout.alignment: Qt.AlignHCenter
+                //: Close stamp editor
+                text: qsTr("Done")
+                onClicked: {
+                    if (stampSheet.edited !== undefined)
+                        root.form.setStampData(stampSheet.edited)
+                    stampSheet.close()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmRemoval
+        property bool signature: true
+        function ask(isSignature) { signature = isSignature; open() }
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        title: signature
+               //: Confirmation title before the signature is removed from the profile
+               ? qsTr("Remove your signature?")
+               //: Confirmation title before the stamp is removed from the profile
+               : qsTr("Remove your stamp?")
+        Label {
+            wrapMode: Text.WordWrap
+            width: 320
+            //: Confirmation text before the signature or stamp is removed
+            text: qsTr("Claim forms will be made without it until you add a new one.")
+        }
+        footer: DialogButtonBox {
+            Button {
+                //: Cancel removing the signature or stamp
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmRemove"
+                //: Confirm removing the signature or stamp
+                text: qsTr("Remove")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    if (confirmRemoval.signature)
+                        root.form.removeSignature()
+                    else
+                        root.form.removeStamp()
+                    confirmRemoval.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Profile
+
+// The stamp editor: a preview, the frame style, ink, date and text lines, or an uploaded picture.
+// Every explicit change makes a new stamp and hands it to `stampEdited`; the host keeps it.
+ColumnLayout {
+    id: root
+
+    property string doctorName
+    property string specialty
+    property string medicalLicenseNumber
+    property var initialStamp
+    // White-on-glass controls for the wizard's dark background.
+    property bool onDarkBackground: false
+
+    signal stampEdited(var png)
+
+    readonly property color labelColor: onDarkBackground ? Qt.rgba(1, 1, 1, 0.8) : Theme.secondaryText
+    readonly property color textColor: onDarkBackground ? "white" : Theme.primaryText
+
+    spacing: 14
+
+    StampEditorModel {
+        id: editor
+        doctorName: root.doctorName
+        specialty: root.specialty
+        medicalLicenseNumber: root.medicalLicenseNumber
+        initialStamp: root.initialStamp
+        onStampEdited: png => root.stampEdited(png)
+    }
+    Component.onCompleted: editor.start()
+
+    component FieldBackground: Rectangle {
+        radius: 8
+        color: root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.14) : Theme.controlBackground
+        border.color: root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.25) : Theme.separator
+    }
+    component FieldRow: RowLayout {
+        id: row
+        required property string label
+        required property string value
+        signal edited(string text)
+        Layout.fillWidth: true
+        Label {
+            Layout.preferredWidth: 80
+            text: row.label
+            color: root.labelColor
+            font.pixelSize: 12.5
+        }
+        TextField {
+            Layout.fillWidth: true
+            text: row.value
+            color: root.textColor
+            padding: 8
+            font.pixelSize: 13
+            background: FieldBackground {}
+            Accessible.name: row.label
+            onTextEdited: row.edited(text)
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 130
+        radius: 10
+        color: "white"
+        Image {
+            anchors.fill: parent
+            anchors.margins: 14
+            fillMode: Image.PreserveAspectFit
+            source: editor.previewSource
+            asynchronous: true
+        }
+    }
+
+    ProfileButton {
+        Layout.alignment: Qt.AlignHCenter
+        onDarkBackground: root.onDarkBackground
+        visible: editor.usingCustom
+        //: Switch from uploaded to generated stamp
+        text: qsTr("Generate one instead")
+        onClicked: editor.generateInstead()
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        visible: !editor.usingCustom
+        spacing: 14
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 0
+            //: Stamp style picker
+            Accessible.name: qsTr("Style")
+            Repeater {
+                model: editor.styleTitles
+                AbstractButton {
+                    id: segment
+                    required property string modelData
+                    required property int index
+                    readonly property bool selected: editor.styleIndex === index
+                    implicitWidth: segmentText.implicitWidth + 24
+                    implicitHeight: 28
+                    Accessible.name: modelData
+                    onClicked: editor.styleIndex = index
+                    background: Rectangle {
+                        radius: 6
+                        color: segment.selected ? (root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.3) : Theme.accent)
+                                                : (root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.1) : Theme.controlBackground)
+                        border.color: root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.25) : Theme.separator
+                    }
+                    contentItem: Text {
+                        id: segmentText
+                        text: segment.modelData
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 12.5
+                        color: segment.selected && !root.onDarkBackground ? Theme.onAccent : root.textColor
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                //: Stamp color
+                text: qsTr("Ink color")
+                color: root.textColor
+                font.pixelSize: 12.5
+            }
+            Repeater {
+                model: ["#1a338c", "#111111", "#0b4f8a", "#9b1c1c", "#1f6b3a", "#5b2a86"]
+                AbstractButton {
+                    id: swatch
+                    required property string modelData
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    Accessible.name: modelData
+                    onClicked: editor.inkColor = modelData
+                    background: Rectangle {
+                        radius: 10
+                        color: swatch.modelData
+                        border.width: Qt.colorEqual(editor.inkColor, swatch.modelData) ? 2 : 1
+                        border.color: Qt.colorEqual(editor.inkColor, swatch.modelData) ? root.textColor : Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Switch {
+                id: dateSwitch
+                checked: editor.includeDate
+                onToggled: editor.includeDate = checked
+                Accessible.name: dateLabel.text
+            }
+            Label {
+                id: dateLabel
+                //: Stamp date toggle
+                text: qsTr("Include date")
+                color: root.textColor
+                font.pixelSize: 12.5
+            }
+        }
+
+        FieldRow {
+            //: Stamp title
+            label: qsTr("Title")
+            value: editor.stampTitle
+            onEdited: text => editor.stampTitle = text
+        }
+        FieldRow {
+            //: Stamp specialty
+            label: qsTr("Specialty")
+            value: editor.stampSpecialty
+            onEdited: text => editor.stampSpecialty = text
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                Layout.preferredWidth: 80
+                //: Stamp medicalLicenseNumber
+                text: qsTr("License")
+                color: root.labelColor
+                font.pixelSize: 12.5
+            }
+            TextField {
+                Layout.preferredWidth: 64
+                //: Exequatur label
+                placeholderText: qsTr("Label")
+                text: editor.exequaturLabel
+                color: root.textColor
+                padding: 8
+                font.pixelSize: 13
+                background: FieldBackground {}
+                Accessible.name: placeholderText
+                onTextEdited: editor.exequaturLabel = text
+            }
+            TextField {
+                Layout.fillWidth: true
+                text: editor.stampExequatur
+                color: root.textColor
+                padding: 8
+                font.pixelSize: 13
+                background: FieldBackground {}
+                Accessible.name: qsTr("License")
+                onTextEdited: editor.stampExequatur = text
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: editor.includeDate
+            Label {
+                //: Stamp date format
+                text: qsTr("Date format")
+                color: root.textColor
+                font.pixelSize: 12.5
+            }
+            ComboBox {
+                Layout.fillWidth: true
+                model: editor.dateSamples
+                currentIndex: editor.dateFormatIndex
+                Accessible.name: qsTr("Date format")
+                onActivated: index => editor.dateFormatIndex = index
+            }
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        visible: editor.errorText.length > 0
+        wrapMode: Text.WordWrap
+        color: root.onDarkBackground ? "#ffd7d7" : Theme.error
+        font.pixelSize: 12
+        text: editor.errorText
+    }
+
+    ProfileButton {
+        Layout.alignment: Qt.AlignHCenter
+        onDarkBackground: root.onDarkBackground
+        //: Upload custom stamp
+        text: qsTr("Upload my own stamp…")
+        onClicked: stampFile.open()
+    }
+
+    FileDialog {
+        id: stampFile
+        //: File dialog title: choosing a stamp picture
+        title: qsTr("Choose your stamp")
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
+        onAccepted: editor.importStamp(selectedFile)
+    }
+}

@@ -1,0 +1,227 @@
+#include "ClaimForms/StampRenderer.h"
+#include "Profile/CropGeometry.h"
+#include "Profile/ImageData.h"
+#include "Profile/SignatureCropModel.h"
+#include "Profile/SignaturePad.h"
+#include "Profile/StampEditorModel.h"
+
+#include "Waiting.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace mivra {
+namespace {
+
+void expectRect(const QRectF &actual, const QRectF &expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
+}
+
+struct ResizeCase {
+    const char *handle;
+    double dx;
+    double dy;
+    QRectF expected;
+};
+
+class CropResize : public ::testing::TestWithParam<ResizeCase>
+{
+};
+
+TEST_P(CropResize, MovesOnlyTheHandlesEdgesWithinThePictureAndTheMinimumSize)
+{
+    const QRectF base = CropGeometry::initialCrop(); // 0.12..0.88 x 0.34..0.66
+    const ResizeCase &resize = GetParam();
+    expectRect(CropGeometry::resized(base, *CropGeometry::handleFromText(QString::fromLatin1(resize.handle)),
+                                     resize.dx, resize.dy),
+               resize.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, CropResize,
+    ::testing::Values(ResizeCase{"topLeft", -5, -5, QRectF(QPointF(0, 0), QPointF(0.88, 0.66))},
+                      ResizeCase{"topLeft", 5, 5, QRectF(QPointF(0.83, 0.61), QPointF(0.88, 0.66))},
+                      ResizeCase{"bottomRight", 5, 5, QRectF(QPointF(0.12, 0.34), QPointF(1, 1))},
+                      ResizeCase{"bottomRight", -5, -5, QRectF(QPointF(0.12, 0.34), QPointF(0.17, 0.39))},
+                      ResizeCase{"top", 0.3, 0.1, QRectF(QPointF(0.12, 0.44), QPointF(0.88, 0.66))},
+                      ResizeCase{"left", -0.02, 0.4, QRectF(QPointF(0.10, 0.34), QPointF(0.88, 0.66))}));
+
+TEST(CropGeometry, MovingStopsAtTheEdgesAndTheFitCentresThePicture)
+{
+    const QRectF base = CropGeometry::initialCrop();
+    expectRect(CropGeometry::moved(base, 1, -1), QRectF(0.24, 0, 0.76, 0.32));
+    expectRect(CropGeometry::aspectFit(QSizeF(2000, 500), QSizeF(400, 400)), QRectF(0, 150, 400, 100));
+    expectRect(CropGeometry::aspectFit(QSizeF(500, 2000), QSizeF(400, 400)), QRectF(150, 0, 100, 400));
+    EXPECT_TRUE(CropGeometry::aspectFit(QSizeF(0, 10), QSizeF(400, 400)).isEmpty());
+}
+
+QByteArray signaturePhoto(const char *format = "PNG", int orientationTransform = 0)
+{
+    QImage paper(600, 300, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.setPen(QPen(Qt::black, 6));
+    painter.drawLine(100, 200, 400, 120);
+    painter.drawLine(150, 120, 300, 220);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (orientationTransform)
+        writer.setTransformation(QImageIOHandler::Transformation(orientationTransform));
+    writer.write(paper);
+    return bytes;
+}
+
+TEST(SignatureCropModel, PlacesTheBoxOnTheInkOnlyWhileTheDoctorHasNotMovedIt)
+{
+    SignatureCropModel untouched;
+    untouched.setImageData(signaturePhoto());
+    ASSERT_TRUE(test::waitUntil([&] { return untouched.crop() != CropGeometry::initialCrop(); }));
+    EXPECT_LT(untouched.crop().width(), 0.76);
+
+    SignatureCropModel adjusted;
+    adjusted.setImageData(signaturePhoto());
+    ASSERT_TRUE(test::waitUntil([&] { return !adjusted.imageSize().isEmpty(); }));
+    adjusted.dragBox(-60, 0, 600, 300);
+    adjusted.endDrag();
+    const QRectF doctorsBox = adjusted.crop();
+    EXPECT_NE(doctorsBox, CropGeometry::initialCrop());
+    adjusted.applyDetectedBounds(QRectF(0.2, 0.2, 0.5, 0.5));
+    EXPECT_EQ(adjusted.crop(), doctorsBox);
+}
+
+TEST(SignatureCropModel, ShowsAndCutsTheSamePictureTurnedUpright)
+{
+    SignatureCropModel model;
+    model.setImageData(signaturePhoto("JPEG", int(QImageIOHandler::TransformationRotate90)));
+    ASSERT_TRUE(test::waitUntil([&] { return !model.imageSize().isEmpty(); }));
+    EXPECT_EQ(model.imageSize(), QSizeF(300, 600)) << "the EXIF turn applies to what the sheet shows";
+}
+
+TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
+{
+    SignatureCropModel cancelled;
+    cancelled.setImageData(signaturePhoto());
+    QSignalSpy completed(&cancelled, &SignatureCropModel::completed);
+    cancelled.useSignature();
+    cancelled.cancel();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completed.count(), 0);
+
+    SignatureCropModel notAPicture;
+    notAPicture.setImageData(QByteArray("not a picture"));
+    QSignalSpy cancelSignal(&notAPicture, &SignatureCropModel::cancelled);
+    ASSERT_TRUE(test::waitUntil([&] { return !notAPicture.errorText().isEmpty(); }));
+    notAPicture.useSignature();
+    ASSERT_TRUE(test::waitUntil([&] { return !notAPicture.processing(); }));
+    EXPECT_FALSE(notAPicture.errorText().isEmpty());
+    EXPECT_EQ(cancelSignal.count(), 0) << "a failure is no Cancel";
+}
+
+struct ExportCase {
+    QList<SignaturePad::Stroke> strokes;
+    qreal scale;
+    QSize pixels;
+};
+
+class DrawingExport : public ::testing::TestWithParam<ExportCase>
+{
+};
+
+TEST_P(DrawingExport, CropsToTheInkPlusMarginAtTheScale)
+{
+    const ExportCase &drawing = GetParam();
+    EXPECT_EQ(SignaturePad::exportPixelSize(drawing.strokes, drawing.scale), drawing.pixels);
+    const std::optional<QByteArray> png = SignaturePad::renderPng(drawing.strokes, drawing.scale);
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png);
+    EXPECT_EQ(image.size(), drawing.pixels);
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the background is transparent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, DrawingExport,
+    ::testing::Values(ExportCase{{{QPointF(50, 50)}}, 2, QSize(45, 45)},                        // 22.4 pt square
+                      ExportCase{{{QPointF(10, 80), QPointF(110, 80)}}, 2, QSize(245, 45)},      // 122.4 x 22.4
+                      ExportCase{{{QPointF(-30, 10), QPointF(600, 300)}}, 3, QSize(1958, 938)}, // outside the pad
+                      ExportCase{{{QPointF(0, 0), QPointF(40, 20), QPointF(80, 0)}, {QPointF(20, 40)}}, 2,
+                                 QSize(205, 125)}));
+
+TEST(DrawingExport, NothingDrawnGivesNoImage)
+{
+    EXPECT_FALSE(SignaturePad::renderPng({}, 2));
+    EXPECT_FALSE(SignaturePad::renderPng({{}}, 2));
+}
+
+TEST(StampEditor, SeedsTheLicenceWithoutItsPrefix)
+{
+    EXPECT_EQ(StampEditorModel::seededLicence(QStringLiteral("exq.12345")), QStringLiteral("12345"));
+    EXPECT_EQ(StampEditorModel::seededLicence(QStringLiteral("  Exq 12345 ")), QStringLiteral("12345"));
+    EXPECT_EQ(StampEditorModel::seededLicence(QStringLiteral("EXQ. 12345")), QStringLiteral("EXQ. 12345"));
+    EXPECT_EQ(StampEditorModel::seededLicence(QStringLiteral("4471")), QStringLiteral("4471"));
+}
+
+TEST(StampEditor, KeepsAnExistingStampUntilAnExplicitChange)
+{
+    StampEditorModel editor;
+    editor.setProperty("doctorName", QStringLiteral("Dra. Ana Gómez"));
+    editor.setProperty("medicalLicenseNumber", QStringLiteral("Exq. 4471"));
+    editor.setProperty("initialStamp", QByteArray("stored stamp"));
+    QSignalSpy edited(&editor, &StampEditorModel::stampEdited);
+    editor.start();
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_EQ(editor.stampData(), QByteArray("stored stamp"));
+    EXPECT_EQ(editor.licenseLine(), QStringLiteral("Exq. 4471"));
+
+    editor.setExequaturLabel(QStringLiteral("  "));
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(editor.licenseLine(), QStringLiteral("4471"));
+    EXPECT_FALSE(QImage::fromData(editor.stampData()).isNull());
+
+    StampEditorModel fresh;
+    QSignalSpy generated(&fresh, &StampEditorModel::stampEdited);
+    fresh.start();
+    EXPECT_EQ(generated.count(), 1) << "with no stamp yet the editor makes one";
+}
+
+TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
+{
+    QTemporaryDir folder;
+    QImage big(4000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QString bigFile = folder.filePath(QStringLiteral("stamp.jpg"));
+    ASSERT_TRUE(big.save(bigFile, "JPEG"));
+    const QString textFile = folder.filePath(QStringLiteral("notes.png"));
+    QFile text(textFile);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not an image");
+    text.close();
+
+    StampEditorModel editor;
+    editor.start();
+    editor.importStamp(QUrl::fromLocalFile(textFile));
+    EXPECT_FALSE(editor.errorText().isEmpty());
+    EXPECT_FALSE(editor.usingCustom());
+
+    editor.importStamp(QUrl::fromLocalFile(bigFile));
+    EXPECT_TRUE(editor.usingCustom());
+    EXPECT_TRUE(editor.stampData().startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(editor.stampData()).size(), QSize(ImageData::maxStampSide, 400));
+}
+
+} // namespace
+} // namespace mivra
