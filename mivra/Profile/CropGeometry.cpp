@@ -1,6 +1,9 @@
 #include "Profile/CropGeometry.h"
 
+#include <QList>
+
 #include <algorithm>
+#include <utility>
 
 namespace mivra::CropGeometry {
 

@@ -5,6 +5,7 @@
 #include "Waiting.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 

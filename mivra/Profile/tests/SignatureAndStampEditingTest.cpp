@@ -8,6 +8,8 @@
 #include "Waiting.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>

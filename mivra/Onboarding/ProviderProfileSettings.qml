@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Profile
+import Mivra.Onboarding
+
+// The three provider-profile sections as the settings page shows them (Profile, Signature & stamp,
+// Insurance & pricing), over one shared form model. "Configure…" opens the wizard in a sheet; when
+// it closes the sections read the stored profile again.
+ColumnLayout {
+    id: root
+
+    required property ProfileFormModel form
+    // Makes a wizard view model for the sheet (the shell's factory).
+    required property var makeWizard
+
+    spacing: 24
+    Component.onCompleted: root.form.load()
+
+    component SectionTitle: Label {
+        font.pixelSize: 17
+        font.bold: true
+        color: Theme.primaryText
+    }
+
+    ProfileStatus {
+        Layout.fillWidth: true
+        form: root.form
+    }
+
+    //: Settings section title: the doctor's identity
+    SectionTitle { text: qsTr("Profile") }
+    IdentityTab {
+        Layout.fillWidth: true
+        form: root.form
+        onConfigureRequested: wizardSheet.open()
+    }
+    //: Settings section title
+    SectionTitle { text: qsTr("Signature & stamp") }
+    SignatureStampTab {
+        Layout.fillWidth: true
+        form: root.form
+    }
+    //: Settings section title
+    SectionTitle { text: qsTr("Insurance & pricing") }
+    InsuranceTab {
+        Layout.fillWidth: true
+        form: root.form
+    }
+
+    Popup {
+        id: wizardSheet
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(760, (parent && parent.Window.window ? parent.Window.window.width : 760) - 40)
+        height: Math.min(640, (parent && parent.Window.window ? parent.Window.window.height : 640) - 40)
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: root.form.reload()
+        contentItem: Loader {
+            active: wizardSheet.visible
+            sourceComponent: OnboardingWizard {
+                viewModel: root.makeWizard()
+                onFinished: wizardSheet.close()
+            }
+        }
+    }
+}
