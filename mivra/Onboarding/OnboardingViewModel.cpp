@@ -271,6 +271,22 @@ QDate OnboardingViewModel::today() const
     return nowFrom(m_clock).toLocalTime().date();
 }
 
+QString OnboardingViewModel::previewKey() const
+{
+    QStringList insurers;
+    for (Insurer insurer : m_accepted)
+        insurers.append(toText(insurer));
+    insurers.sort();
+    QStringList codes;
+    for (auto code = m_codes.cbegin(); code != m_codes.cend(); ++code)
+        codes.append(toText(code.key()) + u'=' + code.value());
+    codes.sort();
+    return QStringList{insurers.join(u'|'), doctorName(), m_specialty,
+                       QString::number(m_signatureData ? m_signatureData->size() : 0),
+                       QString::number(m_stampData ? m_stampData->size() : 0), codes.join(u',')}
+        .join(QChar(0x2022));
+}
+
 QUrl OnboardingViewModel::sampleClaimSource() const
 {
     return ImageData::dataUrl(m_sampleClaim.value_or(QByteArray()));

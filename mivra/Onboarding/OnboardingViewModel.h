@@ -63,6 +63,7 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(QUrl sampleClaimSource READ sampleClaimSource NOTIFY examplesChanged)
     Q_PROPERTY(QVariantList examplePreviews READ examplePreviews NOTIFY examplesChanged)
     Q_PROPERTY(bool previewsLoading READ previewsLoading NOTIFY examplesChanged)
+    Q_PROPERTY(QString previewKey READ previewKey NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList procedureExamples READ procedureExamples NOTIFY examplesChanged)
 
 public:
@@ -147,6 +148,8 @@ public:
     QUrl sampleClaimSource() const;
     QVariantList examplePreviews() const { return previewList(m_examplePreviews); }
     bool previewsLoading() const { return m_previewsLoading; }
+    // What the example claims are drawn from: the example step draws again when it changes.
+    QString previewKey() const;
     QVariantList procedureExamples() const { return previewList(m_procedureExamples); }
     // The value-proposition sample, drawn once per wizard.
     Q_INVOKABLE void loadSampleClaim();

@@ -66,20 +66,20 @@ Item {
             GradientStop { position: 1; color: Qt.rgba(0.03, 0.38, 0.27, 1) }
         }
     }
-    Rectangle {
-        // The soft light from the top edge.
-        width: 920
-        height: 920
-        radius: 460
-        x: (parent.width - width) / 2
-        y: -460
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.10) }
-            GradientStop { position: 1; color: "transparent" }
+    Canvas {
+        // The soft light from the middle of the top edge.
+        anchors.fill: parent
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const context = getContext("2d")
+            context.clearRect(0, 0, width, height)
+            const light = context.createRadialGradient(width / 2, 0, 0, width / 2, 0, 460)
+            light.addColorStop(0, Qt.rgba(1, 1, 1, 0.18))
+            light.addColorStop(1, Qt.rgba(1, 1, 1, 0))
+            context.fillStyle = light
+            context.fillRect(0, 0, width, height)
         }
-        opacity: 0.9
     }
 
     ColumnLayout {
@@ -103,35 +103,35 @@ Item {
             }
         }
 
-        ScrollView {
+        Flickable {
             id: scroll
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
             clip: true
+            contentWidth: width
+            // A short step sits in the middle; a long one scrolls.
+            contentHeight: Math.max(height, stepLoader.implicitHeight + 72)
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            Item {
-                width: scroll.availableWidth
-                implicitHeight: Math.max(scroll.availableHeight, stepLoader.implicitHeight + 72)
-
-                Loader {
-                    id: stepLoader
-                    objectName: "stepLoader"
-                    width: Math.min(440, parent.width - 80)
-                    x: (parent.width - width) / 2
-                    y: Math.max(36, (parent.height - implicitHeight) / 2)
-                    sourceComponent: steps[root.viewModel.step]
-                    readonly property list<Component> steps: [
-                        welcomeStep, valueStep, nameStep, specialtyStep, credentialsStep, clinicStep,
-                        signatureStep, stampStep, insurersStep, codesStep, examplesStep, proceduresStep,
-                        invoiceStep, reviewStep
-                    ]
-                    onLoaded: {
-                        item.opacity = 0
-                        fadeIn.restart()
-                    }
-                    NumberAnimation { id: fadeIn; target: stepLoader.item; property: "opacity"; to: 1; duration: 220 }
+            Loader {
+                id: stepLoader
+                objectName: "stepLoader"
+                width: Math.min(440, scroll.width - 80)
+                x: (scroll.width - width) / 2
+                y: Math.max(36, (scroll.contentHeight - implicitHeight) / 2)
+                sourceComponent: steps[root.viewModel.step]
+                readonly property list<Component> steps: [
+                    welcomeStep, valueStep, nameStep, specialtyStep, credentialsStep, clinicStep,
+                    signatureStep, stampStep, insurersStep, codesStep, examplesStep, proceduresStep,
+                    invoiceStep, reviewStep
+                ]
+                onLoaded: {
+                    scroll.contentY = 0
+                    item.opacity = 0
+                    fadeIn.restart()
                 }
+                NumberAnimation { id: fadeIn; target: stepLoader.item; property: "opacity"; to: 1; duration: 220 }
             }
         }
 
@@ -666,6 +666,10 @@ Item {
         id: examplesStep
         ColumnLayout {
             spacing: 18
+            // Drawn each time the step shows, and again when what it is drawn from changes (the
+            // stored profile may arrive after the step is shown).
+            readonly property string previewKey: root.viewModel.previewKey
+            onPreviewKeyChanged: root.viewModel.loadExamplePreviews()
             Component.onCompleted: root.viewModel.loadExamplePreviews()
             Text {
                 Layout.fillWidth: true

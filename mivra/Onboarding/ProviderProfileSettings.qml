@@ -11,9 +11,8 @@ import Mivra.Onboarding
 ColumnLayout {
     id: root
 
-    required property ProfileFormModel form
-    // Makes a wizard view model for the sheet (the shell's factory).
-    required property var makeWizard
+    required property OnboardingFactory factory
+    readonly property ProfileFormModel form: factory.makeProfileForm()
 
     spacing: 24
     Component.onCompleted: root.form.load()
@@ -61,7 +60,7 @@ ColumnLayout {
         contentItem: Loader {
             active: wizardSheet.visible
             sourceComponent: OnboardingWizard {
-                viewModel: root.makeWizard()
+                viewModel: root.factory.makeWizard()
                 onFinished: wizardSheet.close()
             }
         }

@@ -22,7 +22,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             color: Theme.secondaryText
             //: Provider profile help
             text: qsTr("Used to pre-fill claims and documents. Synced across your devices.")
@@ -50,7 +50,7 @@ ColumnLayout {
                 Layout.preferredWidth: 128
                 horizontalAlignment: Text.AlignRight
                 color: Theme.secondaryText
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 //: Honorific field label
                 text: qsTr("Title")
             }
@@ -74,7 +74,7 @@ ColumnLayout {
                             text: titleButton.modelData
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             color: titleButton.selected ? Theme.onAccent : Theme.primaryText
                         }
                     }

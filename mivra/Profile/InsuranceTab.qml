@@ -22,7 +22,7 @@ ColumnLayout {
             visible: root.form.acceptedInsurers.count === 0
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             color: Theme.secondaryText
             //: Empty accepted insurers state
             text: qsTr("You haven't added any insurers yet — search below to add the ones you accept.")
@@ -144,7 +144,7 @@ ColumnLayout {
 
         Label {
             visible: root.form.allInsurersAccepted
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             color: Theme.secondaryText
             //: Shown instead of the search field once every catalog insurer has been accepted
             text: qsTr("All insurers are already added to your profile.")
@@ -152,7 +152,7 @@ ColumnLayout {
         Label {
             visible: !root.form.allInsurersAccepted && (searchField.activeFocus || root.form.trimmedInsurerSearch.length > 0)
                      && root.form.suggestedInsurers.count === 0
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             color: Theme.secondaryText
             //: No insurer names matched the typed search query; %1 is the search text
             text: qsTr("No insurers match “%1”.").arg(root.form.trimmedInsurerSearch)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Mivra.UI
 
@@ -10,6 +11,8 @@ T.Button {
     property bool onDarkBackground: false
     property bool destructive: false
     property string symbol: ""
+    // Shown on hover; the accessible name of a button with a symbol only.
+    property string toolTip: ""
 
     hoverEnabled: true
     leftPadding: 13
@@ -19,7 +22,10 @@ T.Button {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : 0.45
-    Accessible.name: root.text.length > 0 ? root.text : root.ToolTip.text
+    Accessible.name: root.text.length > 0 ? root.text : root.toolTip
+    ToolTip.text: root.toolTip
+    ToolTip.visible: root.toolTip.length > 0 && root.hovered
+    ToolTip.delay: 500
 
     contentItem: ButtonLabel {
         text: root.text

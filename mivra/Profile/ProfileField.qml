@@ -24,7 +24,7 @@ RowLayout {
         horizontalAlignment: Text.AlignRight
         text: root.label
         color: Theme.secondaryText
-        font.pixelSize: 12.5
+        font.pixelSize: 13
     }
     TextField {
         Layout.preferredWidth: root.fieldWidth

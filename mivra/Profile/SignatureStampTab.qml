@@ -56,6 +56,7 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
+        Layout.preferredWidth: 1 // the two columns share the width equally
         Layout.alignment: Qt.AlignTop
         spacing: 10
         Label {
@@ -90,8 +91,7 @@ RowLayout {
                 visible: root.form.hasSignature
                 symbol: "trash"
                 //: Remove signature
-                ToolTip.text: qsTr("Remove signature")
-                ToolTip.visible: hovered
+                toolTip: qsTr("Remove signature")
                 onClicked: confirmRemoval.ask(true)
             }
         }
@@ -99,6 +99,7 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
+        Layout.preferredWidth: 1 // the two columns share the width equally
         Layout.alignment: Qt.AlignTop
         spacing: 10
         Label {
@@ -131,8 +132,7 @@ RowLayout {
                 visible: root.form.hasStamp
                 symbol: "trash"
                 //: Remove stamp
-                ToolTip.text: qsTr("Remove stamp")
-                ToolTip.visible: hovered
+                toolTip: qsTr("Remove stamp")
                 onClicked: confirmRemoval.ask(false)
             }
         }

@@ -49,7 +49,7 @@ ColumnLayout {
             Layout.preferredWidth: 80
             text: row.label
             color: root.labelColor
-            font.pixelSize: 12.5
+            font.pixelSize: 13
         }
         TextField {
             Layout.fillWidth: true
@@ -118,7 +118,7 @@ ColumnLayout {
                         text: segment.modelData
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         color: segment.selected && !root.onDarkBackground ? Theme.onAccent : root.textColor
                     }
                 }
@@ -131,7 +131,7 @@ ColumnLayout {
                 //: Stamp color
                 text: qsTr("Ink color")
                 color: root.textColor
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
             Repeater {
                 model: ["#1a338c", "#111111", "#0b4f8a", "#9b1c1c", "#1f6b3a", "#5b2a86"]
@@ -162,7 +162,7 @@ ColumnLayout {
                 //: Stamp date toggle
                 text: qsTr("Include date")
                 color: root.textColor
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
         }
 
@@ -185,7 +185,7 @@ ColumnLayout {
                 //: Stamp medicalLicenseNumber
                 text: qsTr("License")
                 color: root.labelColor
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
             TextField {
                 Layout.preferredWidth: 64
@@ -217,7 +217,7 @@ ColumnLayout {
                 //: Stamp date format
                 text: qsTr("Date format")
                 color: root.textColor
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
             ComboBox {
                 Layout.fillWidth: true

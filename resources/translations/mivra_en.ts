@@ -208,6 +208,112 @@
     </message>
 </context>
 <context>
+    <name>IdentityTab</name>
+    <message>
+        <source>Used to pre-fill claims and documents. Synced across your devices.</source>
+        <extracomment>Provider profile help</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure…</source>
+        <extracomment>Launch the onboarding flow</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <extracomment>Settings section: doctor identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <extracomment>Honorific field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Practice (PSS)</source>
+        <extracomment>Settings section: practice identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name / PSS</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceTab</name>
+    <message>
+        <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
+        <extracomment>Empty accepted insurers state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor&apos;s code</source>
+        <extracomment>Per-insurer doctor code field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <extracomment>Stop accepting this insurer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop showing this insurer as accepted. Its saved código isn&apos;t lost — re-add it later via search to pick up where you left off.</source>
+        <extracomment>Disable insurer tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search insurers to add…</source>
+        <extracomment>Insurer search field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add all insurers</source>
+        <extracomment>Accept every catalog insurer in one action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All insurers are already added to your profile.</source>
+        <extracomment>Shown instead of the search field once every catalog insurer has been accepted</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No insurers match “%1”.</source>
+        <extracomment>No insurer names matched the typed search query; %1 is the search text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your visit prices</source>
+        <extracomment>Pricing section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>Delete All My Data?</source>
@@ -1957,6 +2063,29 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
 </context>
 <context>
+    <name>OnboardingExampleRenderer</name>
+    <message>
+        <source>Outpatient Procedure</source>
+        <extracomment>Ambulatory procedure category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performed a punch biopsy of a skin lesion on the right forearm under local anesthesia with 2% lidocaine. Procedure without complications; sample sent to pathology. Local wound care advised, with follow-up in 7 days.</source>
+        <extracomment>Sample procedure body</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <extracomment>Emergency category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient presents with acute abdominal pain of 6 hours&apos; duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
+        <extracomment>Sample emergency body</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OnboardingPlaceholderPage</name>
     <message>
         <source>Welcome to Mivra</source>
@@ -1979,6 +2108,325 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Set up your profile</source>
         <extracomment>onboarding window title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingWizard</name>
+    <message>
+        <source>Your profile could not be saved: %1</source>
+        <extracomment>Onboarding: Finish could not store the profile; %1 is the reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your saved profile could not be read: %1. Finish reads it again before saving.</source>
+        <extracomment>Onboarding: the stored profile could not be read; %1 is the reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <extracomment>Onboarding back</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip for now</source>
+        <extracomment>Onboarding skip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <extracomment>Onboarding finish</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <extracomment>Onboarding next</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome to Mivra</source>
+        <extracomment>Onboarding welcome title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We need to collect some basic information so we can generate insurance forms on your behalf.</source>
+        <extracomment>Onboarding welcome message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance claims, the easy way</source>
+        <extracomment>Value prop title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Just see your patients — Mivra fills out each insurer&apos;s claim form for you, ready to sign and stamp. Like this:</source>
+        <extracomment>Value prop note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s your name?</source>
+        <extracomment>Name step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <extracomment>Honorific picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s your specialty?</source>
+        <extracomment>Specialty step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your credentials</source>
+        <extracomment>Credentials step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used on insurance reports that require your cédula and license.</source>
+        <extracomment>Credentials note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>License no.</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your clinic</source>
+        <extracomment>Clinic step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PSS your claims are billed under.</source>
+        <extracomment>Clinic note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinic / PSS name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your signature</source>
+        <extracomment>Signature step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we&apos;ll remove the background automatically.</source>
+        <extracomment>Signature note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No signature yet</source>
+        <extracomment>Signature placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw…</source>
+        <extracomment>Draw signature with mouse or trackpad</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace…</source>
+        <extracomment>Replace signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload…</source>
+        <extracomment>Upload signature image</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <extracomment>Remove signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your stamp</source>
+        <extracomment>Stamp step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate one from your details, or upload your own.</source>
+        <extracomment>Stamp note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Which insurers do you accept?</source>
+        <extracomment>Insurers step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search and pick the insurers you accept.</source>
+        <extracomment>Insurers note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search insurers…</source>
+        <extracomment>Insurer search</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <extracomment>Insurer search: clear the search text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n selected</source>
+        <extracomment>Selected count</extracomment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Don&apos;t see your insurer? Email us and we&apos;ll add it in a future update.</source>
+        <extracomment>Insurer not listed help</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your provider codes</source>
+        <extracomment>Provider codes step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optional — the código each insurer assigned you (it&apos;s printed on their claim forms). You can always add these later.</source>
+        <extracomment>Provider codes note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No insurers selected — you can add codes later in Settings.</source>
+        <extracomment>No insurers for provider codes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code…</source>
+        <extracomment>Codigo placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Example claims we&apos;ll generate for you — prefilled with your details, signature, and stamp.</source>
+        <extracomment>Preview note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick at least one insurer to see examples.</source>
+        <extracomment>No insurers for preview</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>And reports for procedures &amp; emergencies</source>
+        <extracomment>Procedure examples title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For visits like an outpatient procedure or an emergency, we also generate a description report:</source>
+        <extracomment>Procedure examples note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoices that read themselves</source>
+        <extracomment>Onboarding: invoice reading step title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photograph an invoice and Mivra fills in the claim — using your own Claude or ChatGPT account. Connect it now, or later in Settings.</source>
+        <extracomment>Onboarding: invoice reading step note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;re all set</source>
+        <extracomment>Review step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change anything anytime in Settings → Provider profile.</source>
+        <extracomment>Review note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <extracomment>Summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinic</source>
+        <extracomment>Summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurers</source>
+        <extracomment>Summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice reading</source>
+        <extracomment>Summary: invoice reading row</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a picture of your signature</source>
+        <extracomment>File dialog title: choosing a signature picture</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip without saving?</source>
+        <extracomment>Onboarding: asked before Skip throws away what was typed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What you entered will not be saved. You can set up your profile later in Settings.</source>
+        <extracomment>Onboarding: explains what Skip does after edits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <extracomment>Onboarding: stay in the wizard instead of skipping</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <extracomment>Onboarding: skip and discard what was entered</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2232,6 +2680,47 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>ProfileStatus</name>
+    <message>
+        <source>Your profile could not be read: %1</source>
+        <extracomment>Provider profile: the stored profile could not be read; %1 is the reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your changes are not saved yet: %1</source>
+        <extracomment>Provider profile: the last changes are not stored; %1 is the reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <extracomment>Provider profile: changes waiting to be stored</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <extracomment>Provider profile: try the failed read or save again</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProviderProfileSettings</name>
+    <message>
+        <source>Profile</source>
+        <extracomment>Settings section title: the doctor&apos;s identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signature &amp; stamp</source>
+        <extracomment>Settings section title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance &amp; pricing</source>
+        <extracomment>Settings section title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecencyText</name>
     <message>
         <source>No visits yet</source>
@@ -2289,6 +2778,216 @@ New patient button/title</extracomment>
     <message>
         <source>Patients you&apos;ve seen will appear here.</source>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignatureCropSheet</name>
+    <message>
+        <source>Frame your signature</source>
+        <extracomment>Crop title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag the corners so the box hugs just your signature. We&apos;ll remove the paper.</source>
+        <extracomment>Crop help</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel crop</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this signature</source>
+        <extracomment>Confirm crop</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDrawSheet</name>
+    <message>
+        <source>Draw your signature</source>
+        <extracomment>Draw signature title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign with your mouse or trackpad. We&apos;ll drop the background automatically.</source>
+        <extracomment>Draw signature help</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign here</source>
+        <extracomment>Empty signature canvas hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <extracomment>Clear drawn signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel drawing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this signature</source>
+        <extracomment>Confirm drawn signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignatureStampTab</name>
+    <message>
+        <source>Signature</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No signature yet</source>
+        <extracomment>Empty signature state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw…</source>
+        <extracomment>Draw signature with mouse or trackpad</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload…</source>
+        <extracomment>Upload a signature image</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove signature</source>
+        <extracomment>Remove signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stamp</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No stamp yet</source>
+        <extracomment>Empty stamp state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <extracomment>Edit stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate or upload…</source>
+        <extracomment>Create stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove stamp</source>
+        <extracomment>Remove stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a picture of your signature</source>
+        <extracomment>File dialog title: choosing a signature picture</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Close stamp editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove your signature?</source>
+        <extracomment>Confirmation title before the signature is removed from the profile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove your stamp?</source>
+        <extracomment>Confirmation title before the stamp is removed from the profile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim forms will be made without it until you add a new one.</source>
+        <extracomment>Confirmation text before the signature or stamp is removed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel removing the signature or stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <extracomment>Confirm removing the signature or stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StampEditor</name>
+    <message>
+        <source>Generate one instead</source>
+        <extracomment>Switch from uploaded to generated stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <extracomment>Stamp style picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ink color</source>
+        <extracomment>Stamp color</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include date</source>
+        <extracomment>Stamp date toggle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <extracomment>Stamp title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <extracomment>Stamp specialty</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>License</source>
+        <extracomment>Stamp medicalLicenseNumber</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <extracomment>Exequatur label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date format</source>
+        <extracomment>Stamp date format</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload my own stamp…</source>
+        <extracomment>Upload custom stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose your stamp</source>
+        <extracomment>File dialog title: choosing a stamp picture</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2589,6 +3288,27 @@ New patient button/title</extracomment>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
         <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::SignatureCropModel</name>
+    <message>
+        <source>This file is not a picture Mivra can read. Choose a photo or scan of your signature.</source>
+        <extracomment>Signature crop sheet: the imported file is no picture</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra could not make a signature from this picture. Frame the signature again or choose another picture.</source>
+        <extracomment>Signature crop sheet: the clean-up gave no signature</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::StampEditorModel</name>
+    <message>
+        <source>This file is not a picture Mivra can use as a stamp (up to 20 MB).</source>
+        <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,167 @@
+#include "ClaimForms/StampRenderer.h"
+#include "Onboarding/OnboardingFactory.h"
+#include "Onboarding/OnboardingViewModel.h"
+#include "Profile/ProfileFormModel.h"
+#include "Profile/SignaturePad.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+
+#include "FakeProfileRepository.h"
+#include "ManualClock.h"
+#include "Waiting.h"
+
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_OnboardingPlugin)
+
+namespace mivra {
+namespace {
+
+const QUrl wizardUrl(QStringLiteral("qrc:/Mivra/Onboarding/OnboardingWizard.qml"));
+const QUrl settingsUrl(QStringLiteral("qrc:/Mivra/Onboarding/ProviderProfileSettings.qml"));
+
+// A doctor halfway through: names, clinic, two insurers with a code, a drawn signature and a stamp.
+ProviderProfile sampleProfile()
+{
+    ProviderProfile profile = ProfileFormModel::blankProfile(QDateTime(QDate(2026, 3, 12), QTime(10, 30), Qt::UTC));
+    profile.doctorName = QString::fromUtf8("Dra. Ana Lucía Gómez Peña");
+    profile.specialty = QString::fromUtf8("Pediatría");
+    profile.identificationNumber = QStringLiteral("001-1234567-8");
+    profile.medicalLicenseNumber = QStringLiteral("Exq. 4471");
+    profile.healthProviderName = QString::fromUtf8("Centro Médico Real");
+    profile.taxRegistryId = QStringLiteral("1-31-00000-1");
+    profile.clinicPhone = QStringLiteral("809-555-0100");
+    profile.acceptedInsurers = {Insurer::humano, Insurer::senasa};
+    profile.insurerDoctorCodes = {{Insurer::senasa, QStringLiteral("S-1029")}};
+    profile.visitTypePrices = {{VisitType::consultation, QStringLiteral("1500")}};
+    profile.signatureImageData = SignaturePad::renderPng(
+        {{QPointF(0, 30), QPointF(20, 0), QPointF(40, 40), QPointF(60, 5), QPointF(90, 35), QPointF(130, 10)},
+         {QPointF(30, 45), QPointF(120, 42)}},
+        2);
+    profile.stampImageData = StampRenderer::render({QString::fromUtf8("Dra. Ana Lucía Gómez Peña"),
+                                                    QString::fromUtf8("Pediatría"), QStringLiteral("Exq. 4471"), false, QString()},
+                                                   QColor::fromRgbF(0.1f, 0.2f, 0.55f), StampStyle::rounded);
+    return profile;
+}
+
+struct WizardShot {
+    int step;
+    const char *language;
+    Theme::Appearance appearance;
+};
+
+class OnboardingWizardScreen : public ::testing::TestWithParam<WizardShot>
+{
+};
+
+// Each step shows without a QML warning, in both languages and schemes, with its screenshot.
+TEST_P(OnboardingWizardScreen, ShowsTheStepWithoutAWarning)
+{
+    const WizardShot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    test::ManualClock clock;
+    OnboardingViewModel wizard(repository, clock.clock());
+    wizard.load(); // the wizard reads the profile on its first step, long before the later ones
+    ASSERT_TRUE(test::waitUntil([&] { return wizard.isLoaded(); }));
+    for (int i = 0; i < shot.step; ++i)
+        wizard.goForward();
+
+    QQuickView *view = harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(&wizard)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return wizard.isLoaded(); }));
+    const auto examplesReady = [&] {
+        switch (shot.step) {
+        case 1:
+            return !wizard.sampleClaimSource().isEmpty();
+        case OnboardingViewModel::exampleClaimsStep:
+            return !wizard.previewsLoading() && !wizard.examplePreviews().isEmpty();
+        case OnboardingViewModel::procedureExamplesStep:
+            return wizard.procedureExamples().size() == 2;
+        default:
+            return true;
+        }
+    };
+    ASSERT_TRUE(test::waitUntil(examplesReady, std::chrono::seconds(90)));
+    QTest::qWait(300); // the step's fade-in and image decoding
+
+    const QString name = QStringLiteral("onboarding-step%1-%2-%3")
+                             .arg(shot.step, 2, 10, QLatin1Char('0'))
+                             .arg(shot.appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(QString::fromLatin1(shot.language));
+    const QString path = harness.saveScreenshot(name);
+    ASSERT_FALSE(path.isEmpty());
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+std::vector<WizardShot> wizardShots()
+{
+    std::vector<WizardShot> shots;
+    for (int step = 0; step < 14; ++step) {
+        shots.push_back({step, "en", Theme::Light});
+        shots.push_back({step, "es", Theme::Dark});
+    }
+    return shots;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OnboardingWizardScreen, ::testing::ValuesIn(wizardShots()), [](const auto &info) {
+    return "step" + std::to_string(info.param.step) + "_" + info.param.language;
+});
+
+struct SettingsShot {
+    const char *language;
+    Theme::Appearance appearance;
+};
+
+class ProviderProfileSettingsScreen : public ::testing::TestWithParam<SettingsShot>
+{
+};
+
+TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
+{
+    const SettingsShot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    OnboardingFactory factory(repository);
+
+    QQuickView *view =
+        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return form->isLoaded(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(repository->saves().isEmpty()) << "showing the sections wrote the profile";
+
+    const QString name = QStringLiteral("profile-settings-%1-%2")
+                             .arg(shot.appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(QString::fromLatin1(shot.language));
+    const QString path = harness.saveScreenshot(name);
+    ASSERT_FALSE(path.isEmpty());
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,
+                         ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"en", Theme::Dark},
+                                           SettingsShot{"es", Theme::Light}, SettingsShot{"es", Theme::Dark}),
+                         [](const auto &info) {
+                             return std::string(info.param.language)
+                                 + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
+                         });
+
+} // namespace
+} // namespace mivra
