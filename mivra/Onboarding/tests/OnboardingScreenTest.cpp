@@ -52,6 +52,20 @@ ProviderProfile sampleProfile()
     return profile;
 }
 
+QString schemeName(Theme::Appearance appearance)
+{
+    return appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+void saveScreenshotWithoutWarnings(test::ScreenHarness &harness, const test::QmlWarningCatcher &catcher,
+                                   const QString &name)
+{
+    const QString path = harness.saveScreenshot(name);
+    ASSERT_FALSE(path.isEmpty());
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
 struct WizardShot {
     int step;
     const char *language;
@@ -97,12 +111,9 @@ TEST_P(OnboardingWizardScreen, ShowsTheStepWithoutAWarning)
 
     const QString name = QStringLiteral("onboarding-step%1-%2-%3")
                              .arg(shot.step, 2, 10, QLatin1Char('0'))
-                             .arg(shot.appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(schemeName(shot.appearance))
                              .arg(QString::fromLatin1(shot.language));
-    const QString path = harness.saveScreenshot(name);
-    ASSERT_FALSE(path.isEmpty());
-    std::cout << "Screenshot: " << path.toStdString() << std::endl;
-    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    saveScreenshotWithoutWarnings(harness, catcher, name);
 }
 
 std::vector<WizardShot> wizardShots()
@@ -147,12 +158,9 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     EXPECT_TRUE(repository->saves().isEmpty()) << "showing the sections wrote the profile";
 
     const QString name = QStringLiteral("profile-settings-%1-%2")
-                             .arg(shot.appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(schemeName(shot.appearance))
                              .arg(QString::fromLatin1(shot.language));
-    const QString path = harness.saveScreenshot(name);
-    ASSERT_FALSE(path.isEmpty());
-    std::cout << "Screenshot: " << path.toStdString() << std::endl;
-    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    saveScreenshotWithoutWarnings(harness, catcher, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,
