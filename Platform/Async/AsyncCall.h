@@ -32,7 +32,8 @@ namespace mivra {
 // `work` runs on the pool (any thread, may block); `onResult` or `onError` runs later on the
 // owner's thread. Starting a call makes every earlier call of the same AsyncCall stale: its
 // result or error is dropped. Nothing arrives once the owner is destroyed. An exception thrown by
-// `work` is logged safely and reaches `onError` as an ErrorState.
+// `work` is logged safely and reaches `onError` as an ErrorState; an `onError` that takes a
+// std::exception_ptr gets the exception itself instead, unlogged, to log and word it its own way.
 //
 // Create, run and cancel on the owner's thread only.
 class AsyncCall
@@ -77,7 +78,10 @@ public:
                              generations->finished = generation;
                              Outcome outcome = watcher->result();
                              if (const auto *error = std::get_if<1>(&outcome)) {
-                                 onError(ErrorState::from(*error));
+                                 if constexpr (std::is_invocable_v<OnError &, std::exception_ptr>)
+                                     onError(*error);
+                                 else
+                                     onError(ErrorState::from(*error));
                              } else if constexpr (std::is_void_v<T>) {
                                  onResult();
                              } else {

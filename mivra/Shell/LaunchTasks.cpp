@@ -9,7 +9,6 @@
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/ProviderProfileRepository.h"
 #include "Shell/AppDefaults.h"
-#include "Shell/BackgroundCall.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
 
@@ -60,8 +59,9 @@ void LaunchTasks::runAttachmentEncryptionMigrationIfNeeded()
         Q_EMIT attachmentEncryptionMigrationFinished();
         return;
     }
-    runInBackground(
-        this,
+    if (m_backfill.isRunning())
+        return; // the run in progress reports when it ends; two runs would seal the same files
+    m_backfill.run(
         [container = &m_container] {
             QSettings workerSettings; // QSettings is not shared between threads
             const auto attachments = container->attachmentRepository().resolve();
@@ -69,9 +69,9 @@ void LaunchTasks::runAttachmentEncryptionMigrationIfNeeded()
             AttachmentEncryptionMigration::runIfNeeded(*container->fileStorageManager().resolve(), *attachments,
                                                        *invoices, workerSettings);
         },
-        [this](BackgroundOutcome<Done> outcome) {
-            if (outcome.error)
-                ShellLog::error(appCategory, QStringLiteral("Attachment encryption back-fill failed"), outcome.error);
+        [this] { Q_EMIT attachmentEncryptionMigrationFinished(); },
+        [this](const std::exception_ptr &error) {
+            ShellLog::error(appCategory, QStringLiteral("Attachment encryption back-fill failed"), error);
             Q_EMIT attachmentEncryptionMigrationFinished();
         });
 }
@@ -98,19 +98,19 @@ void LaunchTasks::sweepRecordingAudioAndResumeTranscription()
 
 void LaunchTasks::markOnboardingDoneFromProfile()
 {
-    runInBackground(
-        this,
+    m_profileCheck.run(
         [container = &m_container] {
             const std::optional<ProviderProfile> profile = container->providerProfileRepository().resolve()->fetch();
             return profile && profile->isComplete();
         },
-        [this](BackgroundOutcome<bool> outcome) {
-            if (!outcome.value || !*outcome.value)
-                return; // a failed fetch leaves the flag as it was
+        [this](bool complete) {
+            if (!complete)
+                return;
             QSettings settings;
             AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::onboardingCompleted), true);
             Q_EMIT onboardingMarkedComplete();
-        });
+        },
+        [](const ErrorState &) {}); // a failed fetch (logged) leaves the flag as it was
 }
 
 } // namespace mivra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
+
 #include <QObject>
 
 namespace mivra {
@@ -43,6 +45,8 @@ private:
     const MivraContainer &m_container;
     const LaunchServices &m_services;
     const bool m_pendingCatchUpAtLaunch;
+    AsyncCall m_backfill{this};
+    AsyncCall m_profileCheck{this};
 };
 
 } // namespace mivra

@@ -8,7 +8,6 @@
 #include "Infrastructure/EventBus.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/VisitRepository.h"
-#include "Shell/BackgroundCall.h"
 #include "Shell/ShellLog.h"
 
 #include <QCoreApplication>
@@ -186,7 +185,7 @@ void MainViewModel::openSettings(SettingsSection section)
 
 void MainViewModel::startNewPatient()
 {
-    ++m_openGeneration; // a patient still being opened no longer replaces the new one
+    m_open.cancel(); // a patient still being opened no longer replaces the new one
     m_sidebar.setSelectedPatientId(std::nullopt);
     setDetailViewMode(DetailViewMode::patientDetail);
     showDetail(std::nullopt, std::nullopt);
@@ -200,9 +199,7 @@ void MainViewModel::openPatient(const QString &patientId)
 
 void MainViewModel::openPatient(const QUuid &patientId)
 {
-    const quint64 generation = ++m_openGeneration;
-    runInBackground(
-        this,
+    m_open.run(
         [patients = m_services.patients, visits = m_services.visits, patientId] {
             Opened opened;
             const QList<Visit> newest = visits->fetchByPatientIDs({patientId}, 1);
@@ -214,14 +211,7 @@ void MainViewModel::openPatient(const QUuid &patientId)
             }
             return opened;
         },
-        [this, generation](BackgroundOutcome<Opened> outcome) {
-            if (generation != m_openGeneration)
-                return;
-            if (outcome.error) {
-                showFailure(QStringLiteral("openPatient failed"), outcome.error);
-                return;
-            }
-            const Opened &opened = *outcome.value;
+        [this](const Opened &opened) {
             if (opened.visit) {
                 m_sidebar.setSelectedPatientId(opened.visit->patientId);
                 setDetailViewMode(DetailViewMode::patientDetail);
@@ -235,25 +225,17 @@ void MainViewModel::openPatient(const QUuid &patientId)
                 m_sidebar.setSelectedPatientId(opened.patient->id);
                 setDetailViewMode(DetailViewMode::patientDetail);
             }
-        });
+        },
+        [this](const std::exception_ptr &error) { showFailure(QStringLiteral("openPatient failed"), error); });
 }
 
 void MainViewModel::selectVisit(const Visit &visit)
 {
     m_sidebar.setSelectedPatientId(visit.patientId);
     setDetailViewMode(DetailViewMode::patientDetail);
-    const quint64 generation = ++m_openGeneration;
-    runInBackground(
-        this, [patients = m_services.patients, id = visit.patientId] { return patients->fetch(id); },
-        [this, generation, visit](BackgroundOutcome<std::optional<Patient>> outcome) {
-            if (generation != m_openGeneration)
-                return;
-            if (outcome.error) {
-                showFailure(QStringLiteral("loadVisit failed"), outcome.error);
-                return;
-            }
-            showDetail(*outcome.value, visit);
-        });
+    m_open.run([patients = m_services.patients, id = visit.patientId] { return patients->fetch(id); },
+               [this, visit](const std::optional<Patient> &patient) { showDetail(patient, visit); },
+               [this](const std::exception_ptr &error) { showFailure(QStringLiteral("loadVisit failed"), error); });
 }
 
 void MainViewModel::showDetail(const std::optional<Patient> &patient, const std::optional<Visit> &visit)
@@ -294,18 +276,21 @@ void MainViewModel::deleteAllData()
         return;
     m_isDeletingAll = true;
     Q_EMIT isDeletingAllChanged();
-    runInBackground(
-        this, [service = m_services.patientService] { service->deleteAllPatients(); },
-        [this](BackgroundOutcome<Done> outcome) {
-            m_isDeletingAll = false;
-            Q_EMIT isDeletingAllChanged();
-            if (outcome.error) {
-                showFailure(QStringLiteral("Failed to delete all data"), outcome.error);
-                return;
-            }
-            ++m_openGeneration;
+    const auto finish = [this] {
+        m_isDeletingAll = false;
+        Q_EMIT isDeletingAllChanged();
+    };
+    m_deleteAll.run(
+        [service = m_services.patientService] { service->deleteAllPatients(); },
+        [this, finish] {
+            finish();
+            m_open.cancel();
             showDetail(std::nullopt, std::nullopt);
             m_eventBus.send(AppEvent::dataReloadRequested());
+        },
+        [this, finish](const std::exception_ptr &error) {
+            finish();
+            showFailure(QStringLiteral("Failed to delete all data"), error);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "Home/HomeScreens.h"
@@ -174,7 +175,9 @@ private:
     std::optional<Patient> m_visitEditorPatient;
     std::optional<Visit> m_visitEditorVisit;
     QString m_errorMessage;
-    quint64 m_openGeneration = 0;
+    // Opening a patient or a selected visit: the newest request answers.
+    AsyncCall m_open{this};
+    AsyncCall m_deleteAll{this};
 };
 
 } // namespace mivra

@@ -5,12 +5,12 @@
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/EventBus.h"
 #include "Repositories/PatientRepository.h"
-#include "Shell/BackgroundCall.h"
 #include "Shell/ShellLog.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace mivra {
 
@@ -114,51 +114,44 @@ QString SidebarViewModel::emptyText() const
     return QCoreApplication::translate("SidebarView", "Patients you've seen will appear here.");
 }
 
-void SidebarViewModel::loadData(std::function<void()> then)
+void SidebarViewModel::loadData()
 {
-    const quint64 generation = ++m_loadGeneration;
     setLoadRunning(true);
-    runInBackground(
-        this, [repository = m_repository] { return recentOf(repository->fetchListItems()); },
-        [this, generation, then = std::move(then)](BackgroundOutcome<std::vector<PatientListItem>> outcome) {
-            if (generation == m_loadGeneration) { // a newer load answers instead
-                setLoadRunning(false);
-                if (outcome.error) {
-                    showFailure(QStringLiteral("loadData failed"), outcome.error);
-                } else {
-                    m_recent = std::move(*outcome.value);
-                    refreshDisplayed();
-                }
-            }
-            if (then)
-                then();
-        });
+    m_load.run([repository = m_repository] { return recentOf(repository->fetchListItems()); },
+               [this](std::vector<PatientListItem> recent) {
+                   setLoadRunning(false);
+                   m_recent = std::move(recent);
+                   refreshDisplayed();
+                   startMarksAwaitingLoad();
+               },
+               [this](const std::exception_ptr &error) {
+                   setLoadRunning(false);
+                   showFailure(QStringLiteral("loadData failed"), error);
+                   startMarksAwaitingLoad();
+               });
 }
 
 void SidebarViewModel::performSearch(const QString &text)
 {
     const QString query = trimmedQuery(text);
-    const quint64 generation = ++m_searchGeneration; // whatever runs now is outdated
     if (query.isEmpty()) {
+        m_search.cancel(); // whatever runs now is outdated
         setSearchRunning(false);
         m_results.clear();
         refreshDisplayed();
         return;
     }
     setSearchRunning(true);
-    runInBackground(
-        this, [repository = m_repository, query] { return repository->search(query); },
-        [this, generation](BackgroundOutcome<QList<PatientListItem>> outcome) {
-            if (generation != m_searchGeneration)
-                return;
-            setSearchRunning(false);
-            if (outcome.error) {
-                showFailure(QStringLiteral("performSearch failed"), outcome.error);
-                return;
-            }
-            m_results.assign(outcome.value->begin(), outcome.value->end());
-            refreshDisplayed();
-        });
+    m_search.run([repository = m_repository, query] { return repository->search(query); },
+                 [this](const QList<PatientListItem> &results) {
+                     setSearchRunning(false);
+                     m_results.assign(results.begin(), results.end());
+                     refreshDisplayed();
+                 },
+                 [this](const std::exception_ptr &error) {
+                     setSearchRunning(false);
+                     showFailure(QStringLiteral("performSearch failed"), error);
+                 });
 }
 
 void SidebarViewModel::handleAppEvent(const AppEvent &event)
@@ -174,7 +167,8 @@ void SidebarViewModel::handleAppEvent(const AppEvent &event)
             const QUuid id = patient->id;
             m_newlyAdded.insert(id);
             m_displayed.setNewlyAddedIds(m_newlyAdded);
-            loadData([this, id] { markNewlyAdded(id); });
+            m_marksAwaitingLoad.append(id);
+            loadData();
         }
         break;
     case AppEvent::Kind::patientDeleted:
@@ -196,12 +190,14 @@ void SidebarViewModel::handleAppEvent(const AppEvent &event)
     }
 }
 
-void SidebarViewModel::markNewlyAdded(const QUuid &id)
+void SidebarViewModel::startMarksAwaitingLoad()
 {
-    QTimer::singleShot(m_timings.newlyAddedMarkMs, this, [this, id] {
-        m_newlyAdded.remove(id);
-        m_displayed.setNewlyAddedIds(m_newlyAdded);
-    });
+    for (const QUuid &id : std::exchange(m_marksAwaitingLoad, {})) {
+        QTimer::singleShot(m_timings.newlyAddedMarkMs, this, [this, id] {
+            m_newlyAdded.remove(id);
+            m_displayed.setNewlyAddedIds(m_newlyAdded);
+        });
+    }
 }
 
 void SidebarViewModel::clearError()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "Domain/PatientListItem.h"
 #include "Shell/PatientListModel.h"
 
@@ -9,7 +10,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,8 +75,8 @@ public:
     // Description and recovery suggestion of the last failure; empty when none is shown.
     QString errorMessage() const { return m_errorMessage; }
 
-    // Reloads the recent patients; `then` runs once the new rows are in place (or the load failed).
-    void loadData(std::function<void()> then = {});
+    // Reloads the recent patients.
+    void loadData();
     Q_INVOKABLE void reload() { loadData(); }
     // Searches for the text at once, without the debounce.
     void performSearch(const QString &text);
@@ -97,7 +97,8 @@ private:
     void setRunning(bool &flag, bool running);
     void showFailure(const QString &operation, const std::exception_ptr &error);
     void refreshDisplayed();
-    void markNewlyAdded(const QUuid &id);
+    // Starts the end of the marks that waited for the rows of a reload.
+    void startMarksAwaitingLoad();
 
     std::shared_ptr<const PatientRepository> m_repository;
     const Timings m_timings;
@@ -106,12 +107,14 @@ private:
     std::vector<PatientListItem> m_results;
     std::optional<QUuid> m_selectedPatientId;
     QSet<QUuid> m_newlyAdded;
+    // Patients created since the last reload: their mark lasts from when their rows are in.
+    QList<QUuid> m_marksAwaitingLoad;
     QString m_errorMessage;
     PatientListModel m_displayed;
     QTimer m_debounce;
     QString m_pendingQuery;
-    quint64 m_loadGeneration = 0;
-    quint64 m_searchGeneration = 0;
+    AsyncCall m_load{this};
+    AsyncCall m_search{this};
     bool m_loadRunning = false;
     bool m_searchRunning = false;
 };

@@ -83,6 +83,15 @@ TEST_F(AsyncCallTest, ExceptionsBecomeAnErrorStateWithTheSuggestionOfOurOwnError
     EXPECT_FALSE(own->isEmpty());
 }
 
+TEST_F(AsyncCallTest, AnErrorHandlerThatTakesTheExceptionGetsItUnchanged)
+{
+    std::exception_ptr caught;
+    call.run([]() -> int { throw AppError::patientNotFound(); }, [](int) {},
+             [&](std::exception_ptr error) { caught = std::move(error); });
+    ASSERT_TRUE(waitUntil([&] { return caught != nullptr; }));
+    EXPECT_THROW(std::rethrow_exception(caught), AppError);
+}
+
 TEST_F(AsyncCallTest, NothingArrivesAfterCancelOrOnceTheOwnerIsGone)
 {
     int deliveries = 0;
