@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,9 +118,15 @@ TEST_F(AppLoggerTest, ExportOfAnEmptyFolder)
     m_clock.set(local(3, 10, 9, 30, 1, 2));
     AppLogger logger(logs(), m_clock.clock(), santoDomingo);
 
+    // The header's free-space figure may change between the two reads while other work writes.
+    const auto withoutFreeSpace = [](QString text) {
+        static const QRegularExpression freeSpace(QStringLiteral("free space on data volume: [^\n]*"));
+        return text.replace(freeSpace, QStringLiteral("free space on data volume: ?"));
+    };
     const QString header = logger.diagnosticsHeader();
-    EXPECT_EQ(logger.exportLogs(), QStringLiteral("mivra Diagnostic Logs\nExported: 2026-03-10 09:30:01.002\n") + header
-                                       + QStringLiteral("\n\nNo log entries available.\n"));
+    EXPECT_EQ(withoutFreeSpace(logger.exportLogs()),
+              withoutFreeSpace(QStringLiteral("mivra Diagnostic Logs\nExported: 2026-03-10 09:30:01.002\n") + header
+                               + QStringLiteral("\n\nNo log entries available.\n")));
 }
 
 TEST_F(AppLoggerTest, ExportJoinsReadableFilesInNameOrder)
