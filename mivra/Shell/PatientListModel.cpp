@@ -1,11 +1,10 @@
 #include "Shell/PatientListModel.h"
 
-#include "Domain/Insurer.h"
+#include "Domain/Calendar.h"
 #include "Domain/Uuid.h"
-#include "Infrastructure/DateFormatting.h"
+#include "Home/PatientRowText.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <QLocale>
 
 namespace mivra {
 
@@ -83,26 +82,13 @@ void PatientListModel::markChanged(int role)
 
 QString PatientListModel::initials(const QString &name)
 {
-    QString letters;
-    for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        letters += word.front().toUpper();
-        if (letters.size() == 2)
-            break;
-    }
-    return letters;
+    return PatientRowText::initials(name);
 }
 
+// The sidebar's rows are the Patients directory's: one rule for initials and caption.
 QString PatientListModel::caption(const PatientListItem &item)
 {
-    QStringList parts;
-    if (item.lastVisitDate)
-        parts << DateFormatting::mediumDate(*item.lastVisitDate);
-    else
-        //: Sidebar patient row: the patient has no visit
-        parts << QCoreApplication::translate("PatientListRow", "No visits yet");
-    if (item.mostRecentInsurer)
-        parts << displayName(*item.mostRecentInsurer);
-    return parts.join(QStringLiteral(" · "));
+    return PatientRowText::caption(item, QDateTime::currentDateTimeUtc(), Calendar::current(), QLocale());
 }
 
 } // namespace mivra
