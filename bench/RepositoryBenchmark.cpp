@@ -1,16 +1,21 @@
 // The home feed, the patient list, patient search and the feed's day summaries over a practice of
 // 10,000 patients and 100,000 visits with notes, each timed through its repository and as the
-// bare SQLite statement that reads the same rows; the ratios are printed at the end.
+// bare SQLite statement that reads the same rows; the ratios are printed at the end. The home
+// feed's and the Patients directory's models are timed beside the repository calls they make.
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabaseDate.h"
 #include "Database/LocalizedCollation.h"
 #include "Domain/Calendar.h"
 #include "Domain/RichText.h"
 #include "Domain/Uuid.h"
+#include "Home/HomeFeedViewModel.h"
+#include "Home/PatientListViewModel.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +50,7 @@ struct Fixture {
     std::shared_ptr<DatabasePool> pool;
     std::unique_ptr<VisitRepositorySQLite> visits;
     std::unique_ptr<PatientRepositorySQLite> patients;
+    std::unique_ptr<InsuranceInvoiceRepositorySQLite> invoices;
     std::unique_ptr<SQLite::Database> bare; // a plain read connection beside the pool
     QDateTime newestVisit;
     QList<QDateTime> feedWeek;
@@ -312,6 +318,83 @@ void DaySummaries_Bare(benchmark::State &state)
     }
 }
 
+// --- the home screens' models over the same repositories ----------------------------------------
+
+// Borrows a repository of the fixture for a model, which holds its collaborators shared.
+template <typename T>
+std::shared_ptr<const T> borrowed(const T &repository)
+{
+    return std::shared_ptr<const T>(std::shared_ptr<void>(), &repository);
+}
+
+// The home feed model's first page as the screen sees it: the page, its day summaries and claim
+// slots, grouped into rows, from load() to the model reporting it loaded.
+void FeedModel_FirstPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        HomeFeedViewModel feed(HomeFeedViewModel::Services{borrowed<VisitRepository>(*g_fixture->visits),
+                                                           borrowed<InsuranceInvoiceRepository>(*g_fixture->invoices),
+                                                           nullptr, {}, Calendar(kZone)});
+        QEventLoop loop;
+        QObject::connect(&feed, &HomeFeedViewModel::hasLoadedChanged, &loop, &QEventLoop::quit);
+        feed.load();
+        loop.exec();
+        benchmark::DoNotOptimize(feed.rows()->rowCount());
+    }
+}
+
+// The repository calls the feed model makes for its first page, made directly one after another.
+void FeedModel_RepositoryCalls(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QList<VisitFeedItem> page = g_fixture->visits->fetchFeed(std::nullopt, kPageSize);
+        QList<QDateTime> dates;
+        QList<QUuid> ids;
+        for (const VisitFeedItem &item : page) {
+            dates << item.date;
+            ids << item.id;
+        }
+        benchmark::DoNotOptimize(g_fixture->visits->fetchDaySummaries(dates));
+        benchmark::DoNotOptimize(g_fixture->invoices->fetchByLinkedVisitIDs(ids));
+    }
+}
+
+// The Patients directory's model from load() until its rows are in place.
+void DirectoryModel_Load(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PatientListViewModel directory(PatientListViewModel::Services{borrowed<PatientRepository>(*g_fixture->patients),
+                                                                      nullptr, {}, Calendar(kZone)});
+        QEventLoop loop;
+        QObject::connect(&directory, &PatientListViewModel::isLoadingChanged, &loop, [&] {
+            if (!directory.isLoading())
+                loop.quit();
+        });
+        directory.load();
+        loop.exec();
+        benchmark::DoNotOptimize(directory.count());
+    }
+}
+
+// Model against the repository calls it stands on; the target is 1.5x.
+void printModelRatios(const std::map<std::string, double> &times)
+{
+    static const std::pair<const char *, const char *> pairs[] = {
+        {"FeedModel_FirstPage", "FeedModel_RepositoryCalls"},
+        {"DirectoryModel_Load", "PatientList_Repository"},
+    };
+    std::printf("\n%-22s %14s %14s %8s %10s\n", "model", "model", "repository", "ratio", "target");
+    for (const auto &[model, repository] : pairs) {
+        const auto modelTime = times.find(model);
+        const auto repositoryTime = times.find(repository);
+        if (modelTime == times.end() || repositoryTime == times.end())
+            continue;
+        const double ratio = modelTime->second / repositoryTime->second;
+        std::printf("%-22s %11.1f us %11.1f us %7.2fx %10s\n", model, modelTime->second / 1000.0,
+                    repositoryTime->second / 1000.0, ratio, ratio <= 1.5 ? "ok 1.5x" : "OVER 1.5x");
+    }
+}
+
 // Collects the mean real time of every run and prints repository / bare per operation.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -337,6 +420,7 @@ public:
             std::printf("%-16s %11.1f us %11.1f us %7.2fx\n", operation, repository->second / 1000.0,
                         bare->second / 1000.0, repository->second / bare->second);
         }
+        printModelRatios(m_times);
     }
 
 private:
@@ -355,6 +439,9 @@ BENCHMARK(PatientSearch_Repository);
 BENCHMARK(PatientSearch_Bare);
 BENCHMARK(DaySummaries_Repository);
 BENCHMARK(DaySummaries_Bare);
+BENCHMARK(FeedModel_FirstPage);
+BENCHMARK(FeedModel_RepositoryCalls);
+BENCHMARK(DirectoryModel_Load);
 
 int main(int argc, char **argv)
 {
@@ -371,6 +458,7 @@ int main(int argc, char **argv)
     const Calendar calendar(kZone);
     fixture.visits = std::make_unique<VisitRepositorySQLite>(fixture.pool, nullptr, [calendar] { return calendar; });
     fixture.patients = std::make_unique<PatientRepositorySQLite>(fixture.pool);
+    fixture.invoices = std::make_unique<InsuranceInvoiceRepositorySQLite>(fixture.pool);
     std::fprintf(stderr, "Filling %d patients, %d visits...\n", kPatients, kVisits);
     populate(fixture);
     fixture.bare = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
