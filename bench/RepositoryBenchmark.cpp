@@ -1,7 +1,9 @@
 // The home feed, the patient list, patient search and the feed's day summaries over a practice of
-// 10,000 patients and 100,000 visits with notes, each timed through its repository and as the
-// bare SQLite statement that reads the same rows; the ratios are printed at the end. The home
-// feed's and the Patients directory's models are timed beside the repository calls they make.
+// 10,000 patients and 100,000 visits with notes, each timed through its repository and beside its
+// floor; the ratios and their targets are printed at the end. The feed's floor is the bare SQLite
+// statement that reads the same rows; the patient list's and search's floor is a plain scan of the
+// listed columns of the patient table alone, sorted in C++ by collation keys computed once per row.
+// The home feed's and the Patients directory's models are timed beside the repository calls they make.
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabaseDate.h"
 #include "Database/LocalizedCollation.h"
@@ -14,6 +16,7 @@
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -209,6 +213,38 @@ std::string patientListOrder()
     return std::string(" ORDER BY patientRecord.name COLLATE ") + LocalizedCollation::name + " ASC";
 }
 
+const std::string kPatientScanSql = "SELECT id, name, mobile, lastVisitDate, mostRecentVisitType, "
+                                    "mostRecentInsurer FROM patientRecord";
+
+// Reads the rows of a patient scan into texts and sorts them by the localized collation's keys.
+std::size_t runPatientScan(sqlite3 *db, const std::string &sql, const std::vector<std::string> &texts)
+{
+    struct Row {
+        QCollatorSortKey key;
+        QString columns[6];
+    };
+    const QCollator collator = LocalizedCollation::collator();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    int index = 1;
+    for (const std::string &text : texts)
+        sqlite3_bind_text(statement, index++, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+    std::vector<Row> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QString columns[6];
+        for (int c = 0; c < 6; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+            columns[c] = QString::fromUtf8(text, sqlite3_column_bytes(statement, c));
+        }
+        QCollatorSortKey key = collator.sortKey(columns[1]);
+        rows.push_back(Row{std::move(key), {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5]}});
+    }
+    sqlite3_finalize(statement);
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.key.compare(b.key) < 0; });
+    return rows.size();
+}
+
 // The cursor of the feed's second page: the first page's last item.
 std::pair<QDateTime, QUuid> secondPageCursor()
 {
@@ -256,6 +292,13 @@ void PatientList_Repository(benchmark::State &state)
         benchmark::DoNotOptimize(g_fixture->patients->fetchListItems());
 }
 
+void PatientList_Floor(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runPatientScan(g_fixture->bare->getHandle(), kPatientScanSql, {}));
+}
+
+// The list statement with its subqueries and SQL sort, for reference.
 void PatientList_Bare(benchmark::State &state)
 {
     const std::string sql = kPatientListSql + patientListOrder();
@@ -267,6 +310,14 @@ void PatientSearch_Repository(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(g_fixture->patients->search(kSearchText));
+}
+
+void PatientSearch_Floor(benchmark::State &state)
+{
+    const std::string sql = kPatientScanSql + " WHERE name LIKE ?";
+    const std::vector<std::string> texts{(QLatin1Char('%') + kSearchText + QLatin1Char('%')).toStdString()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runPatientScan(g_fixture->bare->getHandle(), sql, texts));
 }
 
 void PatientSearch_Bare(benchmark::State &state)
@@ -411,14 +462,30 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s %8s\n", "operation", "repository", "bare SQLite", "ratio");
-        for (const char *operation : {"FeedFirstPage", "FeedNextPage", "PatientList", "PatientSearch", "DaySummaries"}) {
-            const auto repository = m_times.find(std::string(operation) + "_Repository");
-            const auto bare = m_times.find(std::string(operation) + "_Bare");
-            if (repository == m_times.end() || bare == m_times.end())
+        struct Comparison {
+            const char *operation;
+            const char *floor;
+            double target; // 0: no target, printed for reference
+        };
+        static const Comparison comparisons[] = {
+            {"FeedFirstPage", "Bare", 2.0},      {"FeedNextPage", "Bare", 2.0},   {"PatientList", "Floor", 2.0},
+            {"PatientSearch", "Floor", 2.0},     {"PatientList", "Bare", 0.0},    {"PatientSearch", "Bare", 0.0},
+            {"DaySummaries", "Bare", 0.0},
+        };
+        std::printf("\n%-16s %-6s %14s %14s %8s %8s\n", "operation", "floor", "repository", "floor time", "ratio",
+                    "target");
+        for (const Comparison &comparison : comparisons) {
+            const auto repository = m_times.find(std::string(comparison.operation) + "_Repository");
+            const auto floor = m_times.find(std::string(comparison.operation) + "_" + comparison.floor);
+            if (repository == m_times.end() || floor == m_times.end())
                 continue;
-            std::printf("%-16s %11.1f us %11.1f us %7.2fx\n", operation, repository->second / 1000.0,
-                        bare->second / 1000.0, repository->second / bare->second);
+            const double ratio = repository->second / floor->second;
+            char target[32] = "-";
+            if (comparison.target > 0)
+                std::snprintf(target, sizeof target, "%s %.1fx", ratio <= comparison.target ? "ok" : "OVER",
+                              comparison.target);
+            std::printf("%-16s %-6s %11.1f us %11.1f us %7.2fx %8s\n", comparison.operation, comparison.floor,
+                        repository->second / 1000.0, floor->second / 1000.0, ratio, target);
         }
         printModelRatios(m_times);
     }
@@ -434,8 +501,10 @@ BENCHMARK(FeedFirstPage_Bare);
 BENCHMARK(FeedNextPage_Repository);
 BENCHMARK(FeedNextPage_Bare);
 BENCHMARK(PatientList_Repository);
+BENCHMARK(PatientList_Floor);
 BENCHMARK(PatientList_Bare);
 BENCHMARK(PatientSearch_Repository);
+BENCHMARK(PatientSearch_Floor);
 BENCHMARK(PatientSearch_Bare);
 BENCHMARK(DaySummaries_Repository);
 BENCHMARK(DaySummaries_Bare);

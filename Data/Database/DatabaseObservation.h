@@ -79,4 +79,7 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// A running observation of a repository: values keep arriving until it is dropped.
+using RepositoryObservation = std::unique_ptr<DatabaseObservation>;
+
 } // namespace mivra

@@ -36,23 +36,10 @@ DatabaseValue value(const std::optional<QByteArray> &bytes)
     return bytes ? DatabaseValue(*bytes) : DatabaseValue();
 }
 
-void bind(SQLite::Statement &statement, int index, const DatabaseValue &value)
+QDateTime now()
 {
-    std::visit(
-        [&](const auto &v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                statement.bind(index);
-            else if constexpr (std::is_same_v<T, qint64>)
-                statement.bind(index, static_cast<int64_t>(v));
-            else if constexpr (std::is_same_v<T, double>)
-                statement.bind(index, v);
-            else if constexpr (std::is_same_v<T, QString>)
-                statement.bind(index, v.toStdString());
-            else
-                statement.bind(index, v.constData(), int(v.size()));
-        },
-        value);
+    // The stored form keeps milliseconds; a value read back then equals the one written.
+    return QDateTime::currentDateTimeUtc();
 }
 
 namespace {
@@ -101,7 +88,7 @@ void insert(SQLite::Database &db, const char *table, const ColumnValues &values)
     SQLite::Statement statement(db, "INSERT INTO " + quoted(table) + " (" + columns + ") VALUES (" + placeholders + ")");
     int index = 1;
     for (const ColumnValue &column : values)
-        bind(statement, index++, column.value);
+        Sql::bind(statement, index++, column.value);
     statement.exec();
 }
 
@@ -128,7 +115,7 @@ void update(SQLite::Database &db, const char *table, const ColumnValues &values)
     if (assignments.empty()) {
         // Nothing to set: the update still has to find its row.
         SQLite::Statement exists(db, "SELECT 1 FROM " + quoted(table) + " WHERE id = ?");
-        bind(exists, 1, id);
+        Sql::bind(exists, 1, id);
         if (!exists.executeStep())
             throw RecordNotFound(QString::fromUtf8(table), keyText(id));
         return;
@@ -136,8 +123,8 @@ void update(SQLite::Database &db, const char *table, const ColumnValues &values)
     SQLite::Statement statement(db, "UPDATE " + quoted(table) + " SET " + assignments + " WHERE id = ?");
     int index = 1;
     for (const DatabaseValue *value : bound)
-        bind(statement, index++, *value);
-    bind(statement, index, id);
+        Sql::bind(statement, index++, *value);
+    Sql::bind(statement, index, id);
     if (statement.exec() == 0)
         throw RecordNotFound(QString::fromUtf8(table), keyText(id));
 }

@@ -7,29 +7,53 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace mivra {
 
 DatabaseRow::DatabaseRow(SQLite::Statement &statement)
     : m_statement(statement)
 {
+    m_names.reserve(std::size_t(statement.getColumnCount()));
+    for (int i = 0; i < statement.getColumnCount(); ++i)
+        m_names.emplace_back(statement.getColumnName(i));
 }
 
 bool DatabaseRow::hasColumn(const char *name) const
 {
-    for (int i = 0; i < m_statement.getColumnCount(); ++i) {
-        if (qstrcmp(m_statement.getColumnName(i), name) == 0)
-            return true;
+    return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+}
+
+int DatabaseRow::indexOf(const char *name) const
+{
+    // Rows are decoded column by column in the same order each time: expect the next one.
+    if (m_nextRead >= m_readOrder.size())
+        m_nextRead = 0;
+    if (m_nextRead < m_readOrder.size()) {
+        const int expected = m_readOrder[m_nextRead];
+        if (expected >= 0 && m_names[std::size_t(expected)] == name) {
+            ++m_nextRead;
+            return expected;
+        }
     }
-    return false;
+    const auto found = std::find(m_names.begin(), m_names.end(), name);
+    const int index = found == m_names.end() ? -1 : int(found - m_names.begin());
+    const auto known = std::find(m_readOrder.begin(), m_readOrder.end(), index);
+    if (index >= 0 && known != m_readOrder.end()) {
+        m_nextRead = std::size_t(known - m_readOrder.begin()) + 1;
+    } else if (index >= 0) {
+        m_readOrder.push_back(index);
+        m_nextRead = m_readOrder.size();
+    }
+    return index;
 }
 
 SQLite::Column DatabaseRow::column(const char *name) const
 {
-    for (int i = 0; i < m_statement.getColumnCount(); ++i) {
-        if (qstrcmp(m_statement.getColumnName(i), name) == 0)
-            return m_statement.getColumn(i);
-    }
-    fail(RowDecodingError::Kind::keyNotFound, name);
+    const int index = indexOf(name);
+    if (index < 0)
+        fail(RowDecodingError::Kind::keyNotFound, name);
+    return m_statement.getColumn(index);
 }
 
 void DatabaseRow::mismatch(const char *name) const
@@ -50,7 +74,8 @@ std::optional<QString> DatabaseRow::optionalText(const char *name) const
         return std::nullopt;
     if (value.getType() == SQLITE_BLOB)
         mismatch(name);
-    return QString::fromStdString(value.getString());
+    const char *text = value.getText(); // before getBytes(), as SQLite asks
+    return QString::fromUtf8(text, value.getBytes());
 }
 
 QString DatabaseRow::text(const char *name) const

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace SQLite {
 class Column;
@@ -18,6 +20,8 @@ namespace mivra {
 
 // The current row of a statement, read by column name. A missing column or a value that cannot
 // become the asked type throws RowDecodingError; optional reads give nothing for NULL.
+// The statement's column names are read once; names are then resolved against the order in which
+// the previous row was read, so decoding a row costs one comparison per column, without a lock.
 class DatabaseRow
 {
 public:
@@ -40,11 +44,16 @@ public:
     std::optional<QByteArray> optionalBlob(const char *name) const;
 
 private:
+    int indexOf(const char *name) const; // -1 for a column the statement does not have
     SQLite::Column column(const char *name) const;
     [[noreturn]] void mismatch(const char *name) const;
     [[noreturn]] void fail(RowDecodingError::Kind kind, const char *name) const;
 
     SQLite::Statement &m_statement;
+    std::vector<std::string> m_names;
+    // Column indexes in the order the reads asked for them, and where the next read should be.
+    mutable std::vector<int> m_readOrder;
+    mutable std::size_t m_nextRead = 0;
 };
 
 } // namespace mivra

@@ -56,7 +56,8 @@ std::optional<DatabaseUUIDKey> DatabaseUUIDKey::fromColumn(const SQLite::Column 
 {
     if (column.getType() != SQLITE_TEXT)
         return std::nullopt;
-    return fromRawValue(QString::fromStdString(column.getString()));
+    const char *text = column.getText(); // before getBytes(), as SQLite asks
+    return fromRawValue(QString::fromUtf8(text, column.getBytes()));
 }
 
 DatabaseUUIDKey DatabaseUUIDKey::fromJson(const QJsonValue &value)

@@ -14,10 +14,10 @@ namespace {
 
 int compare(void *context, int leftLength, const void *left, int rightLength, const void *right)
 {
-    const auto *collator = static_cast<const QCollator *>(context);
+    const auto *comparer = static_cast<const QCollator *>(context);
     const QString a = QString::fromUtf8(static_cast<const char *>(left), leftLength);
     const QString b = QString::fromUtf8(static_cast<const char *>(right), rightLength);
-    const int result = collator->compare(a, b);
+    const int result = comparer->compare(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
@@ -28,13 +28,19 @@ void destroy(void *context)
 
 } // namespace
 
+QCollator collator()
+{
+    QCollator result{QLocale()};
+    result.setCaseSensitivity(Qt::CaseInsensitive);
+    return result;
+}
+
 void registerOn(SQLite::Database &db)
 {
-    auto *collator = new QCollator(QLocale());
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    const int rc = sqlite3_create_collation_v2(db.getHandle(), name, SQLITE_UTF8, collator, &compare, &destroy);
+    auto *context = new QCollator(collator());
+    const int rc = sqlite3_create_collation_v2(db.getHandle(), name, SQLITE_UTF8, context, &compare, &destroy);
     if (rc != SQLITE_OK) {
-        delete collator; // SQLite does not call destroy() when the registration fails
+        delete context; // SQLite does not call destroy() when the registration fails
         throw SQLite::Exception(db.getHandle(), rc);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCollator>
+
 namespace SQLite {
 class Database;
 }
@@ -11,6 +13,10 @@ namespace mivra {
 namespace LocalizedCollation {
 
 inline constexpr const char *name = "localizedCaseInsensitiveCompare";
+
+// The comparison the collation makes, for the locale current at this call. Lists sort in C++ by
+// its sort keys (one per row) rather than through SQLite's callback (one per comparison).
+QCollator collator();
 
 // Registers the collation on `db` for the locale current at this call. Each connection gets its
 // own comparer, since a connection is used by one thread at a time. Throws SQLite::Exception.

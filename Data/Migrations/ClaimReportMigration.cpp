@@ -3,7 +3,8 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -66,10 +67,10 @@ void migration20260707Squash3ClaimReports(SQLite::Database &db)
                                     "FROM insurance_invoices\n"
                                     "WHERE insurer IS NOT NULL AND serviceType IS NOT NULL AND amountClaimed IS NOT NULL");
         while (query.executeStep()) {
-            const auto insurer = SqlSupport::optionalText(query.getColumn("insurer"));
-            const auto serviceType = SqlSupport::optionalText(query.getColumn("serviceType"));
+            const auto insurer = Sql::optionalText(query.getColumn("insurer"));
+            const auto serviceType = Sql::optionalText(query.getColumn("serviceType"));
             const SQLite::Column amount = query.getColumn("amountClaimed");
-            const auto effectiveDate = SqlSupport::readDate(query.getColumn("effectiveDate"));
+            const auto effectiveDate = DatabaseDate::fromColumn(query.getColumn("effectiveDate"));
             // A stored value of the wrong kind (an amount that is not a number, a date that does not
             // read) cannot be placed in a report; the invoice itself stays untouched.
             const bool amountIsNumber = amount.isInteger() || amount.isFloat();
@@ -94,13 +95,13 @@ void migration20260707Squash3ClaimReports(SQLite::Database &db)
         }
         if (!sentAt.isValid())
             sentAt = periodStart;
-        SqlSupport::execute(db,
+        Sql::execute(db,
                             QStringLiteral("INSERT INTO claim_reports\n"
                                            "    (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, updatedAt)\n"
                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                             {QUuid::createUuid().toString(QUuid::WithoutBraces), representative.insurer,
-                             SqlSupport::dateText(periodStart), QStringLiteral("sent"), qint64(group.size()), amount,
-                             SqlSupport::dateText(sentAt), SqlSupport::dateText(QDateTime::currentDateTimeUtc())});
+                             DatabaseDate::toText(periodStart), QStringLiteral("sent"), qint64(group.size()), amount,
+                             DatabaseDate::toText(sentAt), DatabaseDate::toText(QDateTime::currentDateTimeUtc())});
     }
 }
 

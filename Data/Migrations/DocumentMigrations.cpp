@@ -3,7 +3,8 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -72,7 +73,7 @@ void migration20260427AddPatientDocumentsAndActionItems(SQLite::Database &db)
 
 void migration20260427EnsureVisitAttachmentKind(SQLite::Database &db)
 {
-    if (SqlSupport::hasColumn(db, QStringLiteral("visit_attachments"), QStringLiteral("kind")))
+    if (Sql::hasColumn(db, QStringLiteral("visit_attachments"), QStringLiteral("kind")))
         return;
     MigrationSteps::run(db, {addAttachmentKind, indexAttachmentKind});
 }

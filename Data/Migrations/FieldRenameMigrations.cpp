@@ -3,7 +3,8 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -29,7 +30,7 @@ std::vector<std::pair<QString, QString>> idAndVisitType(SQLite::Database &db, co
     std::vector<std::pair<QString, QString>> rows;
     SQLite::Statement query(db, sql);
     while (query.executeStep())
-        rows.emplace_back(SqlSupport::text(query.getColumn("id")), SqlSupport::text(query.getColumn("visitType")));
+        rows.emplace_back(Sql::text(query.getColumn("id")), Sql::text(query.getColumn("visitType")));
     return rows;
 }
 
@@ -43,7 +44,7 @@ void normaliseVisitTypes(SQLite::Database &db, bool skipCodes)
         if (code.isEmpty())
             code = QStringLiteral("consultation");
         if (code != stored)
-            SqlSupport::execute(db, QStringLiteral("UPDATE visitRecord SET visitType = ? WHERE id = ?"), {code, id});
+            Sql::execute(db, QStringLiteral("UPDATE visitRecord SET visitType = ? WHERE id = ?"), {code, id});
     }
 }
 
@@ -57,8 +58,8 @@ void normaliseInvoiceVisitTypes(SQLite::Database &db, bool skipCodes)
         const QString code = MigrationSteps::visitTypeCode(stored);
         if (!code.isEmpty() && code == stored)
             continue;
-        SqlSupport::execute(db, QStringLiteral("UPDATE insurance_invoices SET visitType = ? WHERE id = ?"),
-                            {code.isEmpty() ? SqlSupport::Value() : SqlSupport::Value(code), id});
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET visitType = ? WHERE id = ?"),
+                            {code.isEmpty() ? DatabaseValue() : DatabaseValue(code), id});
     }
 }
 

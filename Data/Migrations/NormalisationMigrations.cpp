@@ -3,7 +3,8 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -78,7 +79,7 @@ int foreignKeyViolations(SQLite::Database &db)
 // a zone designator. Nothing when neither reads.
 std::optional<double> secondsSince1970(const SQLite::Column &column)
 {
-    if (const auto date = SqlSupport::readDate(column))
+    if (const auto date = DatabaseDate::fromColumn(column))
         return static_cast<double>(date->toMSecsSinceEpoch()) / 1000.0;
 
     QString text;
@@ -99,12 +100,12 @@ std::optional<double> secondsSince1970(const SQLite::Column &column)
     return static_cast<double>(parsed.toMSecsSinceEpoch()) / 1000.0;
 }
 
-SqlSupport::Value requiredTimestamp(const SQLite::Column &column)
+DatabaseValue requiredTimestamp(const SQLite::Column &column)
 {
     return secondsSince1970(column).value_or(0.0);
 }
 
-SqlSupport::Value optionalTimestamp(const SQLite::Column &column)
+DatabaseValue optionalTimestamp(const SQLite::Column &column)
 {
     if (column.isNull())
         return std::monostate();
@@ -113,17 +114,17 @@ SqlSupport::Value optionalTimestamp(const SQLite::Column &column)
     return std::monostate();
 }
 
-SqlSupport::Value textValue(const SQLite::Column &column)
+DatabaseValue textValue(const SQLite::Column &column)
 {
     if (column.isNull())
         return std::monostate();
     return QString::fromStdString(column.getString());
 }
 
-void insertRow(SQLite::Database &db, const char *sql, const std::vector<SqlSupport::Value> &values)
+void insertRow(SQLite::Database &db, const char *sql, const std::vector<DatabaseValue> &values)
 {
     SQLite::Statement insert(db, sql);
-    SqlSupport::bindAll(insert, values);
+    Sql::bindAll(insert, values);
     insert.exec();
 }
 

@@ -6,7 +6,8 @@
 #include "Sync/GeneratedClaimLinkReconciler.h"
 #include "Sync/RestoredActivePatientIdentityReconciler.h"
 #include "Sync/RestoredPatientIdentityReconciler.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -42,10 +43,10 @@ void migration20260825InvoiceReviewAuthorization(SQLite::Database &db)
 
 void migration20260825EnforceOneGeneratedClaimPerVisit(SQLite::Database &db)
 {
-    const QStringList visits = SqlSupport::fetchTexts(
-        db, QStringLiteral("SELECT linkedVisitId FROM insurance_invoices\n"
-                           "WHERE linkedVisitId IS NOT NULL AND formDataJSON IS NOT NULL\n"
-                           "GROUP BY linkedVisitId HAVING COUNT(*) > 1"));
+    const QStringList visits = Sql::fetchTexts(
+        db, "SELECT linkedVisitId FROM insurance_invoices\n"
+            "WHERE linkedVisitId IS NOT NULL AND formDataJSON IS NOT NULL\n"
+            "GROUP BY linkedVisitId HAVING COUNT(*) > 1");
     GeneratedClaimLinkReconciler::reconcile(visits, db);
 }
 

@@ -3,7 +3,8 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -20,7 +21,7 @@ void migration20260707Squash1Recordings(SQLite::Database &db)
     // visit link that the foreign-key check verifies before this migration commits. Deleting the
     // visit would have removed the row with it, so the row goes now; the stored file stays on disk
     // and the pre-migration backup keeps the row.
-    const int orphans = SqlSupport::execute(
+    const int orphans = Sql::execute(
         db, QStringLiteral("DELETE FROM visit_attachments\n"
                            "WHERE NOT EXISTS (SELECT 1 FROM visitRecord WHERE visitRecord.id = visit_attachments.visitId)"));
     if (orphans > 0) {
@@ -111,12 +112,12 @@ void migration20260707Squash2InsurerTables(SQLite::Database &db)
         {"ARS BMI", nullptr, nullptr},
         {"La Colonial ARS", nullptr, nullptr},
     };
-    const auto optional = [](const char *text) -> SqlSupport::Value {
-        return text ? SqlSupport::Value(QString::fromUtf8(text)) : SqlSupport::Value();
+    const auto optional = [](const char *text) -> DatabaseValue {
+        return text ? DatabaseValue(QString::fromUtf8(text)) : DatabaseValue();
     };
-    const QString now = SqlSupport::dateText(QDateTime::currentDateTimeUtc());
+    const QString now = DatabaseDate::toText(QDateTime::currentDateTimeUtc());
     for (const Seed &seed : seeds) {
-        SqlSupport::execute(db,
+        Sql::execute(db,
                             QStringLiteral("INSERT INTO insurer (id, displayName, formCode, taxRegistryId, claimFontSize, "
                                            "createdAt, updatedAt)\nVALUES (?, ?, ?, ?, ?, ?, ?)"),
                             {QUuid::createUuid().toString(QUuid::WithoutBraces), QString::fromUtf8(seed.displayName),

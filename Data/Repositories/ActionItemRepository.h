@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Domain/ActionItem.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QDateTime>
 #include <QList>

@@ -7,7 +7,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 const std::string dueCondition =
     "WHERE status = 'pending' OR (status = 'snoozed' AND (snoozedUntil IS NULL OR snoozedUntil <= ?))";

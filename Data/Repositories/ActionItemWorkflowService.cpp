@@ -3,7 +3,7 @@
 #include "Domain/VisitAttachment.h"
 #include "Repositories/ActionItemRepository.h"
 #include "Repositories/AttachmentRepository.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseRecord.h"
 #include "Rows/ActionItemRecord.h"
 
 namespace mivra {
@@ -41,18 +41,18 @@ void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &vis
     item.createdAt = now;
     item.updatedAt = now;
     ActionItemRecord record(item);
-    RepositorySupport::stamp(record, true);
+    DatabaseRecord::stamp(record, true);
 
     // Checked again and inserted in one transaction: another request for this visit may have
     // been written since the reads above.
-    using RepositorySupport::key;
+    using Sql::key;
     m_db->write([&](SQLite::Database &db) {
-        if (RepositorySupport::fetchInteger(db,
+        if (Sql::fetchInteger(db,
                                             "SELECT COUNT(*) FROM visit_attachments WHERE visitId = ? AND kind = ?",
                                             {key(visitID), toText(VisitAttachmentKind::insuranceInvoice)})
             > 0)
             return;
-        if (RepositorySupport::fetchInteger(db,
+        if (Sql::fetchInteger(db,
                                             "SELECT COUNT(*) FROM action_items WHERE kind = ? "
                                             "AND status IN ('pending', 'snoozed') AND patientId = ? AND visitId = ?",
                                             {toText(ActionItemKind::insuranceInvoiceRequest), key(patientID),

@@ -3,7 +3,7 @@
 #include "Database/TolerantFetch.h"
 #include "Domain/AttachmentWithContext.h"
 #include "Domain/VisitAttachment.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QList>
 #include <QSet>

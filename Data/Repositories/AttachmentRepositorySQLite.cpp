@@ -12,7 +12,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 QList<VisitAttachment> toList(std::vector<VisitAttachment> values)
 {
@@ -166,7 +167,7 @@ QList<VisitAttachment> AttachmentRepositorySQLite::fetchAll() const
 TolerantFetch<VisitAttachment> AttachmentRepositorySQLite::fetchAllTolerant() const
 {
     return m_db->read([](SQLite::Database &db) {
-        return RepositorySupport::fetchAllTolerant<VisitAttachmentRecord>(db, "ORDER BY fileSize DESC");
+        return DatabaseRecord::fetchAllTolerant<VisitAttachmentRecord>(db, "ORDER BY fileSize DESC");
     });
 }
 
@@ -175,7 +176,7 @@ AttachmentArchiveFetch AttachmentRepositorySQLite::fetchForArchive() const
     return m_db->read([](SQLite::Database &db) {
         AttachmentArchiveFetch result;
         TolerantFetch<VisitAttachmentRecord> placed =
-            fetchTolerant(db, archiveStatement, [](const DatabaseRow &row) { return VisitAttachmentRecord::fromRow(row); });
+            Sql::fetchTolerant(db, archiveStatement, [](const DatabaseRow &row) { return VisitAttachmentRecord::fromRow(row); });
         for (const VisitAttachmentRecord &record : placed.items)
             result.items.append(record.toDomain());
         result.undecodable = std::move(placed.undecodable);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Domain/ClaimReport.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "Database/TolerantFetch.h"
 #include "Domain/ClinicalTimeline.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QDateTime>
 #include <QList>

@@ -7,7 +7,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 const std::string openOfPatient = "WHERE patientId = ? AND completedAt IS NULL ORDER BY createdAt ASC";
 
@@ -53,7 +54,7 @@ QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchAll() const
 TolerantFetch<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchAllTolerant() const
 {
     return m_db->read([](SQLite::Database &db) {
-        return RepositorySupport::fetchAllTolerant<ClinicalTimelineRecord>(db, "ORDER BY createdAt ASC");
+        return DatabaseRecord::fetchAllTolerant<ClinicalTimelineRecord>(db, "ORDER BY createdAt ASC");
     });
 }
 
@@ -66,7 +67,7 @@ void ClinicalTimelineRepositorySQLite::markCompleted(const QUuid &id, const std:
 {
     m_db->write([&](SQLite::Database &db) {
         execute(db, "UPDATE clinicalTimeline SET completedAt = ?, updatedAt = ? WHERE id = ?",
-                {DatabaseRecord::value(at), DatabaseRecord::value(RepositorySupport::now()), key(id)});
+                {DatabaseRecord::value(at), DatabaseRecord::value(DatabaseRecord::now()), key(id)});
     });
 }
 
@@ -78,7 +79,7 @@ void ClinicalTimelineRepositorySQLite::updateDetails(const QUuid &id, const QStr
             reminderCategory ? DatabaseValue(toText(*reminderCategory)) : DatabaseValue(std::monostate{});
         execute(db,
                 "UPDATE clinicalTimeline SET note = ?, reminderCategory = ?, targetDate = ?, updatedAt = ? WHERE id = ?",
-                {note, category, DatabaseRecord::value(targetDate), DatabaseRecord::value(RepositorySupport::now()),
+                {note, category, DatabaseRecord::value(targetDate), DatabaseRecord::value(DatabaseRecord::now()),
                  key(id)});
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/Sql.h"
 #include "Repositories/ClinicalTimelineRepository.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ public:
                                            OnEnd onEnd = {}) const override;
 
 private:
-    QList<ClinicalTimeline> fetchList(const std::string &clause, const RepositorySupport::Arguments &arguments) const;
+    QList<ClinicalTimeline> fetchList(const std::string &clause, const Sql::Arguments &arguments) const;
 
     std::shared_ptr<DatabasePool> m_db;
 };

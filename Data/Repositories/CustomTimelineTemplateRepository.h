@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Domain/CustomTimelineTemplate.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QList>
 

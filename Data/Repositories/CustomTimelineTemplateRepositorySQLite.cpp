@@ -7,7 +7,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 QList<CustomTimelineTemplate> templates(SQLite::Database &db)
 {

@@ -11,7 +11,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 QList<InsuranceInvoice> toList(std::vector<InsuranceInvoice> values)
 {

@@ -3,7 +3,7 @@
 #include "Database/TolerantFetch.h"
 #include "Domain/Patient.h"
 #include "Domain/PatientListItem.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QList>
 #include <QString>

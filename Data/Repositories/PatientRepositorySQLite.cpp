@@ -7,9 +7,11 @@
 #include "Domain/Uuid.h"
 #include "Rows/PatientRecord.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace mivra {
 
 namespace {
 
-using namespace RepositorySupport;
+using namespace Sql;
+using namespace DatabaseRecord;
 
 const std::string listStatement = "SELECT\n"
                                   "    patientRecord.id,\n"
@@ -46,8 +49,6 @@ const std::string listStatement = "SELECT\n"
                                   "        LIMIT 1\n"
                                   "    ) AS mostRecentInsurer\n";
 
-const std::string listOrder =
-    std::string(" ORDER BY patientRecord.name COLLATE ") + LocalizedCollation::name + " ASC";
 
 template <typename E>
 std::optional<E> optionalEnum(const std::optional<QString> &text)
@@ -55,20 +56,32 @@ std::optional<E> optionalEnum(const std::optional<QString> &text)
     return text ? fromText<E>(*text) : std::nullopt;
 }
 
+// The list rows of `sql` ordered by name as the collation "localizedCaseInsensitiveCompare" orders
+// them. The sort runs here on one sort key per row: through SQLite it would call the collation
+// for every comparison, which costs more than the whole statement.
 QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, const Arguments &arguments)
 {
+    struct Row {
+        QCollatorSortKey sortKey;
+        PatientListItem item;
+    };
+    const QCollator collator = LocalizedCollation::collator();
+    std::vector<Row> rows = fetchRows(db, sql, arguments, [&collator](const DatabaseRow &row) {
+        PatientListItem value;
+        value.id = row.key("id").uuid();
+        value.name = row.text("name");
+        value.mobile = row.optionalText("mobile");
+        value.lastVisitDate = row.optionalDate("lastVisitDate");
+        value.mostRecentVisitType = optionalEnum<VisitType>(row.optionalText("mostRecentVisitType"));
+        value.mostRecentInsurer = optionalEnum<Insurer>(row.optionalText("mostRecentInsurer"));
+        return Row{collator.sortKey(value.name), std::move(value)};
+    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &left, const Row &right) { return left.sortKey.compare(right.sortKey) < 0; });
     QList<PatientListItem> items;
-    for (PatientListItem &item : fetchRows(db, sql, arguments, [](const DatabaseRow &row) {
-             PatientListItem value;
-             value.id = row.key("id").uuid();
-             value.name = row.text("name");
-             value.mobile = row.optionalText("mobile");
-             value.lastVisitDate = row.optionalDate("lastVisitDate");
-             value.mostRecentVisitType = optionalEnum<VisitType>(row.optionalText("mostRecentVisitType"));
-             value.mostRecentInsurer = optionalEnum<Insurer>(row.optionalText("mostRecentInsurer"));
-             return value;
-         }))
-        items.append(std::move(item));
+    items.reserve(qsizetype(rows.size()));
+    for (Row &row : rows)
+        items.append(std::move(row.item));
     return items;
 }
 
@@ -76,13 +89,13 @@ QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, c
 QList<PatientListItem> fetchListItemsMatching(SQLite::Database &db, const QString &text)
 {
     if (text.isEmpty())
-        return fetchList(db, listStatement + "FROM patientRecord" + listOrder, {});
+        return fetchList(db, listStatement + "FROM patientRecord", {});
     // The text is matched as it stands: "%", "_" and the escape character are not wildcards.
     QString literal = text;
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ? ESCAPE '\\'" + listOrder,
+    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ? ESCAPE '\\'",
                      {QString(QStringLiteral("%") + literal + QStringLiteral("%"))});
 }
 
@@ -220,7 +233,7 @@ QList<Patient> PatientRepositorySQLite::fetchAll() const
 
 TolerantFetch<Patient> PatientRepositorySQLite::fetchAllTolerant() const
 {
-    return m_db->read([](SQLite::Database &db) { return RepositorySupport::fetchAllTolerant<PatientRecord>(db); });
+    return m_db->read([](SQLite::Database &db) { return DatabaseRecord::fetchAllTolerant<PatientRecord>(db); });
 }
 
 QList<PatientListItem> PatientRepositorySQLite::fetchListItems() const
@@ -256,7 +269,7 @@ RepositoryObservation PatientRepositorySQLite::observeListItems(const QString &t
                                                                 std::function<void(QList<PatientListItem>)> onValue,
                                                                 QObject *context, std::function<void()> onEnd) const
 {
-    return RepositorySupport::observe(
+    return DatabaseRecord::observe(
         *m_db, [text](SQLite::Database &db) { return fetchListItemsMatching(db, text); }, std::move(onValue), context,
         std::move(onEnd));
 }

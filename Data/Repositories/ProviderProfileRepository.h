@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Domain/ProviderProfile.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <functional>
 #include <optional>

@@ -10,7 +10,7 @@ const char *const kNewestFirst = "ORDER BY updatedAt DESC, rowid DESC";
 
 std::optional<ProviderProfile> fetchCurrent(SQLite::Database &db)
 {
-    return RepositorySupport::fetchOneDomain<ProviderProfileRecord>(db, std::string(kNewestFirst) + " LIMIT 1", {});
+    return DatabaseRecord::fetchOneDomain<ProviderProfileRecord>(db, std::string(kNewestFirst) + " LIMIT 1", {});
 }
 
 } // namespace
@@ -28,7 +28,7 @@ std::optional<ProviderProfile> ProviderProfileRepositorySQLite::fetch() const
 void ProviderProfileRepositorySQLite::save(const ProviderProfile &profile, bool touchingUpdatedAt)
 {
     ProviderProfileRecord record(profile);
-    RepositorySupport::stamp(record, touchingUpdatedAt);
+    DatabaseRecord::stamp(record, touchingUpdatedAt);
     record.id = DatabaseUUIDKey(QUuid::createUuid());
     m_db->write([&](SQLite::Database &db) {
         DatabaseRecord::insert(db, record);
@@ -44,7 +44,7 @@ void ProviderProfileRepositorySQLite::save(const ProviderProfile &profile, bool 
         for (std::size_t i = rowsKeepingImages; i < ids.size(); ++i) {
             if (ids[i] == saved)
                 continue;
-            RepositorySupport::execute(db,
+            Sql::execute(db,
                                        "UPDATE provider_profile SET signatureImageData = NULL, stampImageData = NULL "
                                        "WHERE id = ? AND (signatureImageData IS NOT NULL OR stampImageData IS NOT NULL)",
                                        {ids[i]});
@@ -54,7 +54,7 @@ void ProviderProfileRepositorySQLite::save(const ProviderProfile &profile, bool 
         for (auto it = ids.rbegin(); it != ids.rend() && remaining > std::size_t(rowsKept); ++it) {
             if (*it == saved)
                 continue;
-            RepositorySupport::execute(db, "DELETE FROM provider_profile WHERE id = ?", {*it});
+            Sql::execute(db, "DELETE FROM provider_profile WHERE id = ?", {*it});
             --remaining;
         }
     });
@@ -63,7 +63,7 @@ void ProviderProfileRepositorySQLite::save(const ProviderProfile &profile, bool 
 RepositoryObservation ProviderProfileRepositorySQLite::observe(std::function<void(std::optional<ProviderProfile>)> onValue,
                                                                QObject *context, std::function<void()> onEnd) const
 {
-    return RepositorySupport::observe(*m_db, &fetchCurrent, std::move(onValue), context, std::move(onEnd));
+    return DatabaseRecord::observe(*m_db, &fetchCurrent, std::move(onValue), context, std::move(onEnd));
 }
 
 } // namespace mivra

@@ -1,6 +1,6 @@
 #include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseRecord.h"
 
 namespace mivra {
 
@@ -12,7 +12,7 @@ RecordingAudioPayloadRepositorySQLite::RecordingAudioPayloadRepositorySQLite(std
 int RecordingAudioPayloadRepositorySQLite::deleteAll()
 {
     return m_db->write(
-        [](SQLite::Database &db) { return RepositorySupport::execute(db, "DELETE FROM recording_audio_payloads"); });
+        [](SQLite::Database &db) { return Sql::execute(db, "DELETE FROM recording_audio_payloads"); });
 }
 
 } // namespace mivra

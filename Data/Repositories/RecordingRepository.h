@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Database/DatabaseObservation.h"
+#include "Database/TolerantFetch.h"
 #include "Domain/Recording.h"
-#include "Repositories/RepositorySupport.h"
 
 #include <QList>
 #include <QUuid>

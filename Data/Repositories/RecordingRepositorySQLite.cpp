@@ -13,8 +13,8 @@ Q_LOGGING_CATEGORY(lcRecording, "com.mivra.app.recording")
 
 namespace {
 
-using RepositorySupport::Arguments;
-using RepositorySupport::key;
+using Sql::Arguments;
+using Sql::key;
 
 const char *const kByPatient = "WHERE patientId = ? ORDER BY startedAt ASC";
 const char *const kByVisit = "WHERE targetType = 'visit' AND targetId = ? ORDER BY startedAt ASC";
@@ -25,7 +25,7 @@ const char *const kPendingTranscription =
 QList<Recording> fetchRecordings(SQLite::Database &db, const std::string &clause, const Arguments &arguments)
 {
     QList<Recording> recordings;
-    for (const RecordingRecord &record : RepositorySupport::fetchRecords<RecordingRecord>(db, clause, arguments))
+    for (const RecordingRecord &record : DatabaseRecord::fetchRecords<RecordingRecord>(db, clause, arguments))
         recordings.append(record.toDomain());
     return recordings;
 }
@@ -49,14 +49,14 @@ QList<Recording> RecordingRepositorySQLite::fetchList(const std::string &clause,
 
 void RecordingRepositorySQLite::save(const Recording &recording, bool touchingUpdatedAt)
 {
-    RepositorySupport::saveValue<RecordingRecord>(*m_db, recording, touchingUpdatedAt,
-                                                  RepositorySupport::WriteWay::save);
+    DatabaseRecord::saveValue<RecordingRecord>(*m_db, recording, touchingUpdatedAt,
+                                                  DatabaseRecord::WriteWay::save);
 }
 
 std::optional<Recording> RecordingRepositorySQLite::fetch(const QUuid &id) const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return RepositorySupport::fetchOneDomain<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+        return DatabaseRecord::fetchOneDomain<RecordingRecord>(db, "WHERE id = ?", {key(id)});
     });
 }
 
@@ -73,7 +73,7 @@ QList<Recording> RecordingRepositorySQLite::fetchAll() const
 TolerantFetch<Recording> RecordingRepositorySQLite::fetchAllTolerant() const
 {
     return m_db->read([](SQLite::Database &db) {
-        return RepositorySupport::fetchAllTolerant<RecordingRecord>(db, "ORDER BY startedAt ASC");
+        return DatabaseRecord::fetchAllTolerant<RecordingRecord>(db, "ORDER BY startedAt ASC");
     });
 }
 
@@ -107,45 +107,45 @@ QList<Recording> RecordingRepositorySQLite::fetchPendingTranscription() const
 RepositoryObservation RecordingRepositorySQLite::observePendingTranscription(OnValue<QList<Recording>> onValue,
                                                                              QObject *context, OnEnd onEnd) const
 {
-    return RepositorySupport::observe(
+    return DatabaseRecord::observe(
         *m_db, [](SQLite::Database &db) { return fetchRecordings(db, kPendingTranscription, {}); },
         std::move(onValue), context, std::move(onEnd));
 }
 
 void RecordingRepositorySQLite::updateStatus(const QUuid &id, RecordingStatus status)
 {
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
-        RepositorySupport::execute(db, "UPDATE recordings SET status = ?, updatedAt = ? WHERE id = ?",
+        Sql::execute(db, "UPDATE recordings SET status = ?, updatedAt = ? WHERE id = ?",
                                    {toText(status), dateValue(now), key(id)});
     });
 }
 
 void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientID)
 {
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
-        if (RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ? AND targetType IS NULL",
+        if (Sql::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ? AND targetType IS NULL",
                                             {key(id)})
             >= 1) {
-            RepositorySupport::execute(db, "UPDATE recordings SET patientId = ?, updatedAt = ? WHERE id = ?",
+            Sql::execute(db, "UPDATE recordings SET patientId = ?, updatedAt = ? WHERE id = ?",
                                        {key(patientID), dateValue(now), key(id)});
             return;
         }
-        if (RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ?", {key(id)}) >= 1)
+        if (Sql::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ?", {key(id)}) >= 1)
             throw RecordingRepositoryError(RecordingRepositoryError::Code::visitBound);
     });
 }
 
 void RecordingRepositorySQLite::discard(const QUuid &id)
 {
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
-        RepositorySupport::execute(db,
+        Sql::execute(db,
                                    "UPDATE recordings SET status = 'discarded', storagePath = NULL, updatedAt = ? "
                                    "WHERE id = ? AND transcriptContent IS NULL",
                                    {dateValue(now), key(id)});
-        RepositorySupport::execute(db,
+        Sql::execute(db,
                                    "UPDATE recordings SET storagePath = NULL, updatedAt = ? "
                                    "WHERE id = ? AND transcriptContent IS NOT NULL AND storagePath IS NOT NULL",
                                    {dateValue(now), key(id)});
@@ -154,9 +154,9 @@ void RecordingRepositorySQLite::discard(const QUuid &id)
 
 void RecordingRepositorySQLite::clearStoragePath(const QUuid &id)
 {
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
-        RepositorySupport::execute(db,
+        Sql::execute(db,
                                    "UPDATE recordings SET storagePath = NULL, updatedAt = ? "
                                    "WHERE id = ? AND storagePath IS NOT NULL",
                                    {dateValue(now), key(id)});
@@ -165,10 +165,10 @@ void RecordingRepositorySQLite::clearStoragePath(const QUuid &id)
 
 void RecordingRepositorySQLite::saveTranscript(const QUuid &id, const RichText &transcript, const QString &language)
 {
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
         std::optional<RecordingRecord> record =
-            RepositorySupport::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+            DatabaseRecord::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
         if (!record || record->status == toText(RecordingStatus::discarded))
             throw RecordingRepositoryError(RecordingRepositoryError::Code::notAwaitingTranscription);
         record->transcriptContent = RecordingRecord::encodeTimedTranscript(transcript);
@@ -182,10 +182,10 @@ void RecordingRepositorySQLite::saveTranscript(const QUuid &id, const RichText &
 void RecordingRepositorySQLite::markFailed(const QUuid &id, const QString &reason)
 {
     qCCritical(lcRecording).noquote() << QStringLiteral("Recording %1 failed: %2").arg(Uuid::toUpperText(id), reason);
-    const QDateTime now = RepositorySupport::now();
+    const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
         std::optional<RecordingRecord> record =
-            RepositorySupport::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
+            DatabaseRecord::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
         if (!record)
             return;
         record->retryCount += 1;
@@ -197,7 +197,7 @@ void RecordingRepositorySQLite::markFailed(const QUuid &id, const QString &reaso
 
 void RecordingRepositorySQLite::deleteRecording(const QUuid &id)
 {
-    m_db->write([&](SQLite::Database &db) { RepositorySupport::execute(db, "DELETE FROM recordings WHERE id = ?", {key(id)}); });
+    m_db->write([&](SQLite::Database &db) { Sql::execute(db, "DELETE FROM recordings WHERE id = ?", {key(id)}); });
 }
 
 QList<Recording> RecordingRepositorySQLite::fetchDiscarded(const QDateTime &before) const
@@ -209,7 +209,7 @@ RepositoryObservation RecordingRepositorySQLite::observeByPatientID(const QUuid 
                                                                     OnValue<QList<Recording>> onValue, QObject *context,
                                                                     OnEnd onEnd) const
 {
-    return RepositorySupport::observe(
+    return DatabaseRecord::observe(
         *m_db, [patientID](SQLite::Database &db) { return fetchRecordings(db, kByPatient, {key(patientID)}); },
         std::move(onValue), context, std::move(onEnd));
 }
@@ -218,7 +218,7 @@ RepositoryObservation RecordingRepositorySQLite::observeByVisitID(const QUuid &v
                                                                   OnValue<QList<Recording>> onValue, QObject *context,
                                                                   OnEnd onEnd) const
 {
-    return RepositorySupport::observe(
+    return DatabaseRecord::observe(
         *m_db, [visitID](SQLite::Database &db) { return fetchRecordings(db, kByVisit, {key(visitID)}); },
         std::move(onValue), context, std::move(onEnd));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/Sql.h"
 #include "Repositories/RecordingRepository.h"
 
 #include <memory>
@@ -42,7 +43,7 @@ public:
                                            QObject *context = nullptr, OnEnd onEnd = {}) const override;
 
 private:
-    QList<Recording> fetchList(const std::string &clause, const RepositorySupport::Arguments &arguments) const;
+    QList<Recording> fetchList(const std::string &clause, const Sql::Arguments &arguments) const;
 
     std::shared_ptr<DatabasePool> m_db;
 };

@@ -1,7 +1,7 @@
 #include "Repositories/StoredFilePayload.h"
 
 #include "Files/StoredPath.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,8 @@ Error::Error(Kind kind, const QString &detail)
 
 void store(DatabasePool &pool, const char *table, const QUuid &id, const QString &filesRoot)
 {
-    using namespace RepositorySupport;
+    using namespace Sql;
+    using namespace DatabaseRecord;
     const std::string tableName(table);
     const std::optional<QString> storagePath = pool.read([&](SQLite::Database &db) {
         return fetchOptionalText(db, "SELECT storagePath FROM " + tableName + " WHERE id = ?", {key(id)});

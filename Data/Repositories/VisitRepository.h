@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 #include "Database/TolerantFetch.h"
 #include "Domain/Visit.h"
 #include "Domain/VisitClaimFacts.h"

@@ -3,8 +3,8 @@
 #include "Database/DatabaseDate.h"
 #include "Database/DatabasePool.h"
 #include "Database/DatabaseRecord.h"
+#include "Database/Sql.h"
 #include "Domain/Uuid.h"
-#include "Repositories/RepositoryQueries.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
 #include "Rows/PatientRecord.h"
 #include "Rows/VisitRecord.h"
@@ -249,7 +249,7 @@ QList<Visit> VisitRepositorySQLite::fetchAll() const
 TolerantFetch<Visit> VisitRepositorySQLite::fetchAllTolerant() const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return fetchTolerant(db, kSelectVisits + " ORDER BY date DESC",
+        return Sql::fetchTolerant(db, kSelectVisits + " ORDER BY date DESC",
                              [](const DatabaseRow &row) { return VisitRecord::fromRow(row).toDomain(); });
     });
 }
@@ -268,12 +268,12 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patien
 {
     if (patientIDs.isEmpty())
         return {};
-    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIDs);
     return m_db->read([&](SQLite::Database &db) {
         return fetchVisits(db,
-                           kSelectVisits + " WHERE patientId IN (" + RepositoryQueries::placeholders(keys.size())
+                           kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
                                + ") ORDER BY date DESC",
-                           [&](SQLite::Statement &query) { RepositoryQueries::bindTexts(query, 1, keys); });
+                           [&](SQLite::Statement &query) { Sql::bindAll(query, keys, 1); });
     });
 }
 
@@ -281,13 +281,13 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patien
 {
     if (patientIDs.isEmpty())
         return {};
-    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIDs);
     return m_db->read([&](SQLite::Database &db) {
         return fetchVisits(db,
-                           kSelectVisits + " WHERE patientId IN (" + RepositoryQueries::placeholders(keys.size())
+                           kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
                                + ") ORDER BY date DESC LIMIT ?",
                            [&](SQLite::Statement &query) {
-                               const int next = RepositoryQueries::bindTexts(query, 1, keys);
+                               const int next = Sql::bindAll(query, keys, 1);
                                query.bind(next, static_cast<int64_t>(limit));
                            });
     });
@@ -357,14 +357,14 @@ QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByPatientIDs(const QLi
 {
     if (patientIDs.isEmpty())
         return {};
-    const QStringList keys = RepositoryQueries::databaseKeyTexts(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIDs);
     return m_db->read([&](SQLite::Database &db) {
         return mivra::fetchListItems(
             db,
-            kListJoin + " WHERE visitRecord.patientId IN (" + RepositoryQueries::placeholders(keys.size())
+            kListJoin + " WHERE visitRecord.patientId IN (" + Sql::placeholders(keys.size())
                 + ") ORDER BY visitRecord.date DESC LIMIT ?",
             [&](SQLite::Statement &query) {
-                const int next = RepositoryQueries::bindTexts(query, 1, keys);
+                const int next = Sql::bindAll(query, keys, 1);
                 query.bind(next, static_cast<int64_t>(limit));
             },
             &VisitRepositorySQLite::listItem);
@@ -415,7 +415,7 @@ RepositoryObservation VisitRepositorySQLite::observeFeed(const std::optional<QDa
         const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
         return fetchFeedItems(db, where, throughDate, throughID, pageLimit, userCalendar);
     };
-    return RepositorySupport::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
+    return DatabaseRecord::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
 }
 
 // The feed's rows matching `where`, newest first; its placeholders take the date twice and then
@@ -484,7 +484,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
     // Each visit found lies in exactly one range: group by range rather than by converting every
     // visit's date to its day.
     QList<QList<DayVisit>> byRange(ranges.size());
-    QStringList keys; // the ids as the column holds them, for the invoices' IN list
+    Sql::Arguments keys; // the ids as the column holds them, for the invoices' IN list
     {
         SQLite::Statement query(db, "SELECT id, date FROM visitRecord WHERE " + condition);
         int index = 1;
@@ -501,7 +501,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
             if (found == ranges.begin())
                 continue;
             byRange[std::distance(ranges.begin(), found) - 1].append(visit);
-            keys.append(id.rawValue());
+            keys.push_back(id.rawValue());
         }
     }
 
@@ -509,7 +509,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
     // reduced as they arrive (review if any needs it; rejected over paid over sent), the rule of
     // InsuranceInvoice::groupedByLinkedVisit() without building whole invoices.
     QHash<QUuid, VisitClaimSlot> claimSlots;
-    if (!keys.isEmpty()) {
+    if (!keys.empty()) {
         auto rank = [](const std::optional<InsuranceClaimSubmissionStatus> &status) {
             if (!status)
                 return 0;
@@ -521,8 +521,8 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
             return 0;
         };
         SQLite::Statement query(db, "SELECT linkedVisitId, status, submissionStatus FROM insurance_invoices "
-                                    "WHERE linkedVisitId IN (" + RepositoryQueries::placeholders(keys.size()) + ")");
-        RepositoryQueries::bindTexts(query, 1, keys);
+                                    "WHERE linkedVisitId IN (" + Sql::placeholders(keys.size()) + ")");
+        Sql::bindAll(query, keys, 1);
         const DatabaseRow row(query);
         while (query.executeStep()) {
             VisitClaimSlot &slot = claimSlots[row.key("linkedVisitId").uuid()];
@@ -601,14 +601,14 @@ RepositoryObservation VisitRepositorySQLite::observeDaySummaries(const QList<QDa
         const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
         return computeClaimFacts(ranges, db, moment, userCalendar);
     };
-    return RepositorySupport::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
+    return DatabaseRecord::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
 }
 
 RepositoryObservation VisitRepositorySQLite::observe(const QUuid &patientID,
                                                                     OnValue<QList<Visit>> onValue, QObject *context,
                                                                     OnEnd onEnd) const
 {
-    return RepositorySupport::observe(
+    return DatabaseRecord::observe(
         *m_db, [patientID](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientID); }, std::move(onValue),
         context, std::move(onEnd));
 }

@@ -3,7 +3,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/DatabaseRecord.h"
 #include "Domain/Uuid.h"
-#include "Repositories/RepositoryQueries.h"
+#include "Database/Sql.h"
 #include "Rows/VisitRevisionRecord.h"
 
 #include <QSet>
@@ -83,7 +83,7 @@ QList<VisitRevision> VisitRevisionRepositorySQLite::fetchAll() const
 TolerantFetch<VisitRevision> VisitRevisionRepositorySQLite::fetchAllTolerant() const
 {
     return m_db->read([](SQLite::Database &db) {
-        TolerantFetch<std::optional<VisitRevision>> rows = fetchTolerant(
+        TolerantFetch<std::optional<VisitRevision>> rows = Sql::fetchTolerant(
             db, kSelect + " ORDER BY createdAt DESC",
             [](const DatabaseRow &row) { return VisitRevisionRecord::fromRow(row).toDomain(); });
         TolerantFetch<VisitRevision> result;
@@ -170,11 +170,11 @@ void VisitRevisionRepositorySQLite::deleteByIDs(const QList<QUuid> &ids)
 {
     if (ids.isEmpty())
         return;
-    const QStringList keys = RepositoryQueries::databaseKeyTexts(ids);
+    const Sql::Arguments keys = Sql::keys(ids);
     m_db->write([&](SQLite::Database &db) {
         SQLite::Statement statement(
-            db, "DELETE FROM visit_revisions WHERE id IN (" + RepositoryQueries::placeholders(keys.size()) + ")");
-        RepositoryQueries::bindTexts(statement, 1, keys);
+            db, "DELETE FROM visit_revisions WHERE id IN (" + Sql::placeholders(keys.size()) + ")");
+        Sql::bindAll(statement, keys, 1);
         statement.exec();
     });
 }

@@ -1,6 +1,7 @@
 #include "Sync/GeneratedClaimLinkReconciler.h"
 
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -51,11 +52,11 @@ int reconcile(const QStringList &linkedVisitIDs, SQLite::Database &db)
     for (const QString &visitID : visits) {
         SQLite::Statement query(db, "SELECT id, updatedAt, submissionStatus FROM insurance_invoices\n"
                                     "WHERE linkedVisitId = ? AND formDataJSON IS NOT NULL");
-        SqlSupport::bindAll(query, {visitID});
+        Sql::bindAll(query, {visitID});
         std::vector<LinkedInvoice> invoices;
         while (query.executeStep()) {
-            invoices.push_back({SqlSupport::text(query.getColumn("id")),
-                                SqlSupport::readDate(query.getColumn("updatedAt")),
+            invoices.push_back({Sql::text(query.getColumn("id")),
+                                DatabaseDate::fromColumn(query.getColumn("updatedAt")),
                                 !query.getColumn("submissionStatus").isNull()});
         }
         if (invoices.size() < 2)
@@ -69,7 +70,7 @@ int reconcile(const QStringList &linkedVisitIDs, SQLite::Database &db)
         for (const LinkedInvoice &invoice : invoices) {
             if (invoice.id == best->id)
                 continue;
-            SqlSupport::execute(db, QStringLiteral("UPDATE insurance_invoices SET linkedVisitId = NULL WHERE id = ?"),
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET linkedVisitId = NULL WHERE id = ?"),
                                 {invoice.id});
             ++unlinked;
         }

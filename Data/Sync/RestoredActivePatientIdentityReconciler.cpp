@@ -1,6 +1,7 @@
 #include "Sync/RestoredActivePatientIdentityReconciler.h"
 
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -21,7 +22,7 @@ namespace mivra::RestoredActivePatientIdentityReconciler {
 
 namespace {
 
-using SqlSupport::Value;
+using Value = DatabaseValue;
 
 // A stored date kept as it lies in the row, with the instant it stands for when readable.
 struct StoredDate {
@@ -43,7 +44,7 @@ struct StoredDate {
 
 StoredDate readStoredDate(const SQLite::Column &column)
 {
-    return {SqlSupport::readValue(column), SqlSupport::readDate(column)};
+    return {Sql::readValue(column), DatabaseDate::fromColumn(column)};
 }
 
 // Orders by instant; unreadable dates sort before every readable one.
@@ -115,31 +116,31 @@ std::optional<QString> nonBlank(const std::optional<QString> &value)
 std::optional<PatientRow> loadPatient(SQLite::Database &db, const QString &id)
 {
     SQLite::Statement query(db, "SELECT * FROM patientRecord WHERE id = ?");
-    SqlSupport::bindAll(query, {id});
+    Sql::bindAll(query, {id});
     if (!query.executeStep())
         return std::nullopt;
     PatientRow patient;
-    patient.id = SqlSupport::text(query.getColumn("id"));
+    patient.id = Sql::text(query.getColumn("id"));
     for (const char *column : mergedTextColumns)
-        patient.texts[QLatin1String(column)] = SqlSupport::optionalText(query.getColumn(column));
+        patient.texts[QLatin1String(column)] = Sql::optionalText(query.getColumn(column));
     patient.birthDate = readStoredDate(query.getColumn("birthDate"));
-    patient.insuranceDefaultsJSON = SqlSupport::text(query.getColumn("insuranceDefaultsJSON"));
+    patient.insuranceDefaultsJSON = Sql::text(query.getColumn("insuranceDefaultsJSON"));
     return patient;
 }
 
 std::vector<VisitRow> visitsOfPatient(SQLite::Database &db, const QString &patientID)
 {
     SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? ORDER BY id");
-    SqlSupport::bindAll(query, {patientID});
+    Sql::bindAll(query, {patientID});
     std::vector<VisitRow> visits;
     while (query.executeStep()) {
         VisitRow visit;
-        visit.id = SqlSupport::text(query.getColumn("id"));
+        visit.id = Sql::text(query.getColumn("id"));
         visit.date = readStoredDate(query.getColumn("date"));
-        visit.notes = SqlSupport::text(query.getColumn("notes"));
+        visit.notes = Sql::text(query.getColumn("notes"));
         visit.createdAt = readStoredDate(query.getColumn("createdAt"));
-        visit.visitType = SqlSupport::text(query.getColumn("visitType"));
-        visit.insurer = SqlSupport::optionalText(query.getColumn("insurer"));
+        visit.visitType = Sql::text(query.getColumn("visitType"));
+        visit.insurer = Sql::optionalText(query.getColumn("insurer"));
         visit.updatedAt = readStoredDate(query.getColumn("updatedAt"));
         visits.push_back(std::move(visit));
     }
@@ -270,30 +271,30 @@ std::optional<PatientMerge> mergePlan(const QString &firstID, const QString &sec
 
 void moveVisitReferences(const QString &from, const QString &to, const QString &patientID, SQLite::Database &db)
 {
-    if (SqlSupport::tableExists(db, QStringLiteral("visit_attachments"))) {
-        SqlSupport::execute(db, QStringLiteral("UPDATE visit_attachments SET visitId = ?, patientId = ? WHERE visitId = ?"),
+    if (Sql::tableExists(db, QStringLiteral("visit_attachments"))) {
+        Sql::execute(db, QStringLiteral("UPDATE visit_attachments SET visitId = ?, patientId = ? WHERE visitId = ?"),
                             {to, patientID, from});
     }
-    if (SqlSupport::tableExists(db, QStringLiteral("insurance_invoices"))) {
-        SqlSupport::execute(db, QStringLiteral("UPDATE insurance_invoices SET linkedVisitId = ? WHERE linkedVisitId = ?"),
+    if (Sql::tableExists(db, QStringLiteral("insurance_invoices"))) {
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET linkedVisitId = ? WHERE linkedVisitId = ?"),
                             {to, from});
     }
-    if (SqlSupport::tableExists(db, QStringLiteral("action_items"))) {
-        SqlSupport::execute(db, QStringLiteral("UPDATE action_items SET visitId = ? WHERE visitId = ?"), {to, from});
-        SqlSupport::execute(db,
+    if (Sql::tableExists(db, QStringLiteral("action_items"))) {
+        Sql::execute(db, QStringLiteral("UPDATE action_items SET visitId = ? WHERE visitId = ?"), {to, from});
+        Sql::execute(db,
                             QStringLiteral("UPDATE action_items SET targetId = ? WHERE targetType = 'visit' AND targetId = ?"),
                             {to, from});
     }
-    if (SqlSupport::tableExists(db, QStringLiteral("recordings"))) {
-        SqlSupport::execute(db,
+    if (Sql::tableExists(db, QStringLiteral("recordings"))) {
+        Sql::execute(db,
                             QStringLiteral("UPDATE recordings SET targetId = ? WHERE targetType = 'visit' AND targetId = ?"),
                             {to, from});
     }
-    if (SqlSupport::tableExists(db, QStringLiteral("visit_revisions"))) {
-        SqlSupport::execute(db, QStringLiteral("UPDATE visit_revisions SET visitId = ? WHERE visitId = ?"), {to, from});
+    if (Sql::tableExists(db, QStringLiteral("visit_revisions"))) {
+        Sql::execute(db, QStringLiteral("UPDATE visit_revisions SET visitId = ? WHERE visitId = ?"), {to, from});
     }
-    if (SqlSupport::hasColumn(db, QStringLiteral("clinicalTimeline"), QStringLiteral("visitId"))) {
-        SqlSupport::execute(db, QStringLiteral("UPDATE clinicalTimeline SET visitId = ? WHERE visitId = ?"), {to, from});
+    if (Sql::hasColumn(db, QStringLiteral("clinicalTimeline"), QStringLiteral("visitId"))) {
+        Sql::execute(db, QStringLiteral("UPDATE clinicalTimeline SET visitId = ? WHERE visitId = ?"), {to, from});
     }
 }
 
@@ -309,9 +310,9 @@ void reassignPatientReferences(const QString &from, const QString &to, SQLite::D
     for (const auto &[table, column] : patientReferenceColumns) {
         const QString tableName = QLatin1String(table);
         const QString columnName = QLatin1String(column);
-        if (!SqlSupport::tableExists(db, tableName) || !SqlSupport::hasColumn(db, tableName, columnName))
+        if (!Sql::tableExists(db, tableName) || !Sql::hasColumn(db, tableName, columnName))
             continue;
-        SqlSupport::execute(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(tableName, columnName), {to, from});
+        Sql::execute(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(tableName, columnName), {to, from});
     }
 }
 
@@ -355,9 +356,9 @@ void writeBack(const PatientRow &patient, SQLite::Database &db)
     assignments.emplace_back(QStringLiteral("lastVisitDate"), patient.lastVisitDate);
     assignments.emplace_back(QStringLiteral("mostRecentVisitType"), optionalValue(patient.mostRecentVisitType));
     assignments.emplace_back(QStringLiteral("mostRecentInsurer"), optionalValue(patient.mostRecentInsurer));
-    assignments.emplace_back(QStringLiteral("updatedAt"), SqlSupport::dateText(QDateTime::currentDateTimeUtc()));
+    assignments.emplace_back(QStringLiteral("updatedAt"), DatabaseDate::toText(QDateTime::currentDateTimeUtc()));
 
-    const QStringList existing = SqlSupport::columnNames(db, QStringLiteral("patientRecord"));
+    const QStringList existing = Sql::columnNames(db, QStringLiteral("patientRecord"));
     QStringList setters;
     std::vector<Value> arguments;
     for (const auto &[column, value] : assignments) {
@@ -367,7 +368,7 @@ void writeBack(const PatientRow &patient, SQLite::Database &db)
         arguments.push_back(value);
     }
     arguments.emplace_back(patient.id);
-    const int changed = SqlSupport::execute(
+    const int changed = Sql::execute(
         db, QStringLiteral("UPDATE patientRecord SET %1 WHERE id = ?").arg(setters.join(QStringLiteral(", "))), arguments);
     if (changed == 0) {
         throw SQLite::Exception("Record not found: patientRecord " + patient.id.toStdString(), SQLITE_NOTFOUND);
@@ -397,14 +398,14 @@ Result apply(const PatientMerge &plan, SQLite::Database &db)
 
     for (const auto &[aliasVisit, twin] : duplicates) {
         if (isLater(aliasVisit->updatedAt, twin->updatedAt)) {
-            SqlSupport::execute(db, QStringLiteral("UPDATE visitRecord SET updatedAt = ? WHERE id = ?"),
+            Sql::execute(db, QStringLiteral("UPDATE visitRecord SET updatedAt = ? WHERE id = ?"),
                                 {aliasVisit->updatedAt.raw, twin->id});
         }
         moveVisitReferences(aliasVisit->id, twin->id, survivorID, db);
-        SqlSupport::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {aliasVisit->id});
+        Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {aliasVisit->id});
     }
     for (const QString &visitID : moves)
-        SqlSupport::execute(db, QStringLiteral("UPDATE visitRecord SET patientId = ? WHERE id = ?"), {survivorID, visitID});
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET patientId = ? WHERE id = ?"), {survivorID, visitID});
 
     reassignPatientReferences(aliasID, survivorID, db);
 
@@ -412,7 +413,7 @@ Result apply(const PatientMerge &plan, SQLite::Database &db)
     refreshVisitSummary(survivor, db);
     writeBack(survivor, db);
 
-    if (SqlSupport::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {aliasID}) != 1)
+    if (Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {aliasID}) != 1)
         return {};
     return {1, static_cast<int>(duplicates.size()), static_cast<int>(moves.size())};
 }
@@ -456,8 +457,8 @@ Result reconcile(SQLite::Database &db)
     {
         SQLite::Statement query(db, candidateQuery);
         while (query.executeStep()) {
-            candidates.emplace_back(SqlSupport::text(query.getColumn("firstID")),
-                                    SqlSupport::text(query.getColumn("secondID")));
+            candidates.emplace_back(Sql::text(query.getColumn("firstID")),
+                                    Sql::text(query.getColumn("secondID")));
         }
     }
 

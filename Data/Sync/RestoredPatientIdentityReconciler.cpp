@@ -1,6 +1,7 @@
 #include "Sync/RestoredPatientIdentityReconciler.h"
 
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -85,7 +86,7 @@ QString candidateQuery(SQLite::Database &db)
     for (const DependentTable &dependent : dependentTables) {
         const QString table = QLatin1String(dependent.table);
         const QString column = QLatin1String(dependent.patientColumn);
-        if (SqlSupport::tableExists(db, table) && SqlSupport::hasColumn(db, table, column)) {
+        if (Sql::tableExists(db, table) && Sql::hasColumn(db, table, column)) {
             clauses.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = orphan.id)").arg(table, column));
         }
     }
@@ -103,8 +104,8 @@ Result reconcile(SQLite::Database &db)
     {
         SQLite::Statement query(db, candidateQuery(db).toStdString());
         while (query.executeStep()) {
-            candidates.push_back({SqlSupport::text(query.getColumn("orphanID")),
-                                  SqlSupport::text(query.getColumn("survivorID"))});
+            candidates.push_back({Sql::text(query.getColumn("orphanID")),
+                                  Sql::text(query.getColumn("survivorID"))});
         }
     }
 
@@ -113,16 +114,16 @@ Result reconcile(SQLite::Database &db)
         int recordings = 0;
         {
             SQLite::Statement count(db, "SELECT COUNT(*) FROM recordings WHERE patientId = ?");
-            SqlSupport::bindAll(count, {candidate.orphanID});
+            Sql::bindAll(count, {candidate.orphanID});
             if (count.executeStep())
                 recordings = count.getColumn(0).getInt();
         }
-        SqlSupport::execute(db, QStringLiteral("UPDATE recordings SET patientId = ?, updatedAt = ? WHERE patientId = ?"),
-                            {candidate.survivorID, SqlSupport::dateText(QDateTime::currentDateTimeUtc()),
+        Sql::execute(db, QStringLiteral("UPDATE recordings SET patientId = ?, updatedAt = ? WHERE patientId = ?"),
+                            {candidate.survivorID, DatabaseDate::toText(QDateTime::currentDateTimeUtc()),
                              candidate.orphanID});
         result.recordingsMoved += recordings;
         result.patientsRemoved +=
-            SqlSupport::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {candidate.orphanID});
+            Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {candidate.orphanID});
     }
     return result;
 }

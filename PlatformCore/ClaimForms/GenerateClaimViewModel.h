@@ -4,12 +4,12 @@
 #include "ClaimForms/ClaimFormSnapshot.h"
 #include "ClaimForms/InsurerFormRenderer.h"
 #include "ClaimForms/InsurerFormTemplate.h"
+#include "Database/DatabaseObservation.h"
 #include "Domain/ClaimLineItem.h"
 #include "Domain/Insurer.h"
 #include "Domain/Patient.h"
 #include "Domain/ProviderProfile.h"
 #include "Domain/Visit.h"
-#include "Repositories/RepositorySupport.h"
 
 #include <QByteArray>
 #include <QDateTime>

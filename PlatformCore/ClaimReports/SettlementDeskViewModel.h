@@ -4,7 +4,7 @@
 #include "ClaimReports/Ledger.h"
 #include "Domain/ClaimReport.h"
 #include "Domain/InsuranceInvoice.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseObservation.h"
 
 #include <QDateTime>
 #include <QFuture>

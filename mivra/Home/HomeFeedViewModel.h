@@ -2,6 +2,7 @@
 
 #include "Async/AsyncCall.h"
 #include "Async/ErrorState.h"
+#include "Database/DatabaseObservation.h"
 #include "Domain/Calendar.h"
 #include "Domain/Clock.h"
 #include "Domain/VisitClaimSlot.h"
@@ -9,7 +10,6 @@
 #include "Domain/VisitFeedItem.h"
 #include "Home/VisitFeedListModel.h"
 #include "Infrastructure/VisitGroup.h"
-#include "Repositories/RepositorySupport.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Database/DatabaseObservation.h"
 #include "Domain/Insurer.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
-#include "Repositories/RepositorySupport.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,3 +1,4 @@
+#include "Database/DatabaseUUIDKey.h"
 #include "RepositoryTestDatabase.h"
 
 #include "Domain/Uuid.h"

@@ -1,7 +1,7 @@
 #include "Rows/ClinicalTimelineRecord.h"
 #include "Rows/CustomTimelineTemplateRecord.h"
 #include "Rows/PatientRecord.h"
-#include "Rows/TimestampedRecord.h"
+#include "Database/TimestampedRecord.h"
 
 #include "RowsTestSupport.h"
 

@@ -99,7 +99,7 @@ TEST_F(PatientRecordTest, UpdateWritesAllColumnsAndFailsForAMissingRow)
     // A stored id that is not UUID text makes the row undecodable, and a tolerant fetch keeps it apart.
     db.exec("INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount) "
             "VALUES ('not-a-uuid', 'Broken', '2026-09-01 00:00:00.000', '2026-09-01 00:00:00.000', 0)");
-    const auto fetched = DatabaseRecord::fetchAllTolerant<PatientRecord>(db, [](const PatientRecord &r) { return r.toDomain(); });
+    const auto fetched = DatabaseRecord::fetchAllTolerant<PatientRecord>(db);
     EXPECT_EQ(fetched.items.size(), 2u);
     ASSERT_EQ(fetched.undecodable.size(), 1u);
     EXPECT_EQ(fetched.undecodable[0].error.column(), QStringLiteral("id"));

@@ -1,5 +1,5 @@
 #include "Rows/PatientRecord.h"
-#include "Rows/TimestampedRecord.h"
+#include "Database/TimestampedRecord.h"
 #include "Rows/VisitAttachmentRecord.h"
 #include "Rows/VisitRecord.h"
 #include "Rows/VisitRevisionRecord.h"

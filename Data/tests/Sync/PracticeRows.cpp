@@ -1,21 +1,22 @@
 #include "PracticeRows.h"
 
-#include "Sync/SqlSupport.h"
+#include "Database/DatabaseDate.h"
+#include "Database/Sql.h"
 
 namespace mivra::test {
 
 namespace {
 
-SqlSupport::Value orNull(const QString &text)
+DatabaseValue orNull(const QString &text)
 {
-    return text.isNull() ? SqlSupport::Value() : SqlSupport::Value(text);
+    return text.isNull() ? DatabaseValue() : DatabaseValue(text);
 }
 
 } // namespace
 
 void insertPatient(SQLite::Database &db, const QString &id, const QString &name, const QString &createdAt)
 {
-    SqlSupport::execute(db,
+    Sql::execute(db,
                         QStringLiteral("INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount) "
                                        "VALUES (?, ?, ?, ?, 0)"),
                         {id, name, createdAt, createdAt});
@@ -24,7 +25,7 @@ void insertPatient(SQLite::Database &db, const QString &id, const QString &name,
 void insertVisit(SQLite::Database &db, const QString &id, const QString &patientId, const QString &date,
                  const QString &notes, const QString &insurer, const QString &updatedAt)
 {
-    SqlSupport::execute(db,
+    Sql::execute(db,
                         QStringLiteral("INSERT INTO visitRecord (id, patientId, date, notes, createdAt, updatedAt, "
                                        "visitType, insurer) VALUES (?, ?, ?, ?, ?, ?, 'consultation', ?)"),
                         {id, patientId, date, notes, date, updatedAt, orNull(insurer)});
@@ -33,7 +34,7 @@ void insertVisit(SQLite::Database &db, const QString &id, const QString &patient
 void insertRecording(SQLite::Database &db, const QString &id, const QString &patientId, const QString &targetType,
                      const QString &targetId)
 {
-    SqlSupport::execute(db,
+    Sql::execute(db,
                         QStringLiteral("INSERT INTO recordings (id, patientId, targetType, targetId, deviceId, status, "
                                        "startedAt, createdAt, updatedAt) VALUES (?, ?, ?, ?, 'device', 'transcribed', "
                                        "'2026-01-01 09:00:00.000', '2026-01-01 09:00:00.000', '2026-01-01 09:00:00.000')"),
@@ -43,13 +44,13 @@ void insertRecording(SQLite::Database &db, const QString &id, const QString &pat
 void insertInvoice(SQLite::Database &db, const QString &id, const QString &linkedVisitId, bool generatedClaim,
                    const QString &updatedAt, const QString &linkedPatientId)
 {
-    SqlSupport::execute(db,
+    Sql::execute(db,
                         QStringLiteral("INSERT INTO insurance_invoices (id, filename, fileSize, contentType, storagePath, "
                                        "attachedAt, status, linkedVisitId, linkedPatientId, formDataJSON, updatedAt) "
                                        "VALUES (?, 'claim.pdf', 1, 'com.adobe.pdf', 'x/claim.pdf', "
                                        "'2026-01-01 09:00:00.000', 'reviewed', ?, ?, ?, ?)"),
                         {id, orNull(linkedVisitId), orNull(linkedPatientId),
-                         generatedClaim ? SqlSupport::Value(QStringLiteral("{}")) : SqlSupport::Value(), updatedAt});
+                         generatedClaim ? DatabaseValue(QStringLiteral("{}")) : DatabaseValue(), updatedAt});
 }
 
 } // namespace mivra::test

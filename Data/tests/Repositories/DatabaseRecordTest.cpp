@@ -1,5 +1,5 @@
 #include "Database/LocalizedCollation.h"
-#include "Repositories/RepositorySupport.h"
+#include "Database/DatabaseRecord.h"
 #include "Rows/ClaimReportRecord.h"
 
 #include "ObservedValues.h"
@@ -75,14 +75,14 @@ TEST_F(RepositoryTest, EveryConnectionOfTheApplicationPoolKnowsTheCollation)
 TEST_F(RepositoryTest, SaveUpdatesTheSameRowAndInsertRefusesAnExistingId)
 {
     ClaimReport value = report(QStringLiteral("humano"), at(3));
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::save);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, value, false, DatabaseRecord::WriteWay::save);
     value.claimCount = 7;
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::save);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, value, false, DatabaseRecord::WriteWay::save);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM claim_reports"), 1);
     EXPECT_EQ(integer("SELECT claimCount FROM claim_reports"), 7);
 
     value.claimCount = 9;
-    EXPECT_THROW(RepositorySupport::saveValue<ClaimReportRecord>(*pool, value, false, RepositorySupport::WriteWay::insert),
+    EXPECT_THROW(DatabaseRecord::saveValue<ClaimReportRecord>(*pool, value, false, DatabaseRecord::WriteWay::insert),
                  SQLite::Exception);
     EXPECT_EQ(integer("SELECT claimCount FROM claim_reports"), 7);
 }
@@ -90,14 +90,14 @@ TEST_F(RepositoryTest, SaveUpdatesTheSameRowAndInsertRefusesAnExistingId)
 TEST_F(RepositoryTest, TouchingSaveStampsNowAndPlainSaveKeepsTheValuesTime)
 {
     ClaimReport kept = report(QStringLiteral("senasa"), at(3, 10, 5, 123));
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, kept, false, RepositorySupport::WriteWay::insert);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, kept, false, DatabaseRecord::WriteWay::insert);
     EXPECT_EQ(text("SELECT updatedAt FROM claim_reports"), QStringLiteral("2026-09-03 10:05:00.123"));
 
     exec("DELETE FROM claim_reports");
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, kept, true, RepositorySupport::WriteWay::insert);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, kept, true, DatabaseRecord::WriteWay::insert);
     const auto stored = pool->read([](SQLite::Database &db) {
-        return RepositorySupport::fetchDomain<ClaimReportRecord>(db);
+        return DatabaseRecord::fetchDomain<ClaimReportRecord>(db);
     });
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_GE(stored.front().updatedAt, before);
@@ -107,8 +107,8 @@ TEST_F(RepositoryTest, AFailingWriteLeavesNoTraceOfItsEarlierStatements)
 {
     const ClaimReport first = report(QStringLiteral("humano"), at(3));
     EXPECT_THROW(pool->write([&](SQLite::Database &db) {
-        RepositorySupport::write(db, ClaimReportRecord(first), RepositorySupport::WriteWay::insert);
-        RepositorySupport::write(db, ClaimReportRecord(first), RepositorySupport::WriteWay::insert);
+        DatabaseRecord::write(db, ClaimReportRecord(first), DatabaseRecord::WriteWay::insert);
+        DatabaseRecord::write(db, ClaimReportRecord(first), DatabaseRecord::WriteWay::insert);
     }),
                  SQLite::Exception);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM claim_reports"), 0);
@@ -118,10 +118,10 @@ TEST_F(RepositoryTest, AnEmptyIdListMatchesNoRow)
 {
     exec("CREATE TABLE keyed (id TEXT)");
     exec("INSERT INTO keyed VALUES ('x')");
-    const auto ids = RepositorySupport::keys({});
+    const auto ids = Sql::keys({});
     const qint64 count = pool->read([&](SQLite::Database &db) {
-        return RepositorySupport::fetchInteger(
-            db, "SELECT COUNT(*) FROM keyed WHERE id IN (" + RepositorySupport::placeholders(ids.size()) + ")", ids);
+        return Sql::fetchInteger(
+            db, "SELECT COUNT(*) FROM keyed WHERE id IN (" + Sql::placeholders(ids.size()) + ")", ids);
     });
     EXPECT_EQ(count, 0);
 }
@@ -130,10 +130,10 @@ TEST_F(RepositoryTest, ObservationDeliversNowAfterEachCommitAndEndsQuietlyWhenIt
 {
     ObservedValues<qint64> counts;
     std::atomic<int> ended = 0;
-    auto observation = RepositorySupport::observe(
+    auto observation = DatabaseRecord::observe(
         *pool,
         [](SQLite::Database &db) {
-            const qint64 count = RepositorySupport::fetchInteger(db, "SELECT COUNT(*) FROM claim_reports");
+            const qint64 count = Sql::fetchInteger(db, "SELECT COUNT(*) FROM claim_reports");
             if (count == 3)
                 throw std::runtime_error("unreadable");
             return count;
@@ -141,16 +141,16 @@ TEST_F(RepositoryTest, ObservationDeliversNowAfterEachCommitAndEndsQuietlyWhenIt
         counts.sink(), nullptr, [&] { ++ended; });
     EXPECT_EQ(counts.next(), 0);
 
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("a"), at(1)), true,
-                                                    RepositorySupport::WriteWay::insert);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("a"), at(1)), true,
+                                                 DatabaseRecord::WriteWay::insert);
     EXPECT_EQ(counts.next(), 1);
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("b"), at(1)), true,
-                                                    RepositorySupport::WriteWay::insert);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("b"), at(1)), true,
+                                                 DatabaseRecord::WriteWay::insert);
     EXPECT_EQ(counts.next(), 2);
     EXPECT_EQ(ended, 0);
 
-    RepositorySupport::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("c"), at(1)), true,
-                                                    RepositorySupport::WriteWay::insert);
+    DatabaseRecord::saveValue<ClaimReportRecord>(*pool, report(QStringLiteral("c"), at(1)), true,
+                                                 DatabaseRecord::WriteWay::insert);
     EXPECT_TRUE(waitUntil([&] { return ended == 1; }));
     EXPECT_FALSE(observation->isActive());
     EXPECT_TRUE(counts.staysQuiet());
