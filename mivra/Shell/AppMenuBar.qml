@@ -29,6 +29,12 @@ MenuBar {
             shortcut: "Ctrl+N"
             onTriggered: root.shell.post("createNewPatient")
         }
+        Action {
+            //: menu item that opens another main window
+            text: qsTr("New Window")
+            shortcut: "Ctrl+Shift+N"
+            onTriggered: root.shell.openNewWindow()
+        }
         MenuSeparator {}
         Action {
             //: menu item to open settings in the main window

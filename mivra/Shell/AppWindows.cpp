@@ -24,6 +24,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <utility>
 
 namespace mivra {
 
@@ -64,7 +65,8 @@ AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services
 
 AppWindows::~AppWindows()
 {
-    delete m_mainWindow;
+    for (QQuickWindow *window : std::as_const(m_mainWindows))
+        delete window;
     delete m_onboardingWindow;
 }
 
@@ -79,9 +81,9 @@ bool AppWindows::open()
         return true;
     }
     showMainWindow();
-    if (!m_mainWindow)
+    if (m_mainWindows.isEmpty())
         return false;
-    watchFirstFrame(m_mainWindow);
+    watchFirstFrame(m_mainWindows.last());
     return true;
 }
 
@@ -102,14 +104,29 @@ QQuickWindow *AppWindows::createWindow(const QString &file)
 
 void AppWindows::showMainWindow()
 {
-    if (m_mainWindow && m_mainWindow->isVisible()) {
-        m_mainWindow->raise();
-        m_mainWindow->requestActivate();
-        return;
+    for (QQuickWindow *window : std::as_const(m_mainWindows)) {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->requestActivate();
+            return;
+        }
     }
-    m_mainWindow = createWindow(QStringLiteral("MainWindow.qml"));
-    if (m_mainWindow)
-        ShellLog::info(appCategory, QStringLiteral("Opened the main window"));
+    openNewWindow();
+}
+
+void AppWindows::openNewWindow()
+{
+    QQuickWindow *window = createWindow(QStringLiteral("MainWindow.qml"));
+    if (!window)
+        return;
+    m_mainWindows.removeAll(nullptr);
+    m_mainWindows.append(window);
+    // A closed main window goes away with its own navigation; the last one quits (see above).
+    connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (!visible)
+            window->deleteLater();
+    });
+    ShellLog::info(appCategory, QStringLiteral("Opened the main window"));
 }
 
 void AppWindows::watchFirstFrame(QQuickWindow *window)
@@ -219,7 +236,8 @@ void AppWindows::changeLanguage(const QString &language)
 MainViewModel *AppWindows::makeMainViewModel()
 {
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
-                                     m_container.patientService().resolve()};
+                                     m_container.patientService().resolve(),
+                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);

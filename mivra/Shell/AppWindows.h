@@ -3,6 +3,7 @@
 #include "Shell/AppNotifications.h"
 #include "Shell/LaunchSyncDecision.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -78,6 +79,8 @@ public:
     // The onboarding flow's finish action: marks onboarding done, shows the main window and
     // closes the onboarding window. A second call does nothing.
     Q_INVOKABLE void completeOnboarding();
+    // Another main window, with its own navigation and sidebar.
+    Q_INVOKABLE void openNewWindow();
     // Stores the language and relaunches; a failed relaunch keeps this instance and says so.
     Q_INVOKABLE void changeLanguage(const QString &language);
     // A main window's view model, made for each main window the screen creates.
@@ -103,7 +106,7 @@ private:
     LaunchTasks &m_tasks;
     Launch m_launch;
     std::unique_ptr<QQmlEngine> m_engine;
-    QPointer<QQuickWindow> m_mainWindow;
+    QList<QPointer<QQuickWindow>> m_mainWindows;
     QPointer<QQuickWindow> m_onboardingWindow;
     QString m_relaunchError;
     bool m_didOpenMain = false;

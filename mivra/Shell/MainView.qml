@@ -11,6 +11,7 @@ Rectangle {
     required property Shell shell
     readonly property MainViewModel viewModel: root.shell.makeMainViewModel()
 
+    objectName: "mainView"
     color: Theme.windowBackground
 
     Component.onCompleted: root.viewModel.sidebar.reload()

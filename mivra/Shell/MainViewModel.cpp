@@ -11,7 +11,10 @@
 #include "Shell/ShellLog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaEnum>
+
+#include <utility>
 
 namespace mivra {
 
@@ -39,6 +42,14 @@ MainViewModel::MainViewModel(Services services, EventBus &eventBus, SidebarViewM
 {
     eventBus.subscribe(this, [this](const AppEvent &event) { handleAppEvent(event); });
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainViewModel::handleAppNotification);
+    if (qGuiApp) {
+        m_scenePhase = scenePhaseOf(QGuiApplication::applicationState());
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            const ScenePhase phase = scenePhaseOf(state);
+            if (phase != m_scenePhase)
+                handleScenePhaseChange(std::exchange(m_scenePhase, phase), phase);
+        });
+    }
     for (auto change : {&MainViewModel::detailViewModeChanged, &MainViewModel::settingsTargetSectionChanged,
                         &MainViewModel::focusChanged})
         connect(this, change, this, &MainViewModel::screenIdentityChanged);
@@ -144,6 +155,25 @@ QString MainViewModel::edgeName() const
 QString MainViewModel::settingsTargetName() const
 {
     return m_settingsTargetSection ? nameOf(*m_settingsTargetSection) : QString();
+}
+
+MainViewModel::ScenePhase MainViewModel::scenePhaseOf(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return ScenePhase::active;
+    case Qt::ApplicationInactive:
+        return ScenePhase::inactive;
+    default:
+        return ScenePhase::background; // hidden or suspended
+    }
+}
+
+void MainViewModel::handleScenePhaseChange(ScenePhase from, ScenePhase to)
+{
+    ShellLog::info(QStringLiteral("app"), QStringLiteral("Scene phase: %1 → %2").arg(nameOf(from), nameOf(to)));
+    if (to == ScenePhase::active && from != ScenePhase::active && m_services.resumeAfterActivation)
+        m_services.resumeAfterActivation();
 }
 
 QString MainViewModel::screenIdentity() const

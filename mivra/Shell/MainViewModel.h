@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,11 @@ public:
     enum class NavigationEdge { leading, trailing };
     Q_ENUM(NavigationEdge)
 
+    // The application's state as the window's lifecycle names it.
+    enum class ScenePhase { active, inactive, background };
+    Q_ENUM(ScenePhase)
+    static ScenePhase scenePhaseOf(Qt::ApplicationState state);
+
     enum class SettingsSection { profile, signature, insurance, general, iCloudSync, backupRecovery, storage };
     Q_ENUM(SettingsSection)
 
@@ -82,6 +88,9 @@ public:
         std::shared_ptr<const PatientRepository> patients;
         std::shared_ptr<const VisitRepository> visits;
         std::shared_ptr<PatientService> patientService;
+        // Run when the application becomes active again: the recording audio sweep and the
+        // transcription queue's restart.
+        std::function<void()> resumeAfterActivation;
     };
 
     MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
@@ -134,6 +143,8 @@ public:
     Q_INVOKABLE void clearError();
 
     void handleAppEvent(const AppEvent &event);
+    // Logs the change; becoming active from another phase resumes the recording work.
+    void handleScenePhaseChange(ScenePhase from, ScenePhase to);
     void handleAppNotification(AppNotifications::Name name, const QVariant &object);
 
     // The confirmation's text: exactly what deleteAllData removes and what it keeps.
@@ -160,6 +171,7 @@ private:
     void showFailure(const QString &operation, const std::exception_ptr &error);
 
     Services m_services;
+    ScenePhase m_scenePhase = ScenePhase::active;
     EventBus &m_eventBus;
     SidebarViewModel m_sidebar;
     HomeScreens *m_home = nullptr;

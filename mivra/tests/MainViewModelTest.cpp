@@ -58,7 +58,7 @@ protected:
 
     void make(std::shared_ptr<PatientService> service)
     {
-        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service)},
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}},
                                                 EventBus::shared());
     }
 
@@ -167,6 +167,20 @@ TEST(MainViewModelNavigationTest, ASettingsSectionOrAnotherEditedVisitIsANewScre
     model.openVisitEditor(patient, std::nullopt);
     EXPECT_NE(model.screenIdentity(), firstEditor);
     EXPECT_TRUE(model.screenIdentity().startsWith(QLatin1String("visitEditor")));
+}
+
+TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork)
+{
+    using Phase = MainViewModel::ScenePhase;
+    int resumed = 0;
+    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }}, EventBus::shared());
+    model.handleScenePhaseChange(Phase::inactive, Phase::background);
+    model.handleScenePhaseChange(Phase::active, Phase::inactive);
+    EXPECT_EQ(resumed, 0);
+    model.handleScenePhaseChange(Phase::background, Phase::active);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(MainViewModel::scenePhaseOf(Qt::ApplicationHidden), Phase::background);
+    EXPECT_EQ(MainViewModel::scenePhaseOf(Qt::ApplicationSuspended), Phase::background);
 }
 
 TEST_F(MainViewModelTest, OpeningAPatientShowsTheirNewestVisitOrThemselves)

@@ -53,13 +53,27 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-QQuickWindow *shownWindow()
+QList<QQuickWindow *> shownWindows()
 {
+    QList<QQuickWindow *> shown;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
-            return quick;
+            shown.append(quick);
     }
-    return nullptr;
+    return shown;
+}
+
+QQuickWindow *shownWindow()
+{
+    const QList<QQuickWindow *> shown = shownWindows();
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
+QString modeShownIn(QQuickWindow *window)
+{
+    QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
+    const auto *model = mainView ? mainView->property("viewModel").value<QObject *>() : nullptr;
+    return model ? model->property("mode").toString() : QString();
 }
 
 } // namespace
@@ -115,6 +129,44 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         EXPECT_EQ(screen->property("symbol").toString(), QStringLiteral("paperclip")) << "the attachment storage";
     }
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+TEST(ShellNewWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEveryWindow)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    test::QmlWarningCatcher catcher(windows.engine());
+    ASSERT_TRUE(windows.open());
+    windows.openNewWindow();
+    const QList<QQuickWindow *> shown = shownWindows();
+    ASSERT_EQ(shown.size(), 2);
+    for (QQuickWindow *window : shown)
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QQuickItem *mainView = findItem(shown.first()->contentItem(), QStringLiteral("mainView"));
+    ASSERT_NE(mainView, nullptr);
+    QMetaObject::invokeMethod(mainView->property("viewModel").value<QObject *>(), "navigateTo",
+                              Q_ARG(QString, QStringLiteral("insurance")));
+    EXPECT_EQ(modeShownIn(shown.first()), QStringLiteral("insurance"));
+    EXPECT_EQ(modeShownIn(shown.last()), QStringLiteral("home"));
+
+    windows.post(QStringLiteral("openAgenda"));
+    EXPECT_EQ(modeShownIn(shown.first()), QStringLiteral("patientSchedule"));
+    EXPECT_EQ(modeShownIn(shown.last()), QStringLiteral("patientSchedule"));
+
+    QTest::qWait(300);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+
+    // With a main window shown, finishing onboarding raises it and opens no other (the offscreen
+    // platform warns that it cannot raise, so this comes after the warning check).
+    windows.completeOnboarding();
+    EXPECT_EQ(shownWindows().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

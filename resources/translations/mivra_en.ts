@@ -66,6 +66,11 @@
         <extracomment>Menu item to check for a new app version</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>New Window</source>
+        <extracomment>menu item that opens another main window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CreatingView</name>
@@ -112,21 +117,6 @@
 </context>
 <context>
     <name>DetailPane</name>
-    <message>
-        <source>Home</source>
-        <extracomment>Detail pane title: the home feed</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Patients</source>
-        <extracomment>Detail pane title: the patient directory</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Agenda</source>
-        <extracomment>Detail pane title: the agenda of follow-ups</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Attachment Storage</source>
         <extracomment>Detail pane title: the attachment storage browser</extracomment>

@@ -66,6 +66,11 @@
         <extracomment>Menu item to check for a new app version</extracomment>
         <translation>Buscar actualizaciones…</translation>
     </message>
+    <message>
+        <source>New Window</source>
+        <extracomment>menu item that opens another main window</extracomment>
+        <translation>Nueva ventana</translation>
+    </message>
 </context>
 <context>
     <name>CreatingView</name>
@@ -115,17 +120,17 @@
     <message>
         <source>Home</source>
         <extracomment>Detail pane title: the home feed</extracomment>
-        <translation>Inicio</translation>
+        <translation type="vanished">Inicio</translation>
     </message>
     <message>
         <source>Patients</source>
         <extracomment>Detail pane title: the patient directory</extracomment>
-        <translation>Pacientes</translation>
+        <translation type="vanished">Pacientes</translation>
     </message>
     <message>
         <source>Agenda</source>
         <extracomment>Detail pane title: the agenda of follow-ups</extracomment>
-        <translation>Agenda</translation>
+        <translation type="vanished">Agenda</translation>
     </message>
     <message>
         <source>Attachment Storage</source>
