@@ -29,6 +29,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
 using namespace mivra;

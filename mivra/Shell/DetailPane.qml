@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
+import Mivra.PatientDetail
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -42,13 +43,7 @@ Item {
     }
     Component {
         id: patientDetailScreen
-        PlaceholderPage {
-            title: root.viewModel.detailPatientName.length > 0
-                   ? root.viewModel.detailPatientName
-                   //: Detail pane title: the patient detail pane while a new patient is being created
-                   : qsTr("New patient")
-            symbol: "person.crop.circle"
-        }
+        PatientDetailPane { screens: root.viewModel.patientDetail }
     }
     Component {
         id: patientsScreen
@@ -78,8 +73,7 @@ Item {
     }
     Component {
         id: visitEditorScreen
-        //: Detail pane title: the visit editor
-        PlaceholderPage { title: qsTr("Visit"); symbol: "doc.text" }
+        VisitEditorScreen { screens: root.viewModel.patientDetail }
     }
     Component {
         id: settingsScreen

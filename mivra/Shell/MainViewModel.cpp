@@ -219,6 +219,8 @@ void MainViewModel::startNewPatient()
     m_sidebar.setSelectedPatientId(std::nullopt);
     setDetailViewMode(DetailViewMode::patientDetail);
     showDetail(std::nullopt, std::nullopt);
+    if (m_patientDetail)
+        m_patientDetail->editor()->startCreating();
 }
 
 void MainViewModel::openPatient(const QString &patientId)
@@ -246,12 +248,16 @@ void MainViewModel::openPatient(const QUuid &patientId)
                 m_sidebar.setSelectedPatientId(opened.visit->patientId);
                 setDetailViewMode(DetailViewMode::patientDetail);
                 showDetail(opened.patient, opened.visit);
+                if (m_patientDetail && opened.patient)
+                    m_patientDetail->editor()->loadPatient(*opened.patient);
             } else if (!opened.patient) {
                 ShellLog::warning(QStringLiteral("navigation"),
                                   QStringLiteral("Patient open skipped: the patient row is no longer available"));
                 m_eventBus.send(AppEvent::dataReloadRequested());
             } else {
                 showDetail(opened.patient, std::nullopt);
+                if (m_patientDetail)
+                    m_patientDetail->editor()->loadPatient(*opened.patient);
                 m_sidebar.setSelectedPatientId(opened.patient->id);
                 setDetailViewMode(DetailViewMode::patientDetail);
             }
@@ -264,7 +270,11 @@ void MainViewModel::selectVisit(const Visit &visit)
     m_sidebar.setSelectedPatientId(visit.patientId);
     setDetailViewMode(DetailViewMode::patientDetail);
     m_open.run([patients = m_services.patients, id = visit.patientId] { return patients->fetch(id); },
-               [this, visit](const std::optional<Patient> &patient) { showDetail(patient, visit); },
+               [this, visit](const std::optional<Patient> &patient) {
+                   showDetail(patient, visit);
+                   if (m_patientDetail && patient)
+                       m_patientDetail->editor()->loadVisit(visit, *patient);
+               },
                [this](const std::exception_ptr &error) { showFailure(QStringLiteral("loadVisit failed"), error); });
 }
 
@@ -276,6 +286,8 @@ void MainViewModel::showDetail(const std::optional<Patient> &patient, const std:
         m_detailPatient.reset();
         m_detailVisit.reset();
         Q_EMIT focusChanged();
+        if (m_patientDetail)
+            m_patientDetail->editor()->clear();
         m_eventBus.send(AppEvent::dataReloadRequested());
         return;
     }
@@ -288,12 +300,17 @@ void MainViewModel::openVisitEditor(const Patient &patient, const std::optional<
 {
     m_visitEditorPatient = patient;
     m_visitEditorVisit = visit;
+    if (m_patientDetail)
+        m_patientDetail->visitEditor()->open(patient, visit);
     Q_EMIT focusChanged(); // the context is not comparable: every assignment notifies
     setDetailViewMode(DetailViewMode::visitEditor);
 }
 
 void MainViewModel::closeVisitEditor()
 {
+    // What was typed in the last second is stored now, not dropped with the screen.
+    if (m_patientDetail)
+        m_patientDetail->editor()->flushNotes();
     m_visitEditorPatient.reset();
     m_visitEditorVisit.reset();
     Q_EMIT focusChanged();
@@ -316,6 +333,8 @@ void MainViewModel::deleteAllData()
             finish();
             m_open.cancel();
             showDetail(std::nullopt, std::nullopt);
+            if (m_patientDetail)
+                m_patientDetail->editor()->clear();
             m_eventBus.send(AppEvent::dataReloadRequested());
         },
         [this, finish](const std::exception_ptr &error) {
@@ -386,8 +405,45 @@ void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVa
         navigate(DetailViewMode::patientSchedule);
         break;
     case AppNotifications::Name::clinicalTimelineDidUpdate:
-        break; // the patient detail header's concern
+        if (m_patientDetail)
+            Q_EMIT m_patientDetail->clinicalTimelineDidUpdate();
+        break;
     }
+}
+
+void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
+{
+    m_patientDetail = screens;
+    Q_EMIT patientDetailChanged();
+    if (!screens)
+        return;
+    connect(screens, &PatientDetailScreens::visitEditorRequested, this,
+            [this](const Patient &patient, const std::optional<Visit> &visit) { openVisitEditor(patient, visit); });
+    connect(screens, &PatientDetailScreens::closeVisitEditorRequested, this, [this] {
+        if (m_detailViewMode == DetailViewMode::visitEditor)
+            closeVisitEditor();
+    });
+    // The editor model's follow-up changes reach every screen that shows follow-ups.
+    connect(screens->editor(), &EditorViewModel::clinicalTimelineDidUpdate, this,
+            [] { AppNotifications::shared().post(AppNotifications::Name::clinicalTimelineDidUpdate); });
+    // The patient detail pane shows whom the editor model has open.
+    connect(screens->editor(), &EditorViewModel::stateChanged, this, [this] {
+        if (m_patientDetail->editor()->currentPatient() != m_detailPatient) {
+            m_detailPatient = m_patientDetail->editor()->currentPatient();
+            Q_EMIT focusChanged();
+        }
+    });
+    // Pages that later work fills: their places in the shell until then.
+    connect(screens, &PatientDetailScreens::pageRequested, this, [this](const QString &page) {
+        if (page == QLatin1String("insuranceSettings"))
+            openSettings(SettingsSection::insurance);
+        else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
+            navigate(DetailViewMode::insurance);
+        else if (page == QLatin1String("recordings"))
+            navigate(DetailViewMode::attachmentBrowser);
+        else
+            navigate(DetailViewMode::patientSchedule); // follow-up history and new follow-ups
+    });
 }
 
 QString MainViewModel::deleteAllDataConfirmation()

@@ -4,6 +4,7 @@
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "Home/HomeScreens.h"
+#include "PatientDetail/PatientDetailScreens.h"
 #include "Shell/AppNotifications.h"
 #include "Shell/SidebarViewModel.h"
 
@@ -50,6 +51,8 @@ class MainViewModel : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
+    // The editor model and the models of the patient detail pane and the visit editor.
+    Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -122,6 +125,9 @@ public:
     // for their screens.
     HomeScreens *home() const { return m_home; }
     void setHome(HomeScreens *home);
+    PatientDetailScreens *patientDetail() const { return m_patientDetail; }
+    // The patient detail screens this navigation drives; their requests come back here.
+    void setPatientDetail(PatientDetailScreens *screens);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -158,6 +164,7 @@ Q_SIGNALS:
     void settingsTargetSectionChanged();
     void focusChanged();
     void errorChanged();
+    void patientDetailChanged();
     void screenIdentityChanged();
 
 private:
@@ -190,6 +197,7 @@ private:
     // Opening a patient or a selected visit: the newest request answers.
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
+    PatientDetailScreens *m_patientDetail = nullptr;
 };
 
 } // namespace mivra

@@ -24,6 +24,7 @@
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 
 namespace mivra {
 namespace {

@@ -132,16 +132,6 @@
         <extracomment>Detail pane title: the settings page</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Visit</source>
-        <extracomment>Detail pane title: the visit editor</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>New patient</source>
-        <extracomment>Detail pane title: the patient detail pane while a new patient is being created</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>ErrorAlert</name>

@@ -150,12 +150,12 @@
     <message>
         <source>Visit</source>
         <extracomment>Detail pane title: the visit editor</extracomment>
-        <translation>Consulta</translation>
+        <translation type="vanished">Consulta</translation>
     </message>
     <message>
         <source>New patient</source>
         <extracomment>Detail pane title: the patient detail pane while a new patient is being created</extracomment>
-        <translation>Nuevo paciente</translation>
+        <translation type="vanished">Nuevo paciente</translation>
     </message>
 </context>
 <context>

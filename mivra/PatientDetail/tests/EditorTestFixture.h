@@ -2,16 +2,7 @@
 
 #include "PatientDetail/EditorViewModel.h"
 
-#include "Clinical/ClinicalTimelineServiceDefault.h"
-#include "Clinical/PatientServiceDefault.h"
-#include "Clinical/VisitServiceDefault.h"
-#include "Infrastructure/AppEvent.h"
-#include "Infrastructure/EventBus.h"
-#include "Repositories/ClinicalTimelineRepositorySQLite.h"
-#include "Repositories/PatientRepositorySQLite.h"
-#include "Repositories/RecordingRepositorySQLite.h"
-#include "Repositories/VisitRepositorySQLite.h"
-#include "Repositories/VisitRevisionRepositorySQLite.h"
+#include "ScreenFixture.h"
 #include "TestSupport/FixturePractice.h"
 #include "ManualClock.h"
 #include "Waiting.h"
@@ -109,12 +100,11 @@ class EditorTestFixture : public ::testing::Test
 protected:
     FixturePractice practice;
     ManualClock clock{practice.now()};
-    std::shared_ptr<VisitRepositorySQLite> visits = std::make_shared<VisitRepositorySQLite>(practice.pool());
-    std::shared_ptr<PatientRepositorySQLite> patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
-    std::shared_ptr<ControlledVisitService> visitService = std::make_shared<ControlledVisitService>(
-        std::make_shared<VisitServiceDefault>(visits, std::make_shared<VisitRevisionRepositorySQLite>(practice.pool()),
-                                              patients));
-    std::shared_ptr<PatientServiceDefault> patientService = std::make_shared<PatientServiceDefault>(patients);
+    PatientDetailScreens::Sources sources = screenSources(practice.pool());
+    std::shared_ptr<VisitRepository> visits = sources.editor.visits;
+    std::shared_ptr<const PatientRepository> patients = sources.editor.patients;
+    std::shared_ptr<PatientService> patientService = sources.editor.patientService;
+    std::shared_ptr<ControlledVisitService> visitService = std::make_shared<ControlledVisitService>(sources.editor.visitService);
     std::unique_ptr<EditorViewModel> model = makeModel();
     QList<AppEvent::Kind> events;
     QMetaObject::Connection subscription = EventBus::shared().subscribe(
@@ -124,14 +114,8 @@ protected:
 
     std::unique_ptr<EditorViewModel> makeModel()
     {
-        EditorServices services;
-        services.visits = visits;
-        services.patients = patients;
-        services.patientService = patientService;
+        EditorServices services = sources.editor;
         services.visitService = visitService;
-        services.recordings = std::make_shared<RecordingRepositorySQLite>(practice.pool());
-        services.timelines = std::make_shared<ClinicalTimelineServiceDefault>(
-            std::make_shared<ClinicalTimelineRepositorySQLite>(practice.pool()));
         EditorViewModel::Options options;
         options.clock = clock.clock();
         options.timerDrive = DueTimer::Drive::manual;

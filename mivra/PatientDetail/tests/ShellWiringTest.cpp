@@ -1,0 +1,68 @@
+#include "ScreenFixture.h"
+
+#include "Shell/MainViewModel.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+#include "Waiting.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+namespace mivra {
+namespace {
+
+// The shell's navigation drives the editor model, and the detail pane shows its screens.
+class ShellWiringTest : public ::testing::Test
+{
+protected:
+    test::FixturePractice practice;
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    PatientDetailScreens::Sources sources = test::screenSources(practice.pool());
+    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}},
+                             EventBus::shared()};
+    PatientDetailScreens *screens = new PatientDetailScreens(sources, EventBus::shared(), {}, &navigation);
+    EditorViewModel &editor = *screens->editor();
+
+    void SetUp() override { navigation.setPatientDetail(screens); }
+    void TearDown() override { EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString(); }
+
+    void settle() { ASSERT_TRUE(test::waitUntil([&] { return !editor.isBusy(); })); }
+};
+
+TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
+{
+    // Only the patient detail's modes are shown: the home screens' models are not made here.
+    navigation.startNewPatient();
+    EXPECT_EQ(editor.state().kind, EditorState::Kind::creating);
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)}});
+    ASSERT_NE(view, nullptr);
+
+    navigation.openPatient(practice.maria.id);
+    ASSERT_TRUE(test::waitUntil([&] { return editor.state().kind == EditorState::Kind::editing && !editor.isBusy(); }));
+    EXPECT_EQ(navigation.focusedPatientId(), practice.maria.id);
+
+    screens->openVisitEditor(QString()); // "New Visit" in the header
+    EXPECT_EQ(navigation.modeName(), QStringLiteral("visitEditor"));
+    ASSERT_TRUE(test::waitUntil([&] { return screens->visitEditor()->ready(); }));
+    settle();
+    const QUuid newVisit = editor.state().visit->id;
+    EXPECT_EQ(editor.timelineVisits().size(), 4);
+
+    screens->visitEditor()->editNotes(RichText(QStringLiteral("Revisión")).toStoredText());
+    screens->visitEditor()->close(); // "Save and return", well within the second
+    EXPECT_EQ(navigation.modeName(), QStringLiteral("patientDetail"));
+    settle();
+    EXPECT_EQ(sources.editor.visits->fetch(newVisit)->plainNotes(), QStringLiteral("Revisión"));
+    QTest::qWait(100);
+}
+
+} // namespace
+} // namespace mivra
