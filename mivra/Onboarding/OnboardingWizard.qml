@@ -16,6 +16,7 @@ Item {
 
     signal finished()
 
+    objectName: "onboardingWizard"
     readonly property bool sheetOpen: drawSheet.opened || cropLoader.active || skipConfirmation.opened
 
     implicitWidth: 760
@@ -309,6 +310,7 @@ Item {
                     AbstractButton {
                         id: honorificButton
                         required property string modelData
+                        objectName: "honorific_" + modelData
                         readonly property bool selected: root.viewModel.honorific === modelData
                         implicitWidth: 90
                         implicitHeight: 32
@@ -522,6 +524,7 @@ Item {
                     anchors.rightMargin: 12
                     Symbol { name: "magnifyingglass"; color: Qt.rgba(1, 1, 1, 0.8); size: 16 }
                     TextField {
+                        objectName: "insurerSearchField"
                         Layout.fillWidth: true
                         text: root.viewModel.insurerSearch
                         //: Insurer search
@@ -560,6 +563,7 @@ Item {
                 delegate: AbstractButton {
                     id: insurerRow
                     required property string key
+                    objectName: "insurer_" + key
                     required property string name
                     required property bool accepted
                     width: ListView.view.width
@@ -646,6 +650,7 @@ Item {
                         color: "white"
                     }
                     TextField {
+                        objectName: "code_" + codeRow.key
                         Layout.fillWidth: true
                         text: codeRow.code
                         //: Codigo placeholder

@@ -3,6 +3,7 @@
 #include "Container/MivraContainer.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
+#include "Onboarding/OnboardingFactory.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -231,6 +232,13 @@ void AppWindows::changeLanguage(const QString &language)
         return;
     defaults.setValue(QString::fromLatin1(AppDefaults::selectedLanguage), language);
     relaunch();
+}
+
+OnboardingFactory *AppWindows::onboarding()
+{
+    if (!m_onboarding)
+        m_onboarding = std::make_unique<OnboardingFactory>(m_container.providerProfileRepository().resolve());
+    return m_onboarding.get();
 }
 
 MainViewModel *AppWindows::makeMainViewModel()

@@ -20,6 +20,7 @@ namespace mivra {
 class LaunchTasks;
 class MainViewModel;
 class MivraContainer;
+class OnboardingFactory;
 class QuitController;
 class SyncLockoutViewModel;
 class UpdateController;
@@ -37,6 +38,7 @@ class AppWindows : public QObject
     Q_MOC_INCLUDE("Shell/MainViewModel.h")
     Q_MOC_INCLUDE("Shell/SyncLockoutViewModel.h")
     Q_MOC_INCLUDE("Shell/UpdateController.h")
+    Q_MOC_INCLUDE("Onboarding/OnboardingFactory.h")
 
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
@@ -44,6 +46,7 @@ class AppWindows : public QObject
     Q_PROPERTY(QString relaunchError READ relaunchError NOTIFY relaunchErrorChanged)
     Q_PROPERTY(mivra::UpdateController *updater READ updater CONSTANT)
     Q_PROPERTY(QString newPatientMenuItem READ newPatientMenuItem CONSTANT)
+    Q_PROPERTY(mivra::OnboardingFactory *onboarding READ onboarding CONSTANT)
 
 public:
     struct Launch {
@@ -88,6 +91,8 @@ public:
     Q_INVOKABLE mivra::SyncLockoutViewModel *makeLockoutViewModel();
 
     QQmlEngine *engine() const { return m_engine.get(); }
+    // The wizard's and the profile sections' view models, over the profile repository.
+    OnboardingFactory *onboarding();
 
 Q_SIGNALS:
     void appearanceChanged();
@@ -106,6 +111,7 @@ private:
     LaunchTasks &m_tasks;
     Launch m_launch;
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<OnboardingFactory> m_onboarding;
     QList<QPointer<QQuickWindow>> m_mainWindows;
     QPointer<QQuickWindow> m_onboardingWindow;
     QString m_relaunchError;

@@ -4,6 +4,7 @@ import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
 import Mivra.PatientDetail
+import Mivra.Onboarding
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -15,6 +16,7 @@ Item {
     id: root
 
     required property MainViewModel viewModel
+    required property Shell shell
 
     clip: true
 
@@ -77,8 +79,18 @@ Item {
     }
     Component {
         id: settingsScreen
-        //: Detail pane title: the settings page
-        PlaceholderPage { title: qsTr("Settings"); symbol: "gearshape" }
+        // Until the settings page exists, its provider-profile sections stand alone here.
+        ScrollView {
+            id: settingsScroll
+            contentWidth: availableWidth
+            background: Rectangle { color: Theme.windowBackground }
+            ProviderProfileSettings {
+                x: DesignSystem.spacing.xl
+                y: DesignSystem.spacing.xl
+                width: Math.min(settingsScroll.availableWidth - 2 * DesignSystem.spacing.xl, 820)
+                factory: root.shell.onboarding
+            }
+        }
     }
 
     StackView {

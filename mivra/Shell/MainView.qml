@@ -46,6 +46,7 @@ Rectangle {
             SplitView.minimumWidth: 500
             SplitView.fillWidth: true
             viewModel: root.viewModel
+            shell: root.shell
         }
     }
 

@@ -1,9 +1,9 @@
 import QtQuick
 import Mivra.Shell
+import Mivra.Onboarding
 
-// The first-run window. The onboarding flow plugs in here (its finish calls
-// `shell.completeOnboarding()`); until it exists the window explains what comes and lets the
-// doctor go on to the practice.
+// The first-run window: the onboarding wizard, whose end (Finish or Skip) completes onboarding
+// and opens the main window.
 ThemedWindow {
     id: root
 
@@ -17,8 +17,9 @@ ThemedWindow {
     minimumHeight: 640
     visible: true
 
-    OnboardingPlaceholderPage {
+    OnboardingWizard {
         anchors.fill: parent
+        viewModel: root.shell.onboarding.makeWizard()
         onFinished: root.shell.completeOnboarding()
     }
 }

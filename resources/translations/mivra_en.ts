@@ -127,11 +127,6 @@
         <extracomment>Detail pane title: the insurance hub</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Settings</source>
-        <extracomment>Detail pane title: the settings page</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>ErrorAlert</name>
@@ -2066,24 +2061,6 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
 </context>
 <context>
-    <name>OnboardingPlaceholderPage</name>
-    <message>
-        <source>Welcome to Mivra</source>
-        <extracomment>onboarding placeholder: title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Setting up your provider profile, signature and insurers comes in a later version. You can start with your patients now and complete your profile later.</source>
-        <extracomment>onboarding placeholder: explanation</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Continue</source>
-        <extracomment>onboarding placeholder: button that opens the main window</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>OnboardingWindow</name>
     <message>
         <source>Set up your profile</source>
@@ -2561,9 +2538,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
-        <extracomment>Caption for a patient with no recorded visits
-----------
-Sidebar patient row: the patient has no visit</extracomment>
+        <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -145,7 +145,7 @@
     <message>
         <source>Settings</source>
         <extracomment>Detail pane title: the settings page</extracomment>
-        <translation>Configuración</translation>
+        <translation type="vanished">Configuración</translation>
     </message>
     <message>
         <source>Visit</source>
@@ -2095,17 +2095,17 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Welcome to Mivra</source>
         <extracomment>onboarding placeholder: title</extracomment>
-        <translation>Bienvenido a Mivra</translation>
+        <translation type="vanished">Bienvenido a Mivra</translation>
     </message>
     <message>
         <source>Setting up your provider profile, signature and insurers comes in a later version. You can start with your patients now and complete your profile later.</source>
         <extracomment>onboarding placeholder: explanation</extracomment>
-        <translation>La configuración de su perfil de prestador, su firma y sus aseguradoras llega en una versión posterior. Puede empezar ahora con sus pacientes y completar su perfil más adelante.</translation>
+        <translation type="vanished">La configuración de su perfil de prestador, su firma y sus aseguradoras llega en una versión posterior. Puede empezar ahora con sus pacientes y completar su perfil más adelante.</translation>
     </message>
     <message>
         <source>Continue</source>
         <extracomment>onboarding placeholder: button that opens the main window</extracomment>
-        <translation>Continuar</translation>
+        <translation type="vanished">Continuar</translation>
     </message>
 </context>
 <context>
@@ -2586,9 +2586,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <name>PatientListRow</name>
     <message>
         <source>No visits yet</source>
-        <extracomment>Caption for a patient with no recorded visits
-----------
-Sidebar patient row: the patient has no visit</extracomment>
+        <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation>Sin consultas aún</translation>
     </message>
 </context>
