@@ -1,4 +1,6 @@
 // Start-up of the application: everything runs here, in this order, before any window exists.
+#include "AITools/DefaultInvoiceExtraction.h"
+#include "AITools/InvoiceExtractionQueue.h"
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
 #include "Database/AppDatabaseProvider.h"
@@ -9,6 +11,7 @@
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Infrastructure/TranslationCatalogue.h"
+#include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "Shell/InstanceLock.h"
@@ -24,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSettings>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -127,7 +131,16 @@ int main(int argc, char **argv)
         ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
-    ShellLog::debug(appCategory, QStringLiteral("Invoice extraction service registration skipped: not available yet"));
+    // The real invoice reader now that the database is ready; the queue starts among the launch tasks.
+    container.insuranceInvoiceExtractionService().replace([] { return makeDefaultInvoiceExtractionService(); });
+    services.startInvoiceExtractionQueue = [&container] { container.invoiceExtractionQueue().resolve()->start(); };
+    services.recoverLegacyInvoiceAttachments = [&container] {
+        QThreadPool::globalInstance()->start([files = container.fileStorageManager().resolve(),
+                                              attachments = container.attachmentRepository().resolve(),
+                                              invoices = container.insuranceInvoiceRepository().resolve()] {
+            LegacyInsuranceInvoiceBridge::run(*files, *attachments, *invoices);
+        });
+    };
 
     LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);
     tasks.start();

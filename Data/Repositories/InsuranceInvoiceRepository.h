@@ -37,6 +37,12 @@ public:
     // asNew: the insert of save(invoice, touchingUpdatedAt); otherwise the update that keeps the
     // file bytes, stamping updatedAt when asked.
     virtual void save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt) = 0;
+    // Reads the stored invoice and hands it to `change` inside one write transaction, so what
+    // others wrote meanwhile is kept: `change` edits only the fields it owns. When it returns true
+    // the invoice is written back as savePreservingFilePayload writes it. Returns the invoice as
+    // stored afterwards; nothing when there is no such invoice (`change` is not called).
+    virtual std::optional<InsuranceInvoice> modify(const QUuid &id,
+                                                   const std::function<bool(InsuranceInvoice &)> &change) = 0;
     virtual std::optional<InsuranceInvoice> fetch(const QUuid &id) const = 0;
     // Lists are newest attachment first.
     virtual QList<InsuranceInvoice> fetchAll() const = 0;

@@ -26,6 +26,22 @@ void reconcileLink(SQLite::Database &db, const InsuranceInvoiceRecord &record)
         GeneratedClaimLinkReconciler::reconcile(QStringList{record.linkedVisitId->rawValue()}, db);
 }
 
+// Replaces the stored row with the invoice's values, keeping the file bytes the row carries.
+void updateKeepingPayload(SQLite::Database &db, const InsuranceInvoice &invoice, bool touchingUpdatedAt)
+{
+    InsuranceInvoiceRecord record(invoice);
+    SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+    query.bind(1, record.id.rawValue().toStdString());
+    if (query.executeStep() && !query.getColumn(0).isNull()) {
+        const SQLite::Column bytes = query.getColumn(0);
+        record.icloudFilePayload = QByteArray(static_cast<const char *>(bytes.getBlob()), bytes.getBytes());
+    }
+    query.reset();
+    stamp(record, touchingUpdatedAt);
+    DatabaseRecord::update(db, record);
+    reconcileLink(db, record);
+}
+
 QList<InsuranceInvoice> fetchList(DatabasePool &pool, const std::string &clause, const Arguments &arguments)
 {
     return pool.read(
@@ -51,18 +67,18 @@ void InsuranceInvoiceRepositorySQLite::save(const InsuranceInvoice &invoice, boo
 
 void InsuranceInvoiceRepositorySQLite::update(const InsuranceInvoice &invoice, bool touchingUpdatedAt)
 {
-    m_db->write([&](SQLite::Database &db) {
-        InsuranceInvoiceRecord record(invoice);
-        SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
-        query.bind(1, record.id.rawValue().toStdString());
-        if (query.executeStep() && !query.getColumn(0).isNull()) {
-            const SQLite::Column bytes = query.getColumn(0);
-            record.icloudFilePayload = QByteArray(static_cast<const char *>(bytes.getBlob()), bytes.getBytes());
-        }
-        query.reset();
-        stamp(record, touchingUpdatedAt);
-        DatabaseRecord::update(db, record);
-        reconcileLink(db, record);
+    m_db->write([&](SQLite::Database &db) { updateKeepingPayload(db, invoice, touchingUpdatedAt); });
+}
+
+std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::modify(
+    const QUuid &id, const std::function<bool(InsuranceInvoice &)> &change)
+{
+    return m_db->write([&](SQLite::Database &db) -> std::optional<InsuranceInvoice> {
+        std::optional<InsuranceInvoice> invoice =
+            fetchOneDomain<InsuranceInvoiceRecord>(db, "WHERE id = ? LIMIT 1", {key(id)});
+        if (invoice && change(*invoice))
+            updateKeepingPayload(db, *invoice, false);
+        return invoice;
     });
 }
 

@@ -17,6 +17,8 @@ public:
     void save(const InsuranceInvoice &invoice, bool touchingUpdatedAt) override;
     void savePreservingFilePayload(const InsuranceInvoice &invoice) override;
     void save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt) override;
+    std::optional<InsuranceInvoice> modify(const QUuid &id,
+                                           const std::function<bool(InsuranceInvoice &)> &change) override;
     std::optional<InsuranceInvoice> fetch(const QUuid &id) const override;
     QList<InsuranceInvoice> fetchAll() const override;
     RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,

@@ -25,6 +25,9 @@
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LogCategories.h"
+#include "AITools/InvoiceExtractionQueue.h"
+#include "AITools/InvoiceReadingPauseStore.h"
+#include "InvoiceReading/InsuranceExtraction.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -258,6 +261,33 @@ Registration<ClinicalTimelineService> MivraContainer::clinicalTimelineService() 
                                                      return std::make_shared<ClinicalTimelineServiceDefault>(
                                                          clinicalTimelineRepository().resolve());
                                                  });
+}
+
+Registration<InsuranceInvoiceExtracting> MivraContainer::insuranceInvoiceExtractionService() const
+{
+    return registration<InsuranceInvoiceExtracting>(QStringLiteral("insuranceInvoiceExtractionService"),
+                                                    Lifetime::perResolve,
+                                                    [] { return std::make_shared<PendingOnlyInvoiceExtraction>(); });
+}
+
+Registration<InvoiceReadingPauseStore> MivraContainer::invoiceReadingPauseStore() const
+{
+    return registration<InvoiceReadingPauseStore>(
+        QStringLiteral("invoiceReadingPauseStore"), Lifetime::shared,
+        [] { return std::make_shared<InvoiceReadingPauseStore>(); }, Isolation::mainThread);
+}
+
+Registration<InvoiceExtractionQueue> MivraContainer::invoiceExtractionQueue() const
+{
+    return registration<InvoiceExtractionQueue>(
+        QStringLiteral("invoiceExtractionQueue"), Lifetime::shared,
+        [this] {
+            return std::make_shared<InvoiceExtractionQueue>(
+                insuranceInvoiceRepository().resolve(), patientRepository().resolve(),
+                insuranceInvoiceExtractionService().resolve(), fileStorageManager().resolve(),
+                invoiceReadingPauseStore().resolve());
+        },
+        Isolation::mainThread);
 }
 
 } // namespace mivra

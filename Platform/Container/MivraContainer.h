@@ -35,6 +35,9 @@ class StorageOptimizationService;
 class ClinicalTimelineService;
 class PatientService;
 class VisitService;
+class InsuranceInvoiceExtracting;
+class InvoiceExtractionQueue;
+class InvoiceReadingPauseStore;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
 // One re-entrant lock guards resolution, the caches and replacement, so a builder may resolve
@@ -183,6 +186,17 @@ public:
     Registration<VisitService> visitService() const;
     // Follow-ups: "clinicalTimelineRepository".
     Registration<ClinicalTimelineService> clinicalTimelineService() const;
+
+    // The application's invoice reader; a new value on every resolve. By default the reader of a
+    // device that does not read invoices (every reading waits); start-up replaces it with the
+    // real one once the database is ready.
+    Registration<InsuranceInvoiceExtracting> insuranceInvoiceExtractionService() const;
+    // The doctor's reading pause over the user settings. Shared; main thread.
+    Registration<InvoiceReadingPauseStore> invoiceReadingPauseStore() const;
+    // The background reading queue over "insuranceInvoiceRepository", "patientRepository",
+    // "insuranceInvoiceExtractionService", "fileStorageManager" and "invoiceReadingPauseStore".
+    // Shared; main thread.
+    Registration<InvoiceExtractionQueue> invoiceExtractionQueue() const;
 
     // A registration of this container by key; the registration accessors above are made with it.
     template <typename T>

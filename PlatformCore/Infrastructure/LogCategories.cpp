@@ -7,6 +7,8 @@ Q_LOGGING_CATEGORY(lcAppError, "com.mivra.app.error")
 Q_LOGGING_CATEGORY(lcAppSync, "com.mivra.app.sync")
 Q_LOGGING_CATEGORY(lcAppRecording, "com.mivra.app.recording")
 
+Q_LOGGING_CATEGORY(lcInvoiceQueue, "com.mivra.invoice-queue")
+
 Q_LOGGING_CATEGORY(lcAttachmentCompressor, "com.mivra.platform.AttachmentCompressor")
 Q_LOGGING_CATEGORY(lcAttachmentEncryptionMigration, "com.mivra.platform.AttachmentEncryptionMigration")
 Q_LOGGING_CATEGORY(lcAudioTranscoder, "com.mivra.platform.AudioTranscoder")

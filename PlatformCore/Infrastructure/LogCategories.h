@@ -13,6 +13,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcAppError)      // "com.mivra.app.error"
 Q_DECLARE_LOGGING_CATEGORY(lcAppSync)       // "com.mivra.app.sync"
 Q_DECLARE_LOGGING_CATEGORY(lcAppRecording)  // "com.mivra.app.recording"
 
+// Subsystem "com.mivra".
+Q_DECLARE_LOGGING_CATEGORY(lcInvoiceQueue) // "com.mivra.invoice-queue"
+
 // Subsystem "com.mivra.platform": default handles of the storage components.
 Q_DECLARE_LOGGING_CATEGORY(lcAttachmentCompressor)          // "com.mivra.platform.AttachmentCompressor"
 Q_DECLARE_LOGGING_CATEGORY(lcAttachmentEncryptionMigration) // "com.mivra.platform.AttachmentEncryptionMigration"

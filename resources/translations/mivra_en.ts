@@ -2036,6 +2036,41 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Symbols</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Insurance invoice</source>
+        <extracomment>Fallback invoice title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlinked</source>
+        <extracomment>Invoice not linked to a patient</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That visit is no longer available for this patient. Choose another visit.</source>
+        <extracomment>Authorization stale visit error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be confirmed. Review the latest version and try again.</source>
+        <extracomment>Authorization raced invoice error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Complete the required fields and choose a visit before confirming.</source>
+        <extracomment>Authorization validation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submitted claims are read-only.</source>
+        <extracomment>Extraction retry lifecycle error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image not available on this device yet.</source>
+        <extracomment>Extraction error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

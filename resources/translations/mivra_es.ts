@@ -2066,6 +2066,41 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Symbols</source>
         <translation>Símbolos</translation>
     </message>
+    <message>
+        <source>Insurance invoice</source>
+        <extracomment>Fallback invoice title</extracomment>
+        <translation>Factura de seguro</translation>
+    </message>
+    <message>
+        <source>Unlinked</source>
+        <extracomment>Invoice not linked to a patient</extracomment>
+        <translation>Sin vincular</translation>
+    </message>
+    <message>
+        <source>That visit is no longer available for this patient. Choose another visit.</source>
+        <extracomment>Authorization stale visit error</extracomment>
+        <translation>Esa consulta ya no está disponible para este paciente. Elija otra consulta.</translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be confirmed. Review the latest version and try again.</source>
+        <extracomment>Authorization raced invoice error</extracomment>
+        <translation>Esta reclamación cambió antes de poder confirmarla. Revise la versión más reciente e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Complete the required fields and choose a visit before confirming.</source>
+        <extracomment>Authorization validation error</extracomment>
+        <translation>Complete los campos obligatorios y elija una consulta antes de confirmar.</translation>
+    </message>
+    <message>
+        <source>Submitted claims are read-only.</source>
+        <extracomment>Extraction retry lifecycle error</extracomment>
+        <translation>Las reclamaciones enviadas son de solo lectura.</translation>
+    </message>
+    <message>
+        <source>Image not available on this device yet.</source>
+        <extracomment>Extraction error</extracomment>
+        <translation>La imagen aún no está disponible en este dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

@@ -90,6 +90,8 @@ public:
     MOCK_METHOD(void, save, (const InsuranceInvoice &, bool), (override));
     MOCK_METHOD(void, savePreservingFilePayload, (const InsuranceInvoice &), (override));
     MOCK_METHOD(void, save, (const InsuranceInvoice &, bool, bool), (override));
+    MOCK_METHOD(std::optional<InsuranceInvoice>, modify, (const QUuid &, const std::function<bool(InsuranceInvoice &)> &),
+                (override));
     MOCK_METHOD(std::optional<InsuranceInvoice>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchAll, (), (const, override));
     MOCK_METHOD(RepositoryObservation, observeAll, (OnValue<QList<InsuranceInvoice>>, QObject *, OnEnd),

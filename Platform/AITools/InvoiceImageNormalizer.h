@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QPolygonF>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace mivra {
+
+// Turns a photo of a paper invoice into an upright, reasonably sized JPEG before an AI tool reads
+// it: decoded upright (the EXIF orientation applied), scaled to at most 2048 pixels on its longer
+// side, straightened when the document's outline is found with enough confidence, flattened
+// onto an opaque image and written at quality 85. Files that are not images (PDF invoices above
+// all) are copied unchanged. Pure functions of their arguments: any thread may call them.
+namespace InvoiceImageNormalizer {
+
+inline constexpr int maximumPixelSize = 2048;
+inline constexpr double documentConfidenceThreshold = 0.5; // strictly above is enough
+inline constexpr int jpegQuality = 85;
+
+class Error : public std::runtime_error
+{
+public:
+    enum class Case { unreadableImage, couldNotCreateOpaqueImage, couldNotCreateEncoder, couldNotEncodeJPEG };
+    explicit Error(Case errorCase);
+    Case errorCase() const { return m_case; }
+
+private:
+    Case m_case;
+};
+
+// A document's outline in an image: corners in pixels (top left, top right, bottom right,
+// bottom left) and how sure the detection is, 0...1.
+struct DocumentOutline {
+    QPolygonF corners;
+    double confidence = 0;
+};
+
+// Writes the cleaned-up image as `destinationBase` + ".jpg", or copies a file that is not an image
+// as `destinationBase` + its own extension; returns the written path. Throws Error, or FileError
+// when the copy fails. A failed encoding leaves no file behind.
+QString normalize(const QString &source, const QString &destinationBase);
+
+// The file's type identifier: what its content says when that is an image, else what its
+// extension declares, else what its content says; nothing when neither knows.
+std::optional<QString> contentType(const QString &path);
+
+// The most prominent document-like quadrilateral; nothing when none is found.
+std::optional<DocumentOutline> detectDocument(const QImage &image);
+// The document warped to an upright rectangle when its outline is confident enough; nothing
+// otherwise.
+std::optional<QImage> correctPerspective(const QImage &image);
+
+} // namespace InvoiceImageNormalizer
+} // namespace mivra

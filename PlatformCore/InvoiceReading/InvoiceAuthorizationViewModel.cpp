@@ -1,0 +1,215 @@
+#include "InvoiceReading/InvoiceAuthorizationViewModel.h"
+
+#include "ClaimReports/BackgroundCall.h"
+#include "Files/FileStorageManager.h"
+#include "Infrastructure/AppError.h"
+#include "InvoiceReading/InsuranceExtraction.h"
+#include "InvoiceReading/InvoiceExtractionRunner.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
+#include "Repositories/PatientRepository.h"
+#include "Repositories/VisitRepository.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+
+namespace mivra {
+
+namespace {
+
+struct LoadedInvoice {
+    std::optional<InsuranceInvoice> invoice;
+    std::optional<QString> imageURL;
+};
+
+struct LoadedVisits {
+    QList<VisitListItem> visits;
+    QHash<QUuid, Patient> patients;
+};
+
+// How a confirmation ended; a message for the doctor unless it was saved or the invoice is gone.
+struct Confirmation {
+    bool saved = false;
+    std::optional<QString> message;
+};
+
+QString staleVisitMessage()
+{
+    //: Authorization stale visit error
+    return QCoreApplication::translate("Mivra",
+                                       "That visit is no longer available for this patient. Choose another visit.");
+}
+
+QString racedInvoiceMessage()
+{
+    //: Authorization raced invoice error
+    return QCoreApplication::translate(
+        "Mivra", "This claim changed before it could be confirmed. Review the latest version and try again.");
+}
+
+} // namespace
+
+InvoiceAuthorizationViewModel::InvoiceAuthorizationViewModel(
+    std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository, std::shared_ptr<PatientRepository> patientRepository,
+    std::shared_ptr<VisitRepository> visitRepository, std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
+    std::shared_ptr<const FileStorageManager> fileStorageManager, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_invoiceRepository(std::move(invoiceRepository))
+    , m_patientRepository(std::move(patientRepository))
+    , m_visitRepository(std::move(visitRepository))
+    , m_extractionService(std::move(extractionService))
+    , m_fileStorageManager(std::move(fileStorageManager))
+    , m_clock(std::move(clock))
+{
+}
+
+template <typename T>
+void InvoiceAuthorizationViewModel::assign(T &field, T value, void (InvoiceAuthorizationViewModel::*changed)())
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    emit(this->*changed)();
+}
+
+void InvoiceAuthorizationViewModel::setErrorMessage(const QString &message)
+{
+    assign(m_errorMessage, message, &InvoiceAuthorizationViewModel::errorMessageChanged);
+}
+
+QFuture<void> InvoiceAuthorizationViewModel::load(const QUuid &invoiceID)
+{
+    return runInBackground(
+        this,
+        [invoiceID, invoices = m_invoiceRepository, files = m_fileStorageManager] {
+            LoadedInvoice loaded;
+            try {
+                loaded.invoice = invoices->fetch(invoiceID);
+            } catch (const std::exception &) {
+                return loaded;
+            }
+            if (loaded.invoice && !loaded.invoice->storagePath.isEmpty()) {
+                try {
+                    const QString path = files->insuranceInvoiceURL(loaded.invoice->storagePath);
+                    if (QFileInfo(path).isFile())
+                        loaded.imageURL = path;
+                } catch (const std::exception &) {
+                    // A path that leaves the invoice folder names no image.
+                }
+            }
+            return loaded;
+        },
+        [this](QFuture<LoadedInvoice> done) {
+            LoadedInvoice loaded = done.result();
+            const bool found = loaded.invoice.has_value();
+            assign(m_invoice, std::move(loaded.invoice), &InvoiceAuthorizationViewModel::invoiceChanged);
+            if (found)
+                assign(m_imageURL, std::move(loaded.imageURL), &InvoiceAuthorizationViewModel::imageURLChanged);
+        });
+}
+
+QFuture<void> InvoiceAuthorizationViewModel::loadVisits()
+{
+    return runInBackground(
+        this,
+        [visits = m_visitRepository, patients = m_patientRepository] {
+            LoadedVisits loaded;
+            try {
+                loaded.visits = visits->fetchListItems(recentVisitLimit, 0);
+            } catch (const std::exception &) {
+            }
+            QSet<QUuid> ids;
+            for (const VisitListItem &visit : std::as_const(loaded.visits))
+                ids.insert(visit.patientId);
+            try {
+                for (const Patient &patient : patients->fetchByIDs(ids.values()))
+                    loaded.patients.insert(patient.id, patient);
+            } catch (const std::exception &) {
+            }
+            return loaded;
+        },
+        [this](QFuture<LoadedVisits> done) {
+            LoadedVisits loaded = done.result();
+            assign(m_recentVisits, std::move(loaded.visits), &InvoiceAuthorizationViewModel::recentVisitsChanged);
+            assign(m_patientsById, std::move(loaded.patients), &InvoiceAuthorizationViewModel::patientsByIdChanged);
+            VisitMatchingService::InvoiceFields fields;
+            if (m_invoice)
+                fields = {m_invoice->patientName, m_invoice->insurer, m_invoice->serviceDate, m_invoice->memberId};
+            assign(m_likelyVisits,
+                   VisitMatchingService::rankCandidates(fields, m_recentVisits, m_patientsById, nowFrom(m_clock),
+                                                        likelyVisitLimit),
+                   &InvoiceAuthorizationViewModel::likelyVisitsChanged);
+        });
+}
+
+QFuture<void> InvoiceAuthorizationViewModel::retryExtraction(const QUuid &invoiceID)
+{
+    return runInBackground(
+        this,
+        [invoiceID, invoices = m_invoiceRepository, patients = m_patientRepository, reader = m_extractionService,
+         files = m_fileStorageManager] {
+            return InvoiceExtractionRunner::run(invoiceID, *invoices, *patients, *reader, *files);
+        },
+        [this, invoiceID](QFuture<InvoiceExtractionRunResult> done) {
+            setErrorMessage(done.result().shownMessage().value_or(QString()));
+            return load(invoiceID);
+        })
+        .unwrap();
+}
+
+QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
+                                                     const InsuranceInvoiceReviewAuthorization &authorization)
+{
+    if (!authorization.isValid()) {
+        //: Authorization validation error
+        setErrorMessage(QCoreApplication::translate(
+            "Mivra", "Complete the required fields and choose a visit before confirming."));
+        return QtFuture::makeReadyFuture(false);
+    }
+    return runInBackground(
+        this,
+        [invoiceID, authorization, now = nowFrom(m_clock), invoices = m_invoiceRepository,
+         visits = m_visitRepository]() -> Confirmation {
+            try {
+                const std::optional<Visit> visit = visits->fetch(*authorization.linkedVisitId);
+                if (!visit || visit->patientId != authorization.linkedPatientId)
+                    return {false, staleVisitMessage()};
+            } catch (const std::exception &) {
+                return {false, staleVisitMessage()};
+            }
+            bool applied = false;
+            try {
+                // Applied to the invoice as stored now, in the write that saves it.
+                const std::optional<InsuranceInvoice> stored = invoices->modify(invoiceID, [&](InsuranceInvoice &fresh) {
+                    applied = fresh.applyReviewAuthorization(authorization, now);
+                    return applied;
+                });
+                if (!stored)
+                    return {false, std::nullopt};
+            } catch (...) {
+                return {false, AppError::localizedDescription(std::current_exception())};
+            }
+            if (!applied)
+                return {false, racedInvoiceMessage()};
+            return {true, std::nullopt};
+        },
+        [this](QFuture<Confirmation> done) {
+            const Confirmation confirmation = done.result();
+            if (confirmation.message)
+                setErrorMessage(*confirmation.message);
+            return confirmation.saved;
+        });
+}
+
+std::vector<VisitGroup<VisitListItem>> InvoiceAuthorizationViewModel::recentVisitGroups() const
+{
+    return VisitGroup<VisitListItem>::groupedByDay(std::vector<VisitListItem>(m_recentVisits.begin(), m_recentVisits.end()),
+                                                   Calendar::current().timeZone());
+}
+
+QList<VisitListItem> InvoiceAuthorizationViewModel::filteredRecentVisits(const QString &query) const
+{
+    return VisitMatchingService::filterVisits(query, m_recentVisits, m_patientsById);
+}
+
+} // namespace mivra

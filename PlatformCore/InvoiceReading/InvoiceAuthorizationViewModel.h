@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ClaimReports/VisitMatchingService.h"
+#include "Domain/Clock.h"
+#include "Domain/InsuranceInvoice.h"
+#include "Domain/InsuranceInvoiceReviewAuthorization.h"
+#include "Domain/Patient.h"
+#include "Domain/VisitListItem.h"
+#include "Infrastructure/VisitGroup.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mivra {
+
+class FileStorageManager;
+class InsuranceInvoiceExtracting;
+class InsuranceInvoiceRepository;
+class PatientRepository;
+class VisitRepository;
+
+// The state behind the review and authorisation sheet of one invoice at a time: the invoice and
+// where its stored image lies, the practice's recent visits with the likely ones for the invoice,
+// reading the invoice again, and the doctor's confirmation, which checks the chosen visit still
+// belongs to the chosen patient and applies the authorisation to the invoice as stored at that
+// moment (one transaction), so a change made meanwhile elsewhere is never overwritten.
+//
+// Lives on the GUI thread; repository and tool work runs on the pool. Properties notify only
+// when they change. Failures the doctor can act on end in errorMessage; failed reads leave the
+// data empty or as it was, without a message.
+class InvoiceAuthorizationViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString imageURL READ imageURLText NOTIFY imageURLChanged)
+
+public:
+    static constexpr qint64 recentVisitLimit = 200;
+    static constexpr qsizetype likelyVisitLimit = 5;
+
+    InvoiceAuthorizationViewModel(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
+                                  std::shared_ptr<PatientRepository> patientRepository,
+                                  std::shared_ptr<VisitRepository> visitRepository,
+                                  std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
+                                  std::shared_ptr<const FileStorageManager> fileStorageManager, Clock clock = {},
+                                  QObject *parent = nullptr);
+
+    const std::optional<InsuranceInvoice> &invoice() const { return m_invoice; }
+    // The stored (sealed) file; decrypting it for display is the viewer's task.
+    const std::optional<QString> &imageURL() const { return m_imageURL; }
+    QString imageURLText() const { return m_imageURL.value_or(QString()); }
+    QString errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(const QString &message);
+    const QList<VisitMatchCandidate> &likelyVisits() const { return m_likelyVisits; }
+    const QList<VisitListItem> &recentVisits() const { return m_recentVisits; }
+    const QHash<QUuid, Patient> &patientsById() const { return m_patientsById; }
+
+    // Reloads the invoice; a missing one clears it and keeps the image location.
+    QFuture<void> load(const QUuid &invoiceID);
+    // The 200 newest visits, their patients, and up to 5 proposals for the current invoice.
+    QFuture<void> loadVisits();
+    // Reads the invoice again through the registered reader, then reloads it.
+    QFuture<void> retryExtraction(const QUuid &invoiceID);
+    // Whether the authorisation was applied and saved.
+    QFuture<bool> confirm(const QUuid &invoiceID, const InsuranceInvoiceReviewAuthorization &authorization);
+
+    // The recent visits by calendar day, newest day first.
+    std::vector<VisitGroup<VisitListItem>> recentVisitGroups() const;
+    QList<VisitListItem> filteredRecentVisits(const QString &query) const;
+
+signals:
+    void invoiceChanged();
+    void imageURLChanged();
+    void errorMessageChanged();
+    void likelyVisitsChanged();
+    void recentVisitsChanged();
+    void patientsByIdChanged();
+
+private:
+    template <typename T>
+    void assign(T &field, T value, void (InvoiceAuthorizationViewModel::*changed)());
+
+    std::shared_ptr<InsuranceInvoiceRepository> m_invoiceRepository;
+    std::shared_ptr<PatientRepository> m_patientRepository;
+    std::shared_ptr<VisitRepository> m_visitRepository;
+    std::shared_ptr<InsuranceInvoiceExtracting> m_extractionService;
+    std::shared_ptr<const FileStorageManager> m_fileStorageManager;
+    Clock m_clock;
+
+    std::optional<InsuranceInvoice> m_invoice;
+    std::optional<QString> m_imageURL;
+    QString m_errorMessage;
+    QList<VisitMatchCandidate> m_likelyVisits;
+    QList<VisitListItem> m_recentVisits;
+    QHash<QUuid, Patient> m_patientsById;
+};
+
+} // namespace mivra

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Files/FileStorageManager.h"
+#include "InvoiceReading/InsuranceExtraction.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/RepositoryTestDatabase.h"
+#include "Repositories/RepositoryTestValues.h"
+#include "Rows/VisitRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <variant>
+
+namespace mivra::test {
+
+// A reader that answers what the test arranged, records the file it was given (and its plain
+// bytes while the reading lasts) and can run a step of the test "during" the reading.
+class ScriptedReader : public InsuranceInvoiceExtracting
+{
+public:
+    std::variant<InsuranceExtractionResult, InsuranceExtractionError::Case, std::exception_ptr> answer =
+        InsuranceExtractionResult{};
+    std::function<void()> whileReading;
+    QString seenPath;
+    QByteArray seenBytes;
+    int calls = 0;
+
+    using InsuranceInvoiceExtracting::extract;
+    InsuranceExtractionResult extract(const QString &imagePath, const CLIRunCancellation &) override
+    {
+        ++calls;
+        seenPath = imagePath;
+        QFile file(imagePath);
+        if (file.open(QIODevice::ReadOnly))
+            seenBytes = file.readAll();
+        if (whileReading)
+            whileReading();
+        if (const auto *errorCase = std::get_if<InsuranceExtractionError::Case>(&answer))
+            throw InsuranceExtractionError(*errorCase);
+        if (const auto *error = std::get_if<std::exception_ptr>(&answer))
+            std::rethrow_exception(*error);
+        return std::get<InsuranceExtractionResult>(answer);
+    }
+};
+
+// A migrated database with one patient and one of her visits, a sealed file store and helpers
+// that store an invoice with its sealed file.
+class InvoiceReadingTest : public RepositoryTest
+{
+protected:
+    QTemporaryDir files;
+    std::shared_ptr<FileStorageManager> store;
+    std::shared_ptr<InsuranceInvoiceRepositorySQLite> invoices;
+    std::shared_ptr<PatientRepositorySQLite> patients;
+    Patient patient;
+    Visit visit;
+
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        store = std::make_shared<FileStorageManager>(files.filePath(QStringLiteral("data")), QByteArray(32, '\x21'),
+                                                     files.filePath(QStringLiteral("run")));
+        invoices = std::make_shared<InsuranceInvoiceRepositorySQLite>(pool);
+        patients = std::make_shared<PatientRepositorySQLite>(pool);
+        patient = makePatient(QStringLiteral("María Altagracia Pérez"), at(1));
+        patient.identificationNumber = QStringLiteral("001-1234567-8");
+        patients->save(patient, false);
+        visit = makeVisit(patient.id, at(2));
+        pool->write([&](SQLite::Database &db) { DatabaseRecord::insert(db, VisitRecord(visit)); });
+    }
+
+    // A plain file in the test folder.
+    QString writePlainFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // A pending, unlinked invoice whose sealed file holds `bytes`.
+    InsuranceInvoice storePendingInvoice(const QByteArray &bytes = QByteArrayLiteral("%PDF-1.4 invoice"))
+    {
+        const FileStorageManager::StoredFile stored =
+            store->storeInsuranceInvoice(writePlainFile(QStringLiteral("scan.pdf"), bytes));
+        InsuranceInvoice invoice;
+        invoice.id = QUuid::createUuid();
+        invoice.filename = QStringLiteral("scan.pdf");
+        invoice.fileSize = stored.size;
+        invoice.contentType = QStringLiteral("com.adobe.pdf");
+        invoice.storagePath = stored.relativePath;
+        invoice.attachedAt = at(3);
+        invoice.updatedAt = at(3);
+        invoices->save(invoice, false);
+        return invoice;
+    }
+
+    InsuranceInvoice stored(const QUuid &id) { return invoices->fetch(id).value(); }
+};
+
+} // namespace mivra::test
