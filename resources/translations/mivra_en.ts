@@ -2071,6 +2071,21 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Setup couldn&apos;t be downloaded. Please try again.</source>
+        <extracomment>Invoice account setup download error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup couldn&apos;t be verified, so nothing was installed.</source>
+        <extracomment>Invoice account setup verification error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup couldn&apos;t be completed. Please try again.</source>
+        <extracomment>Invoice account setup installation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

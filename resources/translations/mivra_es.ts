@@ -2101,6 +2101,21 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error</extracomment>
         <translation>La imagen aún no está disponible en este dispositivo.</translation>
     </message>
+    <message>
+        <source>Setup couldn&apos;t be downloaded. Please try again.</source>
+        <extracomment>Invoice account setup download error</extracomment>
+        <translation>No se pudo descargar la instalación. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Setup couldn&apos;t be verified, so nothing was installed.</source>
+        <extracomment>Invoice account setup verification error</extracomment>
+        <translation>No se pudo verificar la instalación, así que no se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Setup couldn&apos;t be completed. Please try again.</source>
+        <extracomment>Invoice account setup installation error</extracomment>
+        <translation>No se pudo completar la instalación. Inténtelo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

@@ -1,3 +1,5 @@
+#include "AITools/InvoiceExtractionQueue.h"
+#include "AITools/InvoiceReadingPauseStore.h"
 #include "Clinical/ClinicalTimelineService.h"
 #include "Clinical/PatientService.h"
 #include "Clinical/VisitService.h"
@@ -6,6 +8,7 @@
 #include "Files/AttachmentService.h"
 #include "Files/FileStorageManager.h"
 #include "Files/StorageOptimizationService.h"
+#include "InvoiceReading/InsuranceExtraction.h"
 #include "Repositories/ActionItemRepository.h"
 #include "Repositories/AttachmentRepository.h"
 #include "Repositories/PatientRepository.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace mivra {
@@ -88,6 +92,40 @@ TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
     options.revisionHistory = true;
     EXPECT_NO_THROW(optimisation->optimize(options));
     EXPECT_TRUE(QFile::exists(container.fileStorageManager().resolve()->attachmentURL(attachment.storagePath)));
+}
+
+TEST(ServiceRegistrationsTest, TheReaderWaitsUntilStartUpRegistersTheRealOneAndTheQueueIsOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
+    MivraContainer container;
+    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
+    container.fileStorageManager().replace([&folder] {
+        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
+                                                    folder.filePath(QStringLiteral("tmp")));
+    });
+
+    const auto pending = container.insuranceInvoiceExtractionService().resolve();
+    EXPECT_NE(dynamic_cast<PendingOnlyInvoiceExtraction *>(pending.get()), nullptr);
+    EXPECT_NE(container.insuranceInvoiceExtractionService().resolve(), pending);
+
+    const auto queue = container.invoiceExtractionQueue().resolve();
+    EXPECT_EQ(container.invoiceExtractionQueue().resolve(), queue);
+    EXPECT_EQ(container.invoiceReadingPauseStore().resolve(), container.invoiceReadingPauseStore().resolve());
+
+    std::exception_ptr fromWorker;
+    QThread *worker = QThread::create([&] {
+        try {
+            container.invoiceExtractionQueue().resolve();
+        } catch (...) {
+            fromWorker = std::current_exception();
+        }
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(fromWorker); // the queue lives on the main thread only
 }
 
 } // namespace
