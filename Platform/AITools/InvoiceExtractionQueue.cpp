@@ -8,7 +8,6 @@
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/PatientRepository.h"
 
-#include <QFileInfo>
 
 namespace mivra {
 
@@ -213,7 +212,7 @@ void InvoiceExtractionQueue::continuePass()
             continue;
         if (readPause())
             break;
-        if (m_inFlight.contains(invoice.id) || !fileExists(invoice))
+        if (m_inFlight.contains(invoice.id) || !m_fileStorageManager->existingInsuranceInvoiceURL(invoice.storagePath))
             continue;
         const QUuid id = invoice.id;
         m_inFlight.insert(id);
@@ -269,17 +268,6 @@ void InvoiceExtractionQueue::checkConnection()
     };
     m_monitorCall.run([provider = m_connectionStateProvider] { return provider->isConnectionAvailable(); }, answer,
                       [answer](const ErrorState &) { answer(false); });
-}
-
-bool InvoiceExtractionQueue::fileExists(const InsuranceInvoice &invoice) const
-{
-    if (invoice.storagePath.isEmpty())
-        return false;
-    try {
-        return QFileInfo(m_fileStorageManager->insuranceInvoiceURL(invoice.storagePath)).isFile();
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 } // namespace mivra

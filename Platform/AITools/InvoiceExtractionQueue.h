@@ -92,7 +92,6 @@ private:
     void endPass();
     void checkConnection();
     bool readPause();
-    bool fileExists(const InsuranceInvoice &invoice) const;
 
     std::shared_ptr<InsuranceInvoiceRepository> m_invoiceRepository;
     std::shared_ptr<PatientRepository> m_patientRepository;

@@ -109,6 +109,20 @@ QString FileStorageManager::insuranceInvoiceURL(const QString &relativePath) con
     return m_insuranceInvoices.url(relativePath);
 }
 
+std::optional<QString> FileStorageManager::existingInsuranceInvoiceURL(const QString &relativePath) const
+{
+    if (relativePath.isEmpty())
+        return std::nullopt;
+    try {
+        QString url = m_insuranceInvoices.url(relativePath);
+        if (QFileInfo(url).isFile())
+            return url;
+    } catch (const std::exception &) {
+        // A path that leaves the folder names no file of ours.
+    }
+    return std::nullopt;
+}
+
 QString FileStorageManager::decryptedDirectory() const
 {
     return QDir(m_temporaryRoot).filePath(decryptedFolderName);

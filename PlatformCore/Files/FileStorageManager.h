@@ -76,6 +76,9 @@ public:
     // folder. Nothing is tested on disk otherwise.
     QString attachmentURL(const QString &relativePath) const;
     QString insuranceInvoiceURL(const QString &relativePath) const;
+    // The stored invoice file's location when a file lies there; nothing for a missing file, an
+    // empty path or a refused one. Never throws.
+    std::optional<QString> existingInsuranceInvoiceURL(const QString &relativePath) const;
 
     // "mivra-decrypted" in this store's temporary root.
     QString decryptedDirectory() const;

@@ -38,13 +38,7 @@ InsuranceInvoiceListItem InsuranceInvoiceListItem::from(const InsuranceInvoice &
     item.id = invoice.id;
     item.date = invoice.attachedAt;
     item.status = invoice.status;
-    try {
-        const QString path = files.insuranceInvoiceURL(invoice.storagePath);
-        if (!invoice.storagePath.isEmpty() && QFileInfo(path).isFile())
-            item.imageURL = path;
-    } catch (const std::exception &) {
-        // A path that leaves the invoice folder is no file of ours.
-    }
+    item.imageURL = files.existingInsuranceInvoiceURL(invoice.storagePath);
     //: Fallback invoice title
     const QString untitled = QCoreApplication::translate("Mivra", "Insurance invoice");
     //: Invoice not linked to a patient

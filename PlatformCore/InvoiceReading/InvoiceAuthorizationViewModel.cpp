@@ -10,7 +10,6 @@
 #include "Repositories/VisitRepository.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSet>
 
 namespace mivra {
@@ -88,15 +87,8 @@ QFuture<void> InvoiceAuthorizationViewModel::load(const QUuid &invoiceID)
             } catch (const std::exception &) {
                 return loaded;
             }
-            if (loaded.invoice && !loaded.invoice->storagePath.isEmpty()) {
-                try {
-                    const QString path = files->insuranceInvoiceURL(loaded.invoice->storagePath);
-                    if (QFileInfo(path).isFile())
-                        loaded.imageURL = path;
-                } catch (const std::exception &) {
-                    // A path that leaves the invoice folder names no image.
-                }
-            }
+            if (loaded.invoice)
+                loaded.imageURL = files->existingInsuranceInvoiceURL(loaded.invoice->storagePath);
             return loaded;
         },
         [this](QFuture<LoadedInvoice> done) {

@@ -10,7 +10,6 @@
 #include "Repositories/PatientRepository.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -49,17 +48,6 @@ bool isAwaitingReview(const InsuranceInvoice &invoice)
 {
     return invoice.status == InsuranceInvoiceStatus::needsReview
         || (invoice.status == InsuranceInvoiceStatus::processed && !invoice.isClaimReady());
-}
-
-bool storedFileExists(const InsuranceInvoice &invoice, const FileStorageManager &files)
-{
-    if (invoice.storagePath.isEmpty())
-        return false;
-    try {
-        return QFileInfo(files.insuranceInvoiceURL(invoice.storagePath)).isFile();
-    } catch (const std::exception &) {
-        return false; // a path that leaves the invoice folder names no file of ours
-    }
 }
 
 // The best of the names the reading offers (candidates first, else the read name), skipping
@@ -197,7 +185,7 @@ InvoiceExtractionRunResult run(const QUuid &invoiceID, InsuranceInvoiceRepositor
         if (invoice->submissionStatus)
             return readOnly();
         const bool wasAwaitingReview = isAwaitingReview(*invoice);
-        if (!storedFileExists(*invoice, files))
+        if (!files.existingInsuranceInvoiceURL(invoice->storagePath))
             return InvoiceExtractionRunResult::failed(imageNotAvailableMessage(), QStringLiteral("file not on this device"));
 
         bool submitted = false;

@@ -8,7 +8,6 @@
 #include "Repositories/AttachmentRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
-#include <QFileInfo>
 
 #include <mutex>
 
@@ -19,17 +18,6 @@ namespace {
 void logError(const char *statement, const std::exception &error)
 {
     qCWarning(lcLegacyInsuranceInvoiceBridge, "%s: %s", statement, qUtf8Printable(SafeErrorDescription::describe(error)));
-}
-
-bool invoiceFileExists(const FileStorageManager &files, const QString &relativePath)
-{
-    if (relativePath.isEmpty())
-        return false;
-    try {
-        return QFileInfo(files.insuranceInvoiceURL(relativePath)).isFile();
-    } catch (const std::exception &) {
-        return false; // a path that leaves the invoice folder names no file of ours
-    }
 }
 
 InsuranceInvoice newInvoice(const AttachmentWithContext &entry, const FileStorageManager::StoredFile &copy,
@@ -98,7 +86,7 @@ private:
         const bool legacyFileExists = m_files.attachmentFileExists(entry.attachment.storagePath);
         if (!existing) {
             bridge(entry, legacyFileExists);
-        } else if (invoiceFileExists(m_files, existing->storagePath)) {
+        } else if (m_files.existingInsuranceInvoiceURL(existing->storagePath)) {
             checkPayload(existing->id, false);
         } else if (!legacyFileExists) {
             ++m_result.waitingForFile;

@@ -22,17 +22,23 @@
 namespace mivra {
 namespace {
 
+// A new database and file store in `folder` for the container's registrations.
+void useTemporaryStores(MivraContainer &container, const QTemporaryDir &folder)
+{
+    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
+    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
+    container.fileStorageManager().replace([path = folder.path()] {
+        return std::make_shared<FileStorageManager>(path + QStringLiteral("/store"), QByteArray(32, 'k'),
+                                                    path + QStringLiteral("/tmp"));
+    });
+}
+
 TEST(ServiceRegistrationsTest, ServicesAreBuiltAnewOverTheSharedDatabaseAndFileStore)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
     MivraContainer container;
-    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
-    container.fileStorageManager().replace([&folder] {
-        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
-                                                    folder.filePath(QStringLiteral("tmp")));
-    });
+    useTemporaryStores(container, folder);
 
     const auto patientService = container.patientService().resolve();
     ASSERT_TRUE(patientService);
@@ -51,13 +57,8 @@ TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
     MivraContainer container;
-    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
-    container.fileStorageManager().replace([&folder] {
-        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
-                                                    folder.filePath(QStringLiteral("tmp")));
-    });
+    useTemporaryStores(container, folder);
 
     const auto adding = container.attachmentService().resolve();
     const auto reading = container.attachmentService().resolve();
@@ -98,13 +99,8 @@ TEST(ServiceRegistrationsTest, TheReaderWaitsUntilStartUpRegistersTheRealOneAndT
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto provider = std::make_shared<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), false);
     MivraContainer container;
-    container.database().replace([provider] { return std::shared_ptr<DatabasePool>(provider, &provider->dbPool()); });
-    container.fileStorageManager().replace([&folder] {
-        return std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
-                                                    folder.filePath(QStringLiteral("tmp")));
-    });
+    useTemporaryStores(container, folder);
 
     const auto pending = container.insuranceInvoiceExtractionService().resolve();
     EXPECT_NE(dynamic_cast<PendingOnlyInvoiceExtraction *>(pending.get()), nullptr);

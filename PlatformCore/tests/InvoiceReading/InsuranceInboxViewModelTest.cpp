@@ -17,16 +17,6 @@ using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Throw;
 
-template <typename T>
-T settled(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
-
 class InsuranceInboxViewModelTest : public InvoiceReadingTest
 {
 protected:

@@ -9,16 +9,6 @@
 namespace mivra::test {
 namespace {
 
-template <typename T>
-T settled(QFuture<T> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
-
 using Key = InsuranceInvoiceFieldKey;
 
 class InvoiceAuthorizationViewModelTest : public InvoiceReadingTest

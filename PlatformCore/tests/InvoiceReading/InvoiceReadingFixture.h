@@ -8,8 +8,10 @@
 #include "Repositories/RepositoryTestValues.h"
 #include "Rows/VisitRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,17 @@
 #include <variant>
 
 namespace mivra::test {
+
+// Lets the event loop run until a view model's background call has come back, and gives its result.
+template <typename T>
+T settled(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
 
 // A reader that answers what the test arranged, records the file it was given (and its plain
 // bytes while the reading lasts) and can run a step of the test "during" the reading.

@@ -32,12 +32,6 @@ protected:
         return value;
     }
 
-    static void settle(const QFuture<void> &future)
-    {
-        while (!future.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(PatientClaimHistoryTest, ListsSubmittedAndClaimReadyInvoicesNewestFirstWithTheirReportMonth)
@@ -80,7 +74,7 @@ TEST_F(PatientClaimHistoryTest, FiltersNarrowTheListAndChoicesComeFromAllEntries
     int changes = 0;
     QObject::connect(&model, &PatientInsuranceClaimsViewModel::entriesChanged, [&] { ++changes; });
 
-    settle(model.load(patient.id));
+    settled(model.load(patient.id));
     ASSERT_EQ(model.entries().size(), 3);
     EXPECT_EQ(model.filteredEntries(), model.entries());
     EXPECT_EQ(model.availableInsurers(), (QStringList{QString(), QStringLiteral("Humano"), QStringLiteral("Senasa")}));
@@ -94,7 +88,7 @@ TEST_F(PatientClaimHistoryTest, FiltersNarrowTheListAndChoicesComeFromAllEntries
     EXPECT_EQ(model.filteredEntries().size(), 1);
     EXPECT_EQ(model.availableYears().size(), 2);
 
-    settle(model.load(patient.id));
+    settled(model.load(patient.id));
     EXPECT_EQ(changes, 1); // the same history again notifies nothing
 }
 
