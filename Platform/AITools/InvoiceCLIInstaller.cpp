@@ -183,6 +183,8 @@ void InvoiceCLIInstaller::install(ConnectedInvoiceEngine engine, const CLIRunCan
 
 void InvoiceCLIInstaller::upgrade(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation)
 {
+    if (engine == ConnectedInvoiceEngine::claude)
+        return; // no minimum version is asked of Claude
     installPinned(engine, cancellation);
     if (m_environment.status(engine) == ConnectedInvoiceEngineStatus::upgradeAvailable)
         throw InvoiceCLIInstallationError(Case::installFailed);

@@ -77,7 +77,8 @@ public:
 
     // Installs the tool only when it is not installed; installFailed when it still is not after.
     void install(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation = {});
-    // Installs the pinned release over an outdated one; installFailed when it is still outdated.
+    // Installs the pinned Codex release over an outdated one (Claude has no minimum version);
+    // installFailed when it is still outdated.
     void upgrade(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation = {});
     // The pinned release, with npm when there is one.
     void installPinned(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation = {});
