@@ -74,11 +74,15 @@ std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::modify(
     const QUuid &id, const std::function<bool(InsuranceInvoice &)> &change)
 {
     return m_db->write([&](SQLite::Database &db) -> std::optional<InsuranceInvoice> {
-        std::optional<InsuranceInvoice> invoice =
+        const std::optional<InsuranceInvoice> stored =
             fetchOneDomain<InsuranceInvoiceRecord>(db, "WHERE id = ? LIMIT 1", {key(id)});
-        if (invoice && change(*invoice))
-            updateKeepingPayload(db, *invoice, false);
-        return invoice;
+        if (!stored)
+            return std::nullopt;
+        InsuranceInvoice changed = *stored;
+        if (!change(changed))
+            return stored;
+        updateKeepingPayload(db, changed, false);
+        return changed;
     });
 }
 

@@ -95,6 +95,38 @@ TEST_F(InsuranceInvoiceRepositoryTest, UpdatePathKeepsTheFileBytesAndStampsOnlyW
     EXPECT_GE(repository->fetch(invoice.id)->updatedAt, before);
 }
 
+TEST_F(InsuranceInvoiceRepositoryTest, ModifyChangesTheStoredInvoiceInPlaceAndKeepsItsFileBytes)
+{
+    InsuranceInvoice invoice = makeInvoice(patient.id, visitA.id, at(4));
+    repository->save(invoice, false);
+    setPayload(invoice, "'bytes'");
+    InsuranceInvoice stale = invoice;
+    invoice.linkedVisitId = visitB.id; // written by someone else after `stale` was read
+    repository->savePreservingFilePayload(invoice);
+
+    const auto changed = repository->modify(invoice.id, [](InsuranceInvoice &stored) {
+        stored.memberId = QStringLiteral("M-9");
+        return true;
+    });
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->linkedVisitId, visitB.id);
+    EXPECT_NE(stale.linkedVisitId, visitB.id);
+    EXPECT_EQ(repository->fetch(invoice.id)->memberId, QStringLiteral("M-9"));
+    EXPECT_EQ(repository->fetch(invoice.id)->linkedVisitId, visitB.id);
+    EXPECT_EQ(payload(invoice), QStringLiteral("bytes"));
+
+    const auto declined = repository->modify(invoice.id, [](InsuranceInvoice &stored) {
+        stored.memberId = QStringLiteral("never");
+        return false;
+    });
+    EXPECT_EQ(declined->memberId, QStringLiteral("M-9"));
+    EXPECT_EQ(repository->fetch(invoice.id)->memberId, QStringLiteral("M-9"));
+
+    bool called = false;
+    EXPECT_FALSE(repository->modify(QUuid::createUuid(), [&](InsuranceInvoice &) { return called = true; }));
+    EXPECT_FALSE(called);
+}
+
 TEST_F(InsuranceInvoiceRepositoryTest, SavingAGeneratedClaimKeepsOnlyTheNewestLinkedToItsVisit)
 {
     InsuranceInvoice older = generatedClaim(visitA, at(5));
