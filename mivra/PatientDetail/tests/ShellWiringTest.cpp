@@ -42,7 +42,9 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     navigation.startNewPatient();
     EXPECT_EQ(editor.state().kind, EditorState::Kind::creating);
     QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)}});
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                                     // The settings page's profile sections are not shown here.
+                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
     ASSERT_NE(view, nullptr);
 
     navigation.openPatient(practice.maria.id);
