@@ -63,6 +63,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("mivra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
     QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
     UIKit::prepareApplication();
     const bool reportFirstFrame = QCoreApplication::arguments().contains(QStringLiteral("--report-first-frame"));

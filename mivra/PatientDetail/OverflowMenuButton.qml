@@ -25,13 +25,14 @@ AbstractButton {
         border.width: 1
         border.color: Theme.separator
     }
-    contentItem: Text {
-        text: "\u22EF"
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 18
-        font.weight: Font.DemiBold
-        color: Theme.secondaryText
+    contentItem: Item {
+        Symbol {
+            anchors.centerIn: parent
+            name: "ellipsis"
+            size: 18
+            weight: "semibold"
+            color: Theme.secondaryText
+        }
     }
 
     Menu {

@@ -9,7 +9,7 @@ ThemedWindow {
 
     required property Shell shell
 
-    title: "Mivra"
+    title: Qt.application.displayName
     width: 1200
     height: 800
     minimumWidth: 780

@@ -133,7 +133,7 @@ Rectangle {
                         radius: DesignSystem.cornerRadius.lg
                         color: Theme.controlBackground
                         border.color: Theme.separator
-                        Text { anchors.centerIn: parent; text: "Consulta"; color: Theme.primaryText; font.pixelSize: DesignSystem.fontSize.body }
+                        Text { anchors.centerIn: parent; text: qsTranslate("Mivra", "Consultation"); color: Theme.primaryText; font.pixelSize: DesignSystem.fontSize.body }
                     }
                 }
                 ZoomableScrollView {
