@@ -24,7 +24,6 @@ void pinEnvironment()
     // Screenshot tests draw at a fixed device pixel ratio, whatever the machine's screen.
     qputenv("QT_SCALE_FACTOR", MIVRA_TEST_SCALE_FACTOR);
 #endif
-    qputenv("MIVRA_RUNNING_TESTS", "1");
     const std::pair<const char *, const char *> folders[] = {
         {"HOME", "home"},          {"XDG_DATA_HOME", "data"},       {"XDG_CONFIG_HOME", "config"},
         {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"},

@@ -3,7 +3,7 @@
 #include "AITools/InvoiceExtractionQueue.h"
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
-#include "Database/AppDatabaseProvider.h"
+#include "Container/StartupError.h"
 #include "Database/ContainerDataAdoption.h"
 #include "DBus/ContainerDependencyStore.h"
 #include "DBus/ShortcutsDBusService.h"
@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -52,6 +53,22 @@ void installLanguage(const AppDefaults &defaults)
 QString launchStateText(const LaunchSyncDecision &decision)
 {
     return decision.kind == LaunchSyncDecision::Kind::synced ? QStringLiteral("started") : QStringLiteral("off");
+}
+
+// The reason goes to the log, then the same statement with the error's safe description to
+// standard error, where a doctor starting from a terminal (or the journal) sees why nothing opened.
+// A part that failed to build is named, with the data folder it lives in.
+void reportFailedBootstrap(const std::exception_ptr &error, const StartupError *startup)
+{
+    const QString statement = QStringLiteral("Database and sync bootstrap failed");
+    ShellLog::error(syncCategory, statement, error);
+    AppLogger::shared().flush();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(statement), qPrintable(SafeErrorDescription::describe(error)));
+    if (startup) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        std::fprintf(stderr, "%s. Mivra cannot run without it; its data folder is %s\n",
+                     qPrintable(startup->statement()), qPrintable(QDir::toNativeSeparators(folder)));
+    }
 }
 
 } // namespace
@@ -110,20 +127,19 @@ int main(int argc, char **argv)
             services.setCatchingUp(true);
     }
 
-    // The database, and with sync the sync engine. Nothing runs without them.
+    // The database, and with sync the sync engine. Nothing runs without them. The database lives
+    // in the data folder and opens without the sync metadata until a sync layer drives it.
     try {
-        if (services.bootstrap) {
+        container.setDatabaseOptions({std::nullopt, false});
+        if (services.bootstrap)
             services.bootstrap();
-        } else {
-            auto provider = std::make_shared<AppDatabaseProvider>(std::nullopt, false);
-            container.databaseProvider().replace([provider] { return provider; });
-        }
+        else
+            container.databaseProvider().resolve();
+    } catch (const StartupError &error) {
+        reportFailedBootstrap(std::current_exception(), &error);
+        return 1;
     } catch (...) {
-        const QString statement = QStringLiteral("Database and sync bootstrap failed");
-        ShellLog::error(syncCategory, statement, std::current_exception());
-        AppLogger::shared().flush();
-        std::fprintf(stderr, "%s: %s\n", qPrintable(statement),
-                     qPrintable(SafeErrorDescription::describe(std::current_exception())));
+        reportFailedBootstrap(std::current_exception(), nullptr);
         return 1;
     }
     if (services.publishLaunchState)

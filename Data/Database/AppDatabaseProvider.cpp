@@ -2,7 +2,6 @@
 
 #include "Database/DatabaseMigrator.h"
 #include "Database/LocalizedCollation.h"
-#include "Database/MivraRuntimeEnvironment.h"
 #include "Database/PrivateFiles.h"
 #include "Database/SyncMetadataAttachment.h"
 
@@ -148,9 +147,7 @@ qint64 AppDatabaseProvider::VersionStamp::parseBuildNumber(const QString &text)
 QString AppDatabaseProvider::defaultDatabasePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString name = MivraRuntimeEnvironment::isRunningTests() ? QStringLiteral("mivra-tests.sqlite")
-                                                                   : QStringLiteral("mivra.sqlite");
-    return QDir(folder).filePath(name);
+    return QDir(folder).filePath(QStringLiteral("mivra.sqlite"));
 }
 
 QString AppDatabaseProvider::syncMetadataDatabasePath()
@@ -184,7 +181,7 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
     configuration.foreignKeysEnabled = true;
     const QString metadataPath = syncMetadataDatabasePath(databasePath);
     configuration.prepareConnection = [syncEnabled, metadataPath](SQLite::Database &db) {
-        if (syncEnabled && !MivraRuntimeEnvironment::isRunningTests())
+        if (syncEnabled)
             SyncMetadataAttachment::attach(db, metadataPath);
         db.exec("PRAGMA journal_mode = WAL");
         LocalizedCollation::registerOn(db);

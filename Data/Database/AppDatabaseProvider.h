@@ -58,7 +58,7 @@ public:
     DatabasePool &dbPool() const { return *m_dbPool; }
     DatabaseBackupManager &backupManager() const { return *m_backupManager; }
 
-    // The data folder's "mivra.sqlite" ("mivra-tests.sqlite" inside our tests). Creates nothing.
+    // The data folder's "mivra.sqlite". Creates nothing.
     static QString defaultDatabasePath();
     // Beside the database: "." + its name without extension + ".metadata-" + the container + ".sqlite".
     static QString syncMetadataDatabasePath();

@@ -1,7 +1,7 @@
 #include "Container/MivraContainer.h"
 
+#include "Container/StartupError.h"
 #include "Database/AppDatabaseProvider.h"
-#include "Database/MivraRuntimeEnvironment.h"
 #include "Repositories/ActionItemRepositorySQLite.h"
 #include "Repositories/AttachmentRepositorySQLite.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
@@ -55,7 +55,13 @@ void requireMainThread(const QString &key)
 }
 
 MivraContainer::MivraContainer()
+    : MivraContainer(DatabaseOptions())
+{
+}
+
+MivraContainer::MivraContainer(DatabaseOptions databaseOptions)
     : m_manager(std::make_shared<ContainerManager>())
+    , m_databaseOptions(std::move(databaseOptions))
 {
 }
 
@@ -65,16 +71,21 @@ MivraContainer &MivraContainer::shared()
     return container;
 }
 
+void MivraContainer::setDatabaseOptions(DatabaseOptions databaseOptions)
+{
+    const std::lock_guard lock(m_manager->mutex);
+    if (m_manager->shared.contains(QStringLiteral("databaseProvider")))
+        throw std::logic_error("the database options are set before the database opens");
+    m_databaseOptions = std::move(databaseOptions);
+}
+
 Registration<AppDatabaseProvider> MivraContainer::databaseProvider() const
 {
-    return registration<AppDatabaseProvider>(QStringLiteral("databaseProvider"), Lifetime::shared, [] {
+    return registration<AppDatabaseProvider>(QStringLiteral("databaseProvider"), Lifetime::shared, [this] {
         try {
-            // Test executables get a fresh provider over their own file. An application launch
-            // opens the database without synchronisation until a sync layer drives it.
-            const bool syncEnabled = MivraRuntimeEnvironment::isRunningTests();
-            return std::make_shared<AppDatabaseProvider>(std::nullopt, syncEnabled);
-        } catch (const std::exception &error) {
-            qFatal("Failed to initialize database: %s", error.what());
+            return std::make_shared<AppDatabaseProvider>(m_databaseOptions.path, m_databaseOptions.syncEnabled);
+        } catch (...) {
+            throw StartupError(StartupError::Component::database, std::current_exception());
         }
     });
 }
@@ -100,10 +111,8 @@ Registration<FileStorageManager> MivraContainer::fileStorageManager() const
     return registration<FileStorageManager>(QStringLiteral("fileStorageManager"), Lifetime::shared, [] {
         try {
             return std::make_shared<FileStorageManager>();
-        } catch (const FileStorageManager::InitializationError &error) {
-            qFatal("Failed to initialize FileStorageManager: %s", qPrintable(error.localizedDescription()));
-        } catch (const std::exception &error) {
-            qFatal("Failed to initialize FileStorageManager: %s", error.what());
+        } catch (...) {
+            throw StartupError(StartupError::Component::fileStorageManager, std::current_exception());
         }
     });
 }

@@ -3,10 +3,14 @@
 #include <QString>
 
 #include <any>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
+#include <optional>
+#include <stdexcept>
+#include <thread>
 
 namespace mivra {
 
@@ -40,14 +44,21 @@ class InvoiceExtractionQueue;
 class InvoiceReadingPauseStore;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
-// One re-entrant lock guards resolution, the caches and replacement, so a builder may resolve
-// further registrations while it runs and a shared instance is built at most once.
+// Its lock guards the two maps only and is never held while a builder runs: a slow builder (the
+// database opening and migrating) holds up only the resolves that wait for its own instance.
 class ContainerManager
 {
 public:
-    std::recursive_mutex mutex;
-    std::map<QString, std::any> replacements;       // key -> Registration<T>::Builder
-    std::map<QString, std::shared_ptr<void>> shared; // key -> the shared instance
+    // One shared registration's instance, built at most once under its own lock.
+    struct SharedSlot {
+        std::mutex buildMutex;
+        std::shared_ptr<void> instance;
+        std::atomic<std::thread::id> buildingThread{}; // set while its builder runs
+    };
+
+    std::mutex mutex;
+    std::map<QString, std::any> replacements;                // key -> Registration<T>::Builder
+    std::map<QString, std::shared_ptr<SharedSlot>> shared; // key -> its instance's slot
 };
 
 // How long a resolved value lives.
@@ -84,22 +95,40 @@ public:
 
     // The value: a replacement builder, when one was set for the key, takes the place of the
     // declared one. Throws std::logic_error when a main-thread registration is resolved from
-    // another thread; whatever the builder throws passes through and nothing is cached.
+    // another thread or a shared registration's builder needs its own instance; whatever the
+    // builder throws passes through and nothing is cached.
     std::shared_ptr<T> resolve() const
     {
         checkThread();
-        const std::lock_guard lock(m_manager->mutex);
-        if (m_lifetime == Lifetime::shared) {
-            if (const auto found = m_manager->shared.find(m_key); found != m_manager->shared.end())
-                return std::static_pointer_cast<T>(found->second);
-        }
         Builder builder = m_builder;
-        if (const auto found = m_manager->replacements.find(m_key); found != m_manager->replacements.end())
-            builder = std::any_cast<Builder>(found->second);
-        std::shared_ptr<T> value = builder();
-        if (m_lifetime == Lifetime::shared)
-            m_manager->shared[m_key] = value;
-        return value;
+        std::shared_ptr<ContainerManager::SharedSlot> slot;
+        {
+            const std::lock_guard lock(m_manager->mutex);
+            if (const auto found = m_manager->replacements.find(m_key); found != m_manager->replacements.end())
+                builder = std::any_cast<Builder>(found->second);
+            if (m_lifetime == Lifetime::shared) {
+                std::shared_ptr<ContainerManager::SharedSlot> &entry = m_manager->shared[m_key];
+                if (!entry)
+                    entry = std::make_shared<ContainerManager::SharedSlot>();
+                slot = entry;
+            }
+        }
+        if (!slot)
+            return builder();
+        if (slot->buildingThread == std::this_thread::get_id())
+            throw std::logic_error("registration \"" + m_key.toStdString() + "\" depends on itself");
+        const std::lock_guard build(slot->buildMutex);
+        if (!slot->instance) {
+            slot->buildingThread = std::this_thread::get_id();
+            try {
+                slot->instance = builder();
+            } catch (...) {
+                slot->buildingThread = std::thread::id();
+                throw;
+            }
+            slot->buildingThread = std::thread::id();
+        }
+        return std::static_pointer_cast<T>(slot->instance);
     }
 
     std::shared_ptr<T> operator()() const { return resolve(); }
@@ -129,21 +158,34 @@ private:
 class MivraContainer
 {
 public:
+    // Where the database lives and how it opens: start-up decides for shared(), test fixtures for
+    // their own containers.
+    struct DatabaseOptions {
+        std::optional<QString> path; // none: the data folder's default file
+        // Off until a synchronisation layer drives the sync metadata.
+        bool syncEnabled = false;
+    };
+
     // A container with its own new manager (for tests); the application uses shared().
     MivraContainer();
+    explicit MivraContainer(DatabaseOptions databaseOptions);
 
     static MivraContainer &shared();
 
+    // Start-up sets where shared()'s database lives before anything resolves it. Throws
+    // std::logic_error once the database provider has been resolved (or tried to be).
+    void setDatabaseOptions(DatabaseOptions databaseOptions);
+
     // The launch's one database provider: opened, backed up and migrated on first resolve; a
-    // failure stops the process with "Failed to initialize database: " and the error. Shared.
+    // failure throws StartupError (component "database") over the provider's error. Shared.
     Registration<AppDatabaseProvider> databaseProvider() const;
     // The provider's connection pool, the writer every repository is built over. Shared.
     Registration<DatabasePool> database() const;
     // The provider's pre-migration backup manager. Shared.
     Registration<DatabaseBackupManager> backupManager() const;
 
-    // The file store over the default data folder and the device data key; a failure stops the
-    // process with "Failed to initialize FileStorageManager: " and the error. Shared.
+    // The file store over the default data folder and the device data key; a failure throws
+    // StartupError (component "fileStorageManager") over the store's error. Shared.
     Registration<FileStorageManager> fileStorageManager() const;
 
     // A new attachment service on every resolve, over "attachmentRepository", "visitRepository",
@@ -179,9 +221,9 @@ public:
     Registration<PatientBatchWriter> patientBatchWriter() const;
 
     // The clinical services; a new instance on every resolve over freshly resolved collaborators.
-    // Patients: "patientRepository", "database" and "fileStorageManager".
+    // Patients: "patientRepository" and "fileStorageManager".
     Registration<PatientService> patientService() const;
-    // Visits: "visitRepository", "visitRevisionRepository", "database", "patientRepository",
+    // Visits: "visitRepository", "visitRevisionRepository", "patientRepository",
     // "fileStorageManager" and "actionItemWorkflowService".
     Registration<VisitService> visitService() const;
     // Follow-ups: "clinicalTimelineRepository".
@@ -208,6 +250,7 @@ public:
 
 private:
     std::shared_ptr<ContainerManager> m_manager;
+    DatabaseOptions m_databaseOptions;
 };
 
 // Throws std::logic_error unless called on the application's main thread.

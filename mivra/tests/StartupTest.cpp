@@ -36,7 +36,6 @@ protected:
     std::unique_ptr<QProcess> start(const QStringList &arguments = {QStringLiteral("--report-first-frame")})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("MIVRA_RUNNING_TESTS"));
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), folder(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder(QStringLiteral("config")));
@@ -132,8 +131,16 @@ TEST_F(StartupTest, AnUnwritableDataFolderEndsWithTheErrorAndNoWindow)
     blocker.close();
     int exitCode = 0;
     const QString log = run(&exitCode);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Database and sync bootstrap failed: "))) << qPrintable(log);
+    EXPECT_EQ(exitCode, 1);
+    // The log entry and standard error name the part that failed and why, without a crash report.
+    EXPECT_GE(log.count(QStringLiteral("Database and sync bootstrap failed: StartupError.database \u2190 "
+                                       "DatabaseError.initializationFailed")),
+              2)
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to initialize database. Mivra cannot run without it; its data folder is ")
+                             + dataFolder()))
+        << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("terminate called")));
     EXPECT_EQ(position(log, onboarding), -1);
     EXPECT_EQ(position(log, mainWindow), -1);
 }

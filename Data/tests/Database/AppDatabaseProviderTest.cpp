@@ -1,7 +1,6 @@
 #include "Database/AppDatabaseProvider.h"
 
 #include "Database/DatabaseMigrator.h"
-#include "Database/MivraRuntimeEnvironment.h"
 #include "Database/SyncMetadataAttachment.h"
 
 #include <SQLiteCpp/Database.h>
@@ -10,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace mivra;
@@ -181,7 +181,8 @@ TEST_F(AppDatabaseProviderTest, CorruptionMovesTheLogAsideAndRetriesOnce)
 
 TEST(AppDatabaseProviderPaths, DefaultFilesLiveInTheDataFolder)
 {
-    EXPECT_TRUE(AppDatabaseProvider::defaultDatabasePath().endsWith(QStringLiteral("/mivra-tests.sqlite")));
+    EXPECT_EQ(AppDatabaseProvider::defaultDatabasePath(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/mivra.sqlite"));
     EXPECT_EQ(AppDatabaseProvider::syncMetadataDatabasePath(QStringLiteral("/data/mivra.sqlite")),
               QStringLiteral("/data/.mivra.metadata-iCloud.com.quensal.mivra.sqlite"));
 }
@@ -192,19 +193,6 @@ TEST(AppDatabaseProviderVersion, BuildNumberParsing)
                                                         {"99999999999999999999", 0}, {" 45", 0}};
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(AppDatabaseProvider::VersionStamp::parseBuildNumber(text), expected) << text.toStdString();
-}
-
-TEST(MivraRuntimeEnvironment, RecognisesOurTestExecutablesOnly)
-{
-    QProcessEnvironment empty;
-    EXPECT_FALSE(MivraRuntimeEnvironment::isRunningTests(empty, QStringLiteral("mivra"), {QStringLiteral("mivra")}));
-    QProcessEnvironment marked;
-    marked.insert(QStringLiteral("MIVRA_RUNNING_TESTS"), QString());
-    EXPECT_TRUE(MivraRuntimeEnvironment::isRunningTests(marked, QStringLiteral("mivra"), {}));
-    EXPECT_TRUE(MivraRuntimeEnvironment::isRunningTests(empty, QStringLiteral("data_database_tests"), {}));
-    EXPECT_TRUE(MivraRuntimeEnvironment::isRunningTests(empty, QStringLiteral("runner"),
-                                                        {QStringLiteral("runner"), QStringLiteral("--gtest_filter=X")}));
-    EXPECT_TRUE(MivraRuntimeEnvironment::isRunningTests()); // this very executable
 }
 
 TEST(SyncMetadataAttachment, AttachesThePrivateMetadataFile)
@@ -218,12 +206,14 @@ TEST(SyncMetadataAttachment, AttachesThePrivateMetadataFile)
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sync_metadata.sqlite_master").getInt(), 1);
 }
 
-TEST_F(AppDatabaseProviderTest, SyncMetadataIsNeverAttachedInsideTests)
+TEST_F(AppDatabaseProviderTest, SyncMetadataIsAttachedOnlyWhenSyncIsEnabled)
 {
-    AppDatabaseProvider provider(path, true, firstRelease, {QString(), 1});
-    const int attached = provider.dbPool().read([](SQLite::Database &db) {
-        return db.execAndGet("SELECT count(*) FROM pragma_database_list WHERE name = 'sync_metadata'").getInt();
-    });
-    EXPECT_EQ(attached, 0);
-    EXPECT_FALSE(QFileInfo::exists(AppDatabaseProvider::syncMetadataDatabasePath(path)));
+    for (const bool syncEnabled : {false, true}) {
+        AppDatabaseProvider provider(path, syncEnabled, firstRelease, {QString(), 1});
+        const int attached = provider.dbPool().read([](SQLite::Database &db) {
+            return db.execAndGet("SELECT count(*) FROM pragma_database_list WHERE name = 'sync_metadata'").getInt();
+        });
+        EXPECT_EQ(attached, syncEnabled ? 1 : 0) << syncEnabled;
+        EXPECT_EQ(QFileInfo::exists(AppDatabaseProvider::syncMetadataDatabasePath(path)), syncEnabled) << syncEnabled;
+    }
 }

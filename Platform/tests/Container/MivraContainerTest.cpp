@@ -1,5 +1,6 @@
 #include "Container/MivraContainer.h"
 
+#include "Container/StartupError.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
@@ -9,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
+#include <functional>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -121,6 +127,58 @@ TEST(MivraContainerTest, FailedBuildIsNotCached)
     EXPECT_EQ(flaky.resolve()->id, 2);
 }
 
+TEST(MivraContainerTest, ASlowSharedBuildHoldsUpOnlyTheResolvesOfItsOwnInstance)
+{
+    MivraContainer container;
+    std::latch entered(1);
+    std::latch release(1);
+    const auto slow = container.registration<Database>(QStringLiteral("slow"), Lifetime::shared, [&] {
+        entered.count_down();
+        release.wait();
+        return std::make_shared<Database>(Database{1});
+    });
+    const auto quick = container.registration<Database>(QStringLiteral("quick"), Lifetime::shared,
+                                                        [] { return std::make_shared<Database>(Database{2}); });
+    std::shared_ptr<Database> first;
+    std::shared_ptr<Database> second;
+    std::thread builder([&] { first = slow.resolve(); });
+    entered.wait();
+    std::thread waiter([&] { second = slow.resolve(); });
+
+    EXPECT_EQ(quick.resolve()->id, 2); // while "slow" is still building
+    release.count_down();
+    builder.join();
+    waiter.join();
+    EXPECT_EQ(first, second);
+}
+
+TEST(MivraContainerTest, ASharedBuilderThatNeedsItsOwnInstanceFailsInsteadOfHanging)
+{
+    MivraContainer container;
+    std::function<std::shared_ptr<Database>()> resolveSelf;
+    const auto looping = container.registration<Database>(QStringLiteral("looping"), Lifetime::shared,
+                                                          [&] { return resolveSelf(); });
+    resolveSelf = [&] { return looping.resolve(); };
+    EXPECT_THROW(looping.resolve(), std::logic_error);
+}
+
+TEST(MivraContainerTest, AFailedStartUpPartReachesTheCallerAsAStartupError)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the database's folder should be
+    MivraContainer container(MivraContainer::DatabaseOptions{folder.filePath(QStringLiteral("blocker/mivra.sqlite"))});
+    try {
+        container.database().resolve();
+        FAIL() << "the database opened under a file";
+    } catch (const StartupError &error) {
+        EXPECT_EQ(error.component(), StartupError::Component::database);
+        EXPECT_EQ(error.statement(), QStringLiteral("Failed to initialize database"));
+        EXPECT_TRUE(error.underlying());
+    }
+    EXPECT_THROW(container.setDatabaseOptions({}), std::logic_error);
+}
+
 TEST(MivraContainerTest, MainThreadRegistrationsRefuseOtherThreads)
 {
     Wiring wiring;
@@ -147,11 +205,14 @@ TEST(MivraContainerTest, ProcessWideObjectsAreTheSharedInstances)
     EXPECT_EQ(container.appLogger().resolve().get(), &AppLogger::shared());
 }
 
-TEST(MivraContainerTest, DatabaseRegistrationsShareTheOneProvider)
+TEST(MivraContainerTest, DatabaseRegistrationsShareTheOneProviderAtTheGivenPlace)
 {
-    MivraContainer container;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("practice/mivra.sqlite"));
+    MivraContainer container(MivraContainer::DatabaseOptions{path});
     const auto provider = container.databaseProvider().resolve();
     ASSERT_NE(provider, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(container.databaseProvider().resolve(), provider);
     EXPECT_EQ(container.database().resolve().get(), &provider->dbPool());
     EXPECT_EQ(container.database().resolve(), container.database().resolve());
