@@ -17,6 +17,8 @@ using Case = InsuranceExtractionError::Case;
 const std::pair<QLatin1String, Case> failureMarkers[] = {
     {QLatin1String("command not found"), Case::engineNotInstalled},
     {QLatin1String("no such file"), Case::engineNotInstalled},
+    // Claude signed out: "authentication_failed" with the API error "no_credential".
+    {QLatin1String("no_credential"), Case::notSignedIn},
     {QLatin1String("authentication_failed"), Case::loginExpired},
     {QLatin1String("authentication_error"), Case::loginExpired},
     {QLatin1String("login_expired"), Case::loginExpired},
@@ -39,6 +41,9 @@ const std::pair<QLatin1String, Case> failureMarkers[] = {
     {QLatin1String("plan required"), Case::subscriptionLapsed},
     {QLatin1String("network_error"), Case::offline},
     {QLatin1String("connection_error"), Case::offline},
+    // Codex giving up on an unreachable service.
+    {QLatin1String("stream disconnected"), Case::offline},
+    {QLatin1String("error sending request"), Case::offline},
     {QLatin1String("network"), Case::offline},
     {QLatin1String("offline"), Case::offline},
     {QLatin1String("connection"), Case::offline},
@@ -48,6 +53,13 @@ QString lowerType(const QJsonObject &object)
 {
     const QJsonValue type = object.value(QLatin1String("type"));
     return type.isString() ? type.toString().toLower() : QString();
+}
+
+// Claude's closing "result", Codex's "turn.failed".
+bool isRunVerdict(const QJsonValue &event)
+{
+    const QString type = lowerType(event.toObject());
+    return type == QLatin1String("result") || type == QLatin1String("turn.failed");
 }
 
 } // namespace
@@ -104,7 +116,8 @@ Failure failureInStreamEvent(const QJsonValue &event)
     }
 
     QStringList texts;
-    for (const QLatin1String key : {QLatin1String("error"), QLatin1String("code"), QLatin1String("message")}) {
+    for (const QLatin1String key :
+         {QLatin1String("error"), QLatin1String("api_error"), QLatin1String("code"), QLatin1String("message")}) {
         const QJsonValue value = object.value(key);
         if (value.isString())
             texts.append(value.toString());
@@ -122,11 +135,22 @@ Failure failureInStreamEvent(const QJsonValue &event)
 
 Failure classifyOutput(const QString &output)
 {
+    QList<QJsonValue> events;
     for (const QString &line : outputLines(output)) {
-        if (const std::optional<QJsonValue> event = jsonEvent(line)) {
-            if (const Failure failure = failureInStreamEvent(*event))
+        if (const std::optional<QJsonValue> event = jsonEvent(line))
+            events.append(*event);
+    }
+    // The run's own verdict first: Codex reports every reconnection on the way, and a notice
+    // about a moment's network trouble must not name a failure that was something else.
+    for (const QJsonValue &event : events) {
+        if (isRunVerdict(event)) {
+            if (const Failure failure = failureInStreamEvent(event))
                 return failure;
         }
+    }
+    for (const QJsonValue &event : events) {
+        if (const Failure failure = failureInStreamEvent(event))
+            return failure;
     }
     // Outside the events an underscore spelling is some identifier, not a limit report.
     QString text = output.toLower();

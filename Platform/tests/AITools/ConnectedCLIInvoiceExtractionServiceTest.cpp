@@ -176,6 +176,23 @@ FakeToolBehaviour withStatus(Engine engine, QByteArray output, int exit, QByteAr
     return behaviour;
 }
 
+// A recorded Codex release: its version, and the reading it printed when the reading failed.
+FakeToolBehaviour codexRelease(const QString &release, int readingExit = 1)
+{
+    FakeToolBehaviour behaviour = withReading(Engine::codex, recording(release + QStringLiteral("/reading-offline.out")),
+                                              readingExit, recording(release + QStringLiteral("/reading-offline.err")));
+    behaviour.versionOutput = recording(release + QStringLiteral("/version.out"));
+    return behaviour;
+}
+
+FakeToolBehaviour codexSignedOut(const QString &release)
+{
+    FakeToolBehaviour behaviour =
+        withStatus(Engine::codex, {}, 1, recording(release + QStringLiteral("/login-status-signed-out.err")));
+    behaviour.versionOutput = recording(release + QStringLiteral("/version.out"));
+    return behaviour;
+}
+
 class ExtractionTest : public ::testing::Test, protected ExtractionFixture {};
 
 class ReadingFailureTest : public ::testing::TestWithParam<FailureCase>, protected ExtractionFixture {};
@@ -193,8 +210,17 @@ TEST_P(ReadingFailureTest, ClassifiesOnlyWhatFailed)
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReadingFailureTest,
     ::testing::Values(
-        FailureCase{"ClaudeSignedOut", Engine::claude, withStatus(Engine::claude, R"({"loggedIn":false})", 1), Case::notSignedIn, false},
-        FailureCase{"CodexSignedOut", Engine::codex, withStatus(Engine::codex, "", 1, "Not logged in\n"), Case::notSignedIn, false},
+        FailureCase{"ClaudeSignedOut", Engine::claude,
+                    withStatus(Engine::claude, recording(QStringLiteral("claude-2.1.346/auth-status-signed-out.out")), 1),
+                    Case::notSignedIn, false},
+        FailureCase{"Codex0171SignedOut", Engine::codex, codexSignedOut(QStringLiteral("codex-0.171.0")), Case::notSignedIn, false},
+        FailureCase{"Codex0145SignedOut", Engine::codex, codexSignedOut(QStringLiteral("codex-0.145.0")), Case::notSignedIn, false},
+        // Signed out between the status check and the reading: the reading says so itself.
+        FailureCase{"ClaudeReadingSignedOut", Engine::claude,
+                    withReading(Engine::claude, recording(QStringLiteral("claude-2.1.346/reading-signed-out.out")), 1),
+                    Case::notSignedIn, true},
+        // Reconnection notices on the way, then the service stays out of reach.
+        FailureCase{"Codex0145Unreachable", Engine::codex, codexRelease(QStringLiteral("codex-0.145.0")), Case::offline, true},
         FailureCase{"CodexNotLoggedInDespiteExitZero", Engine::codex, withStatus(Engine::codex, "Not logged in\n", 0),
                     Case::notSignedIn, false},
         FailureCase{"ClaudeRateLimitRejected", Engine::claude,
@@ -245,8 +271,10 @@ TEST_P(ConnectionStatusTest, ReadsVersionThenSignIn)
     const StatusCase c = GetParam();
     FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(c.engine);
     behaviour.versionOutput = c.version;
-    if (!c.status.isEmpty())
+    if (!c.status.isEmpty()) {
         behaviour.statusOutput = c.status;
+        behaviour.statusError.clear();
+    }
     tools.install(c.engine, behaviour);
     EXPECT_EQ(service(c.engine).connectionStatus(), c.expected);
 }
@@ -289,18 +317,19 @@ private:
     std::mutex m_mutex;
 };
 
+// Codex 0.171.0 waits for the network as long as it is left running.
 TEST_F(ExtractionTest, AToolThatNeverAnswersIsOfflineAndIsStopped)
 {
-    FakeToolBehaviour behaviour = withReading(Engine::claude, claudeStream(answerJson()));
+    FakeToolBehaviour behaviour = codexRelease(QStringLiteral("codex-0.171.0"), 0);
     behaviour.readingSleepSeconds = 30;
-    tools.install(Engine::claude, behaviour);
+    tools.install(Engine::codex, behaviour);
     auto runner = std::make_shared<ShortTimeoutRunner>(tools.runner());
-    ConnectedCLIInvoiceExtractionService reader = service(Engine::claude, runner);
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::codex, runner);
 
     EXPECT_EQ(failureOf(reader, tools.writeImage(QStringLiteral("a.jpg"))), Case::offline);
     EXPECT_EQ(runner->requested, (QList<std::chrono::seconds>{std::chrono::seconds(30), std::chrono::seconds(30),
                                                                std::chrono::seconds(300)}));
-    const qint64 pid = tools.recorded(Engine::claude, QStringLiteral("pid")).toLongLong();
+    const qint64 pid = tools.recorded(Engine::codex, QStringLiteral("pid")).toLongLong();
     ASSERT_GT(pid, 0);
     EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
     EXPECT_TRUE(workingFolders().isEmpty());

@@ -11,6 +11,15 @@
 
 namespace mivra {
 
+// What a real tool printed (recordings/README.md says how each was made).
+inline QByteArray recording(const QString &path)
+{
+    QFile file(QStringLiteral(":/recordings/") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no recording %s", qPrintable(path));
+    return file.readAll();
+}
+
 // How a fake tool answers each of its commands. "@NAME@" in the reading's output stands for the
 // one file in its working folder, as a real tool would echo it.
 struct FakeToolBehaviour {
@@ -24,15 +33,19 @@ struct FakeToolBehaviour {
     int readingExit = 0;
     int readingSleepSeconds = 0;
 
+    // The recorded signed-out answers turned positive: a signed-in account's own output is
+    // never recorded.
     static FakeToolBehaviour signedIn(ConnectedInvoiceEngine engine)
     {
         FakeToolBehaviour behaviour;
         if (engine == ConnectedInvoiceEngine::claude) {
-            behaviour.versionOutput = "2.1.346 (Claude Code)\n";
-            behaviour.statusOutput = R"({"loggedIn":true,"authMethod":"claude.ai"})";
+            behaviour.versionOutput = recording(QStringLiteral("claude-2.1.346/version.out"));
+            behaviour.statusOutput = recording(QStringLiteral("claude-2.1.346/auth-status-signed-out.out"))
+                                         .replace(R"("loggedIn": false)", R"("loggedIn": true)")
+                                         .replace(R"("authMethod": "none")", R"("authMethod": "claude.ai")");
         } else {
-            behaviour.versionOutput = "codex-cli 0.171.0\n";
-            behaviour.statusOutput = "Logged in using ChatGPT\n";
+            behaviour.versionOutput = recording(QStringLiteral("codex-0.171.0/version.out"));
+            behaviour.statusError = "Logged in using ChatGPT\n";
         }
         return behaviour;
     }

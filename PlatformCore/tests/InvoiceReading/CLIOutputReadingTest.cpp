@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClassificationCase{"MarkerOrderSignedOutBeforeNetwork", "not logged in because of network issues", Case::notSignedIn},
         ClassificationCase{"MarkerOrderSignInBeforeBilling", "sign in to continue billing", Case::notSignedIn},
         ClassificationCase{"CodexReconnectingIsNoFailure", R"({"type":"error","message":"Reconnecting... 1/5"})", std::nullopt},
+        // The closing verdict names the failure, not a reconnection notice before it.
+        ClassificationCase{"CodexVerdictBeforeNotices",
+                           "{\"type\":\"error\",\"message\":\"Reconnecting... 1/5 (stream disconnected before completion)\"}\n"
+                           "{\"type\":\"turn.failed\",\"error\":{\"message\":\"insufficient_quota\"}}",
+                           Case::subscriptionLapsed},
         ClassificationCase{"NothingToSay", "", std::nullopt}),
     [](const ::testing::TestParamInfo<ClassificationCase> &info) { return std::string(info.param.name); });
 
