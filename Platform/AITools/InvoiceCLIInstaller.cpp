@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -16,6 +15,9 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace mivra {
 
@@ -30,6 +32,7 @@ struct PinnedBinary {
     const char *architecture;
     const char *tarballPath;
     const char *integrity;
+    const char *executable;
 };
 
 struct PinnedRelease {
@@ -39,23 +42,27 @@ struct PinnedRelease {
 };
 
 // The releases this build was checked against, with the registry's published integrity of each
-// binary package.
+// binary package and where the executable lies inside it.
 const PinnedRelease &pinnedRelease(ConnectedInvoiceEngine engine)
 {
     static const PinnedRelease codex{
         "@openai/codex",
         "0.171.0",
         {{"x86_64", "@openai/codex/-/codex-0.171.0-linux-x64.tgz",
-          "sha512-l66NZkQgdk2C3pbcfULDz42yEUB581MVA6I+Y43Wp4OIqEy73HCdmZ0GTjeAHY2ycuH4N00d9VsLrwT1jxshTw=="},
+          "sha512-l66NZkQgdk2C3pbcfULDz42yEUB581MVA6I+Y43Wp4OIqEy73HCdmZ0GTjeAHY2ycuH4N00d9VsLrwT1jxshTw==",
+          "package/vendor/x86_64-unknown-linux-musl/bin/codex"},
          {"arm64", "@openai/codex/-/codex-0.171.0-linux-arm64.tgz",
-          "sha512-9z17t4bbUJ9UCIb49O4PoA+ki+45q3rd8nZ8PeH6sYnlKkBld/Xpo/OS3h3Ti954+foshX4o7k5TCU8N7zzqQA=="}}};
+          "sha512-9z17t4bbUJ9UCIb49O4PoA+ki+45q3rd8nZ8PeH6sYnlKkBld/Xpo/OS3h3Ti954+foshX4o7k5TCU8N7zzqQA==",
+          "package/vendor/aarch64-unknown-linux-musl/bin/codex"}}};
     static const PinnedRelease claude{
         "@anthropic-ai/claude-code",
         "2.1.346",
         {{"x86_64", "@anthropic-ai/claude-code-linux-x64/-/claude-code-linux-x64-2.1.346.tgz",
-          "sha512-Q6rFxBhRL4snF1iEsAVkDXGYQbSEDjgkbDmmtCBhFHYt1N3v0k7AB0R6MZFbqkUBvRclX5RD9lDNfYMqrPrM8w=="},
+          "sha512-Q6rFxBhRL4snF1iEsAVkDXGYQbSEDjgkbDmmtCBhFHYt1N3v0k7AB0R6MZFbqkUBvRclX5RD9lDNfYMqrPrM8w==",
+          "package/claude"},
          {"arm64", "@anthropic-ai/claude-code-linux-arm64/-/claude-code-linux-arm64-2.1.346.tgz",
-          "sha512-iQs5/P0ZcPgI3pkT8wN3m1eQFGrIO9YotOAGJic7Zsx5YNJzMxi2oBroNsj1SJgcY7f2nyQeDj5T/qaYw+lYcA=="}}};
+          "sha512-iQs5/P0ZcPgI3pkT8wN3m1eQFGrIO9YotOAGJic7Zsx5YNJzMxi2oBroNsj1SJgcY7f2nyQeDj5T/qaYw+lYcA==",
+          "package/claude"}}};
     return engine == ConnectedInvoiceEngine::codex ? codex : claude;
 }
 
@@ -95,23 +102,9 @@ ConnectedInvoiceEngineStatus checkStatus(ConnectedInvoiceEngine engine)
     return service.connectionStatus();
 }
 
-// The one regular file of the unpacked package named like the command (the largest, should the
-// package carry a second one).
-std::optional<QString> findExecutable(const QString &folder, const QString &command)
+[[noreturn]] void failInstallation()
 {
-    std::optional<QString> found;
-    qint64 foundSize = -1;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry(entries.next());
-        if (entry.isSymLink() || entry.fileName() != command)
-            continue;
-        if (entry.size() > foundSize) {
-            found = entry.filePath();
-            foundSize = entry.size();
-        }
-    }
-    return found;
+    throw InvoiceCLIInstallationError(Case::installFailed);
 }
 
 } // namespace
@@ -157,11 +150,12 @@ InvoiceCLIPackage InvoiceCLIInstaller::pinnedPackage(ConnectedInvoiceEngine engi
 {
     const PinnedRelease &release = pinnedRelease(engine);
     InvoiceCLIPackage package{QString::fromLatin1(release.name), QString::fromLatin1(release.version),
-                              toText(engine), {}, {}};
+                              toText(engine), {}, {}, {}};
     for (const PinnedBinary &binary : release.binaries) {
         if (architecture == QLatin1String(binary.architecture)) {
             package.tarballPath = QString::fromLatin1(binary.tarballPath);
             package.integrity = binary.integrity;
+            package.executableInPackage = QString::fromLatin1(binary.executable);
         }
     }
     return package;
@@ -204,10 +198,13 @@ void InvoiceCLIInstaller::installWithNpm(const InvoiceCLIPackage &package, const
     if (!QDir().mkpath(m_environment.toolFolder))
         throw InvoiceCLIInstallationError(Case::installFailed);
     // The exact version from the registry the doctor's npm trusts; npm checks each package's
-    // integrity itself.
+    // integrity itself. npm 12 runs no install script unless told to, and Claude's puts its
+    // native binary in place: only the pinned package's own script is allowed (older npm
+    // ignores the setting and runs it anyway).
     m_environment.runner->run({m_environment.npmExecutable,
                                {QStringLiteral("install"), QStringLiteral("--global"), QStringLiteral("--prefix"),
                                 m_environment.toolFolder, QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
+                                QStringLiteral("--allow-scripts=") + package.name,
                                 package.name + QLatin1Char('@') + package.version},
                                std::nullopt,
                                npmTimeout,
@@ -216,40 +213,77 @@ void InvoiceCLIInstaller::installWithNpm(const InvoiceCLIPackage &package, const
 
 void InvoiceCLIInstaller::installFromRegistry(const InvoiceCLIPackage &package, const CLIRunCancellation &cancellation)
 {
-    if (package.tarballPath.isEmpty())
-        throw InvoiceCLIInstallationError(Case::installFailed); // no binary pinned for this processor
+    if (package.tarballPath.isEmpty() || package.executableInPackage.isEmpty())
+        failInstallation(); // no binary pinned for this processor
     const QByteArray archive = m_environment.download(m_environment.registry.resolved(QUrl(package.tarballPath)));
     if (integrityOf(archive) != package.integrity)
         throw InvoiceCLIInstallationError(Case::verificationFailed); // nothing written yet
 
     const QDir tools(m_environment.toolFolder);
-    if (!tools.mkpath(QStringLiteral("bin")))
-        throw InvoiceCLIInstallationError(Case::installFailed);
+    if (!tools.mkpath(QStringLiteral("packages")))
+        failInstallation();
     const QString work = tools.filePath(QStringLiteral(".install-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     const auto cleanUp = qScopeGuard([work] { QDir(work).removeRecursively(); });
     if (!QDir().mkpath(work))
-        throw InvoiceCLIInstallationError(Case::installFailed);
-    const QString archivePath = QDir(work).filePath(QStringLiteral("package.tgz"));
+        failInstallation();
+    const QString unpacked = QDir(work).filePath(QStringLiteral("unpacked"));
+    unpack(archive, unpacked, cancellation);
+    linkExecutable(package, unpacked, work);
+}
+
+void InvoiceCLIInstaller::unpack(const QByteArray &archive, const QString &folder, const CLIRunCancellation &cancellation)
+{
+    const QString archivePath = folder + QStringLiteral(".tgz");
     QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit())
-        throw InvoiceCLIInstallationError(Case::installFailed);
-    const QString unpacked = QDir(work).filePath(QStringLiteral("package"));
-    QDir().mkpath(unpacked);
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit() || !QDir().mkpath(folder))
+        failInstallation();
     m_environment.runner->run({QStringLiteral("/usr/bin/tar"),
-                               {QStringLiteral("-xzf"), archivePath, QStringLiteral("-C"), unpacked,
+                               {QStringLiteral("-xzf"), archivePath, QStringLiteral("-C"), folder,
                                 QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions")},
                                std::nullopt,
                                unpackTimeout,
                                cancellation});
+}
 
-    const std::optional<QString> executable = findExecutable(unpacked, package.command);
-    if (!executable)
-        throw InvoiceCLIInstallationError(Case::installFailed);
-    const QString target = tools.filePath(QStringLiteral("bin/") + package.command);
-    QFile::remove(target);
-    if (!QFile::copy(*executable, target)
-        || !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        throw InvoiceCLIInstallationError(Case::installFailed);
+void InvoiceCLIInstaller::linkExecutable(const InvoiceCLIPackage &package, const QString &unpacked, const QString &work)
+{
+    // "package/vendor/.../bin/codex": the package's top folder, and the executable within it.
+    const QString top = package.executableInPackage.section(QLatin1Char('/'), 0, 0);
+    const QString inside = package.executableInPackage.section(QLatin1Char('/'), 1);
+    const QString unpackedTop = QDir(unpacked).filePath(top);
+    const QFileInfo executable(QDir(unpackedTop).filePath(inside));
+    // Only a regular file really inside the package; a link could point anywhere.
+    if (inside.isEmpty() || !executable.isFile() || executable.isSymLink()
+        || !executable.canonicalFilePath().startsWith(QFileInfo(unpackedTop).canonicalFilePath() + QLatin1Char('/'))
+        || !QFile::setPermissions(executable.filePath(),
+                                  executable.permissions() | QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+        failInstallation();
+
+    const QDir tools(m_environment.toolFolder);
+    const QString release = package.command + QLatin1Char('-') + package.version;
+    const QString destination = tools.filePath(QStringLiteral("packages/") + release);
+    // A copy already there (a repaired install) goes with the work folder; a tool running from
+    // it keeps its open files.
+    if (QFileInfo::exists(destination) && !QDir().rename(destination, QDir(work).filePath(QStringLiteral("replaced"))))
+        failInstallation();
+    if (!QDir().rename(unpackedTop, destination))
+        failInstallation();
+
+    // Outside npm's bin folder, which npm will not write over; replaced in one step.
+    const QString link = tools.filePath(package.command);
+    const QString newLink = QDir(work).filePath(QStringLiteral("link"));
+    const QByteArray target = QFile::encodeName(QStringLiteral("packages/") + release + QLatin1Char('/') + inside);
+    if (::symlink(target.constData(), QFile::encodeName(newLink).constData()) != 0
+        || ::rename(QFile::encodeName(newLink).constData(), QFile::encodeName(link).constData()) != 0)
+        failInstallation();
+
+    // Earlier releases of the same tool.
+    const QStringList earlier = QDir(tools.filePath(QStringLiteral("packages")))
+                                    .entryList({package.command + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &folder : earlier) {
+        if (folder != release)
+            QDir(tools.filePath(QStringLiteral("packages/") + folder)).removeRecursively();
+    }
 }
 
 } // namespace mivra

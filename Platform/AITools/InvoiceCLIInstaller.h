@@ -40,14 +40,18 @@ struct InvoiceCLIPackage {
     QString command;  // "codex"
     QString tarballPath;       // below the registry; empty when no binary is pinned for this processor
     QByteArray integrity;      // "sha512-<base64>"
+    // The executable inside the tarball. It stays beside the files the package brings with it
+    // (Codex finds its sandbox helper next to itself), so the package is kept whole.
+    QString executableInPackage; // "package/vendor/x86_64-unknown-linux-musl/bin/codex"
 };
 
-// Installs the doctor's AI tools into the application's own tool folder (first on the search
-// path of every tool run), without a terminal: with npm, `npm install -g --prefix <tool folder>`
-// of the pinned version; without npm, the pinned binary package downloaded from the registry,
-// its SHA-512 checked against the pinned integrity, and the one executable taken out of it.
-// Nothing downloaded is run before it was checked, and no script is piped into a shell.
-// Blocks while it works: call it off the GUI thread.
+// Installs the doctor's AI tools into the application's own tool folder (on the search path of
+// every tool run before the system's), without a terminal: with npm, `npm install -g --prefix
+// <tool folder>` of the pinned version (npm links it into <tool folder>/bin); without npm, the
+// pinned binary package downloaded from the registry, its SHA-512 checked against the pinned
+// integrity, unpacked whole into <tool folder>/packages/<command>-<version> and linked as
+// <tool folder>/<command>, out of npm's way. Nothing downloaded is run before it was checked,
+// and no script is piped into a shell. Blocks while it works: call it off the GUI thread.
 class InvoiceCLIInstaller
 {
 public:
@@ -86,6 +90,8 @@ public:
 private:
     void installWithNpm(const InvoiceCLIPackage &package, const CLIRunCancellation &cancellation);
     void installFromRegistry(const InvoiceCLIPackage &package, const CLIRunCancellation &cancellation);
+    void unpack(const QByteArray &archive, const QString &folder, const CLIRunCancellation &cancellation);
+    void linkExecutable(const InvoiceCLIPackage &package, const QString &unpackedPackage, const QString &work);
 
     Environment m_environment;
 };
