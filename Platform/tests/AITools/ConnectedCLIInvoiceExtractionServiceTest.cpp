@@ -150,6 +150,44 @@ TEST_P(EngineReadingTest, TheLaterOfTwoAnswersWins)
 INSTANTIATE_TEST_SUITE_P(Engines, EngineReadingTest, ::testing::Values(Engine::claude, Engine::codex),
                          [](const ::testing::TestParamInfo<Engine> &info) { return toText(info.param).toStdString(); });
 
+struct RecordedReading {
+    const char *name;
+    Engine engine;
+    const char *release;
+    const char *stream;
+};
+
+class RecordedReadingTest : public ::testing::TestWithParam<RecordedReading>, protected ExtractionFixture {};
+
+// The streams the real tools print around an answer.
+TEST_P(RecordedReadingTest, FindsTheAnswer)
+{
+    const RecordedReading c = GetParam();
+    const QString release = QString::fromLatin1(c.release);
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(c.engine);
+    behaviour.versionOutput = recording(release + QStringLiteral("/version.out"));
+    behaviour.readingOutput = recording(release + QLatin1Char('/') + QString::fromLatin1(c.stream));
+    tools.install(c.engine, behaviour);
+    ConnectedCLIInvoiceExtractionService reader = service(c.engine);
+
+    const InsuranceExtractionResult result = reader.extract(tools.writeImage(QStringLiteral("a.jpg")));
+
+    EXPECT_EQ(result.insurer, QStringLiteral("ARS Ejemplo"));
+    EXPECT_EQ(result.memberId, QStringLiteral("000000000"));
+    EXPECT_EQ(result.amountClaimed, 1500.0);
+    EXPECT_EQ(result.serviceDate, QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, RecordedReadingTest,
+    ::testing::Values(RecordedReading{"Claude2_1_346", Engine::claude, "claude-2.1.346", "reading-answer.out"},
+                      // The model asked to run a command first; the tool refused and the answer followed.
+                      RecordedReading{"Claude2_1_346CommandRefused", Engine::claude, "claude-2.1.346",
+                                      "reading-command-refused.out"},
+                      RecordedReading{"Codex0_171_0", Engine::codex, "codex-0.171.0", "reading-answer.out"},
+                      RecordedReading{"Codex0_145_0", Engine::codex, "codex-0.145.0", "reading-answer.out"}),
+    [](const ::testing::TestParamInfo<RecordedReading> &info) { return std::string(info.param.name); });
+
 struct FailureCase {
     const char *name;
     Engine engine;
