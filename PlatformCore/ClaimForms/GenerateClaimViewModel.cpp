@@ -1,5 +1,6 @@
 #include "ClaimForms/GenerateClaimViewModel.h"
 
+#include "Async/BackgroundCall.h"
 #include "ClaimForms/InsurerFormTemplateStore.h"
 #include "Domain/FoldedQuery.h"
 #include "Files/ContentType.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -222,7 +222,7 @@ QFuture<void> GenerateClaimViewModel::loadProfile()
         return readyFuture();
     m_profileLoading = true;
     const auto repository = m_collaborators.profileRepository;
-    return QtConcurrent::run([repository] {
+    return runInBackground(this, [repository] {
                ProfileRead read;
                try {
                    read.profile = repository->fetch();
@@ -230,8 +230,7 @@ QFuture<void> GenerateClaimViewModel::loadProfile()
                    read.failed = true;
                }
                return read;
-           })
-        .then(this, [this](const ProfileRead &read) {
+           }, [this](const ProfileRead &read) {
             m_profileLoading = false;
             m_profileReadFailed = read.failed;
             if (read.failed) {
@@ -282,7 +281,7 @@ QFuture<void> GenerateClaimViewModel::restoreSavedForm()
         return readyFuture();
     const auto repository = m_collaborators.invoiceRepository;
     const QUuid visitId = m_visit.id;
-    return QtConcurrent::run([repository, visitId] {
+    return runInBackground(this, [repository, visitId] {
                InvoicesRead read;
                try {
                    read.invoices = repository->fetchByLinkedVisitID(visitId);
@@ -290,8 +289,7 @@ QFuture<void> GenerateClaimViewModel::restoreSavedForm()
                    // A failed read counts as nothing saved.
                }
                return read;
-           })
-        .then(this, [this](const InvoicesRead &read) {
+           }, [this](const InvoicesRead &read) {
             if (m_savedInvoiceId)
                 return;
             const InsuranceInvoice *chosen = nullptr;
@@ -902,7 +900,7 @@ QFuture<bool> GenerateClaimViewModel::save(const QByteArray &pdfData)
         visit.insurer = m_insurer;
         job.visitWithInsurer = visit;
     }
-    return QtConcurrent::run([job] { return runSave(job); }).then(this, [this](const SaveOutcome &outcome) {
+    return runInBackground(this, [job] { return runSave(job); }, [this](const SaveOutcome &outcome) {
         if (outcome.savedInvoiceId)
             setSavedInvoiceId(outcome.savedInvoiceId);
         if (outcome.error)

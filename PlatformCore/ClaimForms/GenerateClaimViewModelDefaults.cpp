@@ -2,6 +2,7 @@
 // stored patient and profile, and kept as their defaults.
 #include "ClaimForms/GenerateClaimViewModel.h"
 
+#include "Async/BackgroundCall.h"
 #include "ClaimForms/TranslatableText.h"
 #include "Domain/FoldedQuery.h"
 #include "Infrastructure/AppError.h"
@@ -9,7 +10,6 @@
 #include "Repositories/ProviderProfileRepository.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace mivra {
 
@@ -183,7 +183,7 @@ QFuture<bool> GenerateClaimViewModel::saveAsDefaults()
         return QtFuture::makeReadyFuture(true);
     const auto patients = m_collaborators.patientRepository;
     const auto profiles = m_collaborators.profileRepository;
-    return QtConcurrent::run([patients, profiles, patientToWrite, profileToWrite] {
+    return runInBackground(this, [patients, profiles, patientToWrite, profileToWrite] {
                DefaultsWrite result;
                try {
                    if (patientToWrite)
@@ -194,8 +194,7 @@ QFuture<bool> GenerateClaimViewModel::saveAsDefaults()
                    result.error = AppError::localizedDescription(std::current_exception());
                }
                return result;
-           })
-        .then(this, [this, profileToWrite](const DefaultsWrite &result) {
+           }, [this, profileToWrite](const DefaultsWrite &result) {
             if (result.error) {
                 setErrorMessage(result.error);
                 return false;

@@ -1,6 +1,7 @@
 #include "ClaimReports/ClaimSummaryViewModel.h"
 
-#include "ClaimReports/BackgroundCall.h"
+#include "Async/BackgroundCall.h"
+#include "Async/ErrorState.h"
 #include "ClaimReports/ClaimCalendar.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/PrintfFormat.h"
@@ -157,13 +158,11 @@ void ClaimSummaryViewModel::recomputeSummaries()
 QFuture<void> ClaimSummaryViewModel::load()
 {
     setIsLoading(true);
-    const quint64 generation = ++m_loadGeneration;
     struct Loaded {
         QList<InsuranceInvoice> invoices;
         QList<ClaimReport> reports;
     };
-    return runInBackground(
-        this,
+    return m_load.run(
         [invoices = m_invoiceRepository, reports = m_claimReportRepository] {
             Loaded loaded;
             try {
@@ -173,10 +172,7 @@ QFuture<void> ClaimSummaryViewModel::load()
             loaded.reports = reportsOrNone(*reports);
             return loaded;
         },
-        [this, generation](QFuture<Loaded> done) {
-            if (generation != m_loadGeneration)
-                return; // a newer load supersedes this one
-            const Loaded loaded = done.result();
+        [this](const Loaded &loaded) {
             QList<ClaimLine> lines;
             lines.reserve(loaded.invoices.size());
             for (const InsuranceInvoice &invoice : loaded.invoices)
@@ -184,7 +180,8 @@ QFuture<void> ClaimSummaryViewModel::load()
             setAllClaims(lines);
             setAllReports(loaded.reports);
             setIsLoading(false);
-        });
+        },
+        [this](const ErrorState &) { setIsLoading(false); });
 }
 
 QList<ClaimLine> ClaimSummaryViewModel::completeClaims(const QString &insurer) const

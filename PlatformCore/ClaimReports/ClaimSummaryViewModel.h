@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "ClaimReports/ClaimSummaries.h"
 #include "Domain/ClaimReport.h"
 
@@ -64,6 +65,7 @@ public:
     void setAllReports(const QList<ClaimReport> &reports);
 
     // Reads every invoice and report again; a failed read leaves that list empty, without message.
+    // A newer load drops the result of an older one (its future ends canceled).
     QFuture<void> load();
     // The window's summaries from the claims held now; the reports play no part.
     void recomputeSummaries();
@@ -76,6 +78,9 @@ public:
     QList<CategoryTotal> categoryTotals(const QString &insurer) const;
     // One row per insurer and month over all claims and reports, newest month first.
     QList<ClaimPeriodSummary> periodSummaries() const;
+
+    // Each write below reports its own outcome, none replaces another; nothing is applied, and
+    // the future ends canceled, once the view model is gone.
 
     // Reports the insurer's claims of rangeStart's month: refused, writing nothing, while any of
     // its claims in the window is blocked. A failure becomes errorMessage. Reads the reports again.
@@ -118,7 +123,7 @@ private:
     QString m_errorMessage;
     QList<ClaimLine> m_allClaims;
     QList<ClaimReport> m_allReports;
-    quint64 m_loadGeneration = 0;
+    AsyncCall m_load{this};
 };
 
 } // namespace mivra

@@ -1,6 +1,6 @@
 #include "ClaimReports/SettlementDeskViewModel.h"
 
-#include "ClaimReports/BackgroundCall.h"
+#include "Async/ErrorState.h"
 #include "ClaimReports/ClaimCalendar.h"
 #include "ClaimReports/SettlementDeskOrdering.h"
 #include "Infrastructure/AppError.h"
@@ -122,8 +122,7 @@ QFuture<void> SettlementDeskViewModel::load()
         std::optional<QList<ClaimReport>> reports;
         std::exception_ptr firstError;
     };
-    return runInBackground(
-        this,
+    return m_load.run(
         [invoices = m_invoiceRepository, reports = m_claimReportRepository] {
             Loaded loaded;
             try {
@@ -139,13 +138,16 @@ QFuture<void> SettlementDeskViewModel::load()
             }
             return loaded;
         },
-        [this](QFuture<Loaded> done) {
-            const Loaded loaded = done.result();
+        [this](const Loaded &loaded) {
             if (loaded.invoices)
                 setInvoices(*loaded.invoices);
             if (loaded.reports)
                 setReports(*loaded.reports);
             setErrorMessage(loaded.firstError ? AppError::localizedDescription(loaded.firstError) : QString());
+            setIsLoading(false);
+        },
+        [this](const ErrorState &error) {
+            setErrorMessage(error.description);
             setIsLoading(false);
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "ClaimReports/AttentionShelf.h"
 #include "ClaimReports/Ledger.h"
 #include "Domain/ClaimReport.h"
@@ -80,7 +81,8 @@ public:
     const QList<LedgerRow> &allLedgerRows() const { return m_allLedgerRows; }
 
     // Fetches invoices and reports once. A failed fetch keeps its list and shows its error (the
-    // invoices' when both fail); a successful load clears an earlier error.
+    // invoices' when both fail); a successful load clears an earlier error. A newer load drops the
+    // result of an older one (its future ends canceled), as does the view model's destruction.
     QFuture<void> load();
     // Follows both repositories until stopObserving() or destruction; every delivered list is
     // assigned (which recomputes) and ends the loading state.
@@ -137,6 +139,7 @@ private:
     QList<LedgerRow> m_ledgerAwaitingEarlierRows;
     MoneyInFlightTotals m_railTotals;
     QList<LedgerRow> m_allLedgerRows;
+    AsyncCall m_load{this};
 };
 
 } // namespace mivra

@@ -1,6 +1,6 @@
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 
-#include "ClaimReports/BackgroundCall.h"
+#include "Async/BackgroundCall.h"
 #include "Clinical/PatientNameMatcher.h"
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"

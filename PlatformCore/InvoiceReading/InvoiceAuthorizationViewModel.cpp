@@ -1,6 +1,6 @@
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 
-#include "ClaimReports/BackgroundCall.h"
+#include "Async/BackgroundCall.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
 #include "InvoiceReading/InsuranceExtraction.h"

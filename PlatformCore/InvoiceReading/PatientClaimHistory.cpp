@@ -1,6 +1,6 @@
 #include "InvoiceReading/PatientClaimHistory.h"
 
-#include "ClaimReports/BackgroundCall.h"
+#include "Async/BackgroundCall.h"
 #include "Domain/Calendar.h"
 #include "Repositories/ClaimReportRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"

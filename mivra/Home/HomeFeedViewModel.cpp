@@ -1,5 +1,6 @@
 #include "Home/HomeFeedViewModel.h"
 
+#include "Async/BackgroundCall.h"
 #include "Async/ErrorState.h"
 #include "Domain/FoldedQuery.h"
 #include "Domain/InsuranceInvoice.h"
@@ -385,16 +386,19 @@ void HomeFeedViewModel::decodePendingProse()
     m_proseRequests.clear();
     if (wanted.isEmpty())
         return;
-    QtConcurrent::run([wanted] {
-        QList<std::pair<VisitFeedItem, QString>> decoded;
-        for (const VisitFeedItem &item : wanted)
-            decoded.append({item, VisitProseCache::shared().prose(item)});
-        return decoded;
-    }).then(this, [this](QList<std::pair<VisitFeedItem, QString>> decoded) {
-        storeProse(decoded);
-        if (isSearching())
-            rebuildRows();
-    });
+    runInBackground(
+        this,
+        [wanted] {
+            QList<std::pair<VisitFeedItem, QString>> decoded;
+            for (const VisitFeedItem &item : wanted)
+                decoded.append({item, VisitProseCache::shared().prose(item)});
+            return decoded;
+        },
+        [this](const QList<std::pair<VisitFeedItem, QString>> &decoded) {
+            storeProse(decoded);
+            if (isSearching())
+                rebuildRows();
+        });
 }
 
 void HomeFeedViewModel::storeProse(const QList<std::pair<VisitFeedItem, QString>> &decoded)
@@ -511,16 +515,19 @@ void HomeFeedViewModel::openVisit(const QString &visitId)
     const std::optional<QUuid> id = Uuid::fromText(visitId);
     if (!id || !m_services.eventBus)
         return;
-    QtConcurrent::run([visits = m_services.visits, id = *id]() -> std::optional<Visit> {
-        try {
-            return visits->fetch(id);
-        } catch (...) {
-            return std::nullopt; // a failed look-up opens nothing
-        }
-    }).then(this, [this](std::optional<Visit> visit) {
-        if (visit)
-            m_services.eventBus->send(AppEvent::visitSelected(*visit));
-    });
+    runInBackground(
+        this,
+        [visits = m_services.visits, id = *id]() -> std::optional<Visit> {
+            try {
+                return visits->fetch(id);
+            } catch (...) {
+                return std::nullopt; // a failed look-up opens nothing
+            }
+        },
+        [this](const std::optional<Visit> &visit) {
+            if (visit)
+                m_services.eventBus->send(AppEvent::visitSelected(*visit));
+        });
 }
 
 // Claim observation of the days on screen

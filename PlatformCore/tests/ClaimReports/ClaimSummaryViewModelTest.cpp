@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <latch>
+
 namespace mivra::test {
 namespace {
 
@@ -185,6 +189,44 @@ TEST_F(ClaimSummaryViewModelTest, AFailedPaymentSaveIsReported)
     EXPECT_FALSE(settle(model->savePayment(humano, ClaimReportStatus::paid, 1500, std::nullopt)).result());
     EXPECT_EQ(model->errorMessage(), QStringLiteral("The payment could not be saved: database is locked"));
     EXPECT_FALSE(model->existingReport(humano));
+}
+
+TEST_F(ClaimSummaryViewModelTest, ANewerLoadDropsTheOlderOnesResult)
+{
+    std::latch gate(1);
+    reports->gate = &gate;
+    const QFuture<void> older = model->load();
+    addInvoice(1500, local(9, 3));
+    const QFuture<void> newer = model->load();
+    gate.count_down();
+
+    settle(newer);
+    settle(older);
+    EXPECT_TRUE(older.isCanceled());
+    EXPECT_FALSE(newer.isCanceled());
+    EXPECT_EQ(model->allClaims().size(), 1);
+    EXPECT_FALSE(model->isLoading());
+}
+
+TEST_F(ClaimSummaryViewModelTest, AViewModelGoneBeforeItsCallsFinishIsHandedNothing)
+{
+    addInvoice(1500, local(9, 3));
+    load();
+    std::latch gate(1);
+    reports->gate = &gate;
+    const QFuture<void> loading = model->load();
+    const QFuture<bool> saving = model->savePayment(humano, ClaimReportStatus::paid, 1500, std::nullopt);
+    model.reset();
+    gate.count_down();
+
+    settle(loading);
+    settle(saving);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(loading.isCanceled());
+    EXPECT_TRUE(saving.isCanceled());
+    // The write itself was made; only its outcome had nobody left to go to.
+    reports->gate = nullptr;
+    EXPECT_EQ(reports->fetchAll().value(0).status, ClaimReportStatus::paid);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <latch>
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +36,8 @@ public:
 
     bool failFetch = false;
     bool failUpdateStatus = false;
+    // When set, every read and write first waits here (on the worker's thread) until it opens.
+    std::latch *gate = nullptr;
 
     void save(const ClaimReport &report, bool touchingUpdatedAt) override { m_stored->save(report, touchingUpdatedAt); }
     void update(const ClaimReport &report) override { m_stored->update(report); }
@@ -44,6 +47,7 @@ public:
     }
     QList<ClaimReport> fetchAll() const override
     {
+        passGate();
         if (failFetch)
             throw std::runtime_error("disk I/O error");
         return m_stored->fetchAll();
@@ -60,12 +64,19 @@ public:
     }
     void updateStatus(const ClaimReport &report) override
     {
+        passGate();
         if (failUpdateStatus)
             throw std::runtime_error("database is locked");
         m_stored->updateStatus(report);
     }
 
 private:
+    void passGate() const
+    {
+        if (gate)
+            gate->wait();
+    }
+
     std::shared_ptr<ClaimReportRepository> m_stored;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Async/BackgroundCall.h"
 #include "Async/ErrorState.h"
 
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -35,6 +35,10 @@ namespace mivra {
 // `work` is logged safely and reaches `onError` as an ErrorState; an `onError` that takes a
 // std::exception_ptr gets the exception itself instead, unlogged, to log and word it its own way.
 //
+// `run` returns a future of what `onResult` (or `onError`, which must then return the same type)
+// returned; it ends canceled when the call is dropped, whether stale, cancelled or orphaned, so a
+// caller may await it either way.
+//
 // Create, run and cancel on the owner's thread only.
 class AsyncCall
 {
@@ -48,11 +52,14 @@ public:
     AsyncCall &operator=(const AsyncCall &) = delete;
 
     template <typename Work, typename OnResult, typename OnError>
-    void run(Work work, OnResult onResult, OnError onError)
+    auto run(Work work, OnResult onResult, OnError onError)
     {
         using T = std::invoke_result_t<Work &>;
         using Outcome = std::conditional_t<std::is_void_v<T>, std::variant<std::monostate, std::exception_ptr>,
                                            std::variant<std::monostate, std::exception_ptr, T>>;
+        // What `onResult` returns: the value type of the future `run` returns.
+        using R = typename std::conditional_t<std::is_void_v<T>, std::invoke_result<OnResult &>,
+                                              std::invoke_result<OnResult &, T>>::type;
         const quint64 generation = ++m_generations->started;
         QFuture<Outcome> future = QtConcurrent::run(m_pool, [work = std::move(work)]() mutable -> Outcome {
             try {
@@ -66,29 +73,32 @@ public:
                 return Outcome(std::in_place_index<1>, std::current_exception());
             }
         });
-        // The watcher lives on the owner's thread as its child: it reports there, and not at all
-        // once the owner is gone.
-        auto *watcher = new QFutureWatcher<Outcome>(m_owner);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, m_owner,
-                         [watcher, generations = m_generations, generation, onResult = std::move(onResult),
-                          onError = std::move(onError)]() mutable {
-                             watcher->deleteLater();
-                             if (generation != generations->started)
-                                 return; // a newer call (or a cancel) replaced this one
-                             generations->finished = generation;
-                             Outcome outcome = watcher->result();
-                             if (const auto *error = std::get_if<1>(&outcome)) {
-                                 if constexpr (std::is_invocable_v<OnError &, std::exception_ptr>)
-                                     onError(*error);
-                                 else
-                                     onError(ErrorState::from(*error));
-                             } else if constexpr (std::is_void_v<T>) {
-                                 onResult();
-                             } else {
-                                 onResult(std::move(std::get<2>(outcome)));
-                             }
-                         });
-        watcher->setFuture(future);
+        return deliverOnOwnerThread<R>(
+            m_owner, std::move(future),
+            [generations = m_generations, generation, onResult = std::move(onResult),
+             onError = std::move(onError)](QFuture<Outcome> done, QPromise<R> &promise) mutable {
+                if (generation != generations->started)
+                    return; // a newer call (or a cancel) replaced this one
+                generations->finished = generation;
+                Outcome outcome = done.result();
+                const auto handle = [&]() -> R {
+                    if (const auto *error = std::get_if<1>(&outcome)) {
+                        if constexpr (std::is_invocable_v<OnError &, std::exception_ptr>)
+                            return static_cast<R>(onError(*error));
+                        else
+                            return static_cast<R>(onError(ErrorState::from(*error)));
+                    } else if constexpr (std::is_void_v<T>) {
+                        return onResult();
+                    } else {
+                        return onResult(std::move(std::get<2>(outcome)));
+                    }
+                };
+                if constexpr (std::is_void_v<R>)
+                    handle();
+                else
+                    promise.addResult(handle());
+                promise.finish();
+            });
     }
 
     // Drops the result of every call in flight.

@@ -92,25 +92,73 @@ TEST_F(AsyncCallTest, AnErrorHandlerThatTakesTheExceptionGetsItUnchanged)
     EXPECT_THROW(std::rethrow_exception(caught), AppError);
 }
 
+TEST_F(AsyncCallTest, TheReturnedFutureCarriesWhatTheHandlerGaveOrEndsCanceledWhenDropped)
+{
+    const QFuture<QString> stale = call.run([] { return 1; }, [](int) { return QStringLiteral("stale"); },
+                                            [](const ErrorState &) { return QStringLiteral("error"); });
+    const QFuture<QString> current = call.run([] { return 2; }, [](int value) { return QString::number(value); },
+                                              [](const ErrorState &) { return QStringLiteral("error"); });
+    const QFuture<QString> failed = AsyncCall(owner.get()).run(
+        []() -> int { throw std::runtime_error("disk gone"); }, [](int) { return QStringLiteral("value"); },
+        [](ErrorState error) { return error.description; });
+    ASSERT_TRUE(waitUntil([&] { return stale.isFinished() && current.isFinished() && failed.isFinished(); }));
+    EXPECT_TRUE(stale.isCanceled());
+    EXPECT_EQ(current.result(), QStringLiteral("2"));
+    EXPECT_EQ(failed.result(), QStringLiteral("disk gone"));
+}
+
 TEST_F(AsyncCallTest, NothingArrivesAfterCancelOrOnceTheOwnerIsGone)
 {
     int deliveries = 0;
-    call.run([] { return 1; }, [&](int) { ++deliveries; }, [&](const ErrorState &) { ++deliveries; });
+    const QFuture<void> cancelled =
+        call.run([] { return 1; }, [&](int) { ++deliveries; }, [&](const ErrorState &) { ++deliveries; });
     call.cancel();
     EXPECT_FALSE(call.isRunning());
 
+    // The owner dies while the work is still running: its result has nobody to go to.
     std::latch release(1);
-    call.run(
+    const QFuture<void> orphaned = call.run(
         [&] {
             release.wait();
             return 2;
         },
         [&](int) { ++deliveries; }, [&](const ErrorState &) { ++deliveries; });
     owner.reset();
+    EXPECT_TRUE(orphaned.isCanceled()) << "ended with its owner, before the work finished";
     release.count_down();
     QThreadPool::globalInstance()->waitForDone();
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(deliveries, 0);
+    EXPECT_TRUE(cancelled.isCanceled());
+}
+
+TEST(BackgroundCallTest, ApplyRunsOnTheReceiversThreadUnlessTheReceiverIsGone)
+{
+    auto receiver = std::make_unique<QObject>();
+    QThread *applyThread = nullptr;
+    const QFuture<int> applied = runInBackground(receiver.get(), [] { return 20; }, [&](QFuture<int> done) {
+        applyThread = QThread::currentThread();
+        return done.result() + 1;
+    });
+    ASSERT_TRUE(waitUntil([&] { return applied.isFinished(); }));
+    EXPECT_EQ(applied.result(), 21);
+    EXPECT_EQ(applyThread, QThread::currentThread());
+
+    std::latch release(1);
+    bool appliedLate = false;
+    const QFuture<void> orphaned = runInBackground(
+        receiver.get(),
+        [&] {
+            release.wait();
+            return 1;
+        },
+        [&](QFuture<int>) { appliedLate = true; });
+    receiver.reset();
+    release.count_down();
+    QThreadPool::globalInstance()->waitForDone();
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(orphaned.isCanceled());
+    EXPECT_FALSE(appliedLate);
 }
 
 } // namespace
