@@ -33,11 +33,11 @@ constexpr int kObservations = 20;
 
 const QDateTime kStart(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
 
-Visit makeVisit(const QUuid &patientID, const QDateTime &date)
+Visit makeVisit(const QUuid &patientId, const QDateTime &date)
 {
     Visit visit;
     visit.id = QUuid::createUuid();
-    visit.patientId = patientID;
+    visit.patientId = patientId;
     visit.date = date;
     visit.richNotes = RichText::fromStoredText(QStringLiteral("Control de rutina, sin hallazgos."));
     visit.createdAt = date;

@@ -406,7 +406,7 @@ void FeedModel_RepositoryCalls(benchmark::State &state)
             ids << item.id;
         }
         benchmark::DoNotOptimize(g_fixture->visits->fetchDaySummaries(dates));
-        benchmark::DoNotOptimize(g_fixture->invoices->fetchByLinkedVisitIDs(ids));
+        benchmark::DoNotOptimize(g_fixture->invoices->fetchByLinkedVisitIds(ids));
     }
 }
 

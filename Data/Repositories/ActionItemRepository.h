@@ -35,12 +35,12 @@ public:
     // Earliest dueAt first, then oldest.
     virtual QList<ActionItem> fetchDue(const QDateTime &asOf) const = 0;
     // Newest first, whatever their status.
-    virtual QList<ActionItem> fetchByPatientID(const QUuid &patientID) const = 0;
+    virtual QList<ActionItem> fetchByPatientId(const QUuid &patientId) const = 0;
     virtual QList<ActionItem> fetchAll() const = 0;
     // The open (pending or snoozed) invoice requests of exactly this patient and visit; an absent
     // argument matches only items without one. Newest first.
-    virtual QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientID,
-                                                            const std::optional<QUuid> &visitID) const = 0;
+    virtual QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,
+                                                            const std::optional<QUuid> &visitId) const = 0;
     // No row is no error.
     virtual void deleteItem(const QUuid &id) = 0;
     // The moment is fixed for the life of the observation.

@@ -52,10 +52,10 @@ QList<ActionItem> ActionItemRepositorySQLite::fetchDue(const QDateTime &asOf) co
     return m_db->read([&](SQLite::Database &db) { return dueItems(db, DatabaseRecord::value(asOf)); });
 }
 
-QList<ActionItem> ActionItemRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+QList<ActionItem> ActionItemRepositorySQLite::fetchByPatientId(const QUuid &patientId) const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return items(db, "WHERE patientId = ? ORDER BY createdAt DESC", {key(patientID)});
+        return items(db, "WHERE patientId = ? ORDER BY createdAt DESC", {key(patientId)});
     });
 }
 
@@ -64,17 +64,17 @@ QList<ActionItem> ActionItemRepositorySQLite::fetchAll() const
     return m_db->read([](SQLite::Database &db) { return items(db, "ORDER BY createdAt DESC", {}); });
 }
 
-QList<ActionItem> ActionItemRepositorySQLite::fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientID,
-                                                                            const std::optional<QUuid> &visitID) const
+QList<ActionItem> ActionItemRepositorySQLite::fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,
+                                                                            const std::optional<QUuid> &visitId) const
 {
     std::string clause = "WHERE status IN ('pending', 'snoozed') AND kind = ?";
     Arguments arguments{toText(ActionItemKind::insuranceInvoiceRequest)};
-    clause += patientID ? " AND patientId = ?" : " AND patientId IS NULL";
-    if (patientID)
-        arguments.push_back(key(*patientID));
-    clause += visitID ? " AND visitId = ?" : " AND visitId IS NULL";
-    if (visitID)
-        arguments.push_back(key(*visitID));
+    clause += patientId ? " AND patientId = ?" : " AND patientId IS NULL";
+    if (patientId)
+        arguments.push_back(key(*patientId));
+    clause += visitId ? " AND visitId = ?" : " AND visitId IS NULL";
+    if (visitId)
+        arguments.push_back(key(*visitId));
     clause += " ORDER BY createdAt DESC";
     return m_db->read([&](SQLite::Database &db) { return items(db, clause, arguments); });
 }

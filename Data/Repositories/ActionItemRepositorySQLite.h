@@ -18,10 +18,10 @@ public:
     void save(const ActionItem &item, bool touchingUpdatedAt) override;
     std::optional<ActionItem> fetch(const QUuid &id) const override;
     QList<ActionItem> fetchDue(const QDateTime &asOf) const override;
-    QList<ActionItem> fetchByPatientID(const QUuid &patientID) const override;
+    QList<ActionItem> fetchByPatientId(const QUuid &patientId) const override;
     QList<ActionItem> fetchAll() const override;
-    QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientID,
-                                                    const std::optional<QUuid> &visitID) const override;
+    QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,
+                                                    const std::optional<QUuid> &visitId) const override;
     void deleteItem(const QUuid &id) override;
     RepositoryObservation observeDue(const QDateTime &asOf, OnValue<QList<ActionItem>> onValue,
                                      QObject *context = nullptr, OnEnd onEnd = {}) const override;

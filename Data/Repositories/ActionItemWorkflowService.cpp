@@ -18,14 +18,14 @@ ActionItemWorkflowService::ActionItemWorkflowService(std::shared_ptr<ActionItemR
 {
 }
 
-void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &visitID, const QUuid &patientID)
+void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &visitId, const QUuid &patientId)
 {
     // The usual answers ("already there") come from the repositories without taking the writer.
-    for (const VisitAttachment &attachment : m_attachmentRepository->fetchByVisitID(visitID)) {
+    for (const VisitAttachment &attachment : m_attachmentRepository->fetchByVisitId(visitId)) {
         if (attachment.kind == VisitAttachmentKind::insuranceInvoice)
             return;
     }
-    if (!m_actionItemRepository->fetchInsuranceInvoiceRequests(patientID, visitID).isEmpty())
+    if (!m_actionItemRepository->fetchInsuranceInvoiceRequests(patientId, visitId).isEmpty())
         return;
 
     const QDateTime now = m_clock();
@@ -33,10 +33,10 @@ void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &vis
     item.id = QUuid::createUuid();
     item.kind = ActionItemKind::insuranceInvoiceRequest;
     item.status = ActionItemStatus::pending;
-    item.patientId = patientID;
-    item.visitId = visitID;
+    item.patientId = patientId;
+    item.visitId = visitId;
     item.targetType = TargetType::visit;
-    item.targetId = visitID;
+    item.targetId = visitId;
     item.dueAt = now;
     item.createdAt = now;
     item.updatedAt = now;
@@ -49,14 +49,14 @@ void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &vis
     m_db->write([&](SQLite::Database &db) {
         if (Sql::fetchInteger(db,
                                             "SELECT COUNT(*) FROM visit_attachments WHERE visitId = ? AND kind = ?",
-                                            {key(visitID), toText(VisitAttachmentKind::insuranceInvoice)})
+                                            {key(visitId), toText(VisitAttachmentKind::insuranceInvoice)})
             > 0)
             return;
         if (Sql::fetchInteger(db,
                                             "SELECT COUNT(*) FROM action_items WHERE kind = ? "
                                             "AND status IN ('pending', 'snoozed') AND patientId = ? AND visitId = ?",
-                                            {toText(ActionItemKind::insuranceInvoiceRequest), key(patientID),
-                                             key(visitID)})
+                                            {toText(ActionItemKind::insuranceInvoiceRequest), key(patientId),
+                                             key(visitId)})
             > 0)
             return;
         DatabaseRecord::insert(db, record);

@@ -24,7 +24,7 @@ public:
                               std::shared_ptr<AttachmentRepository> attachmentRepository, Clock clock,
                               std::shared_ptr<DatabasePool> db);
 
-    void requestInsuranceInvoiceIfNeeded(const QUuid &visitID, const QUuid &patientID) override;
+    void requestInsuranceInvoiceIfNeeded(const QUuid &visitId, const QUuid &patientId) override;
     ActionItem snooze(const ActionItem &item, const QDateTime &until) override;
     ActionItem dismiss(const ActionItem &item) override;
     ActionItem complete(const ActionItem &item) override;

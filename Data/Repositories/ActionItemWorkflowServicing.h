@@ -16,7 +16,7 @@ public:
 
     // Raises a pending invoice request for the visit unless it has an invoice attachment or an
     // open request of this patient and visit exists.
-    virtual void requestInsuranceInvoiceIfNeeded(const QUuid &visitID, const QUuid &patientID) = 0;
+    virtual void requestInsuranceInvoiceIfNeeded(const QUuid &visitId, const QUuid &patientId) = 0;
     // Each returns the changed copy it saved; the stored updatedAt is the time of the save.
     virtual ActionItem snooze(const ActionItem &item, const QDateTime &until) = 0;
     virtual ActionItem dismiss(const ActionItem &item) = 0;

@@ -42,14 +42,14 @@ public:
     // Inserts; an attachment whose id is stored fails with the database's constraint error.
     virtual void save(const VisitAttachment &attachment) = 0;
     // Oldest first, internal ones included.
-    virtual QList<VisitAttachment> fetchByVisitID(const QUuid &visitID) const = 0;
-    virtual QList<VisitAttachment> fetchByPatientID(const QUuid &patientID) const = 0;
+    virtual QList<VisitAttachment> fetchByVisitId(const QUuid &visitId) const = 0;
+    virtual QList<VisitAttachment> fetchByPatientId(const QUuid &patientId) const = 0;
     virtual std::optional<VisitAttachment> fetch(const QUuid &id) const = 0;
     // Rows only; stored files stay. No row is no error.
     virtual void deleteAttachment(const QUuid &id) = 0;
-    virtual void deleteByVisitID(const QUuid &visitID) = 0;
-    virtual qint64 countByVisitID(const QUuid &visitID) const = 0;
-    virtual qint64 countByPatientID(const QUuid &patientID) const = 0;
+    virtual void deleteByVisitId(const QUuid &visitId) = 0;
+    virtual qint64 countByVisitId(const QUuid &visitId) const = 0;
+    virtual qint64 countByPatientId(const QUuid &patientId) const = 0;
     // Every storage path that attachments and recordings still refer to.
     virtual QSet<QString> allStoragePaths() const = 0;
     // Largest file first.
@@ -63,9 +63,9 @@ public:
     virtual void updateStoredFile(const QUuid &id, const QString &storagePath, const QString &filename,
                                   const QString &contentType, qint64 fileSize) = 0;
     // The attachments that are not internal, oldest first.
-    virtual RepositoryObservation observeByVisitID(const QUuid &visitID, OnValue<QList<VisitAttachment>> onValue,
+    virtual RepositoryObservation observeByVisitId(const QUuid &visitId, OnValue<QList<VisitAttachment>> onValue,
                                                    QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
-    virtual RepositoryObservation observeByPatientID(const QUuid &patientID, OnValue<QList<VisitAttachment>> onValue,
+    virtual RepositoryObservation observeByPatientId(const QUuid &patientId, OnValue<QList<VisitAttachment>> onValue,
                                                      QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
     // Copies the stored file under `filesRoot` into the row (StoredFilePayload::store).
     virtual void storeFilePayload(const QUuid &id, const QString &filesRoot) = 0;

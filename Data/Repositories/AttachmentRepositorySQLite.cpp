@@ -91,14 +91,14 @@ QList<VisitAttachment> AttachmentRepositorySQLite::fetchWhere(const char *column
         [&](SQLite::Database &db) { return toList(fetchDomain<VisitAttachmentRecord>(db, clause, {key(id)})); });
 }
 
-QList<VisitAttachment> AttachmentRepositorySQLite::fetchByVisitID(const QUuid &visitID) const
+QList<VisitAttachment> AttachmentRepositorySQLite::fetchByVisitId(const QUuid &visitId) const
 {
-    return fetchWhere("visitId", visitID);
+    return fetchWhere("visitId", visitId);
 }
 
-QList<VisitAttachment> AttachmentRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+QList<VisitAttachment> AttachmentRepositorySQLite::fetchByPatientId(const QUuid &patientId) const
 {
-    return fetchWhere("patientId", patientID);
+    return fetchWhere("patientId", patientId);
 }
 
 std::optional<VisitAttachment> AttachmentRepositorySQLite::fetch(const QUuid &id) const
@@ -119,9 +119,9 @@ void AttachmentRepositorySQLite::deleteAttachment(const QUuid &id)
     deleteWhere("id", id);
 }
 
-void AttachmentRepositorySQLite::deleteByVisitID(const QUuid &visitID)
+void AttachmentRepositorySQLite::deleteByVisitId(const QUuid &visitId)
 {
-    deleteWhere("visitId", visitID);
+    deleteWhere("visitId", visitId);
 }
 
 qint64 AttachmentRepositorySQLite::countWhere(const char *column, const QUuid &id) const
@@ -132,14 +132,14 @@ qint64 AttachmentRepositorySQLite::countWhere(const char *column, const QUuid &i
     });
 }
 
-qint64 AttachmentRepositorySQLite::countByVisitID(const QUuid &visitID) const
+qint64 AttachmentRepositorySQLite::countByVisitId(const QUuid &visitId) const
 {
-    return countWhere("visitId", visitID);
+    return countWhere("visitId", visitId);
 }
 
-qint64 AttachmentRepositorySQLite::countByPatientID(const QUuid &patientID) const
+qint64 AttachmentRepositorySQLite::countByPatientId(const QUuid &patientId) const
 {
-    return countWhere("patientId", patientID);
+    return countWhere("patientId", patientId);
 }
 
 QSet<QString> AttachmentRepositorySQLite::allStoragePaths() const
@@ -274,18 +274,18 @@ RepositoryObservation AttachmentRepositorySQLite::observeWhere(const char *colum
         std::move(onValue), context, std::move(onEnd));
 }
 
-RepositoryObservation AttachmentRepositorySQLite::observeByVisitID(const QUuid &visitID,
+RepositoryObservation AttachmentRepositorySQLite::observeByVisitId(const QUuid &visitId,
                                                                    OnValue<QList<VisitAttachment>> onValue,
                                                                    QObject *context, OnEnd onEnd) const
 {
-    return observeWhere("visitId", visitID, std::move(onValue), context, std::move(onEnd));
+    return observeWhere("visitId", visitId, std::move(onValue), context, std::move(onEnd));
 }
 
-RepositoryObservation AttachmentRepositorySQLite::observeByPatientID(const QUuid &patientID,
+RepositoryObservation AttachmentRepositorySQLite::observeByPatientId(const QUuid &patientId,
                                                                      OnValue<QList<VisitAttachment>> onValue,
                                                                      QObject *context, OnEnd onEnd) const
 {
-    return observeWhere("patientId", patientID, std::move(onValue), context, std::move(onEnd));
+    return observeWhere("patientId", patientId, std::move(onValue), context, std::move(onEnd));
 }
 
 void AttachmentRepositorySQLite::storeFilePayload(const QUuid &id, const QString &filesRoot)

@@ -16,13 +16,13 @@ public:
     explicit AttachmentRepositorySQLite(std::shared_ptr<DatabasePool> db);
 
     void save(const VisitAttachment &attachment) override;
-    QList<VisitAttachment> fetchByVisitID(const QUuid &visitID) const override;
-    QList<VisitAttachment> fetchByPatientID(const QUuid &patientID) const override;
+    QList<VisitAttachment> fetchByVisitId(const QUuid &visitId) const override;
+    QList<VisitAttachment> fetchByPatientId(const QUuid &patientId) const override;
     std::optional<VisitAttachment> fetch(const QUuid &id) const override;
     void deleteAttachment(const QUuid &id) override;
-    void deleteByVisitID(const QUuid &visitID) override;
-    qint64 countByVisitID(const QUuid &visitID) const override;
-    qint64 countByPatientID(const QUuid &patientID) const override;
+    void deleteByVisitId(const QUuid &visitId) override;
+    qint64 countByVisitId(const QUuid &visitId) const override;
+    qint64 countByPatientId(const QUuid &patientId) const override;
     QSet<QString> allStoragePaths() const override;
     QList<VisitAttachment> fetchAll() const override;
     TolerantFetch<VisitAttachment> fetchAllTolerant() const override;
@@ -30,9 +30,9 @@ public:
     QList<AttachmentWithContext> fetchWithContext(const std::optional<VisitAttachmentKind> &kind) const override;
     void updateStoredFile(const QUuid &id, const QString &storagePath, const QString &filename,
                           const QString &contentType, qint64 fileSize) override;
-    RepositoryObservation observeByVisitID(const QUuid &visitID, OnValue<QList<VisitAttachment>> onValue,
+    RepositoryObservation observeByVisitId(const QUuid &visitId, OnValue<QList<VisitAttachment>> onValue,
                                            QObject *context = nullptr, OnEnd onEnd = {}) const override;
-    RepositoryObservation observeByPatientID(const QUuid &patientID, OnValue<QList<VisitAttachment>> onValue,
+    RepositoryObservation observeByPatientId(const QUuid &patientId, OnValue<QList<VisitAttachment>> onValue,
                                              QObject *context = nullptr, OnEnd onEnd = {}) const override;
     void storeFilePayload(const QUuid &id, const QString &filesRoot) override;
 

@@ -35,7 +35,7 @@ struct ClaimSubmission {
     QUuid reportId;
     qint64 claimCount = 0;
     double amountClaimed = 0;
-    QList<QUuid> skippedInvoiceIDs;
+    QList<QUuid> skippedInvoiceIds;
 };
 
 // Every access to the claim reports ("claim_reports") and to the submission state of their

@@ -125,7 +125,7 @@ ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insur
                     ++blocked;
                 else if (invoice.submissionStatus == InsuranceClaimSubmissionStatus::paid
                          || invoice.submissionStatus == InsuranceClaimSubmissionStatus::rejected)
-                    submission.skippedInvoiceIDs.append(invoice.id);
+                    submission.skippedInvoiceIds.append(invoice.id);
             }
             if (blocked > 0)
                 throw ClaimExportBlockedError(blocked);

@@ -29,8 +29,8 @@ public:
 
     virtual ~ClinicalTimelineRepository() = default;
 
-    virtual QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) const = 0;
-    virtual QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) const = 0;
+    virtual QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) const = 0;
+    virtual QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) const = 0;
     virtual QList<ClinicalTimeline> fetchAllOpen() const = 0;
     virtual QList<ClinicalTimeline> fetchAll() const = 0;
     virtual TolerantFetch<ClinicalTimeline> fetchAllTolerant() const = 0;
@@ -45,7 +45,7 @@ public:
     // No row is no error.
     virtual void deleteTimeline(const QUuid &id) = 0;
     virtual void deleteAll() = 0;
-    virtual RepositoryObservation observeOpen(const QUuid &patientID, OnValue<QList<ClinicalTimeline>> onValue,
+    virtual RepositoryObservation observeOpen(const QUuid &patientId, OnValue<QList<ClinicalTimeline>> onValue,
                                               QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
     // The number of open timelines of every patient, after each change of the table.
     virtual RepositoryObservation observeOpenCount(OnValue<qint64> onValue, QObject *context = nullptr,

@@ -31,14 +31,14 @@ QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchList(const std::s
     return m_db->read([&](SQLite::Database &db) { return timelines(db, clause, arguments); });
 }
 
-QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchOpen(const QUuid &patientID) const
+QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchOpen(const QUuid &patientId) const
 {
-    return fetchList(openOfPatient, {key(patientID)});
+    return fetchList(openOfPatient, {key(patientId)});
 }
 
-QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchByPatientId(const QUuid &patientId) const
 {
-    return fetchList("WHERE patientId = ? ORDER BY createdAt ASC", {key(patientID)});
+    return fetchList("WHERE patientId = ? ORDER BY createdAt ASC", {key(patientId)});
 }
 
 QList<ClinicalTimeline> ClinicalTimelineRepositorySQLite::fetchAllOpen() const
@@ -94,11 +94,11 @@ void ClinicalTimelineRepositorySQLite::deleteAll()
     m_db->write([](SQLite::Database &db) { execute(db, "DELETE FROM clinicalTimeline"); });
 }
 
-RepositoryObservation ClinicalTimelineRepositorySQLite::observeOpen(const QUuid &patientID,
+RepositoryObservation ClinicalTimelineRepositorySQLite::observeOpen(const QUuid &patientId,
                                                                     OnValue<QList<ClinicalTimeline>> onValue,
                                                                     QObject *context, OnEnd onEnd) const
 {
-    const DatabaseValue patient = key(patientID);
+    const DatabaseValue patient = key(patientId);
     return observe(
         *m_db, [patient](SQLite::Database &db) { return timelines(db, openOfPatient, {patient}); }, std::move(onValue),
         context, std::move(onEnd));

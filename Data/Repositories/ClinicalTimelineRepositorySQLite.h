@@ -15,8 +15,8 @@ class ClinicalTimelineRepositorySQLite : public ClinicalTimelineRepository
 public:
     explicit ClinicalTimelineRepositorySQLite(std::shared_ptr<DatabasePool> db);
 
-    QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) const override;
-    QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) const override;
+    QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) const override;
+    QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) const override;
     QList<ClinicalTimeline> fetchAllOpen() const override;
     QList<ClinicalTimeline> fetchAll() const override;
     TolerantFetch<ClinicalTimeline> fetchAllTolerant() const override;
@@ -27,7 +27,7 @@ public:
                        const std::optional<ReminderCategory> &reminderCategory) override;
     void deleteTimeline(const QUuid &id) override;
     void deleteAll() override;
-    RepositoryObservation observeOpen(const QUuid &patientID, OnValue<QList<ClinicalTimeline>> onValue,
+    RepositoryObservation observeOpen(const QUuid &patientId, OnValue<QList<ClinicalTimeline>> onValue,
                                       QObject *context = nullptr, OnEnd onEnd = {}) const override;
     RepositoryObservation observeOpenCount(OnValue<qint64> onValue, QObject *context = nullptr,
                                            OnEnd onEnd = {}) const override;

@@ -48,10 +48,10 @@ public:
     virtual QList<InsuranceInvoice> fetchAll() const = 0;
     virtual RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
                                              OnEnd onEnd = {}) const = 0;
-    virtual QList<InsuranceInvoice> fetchByLinkedVisitID(const QUuid &visitID) const = 0;
+    virtual QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const = 0;
     // An empty list answers at once without reading.
-    virtual QList<InsuranceInvoice> fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const = 0;
-    virtual QList<InsuranceInvoice> fetchByLinkedPatientID(const QUuid &patientID) const = 0;
+    virtual QList<InsuranceInvoice> fetchByLinkedVisitIds(const QList<QUuid> &visitIds) const = 0;
+    virtual QList<InsuranceInvoice> fetchByLinkedPatientId(const QUuid &patientId) const = 0;
     // The row only; the file stays. No row is no error.
     virtual void deleteInvoice(const QUuid &id) = 0;
     virtual QSet<QString> allStoragePaths() const = 0;

@@ -120,23 +120,23 @@ RepositoryObservation InsuranceInvoiceRepositorySQLite::observeAll(OnValue<QList
         std::move(onValue), context, std::move(onEnd));
 }
 
-QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitID(const QUuid &visitID) const
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitId(const QUuid &visitId) const
 {
-    return fetchList(*m_db, "WHERE linkedVisitId = ? ORDER BY attachedAt DESC", {key(visitID)});
+    return fetchList(*m_db, "WHERE linkedVisitId = ? ORDER BY attachedAt DESC", {key(visitId)});
 }
 
-QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitIds(const QList<QUuid> &visitIds) const
 {
-    if (visitIDs.isEmpty())
+    if (visitIds.isEmpty())
         return {};
-    const Arguments arguments = keys(visitIDs);
+    const Arguments arguments = keys(visitIds);
     return fetchList(*m_db, "WHERE linkedVisitId IN (" + placeholders(arguments.size()) + ") ORDER BY attachedAt DESC",
                      arguments);
 }
 
-QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedPatientID(const QUuid &patientID) const
+QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedPatientId(const QUuid &patientId) const
 {
-    return fetchList(*m_db, "WHERE linkedPatientId = ? ORDER BY attachedAt DESC", {key(patientID)});
+    return fetchList(*m_db, "WHERE linkedPatientId = ? ORDER BY attachedAt DESC", {key(patientId)});
 }
 
 void InsuranceInvoiceRepositorySQLite::deleteInvoice(const QUuid &id)

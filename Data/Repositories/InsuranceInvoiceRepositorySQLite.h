@@ -23,9 +23,9 @@ public:
     QList<InsuranceInvoice> fetchAll() const override;
     RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
                                      OnEnd onEnd = {}) const override;
-    QList<InsuranceInvoice> fetchByLinkedVisitID(const QUuid &visitID) const override;
-    QList<InsuranceInvoice> fetchByLinkedVisitIDs(const QList<QUuid> &visitIDs) const override;
-    QList<InsuranceInvoice> fetchByLinkedPatientID(const QUuid &patientID) const override;
+    QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const override;
+    QList<InsuranceInvoice> fetchByLinkedVisitIds(const QList<QUuid> &visitIds) const override;
+    QList<InsuranceInvoice> fetchByLinkedPatientId(const QUuid &patientId) const override;
     void deleteInvoice(const QUuid &id) override;
     QSet<QString> allStoragePaths() const override;
     bool hasFilePayload(const QUuid &id) const override;

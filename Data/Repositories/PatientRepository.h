@@ -55,7 +55,7 @@ public:
     // The stored files that the rows removed by a deletion pointed to, for the caller to remove
     // once the deletion has committed.
     struct RemovedFiles {
-        QList<QUuid> visitIDs; // each visit's attachment folder
+        QList<QUuid> visitIds; // each visit's attachment folder
         QStringList recordingPaths;
         QStringList invoicePaths;
     };
@@ -67,7 +67,7 @@ public:
     // Every patient with every dependant row, insurance invoices and claim reports included.
     virtual RemovedFiles deleteAllWithDependants() = 0;
     // Only the patients found, in no particular order.
-    virtual QList<Patient> fetchByIDs(const QList<QUuid> &ids) const = 0;
+    virtual QList<Patient> fetchByIds(const QList<QUuid> &ids) const = 0;
     virtual qint64 count() const = 0;
     virtual void deleteAll() = 0;
 };

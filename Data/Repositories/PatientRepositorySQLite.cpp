@@ -140,7 +140,7 @@ PatientRepository::RemovedFiles deleteDependants(SQLite::Database &db, const Sco
     PatientRepository::RemovedFiles files;
     for (const QString &text : texts(db, scope.visits(), key)) {
         if (const std::optional<QUuid> id = Uuid::fromText(text.trimmed()))
-            files.visitIDs.append(*id);
+            files.visitIds.append(*id);
     }
     files.recordingPaths = texts(db, "SELECT storagePath FROM recordings" + scope.recordings(), key);
 
@@ -329,7 +329,7 @@ PatientRepository::RemovedFiles PatientRepositorySQLite::deleteAllWithDependants
     });
 }
 
-QList<Patient> PatientRepositorySQLite::fetchByIDs(const QList<QUuid> &ids) const
+QList<Patient> PatientRepositorySQLite::fetchByIds(const QList<QUuid> &ids) const
 {
     if (ids.isEmpty())
         return {};

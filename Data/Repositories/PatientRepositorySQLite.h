@@ -28,7 +28,7 @@ public:
     void deletePatient(const QUuid &id) override;
     RemovedFiles deleteWithDependants(const QUuid &id) override;
     RemovedFiles deleteAllWithDependants() override;
-    QList<Patient> fetchByIDs(const QList<QUuid> &ids) const override;
+    QList<Patient> fetchByIds(const QList<QUuid> &ids) const override;
     qint64 count() const override;
     void deleteAll() override;
 

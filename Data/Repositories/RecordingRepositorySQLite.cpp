@@ -60,9 +60,9 @@ std::optional<Recording> RecordingRepositorySQLite::fetch(const QUuid &id) const
     });
 }
 
-QList<Recording> RecordingRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+QList<Recording> RecordingRepositorySQLite::fetchByPatientId(const QUuid &patientId) const
 {
-    return fetchList(kByPatient, {key(patientID)});
+    return fetchList(kByPatient, {key(patientId)});
 }
 
 QList<Recording> RecordingRepositorySQLite::fetchAll() const
@@ -77,9 +77,9 @@ TolerantFetch<Recording> RecordingRepositorySQLite::fetchAllTolerant() const
     });
 }
 
-QList<Recording> RecordingRepositorySQLite::fetchByVisitID(const QUuid &visitID) const
+QList<Recording> RecordingRepositorySQLite::fetchByVisitId(const QUuid &visitId) const
 {
-    return fetchList(kByVisit, {key(visitID)});
+    return fetchList(kByVisit, {key(visitId)});
 }
 
 QList<Recording> RecordingRepositorySQLite::fetchStarted(const QDateTime &from, const QDateTime &to) const
@@ -92,11 +92,11 @@ QList<Recording> RecordingRepositorySQLite::fetchCapturing() const
     return fetchList("WHERE status = 'capturing' ORDER BY startedAt ASC", {});
 }
 
-QList<Recording> RecordingRepositorySQLite::fetchRetryable(const QUuid &deviceID) const
+QList<Recording> RecordingRepositorySQLite::fetchRetryable(const QUuid &deviceId) const
 {
     return fetchList("WHERE deviceId = ? AND (status IN ('pendingTranscription', 'transcribing') "
                      "OR (status = 'failed' AND retryCount < ?)) ORDER BY startedAt ASC",
-                     {key(deviceID), DatabaseValue(qint64(Recording::maxRetryCount))});
+                     {key(deviceId), DatabaseValue(qint64(Recording::maxRetryCount))});
 }
 
 QList<Recording> RecordingRepositorySQLite::fetchPendingTranscription() const
@@ -121,7 +121,7 @@ void RecordingRepositorySQLite::updateStatus(const QUuid &id, RecordingStatus st
     });
 }
 
-void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientID)
+void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientId)
 {
     const QDateTime now = DatabaseRecord::now();
     m_db->write([&](SQLite::Database &db) {
@@ -129,7 +129,7 @@ void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientID)
                                             {key(id)})
             >= 1) {
             Sql::execute(db, "UPDATE recordings SET patientId = ?, updatedAt = ? WHERE id = ?",
-                                       {key(patientID), dateValue(now), key(id)});
+                                       {key(patientId), dateValue(now), key(id)});
             return;
         }
         if (Sql::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ?", {key(id)}) >= 1)
@@ -205,21 +205,21 @@ QList<Recording> RecordingRepositorySQLite::fetchDiscarded(const QDateTime &befo
     return fetchList("WHERE status = 'discarded' AND updatedAt < ?", {dateValue(before)});
 }
 
-RepositoryObservation RecordingRepositorySQLite::observeByPatientID(const QUuid &patientID,
+RepositoryObservation RecordingRepositorySQLite::observeByPatientId(const QUuid &patientId,
                                                                     OnValue<QList<Recording>> onValue, QObject *context,
                                                                     OnEnd onEnd) const
 {
     return DatabaseRecord::observe(
-        *m_db, [patientID](SQLite::Database &db) { return fetchRecordings(db, kByPatient, {key(patientID)}); },
+        *m_db, [patientId](SQLite::Database &db) { return fetchRecordings(db, kByPatient, {key(patientId)}); },
         std::move(onValue), context, std::move(onEnd));
 }
 
-RepositoryObservation RecordingRepositorySQLite::observeByVisitID(const QUuid &visitID,
+RepositoryObservation RecordingRepositorySQLite::observeByVisitId(const QUuid &visitId,
                                                                   OnValue<QList<Recording>> onValue, QObject *context,
                                                                   OnEnd onEnd) const
 {
     return DatabaseRecord::observe(
-        *m_db, [visitID](SQLite::Database &db) { return fetchRecordings(db, kByVisit, {key(visitID)}); },
+        *m_db, [visitId](SQLite::Database &db) { return fetchRecordings(db, kByVisit, {key(visitId)}); },
         std::move(onValue), context, std::move(onEnd));
 }
 

@@ -19,27 +19,27 @@ public:
 
     void save(const Recording &recording, bool touchingUpdatedAt) override;
     std::optional<Recording> fetch(const QUuid &id) const override;
-    QList<Recording> fetchByPatientID(const QUuid &patientID) const override;
+    QList<Recording> fetchByPatientId(const QUuid &patientId) const override;
     QList<Recording> fetchAll() const override;
     TolerantFetch<Recording> fetchAllTolerant() const override;
-    QList<Recording> fetchByVisitID(const QUuid &visitID) const override;
+    QList<Recording> fetchByVisitId(const QUuid &visitId) const override;
     QList<Recording> fetchStarted(const QDateTime &from, const QDateTime &to) const override;
     QList<Recording> fetchCapturing() const override;
-    QList<Recording> fetchRetryable(const QUuid &deviceID) const override;
+    QList<Recording> fetchRetryable(const QUuid &deviceId) const override;
     QList<Recording> fetchPendingTranscription() const override;
     RepositoryObservation observePendingTranscription(OnValue<QList<Recording>> onValue, QObject *context = nullptr,
                                                       OnEnd onEnd = {}) const override;
     void updateStatus(const QUuid &id, RecordingStatus status) override;
-    void assign(const QUuid &id, const QUuid &patientID) override;
+    void assign(const QUuid &id, const QUuid &patientId) override;
     void discard(const QUuid &id) override;
     void clearStoragePath(const QUuid &id) override;
     void saveTranscript(const QUuid &id, const RichText &transcript, const QString &language) override;
     void markFailed(const QUuid &id, const QString &reason) override;
     void deleteRecording(const QUuid &id) override;
     QList<Recording> fetchDiscarded(const QDateTime &before) const override;
-    RepositoryObservation observeByPatientID(const QUuid &patientID, OnValue<QList<Recording>> onValue,
+    RepositoryObservation observeByPatientId(const QUuid &patientId, OnValue<QList<Recording>> onValue,
                                              QObject *context = nullptr, OnEnd onEnd = {}) const override;
-    RepositoryObservation observeByVisitID(const QUuid &visitID, OnValue<QList<Recording>> onValue,
+    RepositoryObservation observeByVisitId(const QUuid &visitId, OnValue<QList<Recording>> onValue,
                                            QObject *context = nullptr, OnEnd onEnd = {}) const override;
 
 private:

@@ -38,7 +38,7 @@ public:
     virtual ~VisitRepository() = default;
 
     // Newest first.
-    virtual QList<Visit> fetchByPatientID(const QUuid &patientID) const = 0;
+    virtual QList<Visit> fetchByPatientId(const QUuid &patientId) const = 0;
     virtual std::optional<Visit> fetch(const QUuid &id) const = 0;
     // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the visit's own.
     virtual void save(const Visit &visit, bool touchingUpdatedAt) = 0;
@@ -57,23 +57,23 @@ public:
     virtual QList<Visit> fetchAll() const = 0;
     virtual TolerantFetch<Visit> fetchAllTolerant() const = 0;
     virtual QList<Visit> fetch(qint64 limit, qint64 offset) const = 0;
-    virtual QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs) const = 0;
-    virtual QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const = 0;
+    virtual QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds) const = 0;
+    virtual QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const = 0;
     virtual QList<VisitListItem> fetchListItems(qint64 limit, qint64 offset) const = 0;
-    virtual QList<VisitListItem> fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const = 0;
+    virtual QList<VisitListItem> fetchListItemsByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const = 0;
     // Half-open [from, to), oldest first.
     virtual QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const = 0;
     // Newest first. A page continues after the last item of the previous one: pass its date and
     // id, so visits sharing that moment are neither repeated nor skipped. Without an id the page
     // holds only visits strictly before `before`.
     virtual QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
-                                           const std::optional<QUuid> &beforeID = std::nullopt) const = 0;
+                                           const std::optional<QUuid> &beforeId = std::nullopt) const = 0;
     // The feed's loaded range, newest first, now and after every change: every visit from the
-    // newest down to and including the one at (throughDate, throughID), the oldest item loaded;
+    // newest down to and including the one at (throughDate, throughId), the oldest item loaded;
     // without a through date, the first `limit` items. New visits and edits inside the range
     // appear; older pages stay out.
     virtual RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate,
-                                              const std::optional<QUuid> &throughID, qint64 limit,
+                                              const std::optional<QUuid> &throughId, qint64 limit,
                                               OnValue<QList<VisitFeedItem>> onValue, QObject *context = nullptr,
                                               OnEnd onEnd = {}) const = 0;
     // One summary per distinct day of the dates, oldest day first.
@@ -83,7 +83,7 @@ public:
                                                                      OnValue<VisitClaimFacts> onValue,
                                                                      QObject *context = nullptr,
                                                                      OnEnd onEnd = {}) const = 0;
-    virtual RepositoryObservation observe(const QUuid &patientID, OnValue<QList<Visit>> onValue,
+    virtual RepositoryObservation observe(const QUuid &patientId, OnValue<QList<Visit>> onValue,
                                                          QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
     virtual qint64 count() const = 0;
     // Half-open [from, to), oldest first.

@@ -53,10 +53,10 @@ QList<Visit> fetchVisits(SQLite::Database &db, const std::string &sql, Bind &&bi
     return visits;
 }
 
-QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientID)
+QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientId)
 {
     return fetchVisits(db, kSelectVisits + " WHERE patientId = ? ORDER BY date DESC",
-                       [&](SQLite::Statement &query) { bindKey(query, 1, patientID); });
+                       [&](SQLite::Statement &query) { bindKey(query, 1, patientId); });
 }
 
 std::optional<Insurer> insurerOf(const std::optional<QString> &text)
@@ -109,9 +109,9 @@ Calendar VisitRepositorySQLite::calendar() const
     return m_calendar ? m_calendar() : Calendar::current();
 }
 
-QList<Visit> VisitRepositorySQLite::fetchByPatientID(const QUuid &patientID) const
+QList<Visit> VisitRepositorySQLite::fetchByPatientId(const QUuid &patientId) const
 {
-    return m_db->read([&](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientID); });
+    return m_db->read([&](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientId); });
 }
 
 std::optional<Visit> VisitRepositorySQLite::fetch(const QUuid &id) const
@@ -180,7 +180,7 @@ void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
     const QDateTime moment = now();
     m_db->write([&](SQLite::Database &db) {
         const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
-        VisitRevisionRepositorySQLite::deleteByVisitIDIn(db, id);
+        VisitRevisionRepositorySQLite::deleteByVisitIdIn(db, id);
         const std::string key = Uuid::toDatabaseText(id).toStdString();
         for (const char *sql : {"DELETE FROM visit_attachments WHERE visitId = ?",
                                 "DELETE FROM action_items WHERE visitId = ?",
@@ -195,10 +195,10 @@ void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
     });
 }
 
-void VisitRepositorySQLite::refreshPatientVisitSummary(const QUuid &patientID, SQLite::Database &db,
+void VisitRepositorySQLite::refreshPatientVisitSummary(const QUuid &patientId, SQLite::Database &db,
                                                        const QDateTime &now)
 {
-    const std::string key = Uuid::toDatabaseText(patientID).toStdString();
+    const std::string key = Uuid::toDatabaseText(patientId).toStdString();
     qint64 count = 0;
     {
         SQLite::Statement query(db, "SELECT COUNT(*) FROM visitRecord WHERE patientId = ?");
@@ -225,7 +225,7 @@ void VisitRepositorySQLite::refreshPatientVisitSummary(const QUuid &patientID, S
         if (query.executeStep())
             mostRecentInsurer = VisitRecord::fromRow(DatabaseRow(query)).insurer;
     }
-    std::optional<PatientRecord> patient = DatabaseRecord::fetchOne<PatientRecord>(db, DatabaseUUIDKey(patientID));
+    std::optional<PatientRecord> patient = DatabaseRecord::fetchOne<PatientRecord>(db, DatabaseUUIDKey(patientId));
     if (!patient)
         return;
     if (patient->visitCount == count && datesText(patient->lastVisitDate) == datesText(lastVisitDate)
@@ -264,11 +264,11 @@ QList<Visit> VisitRepositorySQLite::fetch(qint64 limit, qint64 offset) const
     });
 }
 
-QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patientIDs) const
+QList<Visit> VisitRepositorySQLite::fetchByPatientIds(const QList<QUuid> &patientIds) const
 {
-    if (patientIDs.isEmpty())
+    if (patientIds.isEmpty())
         return {};
-    const Sql::Arguments keys = Sql::keys(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIds);
     return m_db->read([&](SQLite::Database &db) {
         return fetchVisits(db,
                            kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
@@ -277,11 +277,11 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patien
     });
 }
 
-QList<Visit> VisitRepositorySQLite::fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const
+QList<Visit> VisitRepositorySQLite::fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const
 {
-    if (patientIDs.isEmpty())
+    if (patientIds.isEmpty())
         return {};
-    const Sql::Arguments keys = Sql::keys(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIds);
     return m_db->read([&](SQLite::Database &db) {
         return fetchVisits(db,
                            kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
@@ -352,12 +352,12 @@ QList<VisitListItem> VisitRepositorySQLite::fetchListItems(qint64 limit, qint64 
     });
 }
 
-QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs,
+QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByPatientIds(const QList<QUuid> &patientIds,
                                                                         qint64 limit) const
 {
-    if (patientIDs.isEmpty())
+    if (patientIds.isEmpty())
         return {};
-    const Sql::Arguments keys = Sql::keys(patientIDs);
+    const Sql::Arguments keys = Sql::keys(patientIds);
     return m_db->read([&](SQLite::Database &db) {
         return mivra::fetchListItems(
             db,
@@ -385,35 +385,35 @@ QList<VisitListItem> VisitRepositorySQLite::fetchListItemsByDateIn(const QDateTi
 }
 
 QList<VisitFeedItem> VisitRepositorySQLite::fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
-                                                      const std::optional<QUuid> &beforeID) const
+                                                      const std::optional<QUuid> &beforeId) const
 {
     // Ordered by (date, id) so that a page boundary inside a run of equal dates loses nothing.
     std::string where;
-    if (before && beforeID)
+    if (before && beforeId)
         where = " WHERE visitRecord.date <= ? AND (visitRecord.date < ? OR visitRecord.id < ?)";
     else if (before)
         where = " WHERE visitRecord.date < ?";
     const Calendar userCalendar = calendar();
     return m_db->read([&](SQLite::Database &db) {
-        return fetchFeedItems(db, where, before, beforeID, limit, userCalendar);
+        return fetchFeedItems(db, where, before, beforeId, limit, userCalendar);
     });
 }
 
 RepositoryObservation VisitRepositorySQLite::observeFeed(const std::optional<QDateTime> &throughDate,
-                                                         const std::optional<QUuid> &throughID, qint64 limit,
+                                                         const std::optional<QUuid> &throughId, qint64 limit,
                                                          OnValue<QList<VisitFeedItem>> onValue, QObject *context,
                                                          OnEnd onEnd) const
 {
     std::string where;
-    if (throughDate && throughID)
+    if (throughDate && throughId)
         where = " WHERE visitRecord.date >= ? AND (visitRecord.date > ? OR visitRecord.id >= ?)";
     else if (throughDate)
         where = " WHERE visitRecord.date >= ?";
     const std::optional<qint64> pageLimit = throughDate ? std::nullopt : std::optional<qint64>(limit);
     // The calendar is taken afresh for every value, as the ages it decides may change with it.
-    auto fetch = [where, throughDate, throughID, pageLimit, calendarSource = m_calendar](SQLite::Database &db) {
+    auto fetch = [where, throughDate, throughId, pageLimit, calendarSource = m_calendar](SQLite::Database &db) {
         const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
-        return fetchFeedItems(db, where, throughDate, throughID, pageLimit, userCalendar);
+        return fetchFeedItems(db, where, throughDate, throughId, pageLimit, userCalendar);
     };
     return DatabaseRecord::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
 }
@@ -604,12 +604,12 @@ RepositoryObservation VisitRepositorySQLite::observeDaySummaries(const QList<QDa
     return DatabaseRecord::observe(*m_db, std::move(fetch), std::move(onValue), context, std::move(onEnd));
 }
 
-RepositoryObservation VisitRepositorySQLite::observe(const QUuid &patientID,
+RepositoryObservation VisitRepositorySQLite::observe(const QUuid &patientId,
                                                                     OnValue<QList<Visit>> onValue, QObject *context,
                                                                     OnEnd onEnd) const
 {
     return DatabaseRecord::observe(
-        *m_db, [patientID](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientID); }, std::move(onValue),
+        *m_db, [patientId](SQLite::Database &db) { return fetchVisitsOfPatient(db, patientId); }, std::move(onValue),
         context, std::move(onEnd));
 }
 

@@ -34,7 +34,7 @@ public:
 
     using VisitRepository::save;
 
-    QList<Visit> fetchByPatientID(const QUuid &patientID) const override;
+    QList<Visit> fetchByPatientId(const QUuid &patientId) const override;
     std::optional<Visit> fetch(const QUuid &id) const override;
     void save(const Visit &visit, bool touchingUpdatedAt) override;
     void saveWithRevision(const Visit &visit, const RevisionDecision &decide) override;
@@ -43,15 +43,15 @@ public:
     QList<Visit> fetchAll() const override;
     TolerantFetch<Visit> fetchAllTolerant() const override;
     QList<Visit> fetch(qint64 limit, qint64 offset) const override;
-    QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs) const override;
-    QList<Visit> fetchByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const override;
+    QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds) const override;
+    QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const override;
     QList<VisitListItem> fetchListItems(qint64 limit, qint64 offset) const override;
-    QList<VisitListItem> fetchListItemsByPatientIDs(const QList<QUuid> &patientIDs, qint64 limit) const override;
+    QList<VisitListItem> fetchListItemsByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const override;
     QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const override;
     QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
-                                   const std::optional<QUuid> &beforeID = std::nullopt) const override;
+                                   const std::optional<QUuid> &beforeId = std::nullopt) const override;
     RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate,
-                                      const std::optional<QUuid> &throughID, qint64 limit,
+                                      const std::optional<QUuid> &throughId, qint64 limit,
                                       OnValue<QList<VisitFeedItem>> onValue, QObject *context = nullptr,
                                       OnEnd onEnd = {}) const override;
     QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const override;
@@ -59,7 +59,7 @@ public:
                                                              OnValue<VisitClaimFacts> onValue,
                                                              QObject *context = nullptr,
                                                              OnEnd onEnd = {}) const override;
-    RepositoryObservation observe(const QUuid &patientID, OnValue<QList<Visit>> onValue,
+    RepositoryObservation observe(const QUuid &patientId, OnValue<QList<Visit>> onValue,
                                                  QObject *context = nullptr, OnEnd onEnd = {}) const override;
     qint64 count() const override;
     QList<Visit> fetchByDateIn(const QDateTime &from, const QDateTime &to) const override;
@@ -70,7 +70,7 @@ public:
 
     // Recomputes the patient's visit count, last visit date, most recent type and insurer inside
     // the caller's write; writes (and stamps updatedAt) only when one of them changed.
-    static void refreshPatientVisitSummary(const QUuid &patientID, SQLite::Database &db, const QDateTime &now);
+    static void refreshPatientVisitSummary(const QUuid &patientId, SQLite::Database &db, const QDateTime &now);
 
 private:
     // Saves on the connection of a running write, updatedAt stamped `moment` when touching.

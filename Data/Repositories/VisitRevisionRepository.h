@@ -21,18 +21,18 @@ public:
     // Inserts; an existing id fails with the database's constraint error and changes nothing.
     virtual void save(const VisitRevision &revision) = 0;
     // Newest first.
-    virtual QList<VisitRevision> fetchByVisitID(const QUuid &visitID) const = 0;
+    virtual QList<VisitRevision> fetchByVisitId(const QUuid &visitId) const = 0;
     virtual QList<VisitRevision> fetchAll() const = 0;
     virtual TolerantFetch<VisitRevision> fetchAllTolerant() const = 0;
     virtual std::optional<VisitRevision> fetch(const QUuid &id) const = 0;
-    virtual std::optional<VisitRevision> fetchLatest(const QUuid &visitID) const = 0;
+    virtual std::optional<VisitRevision> fetchLatest(const QUuid &visitId) const = 0;
     virtual void deleteRevision(const QUuid &id) = 0;
-    virtual void deleteByVisitID(const QUuid &visitID) = 0;
-    virtual qint64 count(const QUuid &visitID) const = 0;
+    virtual void deleteByVisitId(const QUuid &visitId) = 0;
+    virtual qint64 count(const QUuid &visitId) const = 0;
     // Each visit once. Throws DatabaseKeyError (with the stored text) for a value that is no UUID.
     virtual QList<QUuid> visitIDsWithRevisions() const = 0;
     // An empty list does no database work.
-    virtual void deleteByIDs(const QList<QUuid> &ids) = 0;
+    virtual void deleteByIds(const QList<QUuid> &ids) = 0;
 };
 
 } // namespace mivra

@@ -68,10 +68,10 @@ void VisitRevisionRepositorySQLite::insertIn(SQLite::Database &db, const VisitRe
     DatabaseRecord::insert(db, VisitRevisionRecord(revision));
 }
 
-QList<VisitRevision> VisitRevisionRepositorySQLite::fetchByVisitID(const QUuid &visitID) const
+QList<VisitRevision> VisitRevisionRepositorySQLite::fetchByVisitId(const QUuid &visitId) const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return fetchRevisions(db, kSelect + " WHERE visitId = ? ORDER BY createdAt DESC", keyText(visitID));
+        return fetchRevisions(db, kSelect + " WHERE visitId = ? ORDER BY createdAt DESC", keyText(visitId));
     });
 }
 
@@ -102,16 +102,16 @@ std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetch(const QUuid &i
         [&](SQLite::Database &db) { return first(fetchRevisions(db, kSelect + " WHERE id = ? LIMIT 1", keyText(id))); });
 }
 
-std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatest(const QUuid &visitID) const
+std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatest(const QUuid &visitId) const
 {
-    return m_db->read([&](SQLite::Database &db) { return fetchLatestIn(db, visitID); });
+    return m_db->read([&](SQLite::Database &db) { return fetchLatestIn(db, visitId); });
 }
 
-std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatestIn(SQLite::Database &db, const QUuid &visitID)
+std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatestIn(SQLite::Database &db, const QUuid &visitId)
 {
     return first(fetchRevisions(
         db, kSelect + " WHERE visitId = ? AND " + knownChangeTypes() + " ORDER BY createdAt DESC LIMIT 1",
-        keyText(visitID)));
+        keyText(visitId)));
 }
 
 void VisitRevisionRepositorySQLite::deleteRevision(const QUuid &id)
@@ -123,23 +123,23 @@ void VisitRevisionRepositorySQLite::deleteRevision(const QUuid &id)
     });
 }
 
-void VisitRevisionRepositorySQLite::deleteByVisitID(const QUuid &visitID)
+void VisitRevisionRepositorySQLite::deleteByVisitId(const QUuid &visitId)
 {
-    m_db->write([&](SQLite::Database &db) { deleteByVisitIDIn(db, visitID); });
+    m_db->write([&](SQLite::Database &db) { deleteByVisitIdIn(db, visitId); });
 }
 
-void VisitRevisionRepositorySQLite::deleteByVisitIDIn(SQLite::Database &db, const QUuid &visitID)
+void VisitRevisionRepositorySQLite::deleteByVisitIdIn(SQLite::Database &db, const QUuid &visitId)
 {
     SQLite::Statement statement(db, "DELETE FROM visit_revisions WHERE visitId = ?");
-    statement.bind(1, keyText(visitID));
+    statement.bind(1, keyText(visitId));
     statement.exec();
 }
 
-qint64 VisitRevisionRepositorySQLite::count(const QUuid &visitID) const
+qint64 VisitRevisionRepositorySQLite::count(const QUuid &visitId) const
 {
     return m_db->read([&](SQLite::Database &db) {
         SQLite::Statement query(db, "SELECT COUNT(*) FROM visit_revisions WHERE visitId = ?");
-        query.bind(1, keyText(visitID));
+        query.bind(1, keyText(visitId));
         query.executeStep();
         return static_cast<qint64>(query.getColumn(0).getInt64());
     });
@@ -166,7 +166,7 @@ QList<QUuid> VisitRevisionRepositorySQLite::visitIDsWithRevisions() const
     });
 }
 
-void VisitRevisionRepositorySQLite::deleteByIDs(const QList<QUuid> &ids)
+void VisitRevisionRepositorySQLite::deleteByIds(const QList<QUuid> &ids)
 {
     if (ids.isEmpty())
         return;

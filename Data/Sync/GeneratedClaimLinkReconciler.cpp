@@ -49,10 +49,10 @@ int reconcile(const QStringList &linkedVisitIDs, SQLite::Database &db)
     std::sort(visits.begin(), visits.end());
 
     int unlinked = 0;
-    for (const QString &visitID : visits) {
+    for (const QString &visitId : visits) {
         SQLite::Statement query(db, "SELECT id, updatedAt, submissionStatus FROM insurance_invoices\n"
                                     "WHERE linkedVisitId = ? AND formDataJSON IS NOT NULL");
-        Sql::bindAll(query, {visitID});
+        Sql::bindAll(query, {visitId});
         std::vector<LinkedInvoice> invoices;
         while (query.executeStep()) {
             invoices.push_back({Sql::text(query.getColumn("id")),

@@ -128,10 +128,10 @@ std::optional<PatientRow> loadPatient(SQLite::Database &db, const QString &id)
     return patient;
 }
 
-std::vector<VisitRow> visitsOfPatient(SQLite::Database &db, const QString &patientID)
+std::vector<VisitRow> visitsOfPatient(SQLite::Database &db, const QString &patientId)
 {
     SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? ORDER BY id");
-    Sql::bindAll(query, {patientID});
+    Sql::bindAll(query, {patientId});
     std::vector<VisitRow> visits;
     while (query.executeStep()) {
         VisitRow visit;
@@ -269,11 +269,11 @@ std::optional<PatientMerge> mergePlan(const QString &firstID, const QString &sec
     return plan;
 }
 
-void moveVisitReferences(const QString &from, const QString &to, const QString &patientID, SQLite::Database &db)
+void moveVisitReferences(const QString &from, const QString &to, const QString &patientId, SQLite::Database &db)
 {
     if (Sql::tableExists(db, QStringLiteral("visit_attachments"))) {
         Sql::execute(db, QStringLiteral("UPDATE visit_attachments SET visitId = ?, patientId = ? WHERE visitId = ?"),
-                            {to, patientID, from});
+                            {to, patientId, from});
     }
     if (Sql::tableExists(db, QStringLiteral("insurance_invoices"))) {
         Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET linkedVisitId = ? WHERE linkedVisitId = ?"),
@@ -378,7 +378,7 @@ void writeBack(const PatientRow &patient, SQLite::Database &db)
 Result apply(const PatientMerge &plan, SQLite::Database &db)
 {
     const QString survivorID = plan.survivor.id;
-    const QString aliasID = plan.alias.id;
+    const QString aliasId = plan.alias.id;
 
     std::map<VisitFingerprint, std::deque<const VisitRow *>> survivorGroups;
     for (const VisitRow &visit : plan.survivorVisits)
@@ -404,16 +404,16 @@ Result apply(const PatientMerge &plan, SQLite::Database &db)
         moveVisitReferences(aliasVisit->id, twin->id, survivorID, db);
         Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {aliasVisit->id});
     }
-    for (const QString &visitID : moves)
-        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET patientId = ? WHERE id = ?"), {survivorID, visitID});
+    for (const QString &visitId : moves)
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET patientId = ? WHERE id = ?"), {survivorID, visitId});
 
-    reassignPatientReferences(aliasID, survivorID, db);
+    reassignPatientReferences(aliasId, survivorID, db);
 
     PatientRow survivor = plan.survivor;
     refreshVisitSummary(survivor, db);
     writeBack(survivor, db);
 
-    if (Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {aliasID}) != 1)
+    if (Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {aliasId}) != 1)
         return {};
     return {1, static_cast<int>(duplicates.size()), static_cast<int>(moves.size())};
 }

@@ -284,7 +284,7 @@ QFuture<void> GenerateClaimViewModel::restoreSavedForm()
     return runInBackground(this, [repository, visitId] {
                InvoicesRead read;
                try {
-                   read.invoices = repository->fetchByLinkedVisitID(visitId);
+                   read.invoices = repository->fetchByLinkedVisitId(visitId);
                } catch (...) {
                    // A failed read counts as nothing saved.
                }

@@ -28,7 +28,7 @@ public:
     virtual QString timelineType() const = 0;
     // A new, unsaved timeline from a creation form; nothing when the inputs are incomplete.
     virtual std::optional<ClinicalTimeline> makeTimeline(const QString &method, const Inputs &inputs,
-                                                         const QUuid &patientID) const = 0;
+                                                         const QUuid &patientId) const = 0;
     // The note when there is one (even empty), else "Follow-up".
     virtual QString progressLabel(const ClinicalTimeline &timeline, const QDateTime &now) const;
     virtual QString targetDateLabel() const = 0;

@@ -18,8 +18,8 @@ class ClinicalTimelineService
 public:
     virtual ~ClinicalTimelineService() = default;
 
-    virtual QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) = 0;
-    virtual QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) = 0;
+    virtual QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) = 0;
+    virtual QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) = 0;
     virtual QList<ClinicalTimeline> fetchAllOpen() = 0;
     // Completes the timeline now; a completed one gets the new date.
     virtual void markCompleted(const QUuid &id) = 0;

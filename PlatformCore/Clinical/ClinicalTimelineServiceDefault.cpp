@@ -9,14 +9,14 @@ ClinicalTimelineServiceDefault::ClinicalTimelineServiceDefault(std::shared_ptr<C
 {
 }
 
-QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchOpen(const QUuid &patientID)
+QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchOpen(const QUuid &patientId)
 {
-    return m_repository->fetchOpen(patientID);
+    return m_repository->fetchOpen(patientId);
 }
 
-QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchByPatientID(const QUuid &patientID)
+QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchByPatientId(const QUuid &patientId)
 {
-    return m_repository->fetchByPatientID(patientID);
+    return m_repository->fetchByPatientId(patientId);
 }
 
 QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchAllOpen()

@@ -14,8 +14,8 @@ class ClinicalTimelineServiceDefault : public ClinicalTimelineService
 public:
     explicit ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository);
 
-    QList<ClinicalTimeline> fetchOpen(const QUuid &patientID) override;
-    QList<ClinicalTimeline> fetchByPatientID(const QUuid &patientID) override;
+    QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) override;
+    QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) override;
     QList<ClinicalTimeline> fetchAllOpen() override;
     void markCompleted(const QUuid &id) override;
     void reopen(const ClinicalTimeline &timeline) override;

@@ -12,7 +12,7 @@ class CustomTimelineProvider : public ClinicalTimelineProvider
 public:
     QString timelineType() const override;
     std::optional<ClinicalTimeline> makeTimeline(const QString &method, const Inputs &inputs,
-                                                 const QUuid &patientID) const override;
+                                                 const QUuid &patientId) const override;
     QString targetDateLabel() const override;
     std::optional<QString> sourceLabel(const QString &timelineType) const override;
     // Share of occurrences (through the end) or of milestones that lie on or before now; nothing

@@ -143,11 +143,11 @@ std::optional<Match> bestMatch(const QString &name, const QList<Patient> &patien
     return Match{patients[ranked.front().first], ranked.front().second, ranked.front().second - second, tokenCount};
 }
 
-std::optional<Patient> patientMatchingMemberID(const std::optional<QString> &memberID, const QList<Patient> &patients)
+std::optional<Patient> patientMatchingMemberID(const std::optional<QString> &memberId, const QList<Patient> &patients)
 {
-    if (!memberID)
+    if (!memberId)
         return std::nullopt;
-    const QString key = digits(*memberID);
+    const QString key = digits(*memberId);
     if (key.toUcs4().size() <= 8)
         return std::nullopt;
     for (const Patient &patient : patients) {

@@ -44,7 +44,7 @@ std::optional<Match> bestMatch(const QString &name, const QList<Patient> &patien
 
 // The first patient whose identification number, or else social security number, has exactly the
 // digits of the member number; more than 8 digits are needed. Punctuation never matters.
-std::optional<Patient> patientMatchingMemberID(const std::optional<QString> &memberID, const QList<Patient> &patients);
+std::optional<Patient> patientMatchingMemberID(const std::optional<QString> &memberId, const QList<Patient> &patients);
 
 } // namespace PatientNameMatcher
 } // namespace mivra

@@ -81,8 +81,8 @@ void PatientServiceDefault::removeFiles(const PatientRepository::RemovedFiles &f
         m_fileStorageManager->deleteAttachmentFile(path);
     for (const QString &path : files.invoicePaths)
         m_fileStorageManager->deleteInsuranceInvoiceFile(path);
-    for (const QUuid &visitID : files.visitIDs)
-        m_fileStorageManager->deleteAttachmentFolder(visitID);
+    for (const QUuid &visitId : files.visitIds)
+        m_fileStorageManager->deleteAttachmentFolder(visitId);
     try {
         m_fileStorageManager->removeEmptyAttachmentFolders();
     } catch (...) {

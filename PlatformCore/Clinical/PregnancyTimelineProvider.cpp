@@ -190,7 +190,7 @@ QString PregnancyTimelineProvider::timelineType() const
 }
 
 std::optional<ClinicalTimeline> PregnancyTimelineProvider::makeTimeline(const QString &method, const Inputs &inputs,
-                                                                        const QUuid &patientID) const
+                                                                        const QUuid &patientId) const
 {
     const std::optional<DatingDates> dates = referenceDate(method, inputs);
     if (!dates)
@@ -198,7 +198,7 @@ std::optional<ClinicalTimeline> PregnancyTimelineProvider::makeTimeline(const QS
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ClinicalTimeline timeline;
     timeline.id = QUuid::createUuid();
-    timeline.patientId = patientID;
+    timeline.patientId = patientId;
     timeline.type = QString(ClinicalTimelineTypeStorage::pregnancy) + QLatin1Char('_') + method;
     timeline.referenceDate = dates->referenceDate;
     timeline.targetDate = dates->dueDate;

@@ -54,7 +54,7 @@ public:
 
     QString timelineType() const override;
     std::optional<ClinicalTimeline> makeTimeline(const QString &method, const Inputs &inputs,
-                                                 const QUuid &patientID) const override;
+                                                 const QUuid &patientId) const override;
     QString progressLabel(const ClinicalTimeline &timeline, const QDateTime &now) const override;
     QString targetDateLabel() const override;
     QList<ClinicalMilestone> clinicalMilestones(const ClinicalTimeline &timeline, const QDateTime &now) const override;

@@ -14,7 +14,7 @@ QString ReminderTimelineProvider::timelineType() const
 }
 
 std::optional<ClinicalTimeline> ReminderTimelineProvider::makeTimeline(const QString &, const Inputs &inputs,
-                                                                       const QUuid &patientID) const
+                                                                       const QUuid &patientId) const
 {
     const auto date = inputs.constFind(QStringLiteral("follow_up_date"));
     if (date == inputs.constEnd())
@@ -26,7 +26,7 @@ std::optional<ClinicalTimeline> ReminderTimelineProvider::makeTimeline(const QSt
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ClinicalTimeline timeline;
     timeline.id = QUuid::createUuid();
-    timeline.patientId = patientID;
+    timeline.patientId = patientId;
     timeline.type = ClinicalTimelineTypeStorage::followUp;
     timeline.referenceDate = now;
     timeline.targetDate = followUp;

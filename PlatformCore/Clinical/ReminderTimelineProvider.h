@@ -12,7 +12,7 @@ public:
     QString timelineType() const override;
     // Inputs "follow_up_date" ("yyyy-MM-dd", required) and "follow_up_note"; the method is ignored.
     std::optional<ClinicalTimeline> makeTimeline(const QString &method, const Inputs &inputs,
-                                                 const QUuid &patientID) const override;
+                                                 const QUuid &patientId) const override;
     QString targetDateLabel() const override;
     std::optional<QString> sourceLabel(const QString &timelineType) const override;
     QString deactivateActionTitle() const override;

@@ -22,7 +22,7 @@ public:
     virtual ~VisitService() = default;
 
     // A consultation; asks for the visit's insurance invoice when its patient exists.
-    virtual Visit createVisit(const QUuid &patientID, const QDateTime &date, const RichText &richNotes,
+    virtual Visit createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,
                               const std::optional<Insurer> &insurer) = 0;
     // Stores the visit with the given changes; writes no revision.
     virtual Visit updateVisit(const Visit &visit, const std::optional<QDateTime> &date,
@@ -32,11 +32,11 @@ public:
     // Always writes a revision of the visit as given.
     virtual void addRevision(const Visit &visit, VisitRevision::ChangeType changeType) = 0;
     // Newest first.
-    virtual QList<VisitRevision> revisions(const QUuid &visitID) = 0;
+    virtual QList<VisitRevision> revisions(const QUuid &visitId) = 0;
     // Saves the visit, with a revision when the revision rule asks for one, in one transaction.
     virtual void saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType) = 0;
     virtual void deleteRevision(const QUuid &id) = 0;
-    virtual void deleteRevisions(const QUuid &visitID) = 0;
+    virtual void deleteRevisions(const QUuid &visitId) = 0;
     // The visit with the revision's date and notes, saved together with a restoration revision.
     virtual Visit restore(const Visit &visit, const VisitRevision &revision) = 0;
 };

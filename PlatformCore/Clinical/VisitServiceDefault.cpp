@@ -64,13 +64,13 @@ bool VisitServiceDefault::needsRevision(const Visit &visit, const std::optional<
     return qAbs(characterCount(notes) - characterCount(latestNotes)) > revisionLengthChange;
 }
 
-Visit VisitServiceDefault::createVisit(const QUuid &patientID, const QDateTime &date, const RichText &richNotes,
+Visit VisitServiceDefault::createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,
                                        const std::optional<Insurer> &insurer)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Visit visit;
     visit.id = QUuid::createUuid();
-    visit.patientId = patientID;
+    visit.patientId = patientId;
     visit.date = date;
     visit.richNotes = richNotes;
     visit.visitType = VisitType::consultation;
@@ -80,7 +80,7 @@ Visit VisitServiceDefault::createVisit(const QUuid &patientID, const QDateTime &
     m_visitRepository->save(visit);
     // The visit stays stored when the patient lookup or the request fails.
     if (m_patientRepository) {
-        const std::optional<Patient> patient = m_patientRepository->fetch(patientID);
+        const std::optional<Patient> patient = m_patientRepository->fetch(patientId);
         if (patient && m_actionItemWorkflowService)
             m_actionItemWorkflowService->requestInsuranceInvoiceIfNeeded(visit.id, patient->id);
     }
@@ -111,9 +111,9 @@ void VisitServiceDefault::addRevision(const Visit &visit, VisitRevision::ChangeT
     m_visitRevisionRepository->save(revisionOf(visit, changeType));
 }
 
-QList<VisitRevision> VisitServiceDefault::revisions(const QUuid &visitID)
+QList<VisitRevision> VisitServiceDefault::revisions(const QUuid &visitId)
 {
-    return m_visitRevisionRepository->fetchByVisitID(visitID);
+    return m_visitRevisionRepository->fetchByVisitId(visitId);
 }
 
 void VisitServiceDefault::saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType)
@@ -130,9 +130,9 @@ void VisitServiceDefault::deleteRevision(const QUuid &id)
     m_visitRevisionRepository->deleteRevision(id);
 }
 
-void VisitServiceDefault::deleteRevisions(const QUuid &visitID)
+void VisitServiceDefault::deleteRevisions(const QUuid &visitId)
 {
-    m_visitRevisionRepository->deleteByVisitID(visitID);
+    m_visitRevisionRepository->deleteByVisitId(visitId);
 }
 
 Visit VisitServiceDefault::restore(const Visit &visit, const VisitRevision &revision)

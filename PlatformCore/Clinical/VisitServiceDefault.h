@@ -34,16 +34,16 @@ public:
     static bool needsRevision(const Visit &visit, const std::optional<VisitRevision> &latest,
                               VisitRevision::ChangeType changeType, const QDateTime &now);
 
-    Visit createVisit(const QUuid &patientID, const QDateTime &date, const RichText &richNotes,
+    Visit createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,
                       const std::optional<Insurer> &insurer) override;
     Visit updateVisit(const Visit &visit, const std::optional<QDateTime> &date,
                       const std::optional<RichText> &richNotes) override;
     void deleteVisit(const QUuid &id) override;
     void addRevision(const Visit &visit, VisitRevision::ChangeType changeType) override;
-    QList<VisitRevision> revisions(const QUuid &visitID) override;
+    QList<VisitRevision> revisions(const QUuid &visitId) override;
     void saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType) override;
     void deleteRevision(const QUuid &id) override;
-    void deleteRevisions(const QUuid &visitID) override;
+    void deleteRevisions(const QUuid &visitId) override;
     Visit restore(const Visit &visit, const VisitRevision &revision) override;
 
 private:

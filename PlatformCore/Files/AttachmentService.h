@@ -20,12 +20,12 @@ public:
     // Compresses (when allowed), seals the file into the visit's folder, saves the row and copies
     // the sealed bytes into the row's sync payload. Throws AttachmentServiceError (visitNotFound),
     // the file store's and the repositories' errors. The picked file is never changed.
-    virtual VisitAttachment addAttachment(const QUuid &visitID, const QString &fileURL, bool isInternal = false,
+    virtual VisitAttachment addAttachment(const QUuid &visitId, const QString &fileURL, bool isInternal = false,
                                           VisitAttachmentKind kind = VisitAttachmentKind::general) = 0;
     // The row only; the file stays on disk until the storage optimisation reclaims it.
     virtual void deleteAttachment(const QUuid &id) = 0;
-    virtual QList<VisitAttachment> attachmentsByVisitID(const QUuid &visitID) const = 0;
-    virtual QList<VisitAttachment> attachmentsByPatientID(const QUuid &patientID) const = 0;
+    virtual QList<VisitAttachment> attachmentsByVisitId(const QUuid &visitId) const = 0;
+    virtual QList<VisitAttachment> attachmentsByPatientId(const QUuid &patientId) const = 0;
     // The stored file's location; nothing is tested on disk. Throws SafePath::UnsafePathError for
     // a stored path that leaves the attachments folder.
     virtual QString fileURL(const VisitAttachment &attachment) const = 0;
@@ -33,7 +33,7 @@ public:
     // The copy removes itself when its holder lets go of it.
     virtual FileStorageManager::DecryptedFile decryptedCopy(const VisitAttachment &attachment) const = 0;
     // Rows only; the stored files stay on disk.
-    virtual void deleteAttachments(const QUuid &visitID) = 0;
+    virtual void deleteAttachments(const QUuid &visitId) = 0;
 };
 
 } // namespace mivra

@@ -44,7 +44,7 @@ AttachmentServiceDefault::AttachmentServiceDefault(std::shared_ptr<AttachmentRep
 {
 }
 
-VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitID, const QString &fileURL, bool isInternal,
+VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitId, const QString &fileURL, bool isInternal,
                                                         VisitAttachmentKind kind)
 {
     QString fileToStore = fileURL;
@@ -63,15 +63,15 @@ VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitID, co
     if (contentType.isEmpty())
         contentType = ContentType::forExtension(QFileInfo(fileURL).suffix()).value_or(QLatin1String(ContentType::data));
 
-    const std::optional<Visit> visit = m_visitRepository->fetch(visitID);
+    const std::optional<Visit> visit = m_visitRepository->fetch(visitId);
     if (!visit)
         throw AttachmentServiceError(AttachmentServiceError::Code::visitNotFound);
 
-    const FileStorageManager::StoredFile stored = m_fileStorageManager->storeAttachment(fileToStore, visitID);
+    const FileStorageManager::StoredFile stored = m_fileStorageManager->storeAttachment(fileToStore, visitId);
 
     VisitAttachment attachment;
     attachment.id = QUuid::createUuid();
-    attachment.visitId = visitID;
+    attachment.visitId = visitId;
     attachment.patientId = visit->patientId;
     attachment.filename = displayName;
     attachment.fileSize = stored.size;
@@ -99,14 +99,14 @@ void AttachmentServiceDefault::deleteAttachment(const QUuid &id)
     m_attachmentRepository->deleteAttachment(id);
 }
 
-QList<VisitAttachment> AttachmentServiceDefault::attachmentsByVisitID(const QUuid &visitID) const
+QList<VisitAttachment> AttachmentServiceDefault::attachmentsByVisitId(const QUuid &visitId) const
 {
-    return m_attachmentRepository->fetchByVisitID(visitID);
+    return m_attachmentRepository->fetchByVisitId(visitId);
 }
 
-QList<VisitAttachment> AttachmentServiceDefault::attachmentsByPatientID(const QUuid &patientID) const
+QList<VisitAttachment> AttachmentServiceDefault::attachmentsByPatientId(const QUuid &patientId) const
 {
-    return m_attachmentRepository->fetchByPatientID(patientID);
+    return m_attachmentRepository->fetchByPatientId(patientId);
 }
 
 QString AttachmentServiceDefault::fileURL(const VisitAttachment &attachment) const
@@ -124,9 +124,9 @@ FileStorageManager::DecryptedFile AttachmentServiceDefault::decryptedCopy(const 
     return m_fileStorageManager->decryptedCopy(fileURL(attachment));
 }
 
-void AttachmentServiceDefault::deleteAttachments(const QUuid &visitID)
+void AttachmentServiceDefault::deleteAttachments(const QUuid &visitId)
 {
-    m_attachmentRepository->deleteByVisitID(visitID);
+    m_attachmentRepository->deleteByVisitId(visitId);
 }
 
 } // namespace mivra

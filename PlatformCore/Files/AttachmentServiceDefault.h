@@ -19,15 +19,15 @@ public:
                              std::shared_ptr<FileStorageManager> fileStorageManager, AttachmentCompressor compressor,
                              AttachmentCompressionSettings compressionSettings);
 
-    VisitAttachment addAttachment(const QUuid &visitID, const QString &fileURL, bool isInternal = false,
+    VisitAttachment addAttachment(const QUuid &visitId, const QString &fileURL, bool isInternal = false,
                                   VisitAttachmentKind kind = VisitAttachmentKind::general) override;
     void deleteAttachment(const QUuid &id) override;
-    QList<VisitAttachment> attachmentsByVisitID(const QUuid &visitID) const override;
-    QList<VisitAttachment> attachmentsByPatientID(const QUuid &patientID) const override;
+    QList<VisitAttachment> attachmentsByVisitId(const QUuid &visitId) const override;
+    QList<VisitAttachment> attachmentsByPatientId(const QUuid &patientId) const override;
     QString fileURL(const VisitAttachment &attachment) const override;
     QByteArray decryptedData(const VisitAttachment &attachment) const override;
     FileStorageManager::DecryptedFile decryptedCopy(const VisitAttachment &attachment) const override;
-    void deleteAttachments(const QUuid &visitID) override;
+    void deleteAttachments(const QUuid &visitId) override;
 
 private:
     std::shared_ptr<AttachmentRepository> m_attachmentRepository;

@@ -168,12 +168,12 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::removeOrphanInsuranceI
 int StorageOptimizationServiceDefault::pruneRevisionHistory()
 {
     int count = 0;
-    for (const QUuid &visitID : m_visitRevisionRepository->visitIDsWithRevisions()) {
+    for (const QUuid &visitId : m_visitRevisionRepository->visitIDsWithRevisions()) {
         const QList<QUuid> doomed =
-            StorageOptimizationRules::revisionsToPrune(m_visitRevisionRepository->fetchByVisitID(visitID), m_calendar);
+            StorageOptimizationRules::revisionsToPrune(m_visitRevisionRepository->fetchByVisitId(visitId), m_calendar);
         if (doomed.isEmpty())
             continue;
-        m_visitRevisionRepository->deleteByIDs(doomed);
+        m_visitRevisionRepository->deleteByIds(doomed);
         count += int(doomed.size());
     }
     return count;

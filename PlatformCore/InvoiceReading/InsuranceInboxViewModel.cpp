@@ -95,20 +95,20 @@ QFuture<void> InsuranceInboxViewModel::importInvoice(const QString &path)
     return importFile(path, std::nullopt, std::nullopt, std::nullopt);
 }
 
-QFuture<void> InsuranceInboxViewModel::importInvoice(const QString &path, const QUuid &patientID,
-                                                     const QUuid &visitID, const QString &patientName)
+QFuture<void> InsuranceInboxViewModel::importInvoice(const QString &path, const QUuid &patientId,
+                                                     const QUuid &visitId, const QString &patientName)
 {
-    return importFile(path, patientID, visitID, patientName);
+    return importFile(path, patientId, visitId, patientName);
 }
 
-QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std::optional<QUuid> &patientID,
-                                                  const std::optional<QUuid> &visitID,
+QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std::optional<QUuid> &patientId,
+                                                  const std::optional<QUuid> &visitId,
                                                   const std::optional<QString> &patientName)
 {
     return runInBackground(
         this,
-        [invoices = m_invoiceRepository, files = m_fileStorageManager, now = nowFrom(m_clock), path, patientID,
-         visitID, patientName]() -> ImportOutcome {
+        [invoices = m_invoiceRepository, files = m_fileStorageManager, now = nowFrom(m_clock), path, patientId,
+         visitId, patientName]() -> ImportOutcome {
             FileStorageManager::StoredFile stored;
             try {
                 stored = files->storeInsuranceInvoice(path);
@@ -124,8 +124,8 @@ QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std
             invoice.storagePath = stored.relativePath;
             invoice.attachedAt = now;
             invoice.status = InsuranceInvoiceStatus::pending;
-            invoice.linkedPatientId = patientID;
-            invoice.linkedVisitId = visitID;
+            invoice.linkedPatientId = patientId;
+            invoice.linkedVisitId = visitId;
             invoice.patientName = patientName;
             invoice.updatedAt = now;
             try {

@@ -68,7 +68,7 @@ public:
 
     // Stores the file as a new pending invoice, unlinked or linked to the patient and visit.
     QFuture<void> importInvoice(const QString &path);
-    QFuture<void> importInvoice(const QString &path, const QUuid &patientID, const QUuid &visitID,
+    QFuture<void> importInvoice(const QString &path, const QUuid &patientId, const QUuid &visitId,
                                 const QString &patientName);
     // Keeps the list up to date, newest first, until this view model goes.
     void observeInvoices();
@@ -88,8 +88,8 @@ signals:
     void errorMessageChanged();
 
 private:
-    QFuture<void> importFile(const QString &path, const std::optional<QUuid> &patientID,
-                             const std::optional<QUuid> &visitID, const std::optional<QString> &patientName);
+    QFuture<void> importFile(const QString &path, const std::optional<QUuid> &patientId,
+                             const std::optional<QUuid> &visitId, const std::optional<QString> &patientName);
     void setItems(QList<InsuranceInvoiceListItem> items);
 
     std::shared_ptr<InsuranceInvoiceRepository> m_invoiceRepository;

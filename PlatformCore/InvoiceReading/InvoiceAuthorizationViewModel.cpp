@@ -114,7 +114,7 @@ QFuture<void> InvoiceAuthorizationViewModel::loadVisits()
             for (const VisitListItem &visit : std::as_const(loaded.visits))
                 ids.insert(visit.patientId);
             try {
-                for (const Patient &patient : patients->fetchByIDs(ids.values()))
+                for (const Patient &patient : patients->fetchByIds(ids.values()))
                     loaded.patients.insert(patient.id, patient);
             } catch (const std::exception &) {
             }

@@ -51,8 +51,8 @@ std::pair<QList<QUuid>, std::optional<QUuid>> next(const QUuid &handled, QList<Q
     queue.removeAt(position);
     if (queue.isEmpty())
         return {std::move(queue), std::nullopt};
-    const QUuid nextID = queue.at(position < queue.size() ? position : 0);
-    return {std::move(queue), nextID};
+    const QUuid nextId = queue.at(position < queue.size() ? position : 0);
+    return {std::move(queue), nextId};
 }
 
 } // namespace ReviewSessionQueue

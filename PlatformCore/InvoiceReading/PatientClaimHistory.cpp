@@ -80,15 +80,15 @@ void PatientInsuranceClaimsViewModel::setYearFilterValue(int year)
     setYearFilter(year == 0 ? std::nullopt : std::optional<int>(year));
 }
 
-QFuture<void> PatientInsuranceClaimsViewModel::load(const QUuid &patientID)
+QFuture<void> PatientInsuranceClaimsViewModel::load(const QUuid &patientId)
 {
     return runInBackground(
         this,
-        [invoices = m_invoiceRepository, reports = m_claimReportRepository, patientID] {
+        [invoices = m_invoiceRepository, reports = m_claimReportRepository, patientId] {
             QList<InsuranceInvoice> linked;
             QList<ClaimReport> allReports;
             try {
-                linked = invoices->fetchByLinkedPatientID(patientID);
+                linked = invoices->fetchByLinkedPatientId(patientId);
             } catch (const std::exception &) {
             }
             try {

@@ -69,7 +69,7 @@ public:
 
     // Reads the patient's invoices and every report; a failed read counts as an empty list, without
     // a message. The filters stay.
-    QFuture<void> load(const QUuid &patientID);
+    QFuture<void> load(const QUuid &patientId);
 
     // In the order of entries(); the year is the service date's in the user's calendar.
     QList<PatientClaimHistoryEntry> filteredEntries() const;

@@ -26,7 +26,7 @@ QList<PatientEntity> PatientEntityQuery::entities(const QList<QUuid> &ids) const
 {
     if (ids.isEmpty())
         return {};
-    return entitiesOf(m_dependencyStore.patientRepository()->fetchByIDs(ids));
+    return entitiesOf(m_dependencyStore.patientRepository()->fetchByIds(ids));
 }
 
 QList<PatientEntity> PatientEntityQuery::suggestedEntities() const

@@ -68,7 +68,7 @@ HomeFeedViewModel::ClaimFacts HomeFeedViewModel::fetchClaimFacts(const VisitRepo
     ClaimFacts facts;
     facts.summaries = visits.fetchDaySummaries(dates);
     const QHash<QUuid, VisitClaimSlot> linked =
-        InsuranceInvoice::groupedByLinkedVisit(ids.isEmpty() ? QList<InsuranceInvoice>() : invoices.fetchByLinkedVisitIDs(ids));
+        InsuranceInvoice::groupedByLinkedVisit(ids.isEmpty() ? QList<InsuranceInvoice>() : invoices.fetchByLinkedVisitIds(ids));
     for (const QUuid &id : ids)
         facts.slotsByVisit.insert(id, linked.value(id));
     return facts;
@@ -92,15 +92,15 @@ QList<VisitFeedItem> HomeFeedViewModel::fetchRange(const VisitRepository &visits
 {
     QList<VisitFeedItem> range;
     std::optional<QDateTime> before;
-    std::optional<QUuid> beforeID;
+    std::optional<QUuid> beforeId;
     for (;;) {
-        const QList<VisitFeedItem> page = visits.fetchFeed(before, pageSize, beforeID);
+        const QList<VisitFeedItem> page = visits.fetchFeed(before, pageSize, beforeId);
         range += page;
         hasMore = page.size() == pageSize;
         if (!hasMore || !oldest || isOlderThan(page.last(), *oldest))
             break;
         before = page.last().date;
-        beforeID = page.last().id;
+        beforeId = page.last().id;
     }
     // Everything down to the oldest visit loaded before, and never less than one page.
     qsizetype keep = range.size();

@@ -226,7 +226,7 @@ void PatientScheduleViewModel::load(bool animated)
                                        ids << timeline.patientId;
                                }
                                return groupByUrgency(
-                                   scheduledPatients(open, patients->fetchByIDs(ids), now, calendar, registry));
+                                   scheduledPatients(open, patients->fetchByIds(ids), now, calendar, registry));
                            }),
         [this, now, animated](std::vector<ScheduleSection> sections) {
             m_sections = std::move(sections);
@@ -250,7 +250,7 @@ void PatientScheduleViewModel::selectPatient(const QString &timelineId)
     m_select.run(
         loggedDatabaseWork(QStringLiteral("PatientSchedule.selectPatient failed"),
                            [visits = m_services.visits, visitService = m_services.visitService, patientId, now] {
-                               const QList<Visit> existing = visits->fetchByPatientID(patientId);
+                               const QList<Visit> existing = visits->fetchByPatientId(patientId);
                                if (!existing.isEmpty())
                                    return existing.first();
                                return visitService->createVisit(patientId, now, RichText(), std::nullopt);

@@ -127,7 +127,7 @@ void EditorViewModel::deleteVisit(const QUuid &visitId)
             services.visitService->deleteVisit(visitId);
             EditorOpening remaining;
             remaining.patient = patient;
-            remaining.visits = services.visits->fetchByPatientID(patient.id);
+            remaining.visits = services.visits->fetchByPatientId(patient.id);
             if (!remaining.visits.isEmpty())
                 remaining = EditorOpening::read(services, remaining.visits.first(), patient);
             return remaining;

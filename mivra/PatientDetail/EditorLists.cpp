@@ -72,7 +72,7 @@ void EditorViewModel::updateReminder(const ClinicalTimeline &timeline, const std
 void EditorViewModel::loadAttachments(const QUuid &visitId)
 {
     m_attachmentLoad.run(
-        [attachments = m_services.attachments, visitId] { return attachments->attachmentsByVisitID(visitId); },
+        [attachments = m_services.attachments, visitId] { return attachments->attachmentsByVisitId(visitId); },
         [this, visitId](QList<VisitAttachment> list) {
             m_attachments.insert(visitId, std::move(list));
             Q_EMIT attachmentsChanged();
@@ -91,8 +91,8 @@ void EditorViewModel::loadPatientRecordings(const QUuid &patientId)
     m_recordingLoad.run(
         [services = m_services, patientId] {
             Loaded loaded;
-            loaded.attachments = services.attachments->attachmentsByPatientID(patientId);
-            loaded.recordings = attempt([&] { return services.recordings->fetchByPatientID(patientId); });
+            loaded.attachments = services.attachments->attachmentsByPatientId(patientId);
+            loaded.recordings = attempt([&] { return services.recordings->fetchByPatientId(patientId); });
             return loaded;
         },
         [this](Loaded loaded) {

@@ -24,7 +24,7 @@ EditorOpening EditorOpening::read(const EditorServices &services, const Visit &v
     opening.patient = patient ? patient : services.patients->fetch(visit.patientId);
     if (!opening.patient)
         return opening;
-    opening.visits = services.visits->fetchByPatientID(opening.patient->id);
+    opening.visits = services.visits->fetchByPatientId(opening.patient->id);
     opening.visit = visit;
     for (const Visit &stored : std::as_const(opening.visits)) {
         if (stored.id == visit.id)
@@ -38,7 +38,7 @@ EditorOpening EditorOpening::readNewest(const EditorServices &services, const Pa
 {
     EditorOpening opening;
     opening.patient = patient;
-    opening.visits = services.visits->fetchByPatientID(patient.id);
+    opening.visits = services.visits->fetchByPatientId(patient.id);
     if (!opening.visits.isEmpty())
         opening.visit = opening.visits.first();
     readTimelines(services, opening);

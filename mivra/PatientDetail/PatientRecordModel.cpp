@@ -132,7 +132,7 @@ void PatientRecordModel::loadRail()
     m_claimLoad.run(
         [invoices = m_invoices, id = patient->id] {
             int processed = 0;
-            for (const InsuranceInvoice &invoice : invoices->fetchByLinkedPatientID(id))
+            for (const InsuranceInvoice &invoice : invoices->fetchByLinkedPatientId(id))
                 processed += invoice.status == InsuranceInvoiceStatus::processed ? 1 : 0;
             return processed;
         },

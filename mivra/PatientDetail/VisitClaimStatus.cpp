@@ -51,17 +51,17 @@ QHash<QUuid, VisitClaimStatus> claimStatusesOf(const QList<InsuranceInvoice> &li
     return statuses;
 }
 
-std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitID)
+std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitId)
 {
-    return claimStatusOf(newestAttachedFirst(invoices.fetchByLinkedVisitID(visitID)));
+    return claimStatusOf(newestAttachedFirst(invoices.fetchByLinkedVisitId(visitId)));
 }
 
 QHash<QUuid, VisitClaimStatus> loadVisitClaimStatuses(const InsuranceInvoiceRepository &invoices,
-                                                       const QList<QUuid> &visitIDs)
+                                                       const QList<QUuid> &visitIds)
 {
-    if (visitIDs.isEmpty())
+    if (visitIds.isEmpty())
         return {};
-    return claimStatusesOf(newestAttachedFirst(invoices.fetchByLinkedVisitIDs(visitIDs)));
+    return claimStatusesOf(newestAttachedFirst(invoices.fetchByLinkedVisitIds(visitIds)));
 }
 
 } // namespace mivra

@@ -29,8 +29,8 @@ QHash<QUuid, VisitClaimStatus> claimStatusesOf(const QList<InsuranceInvoice> &li
 
 // The loaders read the invoices and throw the repository's errors: a caller that cannot read
 // them must not take that for "no claim" and offer to generate a second one.
-std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitID);
+std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitId);
 QHash<QUuid, VisitClaimStatus> loadVisitClaimStatuses(const InsuranceInvoiceRepository &invoices,
-                                                       const QList<QUuid> &visitIDs);
+                                                       const QList<QUuid> &visitIds);
 
 } // namespace mivra

@@ -14,7 +14,7 @@ struct LaunchSyncDecision {
     QString authorizedDeviceID;     // lockedOut only
 
     static LaunchSyncDecision synced(bool forceFullReupload) { return {Kind::synced, forceFullReupload, {}}; }
-    static LaunchSyncDecision lockedOut(QString deviceID) { return {Kind::lockedOut, false, std::move(deviceID)}; }
+    static LaunchSyncDecision lockedOut(QString deviceId) { return {Kind::lockedOut, false, std::move(deviceId)}; }
     static LaunchSyncDecision localOnly() { return {}; }
 
     bool operator==(const LaunchSyncDecision &) const = default;

@@ -234,7 +234,7 @@ void MainViewModel::openPatient(const QUuid &patientId)
     m_open.run(
         [patients = m_services.patients, visits = m_services.visits, patientId] {
             Opened opened;
-            const QList<Visit> newest = visits->fetchByPatientIDs({patientId}, 1);
+            const QList<Visit> newest = visits->fetchByPatientIds({patientId}, 1);
             if (!newest.isEmpty()) {
                 opened.visit = newest.first();
                 opened.patient = patients->fetch(opened.visit->patientId);

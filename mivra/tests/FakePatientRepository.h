@@ -73,7 +73,7 @@ public:
     }
     RemovedFiles deleteWithDependants(const QUuid &) override { throw std::logic_error("unused"); }
     RemovedFiles deleteAllWithDependants() override { throw std::logic_error("unused"); }
-    QList<Patient> fetchByIDs(const QList<QUuid> &) const override { throw std::logic_error("unused"); }
+    QList<Patient> fetchByIds(const QList<QUuid> &) const override { throw std::logic_error("unused"); }
     qint64 count() const override { return 0; }
     void deleteAll() override { throw std::logic_error("unused"); }
 };

@@ -102,7 +102,7 @@ TEST_F(ActionItemRepositoryTest, InvoiceRequestsMatchPatientAndVisitExactlyAndOn
     EXPECT_EQ(ids(repository->fetchInsuranceInvoiceRequests(patient.id, visit.id)), QList<QUuid>{forVisit.id});
     EXPECT_EQ(ids(repository->fetchInsuranceInvoiceRequests(patient.id, std::nullopt)), QList<QUuid>{forPatientOnly.id});
     EXPECT_TRUE(repository->fetchInsuranceInvoiceRequests(std::nullopt, visit.id).isEmpty());
-    EXPECT_EQ(repository->fetchByPatientID(patient.id).size(), 4);
+    EXPECT_EQ(repository->fetchByPatientId(patient.id).size(), 4);
     EXPECT_EQ(repository->fetchAll().front().createdAt, at(6));
 }
 

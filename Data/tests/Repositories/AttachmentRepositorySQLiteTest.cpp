@@ -87,14 +87,14 @@ TEST_F(AttachmentRepositoryTest, InternalAttachmentsAreListedAndCountedButNotObs
     const VisitAttachment shown = add(QStringLiteral("b.jpg"), 10, at(4));
     const VisitAttachment internal = add(QStringLiteral("a.jpg"), 20, at(3), true);
 
-    const QList<VisitAttachment> listed = repository->fetchByVisitID(visit.id);
+    const QList<VisitAttachment> listed = repository->fetchByVisitId(visit.id);
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.at(0).id, internal.id); // oldest first
-    EXPECT_EQ(repository->countByVisitID(visit.id), 2);
-    EXPECT_EQ(repository->countByPatientID(patient.id), 2);
+    EXPECT_EQ(repository->countByVisitId(visit.id), 2);
+    EXPECT_EQ(repository->countByPatientId(patient.id), 2);
 
     ObservedValues<QList<VisitAttachment>> seen;
-    const auto observation = repository->observeByVisitID(visit.id, seen.sink());
+    const auto observation = repository->observeByVisitId(visit.id, seen.sink());
     const std::optional<QList<VisitAttachment>> first = seen.next();
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 1);
@@ -103,7 +103,7 @@ TEST_F(AttachmentRepositoryTest, InternalAttachmentsAreListedAndCountedButNotObs
     add(QStringLiteral("c.jpg"), 30, at(5));
     EXPECT_EQ(seen.next().value_or(QList<VisitAttachment>{}).size(), 2);
 
-    repository->deleteByVisitID(visit.id);
+    repository->deleteByVisitId(visit.id);
     const std::optional<QList<VisitAttachment>> afterDelete = seen.next();
     ASSERT_TRUE(afterDelete);
     EXPECT_TRUE(afterDelete->isEmpty());
@@ -122,7 +122,7 @@ TEST_F(AttachmentRepositoryTest, ArchiveAndContextPlaceAttachmentsUnderTheirVisi
                            + sqlText(QUuid::createUuid()) + ", " + sqlText(patient.id)
                            + ", 'orphan.jpg', 900, 'public.jpeg', '2026-09-03 09:00:00.000', 'orphan.jpg', 0, 'general')");
 
-    EXPECT_EQ(repository->fetchByPatientID(other.id).size(), 1);
+    EXPECT_EQ(repository->fetchByPatientId(other.id).size(), 1);
     EXPECT_EQ(repository->fetchAll().size(), 3);
 
     const AttachmentArchiveFetch archive = repository->fetchForArchive();

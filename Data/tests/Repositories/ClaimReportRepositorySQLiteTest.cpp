@@ -123,7 +123,7 @@ TEST_F(ClaimReportRepositoryTest, ResubmittingKeepsTheReportAndTotalsWhatItHolds
     EXPECT_EQ(report.claimCount, 2);
     EXPECT_DOUBLE_EQ(report.amountClaimed, 800);
     EXPECT_EQ(submission.claimCount, 2);
-    EXPECT_EQ(submission.skippedInvoiceIDs, QList<QUuid>{paidElsewhere.id});
+    EXPECT_EQ(submission.skippedInvoiceIds, QList<QUuid>{paidElsewhere.id});
 
     EXPECT_EQ(stored(movedFromOther).claimReportId, report.id);
     EXPECT_EQ(stored(paidElsewhere).claimReportId, other.id);

@@ -65,7 +65,7 @@ TEST_F(ClinicalTimelineRepositoryTest, OpenListsLeaveOutCompletedTimelinesOldest
     const ClinicalTimeline elsewhere = add(other, at(2));
 
     EXPECT_EQ(ids(repository->fetchOpen(patient.id)), (QList<QUuid>{older.id, newer.id}));
-    EXPECT_EQ(ids(repository->fetchByPatientID(patient.id)), (QList<QUuid>{older.id, done.id, newer.id}));
+    EXPECT_EQ(ids(repository->fetchByPatientId(patient.id)), (QList<QUuid>{older.id, done.id, newer.id}));
     EXPECT_EQ(ids(repository->fetchAllOpen()), (QList<QUuid>{elsewhere.id, older.id, newer.id}));
     EXPECT_EQ(ids(repository->fetchAll()), (QList<QUuid>{elsewhere.id, older.id, done.id, newer.id}));
 }

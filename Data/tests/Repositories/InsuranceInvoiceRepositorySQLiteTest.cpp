@@ -199,12 +199,12 @@ TEST_F(InsuranceInvoiceRepositoryTest, ListsComeNewestAttachmentFirst)
     EXPECT_EQ(all.at(0).id, second.id);
     EXPECT_EQ(all.at(2).id, first.id);
 
-    EXPECT_TRUE(repository->fetchByLinkedVisitIDs({}).isEmpty());
-    const QList<InsuranceInvoice> both = repository->fetchByLinkedVisitIDs({visitA.id, visitB.id});
+    EXPECT_TRUE(repository->fetchByLinkedVisitIds({}).isEmpty());
+    const QList<InsuranceInvoice> both = repository->fetchByLinkedVisitIds({visitA.id, visitB.id});
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both.at(0).id, second.id);
-    EXPECT_EQ(repository->fetchByLinkedVisitID(visitA.id).size(), 1);
-    EXPECT_EQ(repository->fetchByLinkedPatientID(patient.id).size(), 2);
+    EXPECT_EQ(repository->fetchByLinkedVisitId(visitA.id).size(), 1);
+    EXPECT_EQ(repository->fetchByLinkedPatientId(patient.id).size(), 2);
 
     repository->deleteInvoice(second.id);
     repository->deleteInvoice(QUuid::createUuid());

@@ -244,8 +244,8 @@ TEST_F(PatientRepositoryTest, FetchByIdsReturnsOnlyThePatientsFound)
 {
     const Patient patient = addPatient(QStringLiteral("Elena"));
     addVisit(makeVisit(patient.id, at(4)));
-    EXPECT_TRUE(repository->fetchByIDs({}).isEmpty());
-    const QList<Patient> found = repository->fetchByIDs({patient.id, QUuid::createUuid()});
+    EXPECT_TRUE(repository->fetchByIds({}).isEmpty());
+    const QList<Patient> found = repository->fetchByIds({patient.id, QUuid::createUuid()});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front().visitCount, 1);
 }

@@ -102,8 +102,8 @@ TEST_F(RecordingRepositorySQLiteTest, ReadsByPatientVisitAndStartTime)
     saved(late);
     saved(early);
 
-    EXPECT_EQ(ids(repository->fetchByPatientID(patient)), (QList<QUuid>{early.id, late.id}));
-    EXPECT_EQ(ids(repository->fetchByVisitID(visit)), QList<QUuid>{late.id});
+    EXPECT_EQ(ids(repository->fetchByPatientId(patient)), (QList<QUuid>{early.id, late.id}));
+    EXPECT_EQ(ids(repository->fetchByVisitId(visit)), QList<QUuid>{late.id});
     EXPECT_EQ(ids(repository->fetchAll()), (QList<QUuid>{early.id, late.id, atEnd.id}));
     EXPECT_EQ(ids(repository->fetchStarted(at(5), at(9))), (QList<QUuid>{early.id, late.id}));
     EXPECT_EQ(ids(repository->fetchCapturing()), (QList<QUuid>{early.id, atEnd.id}));
@@ -143,12 +143,12 @@ TEST_F(RecordingRepositorySQLiteTest, PendingTranscriptionFollowsTheAudioPath)
 
     ObservedValues<QList<Recording>> values;
     const RepositoryObservation observation = repository->observePendingTranscription(values.sink());
-    const auto nextIDs = [&values] { return ids(values.next().value_or(QList<Recording>{})); };
-    EXPECT_EQ(nextIDs(), (QList<QUuid>{transcribed.id, discarded.id, failedWithoutPath.id}));
+    const auto nextIds = [&values] { return ids(values.next().value_or(QList<Recording>{})); };
+    EXPECT_EQ(nextIds(), (QList<QUuid>{transcribed.id, discarded.id, failedWithoutPath.id}));
     repository->clearStoragePath(transcribed.id);
-    EXPECT_EQ(nextIDs(), (QList<QUuid>{discarded.id, failedWithoutPath.id}));
+    EXPECT_EQ(nextIds(), (QList<QUuid>{discarded.id, failedWithoutPath.id}));
     repository->clearStoragePath(discarded.id);
-    EXPECT_EQ(nextIDs(), QList<QUuid>{failedWithoutPath.id});
+    EXPECT_EQ(nextIds(), QList<QUuid>{failedWithoutPath.id});
 }
 
 TEST_F(RecordingRepositorySQLiteTest, Transcripts)

@@ -174,15 +174,15 @@ TEST_F(VisitRepositorySQLiteTest, ListingsOrderAndFilter)
             result.append(item.date);
         return result;
     };
-    EXPECT_EQ(dates(repository->fetchByPatientID(a)), (QList<QDateTime>{at(12), at(10)}));
+    EXPECT_EQ(dates(repository->fetchByPatientId(a)), (QList<QDateTime>{at(12), at(10)}));
     EXPECT_EQ(dates(repository->fetchAll()), (QList<QDateTime>{at(12), at(11), at(10)}));
     EXPECT_EQ(dates(repository->fetch(1, 1)), (QList<QDateTime>{at(11)}));
-    EXPECT_EQ(dates(repository->fetchByPatientIDs({b, a}, 2)), (QList<QDateTime>{at(12), at(11)}));
+    EXPECT_EQ(dates(repository->fetchByPatientIds({b, a}, 2)), (QList<QDateTime>{at(12), at(11)}));
     EXPECT_EQ(dates(repository->fetchListItems(2, 0)), (QList<QDateTime>{at(12), at(11)}));
-    EXPECT_TRUE(repository->fetchByPatientIDs({}).isEmpty());
-    EXPECT_TRUE(repository->fetchListItemsByPatientIDs({}, 10).isEmpty());
+    EXPECT_TRUE(repository->fetchByPatientIds({}).isEmpty());
+    EXPECT_TRUE(repository->fetchListItemsByPatientIds({}, 10).isEmpty());
 
-    const QList<VisitListItem> ofB = repository->fetchListItemsByPatientIDs({b}, 10);
+    const QList<VisitListItem> ofB = repository->fetchListItemsByPatientIds({b}, 10);
     ASSERT_EQ(ofB.size(), 1);
     EXPECT_EQ(ofB.first().patientName, QStringLiteral("alba"));
 

@@ -66,7 +66,7 @@ TEST_F(VisitRevisionRepositorySQLiteTest, SavedRevisionsReadBackNewestFirstWithT
     repository->save(older);
     repository->save(newer);
 
-    const QList<VisitRevision> listed = repository->fetchByVisitID(visitId);
+    const QList<VisitRevision> listed = repository->fetchByVisitId(visitId);
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed[0].id, newer.id);
     EXPECT_EQ(listed[0].richNotes, newer.richNotes);
@@ -81,8 +81,8 @@ TEST_F(VisitRevisionRepositorySQLiteTest, AVisitWithoutRevisions)
 {
     EXPECT_FALSE(repository->fetchLatest(visitId));
     EXPECT_EQ(repository->count(visitId), 0);
-    EXPECT_TRUE(repository->fetchByVisitID(visitId).isEmpty());
-    EXPECT_NO_THROW(repository->deleteByVisitID(visitId));
+    EXPECT_TRUE(repository->fetchByVisitId(visitId).isEmpty());
+    EXPECT_NO_THROW(repository->deleteByVisitId(visitId));
 }
 
 TEST_F(VisitRevisionRepositorySQLiteTest, SavingAnExistingIdFailsAndKeepsTheFirstRow)
@@ -106,7 +106,7 @@ TEST_F(VisitRevisionRepositorySQLiteTest, AnUnknownChangeTypeHidesOnlyItsOwnRow)
     // the editor's revision rule does not write a new revision on every save.
     ASSERT_TRUE(repository->fetchLatest(visitId));
     EXPECT_EQ(repository->fetchLatest(visitId)->id, valid.id);
-    EXPECT_EQ(repository->fetchByVisitID(visitId).size(), 1);
+    EXPECT_EQ(repository->fetchByVisitId(visitId).size(), 1);
     EXPECT_FALSE(repository->fetch(QUuid::fromString(unknownId)));
     EXPECT_EQ(repository->fetchAllTolerant().items.size(), 1u);
 }
@@ -123,7 +123,7 @@ TEST_F(VisitRevisionRepositorySQLiteTest, PlainStoredNotesAndUndecodableRows)
     const TolerantFetch<VisitRevision> fetched = repository->fetchAllTolerant();
     EXPECT_EQ(fetched.items.size(), 1u);
     EXPECT_EQ(fetched.undecodable.size(), 1u);
-    EXPECT_THROW(repository->fetchByVisitID(visitId), RowDecodingError);
+    EXPECT_THROW(repository->fetchByVisitId(visitId), RowDecodingError);
 }
 
 TEST_F(VisitRevisionRepositorySQLiteTest, VisitIDsWithRevisions)
@@ -156,15 +156,15 @@ TEST_F(VisitRevisionRepositorySQLiteTest, DeletingByIdsAndByVisit)
     const VisitRevision c = revision(at(4));
     for (const VisitRevision &r : {a, b, c})
         repository->save(r);
-    repository->deleteByIDs({});
-    repository->deleteByIDs({QUuid::createUuid()});
+    repository->deleteByIds({});
+    repository->deleteByIds({QUuid::createUuid()});
     EXPECT_EQ(repository->count(visitId), 3);
-    repository->deleteByIDs({a.id, b.id, a.id});
+    repository->deleteByIds({a.id, b.id, a.id});
     EXPECT_EQ(repository->count(visitId), 1);
     repository->deleteRevision(c.id);
     EXPECT_EQ(repository->count(visitId), 0);
     repository->save(revision(at(5)));
-    repository->deleteByVisitID(visitId);
+    repository->deleteByVisitId(visitId);
     EXPECT_EQ(repository->count(visitId), 0);
 }
 

@@ -43,10 +43,10 @@ TEST(RepositoryRegistrationsTest, EachResolveBuildsANewRepositoryOverTheOneDatab
     ASSERT_TRUE(container.patientRepository().resolve()->fetch(patient.id));
 
     // Every repository is built over that same migrated database.
-    EXPECT_EQ(container.attachmentRepository().resolve()->countByPatientID(patient.id), 0);
+    EXPECT_EQ(container.attachmentRepository().resolve()->countByPatientId(patient.id), 0);
     EXPECT_TRUE(container.actionItemRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.insuranceInvoiceRepository().resolve()->fetchAll().isEmpty());
-    EXPECT_TRUE(container.clinicalTimelineRepository().resolve()->fetchByPatientID(patient.id).isEmpty());
+    EXPECT_TRUE(container.clinicalTimelineRepository().resolve()->fetchByPatientId(patient.id).isEmpty());
     EXPECT_TRUE(container.claimReportRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.customTimelineTemplateRepository().resolve()->fetchAll().isEmpty());
     EXPECT_TRUE(container.patientBatchWriter().resolve());

@@ -77,12 +77,12 @@ TEST(ServiceRegistrationsTest, AttachmentServiceAndOptimisationShareTheOneStore)
     const VisitAttachment attachment = adding->addAttachment(visit.id, picked);
 
     // Another resolve is a new service over the same database and store: it finds and opens it.
-    const auto listed = reading->attachmentsByVisitID(visit.id);
+    const auto listed = reading->attachmentsByVisitId(visit.id);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(reading->decryptedData(listed.first()), QByteArray("hola"));
 
     // The service sealed the file into the one shared store, beside the row it saved.
-    const auto stored = container.attachmentRepository().resolve()->fetchByVisitID(visit.id);
+    const auto stored = container.attachmentRepository().resolve()->fetchByVisitId(visit.id);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().id, attachment.id);
     EXPECT_TRUE(QFile::exists(container.fileStorageManager().resolve()->attachmentURL(attachment.storagePath)));

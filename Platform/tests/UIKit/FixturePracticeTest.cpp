@@ -21,7 +21,7 @@ TEST(FixturePracticeTest, ReadsBackThroughTheRepositories)
     EXPECT_EQ(items[2].name, QStringLiteral("María José Peña Núñez"));
     EXPECT_FALSE(items[1].lastVisitDate.has_value()) << "Lucía has not been seen yet";
 
-    const auto visits = practice.visits().fetchByPatientID(practice.maria.id);
+    const auto visits = practice.visits().fetchByPatientId(practice.maria.id);
     ASSERT_EQ(visits.size(), 3);
     QSet<QDate> days;
     for (const Visit &visit : visits)
@@ -34,7 +34,7 @@ TEST(FixturePracticeTest, ReadsBackThroughTheRepositories)
     EXPECT_TRUE(std::any_of(stored->richNotes.runs().begin(), stored->richNotes.runs().end(),
                             [](const RichTextRun &run) { return run.bold; }));
 
-    EXPECT_EQ(practice.attachments().fetchByVisitID(first.id), QList<VisitAttachment>{practice.photo});
+    EXPECT_EQ(practice.attachments().fetchByVisitId(first.id), QList<VisitAttachment>{practice.photo});
     const auto invoice = practice.invoices().fetch(practice.invoice.id);
     ASSERT_TRUE(invoice.has_value());
     EXPECT_EQ(invoice->linkedVisitId, first.id);

@@ -192,7 +192,7 @@ TEST_F(GenerateClaimViewModelTest, SavesOneClaimPerVisitAndUpdatesItInPlace)
     EXPECT_EQ(storedInvoiceFiles(), QStringList{second.storagePath});
     // The synchronised copy is the new file, not the first one.
     EXPECT_EQ(payloadOf(first.id), fileBytes(files->insuranceInvoiceURL(second.storagePath)));
-    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
     EXPECT_EQ(visits->fetch(visit.id)->insurer, Insurer::senasa);
 }
 
@@ -204,15 +204,15 @@ TEST_F(GenerateClaimViewModelTest, RefusesASecondSaveWhileOneRuns)
     EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4 two"))));
     EXPECT_TRUE(await(first));
     EXPECT_FALSE(model->saving());
-    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
     EXPECT_EQ(storedInvoiceFiles().size(), 1);
 }
 
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
 {
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
-    ON_CALL(*failing, fetchByLinkedVisitID(_)).WillByDefault(Invoke([this](const QUuid &id) {
-        return invoices->fetchByLinkedVisitID(id);
+    ON_CALL(*failing, fetchByLinkedVisitId(_)).WillByDefault(Invoke([this](const QUuid &id) {
+        return invoices->fetchByLinkedVisitId(id);
     }));
     ON_CALL(*failing, save(_, _, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
     GenerateClaimViewModel::Collaborators parts = collaborators();
@@ -237,7 +237,7 @@ TEST_F(GenerateClaimViewModelTest, AFailedVisitWriteKeepsTheClaimForTheNextSave)
     EXPECT_FALSE(await(model.save(QByteArray("%PDF-1.4"))));
     ASSERT_TRUE(model.savedInvoiceId());
     EXPECT_FALSE(await(model.save(QByteArray("%PDF-1.4"))));
-    EXPECT_EQ(invoices->fetchByLinkedVisitID(visit.id).size(), 1);
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
 }
 
 TEST_F(GenerateClaimViewModelTest, MakesTheTypedNameOneSafeFileName)

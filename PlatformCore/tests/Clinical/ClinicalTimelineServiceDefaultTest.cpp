@@ -42,7 +42,7 @@ protected:
 
     ClinicalTimeline reread(const ClinicalTimeline &timeline)
     {
-        for (const ClinicalTimeline &candidate : repository->fetchByPatientID(patient.id)) {
+        for (const ClinicalTimeline &candidate : repository->fetchByPatientId(patient.id)) {
             if (candidate.id == timeline.id)
                 return candidate;
         }
@@ -94,7 +94,7 @@ TEST_F(ClinicalTimelineServiceDefaultTest, PassesDetailsAndDeletionThrough)
     EXPECT_EQ(changed.reminderCategory, ReminderCategory::results);
 
     service.deleteTimeline(timeline.id);
-    EXPECT_TRUE(service.fetchByPatientID(patient.id).isEmpty());
+    EXPECT_TRUE(service.fetchByPatientId(patient.id).isEmpty());
 }
 
 } // namespace

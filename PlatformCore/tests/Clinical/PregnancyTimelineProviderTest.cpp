@@ -68,16 +68,16 @@ ClinicalTimeline pregnancy(const QString &type, const QDateTime &reference)
 
 TEST(PregnancyTimelineProviderTest, MakeTimelineKeepsTheMethodInTheType)
 {
-    const QUuid patientID = QUuid::createUuid();
+    const QUuid patientId = QUuid::createUuid();
     const auto timeline = PregnancyTimelineProvider().makeTimeline(
-        QStringLiteral("known_edd"), {{QStringLiteral("edd_date"), QStringLiteral("2025-10-08")}}, patientID);
+        QStringLiteral("known_edd"), {{QStringLiteral("edd_date"), QStringLiteral("2025-10-08")}}, patientId);
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->type, QStringLiteral("pregnancy_known_edd"));
-    EXPECT_EQ(timeline->patientId, patientID);
+    EXPECT_EQ(timeline->patientId, patientId);
     EXPECT_EQ(timeline->referenceDate, day(2025, 1, 1));
     EXPECT_EQ(timeline->targetDate, day(2025, 10, 8));
     EXPECT_FALSE(timeline->completedAt);
-    EXPECT_FALSE(PregnancyTimelineProvider().makeTimeline(QStringLiteral("ivf"), {}, patientID));
+    EXPECT_FALSE(PregnancyTimelineProvider().makeTimeline(QStringLiteral("ivf"), {}, patientId));
 }
 
 TEST(PregnancyTimelineProviderTest, AgeLabelsPhaseAndProgressByWeek)

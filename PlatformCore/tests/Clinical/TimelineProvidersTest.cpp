@@ -89,24 +89,24 @@ TEST(FollowUpReminderNoteTest, CutsToOneHundredTwentyEightCharacters)
 TEST(ReminderTimelineProviderTest, BuildsFromFollowUpDayAndNote)
 {
     const ReminderTimelineProvider provider;
-    const QUuid patientID = QUuid::createUuid();
+    const QUuid patientId = QUuid::createUuid();
     const auto timeline = provider.makeTimeline(
         QStringLiteral("ignored"),
         {{QStringLiteral("follow_up_date"), QStringLiteral("2026-04-02")},
          {QStringLiteral("follow_up_note"), QString(129, QLatin1Char('n'))}},
-        patientID);
+        patientId);
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->type, QStringLiteral("follow_up"));
     EXPECT_EQ(timeline->targetDate, day(4, 2));
     EXPECT_EQ(timeline->note, QString(128, QLatin1Char('n')));
-    EXPECT_EQ(timeline->patientId, patientID);
+    EXPECT_EQ(timeline->patientId, patientId);
 
     const auto withoutNote = provider.makeTimeline({}, {{QStringLiteral("follow_up_date"), QStringLiteral("2026-04-02")},
-                                                        {QStringLiteral("follow_up_note"), QString()}}, patientID);
+                                                        {QStringLiteral("follow_up_note"), QString()}}, patientId);
     ASSERT_TRUE(withoutNote);
     EXPECT_FALSE(withoutNote->note);
-    EXPECT_FALSE(provider.makeTimeline({}, {{QStringLiteral("follow_up_date"), QStringLiteral("2026-4")}}, patientID));
-    EXPECT_FALSE(provider.makeTimeline({}, {}, patientID));
+    EXPECT_FALSE(provider.makeTimeline({}, {{QStringLiteral("follow_up_date"), QStringLiteral("2026-4")}}, patientId));
+    EXPECT_FALSE(provider.makeTimeline({}, {}, patientId));
 }
 
 TEST(CustomTimelineProviderTest, RecurringProgressAndNextDate)

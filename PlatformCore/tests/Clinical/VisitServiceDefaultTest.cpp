@@ -108,9 +108,9 @@ class RecordingWorkflow : public ActionItemWorkflowServicing
 public:
     QList<std::pair<QUuid, QUuid>> requests;
 
-    void requestInsuranceInvoiceIfNeeded(const QUuid &visitID, const QUuid &patientID) override
+    void requestInsuranceInvoiceIfNeeded(const QUuid &visitId, const QUuid &patientId) override
     {
-        requests.append({visitID, patientID});
+        requests.append({visitId, patientId});
     }
     ActionItem snooze(const ActionItem &item, const QDateTime &) override { return item; }
     ActionItem dismiss(const ActionItem &item) override { return item; }
@@ -177,7 +177,7 @@ TEST_F(VisitServiceDefaultTest, RestoreTakesDateAndNotesAndLeavesARestorationRev
 
     // Both writes or neither.
     exec("CREATE TRIGGER refuse BEFORE INSERT ON visit_revisions BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_ANY_THROW(visitService.restore(stored, revisions->fetchByVisitID(visit.id).last()));
+    EXPECT_ANY_THROW(visitService.restore(stored, revisions->fetchByVisitId(visit.id).last()));
     EXPECT_EQ(visits->fetch(visit.id)->date, at(5));
 }
 

@@ -193,7 +193,7 @@ TEST_F(AttachmentServiceDefaultTest, ReadingAndRemovingGoThroughTheStoreAndTheRe
 
     const QUuid id = QUuid::createUuid();
     EXPECT_CALL(*m_attachments, deleteAttachment(id)).Times(1);
-    EXPECT_CALL(*m_attachments, deleteByVisitID(m_visit.id)).Times(1);
+    EXPECT_CALL(*m_attachments, deleteByVisitId(m_visit.id)).Times(1);
     attachments.deleteAttachment(id);
     attachments.deleteAttachments(m_visit.id);
 }

@@ -13,13 +13,13 @@ class MockAttachmentRepository : public AttachmentRepository
 {
 public:
     MOCK_METHOD(void, save, (const VisitAttachment &), (override));
-    MOCK_METHOD(QList<VisitAttachment>, fetchByVisitID, (const QUuid &), (const, override));
-    MOCK_METHOD(QList<VisitAttachment>, fetchByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<VisitAttachment>, fetchByVisitId, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<VisitAttachment>, fetchByPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(std::optional<VisitAttachment>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(void, deleteAttachment, (const QUuid &), (override));
-    MOCK_METHOD(void, deleteByVisitID, (const QUuid &), (override));
-    MOCK_METHOD(qint64, countByVisitID, (const QUuid &), (const, override));
-    MOCK_METHOD(qint64, countByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(void, deleteByVisitId, (const QUuid &), (override));
+    MOCK_METHOD(qint64, countByVisitId, (const QUuid &), (const, override));
+    MOCK_METHOD(qint64, countByPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(QSet<QString>, allStoragePaths, (), (const, override));
     MOCK_METHOD(QList<VisitAttachment>, fetchAll, (), (const, override));
     MOCK_METHOD(TolerantFetch<VisitAttachment>, fetchAllTolerant, (), (const, override));
@@ -28,9 +28,9 @@ public:
                 (const, override));
     MOCK_METHOD(void, updateStoredFile, (const QUuid &, const QString &, const QString &, const QString &, qint64),
                 (override));
-    MOCK_METHOD(RepositoryObservation, observeByVisitID,
+    MOCK_METHOD(RepositoryObservation, observeByVisitId,
                 (const QUuid &, OnValue<QList<VisitAttachment>>, QObject *, OnEnd), (const, override));
-    MOCK_METHOD(RepositoryObservation, observeByPatientID,
+    MOCK_METHOD(RepositoryObservation, observeByPatientId,
                 (const QUuid &, OnValue<QList<VisitAttachment>>, QObject *, OnEnd), (const, override));
     MOCK_METHOD(void, storeFilePayload, (const QUuid &, const QString &), (override));
 };
@@ -38,7 +38,7 @@ public:
 class MockVisitRepository : public VisitRepository
 {
 public:
-    MOCK_METHOD(QList<Visit>, fetchByPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(std::optional<Visit>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(void, save, (const Visit &, bool), (override));
     MOCK_METHOD(void, saveWithRevision, (const Visit &, const RevisionDecision &), (override));
@@ -47,10 +47,10 @@ public:
     MOCK_METHOD(QList<Visit>, fetchAll, (), (const, override));
     MOCK_METHOD(TolerantFetch<Visit>, fetchAllTolerant, (), (const, override));
     MOCK_METHOD(QList<Visit>, fetch, (qint64, qint64), (const, override));
-    MOCK_METHOD(QList<Visit>, fetchByPatientIDs, (const QList<QUuid> &), (const, override));
-    MOCK_METHOD(QList<Visit>, fetchByPatientIDs, (const QList<QUuid> &, qint64), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByPatientIds, (const QList<QUuid> &), (const, override));
+    MOCK_METHOD(QList<Visit>, fetchByPatientIds, (const QList<QUuid> &, qint64), (const, override));
     MOCK_METHOD(QList<VisitListItem>, fetchListItems, (qint64, qint64), (const, override));
-    MOCK_METHOD(QList<VisitListItem>, fetchListItemsByPatientIDs, (const QList<QUuid> &, qint64), (const, override));
+    MOCK_METHOD(QList<VisitListItem>, fetchListItemsByPatientIds, (const QList<QUuid> &, qint64), (const, override));
     MOCK_METHOD(QList<VisitListItem>, fetchListItemsByDateIn, (const QDateTime &, const QDateTime &),
                 (const, override));
     MOCK_METHOD(QList<VisitFeedItem>, fetchFeed,
@@ -72,16 +72,16 @@ class MockVisitRevisionRepository : public VisitRevisionRepository
 {
 public:
     MOCK_METHOD(void, save, (const VisitRevision &), (override));
-    MOCK_METHOD(QList<VisitRevision>, fetchByVisitID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<VisitRevision>, fetchByVisitId, (const QUuid &), (const, override));
     MOCK_METHOD(QList<VisitRevision>, fetchAll, (), (const, override));
     MOCK_METHOD(TolerantFetch<VisitRevision>, fetchAllTolerant, (), (const, override));
     MOCK_METHOD(std::optional<VisitRevision>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(std::optional<VisitRevision>, fetchLatest, (const QUuid &), (const, override));
     MOCK_METHOD(void, deleteRevision, (const QUuid &), (override));
-    MOCK_METHOD(void, deleteByVisitID, (const QUuid &), (override));
+    MOCK_METHOD(void, deleteByVisitId, (const QUuid &), (override));
     MOCK_METHOD(qint64, count, (const QUuid &), (const, override));
     MOCK_METHOD(QList<QUuid>, visitIDsWithRevisions, (), (const, override));
-    MOCK_METHOD(void, deleteByIDs, (const QList<QUuid> &), (override));
+    MOCK_METHOD(void, deleteByIds, (const QList<QUuid> &), (override));
 };
 
 class MockInsuranceInvoiceRepository : public InsuranceInvoiceRepository
@@ -96,9 +96,9 @@ public:
     MOCK_METHOD(QList<InsuranceInvoice>, fetchAll, (), (const, override));
     MOCK_METHOD(RepositoryObservation, observeAll, (OnValue<QList<InsuranceInvoice>>, QObject *, OnEnd),
                 (const, override));
-    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitID, (const QUuid &), (const, override));
-    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitIDs, (const QList<QUuid> &), (const, override));
-    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedPatientID, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitId, (const QUuid &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitIds, (const QList<QUuid> &), (const, override));
+    MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(void, deleteInvoice, (const QUuid &), (override));
     MOCK_METHOD(QSet<QString>, allStoragePaths, (), (const, override));
     MOCK_METHOD(bool, hasFilePayload, (const QUuid &), (const, override));

@@ -240,8 +240,8 @@ TEST_F(StorageOptimizationServiceDefaultTest, RevisionPruningDeletesPerVisitInOn
     const QList<VisitRevision> revisions = {revision(11, 22), revision(11, 18), revision(11, 15), revision(10, 20),
                                             revision(10, 14)};
     ON_CALL(*m_revisions, visitIDsWithRevisions()).WillByDefault(Return(QList<QUuid>{visit, QUuid::createUuid()}));
-    ON_CALL(*m_revisions, fetchByVisitID(visit)).WillByDefault(Return(revisions));
-    EXPECT_CALL(*m_revisions, deleteByIDs(QList<QUuid>{revisions[1].id, revisions[2].id, revisions[4].id})).Times(1);
+    ON_CALL(*m_revisions, fetchByVisitId(visit)).WillByDefault(Return(revisions));
+    EXPECT_CALL(*m_revisions, deleteByIds(QList<QUuid>{revisions[1].id, revisions[2].id, revisions[4].id})).Times(1);
 
     EXPECT_EQ(service(900).optimize({false, true, false}).revisionsRemoved, 3);
 }

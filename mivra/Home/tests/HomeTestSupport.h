@@ -90,7 +90,7 @@ public:
     std::function<void()> beforeFetchFeed; // runs on the pool thread
     mutable std::atomic<int> dayObservations{0};
 
-    QList<Visit> fetchByPatientID(const QUuid &patientID) const override { return m_inner->fetchByPatientID(patientID); }
+    QList<Visit> fetchByPatientId(const QUuid &patientId) const override { return m_inner->fetchByPatientId(patientId); }
     std::optional<Visit> fetch(const QUuid &id) const override { return m_inner->fetch(id); }
     void save(const Visit &visit, bool touchingUpdatedAt) override { m_inner->save(visit, touchingUpdatedAt); }
     void saveWithRevision(const Visit &visit, const RevisionDecision &decide) override { m_inner->saveWithRevision(visit, decide); }
@@ -99,35 +99,35 @@ public:
     QList<Visit> fetchAll() const override { return m_inner->fetchAll(); }
     TolerantFetch<Visit> fetchAllTolerant() const override { return m_inner->fetchAllTolerant(); }
     QList<Visit> fetch(qint64 limit, qint64 offset) const override { return m_inner->fetch(limit, offset); }
-    QList<Visit> fetchByPatientIDs(const QList<QUuid> &ids) const override { return m_inner->fetchByPatientIDs(ids); }
-    QList<Visit> fetchByPatientIDs(const QList<QUuid> &ids, qint64 limit) const override
+    QList<Visit> fetchByPatientIds(const QList<QUuid> &ids) const override { return m_inner->fetchByPatientIds(ids); }
+    QList<Visit> fetchByPatientIds(const QList<QUuid> &ids, qint64 limit) const override
     {
-        return m_inner->fetchByPatientIDs(ids, limit);
+        return m_inner->fetchByPatientIds(ids, limit);
     }
     QList<VisitListItem> fetchListItems(qint64 limit, qint64 offset) const override
     {
         return m_inner->fetchListItems(limit, offset);
     }
-    QList<VisitListItem> fetchListItemsByPatientIDs(const QList<QUuid> &ids, qint64 limit) const override
+    QList<VisitListItem> fetchListItemsByPatientIds(const QList<QUuid> &ids, qint64 limit) const override
     {
-        return m_inner->fetchListItemsByPatientIDs(ids, limit);
+        return m_inner->fetchListItemsByPatientIds(ids, limit);
     }
     QList<VisitListItem> fetchListItemsByDateIn(const QDateTime &from, const QDateTime &to) const override
     {
         return m_inner->fetchListItemsByDateIn(from, to);
     }
     QList<VisitFeedItem> fetchFeed(const std::optional<QDateTime> &before, qint64 limit,
-                                   const std::optional<QUuid> &beforeID) const override
+                                   const std::optional<QUuid> &beforeId) const override
     {
         if (beforeFetchFeed)
             beforeFetchFeed();
-        return m_inner->fetchFeed(before, limit, beforeID);
+        return m_inner->fetchFeed(before, limit, beforeId);
     }
-    RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate, const std::optional<QUuid> &throughID,
+    RepositoryObservation observeFeed(const std::optional<QDateTime> &throughDate, const std::optional<QUuid> &throughId,
                                       qint64 limit, OnValue<QList<VisitFeedItem>> onValue, QObject *context,
                                       OnEnd onEnd) const override
     {
-        return m_inner->observeFeed(throughDate, throughID, limit, std::move(onValue), context, std::move(onEnd));
+        return m_inner->observeFeed(throughDate, throughId, limit, std::move(onValue), context, std::move(onEnd));
     }
     QList<VisitDaySummary> fetchDaySummaries(const QList<QDateTime> &dates) const override
     {
@@ -139,10 +139,10 @@ public:
         ++dayObservations;
         return m_inner->observeDaySummaries(dates, std::move(onValue), context, std::move(onEnd));
     }
-    RepositoryObservation observe(const QUuid &patientID, OnValue<QList<Visit>> onValue, QObject *context,
+    RepositoryObservation observe(const QUuid &patientId, OnValue<QList<Visit>> onValue, QObject *context,
                                   OnEnd onEnd) const override
     {
-        return m_inner->observe(patientID, std::move(onValue), context, std::move(onEnd));
+        return m_inner->observe(patientId, std::move(onValue), context, std::move(onEnd));
     }
     qint64 count() const override { return m_inner->count(); }
     QList<Visit> fetchByDateIn(const QDateTime &from, const QDateTime &to) const override

@@ -180,7 +180,7 @@ TEST_F(PatientScheduleViewModelTest, LoadsCompletesAndOpens)
     model.selectPatient(Uuid::toDatabaseText(soon.id));
     ASSERT_TRUE(test::settle([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened.front().patientId, practice.lucia.id);
-    EXPECT_EQ(visitRepository->fetchByPatientID(practice.lucia.id).size(), 1) << "a visit was created for her";
+    EXPECT_EQ(visitRepository->fetchByPatientId(practice.lucia.id).size(), 1) << "a visit was created for her";
 
     QSignalSpy loading(&model, &PatientScheduleViewModel::isLoadingChanged);
     model.deactivateTimeline(Uuid::toDatabaseText(overdue.id));

@@ -166,7 +166,7 @@ TEST_F(EditorFlowTest, AVisitWhosePatientWasDeletedClearsTheEditorAndAsksForARel
 
 TEST_F(EditorFlowTest, DeletingTheOpenVisitOpensTheNewestRemainingOne)
 {
-    const QList<Visit> ofMaria = visits->fetchByPatientID(practice.maria.id);
+    const QList<Visit> ofMaria = visits->fetchByPatientId(practice.maria.id);
     ASSERT_EQ(ofMaria.size(), 3);
     openVisit(ofMaria.first());
     model->deleteVisit(ofMaria.first().id);

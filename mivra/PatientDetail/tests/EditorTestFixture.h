@@ -46,14 +46,14 @@ public:
         m_gate.reset();
     }
 
-    Visit createVisit(const QUuid &patientID, const QDateTime &date, const RichText &richNotes,
+    Visit createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,
                       const std::optional<Insurer> &insurer) override
     {
         if (failingCreations > 0) {
             --failingCreations;
             throw std::runtime_error("disk full");
         }
-        return m_real->createVisit(patientID, date, richNotes, insurer);
+        return m_real->createVisit(patientId, date, richNotes, insurer);
     }
     Visit updateVisit(const Visit &visit, const std::optional<QDateTime> &date,
                       const std::optional<RichText> &richNotes) override
@@ -65,7 +65,7 @@ public:
     {
         m_real->addRevision(visit, changeType);
     }
-    QList<VisitRevision> revisions(const QUuid &visitID) override { return m_real->revisions(visitID); }
+    QList<VisitRevision> revisions(const QUuid &visitId) override { return m_real->revisions(visitId); }
     void saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType) override
     {
         std::shared_future<void> held;
@@ -84,7 +84,7 @@ public:
         m_real->saveWithRevision(visit, changeType);
     }
     void deleteRevision(const QUuid &id) override { m_real->deleteRevision(id); }
-    void deleteRevisions(const QUuid &visitID) override { m_real->deleteRevisions(visitID); }
+    void deleteRevisions(const QUuid &visitId) override { m_real->deleteRevisions(visitId); }
     Visit restore(const Visit &visit, const VisitRevision &revision) override { return m_real->restore(visit, revision); }
 
 private:

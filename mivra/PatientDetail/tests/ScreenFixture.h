@@ -36,10 +36,10 @@ public:
         throw std::logic_error("not in screen tests");
     }
     void deleteAttachment(const QUuid &id) override { m_rows->deleteAttachment(id); }
-    QList<VisitAttachment> attachmentsByVisitID(const QUuid &visitID) const override { return m_rows->fetchByVisitID(visitID); }
-    QList<VisitAttachment> attachmentsByPatientID(const QUuid &patientID) const override
+    QList<VisitAttachment> attachmentsByVisitId(const QUuid &visitId) const override { return m_rows->fetchByVisitId(visitId); }
+    QList<VisitAttachment> attachmentsByPatientId(const QUuid &patientId) const override
     {
-        return m_rows->fetchByPatientID(patientID);
+        return m_rows->fetchByPatientId(patientId);
     }
     QString fileURL(const VisitAttachment &) const override { return {}; }
     QByteArray decryptedData(const VisitAttachment &) const override { return {}; }
@@ -47,7 +47,7 @@ public:
     {
         throw std::logic_error("not in screen tests");
     }
-    void deleteAttachments(const QUuid &visitID) override { m_rows->deleteByVisitID(visitID); }
+    void deleteAttachments(const QUuid &visitId) override { m_rows->deleteByVisitId(visitId); }
 
 private:
     std::shared_ptr<AttachmentRepository> m_rows;
