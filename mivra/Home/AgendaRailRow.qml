@@ -30,13 +30,10 @@ Item {
         return Theme.secondaryText
     }
 
-    Rectangle {
+    HoverHighlight {
         anchors.fill: parent
-        radius: 8
-        color: Theme.primaryText
-        opacity: hover.hovered ? 0.05 : 0
+        radius: DesignSystem.cornerRadius.md
     }
-    HoverHandler { id: hover }
 
     RowLayout {
         anchors.fill: parent

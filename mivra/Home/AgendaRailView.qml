@@ -107,7 +107,6 @@ Rectangle {
     }
 
     ErrorAlert {
-        parent: Overlay.overlay
         message: root.schedule.errorMessage
         onDismissed: root.schedule.clearError()
     }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Mivra.UI
 
 // A patient in a list: initials in a circle, the name and the last visit with the insurer. The
-// selected look tints the row; a newly added patient's highlight fades out over 2.5 s.
+// selected look tints the row, as the pointer does faintly; a newly added patient's highlight
+// fades out over 2.5 s.
 AbstractButton {
     id: root
 
@@ -16,6 +17,7 @@ AbstractButton {
     property real highlightOpacity: 1
 
     padding: 10
+    hoverEnabled: true
     Accessible.name: root.name
     Accessible.description: root.caption
 
@@ -39,6 +41,12 @@ AbstractButton {
     }
 
     background: Item {
+        HoverHighlight {
+            anchors.fill: parent
+            radius: 8
+            visible: !root.isSelected
+            hovered: root.hovered
+        }
         Rectangle {
             anchors.fill: parent
             visible: root.isNewlyAdded

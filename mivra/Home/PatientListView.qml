@@ -93,7 +93,6 @@ Page {
     }
 
     ErrorAlert {
-        parent: Overlay.overlay
         message: root.directory.errorMessage
         onDismissed: root.directory.clearError()
     }

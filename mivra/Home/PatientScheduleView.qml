@@ -105,7 +105,6 @@ Page {
     }
 
     ErrorAlert {
-        parent: Overlay.overlay
         message: root.schedule.errorMessage
         onDismissed: root.schedule.clearError()
     }

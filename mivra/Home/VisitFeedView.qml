@@ -124,7 +124,6 @@ Rectangle {
     }
 
     ErrorAlert {
-        parent: Overlay.overlay
         message: root.feed.errorMessage
         onDismissed: root.feed.clearError()
     }

@@ -100,6 +100,8 @@ Item {
     }
 
     ErrorAlert {
-        editor: root.editor
+        message: root.editor.errorDescription
+        detail: root.editor.errorSuggestion
+        onDismissed: root.editor.clearError()
     }
 }

@@ -448,6 +448,8 @@ Item {
     }
 
     ErrorAlert {
-        editor: root.editor
+        message: root.editor.errorDescription
+        detail: root.editor.errorSuggestion
+        onDismissed: root.editor.clearError()
     }
 }

@@ -74,12 +74,12 @@ Rectangle {
         }
     }
 
-    ErrorDialog {
+    ErrorAlert {
         message: root.viewModel.errorMessage
         onDismissed: root.viewModel.clearError()
     }
 
-    ErrorDialog {
+    ErrorAlert {
         message: root.shell.relaunchError
         onDismissed: root.shell.dismissRelaunchError()
     }

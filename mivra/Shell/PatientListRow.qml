@@ -73,9 +73,13 @@ ItemDelegate {
 
     background: Rectangle {
         radius: DesignSystem.cornerRadius.md
-        color: root.isSelected ? Qt.alpha(Theme.accent, DesignSystem.opacity.light)
-             : root.hovered ? Qt.alpha(Theme.primaryText, DesignSystem.opacity.faint)
-             : "transparent"
+        color: root.isSelected ? Qt.alpha(Theme.accent, DesignSystem.opacity.light) : "transparent"
+        HoverHighlight {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: !root.isSelected
+            hovered: root.hovered
+        }
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

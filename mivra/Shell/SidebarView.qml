@@ -196,7 +196,7 @@ Rectangle {
         }
     }
 
-    ErrorDialog {
+    ErrorAlert {
         message: root.viewModel.errorMessage
         onDismissed: root.viewModel.clearError()
     }

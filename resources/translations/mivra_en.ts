@@ -135,14 +135,6 @@
         <extracomment>Error alert title</extracomment>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>ErrorDialog</name>
-    <message>
-        <source>Error</source>
-        <extracomment>Error alert title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
@@ -2084,6 +2076,14 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Setup couldn&apos;t be completed. Please try again.</source>
         <extracomment>Invoice account setup installation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window size</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

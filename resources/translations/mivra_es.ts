@@ -165,18 +165,23 @@
         <extracomment>Error alert title</extracomment>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss an error alert</extracomment>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>ErrorDialog</name>
     <message>
         <source>Error</source>
         <extracomment>Error alert title</extracomment>
-        <translation>Error</translation>
+        <translation type="vanished">Error</translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
-        <translation>Aceptar</translation>
+        <translation type="vanished">Aceptar</translation>
     </message>
 </context>
 <context>
@@ -2115,6 +2120,14 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Setup couldn&apos;t be completed. Please try again.</source>
         <extracomment>Invoice account setup installation error</extracomment>
         <translation>No se pudo completar la instalación. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Filas</translation>
+    </message>
+    <message>
+        <source>Window size</source>
+        <translation>Tamaño de la ventana</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,9 @@ Rectangle {
     id: root
 
     required property var symbolNames
+    // Shown in the error alert when set: the error's description and its suggestion.
+    property string alertMessage
+    property string alertDetail
 
     color: Theme.windowBackground
 
@@ -18,6 +21,13 @@ Rectangle {
             font.pixelSize: DesignSystem.fontSize.footnote
             font.weight: Font.DemiBold
         }
+    }
+
+    component RowLabel: Text {
+        anchors.verticalCenter: parent.verticalCenter
+        x: DesignSystem.spacing.sm
+        color: Theme.primaryText
+        font.pixelSize: DesignSystem.fontSize.body
     }
 
     Flow {
@@ -169,9 +179,27 @@ Rectangle {
         }
 
         Section {
+            title: qsTranslate("Mivra", "Rows")
+            // The first shows the tint as the pointer over it would; the second follows the pointer.
+            HoverHighlight {
+                width: 240; height: 36
+                radius: DesignSystem.cornerRadius.md
+                hovered: true
+                RowLabel { text: "María José Peña Núñez" }
+            }
+            HoverHighlight {
+                objectName: "pointerRow"
+                width: 240; height: 36
+                radius: DesignSystem.cornerRadius.md
+                RowLabel { text: "Mariano Ávila" }
+            }
+        }
+
+        Section {
             title: qsTranslate("Mivra", "Symbols")
             Grid {
-                columns: 10
+                // As many as fit beside the wider sections before it, the window being 1320 wide.
+                columns: 8
                 spacing: DesignSystem.spacing.sm
                 Repeater {
                     model: root.symbolNames
@@ -193,5 +221,21 @@ Rectangle {
                 Symbol { name: "checkmark.circle.fill"; size: 28; color: Theme.success }
             }
         }
+
+        Section {
+            title: qsTranslate("Mivra", "Window size")
+            WindowSizeReader { id: windowSize }
+            Text {
+                text: windowSize.windowSize.width + " × " + windowSize.windowSize.height
+                color: Theme.primaryText
+                font.pixelSize: DesignSystem.fontSize.body
+            }
+        }
+    }
+
+    AlertDialog {}
+    ErrorAlert {
+        message: root.alertMessage
+        detail: root.alertDetail
     }
 }

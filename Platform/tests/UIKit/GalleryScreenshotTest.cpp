@@ -1,3 +1,4 @@
+#include "Infrastructure/AppError.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "UIKit/SymbolTable.h"
@@ -16,6 +17,7 @@ struct Shot {
     const char *language;
     Theme::Appearance appearance;
     const char *name;
+    bool showsErrorAlert = false;
 };
 
 class GalleryScreenshotTest : public ::testing::TestWithParam<Shot>
@@ -28,8 +30,13 @@ TEST_P(GalleryScreenshotTest, WritesTheGalleryAtTwiceThePixelDensity)
     const Shot shot = GetParam();
     test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
     test::QmlWarningCatcher catcher(&harness.engine());
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")), QSize(1320, 900),
-                                    {{QStringLiteral("symbolNames"), SymbolTable::names()}});
+    QVariantMap properties{{QStringLiteral("symbolNames"), SymbolTable::names()}};
+    if (shot.showsErrorAlert) {
+        const AppError error = AppError::patientNotFound();
+        properties.insert(QStringLiteral("alertMessage"), error.errorDescription());
+        properties.insert(QStringLiteral("alertDetail"), error.recoverySuggestion());
+    }
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")), QSize(1320, 900), properties);
     ASSERT_NE(view, nullptr);
 
     const QImage image = harness.grab();
@@ -44,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshotTest,
                          ::testing::Values(Shot{"en", Theme::Light, "gallery-light-en"},
                                            Shot{"en", Theme::Dark, "gallery-dark-en"},
                                            Shot{"es", Theme::Light, "gallery-light-es"},
-                                           Shot{"es", Theme::Dark, "gallery-dark-es"}),
+                                           Shot{"es", Theme::Dark, "gallery-dark-es"},
+                                           Shot{"en", Theme::Light, "gallery-error-alert-light-en", true},
+                                           Shot{"es", Theme::Dark, "gallery-error-alert-dark-es", true}),
                          [](const auto &info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -1,5 +1,6 @@
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
+#include "UIKit/DesignTokens.h"
 #include "UIKit/SymbolTable.h"
 
 #include <QDirIterator>
@@ -7,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,29 @@ TEST_P(GalleryLoadTest, ShowsEveryControlOfTheKitWithoutAWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GalleryLoadTest, ::testing::Values("en", "es"));
+
+TEST(GalleryHoverTest, ARowIsTintedOnlyWhileThePointerIsInsideIt)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    QQuickView *view = harness.show(galleryUrl, gallerySize, galleryProperties());
+    ASSERT_NE(view, nullptr);
+    auto *row = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("pointerRow"));
+    ASSERT_NE(row, nullptr);
+    const auto tint = [&] { return row->property("color").value<QColor>(); };
+    const QPoint inside = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    const QPoint outside = inside - QPoint(0, qRound(row->height()) * 3);
+
+    QTest::mouseMove(view, outside);
+    EXPECT_EQ(tint().alpha(), 0);
+    QTest::mouseMove(view, inside);
+    EXPECT_TRUE(row->property("hovered").toBool());
+    EXPECT_EQ(tint().rgb(), Theme::instance()->primaryText().rgb());
+    EXPECT_NEAR(tint().alphaF(), DesignTokens::Opacity::faint, 0.01);
+    QTest::mouseMove(view, outside);
+    EXPECT_EQ(tint().alpha(), 0) << "clear again at once, without a fade";
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
 
 } // namespace
 } // namespace mivra

@@ -1,7 +1,9 @@
 import QtQuick
 import Mivra.UI
 
-// The error alert: shows while `message` is not empty; "OK" dismisses it.
+// A screen's error alert: shown while `message` (the error's description) is not empty, with the
+// error's recovery suggestion as `detail` when there is one; "OK" dismisses it, and the screen then
+// clears its error.
 AlertDialog {
     id: root
 

@@ -3,12 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 
-// A modal alert centred in its window: a title, a message and the buttons declared inside it,
-// laid out from the trailing edge (the last one is the default action).
+// A modal alert centred in its window: a title, a message, an optional detail in a paragraph of
+// its own, and the buttons declared inside it, laid out from the trailing edge (the last one is
+// the default action).
 Dialog {
     id: root
 
     property string message
+    property string detail
     default property alias buttons: buttonRow.data
 
     parent: Overlay.overlay
@@ -38,7 +40,7 @@ Dialog {
     }
 
     contentItem: Text {
-        text: root.message
+        text: root.detail.length > 0 ? root.message + "\n\n" + root.detail : root.message
         color: Theme.secondaryText
         font.pixelSize: DesignSystem.fontSize.body
         lineHeight: 1.15
