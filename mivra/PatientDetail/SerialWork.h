@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Async/BackgroundCall.h"
+
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,21 +54,20 @@ public:
                 return Outcome(std::in_place_index<1>, std::current_exception());
             }
         });
-        auto *watcher = new QFutureWatcher<Outcome>(m_owner);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, m_owner,
-                         [this, watcher, onResult = std::move(onResult), onError = std::move(onError)]() mutable {
-                             watcher->deleteLater();
-                             --m_queued;
-                             Outcome outcome = watcher->result();
-                             if (const auto *error = std::get_if<1>(&outcome)) {
-                                 onError(*error);
-                             } else if constexpr (std::is_void_v<T>) {
-                                 onResult();
-                             } else {
-                                 onResult(std::move(std::get<2>(outcome)));
-                             }
-                         });
-        watcher->setFuture(future);
+        deliverOnOwnerThread<void>(m_owner, std::move(future),
+                                   [this, onResult = std::move(onResult), onError = std::move(onError)](
+                                       QFuture<Outcome> done, QPromise<void> &delivered) mutable {
+                                       --m_queued;
+                                       Outcome outcome = done.result();
+                                       if (const auto *error = std::get_if<1>(&outcome)) {
+                                           onError(*error);
+                                       } else if constexpr (std::is_void_v<T>) {
+                                           onResult();
+                                       } else {
+                                           onResult(std::move(std::get<2>(outcome)));
+                                       }
+                                       delivered.finish();
+                                   });
     }
 
     // Writes asked for whose outcome has not been handed back yet.
