@@ -4,11 +4,12 @@
 // statement that reads the same rows; the patient list's and search's floor is a plain scan of the
 // listed columns of the patient table alone, sorted in C++ by collation keys computed once per row.
 // The home feed's and the Patients directory's models are timed beside the repository calls they make.
+#include "LargePractice.h"
+
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabaseDate.h"
 #include "Database/LocalizedCollation.h"
 #include "Domain/Calendar.h"
-#include "Domain/RichText.h"
 #include "Domain/Uuid.h"
 #include "Home/HomeFeedViewModel.h"
 #include "Home/PatientListViewModel.h"
@@ -62,97 +63,23 @@ struct Fixture {
 
 Fixture *g_fixture = nullptr;
 
-QString noteText(QRandomGenerator &random)
-{
-    static const QStringList sentences = {
-        QStringLiteral("Paciente refiere dolor abdominal de tres días de evolución."),
-        QStringLiteral("Tensión arterial 120/80, frecuencia cardiaca 72."),
-        QStringLiteral("Se indica hemograma completo y examen de orina."),
-        QStringLiteral("Control en dos semanas con resultados."),
-        QStringLiteral("Sin alergias conocidas. Niega fiebre."),
-        QStringLiteral("Ecografía sin hallazgos patológicos."),
-    };
-    QString text;
-    const int count = 2 + int(random.bounded(4));
-    for (int i = 0; i < count; ++i)
-        text += sentences[int(random.bounded(sentences.size()))] + QLatin1Char(' ');
-    return text;
-}
-
 void populate(Fixture &fixture)
 {
-    static const QStringList first = {QStringLiteral("Ángel"), QStringLiteral("alba"), QStringLiteral("Beatriz"),
-                                      QStringLiteral("Élodie"), QStringLiteral("María"), QStringLiteral("José"),
-                                      QStringLiteral("Mariana"), QStringLiteral("Rafael"), QStringLiteral("Lucía"),
-                                      QStringLiteral("Ramón"), QStringLiteral("Carmen"), QStringLiteral("Héctor")};
-    static const QStringList last = {QStringLiteral("Martínez"), QStringLiteral("Pérez"), QStringLiteral("Núñez"),
-                                     QStringLiteral("de la Cruz"), QStringLiteral("Rodríguez"), QStringLiteral("Almánzar"),
-                                     QStringLiteral("Gómez"), QStringLiteral("Marte"), QStringLiteral("Peña"),
-                                     QStringLiteral("Santos"), QStringLiteral("Ureña"), QStringLiteral("Castillo")};
-    static const char *const types[] = {"consultation", "outpatientProcedure", "emergency"};
-    static const char *const insurers[] = {"senasa", "humano", "arsPrimera", "mapfreSalud", "arsFuturo"};
-
     QRandomGenerator random(20261213);
-    const QDateTime start(QDate(2023, 1, 2), QTime(8, 0), kZone);
-    std::vector<std::string> patientIds;
-    patientIds.reserve(kPatients);
-    std::vector<std::string> visitIds;
-    visitIds.reserve(kVisits);
-
     fixture.pool->write([&](SQLite::Database &db) {
-        SQLite::Statement patient(db, "INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount, birthDate, "
-                                      "sex, mobile) VALUES (?, ?, ?, ?, 0, ?, ?, ?)");
-        for (int i = 0; i < kPatients; ++i) {
-            const std::string id = Uuid::toDatabaseText(QUuid::createUuid()).toStdString();
-            patientIds.push_back(id);
-            const QString name = first[int(random.bounded(first.size()))] + QLatin1Char(' ')
-                + last[int(random.bounded(last.size()))] + QLatin1Char(' ') + QString::number(i);
-            patient.bind(1, id);
-            patient.bind(2, name.toStdString());
-            patient.bind(3, DatabaseDate::toText(start).toStdString());
-            patient.bind(4, DatabaseDate::toText(start).toStdString());
-            patient.bind(5, DatabaseDate::toText(start.addDays(-365 * (5 + int(random.bounded(70))))).toStdString());
-            patient.bind(6, random.bounded(2) ? "female" : "male");
-            patient.bind(7, QStringLiteral("809-555-%1").arg(1000 + i % 9000).toStdString());
-            patient.exec();
-            patient.reset();
-        }
-
-        SQLite::Statement visit(db, "INSERT INTO visitRecord (id, patientId, date, notes, visitType, insurer, "
-                                    "createdAt, updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        QDateTime moment = start;
-        for (int i = 0; i < kVisits; ++i) {
-            // About 90 a day over three years; some share their minute, as walk-ins do.
-            moment = moment.addSecs(random.bounded(4) == 0 ? 0 : 60 * (1 + int(random.bounded(16))));
-            const std::string id = Uuid::toDatabaseText(QUuid::createUuid()).toStdString();
-            visitIds.push_back(id);
-            const std::string date = DatabaseDate::toText(moment).toStdString();
-            visit.bind(1, id);
-            visit.bind(2, patientIds[random.bounded(kPatients)]);
-            visit.bind(3, date);
-            visit.bind(4, RichText(noteText(random)).toStoredText().toStdString());
-            visit.bind(5, types[random.bounded(3)]);
-            if (random.bounded(3) == 0)
-                visit.bind(6);
-            else
-                visit.bind(6, insurers[random.bounded(5)]);
-            visit.bind(7, date);
-            visit.bind(8, date);
-            visit.exec();
-            visit.reset();
-        }
-        fixture.newestVisit = moment;
+        const bench::LargePractice practice = bench::writeLargePractice(db, random, kPatients, kVisits, kZone);
+        fixture.newestVisit = practice.newestVisit;
 
         SQLite::Statement invoice(db, "INSERT INTO insurance_invoices (id, filename, fileSize, contentType, storagePath, "
                                       "attachedAt, status, linkedVisitId, updatedAt) VALUES (?, 'f.pdf', 10, "
                                       "'com.adobe.pdf', 'f.pdf', ?, ?, ?, ?)");
         for (int i = 0; i < kInvoices; ++i) {
-            const std::string date = DatabaseDate::toText(start).toStdString();
+            const std::string date = DatabaseDate::toText(practice.start).toStdString();
             invoice.bind(1, Uuid::toDatabaseText(QUuid::createUuid()).toStdString());
             invoice.bind(2, date);
             invoice.bind(3, random.bounded(4) == 0 ? "needsReview" : "processed");
             // Most invoices belong to recent visits, where the feed looks.
-            invoice.bind(4, visitIds[kVisits - 1 - random.bounded(2000)]);
+            invoice.bind(4, practice.visitIds[kVisits - 1 - random.bounded(2000)]);
             invoice.bind(5, date);
             invoice.exec();
             invoice.reset();
