@@ -2,6 +2,7 @@
 
 #include "Domain/Uuid.h"
 #include "Files/ContentType.h"
+#include "Files/FFmpegLibrary.h"
 #include "Infrastructure/LogCategories.h"
 
 #include <QDir>
@@ -10,15 +11,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <limits>
@@ -34,13 +26,19 @@ struct ExportError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Called only once transcode() has loaded the library.
+const FFmpegLibrary &ff()
+{
+    return *FFmpegLibrary::load();
+}
+
 // Speech and music alike stay clear at this rate per channel.
 constexpr int64_t bitRatePerChannel = 64000;
 
 std::string errorText(int code)
 {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
+    ff().av_strerror(code, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -51,30 +49,30 @@ void check(int code, const char *what)
 }
 
 struct InputCloser {
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext *c) const { ff().avformat_close_input(&c); }
 };
 struct OutputCloser {
     void operator()(AVFormatContext *c) const
     {
         if (c->pb)
-            avio_closep(&c->pb);
-        avformat_free_context(c);
+            ff().avio_closep(&c->pb);
+        ff().avformat_free_context(c);
     }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext *c) const { ff().avcodec_free_context(&c); }
 };
 struct ResamplerCloser {
-    void operator()(SwrContext *c) const { swr_free(&c); }
+    void operator()(SwrContext *c) const { ff().swr_free(&c); }
 };
 struct FifoCloser {
-    void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); }
+    void operator()(AVAudioFifo *f) const { ff().av_audio_fifo_free(f); }
 };
 struct FrameCloser {
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
+    void operator()(AVFrame *f) const { ff().av_frame_free(&f); }
 };
 struct PacketCloser {
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
+    void operator()(AVPacket *p) const { ff().av_packet_free(&p); }
 };
 
 // The opened input's audio stream and its decoder; empty when no exporter can be made for it.
@@ -88,24 +86,24 @@ std::optional<Source> openSource(const QString &path)
 {
     Source source;
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    if (ff().avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
         return std::nullopt;
     source.format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0)
+    if (ff().avformat_find_stream_info(format, nullptr) < 0)
         return std::nullopt;
     const AVCodec *codec = nullptr;
-    source.stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    source.stream = ff().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (source.stream < 0 || !codec)
         return std::nullopt;
-    source.decoder.reset(avcodec_alloc_context3(codec));
+    source.decoder.reset(ff().avcodec_alloc_context3(codec));
     if (!source.decoder
-        || avcodec_parameters_to_context(source.decoder.get(), format->streams[source.stream]->codecpar) < 0
-        || avcodec_open2(source.decoder.get(), codec, nullptr) < 0)
+        || ff().avcodec_parameters_to_context(source.decoder.get(), format->streams[source.stream]->codecpar) < 0
+        || ff().avcodec_open2(source.decoder.get(), codec, nullptr) < 0)
         return std::nullopt;
     if (source.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = source.decoder->ch_layout.nb_channels;
-        av_channel_layout_uninit(&source.decoder->ch_layout);
-        av_channel_layout_default(&source.decoder->ch_layout, channels);
+        ff().av_channel_layout_uninit(&source.decoder->ch_layout);
+        ff().av_channel_layout_default(&source.decoder->ch_layout, channels);
     }
     if (source.decoder->ch_layout.nb_channels <= 0 || source.decoder->sample_rate <= 0)
         return std::nullopt;
@@ -132,81 +130,81 @@ public:
     Exporter(Source &source, const QString &outputPath)
         : m_source(source)
     {
-        const AVCodec *aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec *aac = ff().avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!aac)
             throw ExportError("no AAC encoder");
-        m_encoder.reset(avcodec_alloc_context3(aac));
+        m_encoder.reset(ff().avcodec_alloc_context3(aac));
         AVCodecContext *enc = m_encoder.get();
         const int channels = std::min(source.decoder->ch_layout.nb_channels, 2);
-        av_channel_layout_default(&enc->ch_layout, channels);
+        ff().av_channel_layout_default(&enc->ch_layout, channels);
         enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
         enc->sample_rate = encoderSampleRate(aac, source.decoder->sample_rate);
         enc->bit_rate = bitRatePerChannel * channels;
         enc->time_base = AVRational{1, enc->sample_rate};
 
         AVFormatContext *output = nullptr;
-        check(avformat_alloc_output_context2(&output, nullptr, "ipod", QFile::encodeName(outputPath).constData()),
+        check(ff().avformat_alloc_output_context2(&output, nullptr, "ipod", QFile::encodeName(outputPath).constData()),
               "output");
         m_output.reset(output);
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        check(avcodec_open2(enc, aac, nullptr), "encoder");
+        check(ff().avcodec_open2(enc, aac, nullptr), "encoder");
 
-        m_stream = avformat_new_stream(output, nullptr);
+        m_stream = ff().avformat_new_stream(output, nullptr);
         if (!m_stream)
             throw ExportError("stream");
-        check(avcodec_parameters_from_context(m_stream->codecpar, enc), "stream parameters");
+        check(ff().avcodec_parameters_from_context(m_stream->codecpar, enc), "stream parameters");
         m_stream->time_base = enc->time_base;
 
         SwrContext *resampler = nullptr;
-        check(swr_alloc_set_opts2(&resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
+        check(ff().swr_alloc_set_opts2(&resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
                                   &source.decoder->ch_layout, source.decoder->sample_fmt, source.decoder->sample_rate,
                                   0, nullptr),
               "resampler");
         m_resampler.reset(resampler);
-        check(swr_init(resampler), "resampler");
-        m_fifo.reset(av_audio_fifo_alloc(enc->sample_fmt, channels, 1));
-        m_frame.reset(av_frame_alloc());
-        m_packet.reset(av_packet_alloc());
+        check(ff().swr_init(resampler), "resampler");
+        m_fifo.reset(ff().av_audio_fifo_alloc(enc->sample_fmt, channels, 1));
+        m_frame.reset(ff().av_frame_alloc());
+        m_packet.reset(ff().av_packet_alloc());
         if (!m_fifo || !m_frame || !m_packet)
             throw ExportError("allocation");
 
-        check(avio_open(&output->pb, QFile::encodeName(outputPath).constData(), AVIO_FLAG_WRITE), "open output");
-        check(avformat_write_header(output, nullptr), "header");
+        check(ff().avio_open(&output->pb, QFile::encodeName(outputPath).constData(), AVIO_FLAG_WRITE), "open output");
+        check(ff().avformat_write_header(output, nullptr), "header");
     }
 
     void run()
     {
         AVPacket *packet = m_packet.get();
         while (true) {
-            const int read = av_read_frame(m_source.format.get(), packet);
+            const int read = ff().av_read_frame(m_source.format.get(), packet);
             if (read == AVERROR_EOF)
                 break;
             check(read, "read");
             if (packet->stream_index == m_source.stream)
                 decode(packet);
-            av_packet_unref(packet);
+            ff().av_packet_unref(packet);
         }
         decode(nullptr);
         convert(nullptr, 0); // what the resampler still holds
         drainFifo(true);
         encode(nullptr);
-        check(av_write_trailer(m_output.get()), "trailer");
-        check(avio_closep(&m_output->pb), "close output");
+        check(ff().av_write_trailer(m_output.get()), "trailer");
+        check(ff().avio_closep(&m_output->pb), "close output");
     }
 
 private:
     void decode(const AVPacket *packet)
     {
-        check(avcodec_send_packet(m_source.decoder.get(), packet), "decode");
-        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+        check(ff().avcodec_send_packet(m_source.decoder.get(), packet), "decode");
+        std::unique_ptr<AVFrame, FrameCloser> frame(ff().av_frame_alloc());
         while (true) {
-            const int received = avcodec_receive_frame(m_source.decoder.get(), frame.get());
+            const int received = ff().avcodec_receive_frame(m_source.decoder.get(), frame.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             check(received, "decode");
             convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-            av_frame_unref(frame.get());
+            ff().av_frame_unref(frame.get());
             drainFifo(false);
         }
     }
@@ -214,19 +212,19 @@ private:
     void convert(const uint8_t **input, int samples)
     {
         AVCodecContext *enc = m_encoder.get();
-        const int capacity = swr_get_out_samples(m_resampler.get(), samples);
+        const int capacity = ff().swr_get_out_samples(m_resampler.get(), samples);
         if (capacity <= 0)
             return;
         uint8_t **buffer = nullptr;
-        check(av_samples_alloc_array_and_samples(&buffer, nullptr, enc->ch_layout.nb_channels, capacity,
+        check(ff().av_samples_alloc_array_and_samples(&buffer, nullptr, enc->ch_layout.nb_channels, capacity,
                                                  enc->sample_fmt, 0),
               "buffer");
-        const int converted = swr_convert(m_resampler.get(), buffer, capacity, input, samples);
+        const int converted = ff().swr_convert(m_resampler.get(), buffer, capacity, input, samples);
         int written = 0;
         if (converted > 0)
-            written = av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void **>(buffer), converted);
-        av_freep(&buffer[0]);
-        av_freep(&buffer);
+            written = ff().av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void **>(buffer), converted);
+        ff().av_freep(&buffer[0]);
+        ff().av_freep(&buffer);
         check(converted, "resample");
         check(written, "buffer");
     }
@@ -235,16 +233,16 @@ private:
     {
         AVCodecContext *enc = m_encoder.get();
         const int frameSize = enc->frame_size > 0 ? enc->frame_size : 1024;
-        while (av_audio_fifo_size(m_fifo.get()) >= frameSize || (final && av_audio_fifo_size(m_fifo.get()) > 0)) {
-            const int samples = std::min(av_audio_fifo_size(m_fifo.get()), frameSize);
+        while (ff().av_audio_fifo_size(m_fifo.get()) >= frameSize || (final && ff().av_audio_fifo_size(m_fifo.get()) > 0)) {
+            const int samples = std::min(ff().av_audio_fifo_size(m_fifo.get()), frameSize);
             AVFrame *frame = m_frame.get();
-            av_frame_unref(frame);
+            ff().av_frame_unref(frame);
             frame->nb_samples = samples;
             frame->format = enc->sample_fmt;
             frame->sample_rate = enc->sample_rate;
-            check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "frame");
-            check(av_frame_get_buffer(frame, 0), "frame");
-            if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void **>(frame->data), samples) < samples)
+            check(ff().av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "frame");
+            check(ff().av_frame_get_buffer(frame, 0), "frame");
+            if (ff().av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void **>(frame->data), samples) < samples)
                 throw ExportError("buffer underrun");
             frame->pts = m_nextPts;
             m_nextPts += samples;
@@ -254,17 +252,17 @@ private:
 
     void encode(const AVFrame *frame)
     {
-        check(avcodec_send_frame(m_encoder.get(), frame), "encode");
-        AVPacket *packet = av_packet_alloc();
+        check(ff().avcodec_send_frame(m_encoder.get(), frame), "encode");
+        AVPacket *packet = ff().av_packet_alloc();
         std::unique_ptr<AVPacket, PacketCloser> owner(packet);
         while (true) {
-            const int received = avcodec_receive_packet(m_encoder.get(), packet);
+            const int received = ff().avcodec_receive_packet(m_encoder.get(), packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             check(received, "encode");
-            av_packet_rescale_ts(packet, m_encoder->time_base, m_stream->time_base);
+            ff().av_packet_rescale_ts(packet, m_encoder->time_base, m_stream->time_base);
             packet->stream_index = m_stream->index;
-            check(av_interleaved_write_frame(m_output.get(), packet), "write");
+            check(ff().av_interleaved_write_frame(m_output.get(), packet), "write");
         }
     }
 
@@ -314,6 +312,10 @@ std::optional<AudioTranscoder::Result> AudioTranscoder::transcode(const QString 
                                .filePath(QStringLiteral("mivra-audio-") + Uuid::toUpperText(QUuid::createUuid())
                                          + QStringLiteral(".m4a"));
 
+    if (!FFmpegLibrary::load()) {
+        qCDebug((*m_logger)).noquote() << "Could not load FFmpeg to transcode" << inputName;
+        return std::nullopt;
+    }
     auto source = openSource(path);
     // The output is a plain copy of a patient's recording: it is made readable by the owner only
     // before the encoder writes into it.
