@@ -82,19 +82,26 @@ std::system_error fileFailure(const QFile &file, const char *what)
     return std::system_error(std::make_error_code(reason), what);
 }
 
+QString codeName(CryptoError::Code code)
+{
+    switch (code) {
+    case CryptoError::Code::notEncrypted:
+        return QStringLiteral("notEncrypted");
+    case CryptoError::Code::badFormat:
+        return QStringLiteral("badFormat");
+    case CryptoError::Code::keyUnavailable:
+        return QStringLiteral("keyUnavailable");
+    }
+    return QStringLiteral("unknown");
+}
+
 } // namespace
 
-const char *CryptoError::what() const noexcept
+CryptoError::CryptoError(Code code)
+    : TracedError(QStringLiteral("CryptoError.") + codeName(code), {},
+                  QByteArrayLiteral("AttachmentCrypto: ") + codeName(code).toLatin1())
+    , m_code(code)
 {
-    switch (m_code) {
-    case Code::notEncrypted:
-        return "AttachmentCrypto: notEncrypted";
-    case Code::badFormat:
-        return "AttachmentCrypto: badFormat";
-    case Code::keyUnavailable:
-        return "AttachmentCrypto: keyUnavailable";
-    }
-    return "AttachmentCrypto: error";
 }
 
 bool isEncrypted(QByteArrayView data) noexcept

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "Domain/TracedError.h"
+
 #include <exception>
 #include <memory>
 #include <optional>
@@ -26,14 +28,14 @@ class AesGcmStream;
 // pass through. Functions without a Keychain argument use KeychainFactory::shared().
 namespace AttachmentCrypto {
 
-class CryptoError : public std::exception
+// Safe description "CryptoError.<code>"; what() is "AttachmentCrypto: <code>".
+class CryptoError : public TracedError
 {
 public:
     enum class Code { notEncrypted, badFormat, keyUnavailable };
 
-    explicit CryptoError(Code code) noexcept : m_code(code) {}
+    explicit CryptoError(Code code);
     Code code() const noexcept { return m_code; }
-    const char *what() const noexcept override;
     bool operator==(const CryptoError &other) const noexcept { return m_code == other.m_code; }
 
 private:

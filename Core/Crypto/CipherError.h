@@ -1,12 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "Domain/TracedError.h"
+
 #include <string>
 
 namespace mivra {
 
-// A failure of the cipher library (AES-GCM, HKDF, random source): what failed, and why.
-class CipherError : public std::runtime_error
+// A failure of the cipher library (AES-GCM, HKDF, random source): what failed, and why. Its safe
+// description is "CipherError.<code>"; what() names the call and the library's reason.
+class CipherError : public TracedError
 {
 public:
     enum class Code {
@@ -14,7 +16,7 @@ public:
         incorrectParameterSize,
         // A wrong key or altered bytes: the tag did not verify. No plaintext is returned.
         authenticationFailure,
-        // Any other failure inside the library; what() names the call and the library's reason.
+        // Any other failure inside the library.
         libraryFailure,
     };
 

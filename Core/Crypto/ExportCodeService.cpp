@@ -6,9 +6,10 @@
 
 namespace mivra::ExportCodeService {
 
-const char *CodeError::what() const noexcept
+CodeError::CodeError(Code code)
+    : TracedError(QStringLiteral("CodeError.unavailable"), {}, QByteArrayLiteral("ExportCodeService: unavailable"))
+    , m_code(code)
 {
-    return "ExportCodeService: unavailable";
 }
 
 QStringList currentCode(ExportCodeStorage &storage)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/TracedError.h"
+
 #include <QStringList>
 
 #include <exception>
@@ -11,14 +13,14 @@ class ExportCodeStorage;
 // This device's export code (the key material of encrypted archives), shown as 12 words.
 namespace ExportCodeService {
 
-class CodeError : public std::exception
+// Safe description "CodeError.unavailable"; what() is "ExportCodeService: unavailable".
+class CodeError : public TracedError
 {
 public:
     enum class Code { unavailable };
 
-    explicit CodeError(Code code) noexcept : m_code(code) {}
+    explicit CodeError(Code code);
     Code code() const noexcept { return m_code; }
-    const char *what() const noexcept override;
     bool operator==(const CodeError &other) const noexcept { return m_code == other.m_code; }
 
 private:

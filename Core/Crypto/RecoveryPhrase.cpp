@@ -19,28 +19,28 @@ int checksumNibble(const QByteArray &entropy)
     return (static_cast<unsigned char>(CryptoPrimitives::sha256(entropy).at(0)) >> 4) & 0x0F;
 }
 
+QString codeName(PhraseError::Code code)
+{
+    switch (code) {
+    case PhraseError::Code::unknownWord:
+        return QStringLiteral("unknownWord");
+    case PhraseError::Code::wrongWordCount:
+        return QStringLiteral("wrongWordCount");
+    case PhraseError::Code::badChecksum:
+        return QStringLiteral("badChecksum");
+    }
+    return QStringLiteral("unknown");
+}
+
 } // namespace
 
 PhraseError::PhraseError(Code code, QString word)
-    : m_code(code)
+    : TracedError(QStringLiteral("PhraseError.") + codeName(code), {},
+                  "RecoveryPhrase: " + codeName(code).toLatin1()
+                      + (code == Code::unknownWord ? "(" + word.toUtf8() + ")" : QByteArray()))
+    , m_code(code)
     , m_word(std::move(word))
 {
-    switch (m_code) {
-    case Code::unknownWord:
-        m_what = "RecoveryPhrase: unknownWord(" + m_word.toUtf8() + ")";
-        break;
-    case Code::wrongWordCount:
-        m_what = "RecoveryPhrase: wrongWordCount";
-        break;
-    case Code::badChecksum:
-        m_what = "RecoveryPhrase: badChecksum";
-        break;
-    }
-}
-
-const char *PhraseError::what() const noexcept
-{
-    return m_what.constData();
 }
 
 const QStringList &wordList()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/TracedError.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -12,7 +14,9 @@ namespace mivra {
 // The export code's 16 bytes as 12 BIP-39 words (English list) and back.
 namespace RecoveryPhrase {
 
-class PhraseError : public std::exception
+// Safe description "PhraseError.<code>", without the word; what() is "RecoveryPhrase: <code>", with
+// the unknown word in brackets.
+class PhraseError : public TracedError
 {
 public:
     enum class Code { unknownWord, wrongWordCount, badChecksum };
@@ -21,13 +25,11 @@ public:
     Code code() const noexcept { return m_code; }
     // The first word not in the list, exactly as given (unknownWord only).
     const QString &word() const noexcept { return m_word; }
-    const char *what() const noexcept override;
     bool operator==(const PhraseError &other) const { return m_code == other.m_code && m_word == other.m_word; }
 
 private:
     Code m_code;
     QString m_word;
-    QByteArray m_what;
 };
 
 inline constexpr int entropySize = 16;

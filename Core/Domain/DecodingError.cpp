@@ -3,7 +3,7 @@
 namespace mivra {
 
 DecodingError::DecodingError(const QString &what)
-    : std::runtime_error(what.toStdString())
+    : TracedError(QStringLiteral("DecodingError"), {}, what.toUtf8())
 {
 }
 

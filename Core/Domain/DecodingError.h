@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "Domain/TracedError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace mivra {
 
 // Stored or exchanged data that does not have the expected shape: an unknown enumeration text,
-// a missing required key, a value of the wrong type. Carries what was wrong for the log.
-class DecodingError : public std::runtime_error
+// a missing required key, a value of the wrong type. what() says what was wrong, which may quote
+// the offending text, so the safe description is "DecodingError" alone.
+class DecodingError : public TracedError
 {
 public:
     explicit DecodingError(const QString &what);

@@ -1,5 +1,6 @@
 #include "Database/AppDatabaseProvider.h"
 
+#include "Database/DatabaseLog.h"
 #include "Database/DatabaseMigrator.h"
 #include "Database/LocalizedCollation.h"
 #include "Database/PrivateFiles.h"
@@ -13,13 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcDatabase, "com.mivra.app.database")
 
 namespace mivra {
 
@@ -89,37 +87,63 @@ std::unique_ptr<DatabasePool> openPool(const QString &path, const DatabasePool::
         } catch (const SQLite::Exception &first) {
             if (!isCorruption(first)) {
                 guard.keepLog();
-                throw Error(Error::Kind::initializationFailed, QString::fromUtf8(first.what()));
+                throw Error(Error::Kind::initializationFailed, std::current_exception());
             }
             qCWarning(lcDatabase).noquote() << "Opening the database failed, moving its write-ahead log aside:"
                                             << first.what();
             guard.moveAside();
-        } catch (const std::exception &first) {
+        } catch (const std::exception &) {
             guard.keepLog();
-            throw Error(Error::Kind::initializationFailed, QString::fromUtf8(first.what()));
+            throw Error(Error::Kind::initializationFailed, std::current_exception());
         }
     }
     try {
         return std::make_unique<DatabasePool>(path, configuration);
-    } catch (const std::exception &second) {
-        throw Error(Error::Kind::initializationFailed, QString::fromUtf8(second.what()));
+    } catch (const std::exception &) {
+        throw Error(Error::Kind::initializationFailed, std::current_exception());
     }
 }
 
 } // namespace
 
-AppDatabaseProvider::DatabaseError::DatabaseError(Kind kind, const QString &underlying)
-    : std::runtime_error([&] {
-        switch (kind) {
-        case Kind::initializationFailed: return "Database initialization failed: " + underlying.toStdString();
-        case Kind::migrationFailed: return "Database migration failed: " + underlying.toStdString();
-        case Kind::backupFailed:
-            return "Pre-migration backup failed, so no migration was run: " + underlying.toStdString();
-        }
-        return underlying.toStdString();
-    }())
+namespace {
+
+QString kindName(AppDatabaseProvider::DatabaseError::Kind kind)
+{
+    using Kind = AppDatabaseProvider::DatabaseError::Kind;
+    switch (kind) {
+    case Kind::initializationFailed: return QStringLiteral("initializationFailed");
+    case Kind::migrationFailed: return QStringLiteral("migrationFailed");
+    case Kind::backupFailed: return QStringLiteral("backupFailed");
+    }
+    return QStringLiteral("unknown");
+}
+
+QByteArray message(AppDatabaseProvider::DatabaseError::Kind kind, const std::exception_ptr &cause)
+{
+    using Kind = AppDatabaseProvider::DatabaseError::Kind;
+    QByteArray text;
+    switch (kind) {
+    case Kind::initializationFailed: text = "Database initialization failed: "; break;
+    case Kind::migrationFailed: text = "Database migration failed: "; break;
+    case Kind::backupFailed: text = "Pre-migration backup failed, so no migration was run: "; break;
+    }
+    try {
+        if (cause)
+            std::rethrow_exception(cause);
+    } catch (const std::exception &error) {
+        text += error.what();
+    } catch (...) {
+        text += "unknown error";
+    }
+    return text;
+}
+
+} // namespace
+
+AppDatabaseProvider::DatabaseError::DatabaseError(Kind kind, std::exception_ptr cause)
+    : TracedError(QStringLiteral("DatabaseError.") + kindName(kind), cause, message(kind, cause))
     , m_kind(kind)
-    , m_underlying(underlying)
 {
 }
 
@@ -194,7 +218,9 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         pending = m_dbPool->read([&migrator](SQLite::Database &db) {
             return !migrator.hasCompletedMigrations(db) && !migrator.appliedIdentifiers(db).isEmpty();
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // Treated as nothing pending; the migrations that follow meet the same fault and report it.
+        qCWarning(lcDatabase, "Could not tell whether migrations are pending: %s", error.what());
         pending = false;
     }
 
@@ -204,13 +230,13 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         qCCritical(lcDatabase, "Pre-migration backup failed: %s", error.what());
         // Migrating a database that has data without a copy risks the only copy of the records.
         if (pending)
-            throw DatabaseError(DatabaseError::Kind::backupFailed, QString::fromUtf8(error.what()));
+            throw DatabaseError(DatabaseError::Kind::backupFailed, std::current_exception());
     }
 
     try {
         m_dbPool->writeWithoutTransaction([&migrator](SQLite::Database &db) { migrator.migrate(db); });
-    } catch (const std::exception &error) {
-        throw DatabaseError(DatabaseError::Kind::migrationFailed, QString::fromUtf8(error.what()));
+    } catch (const std::exception &) {
+        throw DatabaseError(DatabaseError::Kind::migrationFailed, std::current_exception());
     }
 }
 

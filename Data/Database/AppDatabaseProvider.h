@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Database/DatabaseBackupManager.h"
+#include "Domain/TracedError.h"
 #include "Database/DatabasePool.h"
 #include "Database/Migration.h"
 #include "Migrations/MigrationList.h"
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace mivra {
@@ -21,7 +22,9 @@ namespace mivra {
 class AppDatabaseProvider
 {
 public:
-    class DatabaseError : public std::runtime_error
+    // Safe description "DatabaseError.<kind>", with the failure that caused it as its cause;
+    // what() is the kind in words followed by the cause's own text.
+    class DatabaseError : public TracedError
     {
     public:
         enum class Kind {
@@ -29,13 +32,11 @@ public:
             migrationFailed,      // a migration failed; the ones before it stay applied
             backupFailed,         // migrations were pending and the copy before them failed: nothing ran
         };
-        DatabaseError(Kind kind, const QString &underlying);
+        DatabaseError(Kind kind, std::exception_ptr cause);
         Kind kind() const { return m_kind; }
-        const QString &underlying() const { return m_underlying; }
 
     private:
         Kind m_kind;
-        QString m_underlying;
     };
 
     struct VersionStamp {

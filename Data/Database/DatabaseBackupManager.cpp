@@ -1,5 +1,6 @@
 #include "Database/DatabaseBackupManager.h"
 
+#include "Database/DatabaseLog.h"
 #include "Database/DatabasePool.h"
 #include "Database/PrivateFiles.h"
 
@@ -96,8 +97,10 @@ QList<DatabaseBackupInfo> DatabaseBackupManager::listBackups() const
             continue;
         try {
             backups.append(DatabaseBackupInfo::fromJson(file.readAll()));
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // Not a sidecar, or a damaged one: it is simply not listed.
+            qCWarning(lcDatabase, "Skipped an unreadable backup description %s: %s", qUtf8Printable(name),
+                      error.what());
         }
     }
     std::stable_sort(backups.begin(), backups.end(),

@@ -1,5 +1,7 @@
 #include "Database/DatabaseMigrator.h"
 
+#include "Database/DatabaseLog.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -103,7 +105,8 @@ void DatabaseMigrator::migrate(SQLite::Database &db) const
             // The transaction's destructor has rolled back; enforcement comes back on regardless.
             try {
                 db.exec("PRAGMA foreign_keys = ON");
-            } catch (...) {
+            } catch (const std::exception &error) {
+                qCWarning(lcDatabase, "Could not turn foreign keys back on after a failed migration: %s", error.what());
             }
             throw;
         }

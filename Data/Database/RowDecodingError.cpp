@@ -9,7 +9,9 @@ namespace mivra {
 
 namespace {
 
-std::string describe(RowDecodingError::Kind kind, const QString &table, const QString &column)
+// "RowDecodingError <kind> [table=<table>] column="<column>"", the column quoted with quotes and
+// backslashes escaped. The log's safe description leaves the table out.
+QString describe(RowDecodingError::Kind kind, const QString &table, const QString &column)
 {
     QStringList parts{QStringLiteral("RowDecodingError"),
                       kind == RowDecodingError::Kind::keyNotFound ? QStringLiteral("keyNotFound")
@@ -19,7 +21,7 @@ std::string describe(RowDecodingError::Kind kind, const QString &table, const QS
     QString quoted = column;
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     parts << QStringLiteral("column=\"") + quoted + u'"';
-    return parts.join(u' ').toStdString();
+    return parts.join(u' ');
 }
 
 bool isNameStart(char c)
@@ -52,7 +54,7 @@ QString nameAt(const std::string &sql, std::size_t from)
 } // namespace
 
 RowDecodingError::RowDecodingError(Kind kind, QString table, QString column)
-    : std::runtime_error(describe(kind, table, column))
+    : TracedError(describe(kind, QString(), column), {}, describe(kind, table, column).toUtf8())
     , m_kind(kind)
     , m_table(std::move(table))
     , m_column(std::move(column))

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "Domain/TracedError.h"
+
 #include <QString>
 
-#include <stdexcept>
+#include <string>
 
 namespace mivra {
 
 // A row that cannot become its row record: says whether the column was missing or held a value
 // of the wrong kind, and names the column and the table the statement read. Its text holds only
 // those, never a stored value, so it can go to the log as it is.
-class RowDecodingError : public std::runtime_error
+class RowDecodingError : public TracedError
 {
 public:
     enum class Kind { keyNotFound, valueMismatch };

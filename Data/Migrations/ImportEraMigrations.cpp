@@ -268,7 +268,8 @@ void migration20260119RemoveValidationIssues(SQLite::Database &db)
     for (const char *index : {"idx_validation_issues_visit", "idx_validation_issues_session", "idx_validation_issues_severity"}) {
         try {
             db.exec(std::string("DROP INDEX ") + index);
-        } catch (const SQLite::Exception &) {
+        } catch (const SQLite::Exception &error) {
+            qCInfo(MigrationSteps::log, "Index %s not dropped: %s", index, error.what());
         }
     }
     MigrationSteps::run(db, {

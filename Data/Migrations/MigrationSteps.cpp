@@ -1,16 +1,16 @@
 #include "Migrations/MigrationSteps.h"
 
+#include "Database/DatabaseLog.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QHash>
 
 namespace mivra::MigrationSteps {
 
-Q_LOGGING_CATEGORY(databaseLog, "com.mivra.app.database")
-
 const QLoggingCategory &log()
 {
-    return databaseLog();
+    return lcDatabase();
 }
 
 void run(SQLite::Database &db, const QStringList &statements)

@@ -128,6 +128,17 @@ void insertRow(SQLite::Database &db, const char *sql, const std::vector<Database
     insert.exec();
 }
 
+// Turns enforcement back on after a failed step (one more try); the step's own failure is what the
+// migrator reports, so a failure here is only logged.
+void restoreForeignKeysAfterFailure(SQLite::Database &db)
+{
+    try {
+        db.exec("PRAGMA foreign_keys = ON");
+    } catch (const SQLite::Exception &error) {
+        qCWarning(MigrationSteps::log, "Could not turn foreign keys back on: %s", error.what());
+    }
+}
+
 } // namespace
 
 void migration20260404NormalizeUUIDColumnsToText(SQLite::Database &db)
@@ -149,20 +160,14 @@ void migration20260404NormalizeUUIDColumnsToText(SQLite::Database &db)
                      + assignments.join(QStringLiteral(", ")))
                         .toStdString());
         } catch (const SQLite::Exception &) {
-            try {
-                db.exec("PRAGMA foreign_keys = ON");
-            } catch (const SQLite::Exception &) {
-            }
+            restoreForeignKeysAfterFailure(db);
             throw;
         }
     }
     try {
         db.exec("PRAGMA foreign_keys = ON");
     } catch (const SQLite::Exception &) {
-        try {
-            db.exec("PRAGMA foreign_keys = ON");
-        } catch (const SQLite::Exception &) {
-        }
+        restoreForeignKeysAfterFailure(db);
         throw;
     }
     if (const int after = foreignKeyViolations(db); after > 0) {

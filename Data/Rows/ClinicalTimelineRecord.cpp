@@ -1,5 +1,6 @@
 #include "Rows/ClinicalTimelineRecord.h"
 
+#include "Database/DatabaseLog.h"
 #include "Domain/ClinicalDateMath.h"
 #include "Domain/ClinicalTimelineType.h"
 #include "Domain/DecodingError.h"
@@ -41,7 +42,8 @@ QList<CustomTimelineDetails::Milestone> ClinicalTimelineRecord::decodeMilestones
             continue;
         try {
             milestones.append(CustomTimelineDetails::Milestone::fromJson(element.toObject()));
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCWarning(lcDatabase, "Skipped an unreadable follow-up milestone: %s", error.what());
         }
     }
     return milestones;
@@ -59,7 +61,8 @@ std::optional<CustomTimelineDetails::RecurrenceRule> ClinicalTimelineRecord::dec
         return std::nullopt;
     try {
         return CustomTimelineDetails::RecurrenceRule::fromJson(document->object());
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcDatabase, "Read an unreadable follow-up recurrence as none: %s", error.what());
         return std::nullopt;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Infrastructure/TracedError.h"
+#include "Domain/TracedError.h"
 #include "InvoiceReading/CLIRunCancellation.h"
 #include "InvoiceReading/ConnectedInvoiceEngine.h"
 #include "InvoiceReading/InvoiceCLIProcessRunning.h"

@@ -32,7 +32,9 @@ InvoiceExtractionRunResult processInvoice(const QUuid &id, InsuranceInvoiceRepos
         const std::optional<InsuranceInvoice> invoice = invoices.fetch(id);
         if (!invoice || invoice->status != InsuranceInvoiceStatus::pending)
             return InvoiceExtractionRunResult::completed();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcInvoiceQueue).noquote() << "Could not read an invoice before reading it:"
+                                            << SafeErrorDescription::describe(error);
         return InvoiceExtractionRunResult::completed();
     }
     BackgroundInvoiceExtractionService background(reader);

@@ -1,6 +1,7 @@
 #include "ClaimForms/ClaimFormSnapshot.h"
 
 #include "Domain/DecodingError.h"
+#include "Infrastructure/LogCategories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +57,9 @@ std::optional<ClaimFormSnapshot> ClaimFormSnapshot::fromJsonText(const QString &
                 return std::nullopt;
             snapshot.lineItems.append(ClaimLineItem::fromJson(item.toObject()));
         }
-    } catch (const DecodingError &) {
+    } catch (const DecodingError &error) {
+        qCWarning(lcClaimForms).noquote() << "Unreadable claim line item in a saved claim form:"
+                                          << error.safeDescription();
         return std::nullopt;
     }
     return snapshot;

@@ -6,6 +6,8 @@
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/ProviderProfileRepository.h"
@@ -227,6 +229,8 @@ QFuture<void> GenerateClaimViewModel::loadProfile()
                try {
                    read.profile = repository->fetch();
                } catch (...) {
+                   qCWarning(lcAppError).noquote() << "Could not load the provider profile:"
+                                                   << SafeErrorDescription::describe(std::current_exception());
                    read.failed = true;
                }
                return read;
@@ -287,6 +291,8 @@ QFuture<void> GenerateClaimViewModel::restoreSavedForm()
                    read.invoices = repository->fetchByLinkedVisitId(visitId);
                } catch (...) {
                    // A failed read counts as nothing saved.
+                   qCWarning(lcAppError).noquote() << "Could not load the visit's saved claims:"
+                                                   << SafeErrorDescription::describe(std::current_exception());
                }
                return read;
            }, [this](const InvoicesRead &read) {
@@ -847,7 +853,8 @@ std::optional<QByteArray> GenerateClaimViewModel::renderPDF(bool showsFieldBoxes
         if (request->stampData)
             content.stamp = InsurerFormRenderer::image(*request->stampData).value_or(QImage());
         return InsurerFormRenderer::renderPDF(request->formTemplate, background, content, showsFieldBoxes);
-    } catch (const InsurerFormRenderer::RenderError &) {
+    } catch (const InsurerFormRenderer::RenderError &error) {
+        qCWarning(lcAppError).noquote() << "Could not render the claim form:" << SafeErrorDescription::describe(error);
         return std::nullopt;
     }
 }

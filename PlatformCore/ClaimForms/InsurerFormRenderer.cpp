@@ -1,6 +1,8 @@
 #include "ClaimForms/InsurerFormRenderer.h"
 
 #include "Domain/FoldedQuery.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -486,7 +488,9 @@ std::optional<QByteArray> preview(const PreviewRequest &request)
         if (!buffer.open(QIODevice::WriteOnly) || !page->save(&buffer, "PNG"))
             return std::nullopt;
         return png;
-    } catch (const RenderError &) {
+    } catch (const RenderError &error) {
+        qCWarning(lcClaimForms).noquote() << "Could not render the form preview:"
+                                          << SafeErrorDescription::describe(error);
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "ClaimForms/InsurerFormTemplateStore.h"
 
 #include "Domain/DecodingError.h"
+#include "Infrastructure/LogCategories.h"
 #include "Infrastructure/ModuleResourceBundle.h"
 
 #include <QDir>
@@ -43,8 +44,10 @@ QList<InsurerFormTemplate> loadAll(const QString &folder)
             continue;
         try {
             templates.append(InsurerFormTemplate::fromJson(file.readAll()));
-        } catch (const DecodingError &) {
+        } catch (const DecodingError &error) {
             // A broken file is skipped; the others still load.
+            qCWarning(lcClaimForms).noquote() << "Skipped the broken form template" << info.fileName() << ":"
+                                              << error.safeDescription();
         }
     }
     return templates;

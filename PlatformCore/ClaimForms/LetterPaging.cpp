@@ -2,6 +2,9 @@
 // existing PDF page, as vectors, inside a new one.
 #include "ClaimForms/InsurerFormRenderer.h"
 
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -75,7 +78,9 @@ QByteArray letterSizedPDF(const QByteArray &pdf)
         if (!notLarger || !smaller)
             return pdf;
         return repaged(pages.front(), box, targetWidth, targetHeight);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcClaimForms).noquote() << "Kept an invoice PDF on its own paper size:"
+                                          << SafeErrorDescription::describe(error);
         return pdf;
     }
 }

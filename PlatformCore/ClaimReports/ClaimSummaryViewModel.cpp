@@ -4,7 +4,9 @@
 #include "Async/ErrorState.h"
 #include "ClaimReports/ClaimCalendar.h"
 #include "Infrastructure/AppError.h"
+#include "Infrastructure/LogCategories.h"
 #include "Infrastructure/PrintfFormat.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Repositories/ClaimReportRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
@@ -37,8 +39,8 @@ QString failureDescription(const std::exception_ptr &error)
             QCoreApplication::translate("Mivra", "%lld claims of this month are not ready to report. Review them first."),
             {blocked.blockedCount()});
     } catch (...) {
+        return AppError::localizedDescription(error);
     }
-    return AppError::localizedDescription(error);
 }
 
 // What an action leaves behind: its failure, if any, and the reports read afterwards.
@@ -52,6 +54,8 @@ QList<ClaimReport> reportsOrNone(const ClaimReportRepository &repository)
     try {
         return repository.fetchAll();
     } catch (...) {
+        qCWarning(lcAppError).noquote() << "Could not load the claim reports:"
+                                        << SafeErrorDescription::describe(std::current_exception());
         return {};
     }
 }
@@ -168,6 +172,8 @@ QFuture<void> ClaimSummaryViewModel::load()
             try {
                 loaded.invoices = invoices->fetchAll();
             } catch (...) {
+                qCWarning(lcAppError).noquote() << "Could not load the insurance invoices:"
+                                                << SafeErrorDescription::describe(std::current_exception());
             }
             loaded.reports = reportsOrNone(*reports);
             return loaded;

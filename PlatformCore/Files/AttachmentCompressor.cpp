@@ -3,6 +3,7 @@
 #include "Domain/Uuid.h"
 #include "Files/ContentType.h"
 #include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ struct Metadata {
 };
 
 // The input's metadata; empty when the library cannot read it.
-Metadata readMetadata(const QString &path)
+Metadata readMetadata(const QString &path, const QLoggingCategory &log)
 {
     Metadata metadata;
     try {
@@ -54,8 +55,9 @@ Metadata readMetadata(const QString &path)
         metadata.exif = image->exifData();
         metadata.iptc = image->iptcData();
         metadata.xmp = image->xmpData();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // Unreadable metadata is no reason to keep a large image: go on without it.
+        qCDebug(log).noquote() << "Compressing without the image's metadata:" << SafeErrorDescription::describe(error);
     }
     return metadata;
 }
@@ -126,7 +128,7 @@ void prepareOutputMetadata(Metadata &metadata, const QSize &size)
         metadata.xmp["Xmp.tiff.Orientation"] = "1";
 }
 
-bool writeMetadata(const QString &path, const Metadata &metadata)
+bool writeMetadata(const QString &path, const Metadata &metadata, const QLoggingCategory &log)
 {
     try {
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
@@ -137,7 +139,9 @@ bool writeMetadata(const QString &path, const Metadata &metadata)
         image->setXmpData(metadata.xmp);
         image->writeMetadata();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCDebug(log).noquote() << "Could not write the compressed image's metadata:"
+                               << SafeErrorDescription::describe(error);
         return false;
     }
 }
@@ -212,7 +216,7 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
         const QString extension = png ? QStringLiteral("png") : QStringLiteral("jpg");
 
         prepareMetadataLibrary();
-        Metadata metadata = readMetadata(path);
+        Metadata metadata = readMetadata(path, *m_logger);
 
         QImage image;
         const bool heif = ContentType::conforms(*type, QLatin1String(ContentType::heic))
@@ -262,7 +266,7 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
         prepareOutputMetadata(metadata, image.size());
         const bool written = writer.write(image) && file.flush();
         file.close();
-        if (!written || !writeMetadata(output, metadata)) {
+        if (!written || !writeMetadata(output, metadata, *m_logger)) {
             qCDebug((*m_logger)) << "Skipping compression; finalize failed";
             QFile::remove(output);
             return std::nullopt;
@@ -284,7 +288,8 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
             base = QStringLiteral("image");
         return Result{output, base + QLatin1Char('.') + extension,
                       QString::fromLatin1(png ? ContentType::png : ContentType::jpeg)};
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCDebug((*m_logger)).noquote() << "Skipping compression:" << SafeErrorDescription::describe(error);
         return std::nullopt;
     }
 }

@@ -44,7 +44,9 @@ Outcome sealIfPlain(const QString &path, const QByteArray &key)
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(sealed) != sealed.size() || !out.commit())
             return Outcome::failed;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcAttachmentEncryptionMigration).noquote() << "Could not seal a plain file:"
+                                                             << SafeErrorDescription::describe(error);
         return Outcome::failed;
     }
     return Outcome::sealed;
@@ -64,7 +66,9 @@ std::optional<QByteArray> usableKey(const FileStorageManager &store)
         const QByteArray key = store.encryptionKey() ? *store.encryptionKey() : AttachmentCrypto::dataKey();
         if (key.size() == CryptoPrimitives::aesGcmKeySize)
             return key;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcAttachmentEncryptionMigration).noquote() << "No key to seal plain files with:"
+                                                             << SafeErrorDescription::describe(error);
     }
     return std::nullopt;
 }
@@ -84,13 +88,17 @@ Result run(const FileStorageManager &store, AttachmentRepository &attachments, I
     QList<VisitAttachment> attachmentRows;
     try {
         attachmentRows = attachments.fetchAll();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcAttachmentEncryptionMigration).noquote() << "Could not load the attachments:"
+                                                             << SafeErrorDescription::describe(error);
         result.judgedEveryFile = false;
     }
     QList<InsuranceInvoice> invoiceRows;
     try {
         invoiceRows = invoices.fetchAll();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcAttachmentEncryptionMigration).noquote() << "Could not load the insurance invoices:"
+                                                             << SafeErrorDescription::describe(error);
         result.judgedEveryFile = false;
     }
     result.sawData = !attachmentRows.isEmpty() || !invoiceRows.isEmpty();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Infrastructure/TracedError.h"
+#include "Domain/TracedError.h"
 
 #include <QString>
 

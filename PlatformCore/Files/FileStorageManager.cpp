@@ -117,8 +117,10 @@ std::optional<QString> FileStorageManager::existingInsuranceInvoiceURL(const QSt
         QString url = m_insuranceInvoices.url(relativePath);
         if (QFileInfo(url).isFile())
             return url;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A path that leaves the folder names no file of ours.
+        qCWarning(lcFileStorage).noquote() << "Refused an invoice path outside its folder:"
+                                           << SafeErrorDescription::describe(error);
     }
     return std::nullopt;
 }
@@ -348,7 +350,8 @@ std::vector<FileStorageManager::RecordingFile> FileStorageManager::recordingFile
     try {
         entries = listFolder(QDir(attachmentsDirectory()).filePath(recordingsFolderName),
                              QDir::AllEntries | QDir::System);
-    } catch (const FileError &) {
+    } catch (const FileError &error) {
+        qCDebug(lcFileStorage).noquote() << "No recordings folder to list:" << SafeErrorDescription::describe(error);
         return files;
     }
     const QDateTime distantPast(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());

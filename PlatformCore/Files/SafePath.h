@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Files/StoredPath.h"
-#include "Infrastructure/TracedError.h"
+#include "Domain/TracedError.h"
 
 #include <QString>
 

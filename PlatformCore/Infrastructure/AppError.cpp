@@ -52,9 +52,9 @@ QString AppError::localizedDescription(const std::exception_ptr &error)
     } catch (const std::exception &other) {
         return QString::fromUtf8(other.what());
     } catch (...) {
+        //: Fallback error description
+        return QCoreApplication::translate("Mivra", "Unknown error");
     }
-    //: Fallback error description
-    return QCoreApplication::translate("Mivra", "Unknown error");
 }
 
 QString AppError::errorDescription() const

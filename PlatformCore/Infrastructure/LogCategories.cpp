@@ -16,5 +16,6 @@ Q_LOGGING_CATEGORY(lcStorageOptimization, "com.mivra.platform.StorageOptimizatio
 Q_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge, "com.mivra.platform.LegacyInsuranceInvoiceBridge")
 Q_LOGGING_CATEGORY(lcFileStorage, "com.mivra.platform.FileStorage")
 Q_LOGGING_CATEGORY(lcUIKit, "com.mivra.platform.UIKit")
+Q_LOGGING_CATEGORY(lcClaimForms, "com.mivra.platform.ClaimForms")
 
 } // namespace mivra

@@ -24,5 +24,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcStorageOptimization)           // "com.mivra.platfo
 Q_DECLARE_LOGGING_CATEGORY(lcLegacyInsuranceInvoiceBridge)  // "com.mivra.platform.LegacyInsuranceInvoiceBridge"
 Q_DECLARE_LOGGING_CATEGORY(lcFileStorage)                   // "com.mivra.platform.FileStorage"
 Q_DECLARE_LOGGING_CATEGORY(lcUIKit)                         // "com.mivra.platform.UIKit"
+Q_DECLARE_LOGGING_CATEGORY(lcClaimForms)                    // "com.mivra.platform.ClaimForms"
 
 } // namespace mivra

@@ -1,14 +1,7 @@
 #include "Infrastructure/SafeErrorDescription.h"
 
-#include "Crypto/AttachmentCrypto.h"
-#include "Crypto/CipherError.h"
-#include "Crypto/ExportCodeService.h"
-#include "Crypto/RecoveryPhrase.h"
-#include "Database/AppDatabaseProvider.h"
-#include "Database/RowDecodingError.h"
-#include "Infrastructure/DatabaseError.h"
+#include "Domain/TracedError.h"
 #include "Infrastructure/PosixError.h"
-#include "Infrastructure/TracedError.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -19,7 +12,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <typeinfo>
 
@@ -55,84 +47,23 @@ QString describeSystemError(const std::system_error &error)
     return QStringLiteral("%1 code %2").arg(QString::fromLatin1(code.category().name())).arg(code.value());
 }
 
-// A column name between double quotes, with quotes and backslashes escaped.
-QString quoted(const QString &name)
+// SQLite's own text: "SQLite error <code>: <message>". SQLite's messages name tables, columns
+// and constraints, never the values bound to a statement.
+QString describeSqliteError(const SQLite::Exception &error)
 {
-    QString text = name;
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    return u'"' + text + u'"';
-}
-
-// The access layer's row error names the column and its failure; its row and statement texts
-// stay out.
-QString describeRowError(const RowDecodingError &error)
-{
-    const QString kind = error.kind() == RowDecodingError::Kind::keyNotFound ? QStringLiteral("keyNotFound")
-                                                                            : QStringLiteral("valueMismatch");
-    return QStringLiteral("RowDecodingError %1 column=%2").arg(kind, quoted(error.column()));
-}
-
-QString describeProviderError(const AppDatabaseProvider::DatabaseError &error)
-{
-    switch (error.kind()) {
-    case AppDatabaseProvider::DatabaseError::Kind::initializationFailed:
-        return QStringLiteral("DatabaseError.initializationFailed");
-    case AppDatabaseProvider::DatabaseError::Kind::migrationFailed:
-        return QStringLiteral("DatabaseError.migrationFailed");
-    case AppDatabaseProvider::DatabaseError::Kind::backupFailed:
-        return QStringLiteral("DatabaseError.backupFailed");
-    }
-    return QStringLiteral("DatabaseError");
-}
-
-// Errors of the lower layers that are one case of an enumeration: "CryptoError.badFormat". Their
-// messages and carried values (a mistyped recovery word, a library's reason) stay out.
-std::optional<QString> describeCase(const std::exception &error)
-{
-    const auto named = [](const char *type, const char *caseName) {
-        return QStringLiteral("%1.%2").arg(QLatin1String(type), QLatin1String(caseName));
-    };
-    if (const auto *crypto = dynamic_cast<const AttachmentCrypto::CryptoError *>(&error)) {
-        switch (crypto->code()) {
-        case AttachmentCrypto::CryptoError::Code::notEncrypted: return named("CryptoError", "notEncrypted");
-        case AttachmentCrypto::CryptoError::Code::badFormat: return named("CryptoError", "badFormat");
-        case AttachmentCrypto::CryptoError::Code::keyUnavailable: return named("CryptoError", "keyUnavailable");
-        }
-    }
-    if (const auto *cipher = dynamic_cast<const CipherError *>(&error)) {
-        switch (cipher->code()) {
-        case CipherError::Code::incorrectParameterSize: return named("CipherError", "incorrectParameterSize");
-        case CipherError::Code::authenticationFailure: return named("CipherError", "authenticationFailure");
-        case CipherError::Code::libraryFailure: return named("CipherError", "libraryFailure");
-        }
-    }
-    if (const auto *code = dynamic_cast<const ExportCodeService::CodeError *>(&error)) {
-        switch (code->code()) {
-        case ExportCodeService::CodeError::Code::unavailable: return named("CodeError", "unavailable");
-        }
-    }
-    if (const auto *phrase = dynamic_cast<const RecoveryPhrase::PhraseError *>(&error)) {
-        switch (phrase->code()) {
-        case RecoveryPhrase::PhraseError::Code::unknownWord: return named("PhraseError", "unknownWord");
-        case RecoveryPhrase::PhraseError::Code::wrongWordCount: return named("PhraseError", "wrongWordCount");
-        case RecoveryPhrase::PhraseError::Code::badChecksum: return named("PhraseError", "badChecksum");
-        }
-    }
-    return std::nullopt;
+    const QString message = QString::fromUtf8(error.what());
+    QString text = QStringLiteral("SQLite error %1").arg(error.getErrorCode());
+    if (!message.isEmpty())
+        text += QStringLiteral(": ") + message;
+    return text;
 }
 
 QString describeOne(const std::exception &error)
 {
     if (const auto *traced = dynamic_cast<const TracedError *>(&error))
         return traced->safeDescription();
-    if (std::optional<QString> caseText = describeCase(error))
-        return *caseText;
-    if (const auto *row = dynamic_cast<const RowDecodingError *>(&error))
-        return describeRowError(*row);
-    if (const auto *provider = dynamic_cast<const AppDatabaseProvider::DatabaseError *>(&error))
-        return describeProviderError(*provider);
     if (const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error))
-        return DatabaseError::describe(sqlite->getErrorCode(), QString::fromUtf8(sqlite->what()), {});
+        return describeSqliteError(*sqlite);
     if (const auto *system = dynamic_cast<const std::system_error *>(&error))
         return describeSystemError(*system);
     return typeName(typeid(error));

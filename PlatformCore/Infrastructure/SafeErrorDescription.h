@@ -10,10 +10,10 @@ namespace mivra {
 // no names, notes, file names, paths, database values or messages written for the user. Up to
 // four errors of a cause chain are described, outermost first, joined by " ← ".
 //
-// Our errors describe themselves (TracedError and its subclasses, which carry their cause); the
-// database layer's row and provider errors give their kind and column; SQLite errors give their
-// code and SQLite's message; std::system_error gives its code; std::nested_exception supplies the
-// cause of any other error; anything else is named by its type alone.
+// Our errors describe themselves (TracedError and its subclasses, which carry their cause); SQLite
+// errors give their code and SQLite's message; std::system_error gives its code;
+// std::nested_exception supplies the cause of any other error; anything else is named by its type
+// alone.
 namespace SafeErrorDescription {
 
 QString describe(const std::exception &error);

@@ -3,6 +3,8 @@
 #include "Database/PrivateFiles.h"
 #include "Domain/Uuid.h"
 #include "Infrastructure/FileError.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/CLIFailureClassification.h"
 
 #include <QDir>
@@ -76,7 +78,9 @@ ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::connectionSta
     try {
         versionOutput = m_runner->run({environmentExecutable, ConnectedInvoiceEngineCommands::versionArguments(m_engine),
                                        std::nullopt, statusCheckTimeout, cancellation});
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool answers no version:"
+                                         << SafeErrorDescription::describe(error);
         return ConnectedInvoiceEngineStatus::notInstalled;
     }
     const std::optional<InvoiceCLIVersion> version = InvoiceCLIVersion::parse(versionOutput);
@@ -89,7 +93,9 @@ ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::connectionSta
     try {
         statusOutput = m_runner->run({environmentExecutable, ConnectedInvoiceEngineCommands::signInStatusArguments(m_engine),
                                       std::nullopt, statusCheckTimeout, cancellation});
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool answers no sign-in status:"
+                                         << SafeErrorDescription::describe(error);
         return ConnectedInvoiceEngineStatus::notSignedIn;
     }
     if (!isSignedIn(statusOutput))
@@ -206,6 +212,8 @@ QString ConnectedCLIInvoiceExtractionService::prepareWorkingDirectory(const QStr
             return folder;
         } catch (...) {
             // An image the normaliser cannot clean up is still worth a reading as it is.
+            qCInfo(lcInvoiceQueue).noquote() << "Reading the invoice image as it is; clean-up failed:"
+                                             << SafeErrorDescription::describe(std::current_exception());
             removeEntries(folder);
         }
     }

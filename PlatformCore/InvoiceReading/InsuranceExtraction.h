@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Domain/EnumText.h"
-#include "Infrastructure/TracedError.h"
+#include "Domain/TracedError.h"
 #include "InvoiceReading/CLIRunCancellation.h"
 
 #include <QDateTime>

@@ -5,6 +5,8 @@
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 #include "InvoiceReading/InvoiceExtractionRunner.h"
 #include "Repositories/PatientRepository.h"
@@ -228,7 +230,8 @@ QFuture<QList<Patient>> InsuranceInboxViewModel::searchPatients(const QString &t
     return QtConcurrent::run([patients = m_patientRepository, trimmed] {
         try {
             return patients->fetchByName(trimmed);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCWarning(lcAppError).noquote() << "Patient search failed:" << SafeErrorDescription::describe(error);
             return QList<Patient>();
         }
     });
@@ -243,7 +246,9 @@ QFuture<QList<Patient>> InsuranceInboxViewModel::suggestedPatients(const QString
         QList<Patient> all;
         try {
             all = patients->fetchAll();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCWarning(lcAppError).noquote() << "Could not load the patients to match:"
+                                            << SafeErrorDescription::describe(error);
         }
         QList<std::pair<double, Patient>> scored;
         for (const Patient &patient : std::as_const(all)) {

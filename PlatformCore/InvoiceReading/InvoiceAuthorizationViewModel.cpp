@@ -3,6 +3,8 @@
 #include "Async/BackgroundCall.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 #include "InvoiceReading/InvoiceExtractionRunner.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
@@ -84,7 +86,9 @@ QFuture<void> InvoiceAuthorizationViewModel::load(const QUuid &invoiceID)
             LoadedInvoice loaded;
             try {
                 loaded.invoice = invoices->fetch(invoiceID);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the invoice to authorise:"
+                                                << SafeErrorDescription::describe(error);
                 return loaded;
             }
             if (loaded.invoice)
@@ -108,7 +112,9 @@ QFuture<void> InvoiceAuthorizationViewModel::loadVisits()
             LoadedVisits loaded;
             try {
                 loaded.visits = visits->fetchListItems(recentVisitLimit, 0);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the recent visits:"
+                                                << SafeErrorDescription::describe(error);
             }
             QSet<QUuid> ids;
             for (const VisitListItem &visit : std::as_const(loaded.visits))
@@ -116,7 +122,9 @@ QFuture<void> InvoiceAuthorizationViewModel::loadVisits()
             try {
                 for (const Patient &patient : patients->fetchByIds(ids.values()))
                     loaded.patients.insert(patient.id, patient);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the recent visits' patients:"
+                                                << SafeErrorDescription::describe(error);
             }
             return loaded;
         },
@@ -166,7 +174,9 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
                 const std::optional<Visit> visit = visits->fetch(*authorization.linkedVisitId);
                 if (!visit || visit->patientId != authorization.linkedPatientId)
                     return {false, staleVisitMessage()};
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not check the authorised visit:"
+                                                << SafeErrorDescription::describe(error);
                 return {false, staleVisitMessage()};
             }
             bool applied = false;

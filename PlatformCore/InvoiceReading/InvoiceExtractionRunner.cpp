@@ -3,6 +3,7 @@
 #include "Clinical/PatientNameMatcher.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
+#include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 #include "InvoiceReading/InvoiceCLIProcessRunning.h"
@@ -118,7 +119,7 @@ void applyReading(InsuranceInvoice &invoice, const InsuranceExtractionResult &re
                        : InsuranceInvoiceStatus::processed;
 }
 
-// Writes only the reading status of the stored invoice; a failure is ignored.
+// Writes only the reading status of the stored invoice; a failure is logged and goes no further.
 void setStatus(const QUuid &id, InsuranceInvoiceRepository &invoices, InsuranceInvoiceStatus status)
 {
     try {
@@ -126,7 +127,9 @@ void setStatus(const QUuid &id, InsuranceInvoiceRepository &invoices, InsuranceI
             stored.status = status;
             return true;
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcInvoiceQueue).noquote() << "Could not write an invoice's reading status:"
+                                            << SafeErrorDescription::describe(error);
     }
 }
 
@@ -139,7 +142,9 @@ InvoiceExtractionRunResult handleError(const QUuid &id, InsuranceInvoiceReposito
     bool found = false;
     try {
         found = invoices.fetch(id).has_value();
-    } catch (const std::exception &) {
+    } catch (const std::exception &lookup) {
+        qCWarning(lcInvoiceQueue).noquote() << "Could not look up the invoice of a failed reading:"
+                                            << SafeErrorDescription::describe(lookup);
     }
     try {
         std::rethrow_exception(error);
@@ -163,6 +168,7 @@ InvoiceExtractionRunResult handleError(const QUuid &id, InsuranceInvoiceReposito
             return InvoiceExtractionRunResult::deferred(std::nullopt, safe);
         }
     } catch (...) {
+        // Any other error fails the reading below; the result carries its safe description.
     }
     const QString message = AppError::localizedDescription(error);
     if (found)
@@ -207,8 +213,10 @@ InvoiceExtractionRunResult run(const QUuid &invoiceID, InsuranceInvoiceRepositor
         QList<Patient> allPatients;
         try {
             allPatients = patients.fetchAll();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // Matching goes on without patients; the doctor links the patient in review.
+            qCWarning(lcInvoiceQueue).noquote() << "Matching a read invoice without patients:"
+                                                << SafeErrorDescription::describe(error);
         }
 
         const auto saved = invoices.modify(invoiceID, [&](InsuranceInvoice &stored) {
@@ -243,7 +251,9 @@ bool reopenForReview(const QUuid &invoiceID, InsuranceInvoiceRepository &invoice
             }
             return reopened;
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCWarning(lcInvoiceQueue).noquote() << "Could not reopen an invoice for review:"
+                                            << SafeErrorDescription::describe(error);
         return false;
     }
     return reopened;

@@ -2,6 +2,8 @@
 
 #include "Async/BackgroundCall.h"
 #include "Domain/Calendar.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Repositories/ClaimReportRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
@@ -89,11 +91,15 @@ QFuture<void> PatientInsuranceClaimsViewModel::load(const QUuid &patientId)
             QList<ClaimReport> allReports;
             try {
                 linked = invoices->fetchByLinkedPatientId(patientId);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the patient's invoices:"
+                                                << SafeErrorDescription::describe(error);
             }
             try {
                 allReports = reports->fetchAll();
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the claim reports:"
+                                                << SafeErrorDescription::describe(error);
             }
             return PatientClaimHistory::entries(linked, allReports);
         },

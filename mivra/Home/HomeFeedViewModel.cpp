@@ -13,6 +13,8 @@
 #include "Infrastructure/DateFormatting.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/VisitRepository.h"
 
@@ -521,6 +523,8 @@ void HomeFeedViewModel::openVisit(const QString &visitId)
             try {
                 return visits->fetch(id);
             } catch (...) {
+                qCWarning(lcAppError).noquote() << "Could not open the visit:"
+                                                << SafeErrorDescription::describe(std::current_exception());
                 return std::nullopt; // a failed look-up opens nothing
             }
         },

@@ -127,7 +127,8 @@ TEST_F(AppDatabaseProviderTest, FailingMigrationKeepsEarlierOnesApplied)
         FAIL() << "expected the migration failure";
     } catch (const AppDatabaseProvider::DatabaseError &error) {
         EXPECT_EQ(error.kind(), AppDatabaseProvider::DatabaseError::Kind::migrationFailed);
-        EXPECT_EQ(error.underlying(), QStringLiteral("broken body"));
+        EXPECT_STREQ(error.what(), "Database migration failed: broken body");
+        EXPECT_THROW(std::rethrow_exception(error.underlying()), std::runtime_error); // the body's own error
     }
     SQLite::Database db(path.toStdString());
     EXPECT_TRUE(db.tableExists("patient"));

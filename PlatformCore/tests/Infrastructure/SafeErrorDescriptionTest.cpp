@@ -5,7 +5,6 @@
 #include "Database/RowDecodingError.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/CodingError.h"
-#include "Infrastructure/DatabaseError.h"
 #include "Infrastructure/FileError.h"
 #include "Infrastructure/PosixError.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -71,12 +70,11 @@ TEST(SafeErrorDescriptionTest, StandardNestedExceptionsFormAChainToo)
 
 TEST(SafeErrorDescriptionTest, AppErrorCaseWithItsWrappedCause)
 {
-    const AppError error = AppError::databaseError(std::make_exception_ptr(DatabaseError(
-        19, QStringLiteral("UNIQUE constraint failed: patientRecord.id"), QStringLiteral("\n  INSERT INTO patientRecord VALUES (?);  \n"))));
+    const AppError error = AppError::databaseError(
+        std::make_exception_ptr(SQLite::Exception("UNIQUE constraint failed: patientRecord.id", 19)));
     EXPECT_EQ(SafeErrorDescription::describe(error),
               QStringLiteral("AppError.databaseError") + arrow +
-                  QStringLiteral("SQLite error 19: UNIQUE constraint failed: patientRecord.id - while executing "
-                                 "`INSERT INTO patientRecord VALUES (?)`"));
+                  QStringLiteral("SQLite error 19: UNIQUE constraint failed: patientRecord.id"));
 }
 
 TEST(SafeErrorDescriptionTest, AccessLayerAndSystemErrors)
@@ -100,9 +98,11 @@ TEST(SafeErrorDescriptionTest, DatabaseLayerErrorsLeaveRowValuesAndMessagesOut)
     const RowDecodingError missing(RowDecodingError::Kind::keyNotFound, QString(), QStringLiteral("visit\"Type"));
     EXPECT_EQ(SafeErrorDescription::describe(missing), QStringLiteral("RowDecodingError keyNotFound column=\"visit\\\"Type\""));
 
-    const AppDatabaseProvider::DatabaseError providerError(AppDatabaseProvider::DatabaseError::Kind::migrationFailed,
-                                                           QStringLiteral("UNIQUE failed for 'Maria Perez'"));
-    EXPECT_EQ(SafeErrorDescription::describe(providerError), QStringLiteral("DatabaseError.migrationFailed"));
+    const AppDatabaseProvider::DatabaseError providerError(
+        AppDatabaseProvider::DatabaseError::Kind::migrationFailed,
+        std::make_exception_ptr(Sample::ExportFailure("UNIQUE failed for 'Maria Perez'")));
+    EXPECT_EQ(SafeErrorDescription::describe(providerError),
+              QStringLiteral("DatabaseError.migrationFailed") + arrow + QStringLiteral("ExportFailure"));
 }
 
 TEST(SafeErrorDescriptionTest, EnumerationErrorsGiveTypeAndCaseWithoutTheirValues)

@@ -1,0 +1,7 @@
+#include "Database/DatabaseLog.h"
+
+namespace mivra {
+
+Q_LOGGING_CATEGORY(lcDatabase, "com.mivra.app.database")
+
+} // namespace mivra
