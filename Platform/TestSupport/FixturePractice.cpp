@@ -6,10 +6,9 @@
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/MigratedDatabase.h"
+#include "TestSupport/RepositoryTestValues.h"
 
-#include <SQLiteCpp/Database.h>
-
-#include <QFile>
 #include <QTimeZone>
 
 #include <stdexcept>
@@ -17,19 +16,6 @@
 namespace mivra::test {
 
 namespace {
-
-// Migrating takes seconds: each practice starts from a copy of one database migrated per process.
-QString migratedTemplate()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("template.sqlite"));
-        AppDatabaseProvider(file, false).dbPool().writeWithoutTransaction(
-            [](SQLite::Database &db) { db.exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
-        return file;
-    }();
-    return path;
-}
 
 RichTextRun run(const QString &text, bool bold = false, bool italic = false, std::optional<QString> color = std::nullopt)
 {
@@ -39,16 +25,6 @@ RichTextRun run(const QString &text, bool bold = false, bool italic = false, std
     run.italic = italic;
     run.color = std::move(color);
     return run;
-}
-
-Patient makePatient(const QString &name, const QDateTime &createdAt)
-{
-    Patient patient;
-    patient.id = QUuid::createUuid();
-    patient.name = name;
-    patient.createdAt = createdAt;
-    patient.updatedAt = createdAt;
-    return patient;
 }
 
 } // namespace
@@ -61,11 +37,9 @@ QDateTime FixturePractice::defaultNow()
 FixturePractice::FixturePractice(const QDateTime &now)
     : m_now(now.toUTC())
 {
-    const QString path = m_folder.filePath(QStringLiteral("mivra.sqlite"));
-    if (!m_folder.isValid() || !QFile::copy(migratedTemplate(), path))
-        throw std::runtime_error("the fixture practice could not create its database");
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_provider = std::make_shared<AppDatabaseProvider>(path, false);
+    if (!m_folder.isValid())
+        throw std::runtime_error("the fixture practice could not create its folder");
+    m_provider = openMigratedDatabaseFile(m_folder.filePath(QStringLiteral("mivra.sqlite")));
     m_pool = std::shared_ptr<DatabasePool>(m_provider, &m_provider->dbPool());
     m_patients = std::make_unique<PatientRepositorySQLite>(m_pool);
     m_visits = std::make_unique<VisitRepositorySQLite>(m_pool);

@@ -1,5 +1,5 @@
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 #include "Clinical/PatientServiceDefault.h"
 #include "Infrastructure/AppEvent.h"

@@ -1,4 +1,4 @@
-#include "MigrationTestSupport.h"
+#include "TestSupport/MigrationTestSupport.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>

@@ -3,8 +3,8 @@
 #include "Rows/VisitRecord.h"
 
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
-#include "RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 namespace mivra::test {
 namespace {

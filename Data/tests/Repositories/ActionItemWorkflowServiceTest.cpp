@@ -1,4 +1,4 @@
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include "Domain/Uuid.h"
 #include "Domain/VisitAttachment.h"

@@ -3,8 +3,8 @@
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Rows/VisitRecord.h"
 
-#include "RepositoryTestDatabase.h"
-#include "RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 #include <SQLiteCpp/Exception.h>
 

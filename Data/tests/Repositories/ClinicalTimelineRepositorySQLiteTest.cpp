@@ -2,8 +2,8 @@
 #include "Repositories/PatientRepositorySQLite.h"
 
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
-#include "RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 namespace mivra::test {
 namespace {

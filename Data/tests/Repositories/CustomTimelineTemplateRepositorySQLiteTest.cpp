@@ -1,7 +1,7 @@
 #include "Repositories/CustomTimelineTemplateRepositorySQLite.h"
 
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include <SQLiteCpp/Exception.h>
 

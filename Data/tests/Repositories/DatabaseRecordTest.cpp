@@ -4,7 +4,7 @@
 
 #include "ObservedValues.h"
 #include "Waiting.h"
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include <SQLiteCpp/Exception.h>
 

@@ -2,10 +2,10 @@
 #include "Rows/ClinicalTimelineRecord.h"
 #include "Rows/VisitRecord.h"
 
-#include "Database/ScopedTimeZone.h"
+#include "ScopedTimeZone.h"
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
-#include "RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 #include <SQLiteCpp/Exception.h>
 

@@ -1,5 +1,5 @@
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 

@@ -1,5 +1,5 @@
 #include "ObservedValues.h"
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include "Database/DatabaseRecord.h"
 #include "Domain/Uuid.h"

@@ -1,5 +1,5 @@
 #include "Database/DatabaseUUIDKey.h"
-#include "RepositoryTestDatabase.h"
+#include "TestSupport/RepositoryTest.h"
 
 #include "Domain/Uuid.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"

@@ -1,4 +1,4 @@
-#include "../Migrations/MigrationTestSupport.h"
+#include "TestSupport/MigrationTestSupport.h"
 #include "PracticeRows.h"
 
 #include "Sync/RestoredActivePatientIdentityReconciler.h"

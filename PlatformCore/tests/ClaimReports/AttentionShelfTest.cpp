@@ -1,5 +1,5 @@
 #include "ClaimReports/SettlementDeskOrdering.h"
-#include "Domain/InsuranceInvoiceFixtures.h"
+#include "InsuranceInvoiceFixtures.h"
 #include "Infrastructure/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ClaimReports/ClaimCalendar.h"
 #include "ClaimReports/ClaimSummaries.h"
-#include "Domain/InsuranceInvoiceFixtures.h"
+#include "InsuranceInvoiceFixtures.h"
 #include "Infrastructure/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 #include "Rows/VisitRecord.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "Repositories/AttachmentRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/RecordingRepositorySQLite.h"
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
 

@@ -2,8 +2,8 @@
 
 #include "Repositories/ClinicalTimelineRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 #include <gtest/gtest.h>
 

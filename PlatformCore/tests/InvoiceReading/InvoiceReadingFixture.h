@@ -4,8 +4,8 @@
 #include "InvoiceReading/InsuranceExtraction.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 #include "Rows/VisitRecord.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "Domain/Uuid.h"
 #include "Infrastructure/TranslationCatalogue.h"
 #include "Repositories/PatientRepositorySQLite.h"
-#include "Repositories/RepositoryTestDatabase.h"
-#include "Repositories/RepositoryTestValues.h"
+#include "TestSupport/RepositoryTest.h"
+#include "TestSupport/RepositoryTestValues.h"
 #include "Repositories/VisitRepositorySQLite.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
+#include "TestSupport/MigratedDatabase.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimeZone>
@@ -32,25 +32,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QString path = folder.filePath(QStringLiteral("mivra.sqlite"));
-        // Migrating takes seconds; each test starts from a copy of one migrated file instead.
-        ASSERT_TRUE(QFile::copy(migratedTemplatePath(), path));
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        provider = std::make_shared<AppDatabaseProvider>(path, false);
+        provider = openMigratedDatabaseFile(folder.filePath(QStringLiteral("mivra.sqlite")));
         pool = std::shared_ptr<DatabasePool>(provider, &provider->dbPool());
-    }
-
-    // A database migrated once per test process, closed so that the file alone holds it.
-    static QString migratedTemplatePath()
-    {
-        static QTemporaryDir templateFolder;
-        static const QString path = [] {
-            const QString file = templateFolder.filePath(QStringLiteral("template.sqlite"));
-            AppDatabaseProvider(file, false).dbPool().writeWithoutTransaction(
-                [](SQLite::Database &db) { db.exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
-            return file;
-        }();
-        return path;
     }
 
     // Runs raw SQL in its own write, for arranging rows a repository would never write.

@@ -1,4 +1,4 @@
-#include "MigrationTestSupport.h"
+#include "TestSupport/MigrationTestSupport.h"
 
 #include "Database/DatabaseMigrator.h"
 #include "Migrations/MigrationList.h"
