@@ -188,7 +188,7 @@ QString AppDatabaseProvider::syncMetadataDatabasePath(const QString &databasePat
 
 AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, bool syncEnabled,
                                          std::vector<Migration> migrations, VersionStamp version,
-                                         DatabaseBackupManager::Clock clock)
+                                         Clock clock)
 {
     QString databasePath;
     if (path) {
@@ -199,10 +199,11 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         databasePath = defaultDatabasePath();
     }
 
-    m_backupManager = std::make_unique<DatabaseBackupManager>(databasePath, std::move(clock));
+    m_backupManager = std::make_unique<DatabaseBackupManager>(databasePath, clock);
 
     DatabasePool::Configuration configuration;
     configuration.foreignKeysEnabled = true;
+    configuration.clock = std::move(clock);
     const QString metadataPath = syncMetadataDatabasePath(databasePath);
     configuration.prepareConnection = [syncEnabled, metadataPath](SQLite::Database &db) {
         if (syncEnabled)

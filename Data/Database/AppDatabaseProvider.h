@@ -50,10 +50,11 @@ public:
     };
 
     // `path` is the database file; without one the default location is used (and created).
+    // `clock` dates the backups and the rows that repositories over the pool stamp.
     // Throws DatabaseError.
     AppDatabaseProvider(const std::optional<QString> &path, bool syncEnabled,
                         std::vector<Migration> migrations = migrationList(),
-                        VersionStamp version = VersionStamp::current(), DatabaseBackupManager::Clock clock = {});
+                        VersionStamp version = VersionStamp::current(), Clock clock = {});
     ~AppDatabaseProvider();
 
     DatabasePool &dbPool() const { return *m_dbPool; }

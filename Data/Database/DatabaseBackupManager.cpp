@@ -30,7 +30,7 @@ DatabaseBackupManager::DatabaseBackupManager(const QString &databasePath, Clock 
 
 QDateTime DatabaseBackupManager::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    return nowFrom(m_clock);
 }
 
 bool DatabaseBackupManager::isPreMigrationBackup(const QString &filename)

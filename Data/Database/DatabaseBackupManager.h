@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Database/DatabaseBackupInfo.h"
+#include "Domain/Clock.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
 
-#include <functional>
 
 namespace mivra {
 
@@ -19,8 +19,6 @@ class DatabasePool;
 class DatabaseBackupManager
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     // Creates nothing. `clock` and `timeZone` set "now" and the calendar days that pruning counts.
     explicit DatabaseBackupManager(const QString &databasePath, Clock clock = {},
                                    QTimeZone timeZone = QTimeZone::systemTimeZone());

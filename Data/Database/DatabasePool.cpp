@@ -278,6 +278,16 @@ const QString &DatabasePool::path() const
     return m_shared->path;
 }
 
+const Clock &DatabasePool::clock() const
+{
+    return m_shared->configuration.clock;
+}
+
+QDateTime DatabasePool::now() const
+{
+    return nowFrom(m_shared->configuration.clock);
+}
+
 void DatabasePool::readImpl(const std::function<void(SQLite::Database &)> &body) const
 {
     m_shared->read(body, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/DatabaseObservation.h"
+#include "Domain/Clock.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ public:
         std::function<void(SQLite::Database &)> prepareConnection;
         int maximumReaderCount = 4;
         int busyTimeoutMs = 5000;
+        // The time that repositories over this pool stamp on the rows they write; the system's
+        // when empty.
+        Clock clock;
     };
 
     // Opens the writer on `path`, creating the file (mode 0600) when missing, and reads its schema
@@ -43,6 +47,9 @@ public:
     DatabasePool &operator=(const DatabasePool &) = delete;
 
     const QString &path() const;
+    // The configured clock (empty for the system's) and the moment it reads now.
+    const Clock &clock() const;
+    QDateTime now() const;
 
     // Runs `body(SQLite::Database &)` on a reader inside one read transaction; returns its result
     // or rethrows its exception. Reader connections refuse writes.

@@ -36,12 +36,6 @@ DatabaseValue value(const std::optional<QByteArray> &bytes)
     return bytes ? DatabaseValue(*bytes) : DatabaseValue();
 }
 
-QDateTime now()
-{
-    // The stored form keeps milliseconds; a value read back then equals the one written.
-    return QDateTime::currentDateTimeUtc();
-}
-
 namespace {
 
 std::string quoted(const char *name)

@@ -76,9 +76,6 @@ void save(SQLite::Database &db, const char *table, const ColumnValues &values);
 // Whether a row was deleted.
 bool deleteById(SQLite::Database &db, const char *table, const DatabaseUUIDKey &id);
 
-// The moment that a touching save stamps: now, in UTC, at the stored millisecond precision.
-QDateTime now();
-
 template <typename Record>
 void insert(SQLite::Database &db, const Record &record)
 {
@@ -166,12 +163,12 @@ auto fetchAllTolerant(SQLite::Database &db, const std::string &orderClause = {})
     return result;
 }
 
-// Stamps `updatedAt` with now when asked; otherwise the value's own time is kept.
+// Stamps `updatedAt` with `now` when asked; otherwise the value's own time is kept.
 template <TimestampedRecord Record>
-void stamp(Record &record, bool touchingUpdatedAt)
+void stamp(Record &record, bool touchingUpdatedAt, const QDateTime &now)
 {
     if (touchingUpdatedAt)
-        record.updatedAt = now();
+        record.updatedAt = now;
 }
 
 // Writes one record on an open write transaction.
@@ -190,7 +187,7 @@ void saveValue(DatabasePool &pool, const Value &value, bool touchingUpdatedAt, W
 {
     pool.write([&](SQLite::Database &db) {
         Record record(value);
-        stamp(record, touchingUpdatedAt);
+        stamp(record, touchingUpdatedAt, pool.now());
         write(db, record, way);
     });
 }

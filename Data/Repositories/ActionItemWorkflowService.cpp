@@ -41,7 +41,6 @@ void ActionItemWorkflowService::requestInsuranceInvoiceIfNeeded(const QUuid &vis
     item.createdAt = now;
     item.updatedAt = now;
     ActionItemRecord record(item);
-    DatabaseRecord::stamp(record, true);
 
     // Checked again and inserted in one transaction: another request for this visit may have
     // been written since the reads above.

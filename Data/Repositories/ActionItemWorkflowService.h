@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Domain/Clock.h"
 #include "Repositories/ActionItemWorkflowServicing.h"
 
-#include <functional>
 #include <memory>
 
 namespace mivra {
@@ -15,8 +15,6 @@ class DatabasePool;
 class ActionItemWorkflowService : public ActionItemWorkflowServicing
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     // `db` is the pool the repositories are built over: a new request is written in one
     // transaction that checks again that none exists, so two concurrent requests for one visit
     // cannot both insert.

@@ -131,7 +131,7 @@ ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insur
                 throw ClaimExportBlockedError(blocked);
         }
 
-        const QDateTime now = DatabaseRecord::now();
+        const QDateTime now = m_db->now();
         ClaimReportRecord record;
         if (std::optional<ClaimReportRecord> found = findReport(db, insurer, periodStart)) {
             record = std::move(*found);
@@ -193,7 +193,7 @@ void ClaimReportRepositorySQLite::updateStatus(const ClaimReport &report)
 {
     m_db->write([&](SQLite::Database &db) {
         ClaimReportRecord record(report);
-        const QDateTime now = DatabaseRecord::now();
+        const QDateTime now = m_db->now();
         record.updatedAt = now;
         if (fetchInteger(db, "SELECT COUNT(*) FROM claim_reports WHERE id = ?", {record.id.rawValue()}) > 0)
             DatabaseRecord::update(db, record);

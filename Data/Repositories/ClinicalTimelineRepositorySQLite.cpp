@@ -67,7 +67,7 @@ void ClinicalTimelineRepositorySQLite::markCompleted(const QUuid &id, const std:
 {
     m_db->write([&](SQLite::Database &db) {
         execute(db, "UPDATE clinicalTimeline SET completedAt = ?, updatedAt = ? WHERE id = ?",
-                {DatabaseRecord::value(at), DatabaseRecord::value(DatabaseRecord::now()), key(id)});
+                {DatabaseRecord::value(at), DatabaseRecord::value(m_db->now()), key(id)});
     });
 }
 
@@ -79,7 +79,7 @@ void ClinicalTimelineRepositorySQLite::updateDetails(const QUuid &id, const QStr
             reminderCategory ? DatabaseValue(toText(*reminderCategory)) : DatabaseValue(std::monostate{});
         execute(db,
                 "UPDATE clinicalTimeline SET note = ?, reminderCategory = ?, targetDate = ?, updatedAt = ? WHERE id = ?",
-                {note, category, DatabaseRecord::value(targetDate), DatabaseRecord::value(DatabaseRecord::now()),
+                {note, category, DatabaseRecord::value(targetDate), DatabaseRecord::value(m_db->now()),
                  key(id)});
     });
 }

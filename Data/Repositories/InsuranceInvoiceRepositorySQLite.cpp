@@ -26,8 +26,9 @@ void reconcileLink(SQLite::Database &db, const InsuranceInvoiceRecord &record)
         GeneratedClaimLinkReconciler::reconcile(QStringList{record.linkedVisitId->rawValue()}, db);
 }
 
-// Replaces the stored row with the invoice's values, keeping the file bytes the row carries.
-void updateKeepingPayload(SQLite::Database &db, const InsuranceInvoice &invoice, bool touchingUpdatedAt)
+// Replaces the stored row with the invoice's values, keeping the file bytes the row carries;
+// `updatedAt` becomes `stampedAt` when given.
+void updateKeepingPayload(SQLite::Database &db, const InsuranceInvoice &invoice, std::optional<QDateTime> stampedAt)
 {
     InsuranceInvoiceRecord record(invoice);
     SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
@@ -37,7 +38,8 @@ void updateKeepingPayload(SQLite::Database &db, const InsuranceInvoice &invoice,
         record.icloudFilePayload = QByteArray(static_cast<const char *>(bytes.getBlob()), bytes.getBytes());
     }
     query.reset();
-    stamp(record, touchingUpdatedAt);
+    if (stampedAt)
+        record.updatedAt = *stampedAt;
     DatabaseRecord::update(db, record);
     reconcileLink(db, record);
 }
@@ -59,7 +61,7 @@ void InsuranceInvoiceRepositorySQLite::save(const InsuranceInvoice &invoice, boo
 {
     m_db->write([&](SQLite::Database &db) {
         InsuranceInvoiceRecord record(invoice);
-        stamp(record, touchingUpdatedAt);
+        stamp(record, touchingUpdatedAt, m_db->now());
         DatabaseRecord::insert(db, record);
         reconcileLink(db, record);
     });
@@ -67,7 +69,8 @@ void InsuranceInvoiceRepositorySQLite::save(const InsuranceInvoice &invoice, boo
 
 void InsuranceInvoiceRepositorySQLite::update(const InsuranceInvoice &invoice, bool touchingUpdatedAt)
 {
-    m_db->write([&](SQLite::Database &db) { updateKeepingPayload(db, invoice, touchingUpdatedAt); });
+    const std::optional<QDateTime> stampedAt = touchingUpdatedAt ? std::optional(m_db->now()) : std::nullopt;
+    m_db->write([&](SQLite::Database &db) { updateKeepingPayload(db, invoice, stampedAt); });
 }
 
 std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::modify(
@@ -81,7 +84,7 @@ std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::modify(
         InsuranceInvoice changed = *stored;
         if (!change(changed))
             return stored;
-        updateKeepingPayload(db, changed, false);
+        updateKeepingPayload(db, changed, std::nullopt);
         return changed;
     });
 }

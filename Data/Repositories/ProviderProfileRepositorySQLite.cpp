@@ -28,7 +28,7 @@ std::optional<ProviderProfile> ProviderProfileRepositorySQLite::fetch() const
 void ProviderProfileRepositorySQLite::save(const ProviderProfile &profile, bool touchingUpdatedAt)
 {
     ProviderProfileRecord record(profile);
-    DatabaseRecord::stamp(record, touchingUpdatedAt);
+    DatabaseRecord::stamp(record, touchingUpdatedAt, m_db->now());
     record.id = DatabaseUUIDKey(QUuid::createUuid());
     m_db->write([&](SQLite::Database &db) {
         DatabaseRecord::insert(db, record);

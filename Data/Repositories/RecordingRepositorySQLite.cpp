@@ -114,7 +114,7 @@ RepositoryObservation RecordingRepositorySQLite::observePendingTranscription(OnV
 
 void RecordingRepositorySQLite::updateStatus(const QUuid &id, RecordingStatus status)
 {
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         Sql::execute(db, "UPDATE recordings SET status = ?, updatedAt = ? WHERE id = ?",
                                    {toText(status), dateValue(now), key(id)});
@@ -123,7 +123,7 @@ void RecordingRepositorySQLite::updateStatus(const QUuid &id, RecordingStatus st
 
 void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientId)
 {
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         if (Sql::fetchInteger(db, "SELECT COUNT(*) FROM recordings WHERE id = ? AND targetType IS NULL",
                                             {key(id)})
@@ -139,7 +139,7 @@ void RecordingRepositorySQLite::assign(const QUuid &id, const QUuid &patientId)
 
 void RecordingRepositorySQLite::discard(const QUuid &id)
 {
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         Sql::execute(db,
                                    "UPDATE recordings SET status = 'discarded', storagePath = NULL, updatedAt = ? "
@@ -154,7 +154,7 @@ void RecordingRepositorySQLite::discard(const QUuid &id)
 
 void RecordingRepositorySQLite::clearStoragePath(const QUuid &id)
 {
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         Sql::execute(db,
                                    "UPDATE recordings SET storagePath = NULL, updatedAt = ? "
@@ -165,7 +165,7 @@ void RecordingRepositorySQLite::clearStoragePath(const QUuid &id)
 
 void RecordingRepositorySQLite::saveTranscript(const QUuid &id, const RichText &transcript, const QString &language)
 {
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         std::optional<RecordingRecord> record =
             DatabaseRecord::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});
@@ -182,7 +182,7 @@ void RecordingRepositorySQLite::saveTranscript(const QUuid &id, const RichText &
 void RecordingRepositorySQLite::markFailed(const QUuid &id, const QString &reason)
 {
     qCCritical(lcRecording).noquote() << QStringLiteral("Recording %1 failed: %2").arg(Uuid::toUpperText(id), reason);
-    const QDateTime now = DatabaseRecord::now();
+    const QDateTime now = m_db->now();
     m_db->write([&](SQLite::Database &db) {
         std::optional<RecordingRecord> record =
             DatabaseRecord::fetchFirstRecord<RecordingRecord>(db, "WHERE id = ?", {key(id)});

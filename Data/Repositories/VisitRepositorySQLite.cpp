@@ -94,14 +94,14 @@ std::optional<QString> datesText(const std::optional<QDateTime> &moment)
 
 VisitRepositorySQLite::VisitRepositorySQLite(std::shared_ptr<DatabasePool> db, Clock clock, CalendarSource calendar)
     : m_db(std::move(db))
-    , m_clock(std::move(clock))
+    , m_clock(clock ? std::move(clock) : m_db->clock())
     , m_calendar(std::move(calendar))
 {
 }
 
 QDateTime VisitRepositorySQLite::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    return nowFrom(m_clock);
 }
 
 Calendar VisitRepositorySQLite::calendar() const
@@ -597,7 +597,7 @@ RepositoryObservation VisitRepositorySQLite::observeDaySummaries(const QList<QDa
     }
     // Today and now are taken afresh for every value.
     auto fetch = [ranges, clock = m_clock, calendarSource = m_calendar](SQLite::Database &db) {
-        const QDateTime moment = clock ? clock() : QDateTime::currentDateTimeUtc();
+        const QDateTime moment = nowFrom(clock);
         const Calendar userCalendar = calendarSource ? calendarSource() : Calendar::current();
         return computeClaimFacts(ranges, db, moment, userCalendar);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Calendar.h"
+#include "Domain/Clock.h"
 #include "Repositories/VisitRepository.h"
 
 #include <functional>
@@ -20,7 +21,6 @@ class DatabaseRow;
 class VisitRepositorySQLite : public VisitRepository
 {
 public:
-    using Clock = std::function<QDateTime()>;
     using CalendarSource = std::function<Calendar()>;
 
     // One half-open day: [start, end).
@@ -29,7 +29,7 @@ public:
         QDateTime end;
     };
 
-    // `clock` and `calendar` default to the system's time and the user's current calendar.
+    // `clock` defaults to the pool's, `calendar` to the user's current calendar.
     explicit VisitRepositorySQLite(std::shared_ptr<DatabasePool> db, Clock clock = {}, CalendarSource calendar = {});
 
     using VisitRepository::save;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
+#include <utility>
 
 namespace mivra::test {
 
@@ -29,12 +30,13 @@ QString migratedTemplatePath()
 
 } // namespace
 
-std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path)
+std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path, Clock clock)
 {
     if (!QFile::copy(migratedTemplatePath(), path))
         throw std::runtime_error("could not copy the migrated test database");
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return std::make_shared<AppDatabaseProvider>(path, false);
+    return std::make_shared<AppDatabaseProvider>(path, false, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                                 std::move(clock));
 }
 
 } // namespace mivra::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/Clock.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,7 +14,8 @@ namespace mivra::test {
 
 // A fully migrated database at `path` (its folder must exist), opened as the application opens
 // its own. Migrating takes seconds, so every database is a copy of one file migrated once per
-// process. Throws std::runtime_error when the copy cannot be made.
-std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path);
+// process. `clock` dates what the pool stamps (system time when empty). Throws
+// std::runtime_error when the copy cannot be made.
+std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path, Clock clock = {});
 
 } // namespace mivra::test

@@ -2,6 +2,7 @@
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
+#include "ManualClock.h"
 #include "TestSupport/MigratedDatabase.h"
 
 #include <SQLiteCpp/Database.h>
@@ -26,13 +27,15 @@ class RepositoryTest : public ::testing::Test
 {
 protected:
     QTemporaryDir folder;
+    // The pool's clock, which repositories stamp rows with: later than every at() moment.
+    ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc())};
     std::shared_ptr<AppDatabaseProvider> provider;
     std::shared_ptr<DatabasePool> pool;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        provider = openMigratedDatabaseFile(folder.filePath(QStringLiteral("mivra.sqlite")));
+        provider = openMigratedDatabaseFile(folder.filePath(QStringLiteral("mivra.sqlite")), clock.clock());
         pool = std::shared_ptr<DatabasePool>(provider, &provider->dbPool());
     }
 

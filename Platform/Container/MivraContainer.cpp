@@ -241,7 +241,7 @@ Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowServ
                                                          return std::make_shared<ActionItemWorkflowService>(
                                                              actionItemRepository().resolve(),
                                                              attachmentRepository().resolve(),
-                                                             [] { return QDateTime::currentDateTimeUtc(); },
+                                                             systemClock(),
                                                              database().resolve());
                                                      });
 }

@@ -166,7 +166,7 @@ GenerateClaimViewModel::GenerateClaimViewModel(Visit visit, Patient patient, QLi
     : QObject(parent), m_visit(std::move(visit)), m_patient(std::move(patient)),
       m_collaborators(std::move(collaborators)), m_acceptedInsurers(std::move(acceptedInsurers))
 {
-    m_profile = blankProfile(m_collaborators.now());
+    m_profile = blankProfile(nowFrom(m_collaborators.clock));
     m_lineItems = {firstLineItem()};
     if (m_visit.insurer && m_acceptedInsurers.contains(*m_visit.insurer))
         m_insurer = m_visit.insurer;
@@ -179,7 +179,7 @@ GenerateClaimViewModel::GenerateClaimViewModel(Visit visit, Patient patient, QLi
     if (m_patient.birthDate) {
         m_birthDate = *m_patient.birthDate;
     } else {
-        const QDateTime now = m_collaborators.now().toLocalTime();
+        const QDateTime now = nowFrom(m_collaborators.clock).toLocalTime();
         const QDateTime back = now.addYears(-30);
         m_birthDate = back.isValid() ? back : now;
     }
@@ -269,7 +269,7 @@ void GenerateClaimViewModel::applyProfile(const ProviderProfile &profile)
 
 void GenerateClaimViewModel::observeAcceptedInsurers()
 {
-    const QDateTime now = m_collaborators.now();
+    const QDateTime now = nowFrom(m_collaborators.clock);
     m_profileObservation = m_collaborators.profileRepository->observe(
         [this, now](const std::optional<ProviderProfile> &profile) {
             setAcceptedInsurers(profile.value_or(blankProfile(now)).acceptedInsurersInCatalogueOrder());
@@ -757,7 +757,7 @@ QString GenerateClaimViewModel::safeFileName() const
 InsurerFormRenderer::Values GenerateClaimViewModel::formValues() const
 {
     InsurerFormRenderer::Values values{
-        {Key::claimDate, formatFormDate(m_collaborators.now())},
+        {Key::claimDate, formatFormDate(nowFrom(m_collaborators.clock))},
         {Key::serviceDate, serviceDateText()},
         {Key::fiscalReceiptNumber, m_fiscalReceiptNumber},
         {Key::patientName, m_patientName},
@@ -825,7 +825,7 @@ size_t GenerateClaimViewModel::previewFingerprint() const
     for (const ClaimLineItem &item : m_lineItems)
         seed = qHashMulti(seed, qHash(item));
     // The claim date changes only at midnight; it is printed, so it counts too.
-    return qHashMulti(seed, formatFormDate(m_collaborators.now()));
+    return qHashMulti(seed, formatFormDate(nowFrom(m_collaborators.clock)));
 }
 
 std::optional<InsurerFormRenderer::PreviewRequest> GenerateClaimViewModel::previewRequest(double scale) const
@@ -881,7 +881,7 @@ QFuture<bool> GenerateClaimViewModel::save(const QByteArray &pdfData)
         return readyFuture(false);
     }
     setSaving(true);
-    const QDateTime now = m_collaborators.now();
+    const QDateTime now = nowFrom(m_collaborators.clock);
     SaveJob job{m_collaborators.invoiceRepository, m_collaborators.visitRepository, m_collaborators.storage,
                 m_savedInvoiceId, {}, std::nullopt, pdfData, now};
     InsuranceInvoice &draft = job.draft;

@@ -6,6 +6,7 @@
 #include "ClaimForms/InsurerFormTemplate.h"
 #include "Database/DatabaseObservation.h"
 #include "Domain/ClaimLineItem.h"
+#include "Domain/Clock.h"
 #include "Domain/Insurer.h"
 #include "Domain/Patient.h"
 #include "Domain/ProviderProfile.h"
@@ -21,7 +22,6 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,7 +81,7 @@ public:
         std::shared_ptr<PatientRepository> patientRepository;
         std::shared_ptr<VisitRepository> visitRepository;
         std::shared_ptr<const FileStorageManager> storage;
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        Clock clock = systemClock();
     };
 
     // Runs the construction pre-fill.

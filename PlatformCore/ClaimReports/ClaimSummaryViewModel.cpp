@@ -82,7 +82,7 @@ ClaimSummaryViewModel::ClaimSummaryViewModel(std::shared_ptr<InsuranceInvoiceRep
     : QObject(parent)
     , m_invoiceRepository(std::move(invoiceRepository))
     , m_claimReportRepository(std::move(claimReportRepository))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_clock(clock ? std::move(clock) : systemClock())
 {
     const DateRange month = ClaimCalendar::monthRange(m_clock(), Calendar::current());
     m_rangeStart = month.start;

@@ -3,6 +3,7 @@
 #include "Async/AsyncCall.h"
 #include "ClaimReports/ClaimSummaries.h"
 #include "Domain/ClaimReport.h"
+#include "Domain/Clock.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,8 +39,6 @@ class ClaimSummaryViewModel : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // Starts on the current month (the clock's, in the user's calendar) with nothing loaded.
     ClaimSummaryViewModel(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
                           std::shared_ptr<ClaimReportRepository> claimReportRepository, Clock clock = {},

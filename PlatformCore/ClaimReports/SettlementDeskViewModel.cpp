@@ -29,7 +29,7 @@ SettlementDeskViewModel::SettlementDeskViewModel(std::shared_ptr<InsuranceInvoic
     : QObject(parent)
     , m_invoiceRepository(std::move(invoiceRepository))
     , m_claimReportRepository(std::move(claimReportRepository))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_clock(clock ? std::move(clock) : systemClock())
 {
     const QDateTime now = m_clock();
     m_selectedMonth = ClaimCalendar::monthStart(now, Calendar::current()).value_or(now);

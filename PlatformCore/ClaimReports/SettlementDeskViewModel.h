@@ -6,6 +6,7 @@
 #include "Domain/ClaimReport.h"
 #include "Domain/InsuranceInvoice.h"
 #include "Database/DatabaseObservation.h"
+#include "Domain/Clock.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -14,7 +15,6 @@
 #include <QPointF>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,8 +46,6 @@ class SettlementDeskViewModel : public QObject
                    isProgrammaticSelectionChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // Selects the clock's current month; loads and computes nothing yet.
     SettlementDeskViewModel(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
                             std::shared_ptr<ClaimReportRepository> claimReportRepository, Clock clock = {},

@@ -12,10 +12,10 @@ ClinicalTimelineProviderRegistry &ClinicalTimelineProviderRegistry::shared()
     return registry;
 }
 
-void ClinicalTimelineProviderRegistry::registerDefaultProviders()
+void ClinicalTimelineProviderRegistry::registerDefaultProviders(const Clock &clock)
 {
-    registerProvider(std::make_shared<PregnancyTimelineProvider>());
-    registerProvider(std::make_shared<ReminderTimelineProvider>());
+    registerProvider(std::make_shared<PregnancyTimelineProvider>(clock));
+    registerProvider(std::make_shared<ReminderTimelineProvider>(clock));
     registerProvider(std::make_shared<CustomTimelineProvider>());
 }
 

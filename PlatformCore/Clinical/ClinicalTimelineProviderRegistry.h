@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clinical/ClinicalTimelineProvider.h"
+#include "Domain/Clock.h"
 
 #include <QString>
 
@@ -17,8 +18,8 @@ class ClinicalTimelineProviderRegistry
 public:
     static ClinicalTimelineProviderRegistry &shared();
 
-    // The pregnancy, reminder and custom providers, in that order.
-    void registerDefaultProviders();
+    // The pregnancy, reminder and custom providers, in that order; `clock` stamps what they make.
+    void registerDefaultProviders(const Clock &clock = {});
     // Replaces an earlier provider of the same type, keeping its place.
     void registerProvider(std::shared_ptr<const ClinicalTimelineProvider> provider);
     // The provider registered under exactly the type, else the first that handles it; nothing

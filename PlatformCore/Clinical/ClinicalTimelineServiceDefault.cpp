@@ -4,8 +4,10 @@
 
 namespace mivra {
 
-ClinicalTimelineServiceDefault::ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository)
+ClinicalTimelineServiceDefault::ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository,
+                                                               Clock clock)
     : m_repository(std::move(repository))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -26,7 +28,7 @@ QList<ClinicalTimeline> ClinicalTimelineServiceDefault::fetchAllOpen()
 
 void ClinicalTimelineServiceDefault::markCompleted(const QUuid &id)
 {
-    m_repository->markCompleted(id, QDateTime::currentDateTimeUtc());
+    m_repository->markCompleted(id, nowFrom(m_clock));
 }
 
 void ClinicalTimelineServiceDefault::reopen(const ClinicalTimeline &timeline)

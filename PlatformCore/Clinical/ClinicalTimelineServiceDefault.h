@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clinical/ClinicalTimelineService.h"
+#include "Domain/Clock.h"
 
 #include <memory>
 
@@ -12,7 +13,8 @@ class ClinicalTimelineRepository;
 class ClinicalTimelineServiceDefault : public ClinicalTimelineService
 {
 public:
-    explicit ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository);
+    // `clock` gives the moment a timeline is marked completed.
+    explicit ClinicalTimelineServiceDefault(std::shared_ptr<ClinicalTimelineRepository> repository, Clock clock = {});
 
     QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) override;
     QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) override;
@@ -25,6 +27,7 @@ public:
 
 private:
     std::shared_ptr<ClinicalTimelineRepository> m_repository;
+    Clock m_clock;
 };
 
 } // namespace mivra

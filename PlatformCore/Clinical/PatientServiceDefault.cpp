@@ -25,9 +25,11 @@ qsizetype characterCount(const QString &text)
 } // namespace
 
 PatientServiceDefault::PatientServiceDefault(std::shared_ptr<PatientRepository> patientRepository,
-                                             std::shared_ptr<const FileStorageManager> fileStorageManager)
+                                             std::shared_ptr<const FileStorageManager> fileStorageManager,
+                                             Clock clock)
     : m_patientRepository(std::move(patientRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -43,7 +45,7 @@ void PatientServiceDefault::validateName(const QString &name) const
 Patient PatientServiceDefault::createPatient(const QString &name)
 {
     validateName(name);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     Patient patient;
     patient.id = QUuid::createUuid();
     patient.name = FoldedQuery::trimmed(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clinical/PatientService.h"
+#include "Domain/Clock.h"
 #include "Repositories/PatientRepository.h"
 
 #include <memory>
@@ -18,9 +19,10 @@ class PatientServiceDefault : public PatientService
 public:
     static constexpr qsizetype maxNameLength = 100;
 
-    // Without a file store, deletions remove rows only.
+    // Without a file store, deletions remove rows only. `clock` stamps new patients.
     explicit PatientServiceDefault(std::shared_ptr<PatientRepository> patientRepository,
-                                   std::shared_ptr<const FileStorageManager> fileStorageManager = nullptr);
+                                   std::shared_ptr<const FileStorageManager> fileStorageManager = nullptr,
+                                   Clock clock = {});
 
     Patient createPatient(const QString &name) override;
     Patient renamePatient(const Patient &patient, const QString &name) override;
@@ -35,6 +37,7 @@ private:
 
     std::shared_ptr<PatientRepository> m_patientRepository;
     std::shared_ptr<const FileStorageManager> m_fileStorageManager;
+    Clock m_clock;
 };
 
 } // namespace mivra

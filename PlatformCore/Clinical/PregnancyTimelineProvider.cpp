@@ -195,7 +195,7 @@ std::optional<ClinicalTimeline> PregnancyTimelineProvider::makeTimeline(const QS
     const std::optional<DatingDates> dates = referenceDate(method, inputs);
     if (!dates)
         return std::nullopt;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     ClinicalTimeline timeline;
     timeline.id = QUuid::createUuid();
     timeline.patientId = patientId;

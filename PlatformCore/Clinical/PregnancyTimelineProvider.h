@@ -2,6 +2,7 @@
 
 #include "Clinical/ClinicalTimelineProvider.h"
 #include "Domain/Calendar.h"
+#include "Domain/Clock.h"
 
 #include <QList>
 
@@ -14,6 +15,9 @@ namespace mivra {
 class PregnancyTimelineProvider : public ClinicalTimelineProvider
 {
 public:
+    // `clock` stamps the timelines it makes; the system's when empty.
+    explicit PregnancyTimelineProvider(Clock clock = {}) : m_clock(std::move(clock)) {}
+
     struct DatingRow {
         QString id;
         QString label;
@@ -63,6 +67,9 @@ public:
     std::optional<QString> sourceLabel(const QString &timelineType) const override;
     std::optional<QString> phaseLabel(const ClinicalTimeline &timeline, const QDateTime &now) const override;
     std::optional<double> progress(const ClinicalTimeline &timeline, const QDateTime &now) const override;
+
+private:
+    Clock m_clock;
 };
 
 } // namespace mivra

@@ -23,7 +23,7 @@ std::optional<ClinicalTimeline> ReminderTimelineProvider::makeTimeline(const QSt
     if (!followUp)
         return std::nullopt;
     const auto note = inputs.constFind(QStringLiteral("follow_up_note"));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     ClinicalTimeline timeline;
     timeline.id = QUuid::createUuid();
     timeline.patientId = patientId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clinical/ClinicalTimelineProvider.h"
+#include "Domain/Clock.h"
 
 namespace mivra {
 
@@ -9,6 +10,9 @@ namespace mivra {
 class ReminderTimelineProvider : public ClinicalTimelineProvider
 {
 public:
+    // `clock` stamps the reminders it makes (and is their reference date); the system's when empty.
+    explicit ReminderTimelineProvider(Clock clock = {}) : m_clock(std::move(clock)) {}
+
     QString timelineType() const override;
     // Inputs "follow_up_date" ("yyyy-MM-dd", required) and "follow_up_note"; the method is ignored.
     std::optional<ClinicalTimeline> makeTimeline(const QString &method, const Inputs &inputs,
@@ -18,6 +22,9 @@ public:
     QString deactivateActionTitle() const override;
     QString deactivateAlertTitle() const override;
     QString deactivateAlertMessage() const override;
+
+private:
+    Clock m_clock;
 };
 
 } // namespace mivra

@@ -21,14 +21,14 @@ qsizetype characterCount(const QString &text)
     return count;
 }
 
-VisitRevision revisionOf(const Visit &visit, VisitRevision::ChangeType changeType)
+VisitRevision revisionOf(const Visit &visit, VisitRevision::ChangeType changeType, const QDateTime &now)
 {
     VisitRevision revision;
     revision.id = QUuid::createUuid();
     revision.visitId = visit.id;
     revision.date = visit.date;
     revision.richNotes = visit.richNotes;
-    revision.createdAt = QDateTime::currentDateTimeUtc();
+    revision.createdAt = now;
     revision.changeType = changeType;
     return revision;
 }
@@ -39,12 +39,14 @@ VisitServiceDefault::VisitServiceDefault(std::shared_ptr<VisitRepository> visitR
                                          std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
                                          std::shared_ptr<PatientRepository> patientRepository,
                                          std::shared_ptr<const FileStorageManager> fileStorageManager,
-                                         std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService)
+                                         std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService,
+                                         Clock clock)
     : m_visitRepository(std::move(visitRepository))
     , m_visitRevisionRepository(std::move(visitRevisionRepository))
     , m_patientRepository(std::move(patientRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
     , m_actionItemWorkflowService(std::move(actionItemWorkflowService))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -67,7 +69,7 @@ bool VisitServiceDefault::needsRevision(const Visit &visit, const std::optional<
 Visit VisitServiceDefault::createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,
                                        const std::optional<Insurer> &insurer)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     Visit visit;
     visit.id = QUuid::createUuid();
     visit.patientId = patientId;
@@ -108,7 +110,7 @@ void VisitServiceDefault::deleteVisit(const QUuid &id)
 
 void VisitServiceDefault::addRevision(const Visit &visit, VisitRevision::ChangeType changeType)
 {
-    m_visitRevisionRepository->save(revisionOf(visit, changeType));
+    m_visitRevisionRepository->save(revisionOf(visit, changeType, nowFrom(m_clock)));
 }
 
 QList<VisitRevision> VisitServiceDefault::revisions(const QUuid &visitId)
@@ -119,9 +121,10 @@ QList<VisitRevision> VisitServiceDefault::revisions(const QUuid &visitId)
 void VisitServiceDefault::saveWithRevision(const Visit &visit, VisitRevision::ChangeType changeType)
 {
     m_visitRepository->saveWithRevision(visit, [&](const std::optional<VisitRevision> &latest) -> std::optional<VisitRevision> {
-        if (!needsRevision(visit, latest, changeType, QDateTime::currentDateTimeUtc()))
+        const QDateTime now = nowFrom(m_clock);
+        if (!needsRevision(visit, latest, changeType, now))
             return std::nullopt;
-        return revisionOf(visit, changeType);
+        return revisionOf(visit, changeType, now);
     });
 }
 
@@ -140,8 +143,9 @@ Visit VisitServiceDefault::restore(const Visit &visit, const VisitRevision &revi
     Visit restored = visit;
     restored.date = revision.date;
     restored.richNotes = revision.richNotes;
-    m_visitRepository->saveWithRevision(
-        restored, [&](const std::optional<VisitRevision> &) { return revisionOf(restored, VisitRevision::ChangeType::restoration); });
+    m_visitRepository->saveWithRevision(restored, [&](const std::optional<VisitRevision> &) {
+        return revisionOf(restored, VisitRevision::ChangeType::restoration, nowFrom(m_clock));
+    });
     return restored;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clinical/VisitService.h"
+#include "Domain/Clock.h"
 
 #include <memory>
 
@@ -26,7 +27,8 @@ public:
                         std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
                         std::shared_ptr<PatientRepository> patientRepository = nullptr,
                         std::shared_ptr<const FileStorageManager> fileStorageManager = nullptr,
-                        std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService = nullptr);
+                        std::shared_ptr<ActionItemWorkflowServicing> actionItemWorkflowService = nullptr,
+                        Clock clock = {});
 
     // Whether saving `visit` deserves a revision: always without one yet; never when the notes and
     // date equal the newest revision; otherwise for any change but a notes edit, more than 60 s
@@ -52,6 +54,7 @@ private:
     std::shared_ptr<PatientRepository> m_patientRepository;
     std::shared_ptr<const FileStorageManager> m_fileStorageManager;
     std::shared_ptr<ActionItemWorkflowServicing> m_actionItemWorkflowService;
+    Clock m_clock;
 };
 
 } // namespace mivra

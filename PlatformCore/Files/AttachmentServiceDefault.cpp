@@ -35,12 +35,13 @@ AttachmentServiceDefault::AttachmentServiceDefault(std::shared_ptr<AttachmentRep
                                                    std::shared_ptr<VisitRepository> visitRepository,
                                                    std::shared_ptr<FileStorageManager> fileStorageManager,
                                                    AttachmentCompressor compressor,
-                                                   AttachmentCompressionSettings compressionSettings)
+                                                   AttachmentCompressionSettings compressionSettings, Clock clock)
     : m_attachmentRepository(std::move(attachmentRepository))
     , m_visitRepository(std::move(visitRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
     , m_compressor(std::move(compressor))
     , m_compressionSettings(std::move(compressionSettings))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -76,7 +77,7 @@ VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitId, co
     attachment.filename = displayName;
     attachment.fileSize = stored.size;
     attachment.contentType = contentType;
-    attachment.createdAt = QDateTime::currentDateTimeUtc();
+    attachment.createdAt = nowFrom(m_clock);
     attachment.storagePath = stored.relativePath;
     attachment.isInternal = isInternal;
     attachment.kind = kind;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/Clock.h"
 #include "Files/AttachmentCompressionSettings.h"
 #include "Files/AttachmentCompressor.h"
 #include "Files/AttachmentService.h"
@@ -17,7 +18,7 @@ public:
     AttachmentServiceDefault(std::shared_ptr<AttachmentRepository> attachmentRepository,
                              std::shared_ptr<VisitRepository> visitRepository,
                              std::shared_ptr<FileStorageManager> fileStorageManager, AttachmentCompressor compressor,
-                             AttachmentCompressionSettings compressionSettings);
+                             AttachmentCompressionSettings compressionSettings, Clock clock = {});
 
     VisitAttachment addAttachment(const QUuid &visitId, const QString &fileURL, bool isInternal = false,
                                   VisitAttachmentKind kind = VisitAttachmentKind::general) override;
@@ -35,6 +36,7 @@ private:
     std::shared_ptr<FileStorageManager> m_fileStorageManager;
     AttachmentCompressor m_compressor;
     AttachmentCompressionSettings m_compressionSettings;
+    Clock m_clock;
 };
 
 } // namespace mivra

@@ -22,7 +22,7 @@ StorageOptimizationServiceDefault::StorageOptimizationServiceDefault(
     std::shared_ptr<InsuranceInvoiceRepository> insuranceInvoiceRepository,
     std::shared_ptr<FileStorageManager> fileStorageManager,
     std::shared_ptr<VisitRevisionRepository> visitRevisionRepository, Calendar calendar, double orphanGraceInterval,
-    AudioTranscoder audioTranscoder, const QLoggingCategory *logger)
+    AudioTranscoder audioTranscoder, const QLoggingCategory *logger, Clock clock)
     : m_attachmentRepository(std::move(attachmentRepository))
     , m_insuranceInvoiceRepository(std::move(insuranceInvoiceRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
@@ -31,6 +31,7 @@ StorageOptimizationServiceDefault::StorageOptimizationServiceDefault(
     , m_orphanGraceInterval(orphanGraceInterval)
     , m_audioTranscoder(std::move(audioTranscoder))
     , m_logger(logger ? logger : &lcStorageOptimization())
+    , m_clock(std::move(clock))
 {
 }
 
@@ -127,7 +128,7 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::removeOrphanAttachment
     // A row written during the scan protects its file.
     candidates = StorageOptimizationRules::unreferencedPaths(candidates, m_attachmentRepository->allStoragePaths());
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     const QString folder = m_fileStorageManager->attachmentsDirectory();
     int count = 0;
     qint64 bytes = 0;
@@ -150,7 +151,7 @@ std::pair<int, qint64> StorageOptimizationServiceDefault::removeOrphanInsuranceI
     candidates =
         StorageOptimizationRules::unreferencedPaths(candidates, m_insuranceInvoiceRepository->allStoragePaths());
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = nowFrom(m_clock);
     const QString folder = m_fileStorageManager->insuranceInvoicesDirectory();
     int count = 0;
     qint64 bytes = 0;

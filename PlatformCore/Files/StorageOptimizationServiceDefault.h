@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Calendar.h"
+#include "Domain/Clock.h"
 #include "Files/AudioTranscoder.h"
 #include "Files/StorageOptimizationService.h"
 
@@ -24,14 +25,15 @@ class StorageOptimizationServiceDefault : public StorageOptimizationService
 {
 public:
     // `orphanGraceInterval`: files created or modified fewer seconds ago are never orphans.
-    // `logger` defaults to "com.mivra.platform.StorageOptimization".
+    // `logger` defaults to "com.mivra.platform.StorageOptimization"; `clock` (the system's when
+    // empty) is the moment a file's age is measured from.
     StorageOptimizationServiceDefault(std::shared_ptr<AttachmentRepository> attachmentRepository,
                                       std::shared_ptr<InsuranceInvoiceRepository> insuranceInvoiceRepository,
                                       std::shared_ptr<FileStorageManager> fileStorageManager,
                                       std::shared_ptr<VisitRevisionRepository> visitRevisionRepository,
                                       Calendar calendar, double orphanGraceInterval,
                                       AudioTranscoder audioTranscoder = AudioTranscoder(),
-                                      const QLoggingCategory *logger = nullptr);
+                                      const QLoggingCategory *logger = nullptr, Clock clock = {});
 
     // Safe from any thread; runs go one at a time, a second waiting for the first to end.
     StorageOptimizationResult optimize(const StorageOptimizationOptions &options) override;
@@ -55,6 +57,7 @@ private:
     double m_orphanGraceInterval;
     AudioTranscoder m_audioTranscoder;
     const QLoggingCategory *m_logger;
+    Clock m_clock;
     std::mutex m_runMutex;
 };
 

@@ -120,7 +120,7 @@ void AppLogger::workerLoop()
 
 QDateTime AppLogger::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    return nowFrom(m_clock);
 }
 
 QString AppLogger::timestampText(const QDateTime &moment) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/Clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,6 @@ public:
     // Exactly one of the four words above (case-sensitive); nothing otherwise.
     static std::optional<Level> levelFromText(const QString &text);
 
-    using Clock = std::function<QDateTime()>;
 
     // A logger over `logsDirectory` (created when first needed). Time stamps and day files use
     // `timeZone`; `clock` gives the current moment (the system clock when empty). Starts the

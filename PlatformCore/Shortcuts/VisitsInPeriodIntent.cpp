@@ -26,8 +26,9 @@ std::optional<VisitsInPeriodIntent::DateRange> days(const Calendar &calendar, co
 
 } // namespace
 
-VisitsInPeriodIntent::VisitsInPeriodIntent(AppDependencyStore dependencyStore)
+VisitsInPeriodIntent::VisitsInPeriodIntent(AppDependencyStore dependencyStore, Clock clock)
     : m_dependencyStore(std::move(dependencyStore))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -62,7 +63,7 @@ std::optional<VisitsInPeriodIntent::DateRange> VisitsInPeriodIntent::dateRange(
 VisitsInPeriodIntent::Result VisitsInPeriodIntent::perform(VisitPeriod period, qint64 weeksBeforeCount,
                                                            const std::optional<QDateTime> &referenceDate) const
 {
-    return perform(period, weeksBeforeCount, referenceDate, QDateTime::currentDateTimeUtc(), Calendar::current());
+    return perform(period, weeksBeforeCount, referenceDate, nowFrom(m_clock), Calendar::current());
 }
 
 VisitsInPeriodIntent::Result VisitsInPeriodIntent::perform(VisitPeriod period, qint64 weeksBeforeCount,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Calendar.h"
+#include "Domain/Clock.h"
 #include "Shortcuts/AppDependencyStore.h"
 #include "Shortcuts/VisitEntity.h"
 #include "Shortcuts/VisitPeriod.h"
@@ -34,7 +35,8 @@ public:
 
     static constexpr qint64 defaultWeeksBeforeCount = 1;
 
-    explicit VisitsInPeriodIntent(AppDependencyStore dependencyStore);
+    // `clock` (the system's when empty) is the "now" that today and this week count from.
+    explicit VisitsInPeriodIntent(AppDependencyStore dependencyStore, Clock clock = {});
 
     // Day and week boundaries of the calendar (its zone and first weekday). today, yesterday,
     // thisWeek and lastWeek count from now; weeksBefore and specificDay from the reference date
@@ -58,6 +60,7 @@ public:
 
 private:
     AppDependencyStore m_dependencyStore;
+    Clock m_clock;
 };
 
 } // namespace mivra

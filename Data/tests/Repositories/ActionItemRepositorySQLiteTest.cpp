@@ -109,9 +109,9 @@ TEST_F(ActionItemRepositoryTest, InvoiceRequestsMatchPatientAndVisitExactlyAndOn
 TEST_F(ActionItemRepositoryTest, SaveStampsNewItemsAndKeepsTheValuesTimeWhenAsked)
 {
     ActionItem item = add(ActionItemStatus::pending, at(5), at(3));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->save(item);
-    EXPECT_GE(repository->fetch(item.id)->updatedAt, before);
+    EXPECT_EQ(repository->fetch(item.id)->updatedAt, clock.now());
 
     item.status = ActionItemStatus::completed;
     item.completedAt = at(9);

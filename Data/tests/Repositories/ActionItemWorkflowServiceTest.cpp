@@ -71,7 +71,6 @@ protected:
 TEST_F(ActionItemWorkflowServiceTest, AVisitWithoutAnInvoiceGetsOnePendingRequestDueAtOnce)
 {
     attach(VisitAttachmentKind::general);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     service->requestInsuranceInvoiceIfNeeded(visitId, patientId);
     service->requestInsuranceInvoiceIfNeeded(visitId, patientId);
 
@@ -84,7 +83,7 @@ TEST_F(ActionItemWorkflowServiceTest, AVisitWithoutAnInvoiceGetsOnePendingReques
     EXPECT_EQ(item.targetId, visitId);
     EXPECT_EQ(item.dueAt, clockNow);
     EXPECT_EQ(item.createdAt, clockNow);
-    EXPECT_GE(item.updatedAt, before);
+    EXPECT_EQ(item.updatedAt, clockNow);
     EXPECT_FALSE(item.snoozedUntil || item.notifiedAt || item.completedAt || item.dismissedAt);
 }
 

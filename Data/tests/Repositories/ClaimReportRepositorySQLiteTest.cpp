@@ -81,7 +81,7 @@ TEST_F(ClaimReportRepositoryTest, BlockedInvoicesStopTheSubmissionBeforeAnyWrite
 TEST_F(ClaimReportRepositoryTest, ANewReportIsSentNowAndDueFortyFiveDaysLater)
 {
     const InsuranceInvoice invoice = addInvoice(500);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     const ClaimSubmission submission = repository->submitInvoices(humano, period, 1, 500, {invoice.id, invoice.id});
 
     const std::optional<ClaimReport> report = repository->fetch(humano, period);
@@ -89,7 +89,7 @@ TEST_F(ClaimReportRepositoryTest, ANewReportIsSentNowAndDueFortyFiveDaysLater)
     EXPECT_EQ(report->id, submission.reportId);
     EXPECT_EQ(report->status, ClaimReportStatus::sent);
     EXPECT_FALSE(report->amountPaid);
-    EXPECT_GE(report->sentAt, before);
+    EXPECT_EQ(report->sentAt, clock.now());
     EXPECT_EQ(report->dueDate, report->sentAt.addDays(45));
     EXPECT_TRUE(report->dueDateRule);
     EXPECT_EQ(stored(invoice).submissionStatus, InsuranceClaimSubmissionStatus::sent);
@@ -182,15 +182,15 @@ TEST_P(ClaimSettlementTest, StatusPassesToEveryInvoiceOfTheReport)
 
     ClaimReport settled = report;
     settled.status = GetParam().report;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->updateStatus(settled); // not stored yet: inserted
 
     const QList<ClaimReport> all = repository->fetchAll();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.front().status, GetParam().report);
-    EXPECT_GE(all.front().updatedAt, before);
+    EXPECT_EQ(all.front().updatedAt, clock.now());
     EXPECT_EQ(stored(mine).submissionStatus, GetParam().invoice);
-    EXPECT_GE(stored(mine).updatedAt, before);
+    EXPECT_EQ(stored(mine).updatedAt, clock.now());
     EXPECT_EQ(stored(notMine).submissionStatus, InsuranceClaimSubmissionStatus::sent);
 }
 

@@ -78,9 +78,9 @@ TEST_F(ClinicalTimelineRepositoryTest, SaveUpdatesTheSameRowAndKeepsOrStampsUpda
     ASSERT_EQ(repository->fetchAll().size(), 1);
     EXPECT_EQ(repository->fetchAll().front().updatedAt, at(3));
 
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->save(timeline);
-    EXPECT_GE(repository->fetchAll().front().updatedAt, before);
+    EXPECT_EQ(repository->fetchAll().front().updatedAt, clock.now());
     EXPECT_EQ(repository->fetchAll().front().note, QStringLiteral("second"));
 }
 

@@ -94,13 +94,13 @@ TEST_F(RepositoryTest, TouchingSaveStampsNowAndPlainSaveKeepsTheValuesTime)
     EXPECT_EQ(text("SELECT updatedAt FROM claim_reports"), QStringLiteral("2026-09-03 10:05:00.123"));
 
     exec("DELETE FROM claim_reports");
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     DatabaseRecord::saveValue<ClaimReportRecord>(*pool, kept, true, DatabaseRecord::WriteWay::insert);
     const auto stored = pool->read([](SQLite::Database &db) {
         return DatabaseRecord::fetchDomain<ClaimReportRecord>(db);
     });
     ASSERT_EQ(stored.size(), 1U);
-    EXPECT_GE(stored.front().updatedAt, before);
+    EXPECT_EQ(stored.front().updatedAt, clock.now());
 }
 
 TEST_F(RepositoryTest, AFailingWriteLeavesNoTraceOfItsEarlierStatements)

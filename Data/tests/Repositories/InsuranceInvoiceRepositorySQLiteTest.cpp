@@ -89,10 +89,10 @@ TEST_F(InsuranceInvoiceRepositoryTest, UpdatePathKeepsTheFileBytesAndStampsOnlyW
     EXPECT_EQ(repository->fetch(invoice.id)->updatedAt, at(4));
     EXPECT_EQ(repository->fetch(invoice.id)->memberId, QStringLiteral("M-2"));
 
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->save(invoice, false, true);
     EXPECT_EQ(payload(invoice), QStringLiteral("bytes"));
-    EXPECT_GE(repository->fetch(invoice.id)->updatedAt, before);
+    EXPECT_EQ(repository->fetch(invoice.id)->updatedAt, clock.now());
 }
 
 TEST_F(InsuranceInvoiceRepositoryTest, ModifyChangesTheStoredInvoiceInPlaceAndKeepsItsFileBytes)

@@ -73,9 +73,9 @@ TEST_F(PatientRepositoryTest, SaveInsertsThenUpdatesOneRowAndKeepsOrStampsUpdate
     EXPECT_EQ(stored->phone, QStringLiteral("809-555-0101"));
     EXPECT_EQ(stored->updatedAt, at(2, 8, 30, 250));
 
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->save(patient);
-    EXPECT_GE(repository->fetch(patient.id)->updatedAt, before);
+    EXPECT_EQ(repository->fetch(patient.id)->updatedAt, clock.now());
     EXPECT_FALSE(repository->fetch(QUuid::createUuid()));
 }
 

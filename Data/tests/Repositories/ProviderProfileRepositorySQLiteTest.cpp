@@ -64,7 +64,7 @@ TEST_F(ProviderProfileRepositorySQLiteTest, AnEmptyTableHasNoProfile)
 TEST_F(ProviderProfileRepositorySQLiteTest, EverySaveIsANewRowUnderAFreshIdentifier)
 {
     const ProviderProfile given = profile(QStringLiteral("Dr. Ángel"), at(2));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     repository->save(given);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM provider_profile"), 1);
 
@@ -72,7 +72,7 @@ TEST_F(ProviderProfileRepositorySQLiteTest, EverySaveIsANewRowUnderAFreshIdentif
     ASSERT_TRUE(read);
     EXPECT_NE(read->id, given.id);
     EXPECT_EQ(text("SELECT id FROM provider_profile"), read->id.toString(QUuid::WithoutBraces));
-    EXPECT_GE(read->updatedAt, before);
+    EXPECT_EQ(read->updatedAt, clock.now());
     ProviderProfile expected = given;
     expected.id = read->id;
     expected.updatedAt = read->updatedAt;

@@ -76,10 +76,10 @@ TEST_F(RecordingRepositorySQLiteTest, SaveUpdatesInPlaceAndKeepsTheAudioPayload)
     EXPECT_EQ(read->updatedAt, at(5, 10, 0, 250));
     EXPECT_FALSE(repository->fetch(QUuid::createUuid()));
 
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    clock.advance(std::chrono::minutes(1));
     r.status = RecordingStatus::pendingTranscription;
     repository->save(r);
-    EXPECT_GE(repository->fetch(r.id)->updatedAt, before);
+    EXPECT_EQ(repository->fetch(r.id)->updatedAt, clock.now());
     EXPECT_EQ(repository->fetch(r.id)->status, RecordingStatus::pendingTranscription);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM recording_audio_payloads"), 1);
 

@@ -53,14 +53,13 @@ protected:
 
 TEST_F(ClinicalTimelineServiceDefaultTest, CompletesAndReopens)
 {
-    ClinicalTimelineServiceDefault service(repository);
+    ClinicalTimelineServiceDefault service(repository, clock.clock());
     const ClinicalTimeline timeline = stored();
 
-    const QDateTime before = QDateTime::currentDateTimeUtc();
     service.markCompleted(timeline.id);
     const ClinicalTimeline completed = reread(timeline);
     ASSERT_TRUE(completed.completedAt);
-    EXPECT_GE(*completed.completedAt, before.addMSecs(-1));
+    EXPECT_EQ(*completed.completedAt, clock.now());
     EXPECT_TRUE(service.fetchOpen(patient.id).isEmpty());
 
     service.reopen(completed);

@@ -2,6 +2,7 @@
 
 #include "Domain/Calendar.h"
 #include "Infrastructure/DateFormatting.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,16 @@ ClinicalTimeline pregnancy(const QString &type, const QDateTime &reference)
 TEST(PregnancyTimelineProviderTest, MakeTimelineKeepsTheMethodInTheType)
 {
     const QUuid patientId = QUuid::createUuid();
-    const auto timeline = PregnancyTimelineProvider().makeTimeline(
+    const test::ManualClock clock;
+    const auto timeline = PregnancyTimelineProvider(clock.clock()).makeTimeline(
         QStringLiteral("known_edd"), {{QStringLiteral("edd_date"), QStringLiteral("2025-10-08")}}, patientId);
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->type, QStringLiteral("pregnancy_known_edd"));
     EXPECT_EQ(timeline->patientId, patientId);
     EXPECT_EQ(timeline->referenceDate, day(2025, 1, 1));
     EXPECT_EQ(timeline->targetDate, day(2025, 10, 8));
+    EXPECT_EQ(timeline->createdAt, clock.now());
+    EXPECT_EQ(timeline->updatedAt, clock.now());
     EXPECT_FALSE(timeline->completedAt);
     EXPECT_FALSE(PregnancyTimelineProvider().makeTimeline(QStringLiteral("ivf"), {}, patientId));
 }

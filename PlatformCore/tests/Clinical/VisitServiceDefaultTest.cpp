@@ -71,7 +71,7 @@ TEST(RevisionRuleTest, CanonicallyEquivalentNotesAreEqual)
 class VisitServiceDefaultTest : public test::ClinicalServiceTest
 {
 protected:
-    VisitServiceDefault service() { return VisitServiceDefault(visits, revisions, patients, files); }
+    VisitServiceDefault service() { return VisitServiceDefault(visits, revisions, patients, files, nullptr, clock.clock()); }
 
     Visit storedVisit(const Practice &practice) { return *visits->fetch(practice.visits.first().id); }
 };
@@ -83,16 +83,25 @@ TEST_F(VisitServiceDefaultTest, SaveWithRevisionWritesTheRevisionAndTheVisitToge
     VisitServiceDefault visitService = service();
     Visit visit = visitService.createVisit(patient.id, at(3), RichText(QStringLiteral("Inicio")), Insurer::humano);
     EXPECT_EQ(visit.visitType, VisitType::consultation);
+    EXPECT_EQ(visit.createdAt, clock.now());
     EXPECT_TRUE(visitService.revisions(visit.id).isEmpty()); // creation writes none
 
     visit.richNotes = RichText(QStringLiteral("Inicio, fiebre"));
     visitService.saveWithRevision(visit, ChangeType::notesEdit);
+    clock.advance(std::chrono::seconds(60));
     visit.richNotes = RichText(QStringLiteral("Inicio, fiebre alta"));
     visitService.saveWithRevision(visit, ChangeType::notesEdit); // within the minute: none
-    const QList<VisitRevision> written = visitService.revisions(visit.id);
+    QList<VisitRevision> written = visitService.revisions(visit.id);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written.first().plainText(), QStringLiteral("Inicio, fiebre"));
     EXPECT_EQ(visits->fetch(visit.id)->plainNotes(), QStringLiteral("Inicio, fiebre alta"));
+
+    clock.advance(std::chrono::seconds(1)); // more than a minute after the newest revision
+    visit.richNotes = RichText(QStringLiteral("Inicio, fiebre alta y tos"));
+    visitService.saveWithRevision(visit, ChangeType::notesEdit);
+    written = visitService.revisions(visit.id);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(revisions->fetchLatest(visit.id)->createdAt, clock.now());
 
     // A failing visit write takes its revision with it.
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON visitRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -1,5 +1,6 @@
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/FileError.h"
+#include "ManualClock.h"
 
 #include "QtPrinters.h"
 
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <thread>
 
@@ -20,20 +20,6 @@ using namespace mivra;
 namespace {
 
 const QTimeZone santoDomingo("America/Santo_Domingo");
-
-// A clock the test moves; read from the caller's and the logger's thread.
-class TestClock
-{
-public:
-    void set(const QDateTime &moment) { m_msecs = moment.toMSecsSinceEpoch(); }
-    AppLogger::Clock clock()
-    {
-        return [this] { return QDateTime::fromMSecsSinceEpoch(m_msecs.load(), QTimeZone::utc()); };
-    }
-
-private:
-    std::atomic<qint64> m_msecs{0};
-};
 
 QDateTime local(int month, int day, int hour, int minute, int second = 0, int msec = 0)
 {
@@ -62,7 +48,7 @@ protected:
     QString logFile(const char *name) const { return QDir(logs()).filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir m_root;
-    TestClock m_clock;
+    test::ManualClock m_clock;
 };
 
 TEST_F(AppLoggerTest, WritesExactLinesIntoTheFileOfTheLocalDay)
