@@ -26,18 +26,23 @@ enum class ActionItemStatus {
     snoozed,
 };
 
-QString toText(ActionItemKind kind);
 template <>
-std::optional<ActionItemKind> fromText<ActionItemKind>(const QString &text);
-template <>
-const QList<ActionItemKind> &allCases<ActionItemKind>();
+struct StoredCases<ActionItemKind> {
+    static constexpr StoredCase<ActionItemKind> cases[] = {
+        {ActionItemKind::insuranceInvoiceRequest, u"insuranceInvoiceRequest"},
+    };
+};
 size_t qHash(ActionItemKind kind, size_t seed = 0) noexcept;
 
-QString toText(ActionItemStatus status);
 template <>
-std::optional<ActionItemStatus> fromText<ActionItemStatus>(const QString &text);
-template <>
-const QList<ActionItemStatus> &allCases<ActionItemStatus>();
+struct StoredCases<ActionItemStatus> {
+    static constexpr StoredCase<ActionItemStatus> cases[] = {
+        {ActionItemStatus::pending, u"pending"},
+        {ActionItemStatus::completed, u"completed"},
+        {ActionItemStatus::dismissed, u"dismissed"},
+        {ActionItemStatus::snoozed, u"snoozed"},
+    };
+};
 size_t qHash(ActionItemStatus status, size_t seed = 0) noexcept;
 
 // A to-do the application raises for the doctor about a patient or a visit. createdAt and

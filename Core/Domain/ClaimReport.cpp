@@ -6,35 +6,6 @@
 
 namespace mivra {
 
-QString toText(ClaimReportStatus status)
-{
-    switch (status) {
-    case ClaimReportStatus::sent:
-        return QStringLiteral("sent");
-    case ClaimReportStatus::partiallyPaid:
-        return QStringLiteral("partiallyPaid");
-    case ClaimReportStatus::paid:
-        return QStringLiteral("paid");
-    case ClaimReportStatus::rejected:
-        return QStringLiteral("rejected");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<ClaimReportStatus> fromText<ClaimReportStatus>(const QString &text)
-{
-    return caseWithText<ClaimReportStatus>(text);
-}
-
-template <>
-const QList<ClaimReportStatus> &allCases<ClaimReportStatus>()
-{
-    static const QList<ClaimReportStatus> cases{ClaimReportStatus::sent, ClaimReportStatus::partiallyPaid,
-                                                ClaimReportStatus::paid, ClaimReportStatus::rejected};
-    return cases;
-}
-
 size_t qHash(ClaimReportStatus status, size_t seed) noexcept
 {
     return qHash(toText(status), seed);

@@ -16,11 +16,15 @@ class Calendar;
 // Where a claims report stands with its insurer. The screens supply display titles.
 enum class ClaimReportStatus { sent, partiallyPaid, paid, rejected };
 
-QString toText(ClaimReportStatus status);
 template <>
-std::optional<ClaimReportStatus> fromText<ClaimReportStatus>(const QString &text);
-template <>
-const QList<ClaimReportStatus> &allCases<ClaimReportStatus>();
+struct StoredCases<ClaimReportStatus> {
+    static constexpr StoredCase<ClaimReportStatus> cases[] = {
+        {ClaimReportStatus::sent, u"sent"},
+        {ClaimReportStatus::partiallyPaid, u"partiallyPaid"},
+        {ClaimReportStatus::paid, u"paid"},
+        {ClaimReportStatus::rejected, u"rejected"},
+    };
+};
 size_t qHash(ClaimReportStatus status, size_t seed = 0) noexcept;
 
 // One claims report sent to one insurer for one period, and how its payment stands.

@@ -17,11 +17,14 @@ namespace mivra {
 // The category of a follow-up reminder.
 enum class ReminderCategory { control, results, call };
 
-QString toText(ReminderCategory category);
 template <>
-std::optional<ReminderCategory> fromText<ReminderCategory>(const QString &text);
-template <>
-const QList<ReminderCategory> &allCases<ReminderCategory>();
+struct StoredCases<ReminderCategory> {
+    static constexpr StoredCase<ReminderCategory> cases[] = {
+        {ReminderCategory::control, u"control"},
+        {ReminderCategory::results, u"results"},
+        {ReminderCategory::call, u"call"},
+    };
+};
 size_t qHash(ReminderCategory category, size_t seed = 0) noexcept;
 
 // One follow-up of one patient: a pregnancy, a reminder or a custom timeline. The kind stays the

@@ -4,36 +4,6 @@
 
 namespace mivra {
 
-QString toText(PregnancyDatingMethod method)
-{
-    switch (method) {
-    case PregnancyDatingMethod::lastMenstrualPeriod:
-        return QStringLiteral("lmp");
-    case PregnancyDatingMethod::ultrasound:
-        return QStringLiteral("ultrasound");
-    case PregnancyDatingMethod::ivf:
-        return QStringLiteral("ivf");
-    case PregnancyDatingMethod::knownDueDate:
-        return QStringLiteral("known_edd");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<PregnancyDatingMethod> fromText<PregnancyDatingMethod>(const QString &text)
-{
-    return caseWithText<PregnancyDatingMethod>(text);
-}
-
-template <>
-const QList<PregnancyDatingMethod> &allCases<PregnancyDatingMethod>()
-{
-    static const QList<PregnancyDatingMethod> cases{
-        PregnancyDatingMethod::lastMenstrualPeriod, PregnancyDatingMethod::ultrasound,
-        PregnancyDatingMethod::ivf, PregnancyDatingMethod::knownDueDate};
-    return cases;
-}
-
 size_t qHash(PregnancyDatingMethod method, size_t seed) noexcept
 {
     return qHash(toText(method), seed);

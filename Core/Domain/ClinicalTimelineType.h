@@ -14,11 +14,15 @@ namespace mivra {
 // are also its identity.
 enum class PregnancyDatingMethod { lastMenstrualPeriod, ultrasound, ivf, knownDueDate };
 
-QString toText(PregnancyDatingMethod method);
 template <>
-std::optional<PregnancyDatingMethod> fromText<PregnancyDatingMethod>(const QString &text);
-template <>
-const QList<PregnancyDatingMethod> &allCases<PregnancyDatingMethod>();
+struct StoredCases<PregnancyDatingMethod> {
+    static constexpr StoredCase<PregnancyDatingMethod> cases[] = {
+        {PregnancyDatingMethod::lastMenstrualPeriod, u"lmp"},
+        {PregnancyDatingMethod::ultrasound, u"ultrasound"},
+        {PregnancyDatingMethod::ivf, u"ivf"},
+        {PregnancyDatingMethod::knownDueDate, u"known_edd"},
+    };
+};
 size_t qHash(PregnancyDatingMethod method, size_t seed = 0) noexcept;
 
 // The stored kind texts of timelines and their prefix tests. Creators write these texts and the

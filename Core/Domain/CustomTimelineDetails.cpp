@@ -201,30 +201,6 @@ RecurrenceRule RecurrenceRule::fromJson(const QJsonObject &object)
     return rule;
 }
 
-QString toText(Mode mode)
-{
-    switch (mode) {
-    case Mode::milestones:
-        return QStringLiteral("milestones");
-    case Mode::recurring:
-        return QStringLiteral("recurring");
-    }
-    Q_UNREACHABLE();
-}
-
-QString toText(DateUnit unit)
-{
-    switch (unit) {
-    case DateUnit::day:
-        return QStringLiteral("day");
-    case DateUnit::week:
-        return QStringLiteral("week");
-    case DateUnit::month:
-        return QStringLiteral("month");
-    }
-    Q_UNREACHABLE();
-}
-
 size_t qHash(Mode mode, size_t seed) noexcept
 {
     return qHash(toText(mode), seed);
@@ -248,34 +224,5 @@ size_t qHash(const RecurrenceRule &rule, size_t seed) noexcept
 }
 
 } // namespace CustomTimelineDetails
-
-using CustomTimelineDetails::DateUnit;
-using CustomTimelineDetails::Mode;
-
-template <>
-std::optional<Mode> fromText<Mode>(const QString &text)
-{
-    return caseWithText<Mode>(text);
-}
-
-template <>
-const QList<Mode> &allCases<Mode>()
-{
-    static const QList<Mode> cases{Mode::milestones, Mode::recurring};
-    return cases;
-}
-
-template <>
-std::optional<DateUnit> fromText<DateUnit>(const QString &text)
-{
-    return caseWithText<DateUnit>(text);
-}
-
-template <>
-const QList<DateUnit> &allCases<DateUnit>()
-{
-    static const QList<DateUnit> cases{DateUnit::day, DateUnit::week, DateUnit::month};
-    return cases;
-}
 
 } // namespace mivra

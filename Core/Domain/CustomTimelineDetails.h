@@ -87,8 +87,8 @@ struct RecurrenceRule
     friend bool operator==(const RecurrenceRule &, const RecurrenceRule &) = default;
 };
 
-QString toText(Mode mode);
-QString toText(DateUnit unit);
+// Their stored texts, for readers inside this namespace.
+using mivra::toText;
 
 size_t qHash(Mode mode, size_t seed = 0) noexcept;
 size_t qHash(DateUnit unit, size_t seed = 0) noexcept;
@@ -98,12 +98,20 @@ size_t qHash(const RecurrenceRule &rule, size_t seed = 0) noexcept;
 } // namespace CustomTimelineDetails
 
 template <>
-std::optional<CustomTimelineDetails::Mode> fromText<CustomTimelineDetails::Mode>(const QString &text);
+struct StoredCases<CustomTimelineDetails::Mode> {
+    static constexpr StoredCase<CustomTimelineDetails::Mode> cases[] = {
+        {CustomTimelineDetails::Mode::milestones, u"milestones"},
+        {CustomTimelineDetails::Mode::recurring, u"recurring"},
+    };
+};
+
 template <>
-const QList<CustomTimelineDetails::Mode> &allCases<CustomTimelineDetails::Mode>();
-template <>
-std::optional<CustomTimelineDetails::DateUnit> fromText<CustomTimelineDetails::DateUnit>(const QString &text);
-template <>
-const QList<CustomTimelineDetails::DateUnit> &allCases<CustomTimelineDetails::DateUnit>();
+struct StoredCases<CustomTimelineDetails::DateUnit> {
+    static constexpr StoredCase<CustomTimelineDetails::DateUnit> cases[] = {
+        {CustomTimelineDetails::DateUnit::day, u"day"},
+        {CustomTimelineDetails::DateUnit::week, u"week"},
+        {CustomTimelineDetails::DateUnit::month, u"month"},
+    };
+};
 
 } // namespace mivra

@@ -9,101 +9,14 @@
 
 namespace mivra {
 
-QString toText(InsuranceInvoiceStatus status)
-{
-    switch (status) {
-    case InsuranceInvoiceStatus::pending:
-        return QStringLiteral("pending");
-    case InsuranceInvoiceStatus::processing:
-        return QStringLiteral("processing");
-    case InsuranceInvoiceStatus::processed:
-        return QStringLiteral("processed");
-    case InsuranceInvoiceStatus::needsReview:
-        return QStringLiteral("needsReview");
-    case InsuranceInvoiceStatus::failed:
-        return QStringLiteral("failed");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<InsuranceInvoiceStatus> fromText<InsuranceInvoiceStatus>(const QString &text)
-{
-    return caseWithText<InsuranceInvoiceStatus>(text);
-}
-
-template <>
-const QList<InsuranceInvoiceStatus> &allCases<InsuranceInvoiceStatus>()
-{
-    static const QList<InsuranceInvoiceStatus> cases{
-        InsuranceInvoiceStatus::pending, InsuranceInvoiceStatus::processing, InsuranceInvoiceStatus::processed,
-        InsuranceInvoiceStatus::needsReview, InsuranceInvoiceStatus::failed};
-    return cases;
-}
-
 size_t qHash(InsuranceInvoiceStatus status, size_t seed) noexcept
 {
     return qHash(toText(status), seed);
 }
 
-QString toText(InsuranceClaimSubmissionStatus status)
-{
-    switch (status) {
-    case InsuranceClaimSubmissionStatus::sent:
-        return QStringLiteral("sent");
-    case InsuranceClaimSubmissionStatus::rejected:
-        return QStringLiteral("rejected");
-    case InsuranceClaimSubmissionStatus::paid:
-        return QStringLiteral("paid");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<InsuranceClaimSubmissionStatus> fromText<InsuranceClaimSubmissionStatus>(const QString &text)
-{
-    return caseWithText<InsuranceClaimSubmissionStatus>(text);
-}
-
-template <>
-const QList<InsuranceClaimSubmissionStatus> &allCases<InsuranceClaimSubmissionStatus>()
-{
-    static const QList<InsuranceClaimSubmissionStatus> cases{InsuranceClaimSubmissionStatus::sent,
-                                                             InsuranceClaimSubmissionStatus::rejected,
-                                                             InsuranceClaimSubmissionStatus::paid};
-    return cases;
-}
-
 size_t qHash(InsuranceClaimSubmissionStatus status, size_t seed) noexcept
 {
     return qHash(toText(status), seed);
-}
-
-QString toText(FieldProvenance provenance)
-{
-    switch (provenance) {
-    case FieldProvenance::machineExtracted:
-        return QStringLiteral("machineExtracted");
-    case FieldProvenance::doctorConfirmed:
-        return QStringLiteral("doctorConfirmed");
-    case FieldProvenance::doctorCorrected:
-        return QStringLiteral("doctorCorrected");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<FieldProvenance> fromText<FieldProvenance>(const QString &text)
-{
-    return caseWithText<FieldProvenance>(text);
-}
-
-template <>
-const QList<FieldProvenance> &allCases<FieldProvenance>()
-{
-    static const QList<FieldProvenance> cases{FieldProvenance::machineExtracted, FieldProvenance::doctorConfirmed,
-                                              FieldProvenance::doctorCorrected};
-    return cases;
 }
 
 size_t qHash(FieldProvenance provenance, size_t seed) noexcept

@@ -29,25 +29,36 @@ enum class InsuranceClaimSubmissionStatus { sent, rejected, paid };
 // Who last vouched for a read field's value.
 enum class FieldProvenance { machineExtracted, doctorConfirmed, doctorCorrected };
 
-QString toText(InsuranceInvoiceStatus status);
 template <>
-std::optional<InsuranceInvoiceStatus> fromText<InsuranceInvoiceStatus>(const QString &text);
-template <>
-const QList<InsuranceInvoiceStatus> &allCases<InsuranceInvoiceStatus>();
+struct StoredCases<InsuranceInvoiceStatus> {
+    static constexpr StoredCase<InsuranceInvoiceStatus> cases[] = {
+        {InsuranceInvoiceStatus::pending, u"pending"},
+        {InsuranceInvoiceStatus::processing, u"processing"},
+        {InsuranceInvoiceStatus::processed, u"processed"},
+        {InsuranceInvoiceStatus::needsReview, u"needsReview"},
+        {InsuranceInvoiceStatus::failed, u"failed"},
+    };
+};
 size_t qHash(InsuranceInvoiceStatus status, size_t seed = 0) noexcept;
 
-QString toText(InsuranceClaimSubmissionStatus status);
 template <>
-std::optional<InsuranceClaimSubmissionStatus> fromText<InsuranceClaimSubmissionStatus>(const QString &text);
-template <>
-const QList<InsuranceClaimSubmissionStatus> &allCases<InsuranceClaimSubmissionStatus>();
+struct StoredCases<InsuranceClaimSubmissionStatus> {
+    static constexpr StoredCase<InsuranceClaimSubmissionStatus> cases[] = {
+        {InsuranceClaimSubmissionStatus::sent, u"sent"},
+        {InsuranceClaimSubmissionStatus::rejected, u"rejected"},
+        {InsuranceClaimSubmissionStatus::paid, u"paid"},
+    };
+};
 size_t qHash(InsuranceClaimSubmissionStatus status, size_t seed = 0) noexcept;
 
-QString toText(FieldProvenance provenance);
 template <>
-std::optional<FieldProvenance> fromText<FieldProvenance>(const QString &text);
-template <>
-const QList<FieldProvenance> &allCases<FieldProvenance>();
+struct StoredCases<FieldProvenance> {
+    static constexpr StoredCase<FieldProvenance> cases[] = {
+        {FieldProvenance::machineExtracted, u"machineExtracted"},
+        {FieldProvenance::doctorConfirmed, u"doctorConfirmed"},
+        {FieldProvenance::doctorCorrected, u"doctorCorrected"},
+    };
+};
 size_t qHash(FieldProvenance provenance, size_t seed = 0) noexcept;
 
 // One insurance invoice of the practice (a photo or PDF, or a claim generated from the claim

@@ -2,41 +2,6 @@
 
 namespace mivra {
 
-QString toText(InsuranceInvoiceFieldKey key)
-{
-    switch (key) {
-    case InsuranceInvoiceFieldKey::insurer:
-        return QStringLiteral("insurer");
-    case InsuranceInvoiceFieldKey::patientName:
-        return QStringLiteral("patientName");
-    case InsuranceInvoiceFieldKey::memberId:
-        return QStringLiteral("memberId");
-    case InsuranceInvoiceFieldKey::serviceDate:
-        return QStringLiteral("serviceDate");
-    case InsuranceInvoiceFieldKey::amountClaimed:
-        return QStringLiteral("amountClaimed");
-    case InsuranceInvoiceFieldKey::visitType:
-        return QStringLiteral("visitType");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<InsuranceInvoiceFieldKey> fromText<InsuranceInvoiceFieldKey>(const QString &text)
-{
-    return caseWithText<InsuranceInvoiceFieldKey>(text);
-}
-
-template <>
-const QList<InsuranceInvoiceFieldKey> &allCases<InsuranceInvoiceFieldKey>()
-{
-    static const QList<InsuranceInvoiceFieldKey> cases{
-        InsuranceInvoiceFieldKey::insurer,     InsuranceInvoiceFieldKey::patientName,
-        InsuranceInvoiceFieldKey::memberId,    InsuranceInvoiceFieldKey::serviceDate,
-        InsuranceInvoiceFieldKey::amountClaimed, InsuranceInvoiceFieldKey::visitType};
-    return cases;
-}
-
 size_t qHash(InsuranceInvoiceFieldKey key, size_t seed) noexcept
 {
     return qHash(toText(key), seed);

@@ -13,12 +13,18 @@ namespace mivra {
 // The six fields the invoice reader fills in, declared in the order the doctor reviews them.
 enum class InsuranceInvoiceFieldKey { insurer, patientName, memberId, serviceDate, amountClaimed, visitType };
 
-QString toText(InsuranceInvoiceFieldKey key);
 template <>
-std::optional<InsuranceInvoiceFieldKey> fromText<InsuranceInvoiceFieldKey>(const QString &text);
+struct StoredCases<InsuranceInvoiceFieldKey> {
+    static constexpr StoredCase<InsuranceInvoiceFieldKey> cases[] = {
+        {InsuranceInvoiceFieldKey::insurer, u"insurer"},
+        {InsuranceInvoiceFieldKey::patientName, u"patientName"},
+        {InsuranceInvoiceFieldKey::memberId, u"memberId"},
+        {InsuranceInvoiceFieldKey::serviceDate, u"serviceDate"},
+        {InsuranceInvoiceFieldKey::amountClaimed, u"amountClaimed"},
+        {InsuranceInvoiceFieldKey::visitType, u"visitType"},
+    };
+};
 // Review order.
-template <>
-const QList<InsuranceInvoiceFieldKey> &allCases<InsuranceInvoiceFieldKey>();
 size_t qHash(InsuranceInvoiceFieldKey key, size_t seed = 0) noexcept;
 
 // Reads a key of the reader's answer: the stored text, or the snake-case form the reader may

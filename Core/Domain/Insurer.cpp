@@ -7,7 +7,6 @@ namespace mivra {
 namespace {
 
 struct Entry {
-    const char16_t *text;
     const char16_t *displayName;
     const char16_t *formCode;
     const char16_t *taxRegistryId;
@@ -15,24 +14,24 @@ struct Entry {
 
 // Indexed by the enumeration, in catalogue order.
 constexpr std::array<Entry, 18> kCatalogue{{
-    {u"arsAbelGonzalez", u"ARS Abel González", nullptr, nullptr},
-    {u"arsAps", u"ARS APS", nullptr, nullptr},
-    {u"arsCmd", u"ARS CMD", nullptr, u"401501015"},
-    {u"arsFuturo", u"ARS Futuro", nullptr, nullptr},
-    {u"arsGma", u"ARS GMA", nullptr, u"1-01-02409-7"},
-    {u"arsMetaSalud", u"ARS Meta Salud", nullptr, u"1-24-03242-3"},
-    {u"arsMonumental", u"ARS Monumental", nullptr, u"130-05800-8"},
-    {u"planSaludBancoCentral", u"ARS Plan Salud Banco Central", u"FO-34-008", u"430027715"},
-    {u"arsPrimera", u"ARS Primera", u"FR-OPR-REM-033", u"1-01-86442-7"},
-    {u"arsRenacer", u"ARS Renacer", nullptr, nullptr},
-    {u"arsReservas", u"ARS Reservas (Banreservas)", u"ARS-013", u"430-08988-5"},
-    {u"arsSemma", u"ARS SEMMA", nullptr, nullptr},
-    {u"arsYunen", u"ARS Yunén", nullptr, u"101875887"},
-    {u"asemap", u"ASEMAP (Amor y Paz)", nullptr, nullptr},
-    {u"humano", u"Humano Seguros", u"FR-OPR-REM-034", u"1-02-01717-4"},
-    {u"mapfreSalud", u"MAPFRE Salud ARS", u"F-CM-004", u"1-01-76158-1"},
-    {u"senasa", u"SeNaSa", u"SGS-GSS-FORM-081", u"4-01-51645-4"},
-    {u"servicioMedicoUasd", u"Servicio Médico UASD", u"AUFRCL001", u"4-30-05927-7"},
+    {u"ARS Abel González", nullptr, nullptr},
+    {u"ARS APS", nullptr, nullptr},
+    {u"ARS CMD", nullptr, u"401501015"},
+    {u"ARS Futuro", nullptr, nullptr},
+    {u"ARS GMA", nullptr, u"1-01-02409-7"},
+    {u"ARS Meta Salud", nullptr, u"1-24-03242-3"},
+    {u"ARS Monumental", nullptr, u"130-05800-8"},
+    {u"ARS Plan Salud Banco Central", u"FO-34-008", u"430027715"},
+    {u"ARS Primera", u"FR-OPR-REM-033", u"1-01-86442-7"},
+    {u"ARS Renacer", nullptr, nullptr},
+    {u"ARS Reservas (Banreservas)", u"ARS-013", u"430-08988-5"},
+    {u"ARS SEMMA", nullptr, nullptr},
+    {u"ARS Yunén", nullptr, u"101875887"},
+    {u"ASEMAP (Amor y Paz)", nullptr, nullptr},
+    {u"Humano Seguros", u"FR-OPR-REM-034", u"1-02-01717-4"},
+    {u"MAPFRE Salud ARS", u"F-CM-004", u"1-01-76158-1"},
+    {u"SeNaSa", u"SGS-GSS-FORM-081", u"4-01-51645-4"},
+    {u"Servicio Médico UASD", u"AUFRCL001", u"4-30-05927-7"},
 }};
 
 const Entry &entry(Insurer insurer)
@@ -48,33 +47,6 @@ std::optional<QString> optionalText(const char16_t *text)
 }
 
 } // namespace
-
-QString toText(Insurer insurer)
-{
-    return QString::fromUtf16(entry(insurer).text);
-}
-
-template <>
-std::optional<Insurer> fromText<Insurer>(const QString &text)
-{
-    for (size_t i = 0; i < kCatalogue.size(); ++i) {
-        if (text == QStringView(kCatalogue[i].text))
-            return static_cast<Insurer>(i);
-    }
-    return std::nullopt;
-}
-
-template <>
-const QList<Insurer> &allCases<Insurer>()
-{
-    static const QList<Insurer> cases = [] {
-        QList<Insurer> result;
-        for (size_t i = 0; i < kCatalogue.size(); ++i)
-            result.append(static_cast<Insurer>(i));
-        return result;
-    }();
-    return cases;
-}
 
 QString displayName(Insurer insurer)
 {

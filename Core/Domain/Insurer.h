@@ -33,12 +33,29 @@ enum class Insurer {
     servicioMedicoUasd,
 };
 
-QString toText(Insurer insurer);
 template <>
-std::optional<Insurer> fromText<Insurer>(const QString &text);
-// Catalogue order.
-template <>
-const QList<Insurer> &allCases<Insurer>();
+struct StoredCases<Insurer> {
+    static constexpr StoredCase<Insurer> cases[] = {
+        {Insurer::arsAbelGonzalez, u"arsAbelGonzalez"},
+        {Insurer::arsAps, u"arsAps"},
+        {Insurer::arsCmd, u"arsCmd"},
+        {Insurer::arsFuturo, u"arsFuturo"},
+        {Insurer::arsGma, u"arsGma"},
+        {Insurer::arsMetaSalud, u"arsMetaSalud"},
+        {Insurer::arsMonumental, u"arsMonumental"},
+        {Insurer::planSaludBancoCentral, u"planSaludBancoCentral"},
+        {Insurer::arsPrimera, u"arsPrimera"},
+        {Insurer::arsRenacer, u"arsRenacer"},
+        {Insurer::arsReservas, u"arsReservas"},
+        {Insurer::arsSemma, u"arsSemma"},
+        {Insurer::arsYunen, u"arsYunen"},
+        {Insurer::asemap, u"asemap"},
+        {Insurer::humano, u"humano"},
+        {Insurer::mapfreSalud, u"mapfreSalud"},
+        {Insurer::senasa, u"senasa"},
+        {Insurer::servicioMedicoUasd, u"servicioMedicoUasd"},
+    };
+};
 
 // The name shown to people, the same in every language.
 QString displayName(Insurer insurer);

@@ -2,100 +2,14 @@
 
 namespace mivra {
 
-QString toText(RecordingStatus status)
-{
-    switch (status) {
-    case RecordingStatus::capturing:
-        return QStringLiteral("capturing");
-    case RecordingStatus::pendingTranscription:
-        return QStringLiteral("pendingTranscription");
-    case RecordingStatus::transcribing:
-        return QStringLiteral("transcribing");
-    case RecordingStatus::transcribed:
-        return QStringLiteral("transcribed");
-    case RecordingStatus::failed:
-        return QStringLiteral("failed");
-    case RecordingStatus::discarded:
-        return QStringLiteral("discarded");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<RecordingStatus> fromText<RecordingStatus>(const QString &text)
-{
-    return caseWithText<RecordingStatus>(text);
-}
-
-template <>
-const QList<RecordingStatus> &allCases<RecordingStatus>()
-{
-    static const QList<RecordingStatus> cases{RecordingStatus::capturing,   RecordingStatus::pendingTranscription,
-                                              RecordingStatus::transcribing, RecordingStatus::transcribed,
-                                              RecordingStatus::failed,      RecordingStatus::discarded};
-    return cases;
-}
-
 size_t qHash(RecordingStatus status, size_t seed) noexcept
 {
     return qHash(toText(status), seed);
 }
 
-QString toText(RecordingCapturePlatform platform)
-{
-    switch (platform) {
-    case RecordingCapturePlatform::macOS:
-        return QStringLiteral("macOS");
-    case RecordingCapturePlatform::iOS:
-        return QStringLiteral("iOS");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<RecordingCapturePlatform> fromText<RecordingCapturePlatform>(const QString &text)
-{
-    return caseWithText<RecordingCapturePlatform>(text);
-}
-
-template <>
-const QList<RecordingCapturePlatform> &allCases<RecordingCapturePlatform>()
-{
-    static const QList<RecordingCapturePlatform> cases{RecordingCapturePlatform::macOS,
-                                                       RecordingCapturePlatform::iOS};
-    return cases;
-}
-
 size_t qHash(RecordingCapturePlatform platform, size_t seed) noexcept
 {
     return qHash(toText(platform), seed);
-}
-
-QString toText(RetentionPolicy policy)
-{
-    switch (policy) {
-    case RetentionPolicy::deleteAfterTranscription:
-        return QStringLiteral("deleteAfterTranscription");
-    case RetentionPolicy::keep30Days:
-        return QStringLiteral("keep30Days");
-    case RetentionPolicy::keepUntilDeleted:
-        return QStringLiteral("keepUntilDeleted");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<RetentionPolicy> fromText<RetentionPolicy>(const QString &text)
-{
-    return caseWithText<RetentionPolicy>(text);
-}
-
-template <>
-const QList<RetentionPolicy> &allCases<RetentionPolicy>()
-{
-    static const QList<RetentionPolicy> cases{RetentionPolicy::deleteAfterTranscription, RetentionPolicy::keep30Days,
-                                              RetentionPolicy::keepUntilDeleted};
-    return cases;
 }
 
 size_t qHash(RetentionPolicy policy, size_t seed) noexcept

@@ -23,25 +23,36 @@ enum class RecordingCapturePlatform { macOS, iOS };
 // A retention choice made for one recording.
 enum class RetentionPolicy { deleteAfterTranscription, keep30Days, keepUntilDeleted };
 
-QString toText(RecordingStatus status);
 template <>
-std::optional<RecordingStatus> fromText<RecordingStatus>(const QString &text);
-template <>
-const QList<RecordingStatus> &allCases<RecordingStatus>();
+struct StoredCases<RecordingStatus> {
+    static constexpr StoredCase<RecordingStatus> cases[] = {
+        {RecordingStatus::capturing, u"capturing"},
+        {RecordingStatus::pendingTranscription, u"pendingTranscription"},
+        {RecordingStatus::transcribing, u"transcribing"},
+        {RecordingStatus::transcribed, u"transcribed"},
+        {RecordingStatus::failed, u"failed"},
+        {RecordingStatus::discarded, u"discarded"},
+    };
+};
 size_t qHash(RecordingStatus status, size_t seed = 0) noexcept;
 
-QString toText(RecordingCapturePlatform platform);
 template <>
-std::optional<RecordingCapturePlatform> fromText<RecordingCapturePlatform>(const QString &text);
-template <>
-const QList<RecordingCapturePlatform> &allCases<RecordingCapturePlatform>();
+struct StoredCases<RecordingCapturePlatform> {
+    static constexpr StoredCase<RecordingCapturePlatform> cases[] = {
+        {RecordingCapturePlatform::macOS, u"macOS"},
+        {RecordingCapturePlatform::iOS, u"iOS"},
+    };
+};
 size_t qHash(RecordingCapturePlatform platform, size_t seed = 0) noexcept;
 
-QString toText(RetentionPolicy policy);
 template <>
-std::optional<RetentionPolicy> fromText<RetentionPolicy>(const QString &text);
-template <>
-const QList<RetentionPolicy> &allCases<RetentionPolicy>();
+struct StoredCases<RetentionPolicy> {
+    static constexpr StoredCase<RetentionPolicy> cases[] = {
+        {RetentionPolicy::deleteAfterTranscription, u"deleteAfterTranscription"},
+        {RetentionPolicy::keep30Days, u"keep30Days"},
+        {RetentionPolicy::keepUntilDeleted, u"keepUntilDeleted"},
+    };
+};
 size_t qHash(RetentionPolicy policy, size_t seed = 0) noexcept;
 
 // One stretch of consultation audio cut out as a conversation: its file, capture facts, place

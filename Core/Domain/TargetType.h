@@ -14,11 +14,12 @@ enum class TargetType {
     visit,
 };
 
-QString toText(TargetType type);
 template <>
-std::optional<TargetType> fromText<TargetType>(const QString &text);
-template <>
-const QList<TargetType> &allCases<TargetType>();
+struct StoredCases<TargetType> {
+    static constexpr StoredCase<TargetType> cases[] = {
+        {TargetType::visit, u"visit"},
+    };
+};
 size_t qHash(TargetType type, size_t seed = 0) noexcept;
 
 } // namespace mivra

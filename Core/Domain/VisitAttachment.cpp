@@ -4,35 +4,6 @@
 
 namespace mivra {
 
-QString toText(VisitAttachmentKind kind)
-{
-    switch (kind) {
-    case VisitAttachmentKind::general:
-        return QStringLiteral("general");
-    case VisitAttachmentKind::insuranceInvoice:
-        return QStringLiteral("insuranceInvoice");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<VisitAttachmentKind> fromText<VisitAttachmentKind>(const QString &text)
-{
-    for (const VisitAttachmentKind kind : allCases<VisitAttachmentKind>()) {
-        if (toText(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
-}
-
-template <>
-const QList<VisitAttachmentKind> &allCases<VisitAttachmentKind>()
-{
-    static const QList<VisitAttachmentKind> cases{VisitAttachmentKind::general,
-                                                  VisitAttachmentKind::insuranceInvoice};
-    return cases;
-}
-
 size_t qHash(VisitAttachmentKind kind, size_t seed) noexcept
 {
     return qHash(toText(kind), seed);

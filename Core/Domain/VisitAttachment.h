@@ -18,11 +18,13 @@ enum class VisitAttachmentKind {
     insuranceInvoice,
 };
 
-QString toText(VisitAttachmentKind kind);
 template <>
-std::optional<VisitAttachmentKind> fromText<VisitAttachmentKind>(const QString &text);
-template <>
-const QList<VisitAttachmentKind> &allCases<VisitAttachmentKind>();
+struct StoredCases<VisitAttachmentKind> {
+    static constexpr StoredCase<VisitAttachmentKind> cases[] = {
+        {VisitAttachmentKind::general, u"general"},
+        {VisitAttachmentKind::insuranceInvoice, u"insuranceInvoice"},
+    };
+};
 size_t qHash(VisitAttachmentKind kind, size_t seed = 0) noexcept;
 
 // One file attached to a visit. The file itself lies sealed in the file store at storagePath,

@@ -12,44 +12,6 @@ size_t qHash(const VisitRevision &revision, size_t seed)
     return qHash(revision.id, seed);
 }
 
-QString toText(ChangeType type)
-{
-    switch (type) {
-    case ChangeType::notesEdit:
-        return QStringLiteral("notesEdit");
-    case ChangeType::dateChange:
-        return QStringLiteral("dateChange");
-    case ChangeType::categoryChange:
-        return QStringLiteral("categoryChange");
-    case ChangeType::insurerChange:
-        return QStringLiteral("insurerChange");
-    case ChangeType::creation:
-        return QStringLiteral("creation");
-    case ChangeType::restoration:
-        return QStringLiteral("restoration");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<ChangeType> fromText<ChangeType>(const QString &text)
-{
-    for (const ChangeType type : allCases<ChangeType>()) {
-        if (toText(type) == text)
-            return type;
-    }
-    return std::nullopt;
-}
-
-template <>
-const QList<ChangeType> &allCases<ChangeType>()
-{
-    static const QList<ChangeType> cases{ChangeType::notesEdit,     ChangeType::dateChange,
-                                         ChangeType::categoryChange, ChangeType::insurerChange,
-                                         ChangeType::creation,      ChangeType::restoration};
-    return cases;
-}
-
 size_t qHash(ChangeType type, size_t seed) noexcept
 {
     return qHash(toText(type), seed);

@@ -40,11 +40,17 @@ struct VisitRevision {
 
 size_t qHash(const VisitRevision &revision, size_t seed = 0);
 
-QString toText(VisitRevision::ChangeType type);
 template <>
-std::optional<VisitRevision::ChangeType> fromText<VisitRevision::ChangeType>(const QString &text);
-template <>
-const QList<VisitRevision::ChangeType> &allCases<VisitRevision::ChangeType>();
+struct StoredCases<VisitRevision::ChangeType> {
+    static constexpr StoredCase<VisitRevision::ChangeType> cases[] = {
+        {VisitRevision::ChangeType::notesEdit, u"notesEdit"},
+        {VisitRevision::ChangeType::dateChange, u"dateChange"},
+        {VisitRevision::ChangeType::categoryChange, u"categoryChange"},
+        {VisitRevision::ChangeType::insurerChange, u"insurerChange"},
+        {VisitRevision::ChangeType::creation, u"creation"},
+        {VisitRevision::ChangeType::restoration, u"restoration"},
+    };
+};
 size_t qHash(VisitRevision::ChangeType type, size_t seed = 0) noexcept;
 
 // The localized title ("Notes Edited", "Date Changed", ...).

@@ -17,11 +17,14 @@ enum class VisitType {
     emergency,
 };
 
-QString toText(VisitType type);
 template <>
-std::optional<VisitType> fromText<VisitType>(const QString &text);
-template <>
-const QList<VisitType> &allCases<VisitType>();
+struct StoredCases<VisitType> {
+    static constexpr StoredCase<VisitType> cases[] = {
+        {VisitType::consultation, u"consultation"},
+        {VisitType::outpatientProcedure, u"outpatientProcedure"},
+        {VisitType::emergency, u"emergency"},
+    };
+};
 
 // The title in the current language ("Consultation", "Outpatient Procedure", "Emergency").
 QString localizedName(VisitType type);

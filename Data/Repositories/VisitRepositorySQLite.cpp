@@ -61,7 +61,7 @@ QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientId)
 
 std::optional<Insurer> insurerOf(const std::optional<QString> &text)
 {
-    return text ? caseWithText<Insurer>(*text) : std::nullopt;
+    return text ? fromText<Insurer>(*text) : std::nullopt;
 }
 
 // Whole years from birth to the visit in the calendar: a year counts once its anniversary (day
@@ -300,7 +300,7 @@ VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
     item.patientId = row.key("patientId").uuid();
     item.patientName = row.text("patientName");
     item.date = row.date("date");
-    item.visitType = caseWithText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
+    item.visitType = fromText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
     item.insurer = insurerOf(row.optionalText("insurer"));
     return item;
 }
@@ -527,12 +527,12 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
         while (query.executeStep()) {
             VisitClaimSlot &slot = claimSlots[row.key("linkedVisitId").uuid()];
             // A status this build does not know reads as needing review, as the invoice row does.
-            if (caseWithText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::needsReview)
+            if (fromText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::needsReview)
                 == InsuranceInvoiceStatus::needsReview)
                 slot.needsReview = true;
             if (const std::optional<QString> text = row.optionalText("submissionStatus")) {
                 const std::optional<InsuranceClaimSubmissionStatus> submission =
-                    caseWithText<InsuranceClaimSubmissionStatus>(*text);
+                    fromText<InsuranceClaimSubmissionStatus>(*text);
                 if (rank(submission) > rank(slot.submission))
                     slot.submission = submission;
             }

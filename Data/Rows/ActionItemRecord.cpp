@@ -37,11 +37,11 @@ ActionItem ActionItemRecord::toDomain() const
     ActionItem item;
     item.id = id.uuid();
     item.kind = ActionItemKind::insuranceInvoiceRequest;
-    item.status = caseWithText<ActionItemStatus>(status).value_or(ActionItemStatus::pending);
+    item.status = fromText<ActionItemStatus>(status).value_or(ActionItemStatus::pending);
     item.patientId = uuidOf(patientId);
     item.visitId = uuidOf(visitId);
     if (targetType)
-        item.targetType = caseWithText<TargetType>(*targetType);
+        item.targetType = fromText<TargetType>(*targetType);
     item.targetId = uuidOf(targetId);
     item.dueAt = dueAt;
     item.snoozedUntil = snoozedUntil;

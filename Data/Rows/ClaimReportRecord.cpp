@@ -24,7 +24,7 @@ ClaimReport ClaimReportRecord::toDomain() const
     report.id = id.uuid();
     report.insurer = insurer;
     report.periodStart = periodStart;
-    report.status = caseWithText<ClaimReportStatus>(status).value_or(ClaimReportStatus::sent);
+    report.status = fromText<ClaimReportStatus>(status).value_or(ClaimReportStatus::sent);
     report.claimCount = claimCount;
     report.amountClaimed = amountClaimed;
     report.amountPaid = amountPaid;

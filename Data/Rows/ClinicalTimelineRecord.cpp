@@ -105,12 +105,12 @@ ClinicalTimeline ClinicalTimelineRecord::toDomain(const Calendar &calendar) cons
     timeline.updatedAt = updatedAt;
     timeline.note = note;
     if (customMode)
-        timeline.customMode = caseWithText<CustomTimelineDetails::Mode>(*customMode);
+        timeline.customMode = fromText<CustomTimelineDetails::Mode>(*customMode);
     timeline.customMilestones = decodeMilestones(customMilestones);
     if (customRecurrenceRule)
         timeline.customRecurrenceRule = decodeRecurrenceRule(*customRecurrenceRule);
     if (reminderCategory)
-        timeline.reminderCategory = caseWithText<ReminderCategory>(*reminderCategory);
+        timeline.reminderCategory = fromText<ReminderCategory>(*reminderCategory);
     return timeline;
 }
 

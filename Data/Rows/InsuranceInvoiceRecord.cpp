@@ -28,7 +28,7 @@ std::optional<QString> codeOf(const std::optional<E> &value)
 template <typename E>
 std::optional<E> caseOf(const std::optional<QString> &text)
 {
-    return text ? caseWithText<E>(*text) : std::nullopt;
+    return text ? fromText<E>(*text) : std::nullopt;
 }
 
 std::optional<QJsonObject> parseObject(const std::optional<QString> &text)
@@ -82,7 +82,7 @@ QMap<InsuranceInvoiceFieldKey, double> InsuranceInvoiceRecord::decodeConfidence(
     for (auto it = object->begin(); it != object->end(); ++it) {
         if (!it.value().isDouble())
             return {};
-        if (const auto key = caseWithText<InsuranceInvoiceFieldKey>(it.key()))
+        if (const auto key = fromText<InsuranceInvoiceFieldKey>(it.key()))
             confidence.insert(*key, it.value().toDouble());
     }
     return confidence;
@@ -97,8 +97,8 @@ QMap<InsuranceInvoiceFieldKey, FieldProvenance> InsuranceInvoiceRecord::decodePr
     for (auto it = object->begin(); it != object->end(); ++it) {
         if (!it.value().isString())
             return {};
-        const auto key = caseWithText<InsuranceInvoiceFieldKey>(it.key());
-        const auto origin = caseWithText<FieldProvenance>(it.value().toString());
+        const auto key = fromText<InsuranceInvoiceFieldKey>(it.key());
+        const auto origin = fromText<FieldProvenance>(it.value().toString());
         if (key && origin)
             provenance.insert(*key, *origin);
     }
@@ -144,7 +144,7 @@ InsuranceInvoice InsuranceInvoiceRecord::toDomain() const
     invoice.attachedAt = attachedAt;
     // A status this build does not know (say, from a newer device) must not send the invoice back to
     // the reading queue, which would read it again over fields the doctor may have authorised.
-    invoice.status = caseWithText<InsuranceInvoiceStatus>(status).value_or(InsuranceInvoiceStatus::needsReview);
+    invoice.status = fromText<InsuranceInvoiceStatus>(status).value_or(InsuranceInvoiceStatus::needsReview);
     invoice.submissionStatus = caseOf<InsuranceClaimSubmissionStatus>(submissionStatus);
     invoice.claimReportId = uuidOf(claimReportId);
     invoice.reviewAuthorizedAt = reviewAuthorizedAt;

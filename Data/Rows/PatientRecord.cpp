@@ -67,9 +67,9 @@ Patient PatientRecord::toDomain() const
     patient.lastVisitDate = lastVisitDate;
     patient.contactIdentifier = contactIdentifier;
     if (mostRecentInsurer)
-        patient.mostRecentInsurer = caseWithText<Insurer>(*mostRecentInsurer);
+        patient.mostRecentInsurer = fromText<Insurer>(*mostRecentInsurer);
     if (mostRecentVisitType)
-        patient.mostRecentVisitType = caseWithText<VisitType>(*mostRecentVisitType);
+        patient.mostRecentVisitType = fromText<VisitType>(*mostRecentVisitType);
     patient.memberId = memberId;
     patient.birthDate = birthDate;
     patient.sex = sex;

@@ -37,7 +37,7 @@ QMap<Insurer, QString> decodeInsurerMap(const QString &text)
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
             return {};
-        if (const auto insurer = caseWithText<Insurer>(it.key()))
+        if (const auto insurer = fromText<Insurer>(it.key()))
             map.insert(*insurer, it.value().toString());
     }
     return map;
@@ -52,7 +52,7 @@ QList<Insurer> decodeInsurerList(const QString &text)
     for (const QJsonValue &entry : document->array()) {
         if (!entry.isString())
             return {};
-        if (const auto insurer = caseWithText<Insurer>(entry.toString()))
+        if (const auto insurer = fromText<Insurer>(entry.toString()))
             insurers.append(*insurer);
     }
     return insurers;
@@ -67,7 +67,7 @@ QMap<VisitType, QString> decodePrices(const QString &text)
     QMap<VisitType, QString> prices;
     const QJsonObject object = document->object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto type = caseWithText<VisitType>(it.key());
+        const auto type = fromText<VisitType>(it.key());
         if (type && it.value().isString())
             prices.insert(*type, it.value().toString());
     }

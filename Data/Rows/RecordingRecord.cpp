@@ -122,13 +122,13 @@ Recording RecordingRecord::toDomain() const
     recording.id = id.uuid();
     recording.patientId = uuidOf(patientId);
     if (targetType)
-        recording.targetType = caseWithText<TargetType>(*targetType);
+        recording.targetType = fromText<TargetType>(*targetType);
     recording.targetId = uuidOf(targetId);
     recording.deviceId = deviceId.uuid();
     recording.capturedOnPlatform = capturedOnPlatform == toText(RecordingCapturePlatform::iOS)
         ? RecordingCapturePlatform::iOS
         : RecordingCapturePlatform::macOS;
-    recording.status = caseWithText<RecordingStatus>(status).value_or(RecordingStatus::failed);
+    recording.status = fromText<RecordingStatus>(status).value_or(RecordingStatus::failed);
     recording.startedAt = startedAt;
     recording.endedAt = endedAt;
     recording.storagePath = storagePath;
@@ -137,7 +137,7 @@ Recording RecordingRecord::toDomain() const
         recording.transcriptContent = decodeTimedTranscript(*transcriptContent);
     recording.transcriptLanguage = transcriptLanguage;
     if (retentionOverride)
-        recording.retentionOverride = caseWithText<RetentionPolicy>(*retentionOverride);
+        recording.retentionOverride = fromText<RetentionPolicy>(*retentionOverride);
     recording.retryCount = retryCount;
     recording.createdAt = createdAt;
     recording.updatedAt = updatedAt;

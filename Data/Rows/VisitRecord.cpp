@@ -32,9 +32,9 @@ Visit VisitRecord::toDomain() const
     visit.patientId = patientId.uuid();
     visit.date = date;
     visit.richNotes = decodeRichNotes(notes);
-    visit.visitType = caseWithText<VisitType>(visitType).value_or(VisitType::consultation);
+    visit.visitType = fromText<VisitType>(visitType).value_or(VisitType::consultation);
     if (insurer)
-        visit.insurer = caseWithText<Insurer>(*insurer);
+        visit.insurer = fromText<Insurer>(*insurer);
     visit.createdAt = createdAt;
     visit.updatedAt = updatedAt;
     return visit;

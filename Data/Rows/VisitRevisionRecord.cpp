@@ -16,7 +16,7 @@ VisitRevisionRecord::VisitRevisionRecord(const VisitRevision &revision)
 
 std::optional<VisitRevision> VisitRevisionRecord::toDomain() const
 {
-    const std::optional<VisitRevision::ChangeType> type = caseWithText<VisitRevision::ChangeType>(changeType);
+    const std::optional<VisitRevision::ChangeType> type = fromText<VisitRevision::ChangeType>(changeType);
     if (!type)
         return std::nullopt;
     VisitRevision revision;

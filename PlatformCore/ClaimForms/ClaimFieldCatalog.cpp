@@ -153,34 +153,6 @@ QList<Choice> checkboxChoices(ClaimFieldKey key, const InsurerFormTemplate &form
 
 } // namespace
 
-QString toText(SectionKind kind)
-{
-    switch (kind) {
-    case SectionKind::policy: return QStringLiteral("policy");
-    case SectionKind::service: return QStringLiteral("service");
-    case SectionKind::hospitalization: return QStringLiteral("hospitalization");
-    case SectionKind::amounts: return QStringLiteral("amounts");
-    case SectionKind::provider: return QStringLiteral("provider");
-    }
-    return {};
-}
-
-const QList<SectionKind> &allSectionKinds()
-{
-    static const QList<SectionKind> kinds{SectionKind::policy, SectionKind::service, SectionKind::hospitalization,
-                                          SectionKind::amounts, SectionKind::provider};
-    return kinds;
-}
-
-std::optional<SectionKind> sectionKindFromText(const QString &text)
-{
-    for (const SectionKind kind : allSectionKinds()) {
-        if (toText(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
-}
-
 QString title(SectionKind kind)
 {
     switch (kind) {
@@ -403,7 +375,7 @@ QList<EditorSection> editorSections(const InsurerFormTemplate &formTemplate)
         grouped[spec.section].append({field, position, row});
     }
     QList<EditorSection> sections;
-    for (const SectionKind kind : allSectionKinds()) {
+    for (const SectionKind kind : allCases<SectionKind>()) {
         QList<Sortable> fields = grouped.value(kind);
         if (fields.isEmpty())
             continue;

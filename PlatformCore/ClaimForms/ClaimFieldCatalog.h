@@ -24,9 +24,23 @@ namespace ClaimFieldCatalog {
 enum class InputKind { text, multiline, amount, date, toggle, picker };
 enum class SectionKind { policy, service, hospitalization, amounts, provider };
 
-QString toText(SectionKind kind);
-std::optional<SectionKind> sectionKindFromText(const QString &text);
-const QList<SectionKind> &allSectionKinds();
+} // namespace ClaimFieldCatalog
+
+template <>
+struct StoredCases<ClaimFieldCatalog::SectionKind> {
+    using SectionKind = ClaimFieldCatalog::SectionKind;
+    static constexpr StoredCase<SectionKind> cases[] = {
+        {SectionKind::policy, u"policy"},
+        {SectionKind::service, u"service"},
+        {SectionKind::hospitalization, u"hospitalization"},
+        {SectionKind::amounts, u"amounts"},
+        {SectionKind::provider, u"provider"},
+    };
+};
+
+namespace ClaimFieldCatalog {
+
+using mivra::toText;
 // The translated section title.
 QString title(SectionKind kind);
 

@@ -15,53 +15,6 @@ namespace mivra {
 
 using BoxType = InsurerFormTemplate::FieldBox::BoxType;
 
-QString toText(ClaimDocumentKind kind)
-{
-    return kind == ClaimDocumentKind::perClaim ? QStringLiteral("perClaim") : QStringLiteral("batchCover");
-}
-
-template <>
-const QList<ClaimDocumentKind> &allCases<ClaimDocumentKind>()
-{
-    static const QList<ClaimDocumentKind> cases{ClaimDocumentKind::perClaim, ClaimDocumentKind::batchCover};
-    return cases;
-}
-
-template <>
-std::optional<ClaimDocumentKind> fromText<ClaimDocumentKind>(const QString &text)
-{
-    return caseWithText<ClaimDocumentKind>(text);
-}
-
-QString toText(BoxType type)
-{
-    switch (type) {
-    case BoxType::text: return QStringLiteral("text");
-    case BoxType::checkbox: return QStringLiteral("checkbox");
-    case BoxType::combDigits: return QStringLiteral("combDigits");
-    case BoxType::tableCell: return QStringLiteral("tableCell");
-    case BoxType::signature: return QStringLiteral("signature");
-    case BoxType::stamp: return QStringLiteral("stamp");
-    case BoxType::signatureRegion: return QStringLiteral("signatureRegion");
-    }
-    return {};
-}
-
-template <>
-const QList<BoxType> &allCases<BoxType>()
-{
-    static const QList<BoxType> cases{BoxType::text,      BoxType::checkbox, BoxType::combDigits,
-                                      BoxType::tableCell, BoxType::signature, BoxType::stamp,
-                                      BoxType::signatureRegion};
-    return cases;
-}
-
-template <>
-std::optional<BoxType> fromText<BoxType>(const QString &text)
-{
-    return caseWithText<BoxType>(text);
-}
-
 namespace {
 
 // Strict readers of one JSON member: absent (or null, for optional keys) and wrongly typed values

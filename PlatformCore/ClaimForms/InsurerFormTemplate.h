@@ -18,11 +18,13 @@ namespace mivra {
 // Which of an insurer's documents a template draws. Stored as the case name.
 enum class ClaimDocumentKind { perClaim, batchCover };
 
-QString toText(ClaimDocumentKind kind);
 template <>
-std::optional<ClaimDocumentKind> fromText<ClaimDocumentKind>(const QString &text);
-template <>
-const QList<ClaimDocumentKind> &allCases<ClaimDocumentKind>();
+struct StoredCases<ClaimDocumentKind> {
+    static constexpr StoredCase<ClaimDocumentKind> cases[] = {
+        {ClaimDocumentKind::perClaim, u"perClaim"},
+        {ClaimDocumentKind::batchCover, u"batchCover"},
+    };
+};
 
 // One insurer form: the background picture, the page size in points and where each claim field
 // goes. Boxes are fractions of the page measured from its top-left corner, y downwards, and are
@@ -79,11 +81,18 @@ struct InsurerFormTemplate
     friend bool operator==(const InsurerFormTemplate &, const InsurerFormTemplate &) = default;
 };
 
-QString toText(InsurerFormTemplate::FieldBox::BoxType type);
 template <>
-std::optional<InsurerFormTemplate::FieldBox::BoxType> fromText<InsurerFormTemplate::FieldBox::BoxType>(
-    const QString &text);
-template <>
-const QList<InsurerFormTemplate::FieldBox::BoxType> &allCases<InsurerFormTemplate::FieldBox::BoxType>();
+struct StoredCases<InsurerFormTemplate::FieldBox::BoxType> {
+    using BoxType = InsurerFormTemplate::FieldBox::BoxType;
+    static constexpr StoredCase<BoxType> cases[] = {
+        {BoxType::text, u"text"},
+        {BoxType::checkbox, u"checkbox"},
+        {BoxType::combDigits, u"combDigits"},
+        {BoxType::tableCell, u"tableCell"},
+        {BoxType::signature, u"signature"},
+        {BoxType::stamp, u"stamp"},
+        {BoxType::signatureRegion, u"signatureRegion"},
+    };
+};
 
 } // namespace mivra

@@ -15,32 +15,6 @@
 
 namespace mivra {
 
-QString toText(StampStyle style)
-{
-    switch (style) {
-    case StampStyle::bordered: return QStringLiteral("bordered");
-    case StampStyle::rounded: return QStringLiteral("rounded");
-    case StampStyle::double_: return QStringLiteral("double");
-    case StampStyle::plain: return QStringLiteral("plain");
-    }
-    return {};
-}
-
-const QList<StampStyle> &allStampStyles()
-{
-    static const QList<StampStyle> styles{StampStyle::bordered, StampStyle::rounded, StampStyle::double_, StampStyle::plain};
-    return styles;
-}
-
-std::optional<StampStyle> stampStyleFromText(const QString &text)
-{
-    for (const StampStyle style : allStampStyles()) {
-        if (toText(style) == text)
-            return style;
-    }
-    return std::nullopt;
-}
-
 QString title(StampStyle style)
 {
     switch (style) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Domain/EnumText.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -12,9 +14,15 @@ namespace mivra {
 // The frame of a generated stamp, in the order the style picker lists them; stored as its case name.
 enum class StampStyle { bordered, rounded, double_, plain };
 
-QString toText(StampStyle style);
-std::optional<StampStyle> stampStyleFromText(const QString &text);
-const QList<StampStyle> &allStampStyles();
+template <>
+struct StoredCases<StampStyle> {
+    static constexpr StoredCase<StampStyle> cases[] = {
+        {StampStyle::bordered, u"bordered"},
+        {StampStyle::rounded, u"rounded"},
+        {StampStyle::double_, u"double"},
+        {StampStyle::plain, u"plain"},
+    };
+};
 // "Squared", "Round seal", "Double", "Plain", translated.
 QString title(StampStyle style);
 

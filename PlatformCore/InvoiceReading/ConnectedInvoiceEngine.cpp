@@ -4,30 +4,6 @@
 
 namespace mivra {
 
-QString toText(ConnectedInvoiceEngine engine)
-{
-    switch (engine) {
-    case ConnectedInvoiceEngine::codex:
-        return QStringLiteral("codex");
-    case ConnectedInvoiceEngine::claude:
-        return QStringLiteral("claude");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<ConnectedInvoiceEngine> fromText<ConnectedInvoiceEngine>(const QString &text)
-{
-    return caseWithText<ConnectedInvoiceEngine>(text);
-}
-
-template <>
-const QList<ConnectedInvoiceEngine> &allCases<ConnectedInvoiceEngine>()
-{
-    static const QList<ConnectedInvoiceEngine> cases{ConnectedInvoiceEngine::codex, ConnectedInvoiceEngine::claude};
-    return cases;
-}
-
 size_t qHash(ConnectedInvoiceEngine engine, size_t seed) noexcept
 {
     return ::qHash(static_cast<int>(engine), seed);

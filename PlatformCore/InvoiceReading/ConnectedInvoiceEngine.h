@@ -16,11 +16,13 @@ namespace mivra {
 // text of a case is at once the tool's command name and the suffix of its settings keys.
 enum class ConnectedInvoiceEngine { codex, claude };
 
-QString toText(ConnectedInvoiceEngine engine);
 template <>
-std::optional<ConnectedInvoiceEngine> fromText<ConnectedInvoiceEngine>(const QString &text);
-template <>
-const QList<ConnectedInvoiceEngine> &allCases<ConnectedInvoiceEngine>();
+struct StoredCases<ConnectedInvoiceEngine> {
+    static constexpr StoredCase<ConnectedInvoiceEngine> cases[] = {
+        {ConnectedInvoiceEngine::codex, u"codex"},
+        {ConnectedInvoiceEngine::claude, u"claude"},
+    };
+};
 size_t qHash(ConnectedInvoiceEngine engine, size_t seed = 0) noexcept;
 
 // What a status check found out about one engine's tool.

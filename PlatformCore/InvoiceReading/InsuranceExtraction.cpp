@@ -80,58 +80,6 @@ QString InsuranceExtractionError::errorDescription() const
     Q_UNREACHABLE();
 }
 
-QString toText(InsuranceExtractionError::Case errorCase)
-{
-    using Case = InsuranceExtractionError::Case;
-    switch (errorCase) {
-    case Case::imageUnreadable:
-        return QStringLiteral("imageUnreadable");
-    case Case::engineNotInstalled:
-        return QStringLiteral("engineNotInstalled");
-    case Case::notSignedIn:
-        return QStringLiteral("notSignedIn");
-    case Case::loginExpired:
-        return QStringLiteral("loginExpired");
-    case Case::rateLimited:
-        return QStringLiteral("rateLimited");
-    case Case::subscriptionLapsed:
-        return QStringLiteral("subscriptionLapsed");
-    case Case::offline:
-        return QStringLiteral("offline");
-    case Case::invalidVendorResponse:
-        return QStringLiteral("invalidVendorResponse");
-    case Case::sourceMismatch:
-        return QStringLiteral("sourceMismatch");
-    case Case::suspiciousAmount:
-        return QStringLiteral("suspiciousAmount");
-    case Case::duplicateFingerprint:
-        return QStringLiteral("duplicateFingerprint");
-    case Case::connectionNotReady:
-        return QStringLiteral("connectionNotReady");
-    case Case::notAvailableOnThisDevice:
-        return QStringLiteral("notAvailableOnThisDevice");
-    }
-    Q_UNREACHABLE();
-}
-
-template <>
-std::optional<InsuranceExtractionError::Case> fromText<InsuranceExtractionError::Case>(const QString &text)
-{
-    return caseWithText<InsuranceExtractionError::Case>(text);
-}
-
-template <>
-const QList<InsuranceExtractionError::Case> &allCases<InsuranceExtractionError::Case>()
-{
-    using Case = InsuranceExtractionError::Case;
-    static const QList<Case> cases{
-        Case::imageUnreadable,   Case::engineNotInstalled,    Case::notSignedIn,        Case::loginExpired,
-        Case::rateLimited,       Case::subscriptionLapsed,    Case::offline,            Case::invalidVendorResponse,
-        Case::sourceMismatch,    Case::suspiciousAmount,      Case::duplicateFingerprint, Case::connectionNotReady,
-        Case::notAvailableOnThisDevice};
-    return cases;
-}
-
 InsuranceExtractionResult PendingOnlyInvoiceExtraction::extract(const QString &, const CLIRunCancellation &)
 {
     throw InsuranceExtractionError(InsuranceExtractionError::Case::notAvailableOnThisDevice);

@@ -67,11 +67,24 @@ private:
     Case m_case;
 };
 
-QString toText(InsuranceExtractionError::Case errorCase);
 template <>
-std::optional<InsuranceExtractionError::Case> fromText<InsuranceExtractionError::Case>(const QString &text);
-template <>
-const QList<InsuranceExtractionError::Case> &allCases<InsuranceExtractionError::Case>();
+struct StoredCases<InsuranceExtractionError::Case> {
+    static constexpr StoredCase<InsuranceExtractionError::Case> cases[] = {
+        {InsuranceExtractionError::Case::imageUnreadable, u"imageUnreadable"},
+        {InsuranceExtractionError::Case::engineNotInstalled, u"engineNotInstalled"},
+        {InsuranceExtractionError::Case::notSignedIn, u"notSignedIn"},
+        {InsuranceExtractionError::Case::loginExpired, u"loginExpired"},
+        {InsuranceExtractionError::Case::rateLimited, u"rateLimited"},
+        {InsuranceExtractionError::Case::subscriptionLapsed, u"subscriptionLapsed"},
+        {InsuranceExtractionError::Case::offline, u"offline"},
+        {InsuranceExtractionError::Case::invalidVendorResponse, u"invalidVendorResponse"},
+        {InsuranceExtractionError::Case::sourceMismatch, u"sourceMismatch"},
+        {InsuranceExtractionError::Case::suspiciousAmount, u"suspiciousAmount"},
+        {InsuranceExtractionError::Case::duplicateFingerprint, u"duplicateFingerprint"},
+        {InsuranceExtractionError::Case::connectionNotReady, u"connectionNotReady"},
+        {InsuranceExtractionError::Case::notAvailableOnThisDevice, u"notAvailableOnThisDevice"},
+    };
+};
 
 // An invoice reader. Blocks the calling thread while it reads: call it off the GUI thread.
 class InsuranceInvoiceExtracting

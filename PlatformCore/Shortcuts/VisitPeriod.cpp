@@ -4,37 +4,6 @@
 
 namespace mivra {
 
-QString toText(VisitPeriod period)
-{
-    switch (period) {
-    case VisitPeriod::today: return QStringLiteral("today");
-    case VisitPeriod::yesterday: return QStringLiteral("yesterday");
-    case VisitPeriod::thisWeek: return QStringLiteral("thisWeek");
-    case VisitPeriod::lastWeek: return QStringLiteral("lastWeek");
-    case VisitPeriod::weeksBefore: return QStringLiteral("weeksBefore");
-    case VisitPeriod::specificDay: return QStringLiteral("specificDay");
-    }
-    return {};
-}
-
-template <>
-std::optional<VisitPeriod> fromText<VisitPeriod>(const QString &text)
-{
-    for (const VisitPeriod period : allCases<VisitPeriod>()) {
-        if (toText(period) == text)
-            return period;
-    }
-    return std::nullopt;
-}
-
-template <>
-const QList<VisitPeriod> &allCases<VisitPeriod>()
-{
-    static const QList<VisitPeriod> cases = {VisitPeriod::today,    VisitPeriod::yesterday,   VisitPeriod::thisWeek,
-                                             VisitPeriod::lastWeek, VisitPeriod::weeksBefore, VisitPeriod::specificDay};
-    return cases;
-}
-
 QString displayText(VisitPeriod period)
 {
     switch (period) {

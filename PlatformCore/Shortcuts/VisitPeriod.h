@@ -12,11 +12,17 @@ namespace mivra {
 // The day or week the visits shortcut answers for. Exchanged by its case name.
 enum class VisitPeriod { today, yesterday, thisWeek, lastWeek, weeksBefore, specificDay };
 
-QString toText(VisitPeriod period);
 template <>
-std::optional<VisitPeriod> fromText<VisitPeriod>(const QString &text);
-template <>
-const QList<VisitPeriod> &allCases<VisitPeriod>();
+struct StoredCases<VisitPeriod> {
+    static constexpr StoredCase<VisitPeriod> cases[] = {
+        {VisitPeriod::today, u"today"},
+        {VisitPeriod::yesterday, u"yesterday"},
+        {VisitPeriod::thisWeek, u"thisWeek"},
+        {VisitPeriod::lastWeek, u"lastWeek"},
+        {VisitPeriod::weeksBefore, u"weeksBefore"},
+        {VisitPeriod::specificDay, u"specificDay"},
+    };
+};
 
 // "Today", "Last week", ... in the current language.
 QString displayText(VisitPeriod period);

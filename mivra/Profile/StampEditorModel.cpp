@@ -82,7 +82,7 @@ QString StampEditorModel::dateText() const
 QStringList StampEditorModel::styleTitles() const
 {
     QStringList titles;
-    for (StampStyle style : allStampStyles())
+    for (StampStyle style : allCases<StampStyle>())
         titles.append(title(style));
     return titles;
 }
@@ -97,7 +97,7 @@ QStringList StampEditorModel::dateSamples() const
 
 void StampEditorModel::setStyleIndex(int index)
 {
-    if (index >= 0 && index < allStampStyles().size())
+    if (index >= 0 && index < allCases<StampStyle>().size())
         change(m_styleIndex, index);
 }
 
@@ -146,7 +146,7 @@ void StampEditorModel::regenerate()
 {
     const StampRenderer::Lines lines{m_stampTitle, m_stampSpecialty, licenseLine(), m_includeDate, dateText()};
     const std::optional<QByteArray> png =
-        StampRenderer::render(lines, m_inkColor, allStampStyles().value(m_styleIndex, StampStyle::rounded));
+        StampRenderer::render(lines, m_inkColor, allCases<StampStyle>().value(m_styleIndex, StampStyle::rounded));
     if (!png)
         return; // the previous stamp stays
     m_stamp = *png;

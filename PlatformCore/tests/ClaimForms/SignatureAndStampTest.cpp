@@ -132,7 +132,7 @@ TEST(StampRenderer, StacksTheLinesAroundTheMiddle)
 TEST(StampRenderer, DrawsEveryStyleInTheInkOnTransparency)
 {
     const QColor ink(20, 40, 140);
-    for (const StampStyle style : allStampStyles()) {
+    for (const StampStyle style : allCases<StampStyle>()) {
         const std::optional<QByteArray> png = StampRenderer::render(
             {QStringLiteral("Dra. Ana Gómez"), QStringLiteral("Ginecología"), QStringLiteral("Exq. 4512"), true,
              QStringLiteral("13/12/2026")},
@@ -147,12 +147,12 @@ TEST(StampRenderer, DrawsEveryStyleInTheInkOnTransparency)
         }
     }
     QStringList titles;
-    for (const StampStyle style : allStampStyles())
+    for (const StampStyle style : allCases<StampStyle>())
         titles << title(style);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Squared"), QStringLiteral("Round seal"), QStringLiteral("Double"),
                                    QStringLiteral("Plain")}));
-    EXPECT_EQ(stampStyleFromText(QStringLiteral("double")), StampStyle::double_);
-    EXPECT_EQ(stampStyleFromText(QStringLiteral("Double")), std::nullopt);
+    EXPECT_EQ(fromText<StampStyle>(QStringLiteral("double")), StampStyle::double_);
+    EXPECT_EQ(fromText<StampStyle>(QStringLiteral("Double")), std::nullopt);
 }
 
 } // namespace
