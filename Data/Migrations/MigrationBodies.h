@@ -101,4 +101,7 @@ void migration20260901RepairVisitAttachmentPatientIds(SQLite::Database &db);
 void migration20260905ReconcileRestoredPatientIdentities(SQLite::Database &db);
 void migration20260905MergeRestoredActivePatientIdentities(SQLite::Database &db);
 
+// The patient row's visit summary kept by the database.
+void migration20261213PatientVisitSummaryFollowsVisits(SQLite::Database &db);
+
 } // namespace mivra::migrations

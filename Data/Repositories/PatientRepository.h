@@ -19,7 +19,9 @@ namespace mivra {
 
 // Every access to the stored patients. Patient values come back with their visit summary
 // (count, last visit, most recent type and insurer) computed from the visits as they are now,
-// except fetchAllTolerant(), which returns the summary stored in the patient's row.
+// except fetchAllTolerant(), which returns the summary stored in the patient's row. The database
+// keeps that stored summary in step with the visits through every write (a summary that a saved
+// patient value carries is replaced by it); the list rows read it.
 // Calls may block and may come from any thread; they throw the database's errors unchanged.
 class PatientRepository
 {

@@ -22,32 +22,9 @@ namespace {
 using namespace Sql;
 using namespace DatabaseRecord;
 
-const std::string listStatement = "SELECT\n"
-                                  "    patientRecord.id,\n"
-                                  "    patientRecord.name,\n"
-                                  "    patientRecord.mobile,\n"
-                                  "    (\n"
-                                  "        SELECT visitRecord.date\n"
-                                  "        FROM visitRecord\n"
-                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
-                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
-                                  "        LIMIT 1\n"
-                                  "    ) AS lastVisitDate,\n"
-                                  "    (\n"
-                                  "        SELECT visitRecord.visitType\n"
-                                  "        FROM visitRecord\n"
-                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
-                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
-                                  "        LIMIT 1\n"
-                                  "    ) AS mostRecentVisitType,\n"
-                                  "    (\n"
-                                  "        SELECT visitRecord.insurer\n"
-                                  "        FROM visitRecord\n"
-                                  "        WHERE visitRecord.patientId = patientRecord.id\n"
-                                  "            AND visitRecord.insurer IS NOT NULL\n"
-                                  "        ORDER BY visitRecord.date DESC, visitRecord.id DESC\n"
-                                  "        LIMIT 1\n"
-                                  "    ) AS mostRecentInsurer\n";
+// The list rows read the visit summary that the database keeps in each patient row.
+const std::string listStatement = "SELECT id, name, mobile, lastVisitDate, mostRecentVisitType, mostRecentInsurer "
+                                  "FROM patientRecord";
 
 
 template <typename E>
@@ -89,13 +66,13 @@ QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, c
 QList<PatientListItem> fetchListItemsMatching(SQLite::Database &db, const QString &text)
 {
     if (text.isEmpty())
-        return fetchList(db, listStatement + "FROM patientRecord", {});
+        return fetchList(db, listStatement, {});
     // The text is matched as it stands: "%", "_" and the escape character are not wildcards.
     QString literal = text;
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return fetchList(db, listStatement + "FROM patientRecord WHERE patientRecord.name LIKE ? ESCAPE '\\'",
+    return fetchList(db, listStatement + " WHERE name LIKE ? ESCAPE '\\'",
                      {QString(QStringLiteral("%") + literal + QStringLiteral("%"))});
 }
 

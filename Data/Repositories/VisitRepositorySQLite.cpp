@@ -6,7 +6,6 @@
 #include "Database/Sql.h"
 #include "Domain/Uuid.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
-#include "Rows/PatientRecord.h"
 #include "Rows/VisitRecord.h"
 
 #include <QMetaObject>
@@ -84,10 +83,51 @@ std::optional<qint64> ageAt(const QDateTime &birth, const QDateTime &visit, cons
     return years;
 }
 
-std::optional<QString> datesText(const std::optional<QDateTime> &moment)
+// The database keeps each patient row's visit summary in step with the visits. A visit write
+// that changes a patient's summary also stamps that patient's updatedAt; this watch tells which.
+class SummaryWatch
 {
-    return moment ? std::optional<QString>(DatabaseDate::toText(*moment)) : std::nullopt;
-}
+public:
+    SummaryWatch(SQLite::Database &db, const QList<QUuid> &patients)
+        : m_db(db)
+    {
+        for (const QUuid &patient : patients) {
+            const std::string key = Uuid::toDatabaseText(patient).toStdString();
+            if (std::none_of(m_before.begin(), m_before.end(), [&](const auto &entry) { return entry.first == key; }))
+                m_before.emplace_back(key, summary(key));
+        }
+    }
+
+    // After the write: stamps the rows whose summary it changed.
+    void stampChanged(const QDateTime &moment) const
+    {
+        for (const auto &[key, before] : m_before) {
+            const std::optional<std::string> after = summary(key);
+            if (after && after != before) {
+                SQLite::Statement stamp(m_db, "UPDATE patientRecord SET updatedAt = ? WHERE id = ?");
+                stamp.bind(1, DatabaseDate::toText(moment).toStdString());
+                stamp.bind(2, key);
+                stamp.exec();
+            }
+        }
+    }
+
+private:
+    // The four summary columns as one exact text; none without a row.
+    std::optional<std::string> summary(const std::string &key) const
+    {
+        SQLite::Statement query(m_db, "SELECT quote(visitCount) || ',' || quote(lastVisitDate) || ',' || "
+                                      "quote(mostRecentVisitType) || ',' || quote(mostRecentInsurer) "
+                                      "FROM patientRecord WHERE id = ?");
+        query.bind(1, key);
+        if (!query.executeStep())
+            return std::nullopt;
+        return query.getColumn(0).getString();
+    }
+
+    SQLite::Database &m_db;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_before;
+};
 
 
 } // namespace
@@ -157,10 +197,10 @@ void VisitRepositorySQLite::saveIn(SQLite::Database &db, const Visit &visit, boo
                 previousPatient = key->uuid();
         }
     }
+    const SummaryWatch watch(db, previousPatient ? QList<QUuid>{visit.patientId, *previousPatient}
+                                                 : QList<QUuid>{visit.patientId});
     DatabaseRecord::save(db, record);
-    refreshPatientVisitSummary(visit.patientId, db, moment);
-    if (previousPatient && *previousPatient != visit.patientId)
-        refreshPatientVisitSummary(*previousPatient, db, moment);
+    watch.stampChanged(moment);
 }
 
 void VisitRepositorySQLite::deleteVisit(const QUuid &id)
@@ -170,8 +210,9 @@ void VisitRepositorySQLite::deleteVisit(const QUuid &id)
         const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
         if (!row)
             return;
+        const SummaryWatch watch(db, {row->patientId.uuid()});
         DatabaseRecord::deleteById(db, VisitRecord::databaseTableName, row->id);
-        refreshPatientVisitSummary(row->patientId.uuid(), db, moment);
+        watch.stampChanged(moment);
     });
 }
 
@@ -180,6 +221,7 @@ void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
     const QDateTime moment = now();
     m_db->write([&](SQLite::Database &db) {
         const std::optional<VisitRecord> row = DatabaseRecord::fetchOne<VisitRecord>(db, DatabaseUUIDKey(id));
+        const SummaryWatch watch(db, row ? QList<QUuid>{row->patientId.uuid()} : QList<QUuid>{});
         VisitRevisionRepositorySQLite::deleteByVisitIdIn(db, id);
         const std::string key = Uuid::toDatabaseText(id).toStdString();
         for (const char *sql : {"DELETE FROM visit_attachments WHERE visitId = ?",
@@ -190,53 +232,8 @@ void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
             statement.bind(1, key);
             statement.exec();
         }
-        if (row)
-            refreshPatientVisitSummary(row->patientId.uuid(), db, moment);
+        watch.stampChanged(moment);
     });
-}
-
-void VisitRepositorySQLite::refreshPatientVisitSummary(const QUuid &patientId, SQLite::Database &db,
-                                                       const QDateTime &now)
-{
-    const std::string key = Uuid::toDatabaseText(patientId).toStdString();
-    qint64 count = 0;
-    {
-        SQLite::Statement query(db, "SELECT COUNT(*) FROM visitRecord WHERE patientId = ?");
-        query.bind(1, key);
-        query.executeStep();
-        count = query.getColumn(0).getInt64();
-    }
-    std::optional<QDateTime> lastVisitDate;
-    std::optional<QString> mostRecentVisitType;
-    {
-        SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? ORDER BY date DESC LIMIT 1");
-        query.bind(1, key);
-        if (query.executeStep()) {
-            const VisitRecord latest = VisitRecord::fromRow(DatabaseRow(query));
-            lastVisitDate = latest.date;
-            mostRecentVisitType = latest.visitType;
-        }
-    }
-    std::optional<QString> mostRecentInsurer;
-    {
-        SQLite::Statement query(db, "SELECT * FROM visitRecord WHERE patientId = ? AND insurer IS NOT NULL "
-                                    "ORDER BY date DESC LIMIT 1");
-        query.bind(1, key);
-        if (query.executeStep())
-            mostRecentInsurer = VisitRecord::fromRow(DatabaseRow(query)).insurer;
-    }
-    std::optional<PatientRecord> patient = DatabaseRecord::fetchOne<PatientRecord>(db, DatabaseUUIDKey(patientId));
-    if (!patient)
-        return;
-    if (patient->visitCount == count && datesText(patient->lastVisitDate) == datesText(lastVisitDate)
-        && patient->mostRecentInsurer == mostRecentInsurer && patient->mostRecentVisitType == mostRecentVisitType)
-        return;
-    patient->visitCount = count;
-    patient->lastVisitDate = lastVisitDate;
-    patient->mostRecentInsurer = mostRecentInsurer;
-    patient->mostRecentVisitType = mostRecentVisitType;
-    patient->updatedAt = now;
-    DatabaseRecord::update(db, *patient);
 }
 
 QList<Visit> VisitRepositorySQLite::fetchAll() const

@@ -68,10 +68,6 @@ public:
     // cannot compute is left out.
     static QList<DayRange> dayRanges(const QList<QDateTime> &dates, const Calendar &calendar);
 
-    // Recomputes the patient's visit count, last visit date, most recent type and insurer inside
-    // the caller's write; writes (and stamps updatedAt) only when one of them changed.
-    static void refreshPatientVisitSummary(const QUuid &patientId, SQLite::Database &db, const QDateTime &now);
-
 private:
     // Saves on the connection of a running write, updatedAt stamped `moment` when touching.
     static void saveIn(SQLite::Database &db, const Visit &visit, bool touchingUpdatedAt, const QDateTime &moment);

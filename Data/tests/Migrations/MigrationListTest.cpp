@@ -107,6 +107,7 @@ const char *const pinnedIdentifiers[] = {
     "2026-09-01-RepairVisitAttachmentPatientIds",
     "2026-09-05-ReconcileRestoredPatientIdentities",
     "2026-09-05-MergeRestoredActivePatientIdentities",
+    "2026-12-13-PatientVisitSummaryFollowsVisits",
 };
 
 } // namespace
@@ -133,7 +134,7 @@ TEST(MigrationListTest, FreshDatabaseReachesTheFinalSchema)
 
     const DatabaseMigrator migrator(migrationList());
     EXPECT_TRUE(migrator.hasCompletedMigrations(*db));
-    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 79);
+    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 80);
 
     const QString expectedSql = fixture(QStringLiteral("final-schema.sql"));
     ASSERT_FALSE(expectedSql.isEmpty());
@@ -184,5 +185,5 @@ TEST(MigrationListTest, IdentifierOfANewerBuildIsIgnoredAndKept)
     migrateThrough(*db, QStringLiteral("2026-08-10-PatientInsuranceDefaults"));
     exec(*db, QStringLiteral("INSERT INTO schema_migrations (identifier) VALUES ('2099-01-01-FromANewerBuild')"));
     EXPECT_NO_THROW(migrateAll(*db));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 80);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 81);
 }

@@ -98,3 +98,57 @@ TEST(RepairMigrationsTest, RestoredDuplicatesAreMergedAndTheRepairIsLogged)
               QStringList{QStringLiteral("Patient repair merged 1 active aliases, removed 1 duplicate visits, moved 1 distinct "
                                          "visits, removed 0 empty aliases, and reassigned 0 recordings")});
 }
+
+TEST(RepairMigrationsTest, PatientVisitSummaryIsFilledAndThenFollowsEveryWrite)
+{
+    auto db = openMemoryDatabase();
+    migrateBefore(*db, QStringLiteral("2026-12-13-PatientVisitSummaryFollowsVisits"));
+    // A stale copy from before: the newest visit names no insurer; two share the newest date.
+    exec(*db, QStringLiteral(
+        "INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount, mostRecentInsurer) VALUES "
+        "('p', 'Ana', 0, 'stamp', 9, 'arsFuturo'), ('q', 'Beto', 0, 'stamp', 0, NULL);"
+        "INSERT INTO visitRecord (id, patientId, date, notes, createdAt, updatedAt, visitType, insurer) VALUES "
+        "('v1', 'p', '2026-01-10 10:00:00.000', '', 0, 0, 'consultation', 'humano'),"
+        "('v2', 'p', '2026-01-20 10:00:00.000', '', 0, 0, 'outpatientProcedure', NULL),"
+        "('v3', 'p', '2026-01-20 10:00:00.000', '', 0, 0, 'emergency', NULL)"));
+    const auto summary = [&](const char *patient) {
+        return scalar(*db, QStringLiteral("SELECT visitCount || '|' || ifnull(lastVisitDate, '-') || '|' || "
+                                          "ifnull(mostRecentVisitType, '-') || '|' || ifnull(mostRecentInsurer, '-') "
+                                          "FROM patientRecord WHERE id = '%1'").arg(QLatin1String(patient)))
+            .toString();
+    };
+
+    migrateAll(*db);
+    EXPECT_EQ(summary("p"), QStringLiteral("3|2026-01-20 10:00:00.000|emergency|humano"));
+    EXPECT_EQ(summary("q"), QStringLiteral("0|-|-|-"));
+
+    struct Write {
+        const char *sql;
+        const char *p;
+        const char *q;
+    };
+    const Write writes[] = {
+        {"UPDATE visitRecord SET insurer = 'senasa' WHERE id = 'v2'", "3|2026-01-20 10:00:00.000|emergency|senasa", "0|-|-|-"},
+        {"UPDATE visitRecord SET patientId = 'q' WHERE id = 'v3'", "2|2026-01-20 10:00:00.000|outpatientProcedure|senasa",
+         "1|2026-01-20 10:00:00.000|emergency|-"},
+        {"DELETE FROM visitRecord WHERE id = 'v2'", "1|2026-01-10 10:00:00.000|consultation|humano",
+         "1|2026-01-20 10:00:00.000|emergency|-"},
+        // A patient write that carries its own copy gets the one of its visits.
+        {"UPDATE patientRecord SET visitCount = 5, mostRecentInsurer = 'senasa', name = 'Ana P.' WHERE id = 'p'",
+         "1|2026-01-10 10:00:00.000|consultation|humano", "1|2026-01-20 10:00:00.000|emergency|-"},
+        {"INSERT INTO visitRecord (id, patientId, date, notes, createdAt, updatedAt, visitType, insurer) VALUES "
+         "('v4', 'q', '2026-02-01 10:00:00.000', '', 0, 0, 'consultation', 'mapfreSalud')",
+         "1|2026-01-10 10:00:00.000|consultation|humano", "2|2026-02-01 10:00:00.000|consultation|mapfreSalud"},
+    };
+    for (const Write &write : writes) {
+        exec(*db, QString::fromUtf8(write.sql));
+        EXPECT_EQ(summary("p"), QLatin1String(write.p)) << write.sql;
+        EXPECT_EQ(summary("q"), QLatin1String(write.q)) << write.sql;
+    }
+    // The database never stamps the patient's update time: the repositories decide that.
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT group_concat(updatedAt) FROM patientRecord")).toString(),
+              QStringLiteral("stamp,stamp"));
+    exec(*db, QStringLiteral("INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount, lastVisitDate) "
+                             "VALUES ('r', 'Carla', 0, 0, 4, '2026-03-01 10:00:00.000')"));
+    EXPECT_EQ(summary("r"), QStringLiteral("0|-|-|-"));
+}

@@ -39,7 +39,7 @@ protected:
     qint64 rows(const char *table) { return integer(std::string("SELECT COUNT(*) FROM ") + table); }
 };
 
-TEST_F(PatientBatchWriterTest, APatientWithoutRecordsIsOneRowAndKeepsItsOwnSummary)
+TEST_F(PatientBatchWriterTest, APatientWithoutRecordsIsOneRowAndTheSummaryIsThatOfItsVisits)
 {
     PatientImportBatch batch;
     batch.patient = makePatient(QStringLiteral("Ana"), at(2, 8, 0, 500));
@@ -59,10 +59,12 @@ TEST_F(PatientBatchWriterTest, APatientWithoutRecordsIsOneRowAndKeepsItsOwnSumma
     for (const Patient &patient : stored.items) {
         if (patient.id == batch.patient.id) {
             EXPECT_EQ(patient.updatedAt, at(2, 8, 0, 500));
-            EXPECT_EQ(patient.visitCount, 7);
-            EXPECT_EQ(patient.mostRecentInsurer, Insurer::senasa);
+            EXPECT_EQ(patient.visitCount, 0);
+            EXPECT_EQ(patient.mostRecentInsurer, std::nullopt);
         } else {
-            EXPECT_EQ(patient.visitCount, 5);
+            EXPECT_EQ(patient.visitCount, 1);
+            EXPECT_EQ(patient.lastVisitDate, at(4));
+            EXPECT_EQ(patient.updatedAt, at(3));
         }
     }
 }

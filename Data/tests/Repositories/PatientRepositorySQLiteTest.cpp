@@ -79,7 +79,7 @@ TEST_F(PatientRepositoryTest, SaveInsertsThenUpdatesOneRowAndKeepsOrStampsUpdate
     EXPECT_FALSE(repository->fetch(QUuid::createUuid()));
 }
 
-TEST_F(PatientRepositoryTest, SummaryComesFromTheVisitsExceptInTheTolerantFetch)
+TEST_F(PatientRepositoryTest, StoredSummaryFollowsTheVisitsWhateverASavedValueCarries)
 {
     Patient patient = makePatient(QStringLiteral("Beatriz"), at(1));
     patient.visitCount = 5;
@@ -88,17 +88,31 @@ TEST_F(PatientRepositoryTest, SummaryComesFromTheVisitsExceptInTheTolerantFetch)
     patient.mostRecentVisitType = VisitType::emergency;
     repository->save(patient, false);
 
-    const QList<Patient> all = repository->fetchAll();
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all.front().visitCount, 0);
-    EXPECT_FALSE(all.front().lastVisitDate);
-    EXPECT_FALSE(all.front().mostRecentInsurer);
-    EXPECT_FALSE(all.front().mostRecentVisitType);
+    const auto expectNoVisits = [&] {
+        ASSERT_EQ(repository->fetchAll().size(), 1);
+        EXPECT_EQ(repository->fetchAll().front().visitCount, 0);
+        const TolerantFetch<Patient> stored = repository->fetchAllTolerant();
+        ASSERT_EQ(stored.items.size(), 1U);
+        EXPECT_EQ(stored.items.front().visitCount, 0);
+        EXPECT_FALSE(stored.items.front().lastVisitDate);
+        EXPECT_FALSE(stored.items.front().mostRecentInsurer);
+        EXPECT_FALSE(stored.items.front().mostRecentVisitType);
+        EXPECT_FALSE(repository->fetchListItems().front().lastVisitDate);
+    };
+    expectNoVisits();
 
+    // A value read before a visit was added, saved after it, keeps the visit in the summary.
+    const Patient stale = *repository->fetch(patient.id);
+    addVisit(makeVisit(patient.id, at(6), VisitType::consultation, Insurer::humano));
+    Patient edited = stale;
+    edited.phone = QStringLiteral("809-555-0102");
+    repository->save(edited, false);
     const TolerantFetch<Patient> stored = repository->fetchAllTolerant();
     ASSERT_EQ(stored.items.size(), 1U);
-    EXPECT_EQ(stored.items.front().visitCount, 5);
-    EXPECT_EQ(stored.items.front().mostRecentInsurer, Insurer::senasa);
+    EXPECT_EQ(stored.items.front().visitCount, 1);
+    EXPECT_EQ(stored.items.front().phone, QStringLiteral("809-555-0102"));
+    EXPECT_EQ(repository->fetchListItems().front().lastVisitDate, at(6));
+    EXPECT_EQ(repository->fetchListItems().front().mostRecentInsurer, Insurer::humano);
 }
 
 TEST_F(PatientRepositoryTest, MomentsInTheHourTheLocalZoneSkipsReadBack)
@@ -155,6 +169,8 @@ TEST_F(PatientRepositoryTest, UnknownInsurerCodeOnTheNewestVisitDiffersBetweenPa
 
     EXPECT_EQ(repository->fetch(patient.id)->mostRecentInsurer, Insurer::arsFuturo);
     EXPECT_EQ(repository->fetchListItems().front().mostRecentInsurer, std::nullopt);
+    // The stored copy in the row is the list's.
+    EXPECT_EQ(repository->fetchAllTolerant().items.front().mostRecentInsurer, std::nullopt);
 }
 
 TEST_F(PatientRepositoryTest, ListSortsInTheUsersLanguageWhileNameMatchSortsByAsciiCase)

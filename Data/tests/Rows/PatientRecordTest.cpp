@@ -11,6 +11,14 @@ namespace {
 class PatientRecordTest : public test::SchemaFixture
 {
 protected:
+    // The record's own round trip: the database derives the stored visit summary from the visits
+    // (checked with its migration), which would replace the values written here.
+    void SetUp() override
+    {
+        SchemaFixture::SetUp();
+        db.exec("DROP TRIGGER patientRecord_summary_after_insert; DROP TRIGGER patientRecord_summary_after_update");
+    }
+
     Patient fullPatient() const
     {
         Patient p;

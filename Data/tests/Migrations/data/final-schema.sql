@@ -40,6 +40,7 @@ CREATE TABLE visitRecord (
 );
 CREATE INDEX visitRecord_new_on_patientId ON visitRecord(patientId);
 CREATE INDEX visitRecord_new_on_date ON visitRecord(date);
+CREATE INDEX visitRecord_newest_of_patient ON visitRecord(patientId, date, id, visitType, insurer);
 
 CREATE TABLE visit_revisions (
     id TEXT PRIMARY KEY NOT NULL,
