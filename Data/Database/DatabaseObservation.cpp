@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <algorithm>
+
 namespace mivra {
 
 bool DatabaseObservation::State::observes(const QSet<QString> &changedTables)
@@ -11,25 +13,32 @@ bool DatabaseObservation::State::observes(const QSet<QString> &changedTables)
     return !m_region || m_region->intersects(changedTables);
 }
 
-bool DatabaseObservation::State::requestRefresh()
+std::optional<DatabaseObservation::State::Clock::time_point> DatabaseObservation::State::requestRefresh(Clock::duration interval)
 {
     std::lock_guard lock(m_mutex);
     m_refreshDue = true;
     if (m_queryRunning)
-        return false; // the running loop fetches once more when its fetch is done
+        return std::nullopt; // the running or waiting loop fetches once more
     m_queryRunning = true;
-    return true;
+    return std::max(Clock::now(), m_lastFetch + interval);
 }
 
-bool DatabaseObservation::State::beginRefresh()
+DatabaseObservation::State::Next DatabaseObservation::State::beginRefresh(Clock::duration interval,
+                                                                          Clock::time_point &until)
 {
     std::lock_guard lock(m_mutex);
     if (!m_refreshDue || !isActive()) {
         m_queryRunning = false;
-        return false;
+        return Next::stop;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now < m_lastFetch + interval) {
+        until = m_lastFetch + interval;
+        return Next::wait;
     }
     m_refreshDue = false;
-    return true;
+    m_lastFetch = now;
+    return Next::fetch;
 }
 
 void DatabaseObservation::State::setRegion(QSet<QString> tables)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,10 +41,14 @@ public:
         bool isActive() const { return !cancelled && !ended; }
         // Whether a commit that changed `changedTables` concerns this observation.
         bool observes(const QSet<QString> &changedTables);
-        // Marks a refresh as due; answers true when the caller must start the query loop.
-        bool requestRefresh();
-        // Takes the due refresh before a fetch; answers false when none is due (the loop stops).
-        bool beginRefresh();
+        using Clock = std::chrono::steady_clock;
+        // Marks a refresh as due. Answers when the caller must start the query loop: now, or once
+        // `interval` has passed since the last fetch began; nothing when a loop runs or waits.
+        std::optional<Clock::time_point> requestRefresh(Clock::duration interval);
+        enum class Next { fetch, stop, wait };
+        // Before a fetch: takes the due refresh (fetch), ends the loop when none is due (stop), or
+        // answers the time before which the next fetch must not begin (wait, `until` set).
+        Next beginRefresh(Clock::duration interval, Clock::time_point &until);
         void setRegion(QSet<QString> tables);
         // Hands a fetched value over: queued to the context's thread, where only the newest
         // undelivered value runs, or right here (a query thread) without a context.
@@ -55,8 +60,9 @@ public:
     private:
         std::mutex m_mutex; // guards the members below and orders posting against cancel()
         std::optional<QSet<QString>> m_region; // nothing until the first fetch: everything counts
-        bool m_queryRunning = false;
+        bool m_queryRunning = false; // a loop runs, or waits for its time
         bool m_refreshDue = false;
+        Clock::time_point m_lastFetch; // when the last fetch began; the clock's epoch before any
         std::function<void()> m_undelivered;
         bool m_deliveryPosted = false;
         // Held while a value is handed to a callback without a context, so that cancel() returns

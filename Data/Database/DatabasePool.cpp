@@ -10,9 +10,13 @@
 #include <QLoggingCategory>
 #include <QThreadPool>
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcDatabaseObservation, "com.mivra.app.db-observation")
@@ -64,6 +68,71 @@ int authorize(void *data, int action, const char *arg3, const char *arg4, const 
 
 thread_local const void *t_writingPool = nullptr;
 
+// Runs tasks once their time has come, on one thread of its own that waits on the clock; the
+// query threads never sleep for a deferred refresh. Started on first use.
+class RefreshTimer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ~RefreshTimer() { stop(); }
+
+    void schedule(Clock::time_point at, std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+            m_tasks.emplace(at, std::move(task));
+        }
+        m_changed.notify_one();
+    }
+
+    // Drops the tasks not run yet and waits for the thread.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_tasks.clear();
+        }
+        m_changed.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (m_tasks.empty()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const auto first = m_tasks.begin();
+            const Clock::time_point at = first->first; // the entry may go while the wait lets go of the lock
+            if (Clock::now() < at) {
+                m_changed.wait_until(lock, at);
+                continue;
+            }
+            std::function<void()> task = std::move(first->second);
+            m_tasks.erase(first);
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::multimap<Clock::time_point, std::function<void()>> m_tasks;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 void rollbackQuietly(SQLite::Database &db)
 {
     if (sqlite3_get_autocommit(db.getHandle()) == 0)
@@ -91,6 +160,7 @@ struct DatabasePool::Shared {
     // Runs the observations' fetches, so a commit never waits for them. Its tasks use this
     // object, which outlives them: the pool waits for them when it closes.
     QThreadPool queryThreads;
+    RefreshTimer refreshTimer; // starts the fetches that wait for their interval
 
     std::unique_ptr<Connection> openConnection(bool isWriter) const;
     std::unique_ptr<Connection> acquireReader();
@@ -98,7 +168,9 @@ struct DatabasePool::Shared {
     void read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables);
     QSet<QString> withForeignKeyChildren(QSet<QString> changed);
     void notify(const QSet<QString> &changed);
+    std::chrono::milliseconds refreshInterval() const { return std::chrono::milliseconds(configuration.refreshIntervalMs); }
     void scheduleRefresh(const std::shared_ptr<DatabaseObservation::State> &state);
+    void startRefreshLoop(const std::shared_ptr<DatabaseObservation::State> &state, RefreshTimer::Clock::time_point at);
     void refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state);
 };
 
@@ -222,15 +294,35 @@ void DatabasePool::Shared::notify(const QSet<QString> &changed)
 
 void DatabasePool::Shared::scheduleRefresh(const std::shared_ptr<DatabaseObservation::State> &state)
 {
-    if (state->requestRefresh())
+    if (const auto at = state->requestRefresh(refreshInterval()))
+        startRefreshLoop(state, *at);
+}
+
+void DatabasePool::Shared::startRefreshLoop(const std::shared_ptr<DatabaseObservation::State> &state,
+                                            RefreshTimer::Clock::time_point at)
+{
+    if (at <= RefreshTimer::Clock::now())
         queryThreads.start([this, state] { refreshWhileDue(state); });
+    else
+        refreshTimer.schedule(at, [this, state] { queryThreads.start([this, state] { refreshWhileDue(state); }); });
 }
 
 // One loop per observation at a time: fetches run one after another, so their values go out in
-// order, and every commit told during a fetch is served by the one fetch that follows it.
+// order, and every commit told during a fetch is served by the one fetch that follows it. A fetch
+// due before its interval is over leaves the query thread and comes back on the timer.
 void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state)
 {
-    while (state->beginRefresh()) {
+    for (;;) {
+        RefreshTimer::Clock::time_point until;
+        switch (state->beginRefresh(refreshInterval(), until)) {
+        case DatabaseObservation::State::Next::stop:
+            return;
+        case DatabaseObservation::State::Next::wait:
+            startRefreshLoop(state, until);
+            return;
+        case DatabaseObservation::State::Next::fetch:
+            break;
+        }
         QSet<QString> region;
         std::function<void()> deliver;
         try {
@@ -270,6 +362,7 @@ DatabasePool::~DatabasePool()
                 state->cancelled = true;
         }
     }
+    m_shared->refreshTimer.stop();
     m_shared->queryThreads.waitForDone();
 }
 

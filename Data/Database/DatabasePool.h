@@ -37,6 +37,10 @@ public:
         // The time that repositories over this pool stamp on the rows they write; the system's
         // when empty.
         Clock clock;
+        // While commits keep arriving, an observation fetches at most once per interval: the first
+        // commit after a quiet spell is fetched at once, later ones wait on a timer and are served
+        // by one fetch. Re-queries then never crowd out the writer. 0: a fetch after every commit.
+        int refreshIntervalMs = 50;
     };
 
     // Opens the writer on `path`, creating the file (mode 0600) when missing, and reads its schema

@@ -281,8 +281,13 @@ TEST_F(DatabasePoolTest, ObservationUnderConcurrentWritersEndsOnTheLatestValueIn
     for (auto &thread : threads)
         thread.join();
     EXPECT_EQ(values.nextMatching([](int value) { return value == 40; }), 40);
-    EXPECT_TRUE(values.staysQuiet());
+    // A fetch that began after the last commit but before its notice may be followed by one more
+    // of the same value: wait until the values settle, then the last one must be the newest.
+    while (values.next(std::chrono::milliseconds(500))) {
+    }
     const std::vector<int> all = values.all();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), 40);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
