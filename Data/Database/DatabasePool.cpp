@@ -10,6 +10,12 @@
 #include <QLoggingCategory>
 #include <QThreadPool>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,6 +34,9 @@ namespace {
 // One open connection with what its authorizer collects.
 struct Connection {
     std::unique_ptr<SQLite::Database> db;
+    // A reader's transaction statements, prepared once: every read runs them.
+    std::unique_ptr<SQLite::Statement> begin;
+    std::unique_ptr<SQLite::Statement> commit;
     QSet<QString> *readTables = nullptr; // set while an observed fetch runs
     bool collectingChanges = false;      // set on the writer while a write runs
     QSet<QString> changedTables;
@@ -67,6 +76,19 @@ int authorize(void *data, int action, const char *arg3, const char *arg4, const 
 }
 
 thread_local const void *t_writingPool = nullptr;
+
+// Re-queries yield the processor to the threads that write and to the interface. On Linux a
+// thread's nice value is its own; elsewhere this does nothing.
+void lowerThisThreadsPriority()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (!lowered) {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+        lowered = true;
+    }
+#endif
+}
 
 // Runs tasks once their time has come, on one thread of its own that waits on the clock; the
 // query threads never sleep for a deferred refresh. Started on first use.
@@ -231,10 +253,16 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
     std::unique_ptr<Connection> reader = acquireReader();
     SQLite::Database &db = *reader->db;
     reader->readTables = readTables;
+    const auto run = [&db](std::unique_ptr<SQLite::Statement> &statement, const char *sql) {
+        if (!statement)
+            statement = std::make_unique<SQLite::Statement>(db, sql);
+        statement->exec();
+        statement->reset();
+    };
     try {
-        db.exec("BEGIN DEFERRED");
+        run(reader->begin, "BEGIN DEFERRED");
         body(db);
-        db.exec("COMMIT");
+        run(reader->commit, "COMMIT");
     } catch (...) {
         rollbackQuietly(db);
         reader->readTables = nullptr;
@@ -312,6 +340,7 @@ void DatabasePool::Shared::startRefreshLoop(const std::shared_ptr<DatabaseObserv
 // due before its interval is over leaves the query thread and comes back on the timer.
 void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state)
 {
+    lowerThisThreadsPriority();
     for (;;) {
         RefreshTimer::Clock::time_point until;
         switch (state->beginRefresh(refreshInterval(), until)) {

@@ -57,7 +57,14 @@ std::optional<DatabaseUUIDKey> DatabaseUUIDKey::fromColumn(const SQLite::Column 
     if (column.getType() != SQLITE_TEXT)
         return std::nullopt;
     const char *text = column.getText(); // before getBytes(), as SQLite asks
-    return fromRawValue(QString::fromUtf8(text, column.getBytes()));
+    const int bytes = column.getBytes();
+    // Stored keys are 36 ASCII characters: read them in place, with no text copies on the way.
+    if (bytes == 36) {
+        const QUuid id = QUuid::fromString(QLatin1StringView(text, bytes));
+        if (!id.isNull())
+            return DatabaseUUIDKey(id);
+    }
+    return fromRawValue(QString::fromUtf8(text, bytes));
 }
 
 DatabaseUUIDKey DatabaseUUIDKey::fromJson(const QJsonValue &value)

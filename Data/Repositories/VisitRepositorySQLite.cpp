@@ -70,8 +70,12 @@ std::optional<qint64> ageAt(const QDateTime &birth, const QDateTime &visit, cons
 {
     if (!birth.isValid() || !visit.isValid() || birth > visit)
         return calendar.yearsBetween(birth, visit);
-    const QDateTime from = birth.toTimeZone(calendar.timeZone());
-    const QDateTime to = visit.toTimeZone(calendar.timeZone());
+    // Wall-clock moments as UTC values shifted by the zone's offset: no zone-bound copies per row.
+    const auto wallClock = [&calendar](const QDateTime &moment) {
+        return moment.toUTC().addSecs(calendar.timeZone().offsetFromUtc(moment));
+    };
+    const QDateTime from = wallClock(birth);
+    const QDateTime to = wallClock(visit);
     qint64 years = qint64(to.date().year()) - from.date().year();
     int day = from.date().day();
     const int month = from.date().month();
