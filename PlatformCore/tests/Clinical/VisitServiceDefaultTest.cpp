@@ -105,9 +105,10 @@ TEST_F(VisitServiceDefaultTest, SaveWithRevisionWritesTheRevisionAndTheVisitToge
 
     // A failing visit write takes its revision with it.
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON visitRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    clock.advance(std::chrono::seconds(61)); // the write would add a revision
     visit.date = at(4);
     EXPECT_ANY_THROW(visitService.saveWithRevision(visit, ChangeType::dateChange));
-    EXPECT_EQ(visitService.revisions(visit.id).size(), 1);
+    EXPECT_EQ(visitService.revisions(visit.id).size(), written.size());
     EXPECT_EQ(visits->fetch(visit.id)->date, at(3));
 }
 
