@@ -68,7 +68,10 @@ TEST_P(HomeScreensLoadTest, LoadsWithoutWarnings)
         ASSERT_NE(view, nullptr) << screen.file << ": " << catcher.warnings().join(u'\n').toStdString();
         EXPECT_TRUE(catcher.warnings().isEmpty()) << screen.file << ": " << catcher.warnings().join(u'\n').toStdString();
         if (QString::fromLatin1(screen.name) == QLatin1String("home")) {
-            EXPECT_TRUE(home.screens->feed()->hasLoaded());
+            // The feed answers from the pool; a loaded machine can take longer than the wait above.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return home.screens->feed()->hasLoaded() && !home.screens->feed()->observedDays().isEmpty();
+            }, 5000));
             EXPECT_EQ(home.screens->feed()->rows()->rowCount(), 4);
             EXPECT_FALSE(home.screens->feed()->observedDays().isEmpty()) << "the days on screen are observed";
         }
