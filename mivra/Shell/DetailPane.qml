@@ -3,8 +3,6 @@ import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
-import Mivra.PatientDetail
-import Mivra.Onboarding
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -43,24 +41,33 @@ Item {
             onOpenAgenda: root.viewModel.navigateTo("patientSchedule")
         }
     }
+    // Every screen but home loads its file when first shown (see ScreenLoader).
     Component {
         id: patientDetailScreen
-        PatientDetailPane { screens: root.viewModel.patientDetail }
+        ScreenLoader {
+            screen: "qrc:/Mivra/PatientDetail/PatientDetailPane.qml"
+            properties: ({ screens: root.viewModel.patientDetail })
+        }
     }
     Component {
         id: patientsScreen
-        PatientListView {
-            id: directoryView
-            directory: root.viewModel.home.makeDirectory(directoryView)
-            onOpenPatient: (patientId) => root.viewModel.openPatient(patientId)
-            onCreateNewPatient: root.viewModel.startNewPatient()
+        ScreenLoader {
+            id: directoryLoader
+            screen: "qrc:/Mivra/Home/PatientListView.qml"
+            properties: ({ directory: root.viewModel.home.makeDirectory(directoryLoader) })
+            Connections {
+                target: directoryLoader.item
+                function onOpenPatient(patientId) { root.viewModel.openPatient(patientId) }
+                function onCreateNewPatient() { root.viewModel.startNewPatient() }
+            }
         }
     }
     Component {
         id: patientScheduleScreen
-        PatientScheduleView {
-            id: scheduleView
-            schedule: root.viewModel.home.makeSchedule(scheduleView)
+        ScreenLoader {
+            id: scheduleLoader
+            screen: "qrc:/Mivra/Home/PatientScheduleView.qml"
+            properties: ({ schedule: root.viewModel.home.makeSchedule(scheduleLoader) })
         }
     }
     Component {
@@ -75,21 +82,16 @@ Item {
     }
     Component {
         id: visitEditorScreen
-        VisitEditorScreen { screens: root.viewModel.patientDetail }
+        ScreenLoader {
+            screen: "qrc:/Mivra/PatientDetail/VisitEditorScreen.qml"
+            properties: ({ screens: root.viewModel.patientDetail })
+        }
     }
     Component {
         id: settingsScreen
-        // Until the settings page exists, its provider-profile sections stand alone here.
-        ScrollView {
-            id: settingsScroll
-            contentWidth: availableWidth
-            background: Rectangle { color: Theme.windowBackground }
-            ProviderProfileSettings {
-                x: DesignSystem.spacing.xl
-                y: DesignSystem.spacing.xl
-                width: Math.min(settingsScroll.availableWidth - 2 * DesignSystem.spacing.xl, 820)
-                factory: root.shell.onboarding
-            }
+        ScreenLoader {
+            screen: Qt.resolvedUrl("SettingsPage.qml")
+            properties: ({ factory: root.shell.onboarding })
         }
     }
 

@@ -50,26 +50,29 @@ Rectangle {
         }
     }
 
-    AlertDialog {
-        id: deleteAllDialog
-        visible: root.viewModel.showingDeleteAllAlert
-        //: Delete all data alert title
-        title: qsTr("Delete All My Data?")
-        message: root.viewModel.deleteAllDataConfirmation()
-        onClosed: root.viewModel.showingDeleteAllAlert = false
+    Loader {
+        active: root.viewModel.showingDeleteAllAlert
+        sourceComponent: AlertDialog {
+            id: deleteAllDialog
+            visible: true
+            //: Delete all data alert title
+            title: qsTr("Delete All My Data?")
+            message: root.viewModel.deleteAllDataConfirmation()
+            onClosed: root.viewModel.showingDeleteAllAlert = false
 
-        SecondaryButton {
-            //: Cancel button
-            text: qsTr("Cancel")
-            onClicked: deleteAllDialog.close()
-        }
-        PrimaryButton {
-            //: Delete all button
-            text: qsTr("Delete All")
-            tint: Theme.error
-            onClicked: {
-                root.viewModel.deleteAllData()
-                deleteAllDialog.close()
+            SecondaryButton {
+                //: Cancel button
+                text: qsTr("Cancel")
+                onClicked: deleteAllDialog.close()
+            }
+            PrimaryButton {
+                //: Delete all button
+                text: qsTr("Delete All")
+                tint: Theme.error
+                onClicked: {
+                    root.viewModel.deleteAllData()
+                    deleteAllDialog.close()
+                }
             }
         }
     }

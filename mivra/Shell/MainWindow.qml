@@ -35,24 +35,28 @@ ThemedWindow {
 
     Component {
         id: lockout
-        SyncLockoutPage {
-            shell: root.shell
+        ScreenLoader {
+            screen: Qt.resolvedUrl("SyncLockoutPage.qml")
+            properties: ({ shell: root.shell })
         }
     }
 
-    AlertDialog {
-        id: keychainAlert
-        visible: root.shell.syncIdentityAccessError.length > 0
-        //: title for keychain access failure at launch
-        title: qsTr("Sync unavailable")
-        //: keychain access failure explanation
-        message: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
-        onClosed: root.shell.dismissSyncIdentityAccessError()
+    Loader {
+        active: root.shell.syncIdentityAccessError.length > 0
+        sourceComponent: AlertDialog {
+            id: keychainAlert
+            visible: true
+            //: title for keychain access failure at launch
+            title: qsTr("Sync unavailable")
+            //: keychain access failure explanation
+            message: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
+            onClosed: root.shell.dismissSyncIdentityAccessError()
 
-        PrimaryButton {
-            //: dismiss keychain access alert
-            text: qsTr("OK")
-            onClicked: keychainAlert.close()
+            PrimaryButton {
+                //: dismiss keychain access alert
+                text: qsTr("OK")
+                onClicked: keychainAlert.close()
+            }
         }
     }
 }

@@ -188,11 +188,16 @@ Rectangle {
             }
         }
 
-        UpdateReadyPill {
+        // Made only once an update waits: most builds have no update feed at all.
+        Loader {
             Layout.fillWidth: true
             Layout.margins: DesignSystem.spacing.md
             Layout.topMargin: 0
-            updater: root.updater
+            active: root.updater !== null && root.updater.pendingUpdateVersion.length > 0
+            visible: active
+            sourceComponent: UpdateReadyPill {
+                updater: root.updater
+            }
         }
     }
 

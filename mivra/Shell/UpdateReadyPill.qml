@@ -3,13 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 
-// Shown while a checked update waits: a click shows what to do with it.
+// Shown while a checked update waits (the sidebar makes it only then): a click shows what to do
+// with it.
 ItemDelegate {
     id: root
 
     required property var updater
 
-    visible: root.updater !== null && root.updater.pendingUpdateVersion.length > 0
     hoverEnabled: true
     padding: DesignSystem.spacing.sm
     leftPadding: DesignSystem.spacing.md
@@ -40,7 +40,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 //: Sidebar pill subtitle; placeholder is the new version number
-                text: root.updater ? qsTr("Restart to get %1").arg(root.updater.pendingUpdateVersion) : ""
+                text: qsTr("Restart to get %1").arg(root.updater.pendingUpdateVersion)
                 color: Theme.secondaryText
                 font.pixelSize: DesignSystem.fontSize.caption
             }
