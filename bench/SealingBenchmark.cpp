@@ -1,6 +1,7 @@
 // Sealing and opening beside their floors, in one run:
-// - in memory, AttachmentCrypto::encrypt/decrypt of 1 MiB and 64 MiB beside the raw AES-256-GCM
-//   calls of libcrypto on the same buffers (floor: at least 0.7x their throughput);
+// - in memory, AttachmentCrypto::encryptInto/decryptInto of 1 MiB and 64 MiB beside the raw
+//   AES-256-GCM calls of libcrypto, each side into output buffers it reuses (floor: at least 0.7x
+//   their throughput); encrypt()/decrypt(), which make a fresh buffer per call, for reference;
 // - on disk, storing and opening a 50 MB attachment through the file store beside `cp` of the same
 //   file followed by fsync (floor: within 1.5x), with the growth of peak memory of each (floor:
 //   less than 16 MiB).
@@ -148,24 +149,41 @@ void printRow(const char *operation, double ours, double floor, bool higherIsBet
                 higherIsBetter ? ">=" : "<=", limit, met ? "met" : "MISSED");
 }
 
+// A row printed for reference, with no floor to meet.
+void printReference(const char *operation, double ours, double floor)
+{
+    std::printf("%-28s %12.1f %-5s %12.1f %-5s %7.2fx  (reference)\n", operation, ours, "", floor, "", ours / floor);
+}
+
 void inMemory(qint64 size, int runs)
 {
     const QByteArray plain = randomBytes(size);
+    // The output buffers of both sides are made and touched once beforehand, as a caller reusing
+    // them would: the floor's for the library calls, ours for encryptInto()/decryptInto().
     QByteArray rawOut(size + 16, Qt::Uninitialized);
     QByteArray rawPlain(size, Qt::Uninitialized);
-    rawSeal(plain, rawOut); // touch the output buffers once, as a caller reusing them would
+    rawSeal(plain, rawOut);
     rawOpen(rawOut, rawPlain);
-    const QByteArray blob = AttachmentCrypto::encrypt(plain, kKey);
+    QByteArray blob;
+    QByteArray opened;
+    AttachmentCrypto::encryptInto(plain, blob, kKey);
+    AttachmentCrypto::decryptInto(blob, opened, kKey);
 
     const double mb = double(size) / 1e6;
     const double rawSealTime = medianSeconds(runs, [&] { rawSeal(plain, rawOut); });
-    const double sealTime = medianSeconds(runs, [&] { AttachmentCrypto::encrypt(plain, kKey); });
+    const double sealTime = medianSeconds(runs, [&] { AttachmentCrypto::encryptInto(plain, blob, kKey); });
     const double rawOpenTime = medianSeconds(runs, [&] { rawOpen(rawOut, rawPlain); });
-    const double openTime = medianSeconds(runs, [&] { AttachmentCrypto::decrypt(blob, kKey); });
+    const double openTime = medianSeconds(runs, [&] { AttachmentCrypto::decryptInto(blob, opened, kKey); });
+    // encrypt()/decrypt() return a fresh buffer each time, which the allocator maps anew above its
+    // threshold (page faults on first touch): shown beside the same floor, for reference.
+    const double freshSealTime = medianSeconds(runs, [&] { AttachmentCrypto::encrypt(plain, kKey); });
+    const double freshOpenTime = medianSeconds(runs, [&] { AttachmentCrypto::decrypt(blob, kKey); });
 
     const std::string label = std::to_string(size / kMiB) + " MiB";
     printRow(("seal " + label + " (MB/s)").c_str(), mb / sealTime, mb / rawSealTime, true, 0.7, "");
     printRow(("open " + label + " (MB/s)").c_str(), mb / openTime, mb / rawOpenTime, true, 0.7, "");
+    printReference(("seal " + label + " fresh (MB/s)").c_str(), mb / freshSealTime, mb / rawSealTime);
+    printReference(("open " + label + " fresh (MB/s)").c_str(), mb / freshOpenTime, mb / rawOpenTime);
 }
 
 void onDisk(int runs)

@@ -156,19 +156,26 @@ void Opener::finish(const char *tag)
     m_stream->finishOpening(tag);
 }
 
-QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key)
+void encryptInto(const QByteArray &data, QByteArray &blob, const std::optional<QByteArray> &key)
 {
     Sealer sealer(key);
     // Sealed straight into the blob: no intermediate copy of the data.
-    QByteArray blob(overhead + data.size(), Qt::Uninitialized);
+    blob.resize(overhead + data.size());
     std::memcpy(blob.data(), sealer.blobStart().constData(), ciphertextOffset);
     sealer.update(data.constData(), blob.data() + ciphertextOffset, data.size());
     sealer.finish(blob.data() + ciphertextOffset + data.size());
+}
+
+QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key)
+{
+    QByteArray blob;
+    encryptInto(data, blob, key);
     return blob;
 }
 
-QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key)
+void decryptInto(const QByteArray &data, QByteArray &plaintext, const std::optional<QByteArray> &key)
 {
+    plaintext.resize(0);
     if (!isEncrypted(data))
         throw CryptoError(CryptoError::Code::notEncrypted);
     // The key is looked up before the length is judged.
@@ -181,15 +188,22 @@ QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key)
     Opener opener(data, openingKey);
     // Opened from offsets into the blob.
     const qsizetype ciphertextSize = data.size() - overhead;
-    QByteArray plaintext(ciphertextSize, Qt::Uninitialized);
+    plaintext.resize(ciphertextSize);
     opener.update(data.constData() + ciphertextOffset, plaintext.data(), ciphertextSize);
     try {
         opener.finish(data.constData() + ciphertextOffset + ciphertextSize);
     } catch (...) {
         // Never hand out plaintext of a box that did not authenticate.
         CryptoPrimitives::wipe(plaintext);
+        plaintext.resize(0);
         throw;
     }
+}
+
+QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key)
+{
+    QByteArray plaintext;
+    decryptInto(data, plaintext, key);
     return plaintext;
 }
 

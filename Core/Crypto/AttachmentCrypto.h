@@ -113,6 +113,14 @@ QByteArray encrypt(const QByteArray &data, const std::optional<QByteArray> &key 
 // key or any altered byte from offset 5 on.
 QByteArray decrypt(const QByteArray &data, const std::optional<QByteArray> &key = std::nullopt);
 
+// encrypt() and decrypt() into a buffer of the caller's, which keeps its storage where it is large
+// enough: a caller sealing buffer after buffer pays for the memory once, instead of the page faults
+// of a fresh mapping of many megabytes each time. `data` and the output must be distinct. What
+// decryptInto() opened of a box that does not authenticate is wiped; on any failure the output is
+// left empty.
+void encryptInto(const QByteArray &data, QByteArray &blob, const std::optional<QByteArray> &key = std::nullopt);
+void decryptInto(const QByteArray &data, QByteArray &plaintext, const std::optional<QByteArray> &key = std::nullopt);
+
 // At least 6 bytes starting with "MVE1". The version byte is not examined.
 bool isEncrypted(QByteArrayView data) noexcept;
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -29,7 +30,23 @@ Q_LOGGING_CATEGORY(lcDatabaseObservation, "com.mivra.app.db-observation")
 
 namespace mivra {
 
+struct CachedStatement::Entry {
+    std::string sql;
+    std::unique_ptr<SQLite::Statement> statement;
+    QSet<QString> tables; // what the authorizer saw as it was prepared
+    bool inUse = false;
+};
+
 namespace {
+
+// A reader's prepared statements, the most recently used last.
+struct StatementCache {
+    static constexpr std::size_t capacity = 16;
+    std::vector<std::unique_ptr<CachedStatement::Entry>> entries;
+    std::unique_ptr<SQLite::Statement> schemaVersion;
+    int preparedAtSchema = -1;
+    bool checkedInThisRead = false;
+};
 
 // One open connection with what its authorizer collects.
 struct Connection {
@@ -37,10 +54,87 @@ struct Connection {
     // A reader's transaction statements, prepared once: every read runs them.
     std::unique_ptr<SQLite::Statement> begin;
     std::unique_ptr<SQLite::Statement> commit;
+    StatementCache statements; // declared after db: finalized before it closes
     QSet<QString> *readTables = nullptr; // set while an observed fetch runs
     bool collectingChanges = false;      // set on the writer while a write runs
     QSet<QString> changedTables;
 };
+
+// The reader whose read runs on this thread, if any.
+thread_local Connection *t_reader = nullptr;
+
+// Sends the tables that statements prepared in its scope read elsewhere (or nowhere).
+class RedirectReadTables
+{
+public:
+    RedirectReadTables(Connection &connection, QSet<QString> *tables)
+        : m_connection(connection)
+        , m_outer(std::exchange(connection.readTables, tables))
+    {
+    }
+    ~RedirectReadTables() { m_connection.readTables = m_outer; }
+    RedirectReadTables(const RedirectReadTables &) = delete;
+    RedirectReadTables &operator=(const RedirectReadTables &) = delete;
+
+private:
+    Connection &m_connection;
+    QSet<QString> *m_outer;
+};
+
+// The cache's entry for `sql`, prepared on first use with the tables it reads collected, which are
+// then told to the current read on every use. Nothing when the text is already running in this read.
+CachedStatement::Entry *cachedEntry(Connection &reader, const std::string &sql)
+{
+    StatementCache &cache = reader.statements;
+    if (!cache.checkedInThisRead) {
+        // A changed schema can change what a text reads: prepare everything anew. No entry is in
+        // use at a read's first cached statement.
+        if (!cache.schemaVersion)
+            cache.schemaVersion = std::make_unique<SQLite::Statement>(*reader.db, "PRAGMA schema_version");
+        cache.schemaVersion->executeStep();
+        const int version = cache.schemaVersion->getColumn(0).getInt();
+        cache.schemaVersion->reset();
+        if (version != cache.preparedAtSchema) {
+            cache.entries.clear();
+            // The connection reloads its copy of the schema only when a statement it steps finds
+            // that copy out of date: have one find it before anything is prepared against it.
+            const RedirectReadTables ignored(reader, nullptr);
+            reader.db->exec("SELECT 1 FROM sqlite_master LIMIT 1");
+            cache.preparedAtSchema = version;
+        }
+        cache.checkedInThisRead = true;
+    }
+    const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                    [&sql](const auto &entry) { return entry->sql == sql; });
+    if (found != cache.entries.end()) {
+        if ((*found)->inUse)
+            return nullptr;
+        std::rotate(found, found + 1, cache.entries.end());
+        CachedStatement::Entry &entry = *cache.entries.back();
+        if (reader.readTables)
+            reader.readTables->unite(entry.tables);
+        entry.inUse = true;
+        return &entry;
+    }
+
+    auto entry = std::make_unique<CachedStatement::Entry>();
+    entry->sql = sql;
+    {
+        const RedirectReadTables collected(reader, &entry->tables);
+        entry->statement = std::make_unique<SQLite::Statement>(*reader.db, sql);
+    }
+    if (reader.readTables)
+        reader.readTables->unite(entry->tables);
+    if (cache.entries.size() >= StatementCache::capacity) {
+        const auto idle = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                       [](const auto &cached) { return !cached->inUse; });
+        if (idle != cache.entries.end())
+            cache.entries.erase(idle);
+    }
+    entry->inUse = true;
+    cache.entries.push_back(std::move(entry));
+    return cache.entries.back().get();
+}
 
 QString tableName(const char *name)
 {
@@ -253,6 +347,13 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
     std::unique_ptr<Connection> reader = acquireReader();
     SQLite::Database &db = *reader->db;
     reader->readTables = readTables;
+    reader->statements.checkedInThisRead = false;
+    // Restores the outer read's reader when this read is nested in one on the same thread.
+    struct CurrentReader {
+        Connection *outer;
+        explicit CurrentReader(Connection *reader) : outer(std::exchange(t_reader, reader)) {}
+        ~CurrentReader() { t_reader = outer; }
+    } current(reader.get());
     const auto run = [&db](std::unique_ptr<SQLite::Statement> &statement, const char *sql) {
         if (!statement)
             statement = std::make_unique<SQLite::Statement>(db, sql);
@@ -456,6 +557,31 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
     m_shared->notify(changed);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+CachedStatement::CachedStatement(SQLite::Database &db, const std::string &sql)
+{
+    if (t_reader && t_reader->db.get() == &db)
+        m_entry = cachedEntry(*t_reader, sql);
+    if (m_entry) {
+        m_statement = m_entry->statement.get();
+    } else {
+        m_own = std::make_unique<SQLite::Statement>(db, sql);
+        m_statement = m_own.get();
+    }
+}
+
+CachedStatement::~CachedStatement()
+{
+    if (!m_entry)
+        return;
+    // The error of a failed step comes back from the reset; the statement is reusable all the same.
+    m_statement->tryReset();
+    try {
+        m_statement->clearBindings();
+    } catch (...) {
+    }
+    m_entry->inUse = false;
 }
 
 std::unique_ptr<DatabaseObservation> DatabasePool::observeImpl(std::function<std::function<void()>(SQLite::Database &)> fetch,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -15,6 +16,7 @@ class QObject;
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 
 namespace mivra {
@@ -130,6 +132,32 @@ private:
                                                      QObject *context, std::function<void(const QString &)> onEnd);
 
     std::shared_ptr<Shared> m_shared;
+};
+
+// A statement kept prepared on each reader connection of a pool that runs it, for the reads that
+// run one text again and again (pages of the feed, an observation's re-queries): preparing costs
+// about as much as stepping a short page. The tables it reads are kept with it, so observations see
+// them on every use, and a change of the schema prepares it anew. On any other connection (the
+// writer, one outside a pool's read) it is prepared afresh each time. It is reset, its bindings
+// cleared, when it goes out of scope, which must happen inside the read that made it. Texts that
+// vary from call to call (IN lists) would only crowd the cache: use SQLite::Statement for them.
+class CachedStatement
+{
+public:
+    CachedStatement(SQLite::Database &db, const std::string &sql);
+    ~CachedStatement();
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+
+    SQLite::Statement &operator*() const { return *m_statement; }
+    SQLite::Statement *operator->() const { return m_statement; }
+
+    struct Entry;
+
+private:
+    std::unique_ptr<SQLite::Statement> m_own; // prepared for this use alone
+    Entry *m_entry = nullptr;                 // or borrowed from the reader's cache
+    SQLite::Statement *m_statement = nullptr;
 };
 
 } // namespace mivra

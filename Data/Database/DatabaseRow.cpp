@@ -184,6 +184,15 @@ DatabaseUUIDKey DatabaseRow::key(const char *name) const
     return *value;
 }
 
+QUuid DatabaseRow::uuid(const char *name) const
+{
+    const SQLite::Column value = column(name);
+    const std::optional<QUuid> id = DatabaseUUIDKey::uuidFromColumn(value);
+    if (!id)
+        mismatch(name);
+    return *id;
+}
+
 std::optional<QByteArray> DatabaseRow::optionalBlob(const char *name) const
 {
     const SQLite::Column value = column(name);

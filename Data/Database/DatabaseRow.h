@@ -41,6 +41,8 @@ public:
     DatabaseUUIDKey key(const char *name) const;
     // NULL gives nothing; a value that is not UUID text fails like any other mismatch.
     std::optional<DatabaseUUIDKey> optionalKey(const char *name) const;
+    // key(name).uuid(), read straight from the stored text.
+    QUuid uuid(const char *name) const;
     std::optional<QByteArray> optionalBlob(const char *name) const;
 
 private:

@@ -52,7 +52,7 @@ QList<DatabaseUUIDKey> DatabaseUUIDKey::fromUuids(const QList<QUuid> &ids)
     return keys;
 }
 
-std::optional<DatabaseUUIDKey> DatabaseUUIDKey::fromColumn(const SQLite::Column &column)
+std::optional<QUuid> DatabaseUUIDKey::uuidFromColumn(const SQLite::Column &column)
 {
     if (column.getType() != SQLITE_TEXT)
         return std::nullopt;
@@ -62,9 +62,15 @@ std::optional<DatabaseUUIDKey> DatabaseUUIDKey::fromColumn(const SQLite::Column 
     if (bytes == 36) {
         const QUuid id = QUuid::fromString(QLatin1StringView(text, bytes));
         if (!id.isNull())
-            return DatabaseUUIDKey(id);
+            return id;
     }
-    return fromRawValue(QString::fromUtf8(text, bytes));
+    return Uuid::fromText(QString::fromUtf8(text, bytes).trimmed());
+}
+
+std::optional<DatabaseUUIDKey> DatabaseUUIDKey::fromColumn(const SQLite::Column &column)
+{
+    const std::optional<QUuid> id = uuidFromColumn(column);
+    return id ? std::optional(DatabaseUUIDKey(*id)) : std::nullopt;
 }
 
 DatabaseUUIDKey DatabaseUUIDKey::fromJson(const QJsonValue &value)

@@ -47,6 +47,8 @@ public:
 
     // NULL, numbers, blobs and text that is not a UUID give nothing.
     static std::optional<DatabaseUUIDKey> fromColumn(const SQLite::Column &column);
+    // The same as fromColumn()->uuid(), without making the text form.
+    static std::optional<QUuid> uuidFromColumn(const SQLite::Column &column);
 
     // JSON: a single string. Decoding throws DatabaseKeyError for a string that is not a UUID and
     // std::invalid_argument for a value that is not a string.

@@ -45,7 +45,7 @@ QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, c
     const QCollator collator = LocalizedCollation::collator();
     std::vector<Row> rows = fetchRows(db, sql, arguments, [&collator](const DatabaseRow &row) {
         PatientListItem value;
-        value.id = row.key("id").uuid();
+        value.id = row.uuid("id");
         value.name = row.text("name");
         value.mobile = row.optionalText("mobile");
         value.lastVisitDate = row.optionalDate("lastVisitDate");

@@ -297,8 +297,8 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIds(const QList<QUuid> &patien
 VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
 {
     VisitListItem item;
-    item.id = row.key("id").uuid();
-    item.patientId = row.key("patientId").uuid();
+    item.id = row.uuid("id");
+    item.patientId = row.uuid("patientId");
     item.patientName = row.text("patientName");
     item.date = row.date("date");
     item.visitType = fromText<VisitType>(row.text("visitType")).value_or(VisitType::consultation);
@@ -309,8 +309,8 @@ VisitListItem VisitRepositorySQLite::listItem(const DatabaseRow &row)
 VisitFeedItem VisitRepositorySQLite::feedItem(const DatabaseRow &row, const Calendar &calendar)
 {
     VisitFeedItem item;
-    item.id = row.key("id").uuid();
-    item.patientId = row.key("patientId").uuid();
+    item.id = row.uuid("id");
+    item.patientId = row.uuid("patientId");
     item.patientName = row.text("patientName");
     item.date = row.date("date");
     item.updatedAt = row.date("updatedAt");
@@ -429,7 +429,9 @@ QList<VisitFeedItem> VisitRepositorySQLite::fetchFeedItems(SQLite::Database &db,
     std::string sql = kFeedJoin + where + " ORDER BY visitRecord.date DESC, visitRecord.id DESC";
     if (limit)
         sql += " LIMIT ?";
-    SQLite::Statement query(db, sql);
+    // Paging and re-querying run the same few texts over and over.
+    const CachedStatement cached(db, sql);
+    SQLite::Statement &query = *cached;
     int index = 1;
     if (date) {
         DatabaseDate::bind(query, index++, *date);
@@ -526,7 +528,7 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
         Sql::bindAll(query, keys, 1);
         const DatabaseRow row(query);
         while (query.executeStep()) {
-            VisitClaimSlot &slot = claimSlots[row.key("linkedVisitId").uuid()];
+            VisitClaimSlot &slot = claimSlots[row.uuid("linkedVisitId")];
             // A status this build does not know reads as needing review, as the invoice row does.
             if (fromText<InsuranceInvoiceStatus>(row.text("status")).value_or(InsuranceInvoiceStatus::needsReview)
                 == InsuranceInvoiceStatus::needsReview)

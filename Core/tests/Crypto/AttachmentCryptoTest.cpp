@@ -89,6 +89,33 @@ TEST_F(AttachmentCryptoTest, BlobLayout)
     EXPECT_EQ(AttachmentCrypto::decrypt(second, testKey), plaintext);
 }
 
+TEST_F(AttachmentCryptoTest, IntoCallersBuffersReusesTheirStorageAndLeavesNoUnauthenticatedPlaintext)
+{
+    const QByteArray plaintext("patient scan");
+    QByteArray blob(4096, 'b');
+    QByteArray opened(4096, 'o');
+    const char *blobStorage = blob.constData();
+    const char *openedStorage = opened.constData();
+
+    AttachmentCrypto::encryptInto(plaintext, blob, testKey);
+    EXPECT_EQ(blob.constData(), blobStorage);
+    EXPECT_EQ(blob.size(), plaintext.size() + AttachmentCrypto::overhead);
+    AttachmentCrypto::decryptInto(blob, opened, testKey);
+    EXPECT_EQ(opened.constData(), openedStorage);
+    EXPECT_EQ(opened, plaintext);
+
+    QByteArray altered = blob;
+    altered[altered.size() - 1] = char(altered.back() ^ 0x01);
+    EXPECT_EQ(cipherErrorOf([&] { AttachmentCrypto::decryptInto(altered, opened, testKey); }),
+              CipherError::Code::authenticationFailure);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QByteArrayView(openedStorage, plaintext.size()).contains(QByteArrayView("scan")));
+    AttachmentCrypto::decryptInto(blob, opened, testKey);
+    EXPECT_EQ(cryptoErrorOf([&] { AttachmentCrypto::decryptInto("plain text file", opened, testKey); }),
+              CryptoError::Code::notEncrypted);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(AttachmentCryptoTest, OpensKnownAnswerVector)
 {
     // AES-256-GCM test vector of the GCM specification (McGrew and Viega, test case 15).

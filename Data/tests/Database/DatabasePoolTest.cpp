@@ -143,6 +143,39 @@ TEST_F(DatabasePoolTest, CascadesAndDeleteWithoutWhereReachObserversOfChildTable
     EXPECT_EQ(others.next(), 0);
 }
 
+// A cached statement is prepared once per reader, yet an observation that runs it must follow the
+// tables it reads on every fetch, also after the schema changed what the text reads.
+TEST_F(DatabasePoolTest, CachedStatementsTellObservationsTheTablesTheyRead)
+{
+    DatabasePool::Configuration oneReader;
+    oneReader.maximumReaderCount = 1; // the observation runs on the reader the first read prepared on
+    DatabasePool single(dir.filePath("test.sqlite"), oneReader);
+    single.write([](SQLite::Database &db) { db.exec("CREATE VIEW named AS SELECT name FROM parent"); });
+    const auto countNamed = [](SQLite::Database &db) {
+        const CachedStatement query(db, "SELECT count(*) FROM named");
+        query->executeStep();
+        return query->getColumn(0).getInt();
+    };
+    EXPECT_EQ(single.read(countNamed), 2);
+
+    ObservedValues<int> values;
+    auto observation = single.observe(countNamed, values.sink());
+    EXPECT_EQ(values.next(), 2);
+    single.write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p3', 'c')"); });
+    EXPECT_EQ(values.next(), 3);
+
+    single.write([](SQLite::Database &db) {
+        db.exec("DROP VIEW named");
+        db.exec("CREATE VIEW named AS SELECT id AS name FROM other");
+    });
+    single.write([](SQLite::Database &db) { db.exec("INSERT INTO parent VALUES ('p4', 'd')"); });
+    EXPECT_EQ(values.next(), 0);
+    for (int expected = 1; expected <= 2; ++expected) {
+        single.write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
+        EXPECT_EQ(values.next(), expected);
+    }
+}
+
 TEST_F(DatabasePoolTest, DroppedObservationStopsAndFailingFetchEndsOnce)
 {
     ObservedValues<int> values;
@@ -320,7 +353,7 @@ TEST_F(DatabasePoolTest, AnUndecodableRowLogsItsTableAndColumnButNoStoredValue)
             const DatabaseRow row(query);
             std::vector<QUuid> ids;
             while (query.executeStep())
-                ids.push_back(row.key("id").uuid());
+                ids.push_back(row.uuid("id"));
             return ids;
         },
         [](const std::vector<QUuid> &) {}, nullptr,

@@ -81,4 +81,14 @@ TEST(DatabaseUUIDKey, ReadsOnlyUuidTextFromColumnsAndBindsText)
     for (size_t i = 1; i < read.size(); ++i)
         EXPECT_EQ(read[i], std::nullopt) << i;
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM t WHERE v = '" + lower.toStdString() + "'").getInt(), 1);
+
+    // The UUID read straight from a column is what the key would give, also off the fast path.
+    db.exec("INSERT INTO t (v) VALUES (' " + lower.toUpper().toStdString() + "\n'), "
+            "('00000000-0000-0000-0000-000000000000'), ('" + lower.toStdString().replace(8, 1, "x") + "')");
+    SQLite::Statement again(db, "SELECT v FROM t ORDER BY rowid");
+    while (again.executeStep()) {
+        const std::optional<DatabaseUUIDKey> key = DatabaseUUIDKey::fromColumn(again.getColumn(0));
+        EXPECT_EQ(DatabaseUUIDKey::uuidFromColumn(again.getColumn(0)),
+                  key ? std::optional(key->uuid()) : std::nullopt);
+    }
 }
