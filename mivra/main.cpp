@@ -19,6 +19,7 @@
 #include "Shell/LaunchTasks.h"
 #include "Shell/QuitController.h"
 #include "Shell/ShellLog.h"
+#include "Shell/WindowEngine.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
@@ -32,6 +33,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
@@ -93,6 +95,11 @@ int main(int argc, char **argv)
         Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
             .value_or(Theme::System));
     Theme::instance()->applyToApplication();
+    const bool showOnboarding = !defaults.boolValue(QString::fromLatin1(AppDefaults::onboardingCompleted));
+    // The launch window, its imports and their plugins compile on the QML loader thread from
+    // here on, while this thread opens the database.
+    auto windowEngine = std::make_unique<WindowEngine>();
+    windowEngine->preload(AppWindows::launchWindow(showOnboarding));
     MivraContainer &container = MivraContainer::shared();
     LaunchServices &services = LaunchServices::shared();
 
@@ -119,7 +126,6 @@ int main(int argc, char **argv)
         ShellLog::debug(syncCategory, QStringLiteral("Sync decision skipped: not available yet"));
     const std::optional<QString> identityError =
         services.launchIdentityError ? services.launchIdentityError() : std::nullopt;
-    const bool showOnboarding = !defaults.boolValue(QString::fromLatin1(AppDefaults::onboardingCompleted));
     bool pendingCatchUpAtLaunch = false;
     if (decision.kind == LaunchSyncDecision::Kind::synced && services.isCatchUpPending) {
         pendingCatchUpAtLaunch = services.isCatchUpPending();
@@ -169,8 +175,8 @@ int main(int argc, char **argv)
                                          build.isEmpty() ? QStringLiteral("?") : build));
 
     QuitController quit(services);
-    AppWindows windows(container, services, quit, tasks,
-                       {showOnboarding, decision, identityError, reportFirstFrame});
+    AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
+                       std::move(windowEngine));
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();

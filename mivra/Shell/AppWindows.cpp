@@ -13,8 +13,8 @@
 #include "Shell/ShellLog.h"
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/UpdateController.h"
+#include "Shell/WindowEngine.h"
 #include "UIKit/Theme.h"
-#include "UIKit/UIKit.h"
 
 #include <QFile>
 #include <QMetaEnum>
@@ -49,16 +49,15 @@ qint64 peakResidentKiB()
 } // namespace
 
 AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services, QuitController &quit,
-                       LaunchTasks &tasks, Launch launch, QObject *parent)
+                       LaunchTasks &tasks, Launch launch, std::unique_ptr<WindowEngine> engine, QObject *parent)
     : QObject(parent)
     , m_container(container)
     , m_services(services)
     , m_quit(quit)
     , m_tasks(tasks)
     , m_launch(std::move(launch))
-    , m_engine(std::make_unique<QQmlEngine>())
+    , m_engine(engine ? std::move(engine) : std::make_unique<WindowEngine>())
 {
-    UIKit::prepareEngine(*m_engine);
     // Closing the last window quits the way the Quit command does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qGuiApp, &QGuiApplication::lastWindowClosed, &m_quit, &QuitController::requestQuit);
@@ -71,10 +70,20 @@ AppWindows::~AppWindows()
     delete m_onboardingWindow;
 }
 
+QString AppWindows::launchWindow(bool showOnboarding)
+{
+    return showOnboarding ? QStringLiteral("OnboardingWindow.qml") : QStringLiteral("MainWindow.qml");
+}
+
+QQmlEngine *AppWindows::engine() const
+{
+    return &m_engine->engine();
+}
+
 bool AppWindows::open()
 {
     if (m_launch.showOnboarding) {
-        m_onboardingWindow = createWindow(QStringLiteral("OnboardingWindow.qml"));
+        m_onboardingWindow = createWindow(launchWindow(true));
         if (!m_onboardingWindow)
             return false;
         ShellLog::info(appCategory, QStringLiteral("Opened the onboarding window"));
@@ -90,7 +99,7 @@ bool AppWindows::open()
 
 QQuickWindow *AppWindows::createWindow(const QString &file)
 {
-    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Mivra/Shell/") + file));
+    QQmlComponent &component = m_engine->component(file);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(this)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
@@ -117,7 +126,7 @@ void AppWindows::showMainWindow()
 
 void AppWindows::openNewWindow()
 {
-    QQuickWindow *window = createWindow(QStringLiteral("MainWindow.qml"));
+    QQuickWindow *window = createWindow(launchWindow(false));
     if (!window)
         return;
     m_mainWindows.removeAll(nullptr);

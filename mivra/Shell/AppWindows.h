@@ -2,6 +2,7 @@
 
 #include "Shell/AppNotifications.h"
 #include "Shell/LaunchSyncDecision.h"
+#include "Shell/WindowEngine.h"
 
 #include <QList>
 #include <QObject>
@@ -58,9 +59,14 @@ public:
         bool reportFirstFrame = false;
     };
 
+    // `engine` is the one start-up began compiling the launch window in (see launchWindow());
+    // without one the windows get an engine of their own.
     AppWindows(const MivraContainer &container, LaunchServices &services, QuitController &quit, LaunchTasks &tasks,
-               Launch launch, QObject *parent = nullptr);
+               Launch launch, std::unique_ptr<WindowEngine> engine = nullptr, QObject *parent = nullptr);
     ~AppWindows() override;
+
+    // The file of the window a launch opens: the onboarding window or the main window.
+    static QString launchWindow(bool showOnboarding);
 
     // Opens the launch's window; false when its screen could not be loaded.
     bool open();
@@ -90,7 +96,7 @@ public:
     Q_INVOKABLE mivra::MainViewModel *makeMainViewModel();
     Q_INVOKABLE mivra::SyncLockoutViewModel *makeLockoutViewModel();
 
-    QQmlEngine *engine() const { return m_engine.get(); }
+    QQmlEngine *engine() const;
     // The wizard's and the profile sections' view models, over the profile repository.
     OnboardingFactory *onboarding();
 
@@ -110,7 +116,7 @@ private:
     QuitController &m_quit;
     LaunchTasks &m_tasks;
     Launch m_launch;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<WindowEngine> m_engine;
     std::unique_ptr<OnboardingFactory> m_onboarding;
     QList<QPointer<QQuickWindow>> m_mainWindows;
     QPointer<QQuickWindow> m_onboardingWindow;
