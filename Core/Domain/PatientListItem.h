@@ -4,6 +4,7 @@
 #include "Domain/VisitType.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -24,5 +25,9 @@ struct PatientListItem {
 };
 
 size_t qHash(const PatientListItem &item, size_t seed = 0);
+
+// The patients seen last: the rows with a visit, latest visit first (rows whose last visits are at
+// the same moment keep their order), at most `limit` of them.
+QList<PatientListItem> latestSeen(QList<PatientListItem> rows, qsizetype limit);
 
 } // namespace mivra

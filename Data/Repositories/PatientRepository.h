@@ -33,6 +33,8 @@ public:
     virtual TolerantFetch<Patient> fetchAllTolerant() const = 0;
     // Sorted by name as the user's language sorts, ignoring case.
     virtual QList<PatientListItem> fetchListItems() const = 0;
+    // latestSeen(fetchListItems(), limit), without reading every patient.
+    virtual QList<PatientListItem> fetchLatestSeenListItems(qsizetype limit) const = 0;
     virtual std::optional<Patient> fetch(const QUuid &id) const = 0;
     // Names containing the text (SQL LIKE: ASCII case ignored, "%" and "_" are wildcards),
     // sorted by name ignoring ASCII case.

@@ -218,6 +218,22 @@ QList<PatientListItem> PatientRepositorySQLite::fetchListItems() const
     return m_db->read([](SQLite::Database &db) { return fetchListItemsMatching(db, {}); });
 }
 
+QList<PatientListItem> PatientRepositorySQLite::fetchLatestSeenListItems(qsizetype limit) const
+{
+    if (limit <= 0)
+        return {};
+    // Every row whose last visit is no earlier than the limit-th latest one (more than `limit`
+    // when several share that moment), so that latestSeen keeps the name order among those.
+    return m_db->read([limit](SQLite::Database &db) {
+        return latestSeen(fetchList(db,
+                                    listStatement + " WHERE lastVisitDate >= IFNULL((SELECT lastVisitDate FROM "
+                                                    "patientRecord WHERE lastVisitDate IS NOT NULL ORDER BY "
+                                                    "lastVisitDate DESC LIMIT 1 OFFSET ?), '')",
+                                    {qint64(limit - 1)}),
+                          limit);
+    });
+}
+
 std::optional<Patient> PatientRepositorySQLite::fetch(const QUuid &id) const
 {
     return m_db->read([&](SQLite::Database &db) -> std::optional<Patient> {

@@ -17,6 +17,7 @@ public:
     QList<Patient> fetchAll() const override;
     TolerantFetch<Patient> fetchAllTolerant() const override;
     QList<PatientListItem> fetchListItems() const override;
+    QList<PatientListItem> fetchLatestSeenListItems(qsizetype limit) const override;
     std::optional<Patient> fetch(const QUuid &id) const override;
     QList<Patient> fetchByName(const QString &name) const override;
     QList<PatientListItem> search(const QString &text) const override;

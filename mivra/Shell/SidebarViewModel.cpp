@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <utility>
 
 namespace mivra {
@@ -31,20 +30,6 @@ QString trimmedQuery(const QString &text)
     while (end > begin && isQuerySpace(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
-}
-
-// Patients with a visit, latest visit first (ties keep the repository's name order), at most eight.
-std::vector<PatientListItem> recentOf(const QList<PatientListItem> &rows)
-{
-    std::vector<PatientListItem> recent;
-    std::copy_if(rows.begin(), rows.end(), std::back_inserter(recent),
-                 [](const PatientListItem &row) { return row.lastVisitDate.has_value(); });
-    std::stable_sort(recent.begin(), recent.end(), [](const PatientListItem &a, const PatientListItem &b) {
-        return *a.lastVisitDate > *b.lastVisitDate;
-    });
-    if (recent.size() > static_cast<size_t>(SidebarViewModel::recentLimit))
-        recent.resize(SidebarViewModel::recentLimit);
-    return recent;
 }
 
 } // namespace
@@ -117,10 +102,10 @@ QString SidebarViewModel::emptyText() const
 void SidebarViewModel::loadData()
 {
     setLoadRunning(true);
-    m_load.run([repository = m_repository] { return recentOf(repository->fetchListItems()); },
-               [this](std::vector<PatientListItem> recent) {
+    m_load.run([repository = m_repository] { return repository->fetchLatestSeenListItems(recentLimit); },
+               [this](const QList<PatientListItem> &recent) {
                    setLoadRunning(false);
-                   m_recent = std::move(recent);
+                   m_recent.assign(recent.begin(), recent.end());
                    refreshDisplayed();
                    startMarksAwaitingLoad();
                },

@@ -50,6 +50,10 @@ public:
     }
 
     QList<PatientListItem> fetchListItems() const override { return listItems(); }
+    QList<PatientListItem> fetchLatestSeenListItems(qsizetype limit) const override
+    {
+        return latestSeen(listItems(), limit);
+    }
     QList<PatientListItem> search(const QString &text) const override
     {
         std::unique_lock lock(mutex);

@@ -186,6 +186,23 @@ TEST_F(PatientRepositoryTest, ListSortsInTheUsersLanguageWhileNameMatchSortsByAs
                            QStringLiteral("Beto"), QStringLiteral("Ángel"), QStringLiteral("Élodie")}));
 }
 
+TEST_F(PatientRepositoryTest, LatestSeenRowsAreThoseOfTheWholeListWithoutReadingIt)
+{
+    const std::pair<const char *, std::optional<int>> seen[] = {
+        {"Ana", 4}, {"Beto", 6}, {"Élodie", 6}, {"Dario", 2}, {"Carla", 6}, {"Fabio", std::nullopt}, {"Gema", 5}};
+    for (const auto &[name, day] : seen) {
+        const Patient patient = addPatient(QString::fromUtf8(name));
+        if (day)
+            addVisit(makeVisit(patient.id, at(*day), VisitType::consultation));
+    }
+
+    // Three patients share the latest day: a limit inside them keeps the first in name order.
+    EXPECT_EQ(names(repository->fetchLatestSeenListItems(2)), (QStringList{QStringLiteral("Beto"), QStringLiteral("Carla")}));
+    for (const qsizetype limit : {0, 1, 2, 3, 4, 6, 10})
+        EXPECT_EQ(repository->fetchLatestSeenListItems(limit), latestSeen(repository->fetchListItems(), limit))
+            << "limit " << limit;
+}
+
 TEST_F(PatientRepositoryTest, ObservedListRowsFollowPatientsAndTheirVisits)
 {
     addPatient(QStringLiteral("Beto"));
