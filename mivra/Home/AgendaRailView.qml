@@ -62,17 +62,19 @@ Rectangle {
                 visible: root.schedule.isLoading
                 running: visible
             }
-            ContentUnavailable {
+            Loader { // the empty state, made only when it shows
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                visible: !root.schedule.isLoading && root.schedule.isEmpty
-                symbol: "calendar.badge.exclamationmark"
-                titleSize: 15
-                //: Agenda empty-state title
-                title: qsTr("No Active Schedules")
-                //: Agenda empty-state description
-                description: qsTr("Active follow-ups will appear here after you add them.")
+                active: !root.schedule.isLoading && root.schedule.isEmpty
+                sourceComponent: ContentUnavailable {
+                    symbol: "calendar.badge.exclamationmark"
+                    titleSize: 15
+                    //: Agenda empty-state title
+                    title: qsTr("No Active Schedules")
+                    //: Agenda empty-state description
+                    description: qsTr("Active follow-ups will appear here after you add them.")
+                }
             }
             ListView {
                 anchors.fill: parent

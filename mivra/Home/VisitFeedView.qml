@@ -28,29 +28,34 @@ Rectangle {
         running: visible
     }
 
-    ContentUnavailable {
+    // The empty states are made only when they show.
+    Loader {
         anchors.fill: parent
-        visible: root.showsEmpty
-        symbol: "calendar"
-        //: Visit Home empty-state title
-        title: qsTr("Your day will appear here")
-        titleSize: 22
-        //: Visit Home empty-state description
-        description: qsTr("Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.")
-        //: Visit Home empty-state action
-        actionText: qsTr("Start First Visit")
-        actionSymbol: "plus"
-        onActionTriggered: root.createNewVisit()
+        active: root.showsEmpty
+        sourceComponent: ContentUnavailable {
+            symbol: "calendar"
+            //: Visit Home empty-state title
+            title: qsTr("Your day will appear here")
+            titleSize: 22
+            //: Visit Home empty-state description
+            description: qsTr("Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.")
+            //: Visit Home empty-state action
+            actionText: qsTr("Start First Visit")
+            actionSymbol: "plus"
+            onActionTriggered: root.createNewVisit()
+        }
     }
 
-    ContentUnavailable {
+    Loader {
         anchors.fill: parent
-        visible: root.showsNoMatches
-        symbol: "magnifyingglass"
-        //: Visit Home filtered-feed empty title
-        title: qsTr("No matching visits")
-        //: Visit Home filtered-feed empty description
-        description: qsTr("Try a patient name, insurer, demographic detail, or note text.")
+        active: root.showsNoMatches
+        sourceComponent: ContentUnavailable {
+            symbol: "magnifyingglass"
+            //: Visit Home filtered-feed empty title
+            title: qsTr("No matching visits")
+            //: Visit Home filtered-feed empty description
+            description: qsTr("Try a patient name, insurer, demographic detail, or note text.")
+        }
     }
 
     ListView {

@@ -16,12 +16,13 @@ Item {
     implicitHeight: root.size
     Accessible.ignored: true
 
+    // Drawn only while shown (a hidden symbol costs nothing until it appears), and kept in the
+    // image cache: lists repeat the same few symbols in the same colour.
     Image {
         anchors.fill: parent
         sourceSize: Qt.size(root.width, root.height)
         fillMode: Image.PreserveAspectFit
-        cache: false
-        source: root.name.length > 0
+        source: root.visible && root.name.length > 0
                 ? "image://symbol/" + root.name + "?color=" + String(root.color).substring(1) + "&weight=" + root.weight
                 : ""
     }
