@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace mivra {
 
@@ -41,15 +42,30 @@ void bindKey(SQLite::Statement &statement, int index, const QUuid &id)
 }
 
 template <typename Bind>
-QList<Visit> fetchVisits(SQLite::Database &db, const std::string &sql, Bind &&bind)
+QList<Visit> fetchVisits(SQLite::Statement &query, Bind &&bind)
 {
-    SQLite::Statement query(db, sql);
     bind(query);
     const DatabaseRow row(query);
     QList<Visit> visits;
     while (query.executeStep())
         visits.append(VisitRecord::fromRow(row).toDomain());
     return visits;
+}
+
+// For texts that stay the same from call to call (observations re-run them): kept prepared.
+template <typename Bind>
+QList<Visit> fetchVisits(SQLite::Database &db, const std::string &sql, Bind &&bind)
+{
+    const CachedStatement query(db, sql);
+    return fetchVisits(*query, std::forward<Bind>(bind));
+}
+
+// For texts with an IN list, which vary with its length: prepared for this call alone.
+template <typename Bind>
+QList<Visit> fetchVisitsOnce(SQLite::Database &db, const std::string &sql, Bind &&bind)
+{
+    SQLite::Statement query(db, sql);
+    return fetchVisits(query, std::forward<Bind>(bind));
 }
 
 QList<Visit> fetchVisitsOfPatient(SQLite::Database &db, const QUuid &patientId)
@@ -271,10 +287,10 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIds(const QList<QUuid> &patien
         return {};
     const Sql::Arguments keys = Sql::keys(patientIds);
     return m_db->read([&](SQLite::Database &db) {
-        return fetchVisits(db,
-                           kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
+        return fetchVisitsOnce(db,
+                               kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
                                + ") ORDER BY date DESC",
-                           [&](SQLite::Statement &query) { Sql::bindAll(query, keys, 1); });
+                               [&](SQLite::Statement &query) { Sql::bindAll(query, keys, 1); });
     });
 }
 
@@ -284,13 +300,13 @@ QList<Visit> VisitRepositorySQLite::fetchByPatientIds(const QList<QUuid> &patien
         return {};
     const Sql::Arguments keys = Sql::keys(patientIds);
     return m_db->read([&](SQLite::Database &db) {
-        return fetchVisits(db,
-                           kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
+        return fetchVisitsOnce(db,
+                               kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size())
                                + ") ORDER BY date DESC LIMIT ?",
-                           [&](SQLite::Statement &query) {
-                               const int next = Sql::bindAll(query, keys, 1);
-                               query.bind(next, static_cast<int64_t>(limit));
-                           });
+                               [&](SQLite::Statement &query) {
+                                   const int next = Sql::bindAll(query, keys, 1);
+                                   query.bind(next, static_cast<int64_t>(limit));
+                               });
     });
 }
 
@@ -489,7 +505,9 @@ VisitClaimFacts computeClaimFacts(const QList<VisitRepositorySQLite::DayRange> &
     QList<QList<DayVisit>> byRange(ranges.size());
     Sql::Arguments keys; // the ids as the column holds them, for the invoices' IN list
     {
-        SQLite::Statement query(db, "SELECT id, date FROM visitRecord WHERE " + condition);
+        // One text per number of days: an observation re-runs the same one.
+        const CachedStatement cached(db, "SELECT id, date FROM visitRecord WHERE " + condition);
+        SQLite::Statement &query = *cached;
         int index = 1;
         for (const auto &range : ranges) {
             DatabaseDate::bind(query, index++, range.start);
