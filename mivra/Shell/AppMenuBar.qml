@@ -21,48 +21,57 @@ MenuBar {
         }
     }
 
-    Menu {
+    // The commands, with their shortcuts, exist from the start; the menus make their items when
+    // first opened.
+    Action {
+        id: newPatient
+        text: root.shell.newPatientMenuItem
+        shortcut: "Ctrl+N"
+        onTriggered: root.shell.post("createNewPatient")
+    }
+    Action {
+        id: newWindow
+        //: menu item that opens another main window
+        text: qsTr("New Window")
+        shortcut: "Ctrl+Shift+N"
+        onTriggered: root.shell.openNewWindow()
+    }
+    Action {
+        id: settings
+        //: menu item to open settings in the main window
+        text: qsTr("Settings…")
+        shortcut: "Ctrl+,"
+        onTriggered: root.shell.post("openSettings")
+    }
+    Action {
+        id: attachmentStorage
+        //: menu item to open the attachment storage browser
+        text: qsTr("Attachment Storage…")
+        onTriggered: root.shell.post("openAttachmentBrowser")
+    }
+    Action {
+        id: quit
+        //: menu item that quits the application
+        text: qsTr("Quit")
+        shortcut: StandardKey.Quit
+        onTriggered: root.shell.quit()
+    }
+    Action {
+        id: agenda
+        //: view menu item opening the full patient schedule
+        text: qsTr("Agenda")
+        onTriggered: root.shell.post("openAgenda")
+    }
+
+    CommandMenu {
         //: menu title: the application's commands
         title: qsTr("&File")
-        Action {
-            text: root.shell.newPatientMenuItem
-            shortcut: "Ctrl+N"
-            onTriggered: root.shell.post("createNewPatient")
-        }
-        Action {
-            //: menu item that opens another main window
-            text: qsTr("New Window")
-            shortcut: "Ctrl+Shift+N"
-            onTriggered: root.shell.openNewWindow()
-        }
-        MenuSeparator {}
-        Action {
-            //: menu item to open settings in the main window
-            text: qsTr("Settings…")
-            shortcut: "Ctrl+,"
-            onTriggered: root.shell.post("openSettings")
-        }
-        Action {
-            //: menu item to open the attachment storage browser
-            text: qsTr("Attachment Storage…")
-            onTriggered: root.shell.post("openAttachmentBrowser")
-        }
-        MenuSeparator {}
-        Action {
-            //: menu item that quits the application
-            text: qsTr("Quit")
-            shortcut: StandardKey.Quit
-            onTriggered: root.shell.quit()
-        }
+        commands: [newPatient, newWindow, null, settings, attachmentStorage, null, quit]
     }
-    Menu {
+    CommandMenu {
         //: menu title
         title: qsTr("&View")
-        Action {
-            //: view menu item opening the full patient schedule
-            text: qsTr("Agenda")
-            onTriggered: root.shell.post("openAgenda")
-        }
+        commands: [agenda]
     }
     // Only builds that declare an update feed offer the command.
     Component.onCompleted: {

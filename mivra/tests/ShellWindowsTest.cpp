@@ -170,6 +170,48 @@ TEST(ShellNewWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEveryWin
     EXPECT_EQ(shownWindows().size(), 2);
 }
 
+TEST(ShellMenusTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsCommandsWhenOpened)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    test::QmlWarningCatcher catcher(windows.engine());
+    ASSERT_TRUE(windows.open());
+    QQuickWindow *window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modeShownIn(window) == QStringLiteral("settings"); }, 2000));
+
+    QObject *fileMenu = nullptr;
+    for (QObject *child : window->findChildren<QObject *>()) {
+        if (child->inherits("QQuickMenu") && child->property("title").toString() == QStringLiteral("&File"))
+            fileMenu = child;
+    }
+    ASSERT_NE(fileMenu, nullptr);
+    QMetaObject::invokeMethod(fileMenu, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->property("opened").toBool(); }, 2000));
+    // New patient, New Window, a separator, Settings, Attachment Storage, a separator, Quit.
+    EXPECT_EQ(fileMenu->property("count").toInt(), 7);
+    QQuickItem *first = nullptr;
+    QMetaObject::invokeMethod(fileMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->property("text").toString(), AppWindows::newPatientMenuItem());
+
+    const QString path = test::ScreenHarness::screenshotFolder() + QStringLiteral("/shell-file-menu-light-en.png");
+    QDir().mkpath(test::ScreenHarness::screenshotFolder());
+    ASSERT_TRUE(window->grabWindow().save(path));
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, ShellWindowsTest,
     ::testing::Values(Shot{Window::main, "en", Theme::Light, "shell-main-light-en"},
