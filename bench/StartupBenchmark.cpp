@@ -36,7 +36,7 @@ struct Launch {
 };
 
 // Private folders for the application: its data, settings, keys and lock never touch the user's.
-QProcessEnvironment privateEnvironment(const QTemporaryDir &home)
+QProcessEnvironment privateEnvironment(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const std::pair<const char *, const char *> folders[] = {
@@ -44,15 +44,15 @@ QProcessEnvironment privateEnvironment(const QTemporaryDir &home)
         {"XDG_CACHE_HOME", "/cache"}, {"XDG_RUNTIME_DIR", "/runtime"},
     };
     for (const auto &[variable, folder] : folders) {
-        const QString path = home.path() + QLatin1String(folder);
+        const QString path = home + QLatin1String(folder);
         QDir().mkpath(path);
         environment.insert(QString::fromLatin1(variable), path);
     }
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // No session bus: the shortcuts service and the keyring stay out of the measurement.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus"));
+                       QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus"));
     if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
@@ -60,9 +60,9 @@ QProcessEnvironment privateEnvironment(const QTemporaryDir &home)
 
 // The practice where the application keeps it, and the onboarding already done, so the launch
 // opens the main window over it.
-void preparePractice(const QTemporaryDir &home)
+void preparePractice(const QString &home)
 {
-    const QString dataFolder = home.path() + QStringLiteral("/data/mivra/mivra");
+    const QString dataFolder = home + QStringLiteral("/data/mivra/mivra");
     QDir().mkpath(dataFolder);
     {
         AppDatabaseProvider provider(dataFolder + QStringLiteral("/mivra.sqlite"), false);
@@ -72,7 +72,7 @@ void preparePractice(const QTemporaryDir &home)
         });
         provider.dbPool().writeWithoutTransaction([](SQLite::Database &db) { db.exec("ANALYZE"); });
     }
-    QSettings settings(home.path() + QStringLiteral("/config/mivra/mivra.conf"), QSettings::IniFormat);
+    QSettings settings(home + QStringLiteral("/config/mivra/mivra.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("mivra.onboardingCompleted"), true);
 }
 
@@ -119,9 +119,14 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir home;
-    std::fprintf(stderr, "Filling %d patients, %d visits...\n", kPatients, kVisits);
-    preparePractice(home);
+    // `startup_bench FOLDER` keeps the practice in FOLDER (filled on the first run), so a profiler
+    // can start the application over it by hand.
+    QTemporaryDir temporary;
+    const QString home = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temporary.path();
+    if (!QFile::exists(home + QStringLiteral("/data/mivra/mivra/mivra.sqlite"))) {
+        std::fprintf(stderr, "Filling %d patients, %d visits...\n", kPatients, kVisits);
+        preparePractice(home);
+    }
     const QProcessEnvironment environment = privateEnvironment(home);
 
     const QString mivra = QStringLiteral(MIVRA_EXECUTABLE);

@@ -26,6 +26,24 @@ function(mivra_add_library name)
   mivra_set_warnings(${name})
 endfunction()
 
+# mivra_add_module(<name> FOR <library> SOURCES ... [LINKS ...])
+# One of the application's own modules (see Core/Native/NativeModule.h): the code over a large
+# C++ library, opened by <library> the first time it is needed instead of loading at every start.
+# Written beside the executable, where the application looks for it, and built whenever <library> is.
+set(MIVRA_MODULE_OUTPUT_DIR "${CMAKE_BINARY_DIR}/mivra")
+function(mivra_add_module name)
+  cmake_parse_arguments(ARG "" "FOR" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${MIVRA_MODULE_OUTPUT_DIR}"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  mivra_set_warnings(${name})
+  add_dependencies(${ARG_FOR} ${name})
+endfunction()
+
 # mivra_add_test(<name> SOURCES ... LINKS ... [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
 function(mivra_add_test name)
@@ -38,7 +56,8 @@ function(mivra_add_test name)
   mivra_set_warnings(${name})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
   # binary run by hand behaves as under CTest.
-  target_compile_definitions(${name} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
+  target_compile_definitions(${name} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                              MIVRA_TEST_MODULE_DIR="${MIVRA_MODULE_OUTPUT_DIR}")
   # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
   # more than the tests themselves. Run a single case with the executable's --gtest_filter.
   add_test(NAME ${name} COMMAND ${name})

@@ -20,6 +20,8 @@ void pinEnvironment()
     qputenv("LANG", "C.UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application's modules, which it opens at first use, as this build made them.
+    qputenv("MIVRA_MODULE_DIR", MIVRA_TEST_MODULE_DIR);
 #ifdef MIVRA_TEST_SCALE_FACTOR
     // Screenshot tests draw at a fixed device pixel ratio, whatever the machine's screen.
     qputenv("QT_SCALE_FACTOR", MIVRA_TEST_SCALE_FACTOR);

@@ -1,12 +1,8 @@
 #include "Keychain/SecretServiceKeychain.h"
 
-#include <QLoggingCategory>
+#include "Keychain/SecretLibrary.h"
 
-// GLib names a struct field "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <memory>
@@ -36,17 +32,23 @@ const SecretSchema *itemSchema()
     return &schema;
 }
 
+// libsecret's functions, once connectService() has loaded them: every object below was made by it.
+const SecretLibrary &lib()
+{
+    return *SecretLibrary::load();
+}
+
 struct GErrorDeleter {
     void operator()(GError *error) const { g_error_free(error); }
 };
 struct GObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { lib().g_object_unref(object); }
 };
 struct HashTableDeleter {
     void operator()(GHashTable *table) const { g_hash_table_unref(table); }
 };
 struct SecretValueDeleter {
-    void operator()(SecretValue *value) const { secret_value_unref(value); }
+    void operator()(SecretValue *value) const { lib().secret_value_unref(value); }
 };
 
 using ErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
@@ -83,8 +85,14 @@ struct Attributes {
 
 ServicePtr connectService(QString *reason)
 {
+    QString loadError;
+    if (!SecretLibrary::load(&loadError)) {
+        if (reason)
+            *reason = QStringLiteral("libsecret cannot be loaded: ") + loadError;
+        return nullptr;
+    }
     GError *rawError = nullptr;
-    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
+    ServicePtr service(lib().secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (!service && reason)
         *reason = messageOf(error.get());
@@ -93,7 +101,7 @@ ServicePtr connectService(QString *reason)
 
 bool isSynchronizable(SecretItem *item)
 {
-    AttributesPtr attributes(secret_item_get_attributes(item));
+    AttributesPtr attributes(lib().secret_item_get_attributes(item));
     const auto *value = static_cast<const char *>(g_hash_table_lookup(attributes.get(), attrSynchronizable));
     return value && qstrcmp(value, "true") == 0;
 }
@@ -104,7 +112,7 @@ std::vector<ItemPtr> searchItems(SecretService *service, const KeychainQuery &qu
 {
     Attributes attributes(query.service, query.account, query.synchronizable);
     GError *rawError = nullptr;
-    GList *found = secret_service_search_sync(service, itemSchema(), attributes.table.get(),
+    GList *found = lib().secret_service_search_sync(service, itemSchema(), attributes.table.get(),
                                               SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               nullptr, &rawError);
     ErrorPtr errorHolder(rawError);
@@ -122,7 +130,7 @@ std::vector<ItemPtr> searchItems(SecretService *service, const KeychainQuery &qu
 
 KeychainStatus statusOf(const GError *error)
 {
-    if (error && g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED))
+    if (error && g_error_matches(error, lib().secret_error_get_quark(), SECRET_ERROR_IS_LOCKED))
         return KeychainStatus::interactionNotAllowed;
     return KeychainStatus::unavailable;
 }
@@ -135,7 +143,7 @@ bool SecretServiceKeychain::isReachable(QString *reason)
     if (!service)
         return false;
     GError *rawError = nullptr;
-    CollectionPtr collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+    CollectionPtr collection(lib().secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
                                                               SECRET_COLLECTION_NONE, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (!collection && reason)
@@ -160,13 +168,13 @@ KeychainReadResult SecretServiceKeychain::read(const KeychainQuery &query)
     if (items.empty())
         return {KeychainStatus::itemNotFound, {}};
     SecretItem *item = items.front().get();
-    if (secret_item_get_locked(item))
+    if (lib().secret_item_get_locked(item))
         return {KeychainStatus::interactionNotAllowed, {}};
-    ValuePtr value(secret_item_get_secret(item));
+    ValuePtr value(lib().secret_item_get_secret(item));
     if (!value)
         return {KeychainStatus::unavailable, {}};
     gsize length = 0;
-    const gchar *bytes = secret_value_get(value.get(), &length);
+    const gchar *bytes = lib().secret_value_get(value.get(), &length);
     return {KeychainStatus::success, QByteArray(bytes, qsizetype(length))};
 }
 
@@ -186,16 +194,16 @@ KeychainStatus SecretServiceKeychain::write(const KeychainItem &item)
         qCWarning(lcSecretService) << "Secret Service search failed:" << reason;
         return KeychainStatus::unavailable;
     }
-    ValuePtr value(secret_value_new(item.data.constData(), item.data.size(), "application/octet-stream"));
+    ValuePtr value(lib().secret_value_new(item.data.constData(), item.data.size(), "application/octet-stream"));
     GError *rawError = nullptr;
 
     // An existing item gets its secret replaced in place, so the old value stays until the new
     // one is stored.
     if (!existing.empty()) {
         SecretItem *target = existing.front().get();
-        if (secret_item_get_locked(target))
+        if (lib().secret_item_get_locked(target))
             return KeychainStatus::interactionNotAllowed;
-        if (!secret_item_set_secret_sync(target, value.get(), nullptr, &rawError)) {
+        if (!lib().secret_item_set_secret_sync(target, value.get(), nullptr, &rawError)) {
             ErrorPtr error(rawError);
             qCWarning(lcSecretService) << "Secret Service refused to update an item:" << messageOf(rawError);
             return statusOf(rawError);
@@ -203,18 +211,18 @@ KeychainStatus SecretServiceKeychain::write(const KeychainItem &item)
         return KeychainStatus::success;
     }
 
-    CollectionPtr collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+    CollectionPtr collection(lib().secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
                                                               SECRET_COLLECTION_NONE, nullptr, &rawError));
     if (!collection) {
         ErrorPtr error(rawError);
         qCWarning(lcSecretService) << "Secret Service has no default collection:" << messageOf(rawError);
         return KeychainStatus::unavailable;
     }
-    if (secret_collection_get_locked(collection.get()))
+    if (lib().secret_collection_get_locked(collection.get()))
         return KeychainStatus::interactionNotAllowed;
     Attributes attributes(item.service, item.account, identity.synchronizable);
     const QByteArray label = QStringLiteral("Mivra: %1 (%2)").arg(item.service, item.account).toUtf8();
-    ItemPtr created(secret_item_create_sync(collection.get(), itemSchema(), attributes.table.get(), label.constData(),
+    ItemPtr created(lib().secret_item_create_sync(collection.get(), itemSchema(), attributes.table.get(), label.constData(),
                                             value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &rawError));
     if (!created) {
         ErrorPtr error(rawError);
@@ -237,10 +245,10 @@ KeychainStatus SecretServiceKeychain::remove(const KeychainQuery &query)
     if (items.empty())
         return KeychainStatus::itemNotFound;
     for (const ItemPtr &item : items) {
-        if (secret_item_get_locked(item.get()))
+        if (lib().secret_item_get_locked(item.get()))
             return KeychainStatus::interactionNotAllowed;
         GError *rawError = nullptr;
-        if (!secret_item_delete_sync(item.get(), nullptr, &rawError)) {
+        if (!lib().secret_item_delete_sync(item.get(), nullptr, &rawError)) {
             ErrorPtr error(rawError);
             qCWarning(lcSecretService) << "Secret Service refused to remove an item:" << messageOf(rawError);
             return statusOf(rawError);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "AITools/DocumentGeometry.h"
+
 #include <QImage>
-#include <QPolygonF>
 #include <QString>
 
 #include <optional>
@@ -31,23 +32,19 @@ private:
     Case m_case;
 };
 
-// A document's outline in an image: corners in pixels (top left, top right, bottom right,
-// bottom left) and how sure the detection is, 0...1.
-struct DocumentOutline {
-    QPolygonF corners;
-    double confidence = 0;
-};
+using mivra::DocumentOutline;
 
 // Writes the cleaned-up image as `destinationBase` + ".jpg", or copies a file that is not an image
-// as `destinationBase` + its own extension; returns the written path. Throws Error, or FileError
-// when the copy fails. A failed encoding leaves no file behind.
+// as `destinationBase` + its own extension; returns the written path. Throws Error, FileError
+// when the copy fails, or LibraryUnavailable. A failed encoding leaves no file behind.
 QString normalize(const QString &source, const QString &destinationBase);
 
 // The file's type identifier: what its content says when that is an image, else what its
 // extension declares, else what its content says; nothing when neither knows.
 std::optional<QString> contentType(const QString &path);
 
-// The most prominent document-like quadrilateral; nothing when none is found.
+// The most prominent document-like quadrilateral; nothing when none is found. These two open the
+// document geometry module on first use and throw LibraryUnavailable when it cannot be opened.
 std::optional<DocumentOutline> detectDocument(const QImage &image);
 // The document warped to an upright rectangle when its outline is confident enough; nothing
 // otherwise.

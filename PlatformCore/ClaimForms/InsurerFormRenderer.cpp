@@ -1,18 +1,18 @@
 #include "ClaimForms/InsurerFormRenderer.h"
 
+#include "ClaimForms/PdfRasterizer.h"
 #include "Domain/FoldedQuery.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
+#include "Native/NativeModule.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QRawFont>
 
@@ -497,32 +497,13 @@ std::optional<QByteArray> preview(const PreviewRequest &request)
 
 std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
 {
-    QByteArray data = pdf;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    static const auto opened = NativeModule::open<PdfRasterizer>(QString::fromLatin1(PdfRasterizer::fileName),
+                                                                 PdfRasterizer::entryPoint);
+    if (!opened.interface) {
+        qCWarning(lcClaimForms).noquote() << "Could not draw the PDF page:" << opened.error;
         return std::nullopt;
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Loading) {
-        QEventLoop loop;
-        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, &QEventLoop::quit);
-        loop.exec();
     }
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
-        return std::nullopt;
-    const QSizeF points = document.pagePointSize(0);
-    const QSize pixels(int(scale * points.width()), int(scale * points.height()));
-    if (pixels.width() < 1 || pixels.height() < 1)
-        return std::nullopt;
-    const QImage page = document.render(0, pixels);
-    if (page.isNull())
-        return std::nullopt;
-    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::white);
-    QPainter painter(&result);
-    painter.drawImage(QPoint(0, 0), page);
-    painter.end();
-    return result;
+    return opened.interface->firstPage(pdf, scale);
 }
 
 } // namespace mivra::InsurerFormRenderer

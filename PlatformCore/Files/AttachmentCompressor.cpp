@@ -2,6 +2,10 @@
 
 #include "Domain/Uuid.h"
 #include "Files/ContentType.h"
+#include "Files/HeifLibrary.h"
+#include "Files/ImageMetadata.h"
+#include "Native/NativeLibrary.h"
+#include "Native/NativeModule.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
 
@@ -15,60 +19,33 @@
 #include <QTransform>
 #include <QUuid>
 
-#include <exiv2/exiv2.hpp>
-#include <libheif/heif.h>
 
 #include <limits>
 #include <memory>
-#include <mutex>
 
 namespace mivra {
 
 namespace {
 
-void prepareMetadataLibrary()
+// The image metadata module, opened the first time a picture is compressed.
+const ImageMetadataModule &metadataModule()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Warnings about odd maker notes would only clutter the log.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-        Exiv2::enableBMFF(true);
-    });
+    static const auto opened = NativeModule::open<ImageMetadataModule>(QString::fromLatin1(ImageMetadataModule::fileName),
+                                                                       ImageMetadataModule::entryPoint);
+    if (!opened.interface)
+        throw LibraryUnavailable(QString::fromLatin1(ImageMetadataModule::fileName), opened.error);
+    return *opened.interface;
 }
 
-struct Metadata {
-    Exiv2::ExifData exif;
-    Exiv2::IptcData iptc;
-    Exiv2::XmpData xmp;
-};
-
-// The input's metadata; empty when the library cannot read it.
-Metadata readMetadata(const QString &path, const QLoggingCategory &log)
+// The input's metadata; empty when it cannot be read.
+std::unique_ptr<ImageMetadata> readMetadata(const QString &path, const QLoggingCategory &log)
 {
-    Metadata metadata;
-    try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        if (image.get() == nullptr)
-            return metadata;
-        image->readMetadata();
-        metadata.exif = image->exifData();
-        metadata.iptc = image->iptcData();
-        metadata.xmp = image->xmpData();
-    } catch (const std::exception &error) {
-        // Unreadable metadata is no reason to keep a large image: go on without it.
-        qCDebug(log).noquote() << "Compressing without the image's metadata:" << SafeErrorDescription::describe(error);
-    }
+    QString reason;
+    std::unique_ptr<ImageMetadata> metadata = metadataModule().read(path, &reason);
+    // Unreadable metadata is no reason to keep a large image: go on without it.
+    if (!reason.isEmpty())
+        qCDebug(log).noquote() << "Compressing without the image's metadata:" << reason;
     return metadata;
-}
-
-int exifOrientation(const Metadata &metadata)
-{
-    const auto it = metadata.exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    if (it == metadata.exif.end() || it->count() == 0)
-        return 1;
-    const long value = it->toLong();
-    return value >= 1 && value <= 8 ? int(value) : 1;
 }
 
 QImage applyOrientation(const QImage &image, int orientation)
@@ -93,87 +70,52 @@ QImage boundToMaximum(const QImage &image)
     return image.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// Metadata for the output: no GPS anywhere, orientation up, no embedded thumbnail of the old
-// pixels, dimensions of the new pixels; everything else passes through.
-void prepareOutputMetadata(Metadata &metadata, const QSize &size)
+bool writeMetadata(const QString &path, const ImageMetadata &metadata, const QLoggingCategory &log)
 {
-    for (auto it = metadata.exif.begin(); it != metadata.exif.end();) {
-        if (it->groupName() == "GPSInfo" || it->key() == "Exif.Image.GPSTag")
-            it = metadata.exif.erase(it);
-        else
-            ++it;
-    }
-    Exiv2::ExifThumb(metadata.exif).erase();
-    metadata.exif["Exif.Image.Orientation"] = uint16_t(1);
-    const auto setIfPresent = [&](const char *key, uint32_t value) {
-        const auto it = metadata.exif.findKey(Exiv2::ExifKey(key));
-        if (it != metadata.exif.end())
-            metadata.exif[key] = value;
-    };
-    setIfPresent("Exif.Photo.PixelXDimension", uint32_t(size.width()));
-    setIfPresent("Exif.Photo.PixelYDimension", uint32_t(size.height()));
-
-    const auto iptcOrientation = metadata.iptc.findKey(Exiv2::IptcKey("Iptc.Application2.ImageOrientation"));
-    if (iptcOrientation != metadata.iptc.end())
-        metadata.iptc.erase(iptcOrientation);
-
-    for (auto it = metadata.xmp.begin(); it != metadata.xmp.end();) {
-        if (it->key().rfind("Xmp.exif.GPS", 0) == 0)
-            it = metadata.xmp.erase(it);
-        else
-            ++it;
-    }
-    const auto xmpOrientation = metadata.xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-    if (xmpOrientation != metadata.xmp.end())
-        metadata.xmp["Xmp.tiff.Orientation"] = "1";
+    QString reason;
+    if (metadata.writeTo(path, &reason))
+        return true;
+    qCDebug(log).noquote() << "Could not write the compressed image's metadata:" << reason;
+    return false;
 }
 
-bool writeMetadata(const QString &path, const Metadata &metadata, const QLoggingCategory &log)
+// libheif's functions, once decodeHeif() has loaded them: every object below was made by it.
+const HeifLibrary &heif()
 {
-    try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        if (image.get() == nullptr)
-            return false;
-        image->setExifData(metadata.exif);
-        image->setIptcData(metadata.iptc);
-        image->setXmpData(metadata.xmp);
-        image->writeMetadata();
-        return true;
-    } catch (const std::exception &error) {
-        qCDebug(log).noquote() << "Could not write the compressed image's metadata:"
-                               << SafeErrorDescription::describe(error);
-        return false;
-    }
+    return *HeifLibrary::load();
 }
 
 struct HeifDeleter {
-    void operator()(heif_context *c) const { heif_context_free(c); }
-    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
-    void operator()(heif_image *i) const { heif_image_release(i); }
+    void operator()(heif_context *c) const { heif().heif_context_free(c); }
+    void operator()(heif_image_handle *h) const { heif().heif_image_handle_release(h); }
+    void operator()(heif_image *i) const { heif().heif_image_release(i); }
 };
 
-// The primary image with its rotation and mirroring applied by the decoder.
+// The primary image with its rotation and mirroring applied by the decoder. Throws
+// LibraryUnavailable when libheif cannot be loaded.
 std::optional<QImage> decodeHeif(const QString &path, bool &sourceOpened)
 {
-    std::unique_ptr<heif_context, HeifDeleter> context(heif_context_alloc());
+    if (QString reason; !HeifLibrary::load(&reason))
+        throw LibraryUnavailable(QStringLiteral("libheif"), reason);
+    std::unique_ptr<heif_context, HeifDeleter> context(heif().heif_context_alloc());
     sourceOpened = false;
-    if (!context || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+    if (!context || heif().heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
             != heif_error_Ok)
         return std::nullopt;
     sourceOpened = true;
     heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif().heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
     std::unique_ptr<heif_image_handle, HeifDeleter> handle(rawHandle);
     heif_image *rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    if (heif().heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return std::nullopt;
     std::unique_ptr<heif_image, HeifDeleter> image(rawImage);
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t *pixels = heif().heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif().heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif().heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
     return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
@@ -215,8 +157,7 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
         const bool png = ContentType::isPNG(*type);
         const QString extension = png ? QStringLiteral("png") : QStringLiteral("jpg");
 
-        prepareMetadataLibrary();
-        Metadata metadata = readMetadata(path, *m_logger);
+        const std::unique_ptr<ImageMetadata> metadata = readMetadata(path, *m_logger);
 
         QImage image;
         const bool heif = ContentType::conforms(*type, QLatin1String(ContentType::heic))
@@ -242,7 +183,7 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
                 reader.setScaledSize(stored.scaled(maximumPixelSize, maximumPixelSize, Qt::KeepAspectRatio));
             image = reader.read();
             if (!image.isNull())
-                image = boundToMaximum(applyOrientation(image, exifOrientation(metadata)));
+                image = boundToMaximum(applyOrientation(image, metadata->exifOrientation()));
         }
         if (image.isNull()) {
             qCDebug((*m_logger)) << "Skipping compression; thumbnail creation failed";
@@ -263,10 +204,10 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
         QImageWriter writer(&file, png ? "png" : "jpeg");
         if (!png)
             writer.setQuality(jpegQuality);
-        prepareOutputMetadata(metadata, image.size());
+        metadata->prepareForOutput(image.width(), image.height());
         const bool written = writer.write(image) && file.flush();
         file.close();
-        if (!written || !writeMetadata(output, metadata, *m_logger)) {
+        if (!written || !writeMetadata(output, *metadata, *m_logger)) {
             qCDebug((*m_logger)) << "Skipping compression; finalize failed";
             QFile::remove(output);
             return std::nullopt;
@@ -288,6 +229,9 @@ std::optional<AttachmentCompressor::Result> AttachmentCompressor::compress(const
             base = QStringLiteral("image");
         return Result{output, base + QLatin1Char('.') + extension,
                       QString::fromLatin1(png ? ContentType::png : ContentType::jpeg)};
+    } catch (const LibraryUnavailable &error) { // an incomplete installation: say what is missing
+        qCWarning((*m_logger)).noquote() << "Skipping compression:" << error.what();
+        return std::nullopt;
     } catch (const std::exception &error) {
         qCDebug((*m_logger)).noquote() << "Skipping compression:" << SafeErrorDescription::describe(error);
         return std::nullopt;

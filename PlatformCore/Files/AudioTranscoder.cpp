@@ -312,8 +312,8 @@ std::optional<AudioTranscoder::Result> AudioTranscoder::transcode(const QString 
                                .filePath(QStringLiteral("mivra-audio-") + Uuid::toUpperText(QUuid::createUuid())
                                          + QStringLiteral(".m4a"));
 
-    if (!FFmpegLibrary::load()) {
-        qCDebug((*m_logger)).noquote() << "Could not load FFmpeg to transcode" << inputName;
+    if (QString reason; !FFmpegLibrary::load(&reason)) {
+        qCWarning((*m_logger)).noquote() << "Could not load FFmpeg to transcode" << inputName << "-" << reason;
         return std::nullopt;
     }
     auto source = openSource(path);

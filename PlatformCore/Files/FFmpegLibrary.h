@@ -9,6 +9,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QString>
+
 namespace mivra {
 
 // The FFmpeg functions the audio transcoder calls, looked up when it first needs them. Linked into
@@ -68,8 +70,8 @@ struct FFmpegLibrary {
     decltype(&::av_strerror) av_strerror = nullptr;
 
     // The library, loaded once per process by the SONAMEs this build was compiled against;
-    // null when they cannot be loaded or lack a function. Thread-safe.
-    static const FFmpegLibrary *load();
+    // null when they cannot be loaded or lack a function, with the reason in `error`. Thread-safe.
+    static const FFmpegLibrary *load(QString *error = nullptr);
 };
 
 } // namespace mivra

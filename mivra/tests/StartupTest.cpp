@@ -3,10 +3,13 @@
 #include "Domain/ProviderProfile.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 
+#include "MappedLibraries.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,4 +174,30 @@ TEST_F(StartupTest, ASecondInstanceWaitsForTheFirstToEnd)
     EXPECT_GE(position(log, waited), 0) << qPrintable(log) << qPrintable(firstLog);
     EXPECT_LT(position(log, waited), position(log, launchState));
     EXPECT_LT(position(log, launchState), position(log, launched));
+}
+
+TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
+{
+    QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
+    auto process = start({});
+    QString log;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += QString::fromUtf8(process->readAllStandardError());
+            return log.contains(QStringLiteral("Scene phase: inactive \u2192 active"));
+        },
+        60000))
+        << qPrintable(log);
+    QTest::qWait(500); // the launch tasks and the first reads after the first frame
+    const QStringList libraries = test::mappedLibraries(process->processId());
+    process->kill();
+    process->waitForFinished();
+
+    ASSERT_TRUE(test::containsLibrary(libraries, QStringLiteral("libQt6Quick.so"))) << qPrintable(libraries.join(u' '));
+    // Each of these is opened by the work that needs it: recordings, pictures, invoice photos,
+    // keys in the Secret Service, PDF previews.
+    for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
+                              "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster"})
+        EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
 }

@@ -1,5 +1,7 @@
 #include "AITools/InvoiceImageNormalizer.h"
 
+#include "MappedLibraries.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -67,6 +69,8 @@ TEST_F(InvoiceImageNormalizerTest, ATiltedInvoiceOnATableIsCutOutAndStraightened
     for (const QPoint corner : {QPoint(8, 8), QPoint(result.width() - 9, 8), QPoint(8, result.height() - 9),
                                 QPoint(result.width() - 9, result.height() - 9)})
         EXPECT_TRUE(isPaper(result.pixel(corner))) << corner.x() << "," << corner.y();
+    // OpenCV came with its module, opened for this work (the application never loads it at start).
+    EXPECT_TRUE(containsLibrary(mappedLibraries(), QStringLiteral("libmivra_documentgeometry.so")));
 }
 
 TEST_F(InvoiceImageNormalizerTest, TheCameraOrientationIsAppliedAndTheSizeBounded)

@@ -1,4 +1,5 @@
 #include "ClaimForms/InsurerFormRenderer.h"
+#include "MappedLibraries.h"
 #include "PdfText.h"
 
 #include <QPdfDocument>
@@ -199,6 +200,8 @@ TEST(InsurerFormRenderer, ScalesTheSignatureIntoItsBoxKeepingItsShape)
               boxAt(Key::stamp, BoxType::stamp, QRectF(100, 400, 200, 100))});
     const std::optional<QImage> raster = Renderer::rasterize(render(form, {{}, {}, signature, {}}), 1);
     ASSERT_TRUE(raster);
+    // The PDF renderer came with its module, opened for this work (never at the application's start).
+    EXPECT_TRUE(test::containsLibrary(test::mappedLibraries(), QStringLiteral("libmivra_pdfraster.so")));
     QRect ink;
     for (int y = 0; y < raster->height(); ++y) {
         for (int x = 0; x < raster->width(); ++x) {

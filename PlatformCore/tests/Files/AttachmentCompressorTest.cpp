@@ -1,5 +1,6 @@
 #include "Files/AttachmentCompressor.h"
 #include "Files/AttachmentCompressionSettings.h"
+#include "MappedLibraries.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,8 @@ TEST_F(AttachmentCompressorTest, TiffAndHeicBecomeJpeg)
     ASSERT_TRUE(fromTiff.has_value());
     EXPECT_EQ(fromTiff->filename, QStringLiteral("scan.jpg"));
     EXPECT_EQ(fromTiff->contentType, QStringLiteral("public.jpeg"));
+    // Exiv2 came with its module, opened for this work (the application never loads it at start).
+    EXPECT_TRUE(test::containsLibrary(test::mappedLibraries(), QStringLiteral("libmivra_imagemetadata.so")));
 
     if (!heif_have_encoder_for_format(heif_compression_HEVC))
         GTEST_SKIP() << "no HEVC encoder to make a HEIC fixture";
