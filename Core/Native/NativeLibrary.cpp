@@ -7,7 +7,7 @@ NativeLibrary::NativeLibrary(const QString &name, int majorVersion)
 {
     // Never unloaded: the functions looked up stay valid for the rest of the process.
     if (!m_library.load())
-        m_error = m_library.errorString();
+        m_error = QStringLiteral("lib%1.so.%2 cannot be loaded: %3").arg(name).arg(majorVersion).arg(m_library.errorString());
 }
 
 QFunctionPointer NativeLibrary::lookUp(const char *symbol)
