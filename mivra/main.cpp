@@ -180,6 +180,9 @@ int main(int argc, char **argv)
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
+    // Reads still running are abandoned, so the process ends at once; a write in flight or queued
+    // still commits before the thread pools let the application go.
+    container.databaseProvider().resolve()->dbPool().closeReads();
     AppLogger::shared().flush();
     return status;
 }

@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -270,6 +271,8 @@ struct DatabasePool::Shared {
     std::condition_variable readerReleased;
     std::vector<std::unique_ptr<Connection>> idleReaders;
     int readerCount = 0;
+    // Set by closeReads(): each reader's progress handler then stops the statement it runs.
+    std::atomic<bool> readsClosed{false};
 
     std::mutex observationsMutex;
     std::vector<std::weak_ptr<DatabaseObservation::State>> observations;
@@ -278,10 +281,11 @@ struct DatabasePool::Shared {
     QThreadPool queryThreads;
     RefreshTimer refreshTimer; // starts the fetches that wait for their interval
 
-    std::unique_ptr<Connection> openConnection(bool isWriter) const;
+    std::unique_ptr<Connection> openConnection(bool isWriter);
     std::unique_ptr<Connection> acquireReader();
     void releaseReader(std::unique_ptr<Connection> reader);
     void read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables);
+    void closeReads();
     QSet<QString> withForeignKeyChildren(QSet<QString> changed);
     void notify(const QSet<QString> &changed);
     std::chrono::milliseconds refreshInterval() const { return std::chrono::milliseconds(configuration.refreshIntervalMs); }
@@ -290,7 +294,7 @@ struct DatabasePool::Shared {
     void refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state);
 };
 
-std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter) const
+std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter)
 {
     auto connection = std::make_unique<Connection>();
     const int flags = isWriter ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READWRITE;
@@ -302,8 +306,15 @@ std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter) 
         configuration.prepareConnection(db);
     // Reading the schema makes a file that is not a database (or is damaged) fail at open time.
     db.execAndGet("SELECT count(*) FROM sqlite_master");
-    if (!isWriter)
+    if (!isWriter) {
         db.exec("PRAGMA query_only = ON"); // every change must pass the writer, or observers miss it
+        // Every few thousand steps a reader's statement asks whether reads were closed meanwhile,
+        // and stops if so (SQLITE_INTERRUPT): quitting never waits for a long read.
+        sqlite3_progress_handler(
+            db.getHandle(), 4000,
+            [](void *closed) { return static_cast<std::atomic<bool> *>(closed)->load(std::memory_order_relaxed) ? 1 : 0; },
+            &readsClosed);
+    }
     sqlite3_set_authorizer(db.getHandle(), authorize, connection.get());
     return connection;
 }
@@ -312,6 +323,8 @@ std::unique_ptr<Connection> DatabasePool::Shared::acquireReader()
 {
     std::unique_lock lock(readersMutex);
     for (;;) {
+        if (readsClosed)
+            throw ReadsClosed();
         if (!idleReaders.empty()) {
             std::unique_ptr<Connection> reader = std::move(idleReaders.back());
             idleReaders.pop_back();
@@ -368,10 +381,29 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
         rollbackQuietly(db);
         reader->readTables = nullptr;
         releaseReader(std::move(reader));
+        if (readsClosed)
+            throw ReadsClosed(); // whatever stopped it, the read was cut short by closing
         throw;
     }
     reader->readTables = nullptr;
     releaseReader(std::move(reader));
+}
+
+void DatabasePool::Shared::closeReads()
+{
+    {
+        std::lock_guard lock(readersMutex);
+        readsClosed = true;
+    }
+    readerReleased.notify_all(); // a read waiting for a connection gives up
+    {
+        std::lock_guard lock(observationsMutex);
+        for (const auto &weak : observations) {
+            if (auto state = weak.lock())
+                state->cancelled = true;
+        }
+    }
+    refreshTimer.stop();
 }
 
 // A cascade or a SET NULL changes rows of the tables that refer to a changed table, and the row
@@ -457,6 +489,8 @@ void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObserva
         std::function<void()> deliver;
         try {
             read([&](SQLite::Database &db) { deliver = state->fetch(db); }, &region);
+        } catch (const ReadsClosed &) {
+            return; // the pool is closing: no value, no failure
         } catch (const std::exception &error) {
             const QString message = QString::fromUtf8(error.what());
             qCCritical(lcDatabaseObservation).noquote() << "Database observation failed:" << message;
@@ -485,15 +519,18 @@ DatabasePool::DatabasePool(const QString &path, Configuration configuration)
 
 DatabasePool::~DatabasePool()
 {
-    {
-        std::lock_guard lock(m_shared->observationsMutex);
-        for (const auto &weak : m_shared->observations) {
-            if (auto state = weak.lock())
-                state->cancelled = true;
-        }
-    }
-    m_shared->refreshTimer.stop();
+    m_shared->closeReads();
     m_shared->queryThreads.waitForDone();
+}
+
+void DatabasePool::closeReads()
+{
+    m_shared->closeReads();
+}
+
+DatabasePool::ReadsClosed::ReadsClosed()
+    : std::runtime_error("DatabasePool.readsClosed")
+{
 }
 
 const QString &DatabasePool::path() const

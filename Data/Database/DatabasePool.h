@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -57,8 +58,16 @@ public:
     const Clock &clock() const;
     QDateTime now() const;
 
+    // Thrown by a read that began after closeReads(), or that was running then.
+    class ReadsClosed : public std::runtime_error
+    {
+    public:
+        ReadsClosed();
+    };
+
     // Runs `body(SQLite::Database &)` on a reader inside one read transaction; returns its result
-    // or rethrows its exception. Reader connections refuse writes.
+    // or rethrows its exception. Reader connections refuse writes. Throws ReadsClosed once reads
+    // are closed.
     template <typename F>
     auto read(F &&body) const -> std::invoke_result_t<F &, SQLite::Database &>
     {
@@ -109,6 +118,11 @@ public:
         };
         return observeImpl(std::move(erased), context, std::move(onEnd));
     }
+
+    // For quitting: every read still running stops at its next step and throws ReadsClosed, as
+    // does every later one; observations end without another value. Writes are untouched: one
+    // that runs finishes, and later ones still commit. Returns at once; the destructor does the same.
+    void closeReads();
 
     struct Shared;
 

@@ -31,6 +31,16 @@ int count(SQLite::Database &db, const std::string &table)
     return db.execAndGet("SELECT count(*) FROM " + table).getInt();
 }
 
+// A read that takes minutes unless it is stopped.
+long long countToABillion(SQLite::Database &db)
+{
+    return db.execAndGet("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000) "
+                         "SELECT count(*) FROM n")
+        .getInt64();
+}
+
+using Seconds = std::chrono::duration<double>;
+
 class DatabasePoolTest : public ::testing::Test
 {
 protected:
@@ -377,4 +387,65 @@ TEST_F(DatabasePoolTest, AnUndecodableRowLogsItsTableAndColumnButNoStoredValue)
         EXPECT_FALSE(text.contains(QStringLiteral("Secreto"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("embarazo"))) << text.toStdString();
     }
+}
+
+// Quitting: the reads still running are abandoned at once, the writes finish and commit.
+TEST_F(DatabasePoolTest, ClosingReadsStopsALongReadAtOnceWhileWritesStillCommit)
+{
+    std::latch reading(1);
+    std::exception_ptr readFailure;
+    std::thread reader([&] {
+        try {
+            pool->read([&](SQLite::Database &db) {
+                reading.count_down();
+                return countToABillion(db);
+            });
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+    });
+    std::latch writing(1);
+    std::thread writer([&] {
+        pool->write([&](SQLite::Database &db) {
+            writing.count_down();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // still writing while reads close
+            db.exec("INSERT INTO other VALUES ('written while closing')");
+        });
+    });
+    reading.wait();
+    writing.wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto closing = std::chrono::steady_clock::now();
+    pool->closeReads();
+    reader.join();
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - closing).count(), 2.0);
+    ASSERT_TRUE(readFailure);
+    EXPECT_THROW(std::rethrow_exception(readFailure), DatabasePool::ReadsClosed);
+    EXPECT_THROW(pool->read([](SQLite::Database &db) { return count(db, "other"); }), DatabasePool::ReadsClosed);
+
+    writer.join();
+    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('written after closing')"); });
+    SQLite::Database check(dir.filePath("test.sqlite").toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(count(check, "other"), 2);
+}
+
+TEST_F(DatabasePoolTest, DroppingThePoolNeverWaitsForARunningFetchNorReportsItAsFailed)
+{
+    std::atomic<bool> fetching = false;
+    ObservedValues<long long> values;
+    ObservedValues<QString> ends;
+    auto observation = pool->observe(
+        [&](SQLite::Database &db) {
+            fetching = true;
+            return countToABillion(db);
+        },
+        values.sink(), nullptr, ends.sink());
+    ASSERT_TRUE(waitUntil([&] { return fetching.load(); }));
+
+    const auto closing = std::chrono::steady_clock::now();
+    pool.reset();
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - closing).count(), 2.0);
+    EXPECT_TRUE(values.staysQuiet());
+    EXPECT_TRUE(ends.staysQuiet());
 }
