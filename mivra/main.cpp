@@ -4,6 +4,7 @@
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
 #include "Container/StartupError.h"
+#include "Database/AppDatabaseProvider.h"
 #include "Database/ContainerDataAdoption.h"
 #include "DBus/ContainerDependencyStore.h"
 #include "DBus/ShortcutsDBusService.h"
