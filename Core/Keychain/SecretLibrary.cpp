@@ -6,9 +6,7 @@ namespace mivra {
 
 const SecretLibrary *SecretLibrary::load(QString *error)
 {
-    static const LoadedFunctions<SecretLibrary> loaded = [] {
-        LoadedFunctions<SecretLibrary> result;
-        SecretLibrary &f = result.functions;
+    return loadFunctionsOnce<SecretLibrary>(error, [](SecretLibrary &f) {
         NativeLibrary secret(QStringLiteral("secret-1"), SECRET_MAJOR_VERSION);
         secret.resolve(f.secret_service_get_sync, "secret_service_get_sync")
             .resolve(f.secret_service_search_sync, "secret_service_search_sync")
@@ -24,17 +22,12 @@ const SecretLibrary *SecretLibrary::load(QString *error)
             .resolve(f.secret_value_get, "secret_value_get")
             .resolve(f.secret_value_unref, "secret_value_unref")
             .resolve(f.secret_error_get_quark, "secret_error_get_quark");
-        result.error = secret.error();
-        if (result.error.isEmpty()) {
-            NativeLibrary gobject(QStringLiteral("gobject-2.0"), 0);
-            gobject.resolve(f.g_object_unref, "g_object_unref");
-            result.error = gobject.error();
-        }
-        return result;
-    }();
-    if (error)
-        *error = loaded.error;
-    return loaded.get();
+        if (!secret.isComplete())
+            return secret.error();
+        NativeLibrary gobject(QStringLiteral("gobject-2.0"), 0);
+        gobject.resolve(f.g_object_unref, "g_object_unref");
+        return gobject.error();
+    });
 }
 
 } // namespace mivra

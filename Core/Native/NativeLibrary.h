@@ -36,15 +36,25 @@ private:
     QString m_error;
 };
 
-// A table of functions and why it could not be filled, kept in a function's static so that it is
-// loaded once per process, thread-safely.
-template <typename Functions>
-struct LoadedFunctions {
-    Functions functions{};
-    QString error;
-
-    const Functions *get() const { return error.isEmpty() ? &functions : nullptr; }
-};
+// A table of functions filled once per process, thread-safely: `fill(Functions &)` looks them up
+// and answers why it could not (empty when it could). Answers the table, or null with the reason
+// in `error`. Each call site keeps its own table.
+template <typename Functions, typename Fill>
+const Functions *loadFunctionsOnce(QString *error, Fill fill)
+{
+    struct Loaded {
+        Functions functions{};
+        QString error;
+    };
+    static const Loaded loaded = [&] {
+        Loaded result;
+        result.error = fill(result.functions);
+        return result;
+    }();
+    if (error)
+        *error = loaded.error;
+    return loaded.error.isEmpty() ? &loaded.functions : nullptr;
+}
 
 // A library or module that some work needs could not be opened. The safe description names it
 // ("LibraryUnavailable.libheif"); what() says why.

@@ -6,9 +6,7 @@ namespace mivra {
 
 const FFmpegLibrary *FFmpegLibrary::load(QString *error)
 {
-    static const LoadedFunctions<FFmpegLibrary> loaded = [] {
-        LoadedFunctions<FFmpegLibrary> result;
-        FFmpegLibrary &f = result.functions;
+    return loadFunctionsOnce<FFmpegLibrary>(error, [](FFmpegLibrary &f) {
         NativeLibrary avformat(QStringLiteral("avformat"), LIBAVFORMAT_VERSION_MAJOR);
         avformat.resolve(f.av_find_best_stream, "av_find_best_stream")
             .resolve(f.av_interleaved_write_frame, "av_interleaved_write_frame")
@@ -61,14 +59,11 @@ const FFmpegLibrary *FFmpegLibrary::load(QString *error)
             .resolve(f.av_samples_alloc_array_and_samples, "av_samples_alloc_array_and_samples")
             .resolve(f.av_strerror, "av_strerror");
         for (const NativeLibrary *library : {&avformat, &avcodec, &swresample, &avutil}) {
-            if (!library->isComplete() && result.error.isEmpty())
-                result.error = library->error();
+            if (!library->isComplete())
+                return library->error();
         }
-        return result;
-    }();
-    if (error)
-        *error = loaded.error;
-    return loaded.get();
+        return QString();
+    });
 }
 
 } // namespace mivra

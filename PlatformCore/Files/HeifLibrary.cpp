@@ -6,9 +6,7 @@ namespace mivra {
 
 const HeifLibrary *HeifLibrary::load(QString *error)
 {
-    static const LoadedFunctions<HeifLibrary> loaded = [] {
-        LoadedFunctions<HeifLibrary> result;
-        HeifLibrary &f = result.functions;
+    return loadFunctionsOnce<HeifLibrary>(error, [](HeifLibrary &f) {
         NativeLibrary heif(QStringLiteral("heif"), LIBHEIF_NUMERIC_VERSION >> 24);
         heif.resolve(f.heif_context_alloc, "heif_context_alloc")
             .resolve(f.heif_context_free, "heif_context_free")
@@ -20,12 +18,8 @@ const HeifLibrary *HeifLibrary::load(QString *error)
             .resolve(f.heif_image_get_plane_readonly, "heif_image_get_plane_readonly")
             .resolve(f.heif_image_get_width, "heif_image_get_width")
             .resolve(f.heif_image_get_height, "heif_image_get_height");
-        result.error = heif.error();
-        return result;
-    }();
-    if (error)
-        *error = loaded.error;
-    return loaded.get();
+        return heif.error();
+    });
 }
 
 } // namespace mivra
