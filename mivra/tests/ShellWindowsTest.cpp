@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
@@ -132,19 +133,33 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
-TEST(ShellNewWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEveryWindow)
+// The main window opened over the fixture practice, as a launch after onboarding opens it.
+class ShellMainWindowTest : public ::testing::Test
 {
+protected:
     test::ScreenHarness harness;
     test::FixturePractice practice;
     MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
     LaunchServices services;
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
-    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
-    test::QmlWarningCatcher catcher(windows.engine());
-    ASSERT_TRUE(windows.open());
-    windows.openNewWindow();
+    std::unique_ptr<LaunchTasks> tasks;
+    QuitController quit{services, std::chrono::milliseconds(10), [] {}};
+    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<test::QmlWarningCatcher> catcher;
+
+    void SetUp() override
+    {
+        container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+        tasks = std::make_unique<LaunchTasks>(container, services, false);
+        windows = std::make_unique<AppWindows>(container, services, quit, *tasks,
+                                               AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
+        catcher = std::make_unique<test::QmlWarningCatcher>(windows->engine());
+        ASSERT_TRUE(windows->open());
+    }
+};
+
+TEST_F(ShellMainWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEveryWindow)
+{
+    windows->openNewWindow();
     const QList<QQuickWindow *> shown = shownWindows();
     ASSERT_EQ(shown.size(), 2);
     for (QQuickWindow *window : shown)
@@ -157,31 +172,21 @@ TEST(ShellNewWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEveryWin
     EXPECT_EQ(modeShownIn(shown.first()), QStringLiteral("insurance"));
     EXPECT_EQ(modeShownIn(shown.last()), QStringLiteral("home"));
 
-    windows.post(QStringLiteral("openAgenda"));
+    windows->post(QStringLiteral("openAgenda"));
     EXPECT_EQ(modeShownIn(shown.first()), QStringLiteral("patientSchedule"));
     EXPECT_EQ(modeShownIn(shown.last()), QStringLiteral("patientSchedule"));
 
     QTest::qWait(300);
-    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
 
     // With a main window shown, finishing onboarding raises it and opens no other (the offscreen
     // platform warns that it cannot raise, so this comes after the warning check).
-    windows.completeOnboarding();
+    windows->completeOnboarding();
     EXPECT_EQ(shownWindows().size(), 2);
 }
 
-TEST(ShellMenusTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsCommandsWhenOpened)
+TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsCommandsWhenOpened)
 {
-    test::ScreenHarness harness;
-    test::FixturePractice practice;
-    MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
-    LaunchServices services;
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
-    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
-    test::QmlWarningCatcher catcher(windows.engine());
-    ASSERT_TRUE(windows.open());
     QQuickWindow *window = shownWindow();
     ASSERT_NE(window, nullptr);
     window->requestActivate();
@@ -209,7 +214,7 @@ TEST(ShellMenusTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsCommandsWhen
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
     ASSERT_TRUE(window->grabWindow().save(path));
     std::cout << "Screenshot: " << path.toStdString() << std::endl;
-    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
