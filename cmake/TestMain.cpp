@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -66,5 +67,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("com.mivra.tests"));
     QCoreApplication::setApplicationName(QStringLiteral("mivra-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Work a test left on the shared pool (a preview still rendering text) ends while the
+    // application, whose platform and fonts it may use, still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
