@@ -181,9 +181,9 @@ int main(int argc, char **argv)
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
-    // Reads still running are abandoned, so the process ends at once; a write in flight or queued
-    // still commits before the thread pools let the application go.
-    container.databaseProvider().resolve()->dbPool().closeReads();
+    // Observations still fetching are abandoned, so the process ends at once; reads and writes in
+    // flight or queued (a closing editor's notes) still finish before the thread pools let it go.
+    container.databaseProvider().resolve()->dbPool().stopObservations();
     AppLogger::shared().flush();
     return status;
 }

@@ -57,6 +57,8 @@ struct Connection {
     std::unique_ptr<SQLite::Statement> commit;
     StatementCache statements; // declared after db: finalized before it closes
     QSet<QString> *readTables = nullptr; // set while an observed fetch runs
+    bool observedFetch = false;          // set on a reader while an observation's fetch runs
+    const std::atomic<bool> *observationsStopped = nullptr; // the pool's flag, for the progress handler
     bool collectingChanges = false;      // set on the writer while a write runs
     QSet<QString> changedTables;
 };
@@ -172,6 +174,10 @@ int authorize(void *data, int action, const char *arg3, const char *arg4, const 
 
 thread_local const void *t_writingPool = nullptr;
 
+// An observation's fetch cut short by stopObservations().
+struct FetchStopped : std::exception {
+};
+
 // Re-queries yield the processor to the threads that write and to the interface. On Linux a
 // thread's nice value is its own; elsewhere this does nothing.
 void lowerThisThreadsPriority()
@@ -271,8 +277,8 @@ struct DatabasePool::Shared {
     std::condition_variable readerReleased;
     std::vector<std::unique_ptr<Connection>> idleReaders;
     int readerCount = 0;
-    // Set by closeReads(): each reader's progress handler then stops the statement it runs.
-    std::atomic<bool> readsClosed{false};
+    // Set by stopObservations(): a reader's progress handler then stops the fetch it runs.
+    std::atomic<bool> observationsStopped{false};
 
     std::mutex observationsMutex;
     std::vector<std::weak_ptr<DatabaseObservation::State>> observations;
@@ -285,7 +291,7 @@ struct DatabasePool::Shared {
     std::unique_ptr<Connection> acquireReader();
     void releaseReader(std::unique_ptr<Connection> reader);
     void read(const std::function<void(SQLite::Database &)> &body, QSet<QString> *readTables);
-    void closeReads();
+    void stopObservations();
     QSet<QString> withForeignKeyChildren(QSet<QString> changed);
     void notify(const QSet<QString> &changed);
     std::chrono::milliseconds refreshInterval() const { return std::chrono::milliseconds(configuration.refreshIntervalMs); }
@@ -308,12 +314,17 @@ std::unique_ptr<Connection> DatabasePool::Shared::openConnection(bool isWriter)
     db.execAndGet("SELECT count(*) FROM sqlite_master");
     if (!isWriter) {
         db.exec("PRAGMA query_only = ON"); // every change must pass the writer, or observers miss it
-        // Every few thousand steps a reader's statement asks whether reads were closed meanwhile,
-        // and stops if so (SQLITE_INTERRUPT): quitting never waits for a long read.
+        // Every few thousand steps an observation's fetch asks whether observations were stopped
+        // meanwhile, and ends if so (SQLITE_INTERRUPT): quitting never waits for a long fetch.
+        // Plain reads run on: one may be the first half of a save.
+        connection->observationsStopped = &observationsStopped;
         sqlite3_progress_handler(
             db.getHandle(), 4000,
-            [](void *closed) { return static_cast<std::atomic<bool> *>(closed)->load(std::memory_order_relaxed) ? 1 : 0; },
-            &readsClosed);
+            [](void *data) {
+                const auto *reader = static_cast<const Connection *>(data);
+                return reader->observedFetch && reader->observationsStopped->load(std::memory_order_relaxed) ? 1 : 0;
+            },
+            connection.get());
     }
     sqlite3_set_authorizer(db.getHandle(), authorize, connection.get());
     return connection;
@@ -323,8 +334,6 @@ std::unique_ptr<Connection> DatabasePool::Shared::acquireReader()
 {
     std::unique_lock lock(readersMutex);
     for (;;) {
-        if (readsClosed)
-            throw ReadsClosed();
         if (!idleReaders.empty()) {
             std::unique_ptr<Connection> reader = std::move(idleReaders.back());
             idleReaders.pop_back();
@@ -360,6 +369,7 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
     std::unique_ptr<Connection> reader = acquireReader();
     SQLite::Database &db = *reader->db;
     reader->readTables = readTables;
+    reader->observedFetch = readTables != nullptr;
     reader->statements.checkedInThisRead = false;
     // Restores the outer read's reader when this read is nested in one on the same thread.
     struct CurrentReader {
@@ -379,23 +389,22 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
         run(reader->commit, "COMMIT");
     } catch (...) {
         rollbackQuietly(db);
+        const bool stoppedFetch = reader->observedFetch && observationsStopped;
         reader->readTables = nullptr;
+        reader->observedFetch = false;
         releaseReader(std::move(reader));
-        if (readsClosed)
-            throw ReadsClosed(); // whatever stopped it, the read was cut short by closing
+        if (stoppedFetch)
+            throw FetchStopped(); // whatever broke it, the fetch was cut short on purpose
         throw;
     }
     reader->readTables = nullptr;
+    reader->observedFetch = false;
     releaseReader(std::move(reader));
 }
 
-void DatabasePool::Shared::closeReads()
+void DatabasePool::Shared::stopObservations()
 {
-    {
-        std::lock_guard lock(readersMutex);
-        readsClosed = true;
-    }
-    readerReleased.notify_all(); // a read waiting for a connection gives up
+    observationsStopped = true;
     {
         std::lock_guard lock(observationsMutex);
         for (const auto &weak : observations) {
@@ -489,8 +498,8 @@ void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObserva
         std::function<void()> deliver;
         try {
             read([&](SQLite::Database &db) { deliver = state->fetch(db); }, &region);
-        } catch (const ReadsClosed &) {
-            return; // the pool is closing: no value, no failure
+        } catch (const FetchStopped &) {
+            return; // the observations were stopped: no value, no failure
         } catch (const std::exception &error) {
             const QString message = QString::fromUtf8(error.what());
             qCCritical(lcDatabaseObservation).noquote() << "Database observation failed:" << message;
@@ -519,18 +528,13 @@ DatabasePool::DatabasePool(const QString &path, Configuration configuration)
 
 DatabasePool::~DatabasePool()
 {
-    m_shared->closeReads();
+    m_shared->stopObservations();
     m_shared->queryThreads.waitForDone();
 }
 
-void DatabasePool::closeReads()
+void DatabasePool::stopObservations()
 {
-    m_shared->closeReads();
-}
-
-DatabasePool::ReadsClosed::ReadsClosed()
-    : std::runtime_error("DatabasePool.readsClosed")
-{
+    m_shared->stopObservations();
 }
 
 const QString &DatabasePool::path() const

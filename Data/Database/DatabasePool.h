@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -58,16 +57,8 @@ public:
     const Clock &clock() const;
     QDateTime now() const;
 
-    // Thrown by a read that began after closeReads(), or that was running then.
-    class ReadsClosed : public std::runtime_error
-    {
-    public:
-        ReadsClosed();
-    };
-
     // Runs `body(SQLite::Database &)` on a reader inside one read transaction; returns its result
-    // or rethrows its exception. Reader connections refuse writes. Throws ReadsClosed once reads
-    // are closed.
+    // or rethrows its exception. Reader connections refuse writes.
     template <typename F>
     auto read(F &&body) const -> std::invoke_result_t<F &, SQLite::Database &>
     {
@@ -119,10 +110,11 @@ public:
         return observeImpl(std::move(erased), context, std::move(onEnd));
     }
 
-    // For quitting: every read still running stops at its next step and throws ReadsClosed, as
-    // does every later one; observations end without another value. Writes are untouched: one
-    // that runs finishes, and later ones still commit. Returns at once; the destructor does the same.
-    void closeReads();
+    // For quitting: every observation ends without another value or failure, and a fetch still
+    // running stops at its next step instead of holding the process up. Plain reads and writes
+    // are untouched: a read may be the first half of a save, which must still commit. Returns at
+    // once; the destructor does the same before it waits for the query threads.
+    void stopObservations();
 
     struct Shared;
 

@@ -389,45 +389,46 @@ TEST_F(DatabasePoolTest, AnUndecodableRowLogsItsTableAndColumnButNoStoredValue)
     }
 }
 
-// Quitting: the reads still running are abandoned at once, the writes finish and commit.
-TEST_F(DatabasePoolTest, ClosingReadsStopsALongReadAtOnceWhileWritesStillCommit)
+// Quitting: a long observation fetch is abandoned at once; plain reads and writes, which may make
+// up a save, still finish and commit.
+TEST_F(DatabasePoolTest, StoppingObservationsEndsALongFetchAtOnceWhileReadsAndWritesGoOn)
 {
-    std::latch reading(1);
-    std::exception_ptr readFailure;
-    std::thread reader([&] {
-        try {
-            pool->read([&](SQLite::Database &db) {
-                reading.count_down();
+    std::atomic<bool> fetching = false;
+    std::atomic<bool> fetchEnded = false;
+    ObservedValues<long long> values;
+    ObservedValues<QString> ends;
+    auto observation = pool->observe(
+        [&](SQLite::Database &db) {
+            fetching = true;
+            try {
                 return countToABillion(db);
-            });
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
-    });
+            } catch (...) {
+                fetchEnded = true;
+                throw;
+            }
+        },
+        values.sink(), nullptr, ends.sink());
+    ASSERT_TRUE(waitUntil([&] { return fetching.load(); }));
     std::latch writing(1);
     std::thread writer([&] {
         pool->write([&](SQLite::Database &db) {
             writing.count_down();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // still writing while reads close
-            db.exec("INSERT INTO other VALUES ('written while closing')");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // still writing while observations stop
+            db.exec("INSERT INTO other VALUES ('written while stopping')");
         });
     });
-    reading.wait();
     writing.wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    const auto closing = std::chrono::steady_clock::now();
-    pool->closeReads();
-    reader.join();
-    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - closing).count(), 2.0);
-    ASSERT_TRUE(readFailure);
-    EXPECT_THROW(std::rethrow_exception(readFailure), DatabasePool::ReadsClosed);
-    EXPECT_THROW(pool->read([](SQLite::Database &db) { return count(db, "other"); }), DatabasePool::ReadsClosed);
-
+    const auto stopping = std::chrono::steady_clock::now();
+    pool->stopObservations();
+    EXPECT_TRUE(waitUntil([&] { return fetchEnded.load(); }, std::chrono::seconds(2)));
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - stopping).count(), 2.0);
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "parent"); }), 2); // plain reads go on
     writer.join();
-    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('written after closing')"); });
-    SQLite::Database check(dir.filePath("test.sqlite").toStdString(), SQLite::OPEN_READONLY);
-    EXPECT_EQ(count(check, "other"), 2);
+    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('written after stopping')"); });
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 2);
+    EXPECT_TRUE(values.staysQuiet());
+    EXPECT_TRUE(ends.staysQuiet()); // stopped, not failed
 }
 
 TEST_F(DatabasePoolTest, DroppingThePoolNeverWaitsForARunningFetchNorReportsItAsFailed)
