@@ -184,6 +184,9 @@ int main(int argc, char **argv)
     // Observations still fetching are abandoned, so the process ends at once; reads and writes in
     // flight or queued (a closing editor's notes) still finish before the thread pools let it go.
     container.databaseProvider().resolve()->dbPool().stopObservations();
+    // Work left on the shared pool (an example preview still drawing text) ends while the
+    // windows, fonts and platform it may use still exist.
+    QThreadPool::globalInstance()->waitForDone();
     AppLogger::shared().flush();
     return status;
 }
