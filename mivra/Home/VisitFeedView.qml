@@ -60,6 +60,7 @@ Rectangle {
 
     ListView {
         id: list
+        objectName: "visitFeedList"
         anchors.fill: parent
         visible: !root.showsSpinner && !root.showsEmpty
         clip: true

@@ -145,8 +145,15 @@ Item {
     // one navigation step make one replacement.
     property string shownIdentity: root.viewModel.screenIdentity
     onShownIdentityChanged: Qt.callLater(root.showCurrentScreen)
+    // The identity of the screen on the stack. The binding above also reports its first value,
+    // which the initial item already shows: that must not build the screen a second time.
+    property string stackedIdentity
+    Component.onCompleted: stackedIdentity = root.viewModel.screenIdentity
 
     function showCurrentScreen() {
+        if (root.viewModel.screenIdentity === root.stackedIdentity)
+            return
+        root.stackedIdentity = root.viewModel.screenIdentity
         stack.replace(null, root.screenFor(root.viewModel.mode))
     }
 }

@@ -11,7 +11,9 @@
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -71,6 +73,20 @@ QQuickWindow *shownWindow()
     return shown.isEmpty() ? nullptr : shown.first();
 }
 
+// Whether a row of the feed list still shows the placeholder of a note being decoded.
+bool showsPendingProse(QQuickItem *feedList)
+{
+    const auto *rows = feedList->property("model").value<QAbstractItemModel *>();
+    if (!rows)
+        return true;
+    const int role = rows->roleNames().key("proseState", -1);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data(role).toString() == QLatin1String("pending"))
+            return true;
+    }
+    return false;
+}
+
 QString modeShownIn(QQuickWindow *window)
 {
     QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
@@ -105,6 +121,12 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
         ASSERT_NE(sidebar, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->property("count").toInt() >= 2; }, 5000));
+        // The feed's note previews decode after its rows arrive: shoot them, not their placeholder.
+        QPointer<QQuickItem> feed = findItem(window->contentItem(), QStringLiteral("visitFeedList"));
+        ASSERT_NE(feed, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !feed || (feed->property("count").toInt() > 0 && !showsPendingProse(feed)); }, 5000));
+        // The home screen is built once: the pane's first report of its screen keeps the one shown.
+        ASSERT_TRUE(feed) << "the home screen was built again after it first appeared";
     }
     if (shot.window == Window::deleteAllAlert)
         windows.post(QStringLiteral("deleteAllData"));
