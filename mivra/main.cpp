@@ -21,6 +21,7 @@
 #include "Shell/QuitController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/WindowEngine.h"
+#include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
     QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
     UIKit::prepareApplication();
+    const UIKit::FontListLoader fontList; // read while start-up goes on
     const bool reportFirstFrame = QCoreApplication::arguments().contains(QStringLiteral("--report-first-frame"));
 
     AppDefaults::registerAppDefaults();
@@ -135,13 +137,14 @@ int main(int argc, char **argv)
     }
 
     // The database, and with sync the sync engine. Nothing runs without them. The database lives
-    // in the data folder and opens without the sync metadata until a sync layer drives it.
+    // in the data folder and opens without the sync metadata until a sync layer drives it; it
+    // opens on a thread of its own while this one keeps the launch window's loading going.
     try {
         container.setDatabaseOptions({std::nullopt, false});
         if (services.bootstrap)
             services.bootstrap();
         else
-            container.databaseProvider().resolve();
+            windowEngine->runBeside([&container] { container.databaseProvider().resolve(); });
     } catch (const StartupError &error) {
         reportFailedBootstrap(std::current_exception(), &error);
         return 1;

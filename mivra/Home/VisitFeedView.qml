@@ -19,7 +19,10 @@ Rectangle {
     readonly property bool showsEmpty: !root.showsSpinner && root.feed.itemCount === 0
     readonly property bool showsNoMatches: !root.showsSpinner && !root.showsEmpty && list.count === 0
 
-    Component.onCompleted: root.feed.loadIfEmpty()
+    // The first page once the spinner is on screen: a launch shows the window before its rows.
+    OnceDrawn {
+        onDrawn: root.feed.loadIfEmpty()
+    }
     Component.onDestruction: root.feed.feedHidden()
 
     BusyIndicator {
@@ -97,7 +100,7 @@ Rectangle {
                 root.feed.visitRowVisibilityChanged(visitId, true)
                 root.feed.loadProse(visitId)
                 if (!root.feed.isSearching && index >= ListView.view.count - 8)
-                    root.feed.loadMore()
+                    Qt.callLater(root.feed.loadMore)
             }
             Component.onDestruction: root.feed.visitRowVisibilityChanged(visitId, false)
         }
@@ -113,7 +116,7 @@ Rectangle {
                 running: visible
                 implicitWidth: 24
                 implicitHeight: 24
-                onVisibleChanged: if (visible) root.feed.loadMore()
+                onVisibleChanged: if (visible) Qt.callLater(root.feed.loadMore)
             }
         }
 

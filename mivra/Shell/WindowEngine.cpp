@@ -1,9 +1,16 @@
 #include "Shell/WindowEngine.h"
 
+#include "UIKit/FontWarmUp.h"
 #include "UIKit/UIKit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace mivra {
 
@@ -13,6 +20,15 @@ QUrl windowUrl(const QString &file)
 {
     return QUrl(QStringLiteral("qrc:/Mivra/Shell/") + file);
 }
+
+// The loader thread hands each plugin's engine set-up to this thread and waits for it there.
+void serveLoaderThread()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+}
+
+// How long the loader may wait for an answer while this thread waits for other work.
+constexpr std::chrono::microseconds loaderAnswerDelay(200);
 
 } // namespace
 
@@ -30,13 +46,36 @@ void WindowEngine::preload(const QString &file)
         m_components[file] = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file), QQmlComponent::Asynchronous);
 }
 
+void WindowEngine::runBeside(const std::function<void()> &work)
+{
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    openTypeScaleFaces();
+    while (done.wait_for(loaderAnswerDelay) != std::future_status::ready)
+        serveLoaderThread();
+    worker.join();
+    done.get();
+}
+
 QQmlComponent &WindowEngine::component(const QString &file)
 {
     std::unique_ptr<QQmlComponent> &component = m_components[file];
+    if (component && component->isLoading())
+        openTypeScaleFaces();
     // A synchronous load of a file still loading in the background waits for that load.
     if (!component || component->isLoading())
         component = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file));
     return *component;
+}
+
+// Until the loader is done this thread would only wait: it opens the faces the window's text will
+// need instead, answering the loader between them.
+void WindowEngine::openTypeScaleFaces()
+{
+    if (std::exchange(m_typeScaleOpen, true))
+        return;
+    UIKit::openTypeScaleFaces(serveLoaderThread);
 }
 
 } // namespace mivra

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -12,8 +13,9 @@ namespace mivra {
 
 // The QML engine of the shell's windows, with their files compiled once. Start-up names the
 // window it will open before anything else is ready: that file, its imports and their plugins
-// compile on the QML loader thread while the main thread goes on opening the database.
-// Main thread.
+// compile on the QML loader thread while start-up goes on. The loader hands each plugin's set-up
+// to the main thread and waits for it, so the main thread must not block for long meanwhile:
+// long work runs beside it (`runBeside`). Main thread.
 class WindowEngine
 {
 public:
@@ -26,12 +28,19 @@ public:
     void preload(const QString &file);
     // The window's compiled component: waits for a preload still under way, or compiles now.
     QQmlComponent &component(const QString &file);
+    // Runs `work` on a thread of its own and returns when it ends, rethrowing what it threw. This
+    // thread meanwhile opens the window's fonts and answers the loader, so a preload never waits
+    // for `work`.
+    void runBeside(const std::function<void()> &work);
 
     QQmlEngine &engine() const { return *m_engine; }
 
 private:
+    void openTypeScaleFaces();
+
     std::unique_ptr<QQmlEngine> m_engine;
     std::map<QString, std::unique_ptr<QQmlComponent>> m_components;
+    bool m_typeScaleOpen = false;
 };
 
 } // namespace mivra

@@ -1,5 +1,7 @@
 #include "HomeScreenPractice.h"
 #include "HomeTestSupport.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -82,6 +84,28 @@ TEST_P(HomeScreensLoadTest, LoadsWithoutWarnings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeScreensLoadTest, ::testing::Values("en", "es"));
+
+// The feed asks for its first page once the window has drawn the spinner, and a first page whose
+// rows come near its end pages on by itself, without a binding of the screen seeing the model
+// change while its rows are being built.
+TEST(HomeScreenPagingTest, PagesOnFromTheFirstPageWithoutWarnings)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    test::HomeScreenPractice home;
+    const Patient patient = test::makePatient(QStringLiteral("Ana Feliz"), home.practice.now().addDays(-400));
+    home.practice.patients().save(patient, false);
+    for (int minutes = 0; minutes < 40; ++minutes)
+        home.practice.visits().save(test::makeVisit(patient, home.practice.now().addSecs(-3600 - minutes * 60)), false);
+    HomeFeedViewModel *feed = home.screens->feed();
+
+    QObject owner;
+    QQuickView *view = showScreen(harness, home, screens[0], owner);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::settle([&] { return feed->itemCount() > HomeFeedViewModel::pageSize && !feed->isLoading(); }))
+        << feed->itemCount() << " visits loaded";
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
 
 // Typing in the home header's search narrows the feed; Escape there ends the day filter and keeps
 // the text; the clear button empties it.

@@ -1,0 +1,50 @@
+// Start-up's long work runs beside the main thread, which keeps the launch window loading.
+#include "Shell/WindowEngine.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace mivra {
+namespace {
+
+// The loader thread needs the main thread to set up each plugin of the window's imports. Work
+// that lasts until the window has loaded therefore ends only if the main thread answered the
+// loader while it waited for the work.
+TEST(WindowEngineTest, TheWindowLoadsWhileWorkRunsBeside)
+{
+    WindowEngine windows;
+    QQmlComponent window(&windows.engine(), QUrl(QStringLiteral("qrc:/Mivra/Shell/MainWindow.qml")),
+                         QQmlComponent::Asynchronous);
+    ASSERT_TRUE(window.isLoading());
+    std::atomic<bool> loaded = false;
+    QObject::connect(&window, &QQmlComponent::statusChanged, [&](QQmlComponent::Status status) {
+        loaded = status != QQmlComponent::Loading;
+    });
+
+    bool sawLoaded = false;
+    windows.runBeside([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!loaded && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sawLoaded = loaded;
+    });
+    EXPECT_TRUE(sawLoaded);
+    EXPECT_TRUE(window.isReady()) << window.errorString().toStdString();
+}
+
+TEST(WindowEngineTest, WorkBesideRethrowsWhatItThrew)
+{
+    WindowEngine windows;
+    EXPECT_THROW(windows.runBeside([] { throw std::runtime_error("the database did not open"); }),
+                 std::runtime_error);
+}
+
+} // namespace
+} // namespace mivra
