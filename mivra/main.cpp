@@ -94,15 +94,16 @@ int main(int argc, char **argv)
     QSettings settings;
     AppDefaults defaults(settings);
     installLanguage(defaults);
-    Theme::instance()->setAppearance(
-        Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
-            .value_or(Theme::System));
-    Theme::instance()->applyToApplication();
     const bool showOnboarding = !defaults.boolValue(QString::fromLatin1(AppDefaults::onboardingCompleted));
     // The launch window, its imports and their plugins compile on the QML loader thread from
     // here on, while this thread opens the database.
     auto windowEngine = std::make_unique<WindowEngine>();
     windowEngine->preload(AppWindows::launchWindow(showOnboarding));
+    // The appearance is read while the window compiles: it matters only once the window exists.
+    Theme::instance()->setAppearance(
+        Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
+            .value_or(Theme::System));
+    Theme::instance()->applyToApplication();
     MivraContainer &container = MivraContainer::shared();
     LaunchServices &services = LaunchServices::shared();
 

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QtPlugin>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QTest>
+
+#include <algorithm>
+#include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
@@ -65,9 +69,30 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
     return m_view.get();
 }
 
+namespace {
+
+// Whether an image under `item` (an Image, an AnimatedImage, ...) is still loading.
+bool imageLoading(const QQuickItem *item)
+{
+    constexpr int loadingStatus = 2; // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loadingStatus)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), imageLoading);
+}
+
+} // namespace
+
 QImage ScreenHarness::grab()
 {
-    return m_view ? m_view->grabWindow() : QImage();
+    return m_view ? grabLoaded(*m_view) : QImage();
+}
+
+QImage ScreenHarness::grabLoaded(QQuickWindow &window)
+{
+    if (!QTest::qWaitFor([&] { return !imageLoading(window.contentItem()); }, 10000))
+        std::cerr << "An image was still loading when the window was shot" << std::endl;
+    return window.grabWindow();
 }
 
 QString ScreenHarness::screenshotFolder()

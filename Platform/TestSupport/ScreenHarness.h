@@ -13,6 +13,7 @@
 #include <memory>
 
 class QQuickView;
+class QQuickWindow;
 
 namespace mivra::test {
 
@@ -37,8 +38,10 @@ public:
     QQuickView *show(const QUrl &qml, const QSize &size, const QVariantMap &properties = {});
     QQuickView *view() const { return m_view.get(); }
 
-    // The window as drawn now, at the window's device pixel ratio.
+    // The window as drawn once no image in it is still loading, at the window's device pixel ratio.
     QImage grab();
+    // Any window as drawn once no image in it is still loading: symbols draw on the image thread.
+    static QImage grabLoaded(QQuickWindow &window);
 
     // Writes the window to <build>/screenshots/<name>.png and returns the file's path.
     QString saveScreenshot(const QString &name);

@@ -135,7 +135,7 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     const QString path = test::ScreenHarness::screenshotFolder() + QLatin1Char('/') + QString::fromLatin1(shot.name)
                          + QStringLiteral(".png");
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
-    const QImage image = window->grabWindow();
+    const QImage image = test::ScreenHarness::grabLoaded(*window);
     EXPECT_EQ(image.size(), window->size() * 2) << "twice the window's size";
     ASSERT_TRUE(image.save(path));
     std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -234,7 +234,7 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
 
     const QString path = test::ScreenHarness::screenshotFolder() + QStringLiteral("/shell-file-menu-light-en.png");
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
-    ASSERT_TRUE(window->grabWindow().save(path));
+    ASSERT_TRUE(test::ScreenHarness::grabLoaded(*window).save(path));
     std::cout << "Screenshot: " << path.toStdString() << std::endl;
     EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
 }

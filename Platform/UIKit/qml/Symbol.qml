@@ -17,11 +17,13 @@ Item {
     Accessible.ignored: true
 
     // Drawn only while shown (a hidden symbol costs nothing until it appears), and kept in the
-    // image cache: lists repeat the same few symbols in the same colour.
+    // image cache: lists repeat the same few symbols in the same colour. A symbol not yet in the
+    // cache is drawn on the image thread, so building a screen never waits for its icons.
     Image {
         anchors.fill: parent
         sourceSize: Qt.size(root.width, root.height)
         fillMode: Image.PreserveAspectFit
+        asynchronous: true
         source: root.visible && root.name.length > 0
                 ? "image://symbol/" + root.name + "?color=" + String(root.color).substring(1) + "&weight=" + root.weight
                 : ""
