@@ -15,7 +15,12 @@ Rectangle {
     color: Theme.windowBackground
     implicitWidth: 320
 
-    Component.onCompleted: root.schedule.load(false)
+    // Until the first load is asked, an empty list means nothing yet: the empty state waits for it.
+    property bool loadAsked: false
+    Component.onCompleted: {
+        root.schedule.load(false)
+        root.loadAsked = true
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -66,7 +71,7 @@ Rectangle {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                active: !root.schedule.isLoading && root.schedule.isEmpty
+                active: root.loadAsked && !root.schedule.isLoading && root.schedule.isEmpty
                 sourceComponent: ContentUnavailable {
                     symbol: "calendar.badge.exclamationmark"
                     titleSize: 15
