@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     installLanguage(defaults);
     const bool showOnboarding = !defaults.boolValue(QString::fromLatin1(AppDefaults::onboardingCompleted));
     // The launch window, its imports and their plugins compile on the QML loader thread from
-    // here on, while this thread opens the database.
+    // here on, while start-up goes on.
     auto windowEngine = std::make_unique<WindowEngine>();
     windowEngine->preload(AppWindows::launchWindow(showOnboarding));
     // The appearance is read while the window compiles: it matters only once the window exists.

@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <utility>
+
 namespace mivra {
 
 OnceDrawn::OnceDrawn(QObject *parent)
