@@ -12,6 +12,8 @@
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Infrastructure/TranslationCatalogue.h"
+#include "InvoiceReading/CLIRunCancellation.h"
+#include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 #include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
@@ -159,6 +161,8 @@ int main(int argc, char **argv)
         ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
+    // Invoice readings' working folders, each with a decrypted invoice, left by a killed run.
+    ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories();
     // The real invoice reader now that the database is ready; the queue starts among the launch tasks.
     container.insuranceInvoiceExtractionService().replace([] { return makeDefaultInvoiceExtractionService(); });
     services.startInvoiceExtractionQueue = [&container] { container.invoiceExtractionQueue().resolve()->start(); };
@@ -185,6 +189,9 @@ int main(int argc, char **argv)
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
+    // A tool reading an invoice may take minutes: it is stopped, and its invoice waits, pending,
+    // for the next launch.
+    CLIRunCancellation::cancelAllRuns();
     // Observations still fetching are abandoned, so the process ends at once; reads and writes in
     // flight or queued (a closing editor's notes) still finish before the thread pools let it go.
     container.databaseProvider().resolve()->dbPool().stopObservations();

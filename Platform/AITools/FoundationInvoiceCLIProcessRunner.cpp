@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ namespace mivra {
 
 namespace {
 
-constexpr int pollIntervalMs = 50;
+// Short enough that a tool flooding its output is caught near the limit.
+constexpr int pollIntervalMs = 20;
 constexpr int terminateGraceMs = 2000;
 
 // Invalid UTF-8 gives the empty text rather than a guess.
@@ -67,7 +69,7 @@ QString FoundationInvoiceCLIProcessRunner::searchPath(const QProcessEnvironment 
     return entries.join(QLatin1Char(':'));
 }
 
-QString FoundationInvoiceCLIProcessRunner::run(const CLIRunRequest &request)
+CLIRunOutput FoundationInvoiceCLIProcessRunner::runCapturingStreams(const CLIRunRequest &request)
 {
     if (request.cancellation.isCancelled())
         throw CLIProcessError::cancelled();
@@ -82,17 +84,38 @@ QString FoundationInvoiceCLIProcessRunner::run(const CLIRunRequest &request)
         process.setWorkingDirectory(*request.currentDirectory);
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own process group, so its helpers stop with it; and it dies with the application, so a
+    // killed application leaves no tool running on the doctor's account.
+    const pid_t application = ::getpid();
+    process.setChildProcessModifier([application] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != application)
+            ::_exit(127);
+    });
 
     const QDeadlineTimer deadline = request.timeout ? QDeadlineTimer(*request.timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
     process.start();
     if (!process.waitForStarted(-1))
         throw CLIProcessLaunchError();
 
-    // Waiting reads both pipes as they fill, so a tool that writes more than a pipe holds never blocks.
-    while (!process.waitForFinished(pollIntervalMs)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
+    // Waiting reads both pipes as they fill, so a tool that writes more than a pipe holds never
+    // blocks; what arrived is taken out at every turn, so its size is known.
+    QByteArray outputBytes;
+    QByteArray errorBytes;
+    const auto collect = [&] {
+        outputBytes += process.readAllStandardOutput();
+        errorBytes += process.readAllStandardError();
+        return outputBytes.size() + errorBytes.size() <= outputLimit;
+    };
+    while (process.state() != QProcess::NotRunning) {
+        // With standard output closed early this returns at once: then wait for the end instead.
+        if (!process.waitForReadyRead(pollIntervalMs) && process.state() != QProcess::NotRunning)
+            process.waitForFinished(pollIntervalMs);
+        if (!collect()) {
+            stopProcessGroup(process);
+            throw CLIProcessError::outputTooLarge();
+        }
         if (request.cancellation.isCancelled()) {
             stopProcessGroup(process);
             throw CLIProcessError::cancelled();
@@ -102,16 +125,16 @@ QString FoundationInvoiceCLIProcessRunner::run(const CLIRunRequest &request)
             throw CLIProcessError::timedOut();
         }
     }
+    process.waitForFinished(-1);
+    if (!collect())
+        throw CLIProcessError::outputTooLarge();
 
-    const QString standardOutput = strictUtf8(process.readAllStandardOutput());
-    const QString standardError = strictUtf8(process.readAllStandardError());
+    CLIRunOutput output{strictUtf8(outputBytes), strictUtf8(errorBytes)};
     const bool crashed = process.exitStatus() == QProcess::CrashExit;
     const int status = crashed ? -1 : process.exitCode();
     if (status != 0)
-        throw CLIProcessError::failed(status, standardOutput + QLatin1Char('\n') + standardError);
-    if (standardError.isEmpty())
-        return standardOutput;
-    return standardOutput + QLatin1Char('\n') + standardError;
+        throw CLIProcessError::failed(status, output.standardOutput + QLatin1Char('\n') + output.standardError);
+    return output;
 }
 
 } // namespace mivra

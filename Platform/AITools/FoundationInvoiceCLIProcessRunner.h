@@ -13,7 +13,8 @@ namespace mivra {
 // search path (the application's tool folder first), reads nothing from standard input
 // (/dev/null: a tool that waits for input would otherwise wait forever), and collects both output
 // streams whole. A time-out or a cancellation stops the child together with every process it
-// started, and the run throws timedOut or cancelled.
+// started, and the run throws timedOut or cancelled; so does output past `outputLimit`
+// (outputTooLarge). The child dies with the application.
 class FoundationInvoiceCLIProcessRunner : public InvoiceCLIProcessRunning
 {
 public:
@@ -30,7 +31,8 @@ public:
     // "PATH" (the empty text when it has none, so the list then ends with ":").
     QString searchPath(const QProcessEnvironment &environment) const;
 
-    QString run(const CLIRunRequest &request) override;
+    using InvoiceCLIProcessRunning::run;
+    CLIRunOutput runCapturingStreams(const CLIRunRequest &request) override;
 
 private:
     QString m_toolFolder;

@@ -8,6 +8,7 @@
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/PatientRepository.h"
 
+#include <algorithm>
 
 namespace mivra {
 
@@ -53,7 +54,8 @@ InvoiceExtractionQueue::InvoiceExtractionQueue(std::shared_ptr<InsuranceInvoiceR
                                                std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
                                                std::shared_ptr<const FileStorageManager> fileStorageManager,
                                                std::shared_ptr<InvoiceReadingPauseStore> readingPauseStore,
-                                               std::chrono::milliseconds monitorInterval, QObject *parent)
+                                               std::chrono::milliseconds monitorInterval,
+                                               std::chrono::milliseconds firstRetryDelay, QObject *parent)
     : QObject(parent)
     , m_invoiceRepository(std::move(invoiceRepository))
     , m_patientRepository(std::move(patientRepository))
@@ -61,6 +63,7 @@ InvoiceExtractionQueue::InvoiceExtractionQueue(std::shared_ptr<InsuranceInvoiceR
     , m_fileStorageManager(std::move(fileStorageManager))
     , m_connectionStateProvider(std::dynamic_pointer_cast<InvoiceExtractionConnectionStateProviding>(m_extractionService))
     , m_readingPauseStore(std::move(readingPauseStore))
+    , m_firstRetryDelay(firstRetryDelay)
 {
     m_monitor.setInterval(monitorInterval);
     connect(&m_monitor, &QTimer::timeout, this, &InvoiceExtractionQueue::checkConnection);
@@ -194,7 +197,9 @@ void InvoiceExtractionQueue::requestDrain()
         }
         startPass();
     };
-    m_drainCheckCall.run([provider = m_connectionStateProvider] { return provider->isConnectionAvailable(); }, answer,
+    m_drainCheckCall.run([provider = m_connectionStateProvider,
+                          cancellation = m_cancellation] { return provider->isConnectionAvailable(cancellation); },
+                         answer,
                          [answer](const ErrorState &) { answer(false); });
 }
 
@@ -233,15 +238,52 @@ void InvoiceExtractionQueue::continuePass()
 void InvoiceExtractionQueue::finishReading(const QUuid &id, const InvoiceExtractionRunResult &result)
 {
     m_inFlight.remove(id);
-    if (result.kind == InvoiceExtractionRunResult::Kind::deferred) {
-        m_automaticDrainPaused = true;
-        m_lastConnectionWasAvailable = false;
+    switch (result.kind) {
+    case InvoiceExtractionRunResult::Kind::completed:
+        m_unexplainedFailures = 0;
+        m_fruitlessRetries = 0;
+        break;
+    case InvoiceExtractionRunResult::Kind::deferred:
+        pauseItself();
+        break;
+    case InvoiceExtractionRunResult::Kind::failed:
+        // An answer nobody can read, again and again, is most likely the account's trouble in
+        // words not known here (a usage limit): stop rather than fail every waiting invoice.
+        if (result.readingFailure == InsuranceExtractionError::Case::invalidVendorResponse) {
+            if (++m_unexplainedFailures >= unexplainedFailureLimit) {
+                qCWarning(lcInvoiceQueue, "Invoice reading paused after %d unexplained failures in a row",
+                          m_unexplainedFailures);
+                pauseItself();
+            }
+        } else {
+            m_unexplainedFailures = 0;
+        }
+        break;
     }
     if (readPause() || m_automaticDrainPaused) {
         endPass();
         return;
     }
     continuePass();
+}
+
+// Reading waits for the monitor, which probes again once the back-off has passed.
+void InvoiceExtractionQueue::pauseItself()
+{
+    m_automaticDrainPaused = true;
+    m_lastConnectionWasAvailable = false;
+    ++m_pauseGeneration;
+    const int factor = std::min(1 << std::min(m_fruitlessRetries, 16), maximumRetryFactor);
+    m_retryAt = QDeadlineTimer(m_firstRetryDelay * factor);
+    ++m_fruitlessRetries;
+}
+
+bool InvoiceExtractionQueue::hasWaitingInvoices() const
+{
+    return std::any_of(m_latestSnapshot.cbegin(), m_latestSnapshot.cend(), [this](const InsuranceInvoice &invoice) {
+        return invoice.status == InsuranceInvoiceStatus::pending
+            && m_fileStorageManager->existingInsuranceInvoiceURL(invoice.storagePath);
+    });
 }
 
 void InvoiceExtractionQueue::endPass()
@@ -256,20 +298,30 @@ void InvoiceExtractionQueue::endPass()
 
 void InvoiceExtractionQueue::checkConnection()
 {
-    if (m_isCheckingConnection)
+    // Nothing to read, or reading under way or held by the doctor: no tool needs starting.
+    if (m_isCheckingConnection || m_isDraining || m_doctorPaused || !hasWaitingInvoices())
+        return;
+    if (m_automaticDrainPaused && !m_retryAt.hasExpired())
         return;
     m_isCheckingConnection = true;
-    const auto answer = [this](bool available) {
+    const quint64 generation = m_pauseGeneration;
+    const auto answer = [this, generation](bool available) {
         m_isCheckingConnection = false;
+        // The queue paused itself after this probe began: the probe proves nothing about that.
+        if (generation != m_pauseGeneration)
+            return;
         const std::optional<bool> previous = m_lastConnectionWasAvailable;
         m_lastConnectionWasAvailable = available;
-        if (available && previous != true) {
+        if (available && (previous != true || m_automaticDrainPaused)) {
             m_automaticDrainPaused = false;
             requestDrain();
+        } else if (!available && m_automaticDrainPaused) {
+            pauseItself();
         }
     };
-    m_monitorCall.run([provider = m_connectionStateProvider] { return provider->isConnectionAvailable(); }, answer,
-                      [answer](const ErrorState &) { answer(false); });
+    m_monitorCall.run([provider = m_connectionStateProvider,
+                       cancellation = m_cancellation] { return provider->recheckConnection(cancellation); },
+                      answer, [answer](const ErrorState &) { answer(false); });
 }
 
 } // namespace mivra

@@ -7,6 +7,7 @@
 #include "InvoiceReading/InvoiceExtractionRunner.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -45,8 +46,15 @@ private:
 // Reads the practice's pending invoices in the background, one at a time, through the runner.
 // It learns of invoices by observing the invoice table, puts back invoices an earlier run of the
 // application left half-read, and stops reading while the doctor pauses it and, by itself, after
-// a reading was deferred for want of a usable account, until the account answers again (checked
-// every five seconds). A reader that cannot tell whether an account is usable never reads.
+// a reading was deferred for want of a usable account or after two readings in a row failed
+// without a reason (an account problem the tool words in a way nobody knows). A reader that
+// cannot tell whether an account is usable never reads.
+//
+// While invoices wait and no drain runs, a monitor probes the accounts (every five seconds); the
+// probe also forgets an account's remembered failure once its tool answers signed in again. After
+// the queue paused itself it probes only once a back-off has passed (a minute, doubling with
+// every fruitless try up to thirty), so a rate-limited account is not hammered; a probe begun
+// before the pause never lifts it.
 //
 // Lives on the main thread; readings, account checks and repository writes run on the thread
 // pool and report back here, so the GUI thread never waits on them. Readings are strictly one
@@ -57,14 +65,21 @@ class InvoiceExtractionQueue : public QObject
 
 public:
     static constexpr std::chrono::milliseconds defaultMonitorInterval{5000};
+    static constexpr std::chrono::milliseconds defaultFirstRetryDelay{60000};
+    // The back-off grows to at most this many times the first delay.
+    static constexpr int maximumRetryFactor = 30;
+    // Readings in a row that fail without a reason before the queue pauses itself.
+    static constexpr int unexplainedFailureLimit = 2;
 
     InvoiceExtractionQueue(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
                            std::shared_ptr<PatientRepository> patientRepository,
                            std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
                            std::shared_ptr<const FileStorageManager> fileStorageManager,
                            std::shared_ptr<InvoiceReadingPauseStore> readingPauseStore,
-                           std::chrono::milliseconds monitorInterval = defaultMonitorInterval, QObject *parent = nullptr);
-    // Stops a reading in flight (the invoice goes back to pending); nothing is awaited.
+                           std::chrono::milliseconds monitorInterval = defaultMonitorInterval,
+                           std::chrono::milliseconds firstRetryDelay = defaultFirstRetryDelay, QObject *parent = nullptr);
+    // Stops a reading in flight (the invoice goes back to pending); nothing is awaited. Quitting
+    // the application stops it as well (CLIRunCancellation::cancelAllRuns).
     ~InvoiceExtractionQueue() override;
 
     // Observes the invoices and, with an account check, starts the monitor. Later calls do nothing.
@@ -91,6 +106,8 @@ private:
     void finishReading(const QUuid &id, const InvoiceExtractionRunResult &result);
     void endPass();
     void checkConnection();
+    void pauseItself();
+    bool hasWaitingInvoices() const;
     bool readPause();
 
     std::shared_ptr<InsuranceInvoiceRepository> m_invoiceRepository;
@@ -109,6 +126,12 @@ private:
     bool m_automaticDrainPaused = false;
     bool m_doctorPaused = false;
     bool m_isCheckingConnection = false;
+    // Counts the queue's own pauses, so an answer to a probe begun before the latest one is known.
+    quint64 m_pauseGeneration = 0;
+    int m_fruitlessRetries = 0;
+    int m_unexplainedFailures = 0;
+    QDeadlineTimer m_retryAt;
+    std::chrono::milliseconds m_firstRetryDelay;
     std::optional<bool> m_lastConnectionWasAvailable;
     QSet<QUuid> m_inFlight;
     QList<InsuranceInvoice> m_latestSnapshot;

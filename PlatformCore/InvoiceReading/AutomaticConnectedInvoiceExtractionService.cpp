@@ -1,5 +1,6 @@
 #include "InvoiceReading/AutomaticConnectedInvoiceExtractionService.h"
 
+#include "Infrastructure/LogCategories.h"
 #include "InvoiceReading/InvoiceAccountState.h"
 
 #include <QList>
@@ -95,12 +96,35 @@ InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extract(co
     Q_UNREACHABLE();
 }
 
-bool AutomaticConnectedInvoiceExtractionService::isConnectionAvailable()
+bool AutomaticConnectedInvoiceExtractionService::isConnectionAvailable(const CLIRunCancellation &cancellation)
+{
+    return anyUsable(cancellation, false);
+}
+
+bool AutomaticConnectedInvoiceExtractionService::recheckConnection(const CLIRunCancellation &cancellation)
+{
+    return anyUsable(cancellation, true);
+}
+
+bool AutomaticConnectedInvoiceExtractionService::anyUsable(const CLIRunCancellation &cancellation,
+                                                           bool includingStoredFailures)
 {
     for (const ConnectedInvoiceEngine engine : allCases<ConnectedInvoiceEngine>()) {
-        if (InvoiceAccountConsent::isGranted(engine) && !InvoiceAccountConnectionState::load(engine)
-            && isUsable(service(engine)->connectionStatus()))
-            return true;
+        if (!InvoiceAccountConsent::isGranted(engine))
+            continue;
+        const std::optional<Case> stored = InvoiceAccountConnectionState::load(engine);
+        if (stored && !includingStoredFailures)
+            continue;
+        if (!isUsable(service(engine)->connectionStatus(cancellation)) || cancellation.isCancelled())
+            continue;
+        // Unless a reading remembered a newer failure meanwhile.
+        if (stored && InvoiceAccountConnectionState::load(engine) == stored) {
+            InvoiceAccountConnectionState::save(std::nullopt, engine);
+            qCInfo(lcInvoiceQueue).noquote() << "Invoice reading account" << toText(engine)
+                                             << "answers again; its remembered failure" << toText(*stored)
+                                             << "is cleared";
+        }
+        return true;
     }
     return false;
 }

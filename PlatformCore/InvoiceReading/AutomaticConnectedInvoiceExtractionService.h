@@ -11,7 +11,11 @@ class InvoiceExtractionConnectionStateProviding
 {
 public:
     virtual ~InvoiceExtractionConnectionStateProviding() = default;
-    virtual bool isConnectionAvailable() = 0;
+    // An account without a remembered failure answers.
+    virtual bool isConnectionAvailable(const CLIRunCancellation &cancellation) = 0;
+    // The background monitor's probe: an account whose remembered failure no longer shows (its
+    // tool answers, signed in) has that failure forgotten and counts as well.
+    virtual bool recheckConnection(const CLIRunCancellation &cancellation) { return isConnectionAvailable(cancellation); }
 };
 
 // A reader that background readings can ask to skip accounts with a remembered failure.
@@ -39,11 +43,13 @@ public:
     // Background readings: engines with a remembered failure are not tried.
     InsuranceExtractionResult extractSkippingStoredFailures(const QString &imagePath,
                                                             const CLIRunCancellation &cancellation) override;
-    bool isConnectionAvailable() override;
+    bool isConnectionAvailable(const CLIRunCancellation &cancellation) override;
+    bool recheckConnection(const CLIRunCancellation &cancellation) override;
 
 private:
     InsuranceExtractionResult extract(const QString &imagePath, const CLIRunCancellation &cancellation, bool retryStored);
     const std::shared_ptr<ConnectedCLIInvoiceExtractionService> &service(ConnectedInvoiceEngine engine) const;
+    bool anyUsable(const CLIRunCancellation &cancellation, bool includingStoredFailures);
 
     std::shared_ptr<ConnectedCLIInvoiceExtractionService> m_codex;
     std::shared_ptr<ConnectedCLIInvoiceExtractionService> m_claude;

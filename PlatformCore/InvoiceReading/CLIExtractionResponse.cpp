@@ -109,6 +109,8 @@ std::optional<CLIExtractionResponse> CLIExtractionResponse::fromJson(const QJson
         response.amountComponents = optionalList<QList<double>>(object, QLatin1String("amount_components"), number);
         response.extractionConfidence = optionalMap<QHash<QString, double>>(object, QLatin1String("extraction_confidence"), number);
         response.extractionNotes = optionalMap<QHash<QString, QString>>(object, QLatin1String("extraction_notes"), text);
+        if (const QJsonValue rawText = object.value(QLatin1String("raw_text")); rawText.isString())
+            response.rawText = rawText.toString();
         return response;
     } catch (const WrongType &) {
         return std::nullopt;

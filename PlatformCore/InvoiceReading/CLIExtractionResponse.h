@@ -13,7 +13,8 @@ namespace mivra {
 
 // The JSON object a tool is asked to print for one invoice. "source_filename" is required; the
 // other keys may be absent or null, but a value of the wrong type rejects the whole object.
-// Other keys ("raw_text" among them) are ignored.
+// "raw_text", the invoice's transcribed text, is kept when it is text and ignored otherwise: it
+// serves only as the doctor's reference. Other keys are ignored.
 struct CLIExtractionResponse {
     QString sourceFilename;
     std::optional<QString> documentNumber;
@@ -26,6 +27,7 @@ struct CLIExtractionResponse {
     std::optional<QList<double>> amountComponents;
     std::optional<QHash<QString, double>> extractionConfidence;
     std::optional<QHash<QString, QString>> extractionNotes;
+    std::optional<QString> rawText;
 
     static std::optional<CLIExtractionResponse> fromJson(const QJsonObject &object);
 };

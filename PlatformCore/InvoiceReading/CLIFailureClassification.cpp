@@ -62,6 +62,55 @@ bool isRunVerdict(const QJsonValue &event)
     return type == QLatin1String("result") || type == QLatin1String("turn.failed");
 }
 
+// Claude's closing "result" of a failed run: its text is the tool's own error message.
+bool isFailedResult(const QJsonObject &event)
+{
+    return lowerType(event) == QLatin1String("result") && event.value(QLatin1String("is_error")).toBool(false);
+}
+
+// An event in which the tool reports a problem of its own, as opposed to the model's messages
+// (whose text may quote the invoice).
+bool isErrorReport(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject event = value.toObject();
+    const QString type = lowerType(event);
+    return type.contains(QLatin1String("error")) || type == QLatin1String("rate_limit_event")
+        || type == QLatin1String("turn.failed") || isFailedResult(event) || event.contains(QLatin1String("error"))
+        || lowerType(event.value(QLatin1String("item")).toObject()).contains(QLatin1String("error"));
+}
+
+// The whole-text markers; outside the events an underscore spelling is some identifier, not a
+// limit report.
+Failure classifyText(const QString &text)
+{
+    QString lowered = text.toLower();
+    lowered.replace(QLatin1String("rate_limit"), QLatin1String("rate-limit"));
+    return classifyFailure(lowered);
+}
+
+// A failed result's own text, after what its members say.
+Failure failureInReport(const QJsonValue &event)
+{
+    if (const Failure failure = failureInStreamEvent(event))
+        return failure;
+    const QJsonObject object = event.toObject();
+    if (isFailedResult(object))
+        return classifyText(object.value(QLatin1String("result")).toString());
+    return std::nullopt;
+}
+
+QList<QJsonValue> jsonEvents(const QString &output)
+{
+    QList<QJsonValue> events;
+    for (const QString &line : outputLines(output)) {
+        if (const std::optional<QJsonValue> event = jsonEvent(line))
+            events.append(*event);
+    }
+    return events;
+}
+
 } // namespace
 
 std::optional<QJsonValue> jsonEvent(const QString &line)
@@ -135,11 +184,7 @@ Failure failureInStreamEvent(const QJsonValue &event)
 
 Failure classifyOutput(const QString &output)
 {
-    QList<QJsonValue> events;
-    for (const QString &line : outputLines(output)) {
-        if (const std::optional<QJsonValue> event = jsonEvent(line))
-            events.append(*event);
-    }
+    const QList<QJsonValue> events = jsonEvents(output);
     // The run's own verdict first: Codex reports every reconnection on the way, and a notice
     // about a moment's network trouble must not name a failure that was something else.
     for (const QJsonValue &event : events) {
@@ -152,10 +197,25 @@ Failure classifyOutput(const QString &output)
         if (const Failure failure = failureInStreamEvent(event))
             return failure;
     }
-    // Outside the events an underscore spelling is some identifier, not a limit report.
-    QString text = output.toLower();
-    text.replace(QLatin1String("rate_limit"), QLatin1String("rate-limit"));
-    return classifyFailure(text);
+    return classifyText(output);
+}
+
+Failure classifyErrorReports(const QString &standardOutput, const QString &standardError)
+{
+    QList<QJsonValue> reports = jsonEvents(standardOutput);
+    reports.removeIf([](const QJsonValue &event) { return !isErrorReport(event); });
+    // The run's own verdict first, as for a failed run.
+    for (const QJsonValue &event : std::as_const(reports)) {
+        if (isRunVerdict(event)) {
+            if (const Failure failure = failureInReport(event))
+                return failure;
+        }
+    }
+    for (const QJsonValue &event : std::as_const(reports)) {
+        if (const Failure failure = failureInReport(event))
+            return failure;
+    }
+    return classifyText(standardError);
 }
 
 bool reportsFailedRun(const QString &output)

@@ -11,8 +11,10 @@
 namespace mivra {
 
 // Turns what a failed tool run printed into the account-level failure behind it, so reading can
-// wait for the doctor instead of failing the invoice. Only failed runs are classified: a
-// successful answer may well mention "billing" or "connection".
+// wait for the doctor instead of failing the invoice. Only what the tool says of itself counts: the
+// whole output of a run that exited non-zero, and of a run that exited 0 its error events and its
+// standard error. The model's prose and the invoice's own text ("billing code", "in-network",
+// "please sign in") are never searched.
 namespace CLIFailureClassification {
 
 using Failure = std::optional<InsuranceExtractionError::Case>;
@@ -30,8 +32,14 @@ Failure classifyFailure(const QString &lowerCasedText);
 // alone: only the status "rejected" is a limit; "allowed" and "allowed_warning" are not.
 Failure failureInStreamEvent(const QJsonValue &event);
 
-// The failure a whole output reports: its JSON events first, then markers in the whole text.
+// The failure a whole output reports: its JSON events first, then markers in the whole text. For
+// a run that exited non-zero.
 Failure classifyOutput(const QString &output);
+
+// The failure a run that exited 0 without an answer reports: only its error events (an event
+// whose type names an error, one carrying an "error" member, a rate-limit event, a failed run's
+// verdict) and then the markers in its standard error.
+Failure classifyErrorReports(const QString &standardOutput, const QString &standardError);
 
 // Whether a run that exited 0 still says it failed: a final result with "is_error" true, or a
 // "turn.failed" event.

@@ -6,17 +6,22 @@
 namespace mivra {
 
 // A stop request shared between whoever started a tool run and the run itself. Copies share the
-// one flag; cancelling is final.
+// one flag; cancelling is final. Quitting the application stops every run at once: a token made
+// before `cancelAllRuns()` counts as cancelled from then on.
 class CLIRunCancellation
 {
 public:
-    CLIRunCancellation() : m_flag(std::make_shared<std::atomic<bool>>(false)) {}
+    CLIRunCancellation();
 
     void cancel() const { m_flag->store(true); }
-    bool isCancelled() const { return m_flag->load(); }
+    bool isCancelled() const;
+
+    // The application is quitting: every run started so far stops (its invoice waits, pending).
+    static void cancelAllRuns();
 
 private:
     std::shared_ptr<std::atomic<bool>> m_flag;
+    unsigned m_quitGeneration;
 };
 
 } // namespace mivra

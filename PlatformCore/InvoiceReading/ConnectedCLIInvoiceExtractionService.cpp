@@ -48,6 +48,21 @@ QString safeExtension(const QString &imagePath)
     return plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix.toLower() : QString();
 }
 
+const char *statusText(ConnectedInvoiceEngineStatus status)
+{
+    switch (status) {
+    case ConnectedInvoiceEngineStatus::connected:
+        return "connected";
+    case ConnectedInvoiceEngineStatus::notInstalled:
+        return "not installed";
+    case ConnectedInvoiceEngineStatus::notSignedIn:
+        return "not signed in";
+    case ConnectedInvoiceEngineStatus::upgradeAvailable:
+        return "connected, upgrade available";
+    }
+    Q_UNREACHABLE();
+}
+
 void removeEntries(const QString &folder)
 {
     QDir dir(folder);
@@ -67,6 +82,7 @@ ConnectedCLIInvoiceExtractionService::ConnectedCLIInvoiceExtractionService(
     , m_recentFingerprints(std::move(recentFingerprints))
     , m_temporaryRoot(temporaryRoot.isEmpty() ? privateTemporaryRoot() : std::move(temporaryRoot))
     , m_normalizer(std::move(normalizer))
+    , m_lastStatus(std::make_shared<std::atomic<int>>(-1))
 {
 }
 
@@ -74,13 +90,25 @@ ConnectedCLIInvoiceExtractionService::ConnectedCLIInvoiceExtractionService(
 
 ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::connectionStatus(const CLIRunCancellation &cancellation) const
 {
+    QString reason;
+    const ConnectedInvoiceEngineStatus status = checkStatus(cancellation, reason);
+    // Checked every few seconds while invoices wait: only a change is worth a line in the log.
+    if (m_lastStatus->exchange(int(status)) != int(status)) {
+        qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool" << toText(m_engine) << "is" << statusText(status)
+                                         << reason;
+    }
+    return status;
+}
+
+ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::checkStatus(const CLIRunCancellation &cancellation,
+                                                                              QString &reason) const
+{
     QString versionOutput;
     try {
         versionOutput = m_runner->run({environmentExecutable, ConnectedInvoiceEngineCommands::versionArguments(m_engine),
                                        std::nullopt, statusCheckTimeout, cancellation});
     } catch (const std::exception &error) {
-        qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool answers no version:"
-                                         << SafeErrorDescription::describe(error);
+        reason = QStringLiteral("(no version: ") + SafeErrorDescription::describe(error) + QLatin1Char(')');
         return ConnectedInvoiceEngineStatus::notInstalled;
     }
     const std::optional<InvoiceCLIVersion> version = InvoiceCLIVersion::parse(versionOutput);
@@ -94,8 +122,7 @@ ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::connectionSta
         statusOutput = m_runner->run({environmentExecutable, ConnectedInvoiceEngineCommands::signInStatusArguments(m_engine),
                                       std::nullopt, statusCheckTimeout, cancellation});
     } catch (const std::exception &error) {
-        qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool answers no sign-in status:"
-                                         << SafeErrorDescription::describe(error);
+        reason = QStringLiteral("(no sign-in status: ") + SafeErrorDescription::describe(error) + QLatin1Char(')');
         return ConnectedInvoiceEngineStatus::notSignedIn;
     }
     if (!isSignedIn(statusOutput))
@@ -164,16 +191,20 @@ InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::readInFolder(con
         fail(Case::sourceMismatch);
     const QString name = entries.first();
 
-    QString output;
+    CLIRunOutput output;
     try {
-        output = m_runner->run({environmentExecutable, commandArguments(m_engine, name), folder, readingTimeout, cancellation});
+        output = m_runner->runCapturingStreams(
+            {environmentExecutable, commandArguments(m_engine, name), folder, readingTimeout, cancellation});
     } catch (const CLIProcessError &error) {
         switch (error.kind()) {
         case CLIProcessError::Kind::failed:
+            // The tool itself says the run failed: all it printed may name the reason.
             fail(CLIFailureClassification::classifyOutput(error.output()).value_or(Case::invalidVendorResponse));
         case CLIProcessError::Kind::timedOut:
             // A tool that never answers is as good as unreachable: the invoice waits.
             fail(Case::offline);
+        case CLIProcessError::Kind::outputTooLarge:
+            fail(Case::responseTooLarge);
         case CLIProcessError::Kind::cancelled:
             throw;
         }
@@ -182,14 +213,16 @@ InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::readInFolder(con
         fail(Case::engineNotInstalled);
     }
 
-    // Only a failed run is searched for an account failure: a good answer may mention billing.
-    if (!CLIFailureClassification::reportsFailedRun(output)) {
-        if (const std::optional<CLIExtractionResponse> response = CLIAnswerSearch::decodeResponse(output)) {
+    if (!CLIFailureClassification::reportsFailedRun(output.standardOutput)) {
+        if (const std::optional<CLIExtractionResponse> response = CLIAnswerSearch::decodeResponse(output.standardOutput)) {
             validate(*response, name, m_recentFingerprints ? m_recentFingerprints() : QSet<QString>());
-            return makeResult(*response, output);
+            return makeResult(*response);
         }
     }
-    fail(CLIFailureClassification::classifyOutput(output).value_or(Case::invalidVendorResponse));
+    // A clean exit without an answer concerns this invoice alone, unless the tool reported an
+    // account problem of its own: the model's prose and the invoice's text prove nothing.
+    fail(CLIFailureClassification::classifyErrorReports(output.standardOutput, output.standardError)
+             .value_or(Case::invalidVendorResponse));
 }
 
 QString ConnectedCLIInvoiceExtractionService::prepareWorkingDirectory(const QString &imagePath) const
@@ -229,6 +262,19 @@ QString ConnectedCLIInvoiceExtractionService::prepareWorkingDirectory(const QStr
 void ConnectedCLIInvoiceExtractionService::removeWorkingDirectory(const QString &folder)
 {
     QDir(folder).removeRecursively();
+}
+
+int ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories(const QString &temporaryRoot)
+{
+    QDir root(temporaryRoot.isEmpty() ? privateTemporaryRoot() : temporaryRoot);
+    int removed = 0;
+    const QStringList leftovers =
+        root.entryList({QStringLiteral("mivra-invoice-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers) {
+        if (QDir(root.filePath(name)).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 // MARK: command line
@@ -308,8 +354,7 @@ void ConnectedCLIInvoiceExtractionService::validate(const CLIExtractionResponse 
     }
 }
 
-InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::makeResult(const CLIExtractionResponse &response,
-                                                                           const QString &rawText)
+InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::makeResult(const CLIExtractionResponse &response)
 {
     InsuranceExtractionResult result;
     result.insurer = response.insurer;
@@ -324,7 +369,7 @@ InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::makeResult(const
     result.amountClaimed = response.amountClaimed;
     result.extractionConfidence = response.extractionConfidence.value_or(QHash<QString, double>());
     result.extractionNotes = response.extractionNotes.value_or(QHash<QString, QString>());
-    result.rawText = rawText;
+    result.rawText = response.rawText.value_or(QString());
     return result;
 }
 

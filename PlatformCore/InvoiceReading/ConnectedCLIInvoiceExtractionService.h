@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,7 +19,7 @@ namespace mivra {
 // Reads one invoice with one engine's tool: checks the tool, puts a cleaned-up copy of the image
 // alone in a fresh private folder under a random name, runs the tool there read-only with a fixed
 // prompt, finds the JSON answer in what it printed, checks it and returns its fields.
-// Holds no mutable state: several readings may run at once.
+// Holds no state but the last status it logged: several readings may run at once.
 class ConnectedCLIInvoiceExtractionService : public InsuranceInvoiceExtracting
 {
 public:
@@ -42,13 +43,17 @@ public:
     using InsuranceInvoiceExtracting::extract;
     InsuranceExtractionResult extract(const QString &imagePath, const CLIRunCancellation &cancellation) override;
 
-    // Never throws: a failed version run is notInstalled, a failed sign-in run notSignedIn.
+    // Never throws: a failed version run is notInstalled, a failed sign-in run notSignedIn. Logs
+    // only a change of status.
     ConnectedInvoiceEngineStatus connectionStatus(const CLIRunCancellation &cancellation = {}) const;
     bool isReady() const;
 
     // A new 0700 folder "mivra-invoice-<UUID>" holding only the image, under a random name.
     QString prepareWorkingDirectory(const QString &imagePath) const;
     static void removeWorkingDirectory(const QString &folder);
+    // The working folders a killed application left in `temporaryRoot` (empty: the default
+    // root), each holding a decrypted invoice; for start-up. Returns how many were removed.
+    static int removeLeftoverWorkingDirectories(const QString &temporaryRoot = {});
 
     static QString prompt(const QString &imageName);
     // The reading's arguments after "/usr/bin/env": read-only, no shell, no network tools, no
@@ -58,10 +63,12 @@ public:
     // Throws sourceMismatch, suspiciousAmount or duplicateFingerprint.
     static void validate(const CLIExtractionResponse &response, const QString &expectedFilename,
                          const QSet<QString> &fingerprints);
-    static InsuranceExtractionResult makeResult(const CLIExtractionResponse &response, const QString &rawText);
+    // The raw text is the answer's transcription of the invoice, not what the tool printed.
+    static InsuranceExtractionResult makeResult(const CLIExtractionResponse &response);
 
 private:
     bool isSignedIn(const QString &statusOutput) const;
+    ConnectedInvoiceEngineStatus checkStatus(const CLIRunCancellation &cancellation, QString &reason) const;
     InsuranceExtractionResult readInFolder(const QString &folder, const CLIRunCancellation &cancellation) const;
 
     ConnectedInvoiceEngine m_engine;
@@ -69,6 +76,7 @@ private:
     RecentFingerprints m_recentFingerprints;
     QString m_temporaryRoot;
     ImageNormalizing m_normalizer;
+    std::shared_ptr<std::atomic<int>> m_lastStatus;
 };
 
 } // namespace mivra

@@ -27,6 +27,7 @@ bool InsuranceExtractionError::isAccountLevel(Case errorCase)
     case Case::sourceMismatch:
     case Case::suspiciousAmount:
     case Case::duplicateFingerprint:
+    case Case::responseTooLarge:
         return false;
     }
     Q_UNREACHABLE();
@@ -76,6 +77,9 @@ QString InsuranceExtractionError::errorDescription() const
         //: Extraction error: capture-only device
         return QCoreApplication::translate(
             "Mivra", "This device doesn't read invoices — the Mac processes them and the results sync back.");
+    case Case::responseTooLarge:
+        //: Extraction error: the tool printed far more than an invoice's answer
+        return QCoreApplication::translate("Mivra", "The extraction engine's answer was too large to read.");
     }
     Q_UNREACHABLE();
 }

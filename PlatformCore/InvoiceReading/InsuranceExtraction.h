@@ -27,7 +27,7 @@ struct InsuranceExtractionResult {
     // Keyed by field name as the reader wrote it.
     QHash<QString, double> extractionConfidence;
     QHash<QString, QString> extractionNotes;
-    // The reader's whole raw answer.
+    // The text the reader transcribed from the invoice.
     QString rawText;
 };
 
@@ -50,6 +50,8 @@ public:
         duplicateFingerprint,
         connectionNotReady,
         notAvailableOnThisDevice,
+        // The tool printed more than a reading may keep, and was stopped.
+        responseTooLarge,
     };
 
     explicit InsuranceExtractionError(Case errorCase);
@@ -83,6 +85,7 @@ struct StoredCases<InsuranceExtractionError::Case> {
         {InsuranceExtractionError::Case::duplicateFingerprint, u"duplicateFingerprint"},
         {InsuranceExtractionError::Case::connectionNotReady, u"connectionNotReady"},
         {InsuranceExtractionError::Case::notAvailableOnThisDevice, u"notAvailableOnThisDevice"},
+        {InsuranceExtractionError::Case::responseTooLarge, u"responseTooLarge"},
     };
 };
 

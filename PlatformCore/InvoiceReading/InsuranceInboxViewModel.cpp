@@ -183,13 +183,18 @@ void InsuranceInboxViewModel::setItems(QList<InsuranceInvoiceListItem> items)
         setSelectedItemID(m_items.isEmpty() ? std::nullopt : std::optional<QUuid>(m_items.first().id));
 }
 
+InsuranceInboxViewModel::~InsuranceInboxViewModel()
+{
+    m_cancellation.cancel();
+}
+
 QFuture<void> InsuranceInboxViewModel::runExtraction(const QUuid &invoiceID)
 {
     return runInBackground(
         this,
         [invoiceID, invoices = m_invoiceRepository, patients = m_patientRepository, reader = m_extractionService,
-         files = m_fileStorageManager] {
-            return InvoiceExtractionRunner::run(invoiceID, *invoices, *patients, *reader, *files);
+         files = m_fileStorageManager, cancellation = m_cancellation] {
+            return InvoiceExtractionRunner::run(invoiceID, *invoices, *patients, *reader, *files, cancellation);
         },
         [this](QFuture<InvoiceExtractionRunResult> done) {
             setErrorMessage(done.result().shownMessage().value_or(QString()));

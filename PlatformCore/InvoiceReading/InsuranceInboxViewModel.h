@@ -3,6 +3,7 @@
 #include "Domain/Clock.h"
 #include "Domain/InsuranceInvoice.h"
 #include "Domain/Patient.h"
+#include "InvoiceReading/CLIRunCancellation.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ public:
                             std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
                             std::shared_ptr<const FileStorageManager> fileStorageManager, Clock clock = {},
                             QObject *parent = nullptr);
+    // Stops a reading in flight: the invoice waits, pending.
+    ~InsuranceInboxViewModel() override;
 
     const QList<InsuranceInvoiceListItem> &items() const { return m_items; }
     const std::optional<QUuid> &selectedItemID() const { return m_selectedItemID; }
@@ -95,6 +98,8 @@ private:
     std::shared_ptr<InsuranceInvoiceRepository> m_invoiceRepository;
     std::shared_ptr<PatientRepository> m_patientRepository;
     std::shared_ptr<InsuranceInvoiceExtracting> m_extractionService;
+    // Stops the readings this view model started when it goes.
+    CLIRunCancellation m_cancellation;
     std::shared_ptr<const FileStorageManager> m_fileStorageManager;
     Clock m_clock;
     QList<InsuranceInvoiceListItem> m_items;

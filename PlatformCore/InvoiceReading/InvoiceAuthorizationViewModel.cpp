@@ -142,13 +142,18 @@ QFuture<void> InvoiceAuthorizationViewModel::loadVisits()
         });
 }
 
+InvoiceAuthorizationViewModel::~InvoiceAuthorizationViewModel()
+{
+    m_cancellation.cancel();
+}
+
 QFuture<void> InvoiceAuthorizationViewModel::retryExtraction(const QUuid &invoiceID)
 {
     return runInBackground(
         this,
         [invoiceID, invoices = m_invoiceRepository, patients = m_patientRepository, reader = m_extractionService,
-         files = m_fileStorageManager] {
-            return InvoiceExtractionRunner::run(invoiceID, *invoices, *patients, *reader, *files);
+         files = m_fileStorageManager, cancellation = m_cancellation] {
+            return InvoiceExtractionRunner::run(invoiceID, *invoices, *patients, *reader, *files, cancellation);
         },
         [this, invoiceID](QFuture<InvoiceExtractionRunResult> done) {
             setErrorMessage(done.result().shownMessage().value_or(QString()));

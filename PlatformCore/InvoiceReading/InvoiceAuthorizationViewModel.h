@@ -7,6 +7,7 @@
 #include "Domain/Patient.h"
 #include "Domain/VisitListItem.h"
 #include "Infrastructure/VisitGroup.h"
+#include "InvoiceReading/CLIRunCancellation.h"
 
 #include <QFuture>
 #include <QHash>
@@ -52,6 +53,8 @@ public:
                                   std::shared_ptr<InsuranceInvoiceExtracting> extractionService,
                                   std::shared_ptr<const FileStorageManager> fileStorageManager, Clock clock = {},
                                   QObject *parent = nullptr);
+    // Stops a reading in flight: the invoice waits, pending.
+    ~InvoiceAuthorizationViewModel() override;
 
     const std::optional<InsuranceInvoice> &invoice() const { return m_invoice; }
     // The stored (sealed) file; decrypting it for display is the viewer's task.
@@ -92,6 +95,8 @@ private:
     std::shared_ptr<PatientRepository> m_patientRepository;
     std::shared_ptr<VisitRepository> m_visitRepository;
     std::shared_ptr<InsuranceInvoiceExtracting> m_extractionService;
+    // Stops the readings this view model started when it goes.
+    CLIRunCancellation m_cancellation;
     std::shared_ptr<const FileStorageManager> m_fileStorageManager;
     Clock m_clock;
 

@@ -13,6 +13,8 @@ QString kindText(CLIProcessError::Kind kind, int status)
         return QStringLiteral("CLIProcessError.timedOut");
     case CLIProcessError::Kind::cancelled:
         return QStringLiteral("CLIProcessError.cancelled");
+    case CLIProcessError::Kind::outputTooLarge:
+        return QStringLiteral("CLIProcessError.outputTooLarge");
     }
     Q_UNREACHABLE();
 }
@@ -40,6 +42,11 @@ CLIProcessError CLIProcessError::timedOut()
 CLIProcessError CLIProcessError::cancelled()
 {
     return CLIProcessError(Kind::cancelled, 0, {});
+}
+
+CLIProcessError CLIProcessError::outputTooLarge()
+{
+    return CLIProcessError(Kind::outputTooLarge, 0, {});
 }
 
 CLIProcessLaunchError::CLIProcessLaunchError()

@@ -103,13 +103,18 @@ void applyReading(InsuranceInvoice &invoice, const InsuranceExtractionResult &re
     markRead(Key::serviceDate, result.serviceDate.has_value());
     markRead(Key::amountClaimed, result.amountClaimed.has_value());
 
+    // A visit linked with another patient is that patient's: it goes when this one is linked.
+    const auto link = [&invoice](const Patient &patient) {
+        if (invoice.linkedPatientId && *invoice.linkedPatientId != patient.id)
+            invoice.linkedVisitId.reset();
+        invoice.linkedPatientId = patient.id;
+        invoice.patientName = patient.name;
+    };
     if (const std::optional<Patient> byMember = PatientNameMatcher::patientMatchingMemberID(result.memberId, patients)) {
-        invoice.linkedPatientId = byMember->id;
-        invoice.patientName = byMember->name;
+        link(*byMember);
     } else if (const std::optional<PatientNameMatcher::Match> byName = bestNameMatch(result, patients);
                byName && byName->isConfident()) {
-        invoice.linkedPatientId = byName->patient.id;
-        invoice.patientName = byName->patient.name;
+        link(byName->patient);
     } else {
         invoice.patientName = result.patientName;
     }
@@ -119,24 +124,39 @@ void applyReading(InsuranceInvoice &invoice, const InsuranceExtractionResult &re
                        : InsuranceInvoiceStatus::processed;
 }
 
-// Writes only the reading status of the stored invoice; a failure is logged and goes no further.
-void setStatus(const QUuid &id, InsuranceInvoiceRepository &invoices, InsuranceInvoiceStatus status)
+// Writes only the reading status of the stored invoice, as the success path does: a claim sent
+// while it was read keeps the status it had before the run. Returns whether the claim was sent
+// meanwhile. A failure is logged and goes no further.
+bool setStatus(const QUuid &id, InsuranceInvoiceRepository &invoices, InsuranceInvoiceStatus status,
+               std::optional<InsuranceInvoiceStatus> statusBeforeRun)
 {
+    bool submitted = false;
     try {
-        invoices.modify(id, [status](InsuranceInvoice &stored) {
-            stored.status = status;
-            return true;
+        invoices.modify(id, [&](InsuranceInvoice &stored) {
+            submitted = stored.submissionStatus.has_value();
+            if (!submitted) {
+                stored.status = status;
+                return true;
+            }
+            if (statusBeforeRun && stored.status == InsuranceInvoiceStatus::processing) {
+                stored.status = *statusBeforeRun;
+                return true;
+            }
+            return false;
         });
     } catch (const std::exception &error) {
         qCWarning(lcInvoiceQueue).noquote() << "Could not write an invoice's reading status:"
                                             << SafeErrorDescription::describe(error);
     }
+    return submitted;
 }
 
 // The run's outcome for an error of any step: the invoice waits (pending) for an account or
 // device problem and for a stopped run, and is marked failed for anything else.
+// `statusBeforeRun` is known once the run marked the invoice as being read.
 InvoiceExtractionRunResult handleError(const QUuid &id, InsuranceInvoiceRepository &invoices,
-                                       const std::exception_ptr &error)
+                                       const std::exception_ptr &error,
+                                       std::optional<InsuranceInvoiceStatus> statusBeforeRun)
 {
     const QString safe = SafeErrorDescription::describe(error);
     bool found = false;
@@ -146,33 +166,38 @@ InvoiceExtractionRunResult handleError(const QUuid &id, InsuranceInvoiceReposito
         qCWarning(lcInvoiceQueue).noquote() << "Could not look up the invoice of a failed reading:"
                                             << SafeErrorDescription::describe(lookup);
     }
+    const auto writeStatus = [&](InsuranceInvoiceStatus status) {
+        return found && setStatus(id, invoices, status, statusBeforeRun);
+    };
     try {
         std::rethrow_exception(error);
     } catch (const InsuranceExtractionError &extraction) {
         const QString message = extraction.errorDescription();
         if (!found)
-            return InvoiceExtractionRunResult::failed(message, safe);
+            return InvoiceExtractionRunResult::failed(message, safe, extraction.errorCase());
         if (extraction.isAccountLevel()) {
-            setStatus(id, invoices, InsuranceInvoiceStatus::pending);
+            if (writeStatus(InsuranceInvoiceStatus::pending))
+                return readOnly();
             if (extraction.errorCase() == InsuranceExtractionError::Case::notAvailableOnThisDevice)
                 return InvoiceExtractionRunResult::deferred(std::nullopt, safe);
             return InvoiceExtractionRunResult::deferred(message, safe);
         }
-        setStatus(id, invoices, InsuranceInvoiceStatus::failed);
-        return InvoiceExtractionRunResult::failed(message, safe);
+        if (writeStatus(InsuranceInvoiceStatus::failed))
+            return readOnly();
+        return InvoiceExtractionRunResult::failed(message, safe, extraction.errorCase());
     } catch (const CLIProcessError &process) {
         if (process.kind() == CLIProcessError::Kind::cancelled) {
             // Stopped by its caller (the application quits): nothing is wrong with the invoice.
-            if (found)
-                setStatus(id, invoices, InsuranceInvoiceStatus::pending);
+            if (writeStatus(InsuranceInvoiceStatus::pending))
+                return readOnly();
             return InvoiceExtractionRunResult::deferred(std::nullopt, safe);
         }
     } catch (...) {
         // Any other error fails the reading below; the result carries its safe description.
     }
     const QString message = AppError::localizedDescription(error);
-    if (found)
-        setStatus(id, invoices, InsuranceInvoiceStatus::failed);
+    if (writeStatus(InsuranceInvoiceStatus::failed))
+        return readOnly();
     return InvoiceExtractionRunResult::failed(message, safe);
 }
 
@@ -184,6 +209,7 @@ InvoiceExtractionRunResult run(const QUuid &invoiceID, InsuranceInvoiceRepositor
                                PatientRepository &patients, InsuranceInvoiceExtracting &reader,
                                const FileStorageManager &files, const CLIRunCancellation &cancellation)
 {
+    std::optional<InsuranceInvoiceStatus> statusBeforeRun;
     try {
         const std::optional<InsuranceInvoice> invoice = invoices.fetch(invoiceID);
         if (!invoice)
@@ -205,6 +231,7 @@ InvoiceExtractionRunResult run(const QUuid &invoiceID, InsuranceInvoiceRepositor
             return InvoiceExtractionRunResult::completed();
         if (submitted)
             return readOnly();
+        statusBeforeRun = invoice->status;
 
         FileStorageManager::DecryptedFile copy = files.decryptedInsuranceInvoiceCopy(invoice->storagePath);
         const InsuranceExtractionResult result = reader.extract(copy.url(), cancellation);
@@ -231,7 +258,7 @@ InvoiceExtractionRunResult run(const QUuid &invoiceID, InsuranceInvoiceRepositor
             return readOnly();
         return InvoiceExtractionRunResult::completed();
     } catch (...) {
-        return handleError(invoiceID, invoices, std::current_exception());
+        return handleError(invoiceID, invoices, std::current_exception(), statusBeforeRun);
     }
 }
 

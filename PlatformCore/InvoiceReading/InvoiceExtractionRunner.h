@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InvoiceReading/CLIRunCancellation.h"
+#include "InvoiceReading/InsuranceExtraction.h"
 
 #include <QString>
 #include <QUuid>
@@ -26,15 +27,18 @@ struct InvoiceExtractionRunResult {
     std::optional<QString> message;
     // What went wrong without user data, for the log; not part of the comparison.
     QString safeDescription;
+    // The reader's failure behind a failed run, when it was one; not part of the comparison.
+    std::optional<InsuranceExtractionError::Case> readingFailure;
 
-    static InvoiceExtractionRunResult completed() { return {Kind::completed, std::nullopt, {}}; }
+    static InvoiceExtractionRunResult completed() { return {Kind::completed, std::nullopt, {}, std::nullopt}; }
     static InvoiceExtractionRunResult deferred(std::optional<QString> message, QString safeDescription = {})
     {
-        return {Kind::deferred, std::move(message), std::move(safeDescription)};
+        return {Kind::deferred, std::move(message), std::move(safeDescription), std::nullopt};
     }
-    static InvoiceExtractionRunResult failed(QString message, QString safeDescription = {})
+    static InvoiceExtractionRunResult failed(QString message, QString safeDescription = {},
+                                             std::optional<InsuranceExtractionError::Case> readingFailure = std::nullopt)
     {
-        return {Kind::failed, std::move(message), std::move(safeDescription)};
+        return {Kind::failed, std::move(message), std::move(safeDescription), readingFailure};
     }
 
     // What a view model shows after the run: the deferral's or failure's message, nothing on
@@ -55,7 +59,9 @@ struct InvoiceExtractionRunResult {
 // Readings take minutes, so every write re-reads the stored invoice in the same transaction and
 // changes only the fields the reading owns (status, patient link and name, the five read fields,
 // raw text, confidences and provenance): a visit link, an authorisation or a submission made
-// meanwhile survives the run, and a claim submitted meanwhile is not overwritten at all.
+// meanwhile survives the run, and a claim submitted meanwhile is not overwritten at all, whether
+// the reading succeeds or fails. A visit link goes only when the reading replaces the linked
+// patient with another: the visit was the other patient's.
 //
 // Blocks while the tool runs: call it off the GUI thread. Two runs of one invoice are not
 // excluded here (the queue keeps its own set of invoices in flight).

@@ -65,7 +65,7 @@ TEST_F(AutomaticEngineChoiceTest, NoConsentRunsNothing)
     AutomaticConnectedInvoiceExtractionService reader = service();
     EXPECT_EQ(failureOf([&] { reader.extract(tools.writeImage(QStringLiteral("a.jpg"))); }), Case::connectionNotReady);
     EXPECT_FALSE(tools.hasRead(Engine::codex));
-    EXPECT_FALSE(reader.isConnectionAvailable());
+    EXPECT_FALSE(reader.isConnectionAvailable({}));
 }
 
 TEST_F(AutomaticEngineChoiceTest, AMissingCodexFallsOverToClaude)
@@ -118,13 +118,13 @@ TEST_F(AutomaticEngineChoiceTest, BackgroundReadingsSkipRememberedFailures)
     AutomaticConnectedInvoiceExtractionService reader = service();
     EXPECT_EQ(reader.extractSkippingStoredFailures(tools.writeImage(QStringLiteral("a.jpg")), {}).insurer,
               QStringLiteral("claude"));
-    EXPECT_TRUE(reader.isConnectionAvailable());
+    EXPECT_TRUE(reader.isConnectionAvailable({}));
 
     InvoiceAccountConnectionState::save(Case::offline, Engine::claude);
     EXPECT_EQ(failureOf([&] { reader.extractSkippingStoredFailures(tools.writeImage(QStringLiteral("b.jpg")), {}); }),
               Case::connectionNotReady);
     EXPECT_FALSE(tools.hasRead(Engine::codex));
-    EXPECT_FALSE(reader.isConnectionAvailable());
+    EXPECT_FALSE(reader.isConnectionAvailable({}));
 }
 
 } // namespace

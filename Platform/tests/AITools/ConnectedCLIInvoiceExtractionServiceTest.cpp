@@ -3,12 +3,16 @@
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +27,7 @@ QByteArray answerJson(const QByteArray &extra = {})
 {
     return R"({"source_filename":"@NAME@","document_number":"F-1","insurer":"ARS Humano","patient_name":"Ana Perez",)"
            R"("amount_claimed":1500,"amount_components":[1000,500],"service_date":"2025-03-04",)"
-           R"("extraction_notes":{"insurer":"billing address smudged; network stamp"})"
+           R"("extraction_notes":{"insurer":"billing address smudged; network stamp"},"raw_text":"FACTURA F-1\nARS Humano")"
         + extra + "}";
 }
 
@@ -133,7 +137,8 @@ TEST_P(EngineReadingTest, RunsTheHardenedLineOnTheImageAloneInAPrivateFolder)
     EXPECT_EQ(result.insurer, QStringLiteral("ARS Humano"));
     EXPECT_EQ(result.amountClaimed, 1500.0);
     EXPECT_EQ(result.serviceDate, QDateTime(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::utc()));
-    EXPECT_TRUE(result.rawText.contains(QStringLiteral("item.completed")) || result.rawText.contains(QStringLiteral("\"result\"")));
+    // The invoice's transcription alone is kept, not the tool's stream around it.
+    EXPECT_EQ(result.rawText, QStringLiteral("FACTURA F-1\nARS Humano"));
 }
 
 TEST_P(EngineReadingTest, TheLaterOfTwoAnswersWins)
@@ -278,6 +283,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case::rateLimited, true},
         FailureCase{"NoAnswer", Engine::codex, withReading(Engine::codex, codexStream("I could not read it.")),
                     Case::invalidVendorResponse, true},
+        // A clean exit without an answer is this invoice's trouble: the model's prose and the
+        // invoice's own words are no account failure.
+        FailureCase{"ProseQuotingABillingStatement", Engine::codex,
+                    withReading(Engine::codex, codexStream("Billing statement; the billing code is illegible.")),
+                    Case::invalidVendorResponse, true},
+        FailureCase{"ProseAskingToSignIn", Engine::claude,
+                    withReading(Engine::claude, claudeStream("The form says: Please sign in to continue.")),
+                    Case::invalidVendorResponse, true},
+        FailureCase{"ProseAboutAnInNetworkProvider", Engine::codex,
+                    withReading(Engine::codex, codexStream("An in-network provider; no connection to any patient.")),
+                    Case::invalidVendorResponse, true},
+        // What the tool writes of itself on standard error still counts.
+        FailureCase{"CleanExitLimitOnStandardError", Engine::codex,
+                    withReading(Engine::codex, codexStream("No answer."), 0, "Error: 429 rate limit exceeded\n"),
+                    Case::rateLimited, true},
         FailureCase{"SuspiciousAmounts", Engine::codex,
                     withReading(Engine::codex, codexStream(R"({"source_filename":"@NAME@","amount_claimed":1500,"amount_components":[1000,499]})")),
                     Case::suspiciousAmount, true},
@@ -285,6 +305,93 @@ INSTANTIATE_TEST_SUITE_P(
                     withReading(Engine::claude, claudeStream(R"({"source_filename":"other.jpg","amount_claimed":10})")),
                     Case::sourceMismatch, true}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// 200 MB once took the application from 21 to 908 MiB: past the limit the tool is stopped.
+TEST_F(ExtractionTest, AnOversizedOutputFailsThisInvoiceWithItsOwnReason)
+{
+    QByteArray flood(InvoiceCLIProcessRunning::outputLimit + 1024, 'x');
+    for (qsizetype i = 1000; i < flood.size(); i += 1000)
+        flood[i] = '\n';
+    tools.install(Engine::codex, withReading(Engine::codex, flood));
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::codex);
+    EXPECT_EQ(failureOf(reader, tools.writeImage(QStringLiteral("a.jpg"))), Case::responseTooLarge);
+    EXPECT_FALSE(InsuranceExtractionError::isAccountLevel(Case::responseTooLarge));
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+// A killed application leaves decrypted invoices in its working folders; the next start sweeps them.
+TEST_F(ExtractionTest, LeftoverWorkingFoldersAreSweptAndNothingElse)
+{
+    const QDir root(tools.temporaryRoot());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("mivra-invoice-0A1B/inner")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("mivra-invoice-FFFF")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("other-folder")));
+    QFile image(root.filePath(QStringLiteral("mivra-invoice-0A1B/inner/x.jpg")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+
+    EXPECT_EQ(ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories(tools.temporaryRoot()), 2);
+    EXPECT_EQ(workingFolders(), QStringList{QStringLiteral("other-folder")});
+}
+
+namespace StatusLog {
+std::atomic<int> lines{0};
+QtMessageHandler previous = nullptr;
+void count(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "com.mivra.invoice-queue")
+        ++lines;
+    else if (previous)
+        previous(type, context, message);
+}
+} // namespace StatusLog
+
+// The monitor asks every few seconds: a missing tool is logged when it goes missing, not each time.
+TEST_F(ExtractionTest, AStatusIsLoggedWhenItChangesOnly)
+{
+    ConnectedCLIInvoiceExtractionService reader = service(Engine::codex);
+    StatusLog::lines = 0;
+    StatusLog::previous = qInstallMessageHandler(&StatusLog::count);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reader.connectionStatus(), ConnectedInvoiceEngineStatus::notInstalled);
+    const int whileMissing = StatusLog::lines;
+    tools.install(Engine::codex, FakeToolBehaviour::signedIn(Engine::codex));
+    EXPECT_EQ(reader.connectionStatus(), ConnectedInvoiceEngineStatus::connected);
+    EXPECT_EQ(reader.connectionStatus(), ConnectedInvoiceEngineStatus::connected);
+    qInstallMessageHandler(StatusLog::previous);
+    EXPECT_EQ(whileMissing, 1);
+    EXPECT_EQ(StatusLog::lines, 2);
+}
+
+// Nothing of the tools' own help is recorded here (it cannot be had without fetching and running
+// them), but each Claude recording opens with the session the reading's command line set up.
+TEST(ReadingCommandLineTest, ClaudeRunsTheSessionTheRecordingsShow)
+{
+    const QStringList arguments = ConnectedCLIInvoiceExtractionService::commandArguments(Engine::claude, QStringLiteral("a.jpg"));
+    const auto valueOf = [&](const QString &flag) {
+        const qsizetype at = arguments.indexOf(flag);
+        return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    };
+    for (const char *stream : {"reading-answer.out", "reading-command-refused.out", "reading-signed-out.out"}) {
+        QJsonObject init;
+        for (const QByteArray &line : recording(QStringLiteral("claude-2.1.346/") + QLatin1String(stream)).split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (event.value(QLatin1String("subtype")) == QLatin1String("init"))
+                init = event;
+        }
+        ASSERT_FALSE(init.isEmpty()) << stream;
+        QStringList tools;
+        for (const QJsonValue &tool : init.value(QLatin1String("tools")).toArray())
+            tools.append(tool.toString());
+        EXPECT_EQ(tools, valueOf(QStringLiteral("--tools")).split(QLatin1Char(','))) << stream;
+        EXPECT_EQ(init.value(QLatin1String("permissionMode")).toString(), valueOf(QStringLiteral("--permission-mode"))) << stream;
+        EXPECT_TRUE(arguments.contains(QStringLiteral("--strict-mcp-config")));
+        EXPECT_TRUE(init.value(QLatin1String("mcp_servers")).toArray().isEmpty()) << stream;
+        EXPECT_TRUE(arguments.contains(QStringLiteral("--disable-slash-commands")));
+        EXPECT_TRUE(init.value(QLatin1String("slash_commands")).toArray().isEmpty()) << stream;
+        EXPECT_EQ(init.value(QLatin1String("claude_code_version")).toString(), QStringLiteral("2.1.346"));
+    }
+}
 
 TEST_F(ExtractionTest, AMissingToolOrImageRunsNoReading)
 {
@@ -336,7 +443,7 @@ class ShortTimeoutRunner : public InvoiceCLIProcessRunning
 public:
     explicit ShortTimeoutRunner(std::shared_ptr<InvoiceCLIProcessRunning> inner) : m_inner(std::move(inner)) {}
 
-    QString run(const CLIRunRequest &request) override
+    CLIRunOutput runCapturingStreams(const CLIRunRequest &request) override
     {
         CLIRunRequest shortened = request;
         {
@@ -345,7 +452,7 @@ public:
         }
         if (request.timeout == ConnectedCLIInvoiceExtractionService::readingTimeout)
             shortened.timeout = std::chrono::seconds(1);
-        return m_inner->run(shortened);
+        return m_inner->runCapturingStreams(shortened);
     }
 
     QList<std::chrono::seconds> requested;

@@ -1,7 +1,10 @@
 #include "AITools/FoundationInvoiceCLIProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -130,6 +133,64 @@ TEST(RunnerStopTest, CancellingStopsTheRunAndAnEarlyCancelStartsNothing)
 
     // Already cancelled: the same error at once.
     EXPECT_THROW(runner.run(request), CLIProcessError);
+}
+
+TEST(RunnerStopTest, AToolPrintingWithoutEndIsStoppedAtTheLimit)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    FoundationInvoiceCLIProcessRunner runner(dir.path());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        // The flood shares standard output and standard error, as a tool's log and answer would.
+        runner.run(shell(QStringLiteral("echo $$ > '%1'; yes 0123456789abcdef & exec yes fedcba9876543210 >&2").arg(pidFile),
+                         std::chrono::seconds(60)));
+        FAIL() << "expected the output limit";
+    } catch (const CLIProcessError &error) {
+        EXPECT_EQ(error.kind(), CLIProcessError::Kind::outputTooLarge);
+    }
+    EXPECT_LT(elapsed.elapsed(), 30000);
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(processGone(file.readAll().trimmed().toLongLong()));
+}
+
+// Run as a child of the test below: starts a tool and waits for it, until it is killed.
+TEST(RunnerStopTest, DISABLED_ParentOfALongTool)
+{
+    FoundationInvoiceCLIProcessRunner runner(QStringLiteral("/nonexistent-tools"));
+    runner.run(shell(QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(qEnvironmentVariable("MIVRA_TOOL_PID_FILE"))));
+}
+
+TEST(RunnerStopTest, AToolDiesWithAKilledApplication)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    QProcess parent;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIVRA_TOOL_PID_FILE"), pidFile);
+    parent.setProcessEnvironment(environment);
+    parent.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=RunnerStopTest.DISABLED_ParentOfALongTool")});
+    ASSERT_TRUE(parent.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(pidFile) || QFileInfo(pidFile).size() == 0) {
+        ASSERT_LT(waited.elapsed(), 30000) << "the tool never started";
+        QThread::msleep(20);
+    }
+    QThread::msleep(50);
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 tool = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(tool, 0);
+
+    ::kill(static_cast<pid_t>(parent.processId()), SIGKILL);
+    parent.waitForFinished();
+    EXPECT_TRUE(processGone(tool));
+    ::kill(static_cast<pid_t>(tool), SIGKILL); // whatever the outcome, never left behind
 }
 
 TEST(RunnerStopTest, AProgramThatCannotStartIsALaunchError)

@@ -172,18 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MakeResultTest, CarriesFieldsAndReadsOnlyRealDates)
 {
-    std::optional<CLIExtractionResponse> response = CLIAnswerSearch::responseFromText(answer(QStringLiteral("A.jpg")));
+    std::optional<CLIExtractionResponse> response =
+        CLIAnswerSearch::responseFromText(answer(QStringLiteral("A.jpg"), QStringLiteral(R"(,"raw_text":"FACTURA 77")")));
     ASSERT_TRUE(response);
-    InsuranceExtractionResult result = ConnectedCLIInvoiceExtractionService::makeResult(*response, QStringLiteral("OUT"));
+    InsuranceExtractionResult result = ConnectedCLIInvoiceExtractionService::makeResult(*response);
     EXPECT_EQ(result.serviceDate, QDateTime(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::utc()));
     EXPECT_EQ(result.amountClaimed, 1500.0);
     EXPECT_EQ(result.extractionConfidence.value(QStringLiteral("insurer")), 0.9);
     EXPECT_TRUE(result.patientNameCandidates.isEmpty());
-    EXPECT_EQ(result.rawText, QStringLiteral("OUT"));
+    EXPECT_EQ(result.rawText, QStringLiteral("FACTURA 77"));
 
     response->serviceDate = QStringLiteral("2025-02-30");
-    result = ConnectedCLIInvoiceExtractionService::makeResult(*response, {});
+    result = ConnectedCLIInvoiceExtractionService::makeResult(*response);
     EXPECT_EQ(result.serviceDate, std::nullopt);
+
+    // A transcription of the wrong type costs the reference text, not the reading.
+    response = CLIAnswerSearch::responseFromText(answer(QStringLiteral("A.jpg"), QStringLiteral(R"(,"raw_text":["x"])")));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(ConnectedCLIInvoiceExtractionService::makeResult(*response).rawText.isEmpty());
 }
 
 } // namespace

@@ -169,6 +169,17 @@ TEST_F(InsuranceInboxViewModelTest, SearchAndSuggestionsSkipBlankTextsAndUnlikeN
     EXPECT_EQ(suggested[0].id, patient.id);
 }
 
+TEST_F(InsuranceInboxViewModelTest, ClosingTheInboxStopsItsReadingAndTheInvoiceWaits)
+{
+    const InsuranceInvoice invoice = storePendingInvoice();
+    reader->holdUntilCancelled = true;
+    inbox->runExtraction(invoice.id);
+    waitFor([&] { return reader->holding.load(); });
+
+    inbox.reset();
+    EXPECT_TRUE(reachesStatus(invoice.id, InsuranceInvoiceStatus::pending));
+}
+
 TEST_F(InsuranceInboxViewModelTest, ACompletedReadingClearsAnEarlierMessage)
 {
     const InsuranceInvoice invoice = storePendingInvoice();

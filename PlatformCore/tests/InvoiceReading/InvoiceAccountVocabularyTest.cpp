@@ -104,7 +104,7 @@ TEST(InsuranceExtractionErrorTest, DeviceThatDoesNotReadDefersEveryReading)
 TEST(InsuranceExtractionErrorTest, EveryCaseHasItsMessageAndOnlyInvoiceCasesFailTheInvoice)
 {
     const QList<Case> invoiceCases{Case::imageUnreadable, Case::invalidVendorResponse, Case::sourceMismatch,
-                                   Case::suspiciousAmount, Case::duplicateFingerprint};
+                                   Case::suspiciousAmount, Case::duplicateFingerprint, Case::responseTooLarge};
     for (const Case errorCase : allCases<Case>()) {
         const InsuranceExtractionError error(errorCase);
         EXPECT_FALSE(error.errorDescription().isEmpty()) << toText(errorCase).toStdString();

@@ -44,6 +44,17 @@ protected:
     }
 };
 
+TEST_F(InvoiceAuthorizationViewModelTest, ClosingTheSheetStopsARetriedReading)
+{
+    reader->holdUntilCancelled = true;
+    model->retryExtraction(invoice.id);
+    while (!reader->holding)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    model.reset();
+    EXPECT_TRUE(reachesStatus(invoice.id, InsuranceInvoiceStatus::pending));
+}
+
 TEST_F(InvoiceAuthorizationViewModelTest, ConfirmingMarksEachFieldConfirmedOrCorrected)
 {
     InsuranceInvoiceReviewAuthorization corrected = authorization();

@@ -196,23 +196,65 @@ TEST_F(InvoiceExtractionRunnerTest, SubmittedMissingOrUnsafeFilesAreNotRead)
     EXPECT_EQ(stored(missing.id), missing);
 }
 
-TEST_F(InvoiceExtractionRunnerTest, AClaimSubmittedDuringTheReadingKeepsItsFields)
+// Whether the reading succeeds or fails, a claim sent while it ran is left as it was sent.
+TEST_F(InvoiceExtractionRunnerTest, AClaimSubmittedDuringTheReadingKeepsItsFieldsAndStatus)
 {
-    InsuranceInvoice invoice = storePendingInvoice();
-    invoice.status = InsuranceInvoiceStatus::needsReview;
-    invoices->savePreservingFilePayload(invoice);
-    reader.answer = fullReading();
-    reader.whileReading = [&] {
-        InsuranceInvoice sent = stored(invoice.id);
-        sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
-        invoices->savePreservingFilePayload(sent);
+    using Answer = std::variant<InsuranceExtractionResult, InsuranceExtractionError::Case, std::exception_ptr>;
+    for (const Answer &answer : {Answer(fullReading()), Answer(InsuranceExtractionError::Case::rateLimited),
+                                 Answer(InsuranceExtractionError::Case::invalidVendorResponse),
+                                 Answer(std::make_exception_ptr(CLIProcessError::cancelled())),
+                                 Answer(std::make_exception_ptr(std::runtime_error("disk full")))}) {
+        InsuranceInvoice invoice = storePendingInvoice();
+        invoice.status = InsuranceInvoiceStatus::needsReview;
+        invoices->savePreservingFilePayload(invoice);
+        reader.answer = answer;
+        reader.whileReading = [&] {
+            InsuranceInvoice sent = stored(invoice.id);
+            sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+            invoices->savePreservingFilePayload(sent);
+        };
+
+        EXPECT_EQ(run(invoice.id), InvoiceExtractionRunResult::failed(QStringLiteral("Submitted claims are read-only.")))
+            << "answer " << answer.index();
+
+        const InsuranceInvoice after = stored(invoice.id);
+        EXPECT_EQ(after.status, InsuranceInvoiceStatus::needsReview) << "answer " << answer.index();
+        EXPECT_EQ(after.submissionStatus, InsuranceClaimSubmissionStatus::sent);
+        EXPECT_FALSE(after.insurer.has_value());
+    }
+}
+
+// The member number names another patient than the one linked: the visit was the first
+// patient's, so it goes, and the invoice is not claim-ready on a stranger's visit.
+TEST_F(InvoiceExtractionRunnerTest, RelinkingAnotherPatientDropsTheVisitOfTheFirst)
+{
+    Patient other = makePatient(QStringLiteral("Juan Rodríguez"), at(1));
+    other.socialSecurityNumber = QStringLiteral("402 555 666 77");
+    patients->save(other, false);
+    const auto linkedToMaria = [&] {
+        InsuranceInvoice invoice = storePendingInvoice();
+        invoice.linkedPatientId = patient.id;
+        invoice.linkedVisitId = visit.id;
+        invoice.visitType = VisitType::consultation;
+        invoices->savePreservingFilePayload(invoice);
+        return invoice.id;
     };
 
-    EXPECT_EQ(run(invoice.id).kind, Kind::failed);
+    const QUuid relinked = linkedToMaria();
+    InsuranceExtractionResult byMember = fullReading();
+    byMember.memberId = QStringLiteral("40255566677");
+    reader.answer = byMember;
+    run(relinked);
+    EXPECT_EQ(stored(relinked).linkedPatientId, other.id);
+    EXPECT_FALSE(stored(relinked).linkedVisitId.has_value());
+    EXPECT_EQ(stored(relinked).status, InsuranceInvoiceStatus::needsReview);
 
-    const InsuranceInvoice after = stored(invoice.id);
-    EXPECT_EQ(after.status, InsuranceInvoiceStatus::needsReview);
-    EXPECT_FALSE(after.insurer.has_value());
+    // Read as María's own invoice: her visit stays.
+    const QUuid kept = linkedToMaria();
+    reader.answer = fullReading();
+    run(kept);
+    EXPECT_EQ(stored(kept).linkedPatientId, patient.id);
+    EXPECT_EQ(stored(kept).linkedVisitId, visit.id);
 }
 
 TEST_F(InvoiceExtractionRunnerTest, ReopenForReviewTakesBackOnlyProcessedUnsubmittedInvoices)

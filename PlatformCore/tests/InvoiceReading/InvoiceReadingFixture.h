@@ -2,6 +2,7 @@
 
 #include "Files/FileStorageManager.h"
 #include "InvoiceReading/InsuranceExtraction.h"
+#include "InvoiceReading/InvoiceCLIProcessRunning.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "TestSupport/RepositoryTest.h"
@@ -9,10 +10,13 @@
 #include "Rows/VisitRecord.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -39,12 +43,15 @@ public:
     std::variant<InsuranceExtractionResult, InsuranceExtractionError::Case, std::exception_ptr> answer =
         InsuranceExtractionResult{};
     std::function<void()> whileReading;
+    // Holds each reading, as a slow tool would, until its caller stops it or ten seconds pass.
+    bool holdUntilCancelled = false;
+    std::atomic<bool> holding{false};
     QString seenPath;
     QByteArray seenBytes;
     int calls = 0;
 
     using InsuranceInvoiceExtracting::extract;
-    InsuranceExtractionResult extract(const QString &imagePath, const CLIRunCancellation &) override
+    InsuranceExtractionResult extract(const QString &imagePath, const CLIRunCancellation &cancellation) override
     {
         ++calls;
         seenPath = imagePath;
@@ -53,6 +60,14 @@ public:
             seenBytes = file.readAll();
         if (whileReading)
             whileReading();
+        if (holdUntilCancelled) {
+            holding = true;
+            const QDeadlineTimer deadline(10000);
+            while (!cancellation.isCancelled() && !deadline.hasExpired())
+                QThread::msleep(10);
+            if (cancellation.isCancelled())
+                throw CLIProcessError::cancelled();
+        }
         if (const auto *errorCase = std::get_if<InsuranceExtractionError::Case>(&answer))
             throw InsuranceExtractionError(*errorCase);
         if (const auto *error = std::get_if<std::exception_ptr>(&answer))
@@ -116,6 +131,15 @@ protected:
     }
 
     InsuranceInvoice stored(const QUuid &id) { return invoices->fetch(id).value(); }
+
+    // Waits (without an event loop) until the stored invoice has the status; false after ten seconds.
+    bool reachesStatus(const QUuid &id, InsuranceInvoiceStatus status)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (stored(id).status != status && !deadline.hasExpired())
+            QThread::msleep(20);
+        return stored(id).status == status;
+    }
 };
 
 } // namespace mivra::test
