@@ -345,6 +345,22 @@ TEST_F(QueueOverToolsTest, ARememberedFailureIsClearedOnceTheMonitorFindsTheAcco
     EXPECT_FALSE(queue->isAutomaticallyPaused());
 }
 
+// The model's prose quoting the invoice ("Billing statement", "Please sign in") once paused all
+// reading and put the invoice first in line again on every resume.
+TEST_F(QueueOverToolsTest, AnAnswerlessReadingFailsItsInvoiceAlone)
+{
+    connect(ConnectedInvoiceEngine::claude,
+            R"({"type":"assistant","message":{"content":[{"type":"text","text":"Billing statement. Please sign in to continue."}]}})" "\n"
+            R"({"type":"result","subtype":"success","is_error":false,"result":"Billing statement. Please sign in to continue."})" "\n");
+    const InsuranceInvoice invoice = storePendingInvoice();
+    const auto queue = makeQueue(automaticReader(), 10s);
+    queue->start();
+
+    EXPECT_TRUE(waitUntil([&] { return status(invoice.id) == InsuranceInvoiceStatus::failed && !queue->isDraining(); }));
+    EXPECT_EQ(InvoiceAccountConnectionState::load(ConnectedInvoiceEngine::claude), std::nullopt);
+    EXPECT_FALSE(queue->isAutomaticallyPaused());
+}
+
 struct RecordedRun {
     const char *name;
     ConnectedInvoiceEngine engine;
