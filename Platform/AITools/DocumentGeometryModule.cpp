@@ -12,9 +12,34 @@ namespace mivra {
 
 namespace {
 
-// An outline must cover this share of the picture to count as the document, not a stamp or a
-// table on it.
+// An outline must cover this share of the picture to count as the document, not a stamp on it.
 constexpr double minimumDocumentShare = 0.2;
+// An outline this large is the page itself, whatever surrounds it.
+constexpr double mostOfThePicture = 0.75;
+// Any smaller outline must stand out as paper on a darker background (a desk, a table): its edge
+// inside this much brighter, in grey levels, than just outside. A table or a box printed on a
+// flat scan has the same paper on both sides and is never taken for the page.
+constexpr double minimumPageContrast = 40;
+
+// Whether the quadrilateral is paper lying on something darker: the mean grey of a thin band
+// just inside its edges against one just outside (within the picture).
+bool standsOutAsPaper(const cv::Mat &gray, const std::vector<cv::Point> &quad)
+{
+    cv::Mat inside = cv::Mat::zeros(gray.size(), CV_8U);
+    cv::fillConvexPoly(inside, quad, cv::Scalar(255));
+    const int band = std::max(3, std::min(gray.cols, gray.rows) / 50);
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * band + 1, 2 * band + 1));
+    cv::Mat grown;
+    cv::Mat shrunk;
+    cv::dilate(inside, grown, kernel);
+    cv::erode(inside, shrunk, kernel);
+    const cv::Mat outerBand = grown & ~inside;
+    const cv::Mat innerBand = inside & ~shrunk;
+    // An outline along the picture's edges has nothing outside to compare with.
+    if (cv::countNonZero(outerBand) < band * 4 || cv::countNonZero(innerBand) < band * 4)
+        return false;
+    return cv::mean(gray, innerBand)[0] - cv::mean(gray, outerBand)[0] >= minimumPageContrast;
+}
 
 // The image as 8-bit RGB pixels that OpenCV can work on (a copy).
 cv::Mat toMat(const QImage &image)
@@ -52,9 +77,10 @@ public:
             return std::nullopt;
         cv::Mat gray;
         cv::cvtColor(toMat(image), gray, cv::COLOR_RGB2GRAY);
-        cv::GaussianBlur(gray, gray, cv::Size(5, 5), 0);
+        cv::Mat blurred;
+        cv::GaussianBlur(gray, blurred, cv::Size(5, 5), 0);
         cv::Mat edges;
-        cv::Canny(gray, edges, 50, 150);
+        cv::Canny(blurred, edges, 50, 150);
         cv::dilate(edges, edges, cv::Mat(), cv::Point(-1, -1), 2);
 
         std::vector<std::vector<cv::Point>> contours;
@@ -69,6 +95,9 @@ public:
                 continue;
             const double quadArea = cv::contourArea(quad);
             if (quadArea < minimumDocumentShare * imageArea)
+                continue;
+            // A box on a flat scan (a table, a frame) is no page: the whole picture stays.
+            if (quadArea < mostOfThePicture * imageArea && !standsOutAsPaper(gray, quad))
                 continue;
             // How closely the outline follows its four corners: 1 for straight edges.
             const double outlineArea = cv::contourArea(contours[i]);

@@ -73,6 +73,32 @@ TEST_F(InvoiceImageNormalizerTest, ATiltedInvoiceOnATableIsCutOutAndStraightened
     EXPECT_TRUE(containsLibrary(mappedLibraries(), QStringLiteral("libmivra_documentgeometry.so")));
 }
 
+// A flat scan of a page with its header and a table: the table's box is no page, so nothing is
+// cut away (once it came out as the table alone, without the header).
+TEST_F(InvoiceImageNormalizerTest, AFlatScanHoldingATableKeepsTheWholePage)
+{
+    for (const QColor cells : {QColor(Qt::white), QColor(215, 215, 215)}) {
+        QImage scan(1200, 1600, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter painter(&scan);
+        painter.fillRect(96, 80, 700, 60, Qt::black); // the header
+        painter.fillRect(96, 180, 400, 30, Qt::black);
+        const QRect table(96, 396, 1008, 808);
+        painter.fillRect(table, cells);
+        painter.setPen(QPen(Qt::black, 5));
+        painter.drawRect(table);
+        for (int row = 1; row < 8; ++row)
+            painter.drawLine(table.left(), table.top() + row * 101, table.right(), table.top() + row * 101);
+        for (int column = 1; column < 4; ++column)
+            painter.drawLine(table.left() + column * 252, table.top(), table.left() + column * 252, table.bottom());
+        painter.end();
+
+        const QImage result = read(normalize(save(scan, QStringLiteral("scan.png"), "png"), path(QStringLiteral("flat"))));
+        EXPECT_EQ(result.size(), QSize(1200, 1600)) << qPrintable(cells.name());
+        EXPECT_LT(qGray(result.pixel(300, 110)), 60) << "the header is kept";
+    }
+}
+
 TEST_F(InvoiceImageNormalizerTest, TheCameraOrientationIsAppliedAndTheSizeBounded)
 {
     // 400 x 200, red on the left, stored with the EXIF orientation "rotate 90° clockwise".
