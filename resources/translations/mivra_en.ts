@@ -2086,6 +2086,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Window size</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The extraction engine&apos;s answer was too large to read.</source>
+        <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

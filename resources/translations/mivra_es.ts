@@ -2129,6 +2129,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Window size</source>
         <translation>Tamaño de la ventana</translation>
     </message>
+    <message>
+        <source>The extraction engine&apos;s answer was too large to read.</source>
+        <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
+        <translation>La respuesta del motor de lectura era demasiado grande para leerla.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
