@@ -310,12 +310,12 @@ void InvoiceExtractionQueue::checkConnection()
         // The queue paused itself after this probe began: the probe proves nothing about that.
         if (generation != m_pauseGeneration)
             return;
-        const std::optional<bool> previous = m_lastConnectionWasAvailable;
         m_lastConnectionWasAvailable = available;
-        if (available && (previous != true || m_automaticDrainPaused)) {
+        // Invoices wait and nothing reads them: an account that answers gets them read.
+        if (available) {
             m_automaticDrainPaused = false;
             requestDrain();
-        } else if (!available && m_automaticDrainPaused) {
+        } else if (m_automaticDrainPaused) {
             pauseItself();
         }
     };

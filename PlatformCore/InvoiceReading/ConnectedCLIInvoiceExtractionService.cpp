@@ -92,8 +92,9 @@ ConnectedInvoiceEngineStatus ConnectedCLIInvoiceExtractionService::connectionSta
 {
     QString reason;
     const ConnectedInvoiceEngineStatus status = checkStatus(cancellation, reason);
-    // Checked every few seconds while invoices wait: only a change is worth a line in the log.
-    if (m_lastStatus->exchange(int(status)) != int(status)) {
+    // Checked every few seconds while invoices wait: only a change is worth a line in the log. A
+    // stopped check found out nothing.
+    if (!cancellation.isCancelled() && m_lastStatus->exchange(int(status)) != int(status)) {
         qCInfo(lcInvoiceQueue).noquote() << "Invoice reading tool" << toText(m_engine) << "is" << statusText(status)
                                          << reason;
     }
