@@ -73,6 +73,22 @@ TEST(ClassifyOutputTest, SplitsAtEveryKindOfLineBreak)
     EXPECT_EQ(CLIFailureClassification::classifyOutput(output), Case::offline);
 }
 
+// A run that exited 0 without an answer: only what the tool reports of itself names a failure.
+TEST(ClassifyErrorReportsTest, OnlyTheToolsOwnReportsCount)
+{
+    const auto classify = [](const char *output, const char *error = "") {
+        return CLIFailureClassification::classifyErrorReports(QString::fromUtf8(output), QString::fromUtf8(error));
+    };
+    EXPECT_EQ(classify(R"({"type":"item.completed","item":{"type":"agent_message","text":"billing; in-network; please sign in"}})" "\n"
+                       R"({"type":"turn.completed"})"),
+              std::nullopt);
+    EXPECT_EQ(classify("Please sign in to see the billing statement"), std::nullopt);
+    EXPECT_EQ(classify(R"({"type":"item.completed","item":{"type":"error","message":"stream disconnected before completion"}})"),
+              Case::offline);
+    EXPECT_EQ(classify(R"({"type":"result","is_error":true,"result":"Not logged in · Please run /login"})"), Case::notSignedIn);
+    EXPECT_EQ(classify("", "Error: 429 rate limit exceeded"), Case::rateLimited);
+}
+
 TEST(ReportsFailedRunTest, TrustsIsErrorNotTheSubtype)
 {
     EXPECT_TRUE(CLIFailureClassification::reportsFailedRun(
