@@ -8,6 +8,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,70 @@ TEST_F(KitInteractionTest, TypingAfterCtrlBInTheNotesEditorWritesBold)
     EXPECT_EQ(controller->richText(), RichText({plain, bold, rest, italic})) << controller->richText().toJson().toStdString();
     EXPECT_GT(edited.count(), 0);
     EXPECT_EQ(RichText::fromStoredText(root()->property("storedText").toString()), controller->richText());
+}
+
+// A list button with text selected puts its marker after the selection; the area's own selection
+// must stay on the selected text, so the next keystroke replaces that text and never the marker.
+TEST_F(KitInteractionTest, AListButtonKeepsTheSelectionOffItsMarker)
+{
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "selected backwards" : "selected forwards");
+        show("RichTextEditor", {});
+        auto *textArea = root()->property("textArea").value<QQuickItem *>();
+        auto *controller = root()->property("controller").value<RichTextController *>();
+        ASSERT_TRUE(textArea && controller);
+        textArea->forceActiveFocus();
+        typeText(view, QStringLiteral("abcdef"));
+        QMetaObject::invokeMethod(textArea, "select", Q_ARG(int, backwards ? 4 : 2), Q_ARG(int, backwards ? 2 : 4));
+
+        QQuickItem *bulletButton = nullptr;
+        for (QQuickItem *item : root()->findChildren<QQuickItem *>()) {
+            if (item->property("symbol").toString() == QLatin1String("list.bullet"))
+                bulletButton = item;
+        }
+        ASSERT_NE(bulletButton, nullptr);
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          bulletButton->mapToScene(QPointF(bulletButton->width() / 2, bulletButton->height() / 2)).toPoint());
+        ASSERT_EQ(controller->richText().plainText(), QStringLiteral("abcd\n\u2022 ef"));
+        EXPECT_EQ(textArea->property("selectedText").toString(), QStringLiteral("cd"));
+        EXPECT_EQ(textArea->property("cursorPosition").toInt(), backwards ? 2 : 4);
+        EXPECT_TRUE(textArea->hasActiveFocus()) << "the toolbar never takes the focus";
+
+        typeText(view, QStringLiteral("x"));
+        EXPECT_EQ(controller->richText().plainText(), QStringLiteral("abx\n\u2022 ef"));
+    }
+}
+
+// The owner's zoom is kept within the limits the view was made with, and what the view settles on
+// is written back; Ctrl+wheel steps a tenth per notch from what is shown.
+TEST_F(KitInteractionTest, TheZoomViewKeepsTheOwnersZoomWithinItsLimits)
+{
+    show("ZoomableScrollView", {{QStringLiteral("minZoom"), 0.5}, {QStringLiteral("maxZoom"), 3.0}, {QStringLiteral("zoom"), 5.0}}, {200, 200});
+    const auto zoom = [&] { return root()->property("zoom").toDouble(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+
+    root()->setProperty("zoom", 0.1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 0.5; }, 1000)) << zoom();
+
+    // Limits changed after the view was made stay as they were first set.
+    root()->setProperty("maxZoom", 10.0);
+    root()->setProperty("zoom", 7.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+    QQuickItem *content = nullptr;
+    for (QQuickItem *item : qobject_cast<QQuickItem *>(root())->findChildren<QQuickItem *>()) {
+        if (item->transformOrigin() == QQuickItem::TopLeft && item->scale() != 1.0)
+            content = item;
+    }
+    ASSERT_NE(content, nullptr);
+    EXPECT_DOUBLE_EQ(content->scale(), 3.0) << "never drawn beyond the limit";
+
+    root()->setProperty("zoom", 1.0);
+    QTest::qWait(20);
+    const QPointF centre(100, 100);
+    QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(zoom(), 1.1, 1e-9);
 }
 
 TEST_F(KitInteractionTest, TheAutocompleteListFollowsTheArrowKeysAndReturnCreates)
