@@ -115,6 +115,11 @@ struct FeedCase {
     bool corruptDigest;
     bool corruptSignature;
     UpdateController::Outcome outcome;
+    const char *version = "0.2.0";
+    // Signed size minus the real one: below zero the server sends more than was signed for.
+    qint64 sizeError = 0;
+    // The earlier feed, whose signature covered only the download and left the version unsigned.
+    bool unsignedVersion = false;
 };
 
 void PrintTo(const FeedCase &value, std::ostream *os)
@@ -135,19 +140,26 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     ASSERT_TRUE(server.start());
     SigningKey key;
     const QByteArray update = QByteArrayLiteral("#!/bin/sh\necho new mivra\n");
-    QByteArray signature = key.sign(update);
-    if (feedCase.corruptSignature)
-        signature[0] = static_cast<char>(signature[0] ^ 1);
     QByteArray digest = QCryptographicHash::hash(update, QCryptographicHash::Sha256).toHex();
     if (feedCase.corruptDigest)
         digest[0] = digest[0] == '0' ? '1' : '0';
     server.bodies["/mivra-0.2.0.AppImage"] = update;
-    server.bodies["/feed.json"] = QJsonDocument(QJsonObject{
-        {QStringLiteral("version"), QStringLiteral("0.2.0")},
-        {QStringLiteral("url"), server.url(QString::fromLatin1(feedCase.downloadScheme), "/mivra-0.2.0.AppImage")},
+    const QString url = server.url(QString::fromLatin1(feedCase.downloadScheme), "/mivra-0.2.0.AppImage");
+    const QByteArray manifest = QJsonDocument(QJsonObject{
+        {QStringLiteral("version"), QString::fromLatin1(feedCase.version)},
+        {QStringLiteral("url"), url},
         {QStringLiteral("sha256"), QString::fromLatin1(digest)},
-        {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())},
-    }).toJson();
+        {QStringLiteral("size"), update.size() + feedCase.sizeError},
+    }).toJson(QJsonDocument::Compact);
+    QByteArray signature = key.sign(feedCase.unsignedVersion ? update : manifest);
+    if (feedCase.corruptSignature)
+        signature[0] = static_cast<char>(signature[0] ^ 1);
+    server.bodies["/feed.json"] = QJsonDocument(feedCase.unsignedVersion
+        ? QJsonObject{{QStringLiteral("version"), QStringLiteral("0.2.0")}, {QStringLiteral("url"), url},
+                      {QStringLiteral("sha256"), QString::fromLatin1(digest)},
+                      {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}}
+        : QJsonObject{{QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64())},
+                      {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}}).toJson();
 
     QTemporaryDir staging;
     QTemporaryDir installed;
@@ -164,6 +176,7 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
     EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), feedCase.outcome);
     EXPECT_TRUE(controller.canCheckForUpdates());
+    EXPECT_FALSE(controller.statusMessage().isEmpty()) << "every result is told";
     if (feedCase.outcome == UpdateController::Outcome::staged) {
         EXPECT_EQ(controller.pendingUpdateVersion(), QStringLiteral("0.2.0"));
         QFile staged(controller.stagedPath());
@@ -181,6 +194,9 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     if (QString::fromLatin1(feedCase.feedScheme) == QLatin1String("http")) {
         EXPECT_EQ(server.requests, 0); // a plain feed address is never asked
     }
+    if (feedCase.outcome == UpdateController::Outcome::upToDate) {
+        EXPECT_EQ(server.requests, 1); // nothing not newer is downloaded
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,5 +205,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedCase{"badDigest", "https", "https", true, false, UpdateController::Outcome::badDigest},
                       FeedCase{"badSignature", "https", "https", false, true, UpdateController::Outcome::badSignature},
                       FeedCase{"plainFeed", "http", "https", false, false, UpdateController::Outcome::insecure},
-                      FeedCase{"plainDownload", "https", "http", false, false, UpdateController::Outcome::insecure}),
+                      FeedCase{"plainDownload", "https", "http", false, false, UpdateController::Outcome::insecure},
+                      FeedCase{"notNewer", "https", "https", false, false, UpdateController::Outcome::upToDate, "0.1.0"},
+                      FeedCase{"largerThanSigned", "https", "https", false, false, UpdateController::Outcome::tooLarge,
+                               "0.2.0", -5},
+                      FeedCase{"versionNotSigned", "https", "https", false, false, UpdateController::Outcome::badFeed,
+                               "0.2.0", 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A server that accepts the connection and then sends nothing ends the check after the transfer
+// time-out, and the menu command can be used again.
+TEST(UpdateControllerStallTest, AStalledServerEndsTheCheckAfterTheTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] { held.push_back(silent.nextPendingConnection()); });
+    QTemporaryDir staging;
+    UpdateController::Configuration configuration{
+        QUrl(QStringLiteral("https://127.0.0.1:%1/feed.json").arg(silent.serverPort())), SigningKey().publicKey(),
+        QStringLiteral("0.1.0"), staging.path(), QString(), {}};
+    configuration.transferTimeout = std::chrono::milliseconds(300);
+    UpdateController controller(configuration);
+    QSignalSpy finished(&controller, &UpdateController::checkFinished);
+    controller.checkForUpdates();
+    EXPECT_FALSE(controller.canCheckForUpdates());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), UpdateController::Outcome::failed);
+    EXPECT_TRUE(controller.canCheckForUpdates());
+}
