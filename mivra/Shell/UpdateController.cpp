@@ -266,9 +266,26 @@ void UpdateController::finish(Outcome outcome, const QString &logMessage)
         m_statusMessage = tr("An update was offered but failed its security checks, so it was not installed.");
         break;
     }
+    m_statusShown = true;
     Q_EMIT statusMessageChanged();
     setCanCheck(true);
     Q_EMIT checkFinished(outcome);
+}
+
+void UpdateController::showStatus()
+{
+    if (m_statusShown || m_statusMessage.isEmpty())
+        return;
+    m_statusShown = true;
+    Q_EMIT statusMessageChanged();
+}
+
+void UpdateController::dismissStatus()
+{
+    if (!m_statusShown)
+        return;
+    m_statusShown = false;
+    Q_EMIT statusMessageChanged();
 }
 
 bool UpdateController::installStagedUpdate()

@@ -39,6 +39,9 @@ class UpdateController : public QObject
     Q_PROPERTY(bool installsOnQuit READ installsOnQuit CONSTANT)
     Q_PROPERTY(QString stagedPath READ stagedPath NOTIFY pendingUpdateVersionChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    // Whether the windows show statusMessage in an alert: after every check, and when the pill is
+    // clicked, until dismissed.
+    Q_PROPERTY(bool isStatusShown READ isStatusShown NOTIFY statusMessageChanged)
 
 public:
     enum class Outcome { upToDate, staged, insecure, badFeed, badDigest, badSignature, tooLarge, failed };
@@ -69,9 +72,14 @@ public:
     bool installsOnQuit() const { return !m_configuration.appImagePath.isEmpty(); }
     QString stagedPath() const { return m_stagedPath; }
     QString statusMessage() const { return m_statusMessage; }
+    bool isStatusShown() const { return m_statusShown; }
 
     // A user-initiated check; does nothing while one runs. Ends with checkFinished.
     Q_INVOKABLE void checkForUpdates();
+    // Shows what became of the last check again (the pill: what to do with the staged update),
+    // without checking or downloading anew.
+    Q_INVOKABLE void showStatus();
+    Q_INVOKABLE void dismissStatus();
     // Puts a staged AppImage in place of the running one; false when there was nothing to do or
     // it failed (the running version then stays).
     bool installStagedUpdate();
@@ -106,6 +114,7 @@ private:
     QString m_stagedPath;
     QString m_statusMessage;
     bool m_canCheckForUpdates = true;
+    bool m_statusShown = false;
 };
 
 } // namespace mivra

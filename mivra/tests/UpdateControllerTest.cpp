@@ -177,6 +177,15 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), feedCase.outcome);
     EXPECT_TRUE(controller.canCheckForUpdates());
     EXPECT_FALSE(controller.statusMessage().isEmpty()) << "every result is told";
+    EXPECT_TRUE(controller.isStatusShown());
+    // The pill shows the result again; it never checks or downloads anew.
+    const int requests = server.requests;
+    controller.dismissStatus();
+    EXPECT_FALSE(controller.isStatusShown());
+    controller.showStatus();
+    EXPECT_TRUE(controller.isStatusShown());
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests, requests);
     if (feedCase.outcome == UpdateController::Outcome::staged) {
         EXPECT_EQ(controller.pendingUpdateVersion(), QStringLiteral("0.2.0"));
         QFile staged(controller.stagedPath());

@@ -302,6 +302,16 @@
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Software Update</source>
+        <extracomment>Title of the alert that tells what became of an update check</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss the update alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

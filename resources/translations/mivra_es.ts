@@ -345,6 +345,16 @@
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
     </message>
+    <message>
+        <source>Software Update</source>
+        <extracomment>Title of the alert that tells what became of an update check</extracomment>
+        <translation>Actualización de software</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss the update alert</extracomment>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
