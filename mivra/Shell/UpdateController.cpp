@@ -32,6 +32,9 @@ namespace mivra {
 namespace {
 
 const QString category = QStringLiteral("update");
+// Left in the staging folder by an install that failed on quit, holding the version, so the next
+// run tells the doctor.
+const QString failedInstallNote = QStringLiteral("install-failed");
 
 bool isHttps(const QUrl &url)
 {
@@ -70,6 +73,17 @@ UpdateController::UpdateController(Configuration configuration, QObject *parent)
     , m_configuration(std::move(configuration))
     , m_network(new QNetworkAccessManager(this))
 {
+    QFile note(QDir(m_configuration.stagingFolder).filePath(failedInstallNote));
+    if (note.open(QIODevice::ReadOnly)) {
+        const QString version = QString::fromUtf8(note.read(64)).trimmed();
+        note.close();
+        note.remove();
+        //: Update alert: installing the downloaded update on quit failed; %1 is its version
+        m_statusMessage = tr("Mivra %1 could not be installed, so this version is still in use. "
+                             "Choose Check for Updates… to try again.")
+                              .arg(version);
+        m_statusShown = true;
+    }
 }
 
 UpdateController::~UpdateController() = default;
@@ -292,19 +306,25 @@ bool UpdateController::installStagedUpdate()
 {
     if (!installsOnQuit() || m_stagedPath.isEmpty() || !QFileInfo::exists(m_stagedPath))
         return false;
+    const auto failed = [this](const QString &why) {
+        ShellLog::warning(category, QStringLiteral("Update could not be installed: ") + why);
+        QSaveFile note(QDir(m_configuration.stagingFolder).filePath(failedInstallNote));
+        if (note.open(QIODevice::WriteOnly)) {
+            note.write(m_pendingUpdateVersion.toUtf8());
+            note.commit();
+        }
+        return false;
+    };
     // Copy beside the AppImage first, so the final rename stays on one file system and is atomic.
     const QString target = m_configuration.appImagePath;
     const QString beside = target + QStringLiteral(".new");
     QFile::remove(beside);
-    if (!QFile::copy(m_stagedPath, beside)) {
-        ShellLog::warning(category, QStringLiteral("Update could not be installed: copy failed"));
-        return false;
-    }
+    if (!QFile::copy(m_stagedPath, beside))
+        return failed(QStringLiteral("copy failed"));
     QFile::setPermissions(beside, QFileInfo(target).permissions() | QFile::ExeOwner);
     if (::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(beside);
-        ShellLog::warning(category, QStringLiteral("Update could not be installed: rename failed"));
-        return false;
+        return failed(QStringLiteral("rename failed"));
     }
     QFile::remove(m_stagedPath);
     ShellLog::info(category, QStringLiteral("Update installed: version ") + m_pendingUpdateVersion);

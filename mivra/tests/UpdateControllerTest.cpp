@@ -120,6 +120,8 @@ struct FeedCase {
     qint64 sizeError = 0;
     // The earlier feed, whose signature covered only the download and left the version unsigned.
     bool unsignedVersion = false;
+    // The AppImage cannot be replaced on quit (its folder is gone).
+    bool installFails = false;
 };
 
 void PrintTo(const FeedCase &value, std::ostream *os)
@@ -168,8 +170,9 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     ASSERT_TRUE(running.open(QIODevice::WriteOnly));
     running.write("old");
     running.close();
+    const QString target = feedCase.installFails ? installed.filePath(QStringLiteral("gone/Mivra.AppImage")) : appImage;
     UpdateController controller({QUrl(server.url(QString::fromLatin1(feedCase.feedScheme), "/feed.json")),
-                                 key.publicKey(), QStringLiteral("0.1.0"), staging.path(), appImage,
+                                 key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target,
                                  {server.certificate}});
     QSignalSpy finished(&controller, &UpdateController::checkFinished);
     controller.checkForUpdates();
@@ -193,13 +196,22 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
         EXPECT_EQ(staged.readAll(), update);
     } else {
         EXPECT_TRUE(controller.pendingUpdateVersion().isEmpty());
-        EXPECT_TRUE(QDir(staging.path()).isEmpty());
+        EXPECT_TRUE(QDir(staging.path()).isEmpty()) << "nothing refused is kept";
     }
     // On quit the AppImage is replaced exactly when an update was staged.
-    EXPECT_EQ(controller.installStagedUpdate(), feedCase.outcome == UpdateController::Outcome::staged);
+    const bool installs = feedCase.outcome == UpdateController::Outcome::staged && !feedCase.installFails;
+    EXPECT_EQ(controller.installStagedUpdate(), installs);
     QFile current(appImage);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
-    EXPECT_EQ(current.readAll(), feedCase.outcome == UpdateController::Outcome::staged ? update : QByteArray("old"));
+    EXPECT_EQ(current.readAll(), installs ? update : QByteArray("old"));
+    // A failed install is told in the next run, once.
+    UpdateController nextRun({QUrl(), key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target, {}});
+    EXPECT_EQ(nextRun.isStatusShown(), feedCase.installFails);
+    if (feedCase.installFails) {
+        EXPECT_TRUE(nextRun.statusMessage().contains(QStringLiteral("0.2.0"))) << nextRun.statusMessage().toStdString();
+        EXPECT_FALSE(UpdateController({QUrl(), key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target, {}})
+                         .isStatusShown());
+    }
     if (QString::fromLatin1(feedCase.feedScheme) == QLatin1String("http")) {
         EXPECT_EQ(server.requests, 0); // a plain feed address is never asked
     }
@@ -219,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedCase{"largerThanSigned", "https", "https", false, false, UpdateController::Outcome::tooLarge,
                                "0.2.0", -5},
                       FeedCase{"versionNotSigned", "https", "https", false, false, UpdateController::Outcome::badFeed,
-                               "0.2.0", 0, true}),
+                               "0.2.0", 0, true},
+                      FeedCase{"installFails", "https", "https", false, false, UpdateController::Outcome::staged,
+                               "0.2.0", 0, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A server that accepts the connection and then sends nothing ends the check after the transfer

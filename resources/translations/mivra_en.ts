@@ -3354,5 +3354,10 @@ New patient button/title</extracomment>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
+        <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

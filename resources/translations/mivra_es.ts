@@ -3415,5 +3415,10 @@ New patient button/title</extracomment>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
         <translation>Se ofreció una actualización, pero no superó las comprobaciones de seguridad, así que no se instaló.</translation>
     </message>
+    <message>
+        <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
+        <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
+        <translation>No se pudo instalar Mivra %1, así que se sigue usando esta versión. Elija Buscar actualizaciones… para intentarlo de nuevo.</translation>
+    </message>
 </context>
 </TS>
