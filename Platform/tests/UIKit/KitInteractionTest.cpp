@@ -140,6 +140,111 @@ TEST_F(KitInteractionTest, TheZoomViewKeepsTheOwnersZoomWithinItsLimits)
     EXPECT_NEAR(zoom(), 1.1, 1e-9);
 }
 
+// The visible item under `root` whose "text" is `text` (a button), or null.
+QQuickItem *itemWithText(QObject *root, const QString &text)
+{
+    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        if (item->isVisible() && item->property("text").toString() == text && item->inherits("QQuickAbstractButton"))
+            return item;
+    }
+    return nullptr;
+}
+
+void click(QQuickView *view, QQuickItem *item)
+{
+    QTest::mouseClick(view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The unset date field offers Choose Date; its popover keeps a draft that Cancel forgets and Save
+// reports, and the field never keeps the date itself.
+TEST_F(KitInteractionTest, TheUnsetDateFieldsPopoverSavesOrForgetsItsDraft)
+{
+    show("CalendarDateField", {{QStringLiteral("label"), QStringLiteral("Fecha de parto")}}, {560, 720});
+    QSignalSpy chosen(root(), SIGNAL(dateChosen(QDateTime)));
+    QQuickItem *choose = itemWithText(root(), QStringLiteral("Choose Date"));
+    ASSERT_NE(choose, nullptr);
+    QObject *popup = nullptr;
+    for (QObject *object : root()->findChildren<QObject *>()) {
+        if (object->inherits("QQuickPopup") && object->property("anchorItem").value<QQuickItem *>() == choose)
+            popup = object;
+    }
+    ASSERT_NE(popup, nullptr);
+    const auto opened = [&] { return popup->property("visible").toBool(); };
+
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QQuickItem *cancel = itemWithText(root(), QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    click(view, cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_EQ(chosen.count(), 0) << "Cancel reports nothing";
+
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QQuickItem *save = itemWithText(root(), QStringLiteral("Save"));
+    ASSERT_NE(save, nullptr);
+    click(view, save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toDateTime().date(), QDate::currentDate()) << "the draft starts today";
+    EXPECT_FALSE(root()->property("hasDate").toBool()) << "the owner decides whether the date is kept";
+    EXPECT_TRUE(itemWithText(root(), QStringLiteral("Choose Date")) != nullptr);
+
+    // Return in the popover saves as well.
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_EQ(chosen.count(), 1);
+}
+
+// The kit's buttons: a click acts once, a disabled button never acts, and a pressed one sinks.
+TEST_F(KitInteractionTest, TheButtonsActOnClickOnlyWhileEnabledAndSinkWhilePressed)
+{
+    for (const char *type : {"PrimaryButton", "SecondaryButton", "GlassPrimaryButton"}) {
+        SCOPED_TRACE(type);
+        show(type, {{QStringLiteral("text"), QStringLiteral("Guardar")}}, {200, 80});
+        auto *button = qobject_cast<QQuickItem *>(root());
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+
+        QTest::mousePress(view, Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 0.97); }, 2000)) << button->scale();
+        QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 1.0); }, 2000)) << button->scale();
+
+        button->setEnabled(false);
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(clicked.count(), 1) << "a disabled button never acts";
+    }
+}
+
+// A raised card grows by its scale and casts its shadow while the pointer is over it, and settles
+// back when the pointer leaves.
+TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
+{
+    show("HoverRaise", {{QStringLiteral("raisedScale"), 1.01}, {QStringLiteral("shadowRadius"), 10.0}}, {300, 200});
+    auto *card = qobject_cast<QQuickItem *>(root());
+    card->setSize(QSizeF(200, 100));
+    ASSERT_FALSE(card->childItems().isEmpty());
+    QQuickItem *lifted = card->childItems().constFirst();
+    ASSERT_FALSE(lifted->childItems().isEmpty());
+    QQuickItem *shadow = lifted->childItems().constFirst();
+    QTest::mouseMove(view, QPoint(280, 180)); // the pointer starts outside the card
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool() && shadow->opacity() == 0.0; }, 2000));
+
+    QTest::mouseMove(view, QPoint(100, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root()->property("raised").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.01) && qFuzzyCompare(shadow->opacity(), 1.0); }, 2000))
+        << lifted->scale() << " " << shadow->opacity();
+
+    QTest::mouseMove(view, QPoint(280, 180));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.0) && shadow->opacity() == 0.0; }, 2000))
+        << lifted->scale() << " " << shadow->opacity();
+}
+
 TEST_F(KitInteractionTest, TheAutocompleteListFollowsTheArrowKeysAndReturnCreates)
 {
     const QVariantList suggestions{
