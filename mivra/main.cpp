@@ -32,6 +32,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -96,12 +97,13 @@ int handOverToRunningCopy()
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("mivra"));
-    QCoreApplication::setApplicationName(QStringLiteral("mivra"));
+    QCoreApplication::setOrganizationName(QStringLiteral(MIVRA_APP_NAME));
+    QCoreApplication::setApplicationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIVRA_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
     // The practice's folders and files are the doctor's account's alone.
     PrivateStorage::restrictNewFiles();
 
