@@ -239,6 +239,7 @@ TEST_F(StartupTest, ASecondLaunchBringsTheRunningCopyForwardAndEnds)
                             10000))
         << qPrintable(firstLog);
     EXPECT_EQ(firstLog.count(QStringLiteral("Brought the onboarding window forward")), 1);
+    EXPECT_EQ(firstLog.count(onboarding), 1) << "the same window, not a new one";
     EXPECT_EQ(runningCopies(), QList<qint64>{first->processId()});
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
@@ -263,6 +264,47 @@ bool lockWentBeforeTheDatabase(QProcess &process, const QString &lockPath)
             early = true;
     }
     return early;
+}
+
+// A relaunch starts once its predecessor has quit, before it reads anything of the practice.
+TEST_F(StartupTest, ARelaunchStartsOnceItsPredecessorHasQuit)
+{
+    auto first = start({});
+    QString firstLog;
+    ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
+    auto relaunched = start({QStringLiteral("--report-first-frame"), QStringLiteral("--relaunched")});
+    QString log;
+    ASSERT_TRUE(waitForLine(*relaunched, log, QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_TRUE(relaunched->waitForFinished(120000));
+    log += QString::fromUtf8(relaunched->readAllStandardError());
+    EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
+    EXPECT_GE(position(log, waited), 0) << qPrintable(log);
+    EXPECT_LT(position(log, waited), position(log, launchState));
+    EXPECT_LT(position(log, launchState), position(log, launched));
+}
+
+// A relaunch waits for its predecessor; one that outlives the wait is handed over to, never joined.
+TEST_F(StartupTest, ARelaunchNeverRunsBesideAPredecessorThatStays)
+{
+    if (!startBus())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    auto first = start({});
+    QString firstLog;
+    ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
+
+    auto relaunched = start({QStringLiteral("--relaunched")});
+    ASSERT_TRUE(relaunched->waitForFinished(60000));
+    const QString log = QString::fromUtf8(relaunched->readAllStandardError());
+    EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Predecessor instance still running after 10s — not starting a second copy.")))
+        << qPrintable(log);
+    EXPECT_EQ(position(log, launched), -1) << "no launch work beside the running copy";
+    EXPECT_EQ(runningCopies(), QList<qint64>{first->processId()});
+    first->kill();
+    first->waitForFinished();
 }
 
 // Logout and shutdown end the application with SIGTERM: it quits through its quit path (the log
