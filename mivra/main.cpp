@@ -20,8 +20,12 @@
 #include "Shell/InstanceLock.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
+#include "Shell/PrivateStorage.h"
 #include "Shell/QuitController.h"
+#include "Shell/Relaunch.h"
 #include "Shell/ShellLog.h"
+#include "Shell/SingleInstance.h"
+#include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
@@ -30,6 +34,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -77,17 +82,45 @@ void reportFailedBootstrap(const std::exception_ptr &error, const StartupError *
     }
 }
 
+// Another copy runs on this computer's data: it is asked to bring its window forward and this
+// launch ends, touching nothing.
+int handOverToRunningCopy()
+{
+    if (SingleInstance::activateRunning(QDBusConnection::sessionBus(), std::chrono::seconds(3))) {
+        ShellLog::info(appCategory, QStringLiteral("Mivra is already running — brought its window forward."));
+        return 0;
+    }
+    ShellLog::warning(appCategory, QStringLiteral("Mivra is already running, but its window could not be brought forward."));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("mivra"));
-    QCoreApplication::setApplicationName(QStringLiteral("mivra"));
+    QCoreApplication::setOrganizationName(QStringLiteral(MIVRA_APP_NAME));
+    QCoreApplication::setApplicationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.mivra.app"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIVRA_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
+    // The practice's folders and files are the doctor's account's alone.
+    PrivateStorage::restrictNewFiles();
+
+    // One copy at a time on the practice's data. The lock is a static made before the container's,
+    // so it is let go only after the database has closed; a successor never opens it beside us.
+    static InstanceLock instanceLock;
+    if (QCoreApplication::arguments().contains(QString::fromLatin1(relaunchedArgument)))
+        instanceLock.waitForPredecessor(std::chrono::seconds(10)); // a relaunch's predecessor is quitting
+    else
+        instanceLock.tryTake();
+    if (instanceLock.isHeldByAnother())
+        return handOverToRunningCopy();
+    for (const QString &path : PrivateStorage::tighten(PrivateStorage::appFolders()))
+        ShellLog::warning(appCategory, QStringLiteral("Could not make private: ") + path);
+
     UIKit::prepareApplication();
     const UIKit::FontListLoader fontList; // read while start-up goes on
     const bool reportFirstFrame = QCoreApplication::arguments().contains(QStringLiteral("--report-first-frame"));
@@ -115,13 +148,12 @@ int main(int argc, char **argv)
     if (!adopted.isEmpty())
         ShellLog::info(appCategory, QStringLiteral("Adopted container data: ") + adopted.join(QStringLiteral(", ")));
 
-    // A relaunch's predecessor may still be quitting: never open the database beside it.
-    InstanceLock instanceLock;
-    instanceLock.waitForPredecessor(std::chrono::seconds(10));
-
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
 
-    // The visits shortcut on the session bus; a second instance that cannot own the name goes on.
+    // On the session bus: the hand-over point of later launches, then the visits shortcut.
+    SingleInstance singleInstance;
+    if (!singleInstance.exportOn(QDBusConnection::sessionBus()))
+        ShellLog::debug(appCategory, QStringLiteral("Not on the session bus: a second launch cannot bring this one forward"));
     ShortcutsDBusService shortcuts(containerDependencyStore(container));
     if (!shortcuts.registerOn(QDBusConnection::sessionBus()))
         ShellLog::debug(appCategory, QStringLiteral("Shortcuts not exported on the session bus"));
@@ -184,8 +216,10 @@ int main(int argc, char **argv)
                                          build.isEmpty() ? QStringLiteral("?") : build));
 
     QuitController quit(services);
+    const SystemQuitRequests systemQuit(quit);
     AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
                        std::move(windowEngine));
+    QObject::connect(&singleInstance, &SingleInstance::activated, &windows, &AppWindows::bringForward);
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
@@ -199,5 +233,7 @@ int main(int argc, char **argv)
     // windows, fonts and platform it may use still exist.
     QThreadPool::globalInstance()->waitForDone();
     AppLogger::shared().flush();
+    // The name goes before the lock (see above), so the successor of a relaunch can claim it.
+    singleInstance.withdraw();
     return status;
 }

@@ -56,7 +56,9 @@ void FlowLayout::updatePolish()
         children.push_back(child);
         sizes.emplace_back(child->implicitWidth(), child->implicitHeight());
     }
-    const bool hasWidth = widthValid() || width() > 0;
+    // Only a width the owner gave (set, bound, anchored or laid out) limits the rows: without one
+    // the width is this layout's own implicit width, which must never wrap the next pass.
+    const bool hasWidth = widthValid();
     const QSizeF needed = FlowLayoutEngine::size(sizes, m_spacing, hasWidth ? std::optional<qreal>(width()) : std::nullopt);
     setImplicitSize(needed.width(), needed.height());
     const QRectF bounds(0, 0, hasWidth ? width() : needed.width(), needed.height());

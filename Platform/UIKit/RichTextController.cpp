@@ -337,7 +337,13 @@ void RichTextController::insertListMarker(const QString &marker, int at)
 {
     if (!m_document)
         return;
-    const bool caret = m_selectionStart == m_selectionEnd;
+    const int start = std::min(m_selectionStart, m_selectionEnd);
+    const int end = std::max(m_selectionStart, m_selectionEnd);
+    const bool caret = start == end;
+    // The selection as the doctor made it, caret end included; read before the insertion moves
+    // the area's caret (and so the bound selection) past the marker.
+    const int anchor = m_cursor == start ? end : start;
+    const int selectionCaret = m_cursor == start ? start : end;
     m_ownEdit = true;
     QTextCursor cursor(m_document);
     cursor.setPosition(std::clamp(at, 0, m_document->characterCount() - 1));
@@ -345,9 +351,14 @@ void RichTextController::insertListMarker(const QString &marker, int at)
     m_ownEdit = false;
     if (caret) {
         // Typing goes on after the marker, in the marker's plain format.
-        m_requestedCursor = cursor.position();
-        emit cursorPositionRequested();
+        m_requestedAnchor = m_requestedCursor = cursor.position();
+    } else {
+        // The marker went in after the selection: the selection stays exactly what it was, so
+        // the next keystroke replaces the selected text and never the marker.
+        m_requestedAnchor = anchor;
+        m_requestedCursor = selectionCaret;
     }
+    emit selectionRequested();
 }
 
 void RichTextController::onContentsChange(int position, int removed, int added)

@@ -46,8 +46,11 @@ class RichTextController : public QObject
     Q_PROPERTY(int characterCount READ characterCount NOTIFY characterCountChanged)
     // The palette: [{name, color}] with the translated colour names.
     Q_PROPERTY(QVariantList textColors READ textColors CONSTANT)
-    // The caret position the TextArea should take after a list marker went in.
-    Q_PROPERTY(int requestedCursorPosition READ requestedCursorPosition NOTIFY cursorPositionRequested)
+    // The selection the TextArea should take after a list marker went in (anchor, then caret):
+    // the caret after the marker, or the doctor's selection as it was, since the area's own
+    // selection grows over a marker inserted at its end.
+    Q_PROPERTY(int requestedAnchor READ requestedAnchor NOTIFY selectionRequested)
+    Q_PROPERTY(int requestedCursorPosition READ requestedCursorPosition NOTIFY selectionRequested)
 public:
     struct Formatting {
         bool bold = false;
@@ -88,6 +91,7 @@ public:
     QString textColor() const { return m_formatting.color.value_or(QString()); }
     bool colorIsMixed() const { return m_formatting.colorIsMixed; }
     int characterCount() const { return m_characterCount; }
+    int requestedAnchor() const { return m_requestedAnchor; }
     int requestedCursorPosition() const { return m_requestedCursor; }
 
     static QVariantList textColors();
@@ -114,7 +118,7 @@ signals:
     void storedTextChanged();
     void formattingChanged();
     void characterCountChanged();
-    void cursorPositionRequested();
+    void selectionRequested();
     // The doctor changed the notes (typing or a command); not sent for setStoredText.
     void edited();
 
@@ -137,6 +141,7 @@ private:
     int m_caretFormatPosition = -1;
     Formatting m_formatting;
     int m_characterCount = 0;
+    int m_requestedAnchor = 0;
     int m_requestedCursor = 0;
     bool m_ownEdit = false;
     bool m_loading = false;

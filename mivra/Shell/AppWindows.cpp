@@ -124,6 +124,27 @@ void AppWindows::showMainWindow()
     openNewWindow();
 }
 
+void AppWindows::bringForward()
+{
+    QQuickWindow *front = nullptr;
+    for (QQuickWindow *window : std::as_const(m_mainWindows)) {
+        if (window && window->isVisible())
+            front = window;
+    }
+    if (m_onboardingWindow && m_onboardingWindow->isVisible())
+        front = m_onboardingWindow;
+    if (!front) {
+        ShellLog::warning(appCategory, QStringLiteral("A second launch found no window to bring forward"));
+        return;
+    }
+    if (front->visibility() == QWindow::Minimized)
+        front->showNormal();
+    front->raise();
+    front->requestActivate();
+    ShellLog::info(appCategory, front == m_onboardingWindow ? QStringLiteral("Brought the onboarding window forward for a second launch")
+                                                            : QStringLiteral("Brought the main window forward for a second launch"));
+}
+
 void AppWindows::openNewWindow()
 {
     QQuickWindow *window = createWindow(launchWindow(false));

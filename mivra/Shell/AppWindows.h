@@ -70,6 +70,9 @@ public:
 
     // Opens the launch's window; false when its screen could not be loaded.
     bool open();
+    // A second launch asked for the application: its front window (the onboarding window while
+    // onboarding runs, else the last main window) is shown, raised and activated.
+    void bringForward();
 
     QString appearance() const;
     // "light", "dark" or "system": stored and applied to every window at once; other text changes nothing.

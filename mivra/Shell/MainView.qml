@@ -86,4 +86,23 @@ Rectangle {
         message: root.shell.relaunchError
         onDismissed: root.shell.dismissRelaunchError()
     }
+
+    // What became of an update check, or, from the sidebar's pill, what to do with the update.
+    Loader {
+        active: root.shell.updater !== null && root.shell.updater.isStatusShown
+        sourceComponent: AlertDialog {
+            id: updateAlert
+            visible: true
+            //: Title of the alert that tells what became of an update check
+            title: qsTr("Software Update")
+            message: root.shell.updater.statusMessage
+            onClosed: root.shell.updater.dismissStatus()
+
+            PrimaryButton {
+                //: dismiss the update alert
+                text: qsTr("OK")
+                onClicked: updateAlert.close()
+            }
+        }
+    }
 }

@@ -4,6 +4,8 @@
 #include "Shell/ShellLog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -14,7 +16,15 @@ QuitController::QuitController(const LaunchServices &services, std::chrono::mill
     : QObject(parent)
     , m_services(services)
     , m_recordingBound(recordingBound)
-    , m_exit(exit ? std::move(exit) : [] { QCoreApplication::quit(); })
+    , m_exit(exit ? std::move(exit) : [] {
+        // The windows close first, as a platform quit would have closed them, then the loop ends
+        // without a Quit event (those come from outside, see SystemQuitRequests).
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->handle())
+                window->close();
+        }
+        QCoreApplication::exit(0);
+    })
 {
 }
 

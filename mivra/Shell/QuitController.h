@@ -9,8 +9,8 @@ namespace mivra {
 
 struct LaunchServices;
 
-// The one quit path of the application: the Quit command, closing the last window and a relaunch
-// all come here. With no recording session running the application quits at once; otherwise the
+// The one quit path of the application: the Quit command, closing the last window, a relaunch and
+// the system's requests (SystemQuitRequests) all come here. With no recording session running the application quits at once; otherwise the
 // session is ended first, so its last segment is kept, but never for longer than the bound: a
 // session that does not end in time is left behind and the application quits anyway.
 // Main thread; emits nothing but isQuittingChanged.
@@ -22,7 +22,8 @@ class QuitController : public QObject
 public:
     static constexpr std::chrono::milliseconds defaultRecordingBound{10000};
 
-    // `exit` ends the event loop (QCoreApplication::quit when empty).
+    // `exit` ends the event loop (QCoreApplication::exit when empty; never a Quit event, which
+    // SystemQuitRequests brings back here).
     explicit QuitController(const LaunchServices &services,
                             std::chrono::milliseconds recordingBound = defaultRecordingBound,
                             std::function<void()> exit = {}, QObject *parent = nullptr);

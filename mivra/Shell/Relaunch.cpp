@@ -10,18 +10,28 @@ namespace mivra {
 
 bool relaunchApplication(QuitController &quit)
 {
-    return relaunchApplication(quit, QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    return relaunchApplication(quit,
+                               relaunchProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE")),
+                               QCoreApplication::arguments().mid(1));
 }
 
 bool relaunchApplication(QuitController &quit, const QString &program, const QStringList &arguments)
 {
-    if (!QProcess::startDetached(program, arguments)) {
+    QStringList relaunched = arguments;
+    relaunched.removeAll(QString::fromLatin1(relaunchedArgument));
+    relaunched.append(QString::fromLatin1(relaunchedArgument));
+    if (!QProcess::startDetached(program, relaunched)) {
         ShellLog::warning(QStringLiteral("app"), QStringLiteral("Relaunch failed: the new instance did not start"));
         return false;
     }
     ShellLog::info(QStringLiteral("app"), QStringLiteral("Relaunching"));
     quit.requestQuit();
     return true;
+}
+
+QString relaunchProgram(const QString &executable, const QString &appImage)
+{
+    return appImage.isEmpty() ? executable : appImage;
 }
 
 } // namespace mivra

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Mivra.UI
 
 // Shown while a checked update waits (the sidebar makes it only then): a click shows what to do
-// with it.
+// with it again, without checking or downloading anew.
 ItemDelegate {
     id: root
 
@@ -16,7 +16,7 @@ ItemDelegate {
     rightPadding: DesignSystem.spacing.md
     //: Accessibility label for the sidebar update pill
     Accessible.name: qsTr("Update ready — restart to install")
-    onClicked: root.updater.checkForUpdates()
+    onClicked: root.updater.showStatus()
 
     contentItem: RowLayout {
         spacing: DesignSystem.spacing.sm

@@ -1,18 +1,10 @@
 #include "Shell/UpdateVerification.h"
 
-#include <QCryptographicHash>
-
 #include <openssl/evp.h>
 
 #include <memory>
 
 namespace mivra::UpdateVerification {
-
-bool matchesSha256(const QByteArray &data, const QString &hexDigest)
-{
-    const QByteArray expected = QByteArray::fromHex(hexDigest.trimmed().toLatin1());
-    return expected.size() == 32 && QCryptographicHash::hash(data, QCryptographicHash::Sha256) == expected;
-}
 
 bool verifyEd25519(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey)
 {

@@ -5,11 +5,8 @@
 
 namespace mivra {
 
-// The checks a downloaded update passes before it is staged.
+// The signature check of an update's manifest.
 namespace UpdateVerification {
-
-// The data's SHA-256 equals the hexadecimal digest (either letter case).
-bool matchesSha256(const QByteArray &data, const QString &hexDigest);
 
 // The Ed25519 signature (64 bytes) of the data verifies under the raw 32-byte public key.
 bool verifyEd25519(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey);

@@ -58,19 +58,39 @@ TEST_F(InstanceLockTest, WaitsForAPredecessorAndGoesOnWithinAPollOfItsExit)
     EXPECT_EQ(LogCapture::lines(), QStringList{exited});
 }
 
-TEST_F(InstanceLockTest, APredecessorThatOutlivesTheTimeoutIsOnlyLogged)
+TEST_F(InstanceLockTest, APredecessorThatOutlivesTheTimeoutIsNeverJoinedByASecondCopy)
 {
     QLockFile predecessor(path);
     ASSERT_TRUE(predecessor.tryLock(0));
     InstanceLock lock(path);
     lock.waitForPredecessor(300ms, 50ms);
     EXPECT_FALSE(lock.isHeld());
+    EXPECT_TRUE(lock.isHeldByAnother()) << "start-up hands over instead of running beside it";
     EXPECT_EQ(LogCapture::lines(),
-              QStringList{QStringLiteral("Predecessor instance still running after 0s — continuing launch anyway.")});
+              QStringList{QStringLiteral("Predecessor instance still running after 0s — not starting a second copy.")});
 
     LogCapture::clear();
     InstanceLock immediate(path);
     immediate.waitForPredecessor(-1s);
     EXPECT_EQ(LogCapture::lines(),
-              QStringList{QStringLiteral("Predecessor instance still running after -1s — continuing launch anyway.")});
+              QStringList{QStringLiteral("Predecessor instance still running after -1s — not starting a second copy.")});
+}
+
+TEST_F(InstanceLockTest, OneLookTellsAnotherHolderFromNoLockAtAll)
+{
+    QLockFile running(path);
+    ASSERT_TRUE(running.tryLock(0));
+    InstanceLock second(path);
+    EXPECT_FALSE(second.tryTake());
+    EXPECT_TRUE(second.isHeldByAnother());
+    running.unlock();
+    EXPECT_TRUE(second.tryTake());
+    EXPECT_FALSE(second.isHeldByAnother());
+
+    // A folder where no lock can be made: nothing to hand over to, the launch goes on.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    InstanceLock nowhere(blocker.fileName() + QStringLiteral("/mivra.lock"));
+    EXPECT_FALSE(nowhere.tryTake());
+    EXPECT_FALSE(nowhere.isHeldByAnother());
 }

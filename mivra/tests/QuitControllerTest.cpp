@@ -1,8 +1,14 @@
 #include "Shell/LaunchServices.h"
 #include "Shell/QuitController.h"
+#include "Shell/Relaunch.h"
 #include "Shell/SyncLockoutViewModel.h"
+#include "Shell/SystemQuitRequests.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +85,67 @@ TEST(SyncLockoutViewModelTest, AFailedRelaunchReEnablesTheButtonAndSaysSo)
     EXPECT_TRUE(model.errorMessage().isEmpty());
     model.turnOnSync(); // the button is disabled: nothing more happens
     EXPECT_EQ(enabled, 2);
+}
+
+// Logout and shutdown send SIGTERM, a closing terminal SIGHUP, and the session manager or the
+// platform ask the application object to quit: each takes the same quit path as Ctrl+Q, so a
+// recording is ended and the notes being typed are kept.
+TEST_F(QuitControllerTest, TheSystemsQuitRequestsTakeTheQuitPath)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        recording();
+        QuitController quit(services, 10s, [this] { ++exits; });
+        const SystemQuitRequests requests(quit);
+        ::raise(signal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isQuitting(); }, 5000));
+        EXPECT_EQ(exits, 0) << "the recording is ended first";
+        endSession();
+        EXPECT_EQ(exits, 1);
+        exits = 0;
+    }
+
+    QuitController quit(services, 10s, [this] { ++exits; });
+    {
+        const SystemQuitRequests requests(quit);
+        services.isRecordingIdle = [] { return true; };
+        QEvent sessionQuit(QEvent::Quit);
+        EXPECT_TRUE(QCoreApplication::sendEvent(QCoreApplication::instance(), &sessionQuit));
+        EXPECT_EQ(exits, 1);
+    }
+    // Gone, it leaves the signals to their defaults.
+    struct sigaction current {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+// A relaunch starts the same program again, marked so that it waits for this one, and this one
+// quits; from an AppImage the program is the AppImage, not the executable inside its mount.
+TEST_F(QuitControllerTest, ARelaunchStartsTheMarkedNewInstanceThenQuits)
+{
+    QTemporaryDir dir;
+    const QString argumentsFile = dir.filePath(QStringLiteral("arguments"));
+    const QString program = dir.filePath(QStringLiteral("mivra"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(argumentsFile) + ".tmp\" && mv \""
+                 + QFile::encodeName(argumentsFile) + ".tmp\" \"" + QFile::encodeName(argumentsFile) + "\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QuitController quit(services, 10s, [this] { ++exits; });
+    ASSERT_TRUE(relaunchApplication(quit, program, {QStringLiteral("--lang"), QString::fromLatin1(relaunchedArgument)}));
+    EXPECT_EQ(exits, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(argumentsFile); }, 10000));
+    QFile written(argumentsFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("--lang\n--relaunched\n"));
+
+    QuitController stays(services, 10s, [this] { ++exits; });
+    EXPECT_FALSE(relaunchApplication(stays, dir.filePath(QStringLiteral("missing")), {}));
+    EXPECT_FALSE(stays.isQuitting()) << "a relaunch that did not start keeps this instance";
+
+    EXPECT_EQ(relaunchProgram(QStringLiteral("/tmp/.mount_mivra/usr/bin/mivra"), QStringLiteral("/home/ana/Mivra.AppImage")),
+              QStringLiteral("/home/ana/Mivra.AppImage"));
+    EXPECT_EQ(relaunchProgram(QStringLiteral("/usr/bin/mivra"), QString()), QStringLiteral("/usr/bin/mivra"));
 }

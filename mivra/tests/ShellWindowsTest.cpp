@@ -7,6 +7,7 @@
 #include "Shell/LaunchTasks.h"
 #include "Shell/MainViewModel.h"
 #include "Shell/QuitController.h"
+#include "Shell/UpdateController.h"
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -16,7 +17,10 @@
 #include <QPointer>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -259,4 +263,38 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+} // namespace mivra
+
+namespace mivra {
+namespace {
+
+// The sidebar's update pill shows what to do with the waiting update again; it never checks or
+// downloads anew.
+TEST(UpdateReadyPillTest, AClickShowsTheUpdatesStatusWithoutCheckingAgain)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    QTemporaryDir staging;
+    QFile note(staging.filePath(QStringLiteral("install-failed"))); // a status to show, as a run can have
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("0.2.0");
+    note.close();
+    UpdateController updater({QUrl(QStringLiteral("https://127.0.0.1:9/feed.json")), QByteArray(32, '\0'),
+                              QStringLiteral("0.1.0"), staging.path(), QString(), {}});
+    updater.dismissStatus();
+    QSignalSpy checks(&updater, &UpdateController::checkFinished);
+    QSignalSpy checking(&updater, &UpdateController::canCheckForUpdatesChanged);
+
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/UpdateReadyPill.qml")), {260, 60},
+                                    {{QStringLiteral("updater"), QVariant::fromValue(&updater)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(130, 30));
+    EXPECT_TRUE(updater.isStatusShown());
+    QTest::qWait(100);
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_EQ(checking.count(), 0) << "no check started";
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+} // namespace
 } // namespace mivra

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace mivra;
 
@@ -25,6 +28,33 @@ class StartupTest : public ::testing::Test
 {
 protected:
     QTemporaryDir home;
+    // A session bus of the test's own (startBus()); none by default.
+    std::unique_ptr<QProcess> bus;
+    QString busAddress;
+
+    ~StartupTest() override
+    {
+        if (bus) {
+            bus->kill();
+            bus->waitForFinished();
+        }
+    }
+
+    // Never the user's own bus: a daemon of this test's, on a socket in its home.
+    bool startBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return false;
+        bus = std::make_unique<QProcess>();
+        bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                            QStringLiteral("--print-address=1"),
+                            QStringLiteral("--address=unix:path=") + folder(QStringLiteral("bus"))});
+        if (!bus->waitForReadyRead(10000))
+            return false;
+        busAddress = QString::fromUtf8(bus->readLine().trimmed());
+        return !busAddress.isEmpty();
+    }
 
     QString folder(const QString &name) const { return home.filePath(name); }
     QString dataFolder() const { return folder(QStringLiteral("data/mivra/mivra")); }
@@ -46,7 +76,8 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.mivra.app.sync.debug=true"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           busAddress.isEmpty() ? QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")) : busAddress);
         // Under LeakSanitizer the executable reports the texture caches that Qt Quick's software
         // renderer never frees (as the screen tests do); every other leak still fails the run.
         QFile suppressions(folder(QStringLiteral("lsan-suppressions.txt")));
@@ -75,6 +106,42 @@ protected:
     static qsizetype position(const QString &log, const QString &line)
     {
         return log.indexOf(line);
+    }
+
+    // Reads standard error until `line` shows up.
+    static bool waitForLine(QProcess &process, QString &log, const QString &line, int milliseconds = 60000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                log += QString::fromUtf8(process.readAllStandardError());
+                return log.contains(line);
+            },
+            milliseconds);
+    }
+
+    // The running copies of the executable over this test's home.
+    QList<qint64> runningCopies() const
+    {
+        QList<qint64> found;
+        const QString executable = QFileInfo(QStringLiteral(MIVRA_EXECUTABLE)).canonicalFilePath();
+        const QByteArray homeVariable = "HOME=" + QFile::encodeName(home.path());
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != executable)
+                continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(homeVariable))
+                found << pid;
+        }
+        return found;
+    }
+
+    static mode_t mode(const QString &path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info.st_mode & 07777;
     }
 };
 
@@ -148,32 +215,151 @@ TEST_F(StartupTest, AnUnwritableDataFolderEndsWithTheErrorAndNoWindow)
     EXPECT_EQ(position(log, mainWindow), -1);
 }
 
-TEST_F(StartupTest, ASecondInstanceWaitsForTheFirstToEnd)
+// A second launch never runs a second copy over the same data: it hands over to the running one,
+// which brings its window forward, and ends at once without any launch work.
+TEST_F(StartupTest, ASecondLaunchBringsTheRunningCopyForwardAndEnds)
+{
+    if (!startBus())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    auto first = start({});
+    QString firstLog;
+    ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
+
+    auto second = start({});
+    ASSERT_TRUE(second->waitForFinished(30000)) << "the second launch must not wait for the first";
+    const QString secondLog = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << qPrintable(secondLog);
+    EXPECT_TRUE(secondLog.contains(QStringLiteral("Mivra is already running — brought its window forward.")))
+        << qPrintable(secondLog);
+    EXPECT_EQ(position(secondLog, launched), -1) << "no launch work in the second copy";
+    EXPECT_EQ(position(secondLog, launchState), -1);
+
+    EXPECT_TRUE(waitForLine(*first, firstLog, QStringLiteral("Brought the onboarding window forward for a second launch"),
+                            10000))
+        << qPrintable(firstLog);
+    EXPECT_EQ(firstLog.count(QStringLiteral("Brought the onboarding window forward")), 1);
+    EXPECT_EQ(firstLog.count(onboarding), 1) << "the same window, not a new one";
+    EXPECT_EQ(runningCopies(), QList<qint64>{first->processId()});
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->kill();
+    first->waitForFinished();
+}
+
+// Watches a running copy until it ends: whether its instance lock was ever free while its
+// database file was still open (a successor could then open the database beside it).
+bool lockWentBeforeTheDatabase(QProcess &process, const QString &lockPath)
+{
+    const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    const auto databaseOpen = [&] {
+        for (const QString &fd : QDir(fdFolder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fdFolder + u'/' + fd).endsWith(QStringLiteral("/mivra.sqlite")))
+                return true;
+        }
+        return false;
+    };
+    bool early = false;
+    while (!process.waitForFinished(1)) {
+        if (!QFile::exists(lockPath) && databaseOpen())
+            early = true;
+    }
+    return early;
+}
+
+// A relaunch starts once its predecessor has quit, before it reads anything of the practice.
+TEST_F(StartupTest, ARelaunchStartsOnceItsPredecessorHasQuit)
 {
     auto first = start({});
     QString firstLog;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            firstLog += QString::fromUtf8(first->readAllStandardError());
-            return firstLog.contains(onboarding);
-        },
-        60000));
-    auto second = start();
+    ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
+    auto relaunched = start({QStringLiteral("--report-first-frame"), QStringLiteral("--relaunched")});
     QString log;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            log += QString::fromUtf8(second->readAllStandardError());
-            return log.contains(QStringLiteral("Waiting for the predecessor instance to exit"));
-        },
-        60000));
+    ASSERT_TRUE(waitForLine(*relaunched, log, QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);
     ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    first->waitForFinished();
-    firstLog += QString::fromUtf8(first->readAllStandardError());
-    ASSERT_TRUE(second->waitForFinished(120000));
-    log += QString::fromUtf8(second->readAllStandardError());
-    EXPECT_GE(position(log, waited), 0) << qPrintable(log) << qPrintable(firstLog);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_TRUE(relaunched->waitForFinished(120000));
+    log += QString::fromUtf8(relaunched->readAllStandardError());
+    EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
+    EXPECT_GE(position(log, waited), 0) << qPrintable(log);
     EXPECT_LT(position(log, waited), position(log, launchState));
     EXPECT_LT(position(log, launchState), position(log, launched));
+}
+
+// A relaunch waits for its predecessor; one that outlives the wait is handed over to, never joined.
+TEST_F(StartupTest, ARelaunchNeverRunsBesideAPredecessorThatStays)
+{
+    if (!startBus())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    auto first = start({});
+    QString firstLog;
+    ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
+
+    auto relaunched = start({QStringLiteral("--relaunched")});
+    ASSERT_TRUE(relaunched->waitForFinished(60000));
+    const QString log = QString::fromUtf8(relaunched->readAllStandardError());
+    EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Predecessor instance still running after 10s — not starting a second copy.")))
+        << qPrintable(log);
+    EXPECT_EQ(position(log, launched), -1) << "no launch work beside the running copy";
+    EXPECT_EQ(runningCopies(), QList<qint64>{first->processId()});
+    first->kill();
+    first->waitForFinished();
+}
+
+// Logout and shutdown end the application with SIGTERM: it quits through its quit path (the log
+// says so and it exits normally).
+TEST_F(StartupTest, SigtermQuitsThroughTheQuitPath)
+{
+    auto process = start({});
+    QString log;
+    ASSERT_TRUE(waitForLine(*process, log, onboarding)) << qPrintable(log);
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    EXPECT_FALSE(lockWentBeforeTheDatabase(*process, folder(QStringLiteral("runtime/mivra.lock"))));
+    log += QString::fromUtf8(process->readAllStandardError());
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << qPrintable(log);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Quit requested by signal 15"))) << qPrintable(log);
+}
+
+// The instance lock goes only once the database file is closed, at the very end of a quit.
+TEST_F(StartupTest, TheInstanceLockGoesAfterTheDatabaseCloses)
+{
+    auto process = start(); // quits by itself after its first frame
+    ASSERT_TRUE(process->waitForStarted());
+    const QString lockPath = folder(QStringLiteral("runtime/mivra.lock"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lockPath) || process->state() != QProcess::Running; }, 60000));
+    EXPECT_FALSE(lockWentBeforeTheDatabase(*process, lockPath));
+    EXPECT_EQ(process->exitCode(), 0) << qPrintable(QString::fromUtf8(process->readAllStandardError()));
+}
+
+// Other users of the computer can neither list the practice's folders nor read its files: new
+// ones are made private, and loose ones from earlier versions are tightened at start-up.
+TEST_F(StartupTest, ThePracticesFoldersAndFilesAreTheOwnersAlone)
+{
+    const QString logs = dataFolder() + QStringLiteral("/com.mivra.app/logs");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("config/mivra"))));
+    // Today's log, which this launch goes on writing.
+    QFile oldLog(logs + QStringLiteral("/mivra-%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    ASSERT_TRUE(oldLog.open(QIODevice::WriteOnly));
+    oldLog.close();
+    for (const QString &path : {folder(QStringLiteral("data/mivra")), dataFolder(), logs, folder(QStringLiteral("config/mivra"))})
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+    ::chmod(QFile::encodeName(oldLog.fileName()).constData(), 0644);
+
+    int exitCode = -1;
+    const QString log = run(&exitCode);
+    ASSERT_EQ(exitCode, 0) << qPrintable(log);
+    for (const QString &path : {folder(QStringLiteral("data/mivra")), dataFolder(), dataFolder() + QStringLiteral("/com.mivra.app"),
+                                logs, folder(QStringLiteral("config/mivra"))})
+        EXPECT_EQ(mode(path), 0700u) << path.toStdString();
+    EXPECT_EQ(mode(oldLog.fileName()), 0600u);
+    EXPECT_EQ(mode(dataFolder() + QStringLiteral("/mivra.sqlite")), 0600u);
+    const QStringList logFiles = QDir(logs).entryList(QDir::Files);
+    ASSERT_GE(logFiles.size(), 1);
+    for (const QString &name : logFiles)
+        EXPECT_EQ(mode(logs + u'/' + name), 0600u) << name.toStdString();
 }
 
 TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)

@@ -115,6 +115,13 @@ struct FeedCase {
     bool corruptDigest;
     bool corruptSignature;
     UpdateController::Outcome outcome;
+    const char *version = "0.2.0";
+    // Signed size minus the real one: below zero the server sends more than was signed for.
+    qint64 sizeError = 0;
+    // The earlier feed, whose signature covered only the download and left the version unsigned.
+    bool unsignedVersion = false;
+    // The AppImage cannot be replaced on quit (its folder is gone).
+    bool installFails = false;
 };
 
 void PrintTo(const FeedCase &value, std::ostream *os)
@@ -135,19 +142,26 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     ASSERT_TRUE(server.start());
     SigningKey key;
     const QByteArray update = QByteArrayLiteral("#!/bin/sh\necho new mivra\n");
-    QByteArray signature = key.sign(update);
-    if (feedCase.corruptSignature)
-        signature[0] = static_cast<char>(signature[0] ^ 1);
     QByteArray digest = QCryptographicHash::hash(update, QCryptographicHash::Sha256).toHex();
     if (feedCase.corruptDigest)
         digest[0] = digest[0] == '0' ? '1' : '0';
     server.bodies["/mivra-0.2.0.AppImage"] = update;
-    server.bodies["/feed.json"] = QJsonDocument(QJsonObject{
-        {QStringLiteral("version"), QStringLiteral("0.2.0")},
-        {QStringLiteral("url"), server.url(QString::fromLatin1(feedCase.downloadScheme), "/mivra-0.2.0.AppImage")},
+    const QString url = server.url(QString::fromLatin1(feedCase.downloadScheme), "/mivra-0.2.0.AppImage");
+    const QByteArray manifest = QJsonDocument(QJsonObject{
+        {QStringLiteral("version"), QString::fromLatin1(feedCase.version)},
+        {QStringLiteral("url"), url},
         {QStringLiteral("sha256"), QString::fromLatin1(digest)},
-        {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())},
-    }).toJson();
+        {QStringLiteral("size"), update.size() + feedCase.sizeError},
+    }).toJson(QJsonDocument::Compact);
+    QByteArray signature = key.sign(feedCase.unsignedVersion ? update : manifest);
+    if (feedCase.corruptSignature)
+        signature[0] = static_cast<char>(signature[0] ^ 1);
+    server.bodies["/feed.json"] = QJsonDocument(feedCase.unsignedVersion
+        ? QJsonObject{{QStringLiteral("version"), QStringLiteral("0.2.0")}, {QStringLiteral("url"), url},
+                      {QStringLiteral("sha256"), QString::fromLatin1(digest)},
+                      {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}}
+        : QJsonObject{{QStringLiteral("manifest"), QString::fromLatin1(manifest.toBase64())},
+                      {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}}).toJson();
 
     QTemporaryDir staging;
     QTemporaryDir installed;
@@ -156,14 +170,25 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
     ASSERT_TRUE(running.open(QIODevice::WriteOnly));
     running.write("old");
     running.close();
+    const QString target = feedCase.installFails ? installed.filePath(QStringLiteral("gone/Mivra.AppImage")) : appImage;
     UpdateController controller({QUrl(server.url(QString::fromLatin1(feedCase.feedScheme), "/feed.json")),
-                                 key.publicKey(), QStringLiteral("0.1.0"), staging.path(), appImage,
+                                 key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target,
                                  {server.certificate}});
     QSignalSpy finished(&controller, &UpdateController::checkFinished);
     controller.checkForUpdates();
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
     EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), feedCase.outcome);
     EXPECT_TRUE(controller.canCheckForUpdates());
+    EXPECT_FALSE(controller.statusMessage().isEmpty()) << "every result is told";
+    EXPECT_TRUE(controller.isStatusShown());
+    // The pill shows the result again; it never checks or downloads anew.
+    const int requests = server.requests;
+    controller.dismissStatus();
+    EXPECT_FALSE(controller.isStatusShown());
+    controller.showStatus();
+    EXPECT_TRUE(controller.isStatusShown());
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests, requests);
     if (feedCase.outcome == UpdateController::Outcome::staged) {
         EXPECT_EQ(controller.pendingUpdateVersion(), QStringLiteral("0.2.0"));
         QFile staged(controller.stagedPath());
@@ -171,15 +196,27 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
         EXPECT_EQ(staged.readAll(), update);
     } else {
         EXPECT_TRUE(controller.pendingUpdateVersion().isEmpty());
-        EXPECT_TRUE(QDir(staging.path()).isEmpty());
+        EXPECT_TRUE(QDir(staging.path()).isEmpty()) << "nothing refused is kept";
     }
     // On quit the AppImage is replaced exactly when an update was staged.
-    EXPECT_EQ(controller.installStagedUpdate(), feedCase.outcome == UpdateController::Outcome::staged);
+    const bool installs = feedCase.outcome == UpdateController::Outcome::staged && !feedCase.installFails;
+    EXPECT_EQ(controller.installStagedUpdate(), installs);
     QFile current(appImage);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly));
-    EXPECT_EQ(current.readAll(), feedCase.outcome == UpdateController::Outcome::staged ? update : QByteArray("old"));
+    EXPECT_EQ(current.readAll(), installs ? update : QByteArray("old"));
+    // A failed install is told in the next run, once.
+    UpdateController nextRun({QUrl(), key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target, {}});
+    EXPECT_EQ(nextRun.isStatusShown(), feedCase.installFails);
+    if (feedCase.installFails) {
+        EXPECT_TRUE(nextRun.statusMessage().contains(QStringLiteral("0.2.0"))) << nextRun.statusMessage().toStdString();
+        EXPECT_FALSE(UpdateController({QUrl(), key.publicKey(), QStringLiteral("0.1.0"), staging.path(), target, {}})
+                         .isStatusShown());
+    }
     if (QString::fromLatin1(feedCase.feedScheme) == QLatin1String("http")) {
         EXPECT_EQ(server.requests, 0); // a plain feed address is never asked
+    }
+    if (feedCase.outcome == UpdateController::Outcome::upToDate) {
+        EXPECT_EQ(server.requests, 1); // nothing not newer is downloaded
     }
 }
 
@@ -189,5 +226,34 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedCase{"badDigest", "https", "https", true, false, UpdateController::Outcome::badDigest},
                       FeedCase{"badSignature", "https", "https", false, true, UpdateController::Outcome::badSignature},
                       FeedCase{"plainFeed", "http", "https", false, false, UpdateController::Outcome::insecure},
-                      FeedCase{"plainDownload", "https", "http", false, false, UpdateController::Outcome::insecure}),
+                      FeedCase{"plainDownload", "https", "http", false, false, UpdateController::Outcome::insecure},
+                      FeedCase{"notNewer", "https", "https", false, false, UpdateController::Outcome::upToDate, "0.1.0"},
+                      FeedCase{"largerThanSigned", "https", "https", false, false, UpdateController::Outcome::tooLarge,
+                               "0.2.0", -5},
+                      FeedCase{"versionNotSigned", "https", "https", false, false, UpdateController::Outcome::badFeed,
+                               "0.2.0", 0, true},
+                      FeedCase{"installFails", "https", "https", false, false, UpdateController::Outcome::staged,
+                               "0.2.0", 0, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A server that accepts the connection and then sends nothing ends the check after the transfer
+// time-out, and the menu command can be used again.
+TEST(UpdateControllerStallTest, AStalledServerEndsTheCheckAfterTheTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] { held.push_back(silent.nextPendingConnection()); });
+    QTemporaryDir staging;
+    UpdateController::Configuration configuration{
+        QUrl(QStringLiteral("https://127.0.0.1:%1/feed.json").arg(silent.serverPort())), SigningKey().publicKey(),
+        QStringLiteral("0.1.0"), staging.path(), QString(), {}};
+    configuration.transferTimeout = std::chrono::milliseconds(300);
+    UpdateController controller(configuration);
+    QSignalSpy finished(&controller, &UpdateController::checkFinished);
+    controller.checkForUpdates();
+    EXPECT_FALSE(controller.canCheckForUpdates());
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), UpdateController::Outcome::failed);
+    EXPECT_TRUE(controller.canCheckForUpdates());
+}

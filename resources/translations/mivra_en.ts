@@ -302,6 +302,16 @@
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Software Update</source>
+        <extracomment>Title of the alert that tells what became of an update check</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss the update alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -3347,6 +3357,11 @@ New patient button/title</extracomment>
     <message>
         <source>An update was offered but failed its security checks, so it was not installed.</source>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
+        <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -345,6 +345,16 @@
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
     </message>
+    <message>
+        <source>Software Update</source>
+        <extracomment>Title of the alert that tells what became of an update check</extracomment>
+        <translation>Actualización de software</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>dismiss the update alert</extracomment>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -3409,6 +3419,11 @@ New patient button/title</extracomment>
         <source>An update was offered but failed its security checks, so it was not installed.</source>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
         <translation>Se ofreció una actualización, pero no superó las comprobaciones de seguridad, así que no se instaló.</translation>
+    </message>
+    <message>
+        <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
+        <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
+        <translation>No se pudo instalar Mivra %1, así que se sigue usando esta versión. Elija Buscar actualizaciones… para intentarlo de nuevo.</translation>
     </message>
 </context>
 </TS>

@@ -31,7 +31,7 @@ Item {
         selectionStart: textArea.selectionStart
         selectionEnd: textArea.selectionEnd
         onEdited: root.edited()
-        onCursorPositionRequested: textArea.cursorPosition = controller.requestedCursorPosition
+        onSelectionRequested: textArea.select(controller.requestedAnchor, controller.requestedCursorPosition)
     }
 
     Rectangle {

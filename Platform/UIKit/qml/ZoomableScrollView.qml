@@ -28,15 +28,26 @@ Flickable {
         id: d
         property real minZoom: 0.5
         property real maxZoom: 3
+        // What is shown: the owner's zoom kept within the limits.
+        readonly property real shownZoom: ZoomRules.clamped(root.zoom, minZoom, maxZoom)
+
+        // A zoom the owner set beyond the limits settles on the nearest limit, written back on a
+        // later turn of the event loop, never inside the owner's own change.
+        function settle(): void {
+            if (ZoomRules.differs(root.zoom, shownZoom))
+                root.zoom = shownZoom
+        }
     }
+    onZoomChanged: Qt.callLater(d.settle)
     Component.onCompleted: {
         d.minZoom = root.minZoom
         d.maxZoom = root.maxZoom
+        Qt.callLater(d.settle)
     }
 
     clip: true
-    contentWidth: Math.max(root.width, holder.childrenRect.width * root.zoom)
-    contentHeight: Math.max(root.height, holder.childrenRect.height * root.zoom)
+    contentWidth: Math.max(root.width, holder.childrenRect.width * d.shownZoom)
+    contentHeight: Math.max(root.height, holder.childrenRect.height * d.shownZoom)
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { }
     ScrollBar.horizontal: ScrollBar { }
@@ -44,7 +55,7 @@ Flickable {
     Item {
         id: holder
         transformOrigin: Item.TopLeft
-        scale: root.zoom
+        scale: d.shownZoom
         width: childrenRect.width
         height: childrenRect.height
     }
@@ -52,12 +63,12 @@ Flickable {
     PinchHandler {
         target: null
         property real startZoom: 1
-        onActiveChanged: if (active) startZoom = root.zoom
+        onActiveChanged: if (active) startZoom = d.shownZoom
         onScaleChanged: if (active) root.requestZoom(startZoom * scale)
     }
 
     WheelHandler {
         acceptedModifiers: Qt.ControlModifier
-        onWheel: (event) => root.requestZoom(ZoomRules.afterWheel(root.zoom, event.angleDelta.y, d.minZoom, d.maxZoom))
+        onWheel: (event) => root.requestZoom(ZoomRules.afterWheel(d.shownZoom, event.angleDelta.y, d.minZoom, d.maxZoom))
     }
 }

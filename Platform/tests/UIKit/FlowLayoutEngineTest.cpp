@@ -1,4 +1,8 @@
+#include "UIKit/FlowLayout.h"
 #include "UIKit/FlowLayoutEngine.h"
+
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,36 @@ TEST(FlowLayoutEngineBoundsTest, WiderBoundsFitMoreOnARowAndOffsetsFollowTheBoun
 {
     const Sizes items{{40, 20}, {40, 20}, {40, 20}};
     EXPECT_EQ(FlowLayoutEngine::place(items, 7, QRectF(10, 5, 200, 20)), (Points{{10, 5}, {57, 5}, {104, 5}}));
+}
+
+// The layout item in a window: it lays its children out on each polish, so a child that grows
+// is measured again against the width the owner gave, or with none on one row.
+TEST(FlowLayoutItemTest, WithoutAGivenWidthAGrowingChildStaysOnItsRow)
+{
+    QQuickWindow window;
+    window.resize(400, 100);
+    FlowLayout flow(window.contentItem());
+    flow.setSpacing(7);
+    std::vector<std::unique_ptr<QQuickItem>> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(std::make_unique<QQuickItem>(&flow));
+        children.back()->setImplicitWidth(40);
+        children.back()->setImplicitHeight(20);
+    }
+    window.show();
+    const auto sizeIs = [&](QSizeF size) {
+        return QTest::qWaitFor([&] { return QSizeF(flow.implicitWidth(), flow.implicitHeight()) == size; }, 2000);
+    };
+    ASSERT_TRUE(sizeIs({134, 20}));
+
+    children[1]->setImplicitWidth(60);
+    EXPECT_TRUE(sizeIs({154, 20})) << flow.implicitWidth() << "x" << flow.implicitHeight();
+    EXPECT_EQ(children[2]->position(), QPointF(114, 0));
+
+    // A width the owner gives does wrap the rows.
+    flow.setWidth(110);
+    EXPECT_TRUE(sizeIs({107, 47})) << flow.implicitWidth() << "x" << flow.implicitHeight();
+    EXPECT_EQ(children[2]->position(), QPointF(0, 27));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,175 @@ TEST_F(KitInteractionTest, TypingAfterCtrlBInTheNotesEditorWritesBold)
     EXPECT_EQ(controller->richText(), RichText({plain, bold, rest, italic})) << controller->richText().toJson().toStdString();
     EXPECT_GT(edited.count(), 0);
     EXPECT_EQ(RichText::fromStoredText(root()->property("storedText").toString()), controller->richText());
+}
+
+// A list button with text selected puts its marker after the selection; the area's own selection
+// must stay on the selected text, so the next keystroke replaces that text and never the marker.
+TEST_F(KitInteractionTest, AListButtonKeepsTheSelectionOffItsMarker)
+{
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "selected backwards" : "selected forwards");
+        show("RichTextEditor", {});
+        auto *textArea = root()->property("textArea").value<QQuickItem *>();
+        auto *controller = root()->property("controller").value<RichTextController *>();
+        ASSERT_TRUE(textArea && controller);
+        textArea->forceActiveFocus();
+        typeText(view, QStringLiteral("abcdef"));
+        QMetaObject::invokeMethod(textArea, "select", Q_ARG(int, backwards ? 4 : 2), Q_ARG(int, backwards ? 2 : 4));
+
+        QQuickItem *bulletButton = nullptr;
+        for (QQuickItem *item : root()->findChildren<QQuickItem *>()) {
+            if (item->property("symbol").toString() == QLatin1String("list.bullet"))
+                bulletButton = item;
+        }
+        ASSERT_NE(bulletButton, nullptr);
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          bulletButton->mapToScene(QPointF(bulletButton->width() / 2, bulletButton->height() / 2)).toPoint());
+        ASSERT_EQ(controller->richText().plainText(), QStringLiteral("abcd\n\u2022 ef"));
+        EXPECT_EQ(textArea->property("selectedText").toString(), QStringLiteral("cd"));
+        EXPECT_EQ(textArea->property("cursorPosition").toInt(), backwards ? 2 : 4);
+        EXPECT_TRUE(textArea->hasActiveFocus()) << "the toolbar never takes the focus";
+
+        typeText(view, QStringLiteral("x"));
+        EXPECT_EQ(controller->richText().plainText(), QStringLiteral("abx\n\u2022 ef"));
+    }
+}
+
+// The owner's zoom is kept within the limits the view was made with, and what the view settles on
+// is written back; Ctrl+wheel steps a tenth per notch from what is shown.
+TEST_F(KitInteractionTest, TheZoomViewKeepsTheOwnersZoomWithinItsLimits)
+{
+    show("ZoomableScrollView", {{QStringLiteral("minZoom"), 0.5}, {QStringLiteral("maxZoom"), 3.0}, {QStringLiteral("zoom"), 5.0}}, {200, 200});
+    const auto zoom = [&] { return root()->property("zoom").toDouble(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+
+    root()->setProperty("zoom", 0.1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 0.5; }, 1000)) << zoom();
+
+    // Limits changed after the view was made stay as they were first set.
+    root()->setProperty("maxZoom", 10.0);
+    root()->setProperty("zoom", 7.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+    QQuickItem *content = nullptr;
+    for (QQuickItem *item : qobject_cast<QQuickItem *>(root())->findChildren<QQuickItem *>()) {
+        if (item->transformOrigin() == QQuickItem::TopLeft && item->scale() != 1.0)
+            content = item;
+    }
+    ASSERT_NE(content, nullptr);
+    EXPECT_DOUBLE_EQ(content->scale(), 3.0) << "never drawn beyond the limit";
+
+    root()->setProperty("zoom", 1.0);
+    QTest::qWait(20);
+    const QPointF centre(100, 100);
+    QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_NEAR(zoom(), 1.1, 1e-9);
+}
+
+// The visible item under `root` whose "text" is `text` (a button), or null.
+QQuickItem *itemWithText(QObject *root, const QString &text)
+{
+    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        if (item->isVisible() && item->property("text").toString() == text && item->inherits("QQuickAbstractButton"))
+            return item;
+    }
+    return nullptr;
+}
+
+void click(QQuickView *view, QQuickItem *item)
+{
+    QTest::mouseClick(view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The unset date field offers Choose Date; its popover keeps a draft that Cancel forgets and Save
+// reports, and the field never keeps the date itself.
+TEST_F(KitInteractionTest, TheUnsetDateFieldsPopoverSavesOrForgetsItsDraft)
+{
+    show("CalendarDateField", {{QStringLiteral("label"), QStringLiteral("Fecha de parto")}}, {560, 720});
+    QSignalSpy chosen(root(), SIGNAL(dateChosen(QDateTime)));
+    QQuickItem *choose = itemWithText(root(), QStringLiteral("Choose Date"));
+    ASSERT_NE(choose, nullptr);
+    QObject *popup = nullptr;
+    for (QObject *object : root()->findChildren<QObject *>()) {
+        if (object->inherits("QQuickPopup") && object->property("anchorItem").value<QQuickItem *>() == choose)
+            popup = object;
+    }
+    ASSERT_NE(popup, nullptr);
+    const auto opened = [&] { return popup->property("visible").toBool(); };
+
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QQuickItem *cancel = itemWithText(root(), QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    click(view, cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_EQ(chosen.count(), 0) << "Cancel reports nothing";
+
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QQuickItem *save = itemWithText(root(), QStringLiteral("Save"));
+    ASSERT_NE(save, nullptr);
+    click(view, save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toDateTime().date(), QDate::currentDate()) << "the draft starts today";
+    EXPECT_FALSE(root()->property("hasDate").toBool()) << "the owner decides whether the date is kept";
+    EXPECT_TRUE(itemWithText(root(), QStringLiteral("Choose Date")) != nullptr);
+
+    // Return in the popover saves as well.
+    click(view, choose);
+    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_EQ(chosen.count(), 1);
+}
+
+// The kit's buttons: a click acts once, a disabled button never acts, and a pressed one sinks.
+TEST_F(KitInteractionTest, TheButtonsActOnClickOnlyWhileEnabledAndSinkWhilePressed)
+{
+    for (const char *type : {"PrimaryButton", "SecondaryButton", "GlassPrimaryButton"}) {
+        SCOPED_TRACE(type);
+        show(type, {{QStringLiteral("text"), QStringLiteral("Guardar")}}, {200, 80});
+        auto *button = qobject_cast<QQuickItem *>(root());
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+
+        QTest::mousePress(view, Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 0.97); }, 2000)) << button->scale();
+        QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 1.0); }, 2000)) << button->scale();
+
+        button->setEnabled(false);
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(clicked.count(), 1) << "a disabled button never acts";
+    }
+}
+
+// A raised card grows by its scale and casts its shadow while the pointer is over it, and settles
+// back when the pointer leaves.
+TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
+{
+    show("HoverRaise", {{QStringLiteral("raisedScale"), 1.01}, {QStringLiteral("shadowRadius"), 10.0}}, {300, 200});
+    auto *card = qobject_cast<QQuickItem *>(root());
+    card->setSize(QSizeF(200, 100));
+    ASSERT_FALSE(card->childItems().isEmpty());
+    QQuickItem *lifted = card->childItems().constFirst();
+    ASSERT_FALSE(lifted->childItems().isEmpty());
+    QQuickItem *shadow = lifted->childItems().constFirst();
+    QTest::mouseMove(view, QPoint(280, 180)); // the pointer starts outside the card
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool() && shadow->opacity() == 0.0; }, 2000));
+
+    QTest::mouseMove(view, QPoint(100, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root()->property("raised").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.01) && qFuzzyCompare(shadow->opacity(), 1.0); }, 2000))
+        << lifted->scale() << " " << shadow->opacity();
+
+    QTest::mouseMove(view, QPoint(280, 180));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.0) && shadow->opacity() == 0.0; }, 2000))
+        << lifted->scale() << " " << shadow->opacity();
 }
 
 TEST_F(KitInteractionTest, TheAutocompleteListFollowsTheArrowKeysAndReturnCreates)

@@ -146,7 +146,7 @@ TEST_F(RichTextControllerTest, NumberedItemsContinueTheLineAndTheCaretFollowsThe
 {
     load(RichText(QStringLiteral("3. milk")));
     caretAt(7);
-    QSignalSpy caret(&controller, &RichTextController::cursorPositionRequested);
+    QSignalSpy caret(&controller, &RichTextController::selectionRequested);
     controller.insertNumberedItem();
     EXPECT_EQ(text().plainText(), QStringLiteral("3. milk\n4. "));
     ASSERT_EQ(caret.count(), 1);
@@ -165,10 +165,12 @@ TEST_F(RichTextControllerTest, AnItemGoesAfterASelectionWithoutReplacingIt)
 {
     load(RichText(QStringLiteral("abcdef")));
     select(2, 4);
-    QSignalSpy caret(&controller, &RichTextController::cursorPositionRequested);
+    QSignalSpy caret(&controller, &RichTextController::selectionRequested);
     controller.insertBulletItem();
     EXPECT_EQ(text().plainText(), QStringLiteral("abcd\n\u2022 ef"));
-    EXPECT_EQ(caret.count(), 0) << "the selection stays where it was";
+    ASSERT_EQ(caret.count(), 1);
+    EXPECT_EQ(controller.requestedAnchor(), 2) << "the selection stays what it was";
+    EXPECT_EQ(controller.requestedCursorPosition(), 4);
 }
 
 TEST_F(RichTextControllerTest, MarkersAreUnformattedWhateverSurroundsThem)
