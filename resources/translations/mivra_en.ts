@@ -2086,6 +2086,41 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>Window size</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Enter an amount, for example %1.</source>
+        <extracomment>Amount field error: nothing was typed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the amount in digits, for example %1.</source>
+        <extracomment>Amount field error: the text is not an amount; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the cents after &quot;%1&quot;, for example %2, so the amount can&apos;t be mistaken for thousands.</source>
+        <extracomment>Amount field error: &quot;1,50&quot; where &quot;,&quot; separates thousands; %1 is the decimal mark, %2 an example</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The amount can&apos;t be negative.</source>
+        <extracomment>Amount field error: a minus sign was typed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the amount out in digits, for example %1.</source>
+        <extracomment>Amount field error: scientific notation such as 1e3 was typed; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the digits 0 to 9, for example %1.</source>
+        <extracomment>Amount field error: digits of another script were typed; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The amount is too large.</source>
+        <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
