@@ -5,6 +5,7 @@
 #include "Domain/FoldedQuery.h"
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"
+#include "Infrastructure/AmountParser.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -694,12 +695,15 @@ void GenerateClaimViewModel::removeLineItem(const QUuid &id)
 
 std::optional<double> GenerateClaimViewModel::lineItemsTotal() const
 {
-    std::optional<double> total;
+    // Summed in whole cents, so the total is what the printed rows add up to.
+    std::optional<qint64> cents;
     for (const ClaimLineItem &item : m_lineItems) {
-        if (const std::optional<double> amount = item.claimedAmountValue())
-            total = total.value_or(0) + *amount;
+        if (const std::optional<qint64> amount = AmountParser::parse(item.claimedAmount).cents)
+            cents = cents.value_or(0) + *amount;
     }
-    return total;
+    if (!cents)
+        return std::nullopt;
+    return AmountParser::pesos(*cents);
 }
 
 QString GenerateClaimViewModel::claimedAmountText() const

@@ -1,6 +1,7 @@
 #include "ClaimReports/ClaimSummaries.h"
 
 #include "ClaimReports/ClaimCalendar.h"
+#include "Infrastructure/AmountParser.h"
 
 #include <QCollator>
 
@@ -55,6 +56,7 @@ ClaimWindowSummary ClaimWindowSummary::summarize(const QList<ClaimLine> &lines, 
     ClaimWindowSummary summary;
     QList<QString> insurerOrder;
     QHash<QString, InsurerSummary> byInsurer;
+    QHash<QString, qint64> centsByInsurer;
     qint64 openCount = 0;
     for (const ClaimLine &line : lines) {
         if (!lower.isValid() || !upper.isValid() || line.serviceDate < lower || line.serviceDate >= upper)
@@ -76,7 +78,7 @@ ClaimWindowSummary ClaimWindowSummary::summarize(const QList<ClaimLine> &lines, 
             found = byInsurer.insert(key, InsurerSummary{key, 0, 0});
         }
         ++found->claimCount;
-        found->total += line.amount.value_or(0);
+        found->total = AmountParser::pesos(centsByInsurer[key] += line.amountCents());
     }
     summary.incompleteCount = openCount - summary.completeClaims.size();
     summary.grandTotal = claimsTotal(summary.completeClaims);
@@ -93,12 +95,14 @@ QList<CategoryTotal> categoryTotals(const QList<ClaimLine> &completeClaims, cons
     QList<CategoryTotal> totals;
     for (const VisitType type : allCases<VisitType>()) {
         CategoryTotal total{type, 0, 0};
+        qint64 cents = 0;
         for (const ClaimLine &line : completeClaims) {
             if (line.insurer == insurer && line.visitType == type) {
                 ++total.count;
-                total.total += line.amount.value_or(0);
+                cents += line.amountCents();
             }
         }
+        total.total = AmountParser::pesos(cents);
         if (total.count > 0)
             totals.append(total);
     }

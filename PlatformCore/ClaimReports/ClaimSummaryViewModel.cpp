@@ -3,6 +3,7 @@
 #include "Async/BackgroundCall.h"
 #include "Async/ErrorState.h"
 #include "ClaimReports/ClaimCalendar.h"
+#include "Infrastructure/AmountParser.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/PrintfFormat.h"
@@ -301,6 +302,20 @@ QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimRe
             setAllReports(outcome.reports);
             return !outcome.error;
         });
+}
+
+QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimReportStatus status,
+                                                 const QString &amountPaidText,
+                                                 std::optional<QString> reconciliationNote)
+{
+    const AmountParser::Result amount = AmountParser::parse(amountPaidText);
+    if (!amount.isAmount() && amount.refusal != AmountParser::Refusal::empty) {
+        // Nothing is written: saving would clear the amount the insurer paid.
+        const QString format = QCoreApplication::translate("Mivra", "The payment could not be saved: %@");
+        setErrorMessage(PrintfFormat::fill(format, {AmountParser::refusalMessage(amount.refusal)}));
+        return QtFuture::makeReadyFuture(false);
+    }
+    return savePayment(insurer, status, amount.pesos(), std::move(reconciliationNote));
 }
 
 } // namespace mivra

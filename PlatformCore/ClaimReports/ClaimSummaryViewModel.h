@@ -88,6 +88,11 @@ public:
     // what the doctor entered. Reads the reports again either way.
     QFuture<bool> savePayment(const QString &insurer, ClaimReportStatus status, std::optional<double> amountPaid,
                               std::optional<QString> reconciliationNote);
+    // The same with the amount paid as the doctor typed it, read by AmountParser in the current
+    // locale: a blank text clears the amount; a text that is no amount saves nothing and gives
+    // false, with errorMessage saying what to type.
+    QFuture<bool> savePayment(const QString &insurer, ClaimReportStatus status, const QString &amountPaidText,
+                              std::optional<QString> reconciliationNote);
 
 signals:
     void rangeStartChanged();

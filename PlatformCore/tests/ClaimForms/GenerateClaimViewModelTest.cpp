@@ -8,6 +8,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace mivra {
 namespace {
 
@@ -147,10 +149,16 @@ TEST_F(GenerateClaimViewModelTest, TotalsLineItemsAndKeepsTheRowLimit)
     model->setLineItems(items);
     EXPECT_EQ(model->lineItemsTotal(), 3000.0);
     EXPECT_EQ(model->claimedAmountText(), QStringLiteral("3,000.00"));
-    items[0].claimedAmount = QStringLiteral("mil");
-    items[1].claimedAmount = QString();
-    model->setLineItems(items);
-    EXPECT_EQ(model->claimedAmountText(), QString());
+    // Amounts are read by the locale's rule and summed in cents: "12,5" could be 12.50 and is left
+    // out rather than counted as 125; more than two decimals round once, half away from zero.
+    for (const auto &[first, second, total] :
+         {std::tuple{"12,5", "250.5", "250.50"}, std::tuple{"0.525", "0.515", "1.05"},
+          std::tuple{"RD$ 1,500.00", "2.675", "1,502.68"}, std::tuple{"mil", "", ""}}) {
+        items[0].claimedAmount = QString::fromLatin1(first);
+        items[1].claimedAmount = QString::fromLatin1(second);
+        model->setLineItems(items);
+        EXPECT_EQ(model->claimedAmountText(), QString::fromLatin1(total)) << first << " + " << second;
+    }
 
     while (model->canAddLineItem())
         model->addLineItem();

@@ -93,6 +93,20 @@ TEST(ClaimLineTest, CopiesTheInvoiceAndFallsBackToTheAttachmentTime)
     EXPECT_EQ(claim.serviceDate, invoice.attachedAt);
 }
 
+TEST(ClaimLineTest, AmountsRoundToTheCentOnceAndAddInCents)
+{
+    InsuranceInvoice invoice = readInvoice(InsuranceInvoiceStatus::processed);
+    invoice.amountClaimed = 2.675; // below the half in binary, written with a 5
+    EXPECT_EQ(ClaimLine::fromInvoice(invoice).amount, 2.68);
+    invoice.amountClaimed = 1.005;
+    EXPECT_EQ(ClaimLine::fromInvoice(invoice).amount, 1.01);
+
+    const QList<ClaimLine> lines{line(QStringLiteral("Humano"), 0.1, at(2026, 3, 2)),
+                                 line(QStringLiteral("Humano"), 0.2, at(2026, 3, 3))};
+    EXPECT_EQ(claimsTotal(lines), 0.3);
+    EXPECT_EQ(categoryTotals(lines, QStringLiteral("Humano")).first().total, 0.3);
+}
+
 TEST(ClaimLineTest, IncompleteWithoutInsurerTypeOrUsableAmount)
 {
     const ClaimLine complete = line(QStringLiteral("Humano"), 100, at(2026, 3, 1));

@@ -180,6 +180,27 @@ TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAn
     EXPECT_EQ(changed.claimCount, created.claimCount);
 }
 
+TEST_F(ClaimSummaryViewModelTest, ATypedPaymentIsReadByTheAmountRule)
+{
+    addInvoice(1500, local(9, 3));
+    load();
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::paid, QStringLiteral("RD$ 1,500.50"),
+                                          std::nullopt))
+                    .result());
+    EXPECT_EQ(model->existingReport(humano)->amountPaid, 1500.5);
+
+    // "1,50" could be RD$ 1.50 or RD$ 150: refused, and the stored amount stays.
+    EXPECT_FALSE(settle(model->savePayment(humano, ClaimReportStatus::paid, QStringLiteral("1,50"), std::nullopt))
+                     .result());
+    EXPECT_TRUE(model->errorMessage().startsWith(QStringLiteral("The payment could not be saved: ")));
+    EXPECT_EQ(model->existingReport(humano)->amountPaid, 1500.5);
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::sent, QStringLiteral("  "), std::nullopt))
+                    .result());
+    EXPECT_FALSE(model->existingReport(humano)->amountPaid);
+}
+
 TEST_F(ClaimSummaryViewModelTest, AFailedPaymentSaveIsReported)
 {
     addInvoice(1500, local(9, 3));
