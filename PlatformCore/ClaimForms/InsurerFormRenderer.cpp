@@ -39,7 +39,11 @@ constexpr double singleLineExtra = 1.5;
 const QString ellipsis = QStringLiteral("…");
 constexpr const char *nimbusSansFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 
-QStringList wrapLinesUpTo(const QString &text, double fontSize, double maxWidth, qsizetype lineLimit);
+class Measure;
+QStringList wrapLinesUpTo(const Measure &measure, const QString &text, double fontSize, double maxWidth,
+                          qsizetype lineLimit);
+double fitSize(const Measure &measure, const InsurerFormTemplate &formTemplate, const FieldBox &box,
+               const QString &value);
 
 struct LoadedFont {
     QString family;
@@ -96,15 +100,25 @@ const FontMetrics &emMetrics()
     return em;
 }
 
-// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances.
+// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances. A
+// width does not depend on the size, so fitting one value at several sizes measures each line once.
 class Measure
 {
 public:
     Measure() : m_metrics(font(1000), &pointDevice()) {}
-    double width(const QString &text) const { return m_metrics.horizontalAdvance(text) / 1000; }
+    double width(const QString &text) const
+    {
+        const auto known = m_widths.constFind(text);
+        if (known != m_widths.cend())
+            return *known;
+        const double measured = m_metrics.horizontalAdvance(text) / 1000;
+        m_widths.insert(text, measured);
+        return measured;
+    }
 
 private:
     QFontMetricsF m_metrics;
+    mutable QHash<QString, double> m_widths;
 };
 
 // The longest length of `text`, at least `minimum`, whose prefix fits. A prefix grows wider with
@@ -162,9 +176,10 @@ void drawText(QPainter &painter, const InsurerFormTemplate &formTemplate, const 
 {
     const QRectF area = rect.adjusted(boxInset, boxInset, -boxInset, -boxInset);
     const qint64 limit = box.maxLines.value_or(1);
-    const double size = fittedFontSize(formTemplate, box, value);
+    const Measure measure;
+    const double size = fitSize(measure, formTemplate, box, value);
     const FontMetrics fontMetrics = metrics(size);
-    QStringList lines = wrapLinesUpTo(value, size, area.width(), limit);
+    QStringList lines = wrapLinesUpTo(measure, value, size, area.width(), limit);
     if (lines.size() > limit) {
         lines = lines.mid(0, limit);
         lines.last() = truncated(lines.last(), size, area.width());
@@ -193,10 +208,11 @@ bool isMarked(const FieldBox &box, const QString &value)
 // Shrinks from `start` in 0.5 pt steps while above 5 pt until one line of the text fits `rect`.
 double singleLineSize(double start, const QString &text, const QRectF &rect)
 {
+    const Measure measure;
     double size = start;
     while (size > smallestFontSize) {
         const FontMetrics fontMetrics = metrics(size);
-        if (wrapLinesUpTo(text, size, rect.width(), 1).size() <= 1 &&
+        if (wrapLinesUpTo(measure, text, size, rect.width(), 1).size() <= 1 &&
             rect.height() >= fontMetrics.ascent + fontMetrics.descent + singleLineExtra)
             break;
         size -= fontSizeStep;
@@ -238,7 +254,7 @@ void drawCheckbox(QPainter &painter, const FieldBox &box, const QRectF &rect, co
 // The first line of the wrapped text, shortened to the width, when it does not fit on one line.
 QString oneLine(const QString &text, double size, double width)
 {
-    const QStringList lines = wrapLinesUpTo(text, size, width, 1);
+    const QStringList lines = wrapLinesUpTo(Measure(), text, size, width, 1);
     if (lines.size() > 1)
         return truncated(lines.first(), size, width);
     return text;
@@ -345,9 +361,9 @@ QImage scaledBackground(const QString &path, const QSize &pixels)
 
 // The greedy wrap, stopping once it has more than `lineLimit` lines: fitting and drawing only
 // need to know that a value takes more lines than its box allows.
-QStringList wrapLinesUpTo(const QString &text, double fontSize, double maxWidth, qsizetype lineLimit)
+QStringList wrapLinesUpTo(const Measure &measure, const QString &text, double fontSize, double maxWidth,
+                          qsizetype lineLimit)
 {
-    const Measure measure;
     const auto fitsWhole = [&](const QString &candidate) { return measure.width(candidate) * fontSize <= maxWidth; };
     // A long text is first tried by growing prefixes, so a pasted value far wider than the line
     // is refused after measuring about a line of it rather than all of it.
@@ -439,7 +455,7 @@ double textWidth(const QString &text, double fontSize)
 
 QStringList wrapLines(const QString &text, double fontSize, double maxWidth)
 {
-    return wrapLinesUpTo(text, fontSize, maxWidth, std::numeric_limits<qsizetype>::max());
+    return wrapLinesUpTo(Measure(), text, fontSize, maxWidth, std::numeric_limits<qsizetype>::max());
 }
 
 QString truncated(const QString &text, double fontSize, double maxWidth)
@@ -455,6 +471,14 @@ QString truncated(const QString &text, double fontSize, double maxWidth)
 
 double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &box, const QString &value)
 {
+    return fitSize(Measure(), formTemplate, box, value);
+}
+
+namespace {
+
+double fitSize(const Measure &measure, const InsurerFormTemplate &formTemplate, const FieldBox &box,
+               const QString &value)
+{
     const double width = box.w * formTemplate.pageWidth - 2 * boxInset;
     const double height = box.h * formTemplate.pageHeight - 2 * boxInset;
     const qint64 limit = box.maxLines.value_or(1);
@@ -463,7 +487,7 @@ double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &b
     if (size <= smallestFontSize)
         return size;
     while (size > smallestFontSize) {
-        const qsizetype lineCount = wrapLinesUpTo(value, size, width, limit).size();
+        const qsizetype lineCount = wrapLinesUpTo(measure, value, size, width, limit).size();
         const qint64 shown = std::min<qint64>(std::max<qint64>(lineCount, 1), limit);
         const FontMetrics fontMetrics = metrics(size);
         const double needed = fontMetrics.ascent + baselineOffset + fontMetrics.descent +
@@ -474,6 +498,8 @@ double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &b
     }
     return smallestFontSize;
 }
+
+} // namespace
 
 QImage loadBackground(const QString &path)
 {
@@ -594,7 +620,9 @@ std::optional<QByteArray> preview(const PreviewRequest &request)
         }
         QByteArray png;
         QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG"))
+        // Light compression: the image only travels to the screen, and encoding is most of a redraw.
+        constexpr int previewQuality = 80;
+        if (!buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG", previewQuality))
             return std::nullopt;
         return png;
     } catch (const RenderError &error) {

@@ -112,5 +112,62 @@ TEST_P(InsurerClaimForm, RendersTheFilledClaimOnOneLetterPage)
 INSTANTIATE_TEST_SUITE_P(AllInsurers, InsurerClaimForm, ::testing::ValuesIn(allCases<Insurer>()),
                          [](const ::testing::TestParamInfo<Insurer> &info) { return toText(info.param).toStdString(); });
 
+// Every form filled with long accented values: each word pdftotext reads stays inside the box
+// it was drawn for, however far the fitting had to shrink or cut it.
+class InsurerFormOverflow : public ::testing::TestWithParam<Insurer>
+{
+};
+
+TEST_P(InsurerFormOverflow, EveryDrawnWordStaysInsideItsBox)
+{
+    using FieldBox = InsurerFormTemplate::FieldBox;
+    using BoxType = FieldBox::BoxType;
+    const std::optional<InsurerFormTemplate> form =
+        InsurerFormTemplateStore::templateFor(GetParam(), ClaimDocumentKind::perClaim);
+    ASSERT_TRUE(form);
+    const QString longText = QStringLiteral("Urbanización Ñúñez Peña, Calle José Martí Núm. 104, Apartamento 3-B, "
+                                            "Ensanche Ozama, Santo Domingo Este");
+    const QString unbroken = QStringLiteral("ÁÉÍÓÚáéíóúÑñÜü").repeated(4);
+    InsurerFormRenderer::Content content;
+    // Two table rows show every column's box; more would only repeat them and cost time.
+    content.lineItems.resize(std::min<qint64>(form->lineItemRowCount(), 2));
+    QList<QRectF> boxes;
+    for (const FieldBox &box : form->fields) {
+        const QRectF rect(box.x * form->pageWidth, box.y * form->pageHeight, box.w * form->pageWidth,
+                          box.h * form->pageHeight);
+        switch (box.type) {
+        case BoxType::text:
+            content.values[box.key] = box.key == Key::address ? longText + u' ' + unbroken : longText;
+            break;
+        case BoxType::tableCell:
+            if (*box.row >= content.lineItems.size())
+                continue;
+            content.lineItems[*box.row][box.key] = *box.row % 2 ? unbroken : longText;
+            break;
+        case BoxType::combDigits:
+            content.values[box.key] = QStringLiteral("00112345678901234567");
+            break;
+        default:
+            continue;
+        }
+        boxes.append(rect);
+    }
+    QImage paper(1, 1, QImage::Format_RGB32); // the form picture plays no part and costs time
+    paper.fill(Qt::white);
+    const QByteArray pdf = InsurerFormRenderer::renderPDF(*form, paper, content, false);
+    const QList<test::PdfWord> words = test::words(pdf);
+    ASSERT_GT(words.size(), boxes.size());
+    for (const test::PdfWord &word : words) {
+        const bool inside = std::any_of(boxes.cbegin(), boxes.cend(), [&](const QRectF &rect) {
+            return rect.adjusted(-0.1, -0.6, 0.1, 0.6).contains(word.box);
+        });
+        EXPECT_TRUE(inside) << word.text.toStdString() << " at " << word.box.left() << "," << word.box.top() << " - "
+                            << word.box.right() << "," << word.box.bottom();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllInsurers, InsurerFormOverflow, ::testing::ValuesIn(allCases<Insurer>()),
+                         [](const ::testing::TestParamInfo<Insurer> &info) { return toText(info.param).toStdString(); });
+
 } // namespace
 } // namespace mivra

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // PDFium, inside QtPdf, keeps a few allocations of a failed load for the whole process.
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -324,17 +326,30 @@ TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
     request.scale = 2;
     ASSERT_TRUE(Renderer::preview(request)); // the first one scales the form picture
 
-    // Every edit redraws the preview; the picture must not be written into a PDF and read again each time.
-    QElapsedTimer timer;
-    timer.start();
+    // Every edit redraws the preview: it must take less than writing the form picture into a PDF
+    // and drawing that page again, which it did each time. The quickest of three runs of each.
+    const QImage background = Renderer::loadBackground(request.backgroundURL);
+    const auto quickest = [](const auto &work) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            best = std::min(best, timer.elapsed());
+        }
+        return best;
+    };
     request.values[Key::diagnosis] = QStringLiteral("Hipertensión arterial");
-    const std::optional<QByteArray> png = Renderer::preview(request);
-    EXPECT_LT(timer.elapsed(), 250) << "ms";
+    std::optional<QByteArray> png;
+    const qint64 previewTime = quickest([&] { png = Renderer::preview(request); });
+    const qint64 pageTime = quickest([&] {
+        Renderer::rasterize(Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), 2);
+    });
+    EXPECT_LT(previewTime, pageTime) << "ms";
     ASSERT_TRUE(png);
 
     // The same pixels, within anti-aliasing, as the page drawn as a PDF and rasterised.
     const QImage shown = QImage::fromData(*png).convertToFormat(QImage::Format_RGB32);
-    const QImage background = Renderer::loadBackground(request.backgroundURL);
     const std::optional<QImage> printed = Renderer::rasterize(
         Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), request.scale);
     ASSERT_TRUE(printed);
