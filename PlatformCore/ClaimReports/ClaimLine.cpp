@@ -22,6 +22,7 @@ ClaimLine ClaimLine::fromInvoice(const InsuranceInvoice &invoice)
     line.patientName = invoice.patientName;
     line.isBlockedFromReporting = !invoice.isProcessedAndClaimReady();
     line.submissionStatus = invoice.submissionStatus;
+    line.claimReportId = invoice.claimReportId;
     return line;
 }
 

@@ -22,6 +22,7 @@ struct ClaimLine {
     std::optional<QString> patientName;
     bool isBlockedFromReporting = true; // true unless the invoice is processed and claim-ready
     std::optional<InsuranceClaimSubmissionStatus> submissionStatus;
+    std::optional<QUuid> claimReportId; // the report the claim was sent in
 
     // Every invoice gives exactly one line.
     static ClaimLine fromInvoice(const InsuranceInvoice &invoice);

@@ -129,6 +129,8 @@ void ClaimSummaryViewModel::setAllReports(const QList<ClaimReport> &reports)
     if (m_allReports != reports) {
         m_allReports = reports;
         emit allReportsChanged();
+        // A sent claim counts in its report's month, so the window's claims follow the reports.
+        recomputeSummaries();
     }
 }
 
@@ -143,7 +145,7 @@ void ClaimSummaryViewModel::setIsLoading(bool loading)
 void ClaimSummaryViewModel::recomputeSummaries()
 {
     const ClaimWindowSummary summary =
-        ClaimWindowSummary::summarize(m_allClaims, m_rangeStart, m_rangeEnd, Calendar::current());
+        ClaimWindowSummary::summarize(m_allClaims, m_rangeStart, m_rangeEnd, Calendar::current(), m_allReports);
     m_completeClaims = summary.completeClaims;
     emit completeClaimsChanged();
     m_blockedClaimsByInsurer = summary.blockedClaimsByInsurer;

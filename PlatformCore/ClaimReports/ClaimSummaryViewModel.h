@@ -65,7 +65,7 @@ public:
     // Reads every invoice and report again; a failed read leaves that list empty, without message.
     // A newer load drops the result of an older one (its future ends canceled).
     QFuture<void> load();
-    // The window's summaries from the claims held now; the reports play no part.
+    // The window's summaries from the claims and reports held now.
     void recomputeSummaries();
 
     // The window's complete, and blocked, claims of the insurer text, newest service date first.

@@ -2121,6 +2121,16 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
+        <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

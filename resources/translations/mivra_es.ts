@@ -2164,6 +2164,16 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
         <translation>El monto es demasiado grande.</translation>
     </message>
+    <message>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
+        <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
+        <translation>En otro dispositivo se guardó una reclamación más reciente para esta consulta. Esta reclamación se conservó sin la consulta; abra de nuevo el formulario de reclamación de la consulta para ver la más reciente.</translation>
+    </message>
+    <message>
+        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
+        <translation>La reclamación de esta consulta ya se envió en un reporte de reclamaciones, por lo que esta no se guardó. Abra de nuevo el formulario de reclamación de la consulta para ver la reclamación enviada.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::_;
 using ::testing::Invoke;
+using ::testing::Return;
 using ::testing::Throw;
 using Key = ClaimFieldKey;
 using test::await;
@@ -216,6 +217,34 @@ TEST_F(GenerateClaimViewModelTest, RefusesASecondSaveWhileOneRuns)
     EXPECT_EQ(storedInvoiceFiles().size(), 1);
 }
 
+// The visit's claim was sent while this form was open (or its restore found nothing): the new
+// claim would lose the visit to the sent one, so it is refused, not saved unlinked.
+TEST_F(GenerateClaimViewModelTest, ASecondClaimForAVisitWhoseClaimWasSentIsRefused)
+{
+    const auto model = makeModel();
+    await(model->loadProfile());
+    InsuranceInvoice sent = test::makeInvoice(patient.id, visit.id, at(11));
+    sent.formDataJSON = *model->snapshotJSON();
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    invoices->save(sent, false);
+
+    EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4"))));
+    ASSERT_TRUE(model->errorMessage().has_value());
+    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("already sent"))) << model->errorMessage()->toStdString();
+    EXPECT_EQ(model->savedInvoiceId(), std::nullopt);
+    const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visit.id);
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked.first().id, sent.id);
+    EXPECT_EQ(invoices->fetchAll().size(), 1); // nothing unlinked left behind
+    EXPECT_TRUE(storedInvoiceFiles().isEmpty());
+
+    // Reopened, the form is the sent claim's, and saving it updates that claim in place.
+    const auto reopened = openModel();
+    EXPECT_EQ(reopened->savedInvoiceId(), sent.id);
+    EXPECT_TRUE(await(reopened->save(QByteArray("%PDF-1.4"))));
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+}
+
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
 {
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
@@ -285,6 +314,53 @@ TEST_F(GenerateClaimViewModelTest, ReopensTheFormSavedLast)
     EXPECT_EQ(reopened->lineItems(), model->lineItems());
     EXPECT_EQ(reopened->patientFirstName(), QStringLiteral("María Altagracia"));
     EXPECT_EQ(reopened->serviceDateText(), model->serviceDateText());
+}
+
+// The restored service date keeps its calendar day wherever the claim is read later: the visit's
+// moment when the day is the visit's, else the stored day at the visit's time of day, never midnight.
+TEST_F(GenerateClaimViewModelTest, ARestoredServiceDateKeepsTheVisitsTimeOfDay)
+{
+    const auto model = openModel();
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+    EXPECT_EQ(openModel()->serviceDate(), visit.date);
+
+    model->setServiceDate(QDateTime(QDate(2026, 10, 1), QTime(0, 0)));
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+    const auto reopened = openModel();
+    EXPECT_EQ(reopened->serviceDate().toLocalTime().date(), QDate(2026, 10, 1));
+    EXPECT_EQ(reopened->serviceDate().toLocalTime().time(), visit.date.toLocalTime().time());
+}
+
+// Of the visit's invoices with a saved form the latest wins; among equal times the one listed
+// first; an invoice without a form, however new, is passed over. (Two forms on one visit arrive
+// only by sync or import, so the list comes from a stand-in repository.)
+TEST_F(GenerateClaimViewModelTest, RestoresTheLatestSavedFormAndBreaksTiesByListOrder)
+{
+    const auto withForm = [&](Insurer insurer, const QDateTime &updatedAt) {
+        InsuranceInvoice invoice = test::makeInvoice(patient.id, visit.id, updatedAt);
+        invoice.formDataJSON =
+            QStringLiteral(R"({"version":2,"insurerId":"%1","fields":{},"lineItems":[]})").arg(toText(insurer));
+        invoice.updatedAt = updatedAt;
+        return invoice;
+    };
+    InsuranceInvoice newestWithoutForm = test::makeInvoice(patient.id, visit.id, at(20));
+    const InsuranceInvoice first = withForm(Insurer::mapfreSalud, at(14));
+    const InsuranceInvoice second = withForm(Insurer::senasa, at(14));
+    const InsuranceInvoice older = withForm(Insurer::arsPrimera, at(13));
+
+    const auto restoredFrom = [&](const QList<InsuranceInvoice> &listed) {
+        auto listing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
+        ON_CALL(*listing, fetchByLinkedVisitId(_)).WillByDefault(Return(listed));
+        GenerateClaimViewModel::Collaborators parts = collaborators();
+        parts.invoiceRepository = listing;
+        GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);
+        await(model.restoreSavedForm());
+        return std::pair{model.savedInvoiceId(), model.insurer()};
+    };
+    EXPECT_EQ(restoredFrom({newestWithoutForm, older, first, second}), std::pair(std::optional(first.id), std::optional(Insurer::mapfreSalud)));
+    EXPECT_EQ(restoredFrom({second, first}), std::pair(std::optional(second.id), std::optional(Insurer::senasa)));
+    EXPECT_EQ(restoredFrom({newestWithoutForm, older}), std::pair(std::optional(older.id), std::optional(Insurer::arsPrimera)));
+    EXPECT_EQ(restoredFrom({newestWithoutForm}).first, std::nullopt);
 }
 
 TEST_F(GenerateClaimViewModelTest, AnUnreadableSnapshotKeepsThePrefill)
