@@ -3,6 +3,7 @@
 #include "Domain/Uuid.h"
 #include "Files/RepositoryMocks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <SQLiteCpp/Statement.h>
@@ -94,6 +95,64 @@ TEST_F(GenerateClaimViewModelTest, LoadsTheProfileOnce)
     await(model->loadProfile());
     EXPECT_EQ(model->pss(), QStringLiteral("Centro Médico Las Palmas"));
     EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(GenerateClaimViewModelTest, FollowsTheAcceptedInsurersOfTheStoredProfile)
+{
+    const auto model = makeModel({Insurer::humano});
+    int changes = 0;
+    QObject::connect(model.get(), &GenerateClaimViewModel::acceptedInsurersChanged, [&] { ++changes; });
+    const auto waitForChange = [&] {
+        const int before = changes;
+        const QDeadlineTimer deadline(5000);
+        while (changes == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return changes > before;
+    };
+    model->observeAcceptedInsurers();
+    ASSERT_TRUE(waitForChange());
+    EXPECT_EQ(model->acceptedInsurers(), allCases<Insurer>());
+
+    ProviderProfile changed = profile;
+    changed.acceptedInsurers = {Insurer::senasa, Insurer::arsAps, Insurer::humano}; // stored out of order
+    profiles->save(changed);
+    ASSERT_TRUE(waitForChange());
+    EXPECT_EQ(model->acceptedInsurers(), (QList<Insurer>{Insurer::arsAps, Insurer::humano, Insurer::senasa}));
+}
+
+// What the editor derives from the chosen form, and from the patient's and visit's dates.
+TEST_F(GenerateClaimViewModelTest, DerivesAgeAndTheFormsSections)
+{
+    const auto model = openModel();
+    ASSERT_EQ(model->insurer(), Insurer::humano); // a table of six rows and a hospitalized box
+    EXPECT_EQ(model->ageText(), QStringLiteral("42")); // 20 May 1984 to 10 September 2026
+    model->setBirthDate(visit.date.addDays(1));
+    EXPECT_EQ(model->ageText(), QString()); // born after the service
+    model->setBirthDate(visit.date.addYears(-30));
+    EXPECT_EQ(model->ageText(), QStringLiteral("30")); // the birthday itself counts
+    model->setHasBirthDate(false);
+    EXPECT_EQ(model->ageText(), QString());
+    EXPECT_EQ(model->birthDateText(), QString());
+
+    EXPECT_FALSE(model->usesClaimedAmountBox()); // the amount goes in the table
+    EXPECT_TRUE(model->showsLineItemSection());
+    EXPECT_FALSE(model->showsHospitalizationFields()); // never ticked: "no"
+    EXPECT_EQ(model->formValues().value(Key::hospitalized), QStringLiteral("no"));
+    model->setBoolValue(true, Key::hospitalized);
+    EXPECT_EQ(model->fieldValue(Key::hospitalized), QStringLiteral("si"));
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    model->setFieldValue(QStringLiteral("Si"), Key::hospitalized);
+    EXPECT_FALSE(model->boolValue(Key::hospitalized)); // only "si" as stored is yes
+    EXPECT_FALSE(model->showsHospitalizationFields());
+
+    model->setInsurer(Insurer::arsAps); // a form without a hospitalized box
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    model->setInsurer(std::nullopt);
+    EXPECT_FALSE(model->usesClaimedAmountBox());
+    EXPECT_FALSE(model->showsLineItemSection());
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    EXPECT_TRUE(model->isFieldOnForm(Key::hospitalized));
+    EXPECT_EQ(model->lineItemRowLimit(), 1);
 }
 
 TEST_F(GenerateClaimViewModelTest, AFailedProfileReadIsReportedAndBlocksDefaults)
