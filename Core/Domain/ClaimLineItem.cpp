@@ -4,10 +4,7 @@
 #include "Domain/Uuid.h"
 
 #include <QJsonValue>
-#include <QLocale>
-#include <QRegularExpression>
 
-#include <cmath>
 #include <utility>
 
 namespace mivra {
@@ -30,23 +27,6 @@ constexpr std::pair<const char *, QString ClaimLineItem::*> kCells[] = {
 };
 
 } // namespace
-
-std::optional<double> ClaimLineItem::claimedAmountValue() const
-{
-    // Decimal notation only: no white space, currency signs, "inf", "nan" or hexadecimal forms.
-    static const QRegularExpression decimal(
-        QStringLiteral(R"(\A[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
-    QString text = claimedAmount;
-    text.remove(QLatin1Char(','));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    // An amount too large for a double would make every total infinite.
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 QJsonObject ClaimLineItem::toJson() const
 {

@@ -26,10 +26,6 @@ struct ClaimLineItem
     QString rowDate;
     QString rowAuthorization;
 
-    // The claimed amount as a number: commas are dropped as thousands separators, then the whole
-    // rest must be a decimal number in the C locale. Nothing for anything else.
-    std::optional<double> claimedAmountValue() const;
-
     // The saved form's object: all twelve keys, the id as upper-case UUID text.
     QJsonObject toJson() const;
 

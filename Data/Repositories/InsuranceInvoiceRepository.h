@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -15,10 +16,20 @@ class QObject;
 
 namespace mivra {
 
+// Thrown by a save of a generated claim (an invoice with claim form data) for a visit whose
+// generated claim was already sent in a claim report: that claim keeps the visit, and nothing of
+// the save is written, so no claim is left without its visit while the save looks done.
+class GeneratedClaimAlreadySentError : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "GeneratedClaimAlreadySentError"; }
+};
+
 // Every access to the stored insurance invoices ("insurance_invoices"). Both save paths end by
 // keeping at most one generated claim (an invoice with claim form data) linked to the saved
-// invoice's visit, in the same transaction. Calls may block and may come from any thread; they
-// throw the database's errors unchanged.
+// invoice's visit, in the same transaction; a saved generated claim that would lose its link to
+// one already sent fails with GeneratedClaimAlreadySentError instead. Calls may block and may come
+// from any thread; they throw the database's errors unchanged.
 class InsuranceInvoiceRepository
 {
 public:

@@ -19,11 +19,20 @@ QList<InsuranceInvoice> toList(std::vector<InsuranceInvoice> values)
     return QList<InsuranceInvoice>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }
 
-// Keeps one generated claim on the visit the saved invoice is linked to now.
+// Keeps one generated claim on the visit the saved invoice is linked to now. When a claim already
+// sent in a report takes the link from the saved one, the save fails (its transaction rolls back)
+// rather than report success for a claim left without its visit.
 void reconcileLink(SQLite::Database &db, const InsuranceInvoiceRecord &record)
 {
-    if (record.linkedVisitId && record.formDataJSON)
-        GeneratedClaimLinkReconciler::reconcile(QStringList{record.linkedVisitId->rawValue()}, db);
+    if (!record.linkedVisitId || !record.formDataJSON)
+        return;
+    if (GeneratedClaimLinkReconciler::reconcile(QStringList{record.linkedVisitId->rawValue()}, db) == 0)
+        return;
+    SQLite::Statement keeper(db, "SELECT id, submissionStatus FROM insurance_invoices\n"
+                                 "WHERE linkedVisitId = ? AND formDataJSON IS NOT NULL");
+    keeper.bind(1, record.linkedVisitId->rawValue().toStdString());
+    if (keeper.executeStep() && Sql::text(keeper.getColumn(0)) != record.id.rawValue() && !keeper.getColumn(1).isNull())
+        throw GeneratedClaimAlreadySentError();
 }
 
 // Replaces the stored row with the invoice's values, keeping the file bytes the row carries;

@@ -5,6 +5,7 @@
 #include "Domain/FoldedQuery.h"
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"
+#include "Infrastructure/AmountParser.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -113,6 +114,14 @@ FileStorageManager::StoredFile storeClaimPDF(const FileStorageManager &storage, 
     }
 }
 
+QString claimLeftUnlinkedMessage()
+{
+    //: Claim form save: another device saved a newer claim for the same visit, which keeps the visit
+    return QCoreApplication::translate("Mivra", "A newer claim for this visit was saved on another device. This "
+                                                "claim was kept without the visit; open the visit's claim form "
+                                                "again to see the newer one.");
+}
+
 SaveOutcome runSave(const SaveJob &job)
 {
     SaveOutcome outcome;
@@ -151,6 +160,15 @@ SaveOutcome runSave(const SaveJob &job)
             job.storage->deleteInsuranceInvoiceFile(*previousPath);
         if (job.visitWithInsurer)
             job.visits->save(*job.visitWithInsurer, true);
+        // One claim per visit: a newer one saved on another device keeps the visit. This claim is
+        // stored but not linked, and the doctor must hear so rather than see it as done.
+        if (const std::optional<InsuranceInvoice> saved = job.invoices->fetch(invoice.id); saved && !saved->linkedVisitId)
+            outcome.error = claimLeftUnlinkedMessage();
+    } catch (const GeneratedClaimAlreadySentError &) {
+        //: Claim form save refused: the visit's claim is already in a claim report
+        outcome.error = QCoreApplication::translate("Mivra", "This visit's claim was already sent in a claim report, "
+                                                             "so this one was not saved. Open the visit's claim "
+                                                             "form again to see the claim that was sent.");
     } catch (...) {
         outcome.error = currentErrorDescription();
     }
@@ -364,8 +382,11 @@ void GenerateClaimViewModel::applySnapshot(const ClaimFormSnapshot &snapshot)
         }
     }
     if (const std::optional<QString> text = entry(Key::serviceDate)) {
-        if (const std::optional<QDateTime> date = parseFormDate(*text))
-            setServiceDate(*date);
+        // The stored day at the visit's time of day: midnight would read as the day before, and
+        // the 1st as the month before, in every zone west of this one.
+        const QDateTime current = m_serviceDate.toLocalTime();
+        if (const std::optional<QDateTime> date = parseFormDate(*text); date && date->date() != current.date())
+            setServiceDate(QDateTime(date->date(), current.isValid() ? current.time() : QTime(12, 0)).toUTC());
     }
     if (const std::optional<QString> text = entry(Key::birthDate)) {
         if (const std::optional<QDateTime> date = parseFormDate(*text)) {
@@ -694,12 +715,15 @@ void GenerateClaimViewModel::removeLineItem(const QUuid &id)
 
 std::optional<double> GenerateClaimViewModel::lineItemsTotal() const
 {
-    std::optional<double> total;
+    // Summed in whole cents, so the total is what the printed rows add up to.
+    std::optional<qint64> cents;
     for (const ClaimLineItem &item : m_lineItems) {
-        if (const std::optional<double> amount = item.claimedAmountValue())
-            total = total.value_or(0) + *amount;
+        if (const std::optional<qint64> amount = AmountParser::parse(item.claimedAmount).cents)
+            cents = cents.value_or(0) + *amount;
     }
-    return total;
+    if (!cents)
+        return std::nullopt;
+    return AmountParser::pesos(*cents);
 }
 
 QString GenerateClaimViewModel::claimedAmountText() const

@@ -7,6 +7,7 @@
 #include "Native/NativeModule.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
+#include <mutex>
 
 namespace mivra::InsurerFormRenderer {
 
@@ -34,6 +38,12 @@ constexpr double defaultBaselineOffset = 1.5;
 constexpr double singleLineExtra = 1.5;
 const QString ellipsis = QStringLiteral("…");
 constexpr const char *nimbusSansFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+class Measure;
+QStringList wrapLinesUpTo(const Measure &measure, const QString &text, double fontSize, double maxWidth,
+                          qsizetype lineLimit);
+double fitSize(const Measure &measure, const InsurerFormTemplate &formTemplate, const FieldBox &box,
+               const QString &value);
 
 struct LoadedFont {
     QString family;
@@ -90,16 +100,54 @@ const FontMetrics &emMetrics()
     return em;
 }
 
-// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances.
+// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances. A
+// width does not depend on the size, so fitting one value at several sizes measures each line once.
 class Measure
 {
 public:
     Measure() : m_metrics(font(1000), &pointDevice()) {}
-    double width(const QString &text) const { return m_metrics.horizontalAdvance(text) / 1000; }
+    double width(const QString &text) const
+    {
+        const auto known = m_widths.constFind(text);
+        if (known != m_widths.cend())
+            return *known;
+        const double measured = m_metrics.horizontalAdvance(text) / 1000;
+        m_widths.insert(text, measured);
+        return measured;
+    }
 
 private:
     QFontMetricsF m_metrics;
+    mutable QHash<QString, double> m_widths;
 };
+
+// The longest length of `text`, at least `minimum`, whose prefix fits. A prefix grows wider with
+// every character, so doubling lengths until one does not fit and then halving the gap finds it
+// in logarithmic steps, each measuring about one line; a value of a thousand characters without a
+// space took a minute when every shorter prefix was measured in turn.
+template <typename Fits>
+qsizetype longestFittingPrefix(const QString &text, qsizetype minimum, const Fits &fits)
+{
+    const qsizetype size = text.size();
+    qsizetype low = minimum; // fits, or is the minimum taken even when it does not
+    if (size <= low)
+        return std::max(size, low);
+    qsizetype high = std::max<qsizetype>(low, 1);
+    while (high < size && fits(high)) {
+        low = high;
+        high = std::min(high * 2, size);
+    }
+    if (high == size && fits(size))
+        return size;
+    while (high - low > 1) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
 
 QRectF boxRect(const InsurerFormTemplate &formTemplate, const FieldBox &box)
 {
@@ -107,12 +155,19 @@ QRectF boxRect(const InsurerFormTemplate &formTemplate, const FieldBox &box)
                   box.h * formTemplate.pageHeight);
 }
 
+// The PDF writer sets text at whole pixel sizes, which at 72 dpi are whole points: 6.5 pt would be
+// drawn at 7 pt, wider than it was measured. The font is therefore chosen this many times larger
+// and the painter scaled down by as much, so every size in steps of 0.05 pt is drawn exactly.
+constexpr double textScale = 20;
+
 void drawLine(QPainter &painter, const QString &text, double size, const QPointF &baseline)
 {
     painter.save();
-    painter.setFont(font(size));
+    painter.translate(baseline);
+    painter.scale(1 / textScale, 1 / textScale);
+    painter.setFont(font(size * textScale));
     painter.setPen(Qt::black);
-    painter.drawText(baseline, text);
+    painter.drawText(QPointF(0, 0), text);
     painter.restore();
 }
 
@@ -121,9 +176,10 @@ void drawText(QPainter &painter, const InsurerFormTemplate &formTemplate, const 
 {
     const QRectF area = rect.adjusted(boxInset, boxInset, -boxInset, -boxInset);
     const qint64 limit = box.maxLines.value_or(1);
-    const double size = fittedFontSize(formTemplate, box, value);
+    const Measure measure;
+    const double size = fitSize(measure, formTemplate, box, value);
     const FontMetrics fontMetrics = metrics(size);
-    QStringList lines = wrapLines(value, size, area.width());
+    QStringList lines = wrapLinesUpTo(measure, value, size, area.width(), limit);
     if (lines.size() > limit) {
         lines = lines.mid(0, limit);
         lines.last() = truncated(lines.last(), size, area.width());
@@ -152,10 +208,11 @@ bool isMarked(const FieldBox &box, const QString &value)
 // Shrinks from `start` in 0.5 pt steps while above 5 pt until one line of the text fits `rect`.
 double singleLineSize(double start, const QString &text, const QRectF &rect)
 {
+    const Measure measure;
     double size = start;
     while (size > smallestFontSize) {
         const FontMetrics fontMetrics = metrics(size);
-        if (wrapLines(text, size, rect.width()).size() <= 1 &&
+        if (wrapLinesUpTo(measure, text, size, rect.width(), 1).size() <= 1 &&
             rect.height() >= fontMetrics.ascent + fontMetrics.descent + singleLineExtra)
             break;
         size -= fontSizeStep;
@@ -197,7 +254,7 @@ void drawCheckbox(QPainter &painter, const FieldBox &box, const QRectF &rect, co
 // The first line of the wrapped text, shortened to the width, when it does not fit on one line.
 QString oneLine(const QString &text, double size, double width)
 {
-    const QStringList lines = wrapLines(text, size, width);
+    const QStringList lines = wrapLinesUpTo(Measure(), text, size, width, 1);
     if (lines.size() > 1)
         return truncated(lines.first(), size, width);
     return text;
@@ -258,6 +315,110 @@ void drawOverlay(QPainter &painter, const FieldBox &box, const QRectF &rect)
     painter.restore();
 }
 
+// The form picture scaled to a preview's pixel size, on white, kept for the last few templates and
+// sizes: the preview redraws on every edit while the picture stays the same. Any thread.
+QImage scaledBackground(const QString &path, const QSize &pixels)
+{
+    struct Entry {
+        QString path;
+        QDateTime modified;
+        QSize pixels;
+        QImage image;
+    };
+    static std::mutex mutex;
+    static std::deque<Entry> recent; // newest first
+    constexpr std::size_t kept = 4;
+
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        const std::lock_guard lock(mutex);
+        for (auto it = recent.begin(); it != recent.end(); ++it) {
+            if (it->path == path && it->pixels == pixels && it->modified == modified) {
+                Entry found = *it;
+                recent.erase(it);
+                recent.push_front(found);
+                return found.image;
+            }
+        }
+    }
+    const QImage background = loadBackground(path);
+    QImage scaled(pixels, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::white);
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), background);
+    }
+    // 72 dots per inch, as on the PDF page: the painter's scale alone turns points into pixels.
+    scaled.setDotsPerMeterX(pointDevice().dotsPerMeterX());
+    scaled.setDotsPerMeterY(pointDevice().dotsPerMeterY());
+    const std::lock_guard lock(mutex);
+    recent.push_front({path, modified, pixels, scaled});
+    if (recent.size() > kept)
+        recent.pop_back();
+    return scaled;
+}
+
+// The greedy wrap, stopping once it has more than `lineLimit` lines: fitting and drawing only
+// need to know that a value takes more lines than its box allows.
+QStringList wrapLinesUpTo(const Measure &measure, const QString &text, double fontSize, double maxWidth,
+                          qsizetype lineLimit)
+{
+    const auto fitsWhole = [&](const QString &candidate) { return measure.width(candidate) * fontSize <= maxWidth; };
+    // A long text is first tried by growing prefixes, so a pasted value far wider than the line
+    // is refused after measuring about a line of it rather than all of it.
+    const auto fits = [&](const QString &candidate) {
+        for (qsizetype length = 64; length < candidate.size(); length *= 2) {
+            if (!fitsWhole(candidate.left(length)))
+                return false;
+        }
+        return fitsWhole(candidate);
+    };
+    QStringList words;
+    QString word;
+    for (const QChar character : text) {
+        if (character.isSpace()) {
+            if (!word.isEmpty())
+                words.append(word);
+            word.clear();
+        } else {
+            word += character;
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+
+    QStringList lines;
+    QString current;
+    for (const QString &next : std::as_const(words)) {
+        const QString candidate = current.isEmpty() ? next : current + u' ' + next;
+        if (fits(candidate)) {
+            current = candidate;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        current.clear();
+        if (lines.size() > lineLimit)
+            return lines;
+        if (fits(next)) {
+            current = next;
+            continue;
+        }
+        QString rest = next;
+        while (!rest.isEmpty()) {
+            const qsizetype length = longestFittingPrefix(rest, 1, [&](qsizetype n) { return fits(rest.left(n)); });
+            lines.append(rest.left(length));
+            if (lines.size() > lineLimit)
+                return lines;
+            rest = rest.mid(length);
+        }
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
 } // namespace
 
 RenderError::RenderError(RenderErrorCode code)
@@ -294,49 +455,7 @@ double textWidth(const QString &text, double fontSize)
 
 QStringList wrapLines(const QString &text, double fontSize, double maxWidth)
 {
-    const Measure measure;
-    const auto fits = [&](const QString &candidate) { return measure.width(candidate) * fontSize <= maxWidth; };
-    QStringList words;
-    QString word;
-    for (const QChar character : text) {
-        if (character.isSpace()) {
-            if (!word.isEmpty())
-                words.append(word);
-            word.clear();
-        } else {
-            word += character;
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-
-    QStringList lines;
-    QString current;
-    for (const QString &next : std::as_const(words)) {
-        const QString candidate = current.isEmpty() ? next : current + u' ' + next;
-        if (fits(candidate)) {
-            current = candidate;
-            continue;
-        }
-        if (!current.isEmpty())
-            lines.append(current);
-        current.clear();
-        if (fits(next)) {
-            current = next;
-            continue;
-        }
-        QString rest = next;
-        while (!rest.isEmpty()) {
-            qsizetype length = rest.size();
-            while (length > 1 && !fits(rest.left(length)))
-                --length;
-            lines.append(rest.left(length));
-            rest = rest.mid(length);
-        }
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
+    return wrapLinesUpTo(Measure(), text, fontSize, maxWidth, std::numeric_limits<qsizetype>::max());
 }
 
 QString truncated(const QString &text, double fontSize, double maxWidth)
@@ -344,16 +463,21 @@ QString truncated(const QString &text, double fontSize, double maxWidth)
     const Measure measure;
     if (measure.width(text + ellipsis) * fontSize <= maxWidth)
         return text;
-    QString shortened = text;
-    while (!shortened.isEmpty()) {
-        shortened.chop(1);
-        if (measure.width(shortened + ellipsis) * fontSize <= maxWidth)
-            break;
-    }
-    return shortened + ellipsis;
+    const qsizetype kept = longestFittingPrefix(text.left(text.size() - 1), 0, [&](qsizetype n) {
+        return measure.width(text.left(n) + ellipsis) * fontSize <= maxWidth;
+    });
+    return text.left(kept) + ellipsis;
 }
 
 double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &box, const QString &value)
+{
+    return fitSize(Measure(), formTemplate, box, value);
+}
+
+namespace {
+
+double fitSize(const Measure &measure, const InsurerFormTemplate &formTemplate, const FieldBox &box,
+               const QString &value)
 {
     const double width = box.w * formTemplate.pageWidth - 2 * boxInset;
     const double height = box.h * formTemplate.pageHeight - 2 * boxInset;
@@ -363,7 +487,7 @@ double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &b
     if (size <= smallestFontSize)
         return size;
     while (size > smallestFontSize) {
-        const qsizetype lineCount = wrapLines(value, size, width).size();
+        const qsizetype lineCount = wrapLinesUpTo(measure, value, size, width, limit).size();
         const qint64 shown = std::min<qint64>(std::max<qint64>(lineCount, 1), limit);
         const FontMetrics fontMetrics = metrics(size);
         const double needed = fontMetrics.ascent + baselineOffset + fontMetrics.descent +
@@ -374,6 +498,8 @@ double fittedFontSize(const InsurerFormTemplate &formTemplate, const FieldBox &b
     }
     return smallestFontSize;
 }
+
+} // namespace
 
 QImage loadBackground(const QString &path)
 {
@@ -473,19 +599,30 @@ void drawFields(const InsurerFormTemplate &formTemplate, const Content &content,
 std::optional<QByteArray> preview(const PreviewRequest &request)
 {
     try {
-        const QImage background = loadBackground(request.backgroundURL);
+        const QSize pixels(int(request.scale * request.formTemplate.pageWidth),
+                           int(request.scale * request.formTemplate.pageHeight));
+        if (!std::isfinite(request.scale) || pixels.isEmpty())
+            return std::nullopt;
+        QImage page = scaledBackground(request.backgroundURL, pixels);
         Content content{request.values, request.lineItems, {}, {}};
         if (request.signatureData)
             content.signature = image(*request.signatureData).value_or(QImage());
         if (request.stampData)
             content.stamp = image(*request.stampData).value_or(QImage());
-        const QByteArray pdf = renderPDF(request.formTemplate, background, content, false);
-        const std::optional<QImage> page = rasterize(pdf, request.scale);
-        if (!page)
-            return std::nullopt;
+        // The fields are drawn straight onto the scaled form picture, as the page would show them:
+        // writing the full-size picture into a PDF and drawing that again took most of a second.
+        {
+            QPainter painter(&page);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                   QPainter::SmoothPixmapTransform);
+            painter.scale(request.scale, request.scale);
+            drawFields(request.formTemplate, content, painter, false);
+        }
         QByteArray png;
         QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !page->save(&buffer, "PNG"))
+        // Light compression: the image only travels to the screen, and encoding is most of a redraw.
+        constexpr int previewQuality = 80;
+        if (!buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG", previewQuality))
             return std::nullopt;
         return png;
     } catch (const RenderError &error) {

@@ -96,7 +96,8 @@ QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const QImage &back
 void drawFields(const InsurerFormTemplate &formTemplate, const Content &content, QPainter &painter,
                 bool showsFieldBoxes);
 
-// The request rendered and its page rasterised, as PNG; nothing on any failure.
+// The request's page as PNG at its scale: the fields drawn as renderPDF draws them, onto the form
+// picture scaled once per template and size and kept for later redraws; nothing on any failure.
 std::optional<QByteArray> preview(const PreviewRequest &request);
 // The first page at `scale` pixels per point on white; nothing when the data is no PDF or the
 // size is empty.

@@ -1,5 +1,7 @@
 #include "ClaimReports/ClaimLine.h"
 
+#include "Infrastructure/AmountParser.h"
+
 #include <cmath>
 
 namespace mivra {
@@ -11,10 +13,16 @@ ClaimLine ClaimLine::fromInvoice(const InsuranceInvoice &invoice)
     line.insurer = invoice.insurer;
     line.visitType = invoice.visitType;
     line.amount = invoice.amountClaimed;
+    // Rounded once here, so every row, total and report of the claim shows the same cents.
+    if (line.amount) {
+        if (const std::optional<qint64> cents = AmountParser::centsOf(*line.amount))
+            line.amount = AmountParser::pesos(*cents);
+    }
     line.serviceDate = invoice.serviceDate.value_or(invoice.attachedAt);
     line.patientName = invoice.patientName;
     line.isBlockedFromReporting = !invoice.isProcessedAndClaimReady();
     line.submissionStatus = invoice.submissionStatus;
+    line.claimReportId = invoice.claimReportId;
     return line;
 }
 
@@ -23,12 +31,17 @@ bool ClaimLine::isComplete() const
     return insurer && !insurer->trimmed().isEmpty() && visitType && amount && std::isfinite(*amount) && *amount > 0;
 }
 
+qint64 ClaimLine::amountCents() const
+{
+    return amount ? AmountParser::centsOf(*amount).value_or(0) : 0;
+}
+
 double claimsTotal(const QList<ClaimLine> &lines)
 {
-    double total = 0;
+    qint64 cents = 0;
     for (const ClaimLine &line : lines)
-        total += line.amount.value_or(0);
-    return total;
+        cents += line.amountCents();
+    return AmountParser::pesos(cents);
 }
 
 } // namespace mivra

@@ -17,11 +17,12 @@ struct ClaimLine {
     QUuid id; // the invoice's id
     std::optional<QString> insurer; // the insurer text as stored on the invoice, untrimmed
     std::optional<VisitType> visitType;
-    std::optional<double> amount; // Dominican pesos
+    std::optional<double> amount; // Dominican pesos, rounded to the cent
     QDateTime serviceDate; // the service date, or the attachment time when there is none
     std::optional<QString> patientName;
     bool isBlockedFromReporting = true; // true unless the invoice is processed and claim-ready
     std::optional<InsuranceClaimSubmissionStatus> submissionStatus;
+    std::optional<QUuid> claimReportId; // the report the claim was sent in
 
     // Every invoice gives exactly one line.
     static ClaimLine fromInvoice(const InsuranceInvoice &invoice);
@@ -29,11 +30,13 @@ struct ClaimLine {
     // A non-blank insurer, a visit type and a finite amount above 0; the date plays no part.
     bool isComplete() const;
     bool isReportable() const { return isComplete() && !isBlockedFromReporting; }
+    // The amount in whole cents; 0 when there is none or it is not finite.
+    qint64 amountCents() const;
 
     friend bool operator==(const ClaimLine &, const ClaimLine &) = default;
 };
 
-// The sum of the present amounts, in list order; 0 for none.
+// The sum of the present amounts, added in whole cents; 0 for none.
 double claimsTotal(const QList<ClaimLine> &lines);
 
 // The insurer text that groups a line: an absent insurer counts as the empty text.

@@ -1,8 +1,10 @@
 #include "ClaimReports/ClaimSummaries.h"
 
 #include "ClaimReports/ClaimCalendar.h"
+#include "Infrastructure/AmountParser.h"
 
 #include <QCollator>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -21,8 +23,11 @@ QList<ClaimPeriodSummary> ClaimPeriodSummary::summaries(const QList<ClaimLine> &
     // whatever zone it was written in.
     std::map<std::pair<QString, qint64>, ClaimPeriodSummary> rows;
     std::map<std::pair<QString, qint64>, QList<ClaimLine>> lineGroups;
+    QSet<QUuid> reportIds;
+    for (const ClaimReport &report : reports)
+        reportIds.insert(report.id);
     for (const ClaimLine &line : lines) {
-        if (!line.isReportable())
+        if (!line.isReportable() || (line.claimReportId && reportIds.contains(*line.claimReportId)))
             continue;
         const std::optional<QDateTime> start = ClaimCalendar::monthStart(line.serviceDate, calendar);
         if (!start)
@@ -47,17 +52,32 @@ QList<ClaimPeriodSummary> ClaimPeriodSummary::summaries(const QList<ClaimLine> &
 }
 
 ClaimWindowSummary ClaimWindowSummary::summarize(const QList<ClaimLine> &lines, const QDateTime &windowStart,
-                                                 const QDateTime &windowEnd, const Calendar &calendar)
+                                                 const QDateTime &windowEnd, const Calendar &calendar,
+                                                 const QList<ClaimReport> &reports)
 {
     const QDateTime lower = calendar.startOfDay(windowStart);
     const QDateTime upper = calendar.startOfDay(windowEnd).addSecs(86400);
+    QHash<QUuid, QDateTime> reportMonths;
+    for (const ClaimReport &report : reports)
+        reportMonths.insert(report.id, ClaimCalendar::reportMonthStart(report.periodStart, calendar));
+    // The moment that places a line: its report's month once it was sent in one, else its date.
+    const auto placedAt = [&](const ClaimLine &line) {
+        if (line.claimReportId) {
+            const auto month = reportMonths.constFind(*line.claimReportId);
+            if (month != reportMonths.cend())
+                return *month;
+        }
+        return line.serviceDate;
+    };
 
     ClaimWindowSummary summary;
     QList<QString> insurerOrder;
     QHash<QString, InsurerSummary> byInsurer;
+    QHash<QString, qint64> centsByInsurer;
     qint64 openCount = 0;
     for (const ClaimLine &line : lines) {
-        if (!lower.isValid() || !upper.isValid() || line.serviceDate < lower || line.serviceDate >= upper)
+        const QDateTime placed = placedAt(line);
+        if (!lower.isValid() || !upper.isValid() || placed < lower || placed >= upper)
             continue;
         if (line.isBlockedFromReporting) {
             const QString key = insurerKey(line);
@@ -76,7 +96,7 @@ ClaimWindowSummary ClaimWindowSummary::summarize(const QList<ClaimLine> &lines, 
             found = byInsurer.insert(key, InsurerSummary{key, 0, 0});
         }
         ++found->claimCount;
-        found->total += line.amount.value_or(0);
+        found->total = AmountParser::pesos(centsByInsurer[key] += line.amountCents());
     }
     summary.incompleteCount = openCount - summary.completeClaims.size();
     summary.grandTotal = claimsTotal(summary.completeClaims);
@@ -93,12 +113,14 @@ QList<CategoryTotal> categoryTotals(const QList<ClaimLine> &completeClaims, cons
     QList<CategoryTotal> totals;
     for (const VisitType type : allCases<VisitType>()) {
         CategoryTotal total{type, 0, 0};
+        qint64 cents = 0;
         for (const ClaimLine &line : completeClaims) {
             if (line.insurer == insurer && line.visitType == type) {
                 ++total.count;
-                total.total += line.amount.value_or(0);
+                cents += line.amountCents();
             }
         }
+        total.total = AmountParser::pesos(cents);
         if (total.count > 0)
             totals.append(total);
     }

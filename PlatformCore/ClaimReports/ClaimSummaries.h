@@ -48,7 +48,9 @@ struct ClaimPeriodSummary {
     // One row per insurer and calendar month of the reportable lines (no window), merged with the
     // stored reports: a report replaces the computed row of its insurer text and month with its
     // own count and amount, or adds a row when its month has no claims. Of two reports of one
-    // insurer and month the later in the list wins. No particular order.
+    // insurer and month the later in the list wins. A line already sent in one of the reports is
+    // counted by that report alone, whatever month its date falls in after a time-zone change.
+    // No particular order.
     static QList<ClaimPeriodSummary> summaries(const QList<ClaimLine> &lines, const QList<ClaimReport> &reports,
                                                const Calendar &calendar);
 };
@@ -62,9 +64,12 @@ struct ClaimWindowSummary {
     QList<InsurerSummary> insurerSummaries; // largest total first
 
     // The lines dated from the start of the start's day up to 24 hours after the start of the
-    // end's day. An end day before the start day holds nothing.
+    // end's day. An end day before the start day holds nothing. A line sent in one of `reports`
+    // is in the window when its report's month begins there, so it stays in the month it was
+    // reported with after a time-zone change.
     static ClaimWindowSummary summarize(const QList<ClaimLine> &lines, const QDateTime &windowStart,
-                                        const QDateTime &windowEnd, const Calendar &calendar);
+                                        const QDateTime &windowEnd, const Calendar &calendar,
+                                        const QList<ClaimReport> &reports = {});
 };
 
 // The complete claims of the insurer text (exactly as stored) per visit type, ordered by the visit

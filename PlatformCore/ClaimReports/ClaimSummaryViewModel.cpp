@@ -3,6 +3,7 @@
 #include "Async/BackgroundCall.h"
 #include "Async/ErrorState.h"
 #include "ClaimReports/ClaimCalendar.h"
+#include "Infrastructure/AmountParser.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/PrintfFormat.h"
@@ -128,6 +129,8 @@ void ClaimSummaryViewModel::setAllReports(const QList<ClaimReport> &reports)
     if (m_allReports != reports) {
         m_allReports = reports;
         emit allReportsChanged();
+        // A sent claim counts in its report's month, so the window's claims follow the reports.
+        recomputeSummaries();
     }
 }
 
@@ -142,7 +145,7 @@ void ClaimSummaryViewModel::setIsLoading(bool loading)
 void ClaimSummaryViewModel::recomputeSummaries()
 {
     const ClaimWindowSummary summary =
-        ClaimWindowSummary::summarize(m_allClaims, m_rangeStart, m_rangeEnd, Calendar::current());
+        ClaimWindowSummary::summarize(m_allClaims, m_rangeStart, m_rangeEnd, Calendar::current(), m_allReports);
     m_completeClaims = summary.completeClaims;
     emit completeClaimsChanged();
     m_blockedClaimsByInsurer = summary.blockedClaimsByInsurer;
@@ -301,6 +304,20 @@ QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimRe
             setAllReports(outcome.reports);
             return !outcome.error;
         });
+}
+
+QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimReportStatus status,
+                                                 const QString &amountPaidText,
+                                                 std::optional<QString> reconciliationNote)
+{
+    const AmountParser::Result amount = AmountParser::parse(amountPaidText);
+    if (!amount.isAmount() && amount.refusal != AmountParser::Refusal::empty) {
+        // Nothing is written: saving would clear the amount the insurer paid.
+        const QString format = QCoreApplication::translate("Mivra", "The payment could not be saved: %@");
+        setErrorMessage(PrintfFormat::fill(format, {AmountParser::refusalMessage(amount.refusal)}));
+        return QtFuture::makeReadyFuture(false);
+    }
+    return savePayment(insurer, status, amount.pesos(), std::move(reconciliationNote));
 }
 
 } // namespace mivra

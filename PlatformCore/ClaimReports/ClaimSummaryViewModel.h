@@ -65,7 +65,7 @@ public:
     // Reads every invoice and report again; a failed read leaves that list empty, without message.
     // A newer load drops the result of an older one (its future ends canceled).
     QFuture<void> load();
-    // The window's summaries from the claims held now; the reports play no part.
+    // The window's summaries from the claims and reports held now.
     void recomputeSummaries();
 
     // The window's complete, and blocked, claims of the insurer text, newest service date first.
@@ -87,6 +87,11 @@ public:
     // none). Gives false, with errorMessage set, when it could not be saved: the screen then keeps
     // what the doctor entered. Reads the reports again either way.
     QFuture<bool> savePayment(const QString &insurer, ClaimReportStatus status, std::optional<double> amountPaid,
+                              std::optional<QString> reconciliationNote);
+    // The same with the amount paid as the doctor typed it, read by AmountParser in the current
+    // locale: a blank text clears the amount; a text that is no amount saves nothing and gives
+    // false, with errorMessage saying what to type.
+    QFuture<bool> savePayment(const QString &insurer, ClaimReportStatus status, const QString &amountPaidText,
                               std::optional<QString> reconciliationNote);
 
 signals:

@@ -1,5 +1,6 @@
 #include "ClaimReports/ReportPages.h"
 
+#include "Infrastructure/AmountParser.h"
 #include "Infrastructure/DateFormatting.h"
 #include "Infrastructure/PdfFont.h"
 
@@ -195,12 +196,17 @@ void ClaimReportPage::paint(QPainter &painter, const QSizeF &pageSize) const
 
     QList<QStringList> table{
         {QStringLiteral("DESCRIPCIÓN"), QStringLiteral("CANTIDAD"), QStringLiteral("PRECIO"), QStringLiteral("RECLAMADOS")}};
-    double sum = 0;
+    // Each row is rounded to the cent once and the total adds the rounded rows, so the printed
+    // column always adds up.
+    qint64 sumCents = 0;
     for (const CategoryTotal &row : rows) {
-        table.append({localizedName(row.visitType), plainCount(row.count), QString(), formattedAmount(row.total)});
-        sum += row.total;
+        const qint64 cents = AmountParser::centsOf(row.total).value_or(0);
+        table.append({localizedName(row.visitType), plainCount(row.count), QString(),
+                      formattedAmount(AmountParser::pesos(cents))});
+        sumCents += cents;
     }
-    table.append({QStringLiteral("TOTAL"), plainCount(totalCount()), QString(), formattedAmount(sum)});
+    table.append({QStringLiteral("TOTAL"), plainCount(totalCount()), QString(),
+                  formattedAmount(AmountParser::pesos(sumCents))});
     next(drawTable(painter, table, width, x, y));
     next(30);
     drawText(painter, QStringLiteral("FIRMA Y SELLO DEL RECLAMANTE"), PdfFont::font(10), width, x, y);

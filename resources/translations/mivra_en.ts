@@ -2101,6 +2101,51 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
+        <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter an amount, for example %1.</source>
+        <extracomment>Amount field error: nothing was typed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the amount in digits, for example %1.</source>
+        <extracomment>Amount field error: the text is not an amount; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the cents after &quot;%1&quot;, for example %2, so the amount can&apos;t be mistaken for thousands.</source>
+        <extracomment>Amount field error: &quot;1,50&quot; where &quot;,&quot; separates thousands; %1 is the decimal mark, %2 an example</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The amount can&apos;t be negative.</source>
+        <extracomment>Amount field error: a minus sign was typed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the amount out in digits, for example %1.</source>
+        <extracomment>Amount field error: scientific notation such as 1e3 was typed; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the digits 0 to 9, for example %1.</source>
+        <extracomment>Amount field error: digits of another script were typed; %1 is an example amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The amount is too large.</source>
+        <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>

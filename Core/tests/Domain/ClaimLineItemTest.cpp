@@ -28,39 +28,6 @@ ClaimLineItem filledItem()
 
 } // namespace
 
-struct AmountCase
-{
-    const char *text;
-    std::optional<double> value;
-};
-
-void PrintTo(const AmountCase &amount, std::ostream *os)
-{
-    *os << '"' << amount.text << '"';
-}
-
-class ClaimLineItemAmount : public testing::TestWithParam<AmountCase>
-{
-};
-
-TEST_P(ClaimLineItemAmount, ReadsTheClaimedAmount)
-{
-    ClaimLineItem item;
-    item.claimedAmount = QString::fromUtf8(GetParam().text);
-    EXPECT_EQ(item.claimedAmountValue(), GetParam().value);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ClaimLineItemAmount,
-    testing::Values(AmountCase{"1,500", 1500}, AmountCase{"1500.75", 1500.75}, AmountCase{"1,250.50", 1250.5},
-                    AmountCase{"12,5", 125}, AmountCase{"-20", -20}, AmountCase{".5", 0.5},
-                    AmountCase{"", std::nullopt}, AmountCase{",", std::nullopt}, AmountCase{" 100", std::nullopt},
-                    AmountCase{"100 ", std::nullopt}, AmountCase{"$ 100", std::nullopt},
-                    AmountCase{"RD$100", std::nullopt}, AmountCase{"1.2.3", std::nullopt},
-                    AmountCase{"12,5 pesos", std::nullopt}, AmountCase{"nan", std::nullopt},
-                    AmountCase{"inf", std::nullopt}, AmountCase{"1e999", std::nullopt},
-                    AmountCase{"0x10", std::nullopt}));
-
 TEST(ClaimLineItem, EncodesAllTwelveKeysAndReadsThemBack)
 {
     const ClaimLineItem item = filledItem();

@@ -142,6 +142,26 @@ TEST_F(InsuranceInvoiceRepositoryTest, SavingAGeneratedClaimKeepsOnlyTheNewestLi
     EXPECT_FALSE(linkOf(newer));
 }
 
+TEST_F(InsuranceInvoiceRepositoryTest, AClaimThatASentClaimWouldUnlinkIsRefusedWhole)
+{
+    InsuranceInvoice sent = generatedClaim(visitA, at(5));
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    repository->save(sent, false);
+    const InsuranceInvoice newer = generatedClaim(visitA, at(6));
+    EXPECT_THROW(repository->save(newer, false), GeneratedClaimAlreadySentError);
+    EXPECT_FALSE(repository->fetch(newer.id)); // rolled back, not stored unlinked
+    EXPECT_EQ(linkOf(sent), visitA.id);
+
+    // Moving an existing claim onto the visit is refused the same way and leaves it where it was.
+    InsuranceInvoice onB = generatedClaim(visitB, at(7));
+    repository->save(onB, false);
+    onB.linkedVisitId = visitA.id;
+    EXPECT_THROW(repository->savePreservingFilePayload(onB), GeneratedClaimAlreadySentError);
+    EXPECT_EQ(linkOf(onB), visitB.id);
+    // The sent claim itself saves as before.
+    EXPECT_NO_THROW(repository->save(sent, false, true));
+}
+
 TEST_F(InsuranceInvoiceRepositoryTest, EqualUpdateTimesKeepTheSmallerId)
 {
     InsuranceInvoice low = generatedClaim(visitA, at(5));

@@ -3,16 +3,20 @@
 #include "Domain/Uuid.h"
 #include "Files/RepositoryMocks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace mivra {
 namespace {
 
 using ::testing::_;
 using ::testing::Invoke;
+using ::testing::Return;
 using ::testing::Throw;
 using Key = ClaimFieldKey;
 using test::await;
@@ -93,6 +97,64 @@ TEST_F(GenerateClaimViewModelTest, LoadsTheProfileOnce)
     EXPECT_EQ(loaded, 1);
 }
 
+TEST_F(GenerateClaimViewModelTest, FollowsTheAcceptedInsurersOfTheStoredProfile)
+{
+    const auto model = makeModel({Insurer::humano});
+    int changes = 0;
+    QObject::connect(model.get(), &GenerateClaimViewModel::acceptedInsurersChanged, [&] { ++changes; });
+    const auto waitForChange = [&] {
+        const int before = changes;
+        const QDeadlineTimer deadline(5000);
+        while (changes == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return changes > before;
+    };
+    model->observeAcceptedInsurers();
+    ASSERT_TRUE(waitForChange());
+    EXPECT_EQ(model->acceptedInsurers(), allCases<Insurer>());
+
+    ProviderProfile changed = profile;
+    changed.acceptedInsurers = {Insurer::senasa, Insurer::arsAps, Insurer::humano}; // stored out of order
+    profiles->save(changed);
+    ASSERT_TRUE(waitForChange());
+    EXPECT_EQ(model->acceptedInsurers(), (QList<Insurer>{Insurer::arsAps, Insurer::humano, Insurer::senasa}));
+}
+
+// What the editor derives from the chosen form, and from the patient's and visit's dates.
+TEST_F(GenerateClaimViewModelTest, DerivesAgeAndTheFormsSections)
+{
+    const auto model = openModel();
+    ASSERT_EQ(model->insurer(), Insurer::humano); // a table of six rows and a hospitalized box
+    EXPECT_EQ(model->ageText(), QStringLiteral("42")); // 20 May 1984 to 10 September 2026
+    model->setBirthDate(visit.date.addDays(1));
+    EXPECT_EQ(model->ageText(), QString()); // born after the service
+    model->setBirthDate(visit.date.addYears(-30));
+    EXPECT_EQ(model->ageText(), QStringLiteral("30")); // the birthday itself counts
+    model->setHasBirthDate(false);
+    EXPECT_EQ(model->ageText(), QString());
+    EXPECT_EQ(model->birthDateText(), QString());
+
+    EXPECT_FALSE(model->usesClaimedAmountBox()); // the amount goes in the table
+    EXPECT_TRUE(model->showsLineItemSection());
+    EXPECT_FALSE(model->showsHospitalizationFields()); // never ticked: "no"
+    EXPECT_EQ(model->formValues().value(Key::hospitalized), QStringLiteral("no"));
+    model->setBoolValue(true, Key::hospitalized);
+    EXPECT_EQ(model->fieldValue(Key::hospitalized), QStringLiteral("si"));
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    model->setFieldValue(QStringLiteral("Si"), Key::hospitalized);
+    EXPECT_FALSE(model->boolValue(Key::hospitalized)); // only "si" as stored is yes
+    EXPECT_FALSE(model->showsHospitalizationFields());
+
+    model->setInsurer(Insurer::arsAps); // a form without a hospitalized box
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    model->setInsurer(std::nullopt);
+    EXPECT_FALSE(model->usesClaimedAmountBox());
+    EXPECT_FALSE(model->showsLineItemSection());
+    EXPECT_TRUE(model->showsHospitalizationFields());
+    EXPECT_TRUE(model->isFieldOnForm(Key::hospitalized));
+    EXPECT_EQ(model->lineItemRowLimit(), 1);
+}
+
 TEST_F(GenerateClaimViewModelTest, AFailedProfileReadIsReportedAndBlocksDefaults)
 {
     struct FailingProfiles : ProviderProfileRepository {
@@ -147,10 +209,16 @@ TEST_F(GenerateClaimViewModelTest, TotalsLineItemsAndKeepsTheRowLimit)
     model->setLineItems(items);
     EXPECT_EQ(model->lineItemsTotal(), 3000.0);
     EXPECT_EQ(model->claimedAmountText(), QStringLiteral("3,000.00"));
-    items[0].claimedAmount = QStringLiteral("mil");
-    items[1].claimedAmount = QString();
-    model->setLineItems(items);
-    EXPECT_EQ(model->claimedAmountText(), QString());
+    // Amounts are read by the locale's rule and summed in cents: "12,5" could be 12.50 and is left
+    // out rather than counted as 125; more than two decimals round once, half away from zero.
+    for (const auto &[first, second, total] :
+         {std::tuple{"12,5", "250.5", "250.50"}, std::tuple{"0.525", "0.515", "1.05"},
+          std::tuple{"RD$ 1,500.00", "2.675", "1,502.68"}, std::tuple{"mil", "", ""}}) {
+        items[0].claimedAmount = QString::fromLatin1(first);
+        items[1].claimedAmount = QString::fromLatin1(second);
+        model->setLineItems(items);
+        EXPECT_EQ(model->claimedAmountText(), QString::fromLatin1(total)) << first << " + " << second;
+    }
 
     while (model->canAddLineItem())
         model->addLineItem();
@@ -206,6 +274,34 @@ TEST_F(GenerateClaimViewModelTest, RefusesASecondSaveWhileOneRuns)
     EXPECT_FALSE(model->saving());
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
     EXPECT_EQ(storedInvoiceFiles().size(), 1);
+}
+
+// The visit's claim was sent while this form was open (or its restore found nothing): the new
+// claim would lose the visit to the sent one, so it is refused, not saved unlinked.
+TEST_F(GenerateClaimViewModelTest, ASecondClaimForAVisitWhoseClaimWasSentIsRefused)
+{
+    const auto model = makeModel();
+    await(model->loadProfile());
+    InsuranceInvoice sent = test::makeInvoice(patient.id, visit.id, at(11));
+    sent.formDataJSON = *model->snapshotJSON();
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    invoices->save(sent, false);
+
+    EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4"))));
+    ASSERT_TRUE(model->errorMessage().has_value());
+    EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("already sent"))) << model->errorMessage()->toStdString();
+    EXPECT_EQ(model->savedInvoiceId(), std::nullopt);
+    const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visit.id);
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked.first().id, sent.id);
+    EXPECT_EQ(invoices->fetchAll().size(), 1); // nothing unlinked left behind
+    EXPECT_TRUE(storedInvoiceFiles().isEmpty());
+
+    // Reopened, the form is the sent claim's, and saving it updates that claim in place.
+    const auto reopened = openModel();
+    EXPECT_EQ(reopened->savedInvoiceId(), sent.id);
+    EXPECT_TRUE(await(reopened->save(QByteArray("%PDF-1.4"))));
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
 }
 
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
@@ -277,6 +373,53 @@ TEST_F(GenerateClaimViewModelTest, ReopensTheFormSavedLast)
     EXPECT_EQ(reopened->lineItems(), model->lineItems());
     EXPECT_EQ(reopened->patientFirstName(), QStringLiteral("María Altagracia"));
     EXPECT_EQ(reopened->serviceDateText(), model->serviceDateText());
+}
+
+// The restored service date keeps its calendar day wherever the claim is read later: the visit's
+// moment when the day is the visit's, else the stored day at the visit's time of day, never midnight.
+TEST_F(GenerateClaimViewModelTest, ARestoredServiceDateKeepsTheVisitsTimeOfDay)
+{
+    const auto model = openModel();
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+    EXPECT_EQ(openModel()->serviceDate(), visit.date);
+
+    model->setServiceDate(QDateTime(QDate(2026, 10, 1), QTime(0, 0)));
+    ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4"))));
+    const auto reopened = openModel();
+    EXPECT_EQ(reopened->serviceDate().toLocalTime().date(), QDate(2026, 10, 1));
+    EXPECT_EQ(reopened->serviceDate().toLocalTime().time(), visit.date.toLocalTime().time());
+}
+
+// Of the visit's invoices with a saved form the latest wins; among equal times the one listed
+// first; an invoice without a form, however new, is passed over. (Two forms on one visit arrive
+// only by sync or import, so the list comes from a stand-in repository.)
+TEST_F(GenerateClaimViewModelTest, RestoresTheLatestSavedFormAndBreaksTiesByListOrder)
+{
+    const auto withForm = [&](Insurer insurer, const QDateTime &updatedAt) {
+        InsuranceInvoice invoice = test::makeInvoice(patient.id, visit.id, updatedAt);
+        invoice.formDataJSON =
+            QStringLiteral(R"({"version":2,"insurerId":"%1","fields":{},"lineItems":[]})").arg(toText(insurer));
+        invoice.updatedAt = updatedAt;
+        return invoice;
+    };
+    InsuranceInvoice newestWithoutForm = test::makeInvoice(patient.id, visit.id, at(20));
+    const InsuranceInvoice first = withForm(Insurer::mapfreSalud, at(14));
+    const InsuranceInvoice second = withForm(Insurer::senasa, at(14));
+    const InsuranceInvoice older = withForm(Insurer::arsPrimera, at(13));
+
+    const auto restoredFrom = [&](const QList<InsuranceInvoice> &listed) {
+        auto listing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
+        ON_CALL(*listing, fetchByLinkedVisitId(_)).WillByDefault(Return(listed));
+        GenerateClaimViewModel::Collaborators parts = collaborators();
+        parts.invoiceRepository = listing;
+        GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);
+        await(model.restoreSavedForm());
+        return std::pair{model.savedInvoiceId(), model.insurer()};
+    };
+    EXPECT_EQ(restoredFrom({newestWithoutForm, older, first, second}), std::pair(std::optional(first.id), std::optional(Insurer::mapfreSalud)));
+    EXPECT_EQ(restoredFrom({second, first}), std::pair(std::optional(second.id), std::optional(Insurer::senasa)));
+    EXPECT_EQ(restoredFrom({newestWithoutForm, older}), std::pair(std::optional(older.id), std::optional(Insurer::arsPrimera)));
+    EXPECT_EQ(restoredFrom({newestWithoutForm}).first, std::nullopt);
 }
 
 TEST_F(GenerateClaimViewModelTest, AnUnreadableSnapshotKeepsThePrefill)

@@ -1,11 +1,15 @@
 #include "ClaimForms/InsurerFormRenderer.h"
+#include "ClaimForms/InsurerFormTemplateStore.h"
 #include "MappedLibraries.h"
 #include "PdfText.h"
 
 #include <QPdfDocument>
 #include <QBuffer>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // PDFium, inside QtPdf, keeps a few allocations of a failed load for the whole process.
 extern "C" const char *__lsan_default_suppressions()
@@ -99,6 +103,20 @@ TEST(InsurerFormRenderer, FitsSingleLinesByShrinkingInHalfPoints)
     EXPECT_EQ(Renderer::fittedFontSize(page({box}), box, QStringLiteral("Ana")), 4.0);
 }
 
+TEST(InsurerFormRenderer, DrawsTextAtTheSizeItWasMeasured)
+{
+    // Half-point sizes must reach the page as they were measured, not rounded to a whole point.
+    for (const double size : {6.5, 7.5, 5.5, 9.0}) {
+        FieldBox box = boxAt(Key::address, BoxType::text, QRectF(50, 100, 500, 20));
+        box.fontSize = size;
+        const QString value = QStringLiteral("Urbanización Fernández");
+        const QList<PdfWord> found = test::words(render(page({box}), {{{Key::address, value}}, {}, {}, {}}));
+        ASSERT_EQ(found.size(), 2) << size;
+        EXPECT_NEAR(found.last().box.right() - found.first().box.left(), Renderer::textWidth(value, size), 0.3)
+            << size;
+    }
+}
+
 TEST(InsurerFormRenderer, WrapsGreedilyAndBreaksWordsWiderThanTheLine)
 {
     EXPECT_EQ(Renderer::wrapLines(QStringLiteral(" uno dos\ntres "), 9, 1000), QStringList{QStringLiteral("uno dos tres")});
@@ -111,6 +129,25 @@ TEST(InsurerFormRenderer, WrapsGreedilyAndBreaksWordsWiderThanTheLine)
     EXPECT_EQ(Renderer::truncated(QStringLiteral("00"), 10, 21), QStringLiteral("0…"));
     EXPECT_EQ(Renderer::truncated(QStringLiteral("0000000000"), 10, 30), QStringLiteral("000…"));
     EXPECT_EQ(Renderer::truncated(QStringLiteral("0000"), 10, 1), QStringLiteral("…"));
+}
+
+TEST(InsurerFormRenderer, APastedValueWithoutSpacesRendersAtOnce)
+{
+    // Finding each line's break measured every shorter prefix in turn: a minute for this value.
+    FieldBox address = boxAt(Key::address, BoxType::text, QRectF(100, 100, 230, 20));
+    address.maxLines = 2;
+    const QString pasted = QStringLiteral("Ñ0123456789").repeated(91).left(1000);
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList lines = Renderer::wrapLines(pasted, 5, 227);
+    const QByteArray pdf = render(page({address}), {{{Key::address, pasted}}, {}, {}, {}});
+    EXPECT_LT(timer.elapsed(), 2000) << "ms"; // over a minute when every shorter prefix was measured
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), pasted);
+    for (const QString &line : lines)
+        EXPECT_LE(Renderer::textWidth(line, 5), 227);
+    EXPECT_GT(Renderer::textWidth(lines.first() + lines[1].front(), 5), 227); // each line as long as fits
+    EXPECT_TRUE(test::layoutText(pdf).contains(u'…'));
 }
 
 TEST(InsurerFormRenderer, ALongAddressKeepsTwoLinesFromTheTop)
@@ -275,6 +312,69 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LetterPaging,
                                            PagingCase{{595, 842}, {595, 842}}, PagingCase{{500, 700}, {612, 792}},
                                            PagingCase{{700, 500}, {792, 612}}, PagingCase{{595, 600}, {612, 792}},
                                            PagingCase{{842, 595}, {842, 595}}));
+
+TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
+{
+    const std::optional<InsurerFormTemplate> form =
+        InsurerFormTemplateStore::templateFor(Insurer::humano, ClaimDocumentKind::perClaim);
+    ASSERT_TRUE(form);
+    Renderer::PreviewRequest request;
+    request.formTemplate = *form;
+    request.backgroundURL = *InsurerFormTemplateStore::backgroundURL(*form);
+    request.values = {{Key::patientName, QStringLiteral("María Altagracia Peña Rosario")},
+                      {Key::address, QStringLiteral("Calle El Conde 104, Zona Colonial, Santo Domingo")}};
+    request.scale = 2;
+    ASSERT_TRUE(Renderer::preview(request)); // the first one scales the form picture
+
+    // Every edit redraws the preview: it must take less than writing the form picture into a PDF
+    // and drawing that page again, which it did each time. The quickest of three runs of each.
+    const QImage background = Renderer::loadBackground(request.backgroundURL);
+    const auto quickest = [](const auto &work) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            best = std::min(best, timer.elapsed());
+        }
+        return best;
+    };
+    request.values[Key::diagnosis] = QStringLiteral("Hipertensión arterial");
+    std::optional<QByteArray> png;
+    const qint64 previewTime = quickest([&] { png = Renderer::preview(request); });
+    const qint64 pageTime = quickest([&] {
+        Renderer::rasterize(Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), 2);
+    });
+    EXPECT_LT(previewTime, pageTime) << "ms";
+    ASSERT_TRUE(png);
+
+    // The same pixels, within anti-aliasing, as the page drawn as a PDF and rasterised.
+    const QImage shown = QImage::fromData(*png).convertToFormat(QImage::Format_RGB32);
+    const std::optional<QImage> printed = Renderer::rasterize(
+        Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), request.scale);
+    ASSERT_TRUE(printed);
+    const QImage expected = printed->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    // Compared inside the filled boxes: the text must be where, and as large as, the page has it.
+    for (const FieldBox &box : form->fields) {
+        if (box.type != BoxType::text || !request.values.contains(box.key))
+            continue;
+        const QRect area = QRectF(box.x * form->pageWidth * 2, box.y * form->pageHeight * 2, box.w * form->pageWidth * 2,
+                                  box.h * form->pageHeight * 2)
+                               .toAlignedRect()
+                               .adjusted(4, 4, -4, -4) // the box's rules are resampled apart
+                               .intersected(shown.rect());
+        double difference = 0;
+        double ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                difference += std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y)));
+                ink += 255 - qGray(expected.pixel(x, y));
+            }
+        }
+        EXPECT_LT(difference, 0.5 * ink) << toText(box.key).toStdString(); // text moved away: about 2
+    }
+}
 
 TEST(InsurerFormRenderer, FailsWithoutABackgroundOrAPdf)
 {

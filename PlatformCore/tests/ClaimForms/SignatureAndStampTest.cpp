@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mivra {
 namespace {
 
@@ -127,6 +129,56 @@ TEST(StampRenderer, StacksTheLinesAroundTheMiddle)
     EXPECT_EQ(264 - all[0].top, 73);
     EXPECT_EQ(all[3].top - all[3].size, 73);
     EXPECT_EQ(StampRenderer::rectangularSlots({QStringLiteral("Dr. Luis"), {}, {}, false, QStringLiteral("13/12/2026")}).size(), 1);
+}
+
+// The round seal's inked pixels inside an image rectangle (y downward from the top), counting only
+// those between its two rings, where the arc text runs.
+int inkIn(const QImage &seal, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double radius = std::hypot(x + 0.5 - 240, y + 0.5 - 240);
+            count += radius > 166 && radius < 222 && qAlpha(seal.pixel(x, y)) > 128;
+        }
+    }
+    return count;
+}
+
+QImage roundSeal(const QString &title, const QString &specialty)
+{
+    const std::optional<QByteArray> png = StampRenderer::render(
+        {title, specialty, QStringLiteral("Exq. 4512"), false, {}}, QColor(20, 40, 140), StampStyle::rounded);
+    return png ? QImage::fromData(*png) : QImage();
+}
+
+TEST(StampRenderer, TheRoundSealWritesItsArcsAndStars)
+{
+    const QImage seal = roundSeal(QStringLiteral("Dra. Ana Gómez"), QStringLiteral("Ginecología"));
+    ASSERT_EQ(seal.size(), QSize(480, 480));
+    // The name runs over the top between the rings (radius 160 to 228), centred on the middle.
+    const QRect topBand(0, 0, 480, 200);
+    EXPECT_GT(inkIn(seal, topBand), 400);
+    EXPECT_NEAR(inkIn(seal, QRect(0, 0, 240, 200)), inkIn(seal, QRect(240, 0, 240, 200)),
+                0.3 * inkIn(seal, topBand));
+    // The specialty runs under the bottom; without one that band stays empty.
+    const QRect bottomBand(0, 280, 480, 200);
+    EXPECT_GT(inkIn(seal, bottomBand), 300);
+    EXPECT_EQ(inkIn(roundSeal(QStringLiteral("Dra. Ana Gómez"), QString()), bottomBand), 0);
+    // A longer name reaches farther round the circle.
+    const QImage longer = roundSeal(QStringLiteral("Dra. Ana María Gómez de la Cruz"), QString());
+    EXPECT_GT(inkIn(longer, QRect(0, 60, 90, 140)), inkIn(seal, QRect(0, 60, 90, 140)) + 100);
+    // An empty name still writes "DR." over the top.
+    EXPECT_GT(inkIn(roundSeal(QStringLiteral("  "), QString()), QRect(190, 0, 100, 80)), 100);
+
+    // Two stars where the name's circle meets the horizontal through the centre, each pointing
+    // straight down (an outer point 11 px below its centre, a notch 11 px above).
+    for (const int x : {44, 436}) {
+        EXPECT_GT(qAlpha(seal.pixel(x, 240)), 200) << x;
+        EXPECT_GT(qAlpha(seal.pixel(x, 250)), 100) << x;
+        EXPECT_LT(qAlpha(seal.pixel(x, 230)), 60) << x;
+        EXPECT_EQ(inkIn(seal, QRect(x - 20, 218, 3, 44)), 0) << x; // nothing else beside it
+    }
 }
 
 TEST(StampRenderer, DrawsEveryStyleInTheInkOnTransparency)

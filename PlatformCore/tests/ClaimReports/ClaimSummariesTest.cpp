@@ -93,6 +93,20 @@ TEST(ClaimLineTest, CopiesTheInvoiceAndFallsBackToTheAttachmentTime)
     EXPECT_EQ(claim.serviceDate, invoice.attachedAt);
 }
 
+TEST(ClaimLineTest, AmountsRoundToTheCentOnceAndAddInCents)
+{
+    InsuranceInvoice invoice = readInvoice(InsuranceInvoiceStatus::processed);
+    invoice.amountClaimed = 2.675; // below the half in binary, written with a 5
+    EXPECT_EQ(ClaimLine::fromInvoice(invoice).amount, 2.68);
+    invoice.amountClaimed = 1.005;
+    EXPECT_EQ(ClaimLine::fromInvoice(invoice).amount, 1.01);
+
+    const QList<ClaimLine> lines{line(QStringLiteral("Humano"), 0.1, at(2026, 3, 2)),
+                                 line(QStringLiteral("Humano"), 0.2, at(2026, 3, 3))};
+    EXPECT_EQ(claimsTotal(lines), 0.3);
+    EXPECT_EQ(categoryTotals(lines, QStringLiteral("Humano")).first().total, 0.3);
+}
+
 TEST(ClaimLineTest, IncompleteWithoutInsurerTypeOrUsableAmount)
 {
     const ClaimLine complete = line(QStringLiteral("Humano"), 100, at(2026, 3, 1));
@@ -253,6 +267,36 @@ TEST_P(ZoneChangeTest, AReportedMonthShowsOnce)
     EXPECT_EQ(rows[0].total, 300);
     EXPECT_EQ(rows[1].report, march);
     EXPECT_EQ(rows[1].monthStart, marchHere);
+}
+
+// A claim of 31 March 22:00 in Santo Domingo, sent in the March report, falls on 1 April in most
+// zones east: it stays in March's report there, never a new April claim beside it.
+TEST_P(ZoneChangeTest, ASentClaimStaysInItsReportsMonth)
+{
+    const Calendar moved{QTimeZone(GetParam())};
+    const ClaimReport march = report(QStringLiteral("Humano"), at(2026, 3, 1), 1, 100);
+    ClaimLine edge = line(QStringLiteral("Humano"), 100, at(2026, 3, 31, 22));
+    edge.claimReportId = march.id;
+    edge.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    const ClaimLine april = line(QStringLiteral("Humano"), 40, at(2026, 4, 10));
+
+    const QList<ClaimPeriodSummary> rows = ClaimPeriodSummary::summaries({edge, april}, {march}, moved);
+    double inFlight = 0;
+    for (const ClaimPeriodSummary &row : rows)
+        inFlight += row.total;
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(inFlight, 140); // the edge claim counts once, in March's report
+
+    const QDateTime marchHere = *ClaimCalendar::monthStart(at(2026, 3, 10), moved);
+    const QDateTime aprilHere = *ClaimCalendar::monthStart(at(2026, 4, 10), moved);
+    const auto windowOf = [&](const QDateTime &start) {
+        const DateRange month = ClaimCalendar::monthRange(start, moved);
+        return ClaimWindowSummary::summarize({edge, april}, month.start, month.end, moved, {march});
+    };
+    ASSERT_EQ(windowOf(marchHere).completeClaims.size(), 1);
+    EXPECT_EQ(windowOf(marchHere).completeClaims.first().id, edge.id);
+    ASSERT_EQ(windowOf(aprilHere).completeClaims.size(), 1);
+    EXPECT_EQ(windowOf(aprilHere).completeClaims.first().id, april.id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZoneChangeTest,

@@ -155,6 +155,37 @@ TEST_F(ClaimSummaryViewModelTest, AReportFromAnotherZoneIsTheMonthsReport)
     EXPECT_EQ(model->existingReport(humano)->claimCount, 1);
 }
 
+// A claim sent in another zone's April report (1 April 02:00 in Madrid, 31 March here) stays in
+// that report: March does not offer it again, and submitting March leaves April's report whole.
+TEST_F(ClaimSummaryViewModelTest, ASentClaimStaysInItsReportAfterAZoneChange)
+{
+    const QTimeZone madrid("Europe/Madrid");
+    const InsuranceInvoice edge = addInvoice(1500, local(4, 1, 2, madrid));
+    const InsuranceInvoice march = addInvoice(700, local(3, 10));
+    const ClaimSubmission april =
+        reports->submitInvoices(humano, local(4, 1, 0, madrid), 1, 1500, QList<QUuid>{edge.id});
+    model->setRangeStart(local(3, 1));
+    model->setRangeEnd(local(3, 31));
+    load();
+
+    ASSERT_EQ(model->completeClaims(humano).size(), 1);
+    EXPECT_EQ(model->completeClaims(humano).first().id, march.id);
+    EXPECT_EQ(model->grandTotal(), 700);
+    settle(model->submitReport(humano));
+    EXPECT_EQ(invoices->fetch(edge.id)->claimReportId, april.reportId);
+    for (const ClaimReport &report : model->allReports()) {
+        if (report.id == april.reportId) {
+            EXPECT_EQ(report.claimCount, 1);
+            EXPECT_EQ(report.amountClaimed, 1500);
+        }
+    }
+
+    model->setRangeStart(local(4, 1));
+    model->setRangeEnd(local(4, 30));
+    ASSERT_EQ(model->completeClaims(humano).size(), 1);
+    EXPECT_EQ(model->completeClaims(humano).first().id, edge.id);
+}
+
 TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAndNote)
 {
     addInvoice(1500, local(9, 3));
@@ -178,6 +209,27 @@ TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAn
     EXPECT_EQ(changed.id, created.id);
     EXPECT_EQ(changed.sentAt, created.sentAt);
     EXPECT_EQ(changed.claimCount, created.claimCount);
+}
+
+TEST_F(ClaimSummaryViewModelTest, ATypedPaymentIsReadByTheAmountRule)
+{
+    addInvoice(1500, local(9, 3));
+    load();
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::paid, QStringLiteral("RD$ 1,500.50"),
+                                          std::nullopt))
+                    .result());
+    EXPECT_EQ(model->existingReport(humano)->amountPaid, 1500.5);
+
+    // "1,50" could be RD$ 1.50 or RD$ 150: refused, and the stored amount stays.
+    EXPECT_FALSE(settle(model->savePayment(humano, ClaimReportStatus::paid, QStringLiteral("1,50"), std::nullopt))
+                     .result());
+    EXPECT_TRUE(model->errorMessage().startsWith(QStringLiteral("The payment could not be saved: ")));
+    EXPECT_EQ(model->existingReport(humano)->amountPaid, 1500.5);
+
+    EXPECT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::sent, QStringLiteral("  "), std::nullopt))
+                    .result());
+    EXPECT_FALSE(model->existingReport(humano)->amountPaid);
 }
 
 TEST_F(ClaimSummaryViewModelTest, AFailedPaymentSaveIsReported)

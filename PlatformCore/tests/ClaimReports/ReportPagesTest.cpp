@@ -124,6 +124,22 @@ TEST(ClaimReportPageTest, EmptyReportKeepsHeaderAndZeroTotal)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("DESCRIPCIÓN\\s+CANTIDAD\\s+PRECIO\\s+RECLAMADOS"))));
 }
 
+TEST(ClaimReportPageTest, RowsRoundOnceAndTheTotalAddsThePrintedRows)
+{
+    // Stored amounts with a third decimal: each row rounds half away from zero as written, and the
+    // total is the sum of what the rows print.
+    ClaimReportPage page;
+    page.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    page.rows = {{VisitType::consultation, 1, 0.515}, {VisitType::emergency, 1, 0.525},
+                 {VisitType::outpatientProcedure, 1, 2.675}};
+    const std::optional<QByteArray> pdf = PdfRender::render(page, PdfRender::letterSize);
+    ASSERT_TRUE(pdf);
+    const QString path = keep(*pdf, QStringLiteral("claim-report-rounding"));
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (const char *row : {"\\s0\\.52\\n", "\\s0\\.53\\n", "\\s2\\.68\\n", "TOTAL\\s+3\\s+3\\.73\\n"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(row)))) << row << "\n" << text.toStdString();
+}
+
 TEST(ClaimReportPageTest, DefaultFileNameNeverNamesAPath)
 {
     EXPECT_EQ(ClaimReportPage::defaultFileName(QStringLiteral("Humano"), QDate(2026, 3, 1)),
