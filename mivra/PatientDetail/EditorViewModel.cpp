@@ -61,8 +61,40 @@ EditorViewModel::~EditorViewModel()
 void EditorViewModel::setState(EditorState state)
 {
     m_state = std::move(state);
+    // A stored visit with nothing of ours on the way is what the next typing starts from.
+    if (m_state.kind == EditorState::Kind::editing && !hasUnsavedNotes(m_state.visit->id))
+        m_notesBase.insert(m_state.visit->id, m_state.visit->richNotes);
+    followStoredVisits();
     refreshSaveState();
     Q_EMIT stateChanged();
+}
+
+void EditorViewModel::followStoredVisits()
+{
+    std::optional<QUuid> patientId;
+    if (m_state.kind == EditorState::Kind::editing)
+        patientId = m_state.patient->id;
+    if (patientId == m_observedPatient)
+        return;
+    m_observedPatient = patientId;
+    m_storedVisits.reset();
+    if (patientId)
+        m_storedVisits = m_services.visits->observe(
+            *patientId, [this](QList<Visit> visits) { onStoredVisits(visits); }, this);
+}
+
+void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
+{
+    if (m_state.kind != EditorState::Kind::editing)
+        return;
+    for (const Visit &visit : visits) {
+        // Only a newer copy: a value read before one of our own stores never undoes it.
+        if (visit.id == m_state.visit->id && visit.updatedAt > m_state.visit->updatedAt) {
+            replaceTimelineVisit(visit);
+            setState(EditorState::editing(visit, *m_state.patient));
+            return;
+        }
+    }
 }
 
 void EditorViewModel::setError(std::optional<AppError> error)

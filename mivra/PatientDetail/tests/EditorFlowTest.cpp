@@ -207,6 +207,19 @@ TEST_F(EditorFlowTest, RenamingKeepsTheOpenVisitAndRefusesABlankName)
     EXPECT_EQ(patients->fetch(practice.maria.id)->name, QStringLiteral("María José Peña"));
 }
 
+TEST_F(EditorFlowTest, RenamingAPatientAnotherWindowDeletedReportsItAndLeavesThemDeleted)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    patientService->deletePatient(practice.maria.id);
+
+    model->updatePatientName(QStringLiteral("María José Peña"));
+    settle();
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::patientNotFound);
+    EXPECT_FALSE(patients->fetch(practice.maria.id));
+    EXPECT_FALSE(events.contains(Kind::patientUpdated));
+}
+
 TEST_F(EditorFlowTest, ANewVisitForTheOpenPatientTakesTheirInsurer)
 {
     openVisit(practice.visitsNewestFirst.first());
