@@ -303,9 +303,16 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
                     done(std::nullopt);
                 return;
             }
+            // Notes typed while the visit was being created (the name field commits as soon as
+            // the doctor moves on to the notes) belong to the new visit.
+            const RichText typedMeanwhile = m_richNotesText;
             m_load.cancel();
             resetNotesForLoad(visit.richNotes);
             applyOpening(*created.opening);
+            if (typedMeanwhile != visit.richNotes) {
+                scheduleNotesSave(visit.id, typedMeanwhile);
+                flushNotes();
+            }
             Q_EMIT newVisitOpened(created.patient, visit);
             if (done)
                 done(std::make_pair(created.patient, visit));
@@ -350,7 +357,10 @@ void EditorViewModel::applyOpening(const EditorOpening &opening)
             setActiveTimelines({});
         reportFailure(QStringLiteral("loadActiveTimelines failed"), opening.timelinesError);
     }
-    if (opening.visit)
+    if (opening.visit && m_state.isEditing(opening.visit->id) && opening.visit->updatedAt < m_state.visit->updatedAt)
+        // A read that began before one of our own stores finished: the newer copy stays.
+        setState(EditorState::editing(*m_state.visit, *opening.patient));
+    else if (opening.visit)
         setState(EditorState::editing(*opening.visit, *opening.patient));
     else
         setState(EditorState::viewing(*opening.patient));

@@ -105,6 +105,21 @@ TEST_F(EditorFlowTest, APickedPatientsVisitInheritsTheirInsurerAndCarriesTheType
     EXPECT_EQ(model->timelineVisits().size(), 4);
 }
 
+TEST_F(EditorFlowTest, NotesTypedWhileTheVisitIsBeingCreatedGoToTheNewVisit)
+{
+    model->startCreating();
+    model->setNewPatientName(QStringLiteral("Rosa Almánzar"));
+    model->setRichNotesText(RichText(QStringLiteral("Cefalea")));
+    std::optional<std::pair<Patient, Visit>> created;
+    // The name field commits as focus moves to the notes; the doctor keeps typing meanwhile.
+    model->selectOrCreatePatient(std::nullopt, [&](auto result) { created = std::move(result); });
+    model->setRichNotesText(RichText(QStringLiteral("Cefalea de tres días")));
+    settle();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(stored(created->second.id).plainNotes(), QStringLiteral("Cefalea de tres días"));
+    EXPECT_EQ(model->state().visit->plainNotes(), QStringLiteral("Cefalea de tres días"));
+}
+
 TEST_F(EditorFlowTest, ADoubleConfirmationCreatesOnePatientAndOneVisit)
 {
     const qint64 patientsBefore = patients->count();
