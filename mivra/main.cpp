@@ -12,6 +12,7 @@
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Infrastructure/TranslationCatalogue.h"
+#include "Profile/ProfileFormModel.h"
 #include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -179,6 +181,10 @@ int main(int argc, char **argv)
                                     .arg(version.isEmpty() ? QStringLiteral("?") : version,
                                          build.isEmpty() ? QStringLiteral("?") : build));
 
+    // Made before the windows, so it runs after they are gone: the last-chance profile saves of
+    // the screens they close (an edit waiting for its pause, a wizard's typed values) finish
+    // before the process ends.
+    const auto profileWrites = qScopeGuard([] { waitForProfileWrites(); });
     QuitController quit(services);
     AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
                        std::move(windowEngine));

@@ -20,6 +20,11 @@ QThreadPool &profileWritePool()
     return *pool;
 }
 
+void waitForProfileWrites()
+{
+    profileWritePool().waitForDone();
+}
+
 ProfileFormModel::ProfileFormModel(std::shared_ptr<ProviderProfileRepository> repository, Clock clock,
                                    QObject *parent)
     : QObject(parent)
@@ -82,6 +87,8 @@ void ProfileFormModel::setLoadedProfile(const std::optional<ProviderProfile> &st
 {
     m_loaded = true;
     m_dirty = false;
+    // The fields show the stored profile again: an earlier failed save has nothing left to retry.
+    m_saveError.clear();
     if (stored) {
         m_profile = *stored;
         const DoctorName::Parts parts = DoctorName::parse(stored->doctorName);

@@ -25,6 +25,9 @@ class ProviderProfileRepository;
 
 // Profile writes of the whole application, one at a time and in order, off the main thread.
 QThreadPool &profileWritePool();
+// Waits for the profile writes queued or running: the last-chance saves of pages and wizards that
+// closed. The application calls it once its windows are gone, before the process ends.
+void waitForProfileWrites();
 
 // The one working copy of the provider profile behind the three profile sections of the
 // settings page (identity, signature and stamp, insurance and pricing). It reads the stored

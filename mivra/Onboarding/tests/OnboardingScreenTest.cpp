@@ -163,6 +163,37 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     saveScreenshotWithoutWarnings(harness, catcher, name);
 }
 
+// Escape in the wizard sheet is Skip: with something typed it asks first and the sheet stays.
+TEST(ProviderProfileWizardSheet, EscapeAsksBeforeDroppingWhatWasTyped)
+{
+    test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    OnboardingFactory factory(repository);
+    QQuickView *view =
+        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    QObject *wizard = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        wizard = view->rootObject()->findChild<QObject *>(QStringLiteral("onboardingWizard"));
+        return wizard && sheet->property("opened").toBool();
+    }));
+    auto *model = wizard->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_TRUE(model && test::waitUntil([&] { return model->isLoaded(); }));
+    model->setSpecialty(QStringLiteral("Cardiología"));
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QObject *confirmation = wizard->findChild<QObject *>(QStringLiteral("skipConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return confirmation->property("opened").toBool(); }));
+    EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet and dropped the typing";
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,
                          ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"en", Theme::Dark},
                                            SettingsShot{"es", Theme::Light}, SettingsShot{"es", Theme::Dark}),

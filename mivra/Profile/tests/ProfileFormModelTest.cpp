@@ -140,6 +140,34 @@ TEST_F(ProfileFormModelTest, AFailedSaveStaysUnsavedWithItsErrorUntilARetrySucce
     EXPECT_EQ(repository->stored()->taxRegistryId, QStringLiteral("1-31-00000-1"));
 }
 
+TEST_F(ProfileFormModelTest, ReadingAgainAfterAFailedSaveLeavesNoErrorBehind)
+{
+    loadStored();
+    repository->failSave = true;
+    model.setTaxRegistryId(QStringLiteral("1-31-00000-1"));
+    pass(500ms);
+    ASSERT_TRUE(test::waitUntil([this] { return !model.saveError().isEmpty(); }));
+
+    repository->failSave = false;
+    model.reload(); // the wizard sheet closed
+    ASSERT_TRUE(test::waitUntil([this] { return model.isLoaded(); }));
+    EXPECT_TRUE(model.saveError().isEmpty()) << "an error whose Retry has nothing to store";
+}
+
+TEST_F(ProfileFormModelTest, AnEditWaitingWhenThePageClosesIsStoredBeforeTheProcessEnds)
+{
+    repository->store(storedProfile());
+    auto page = std::make_unique<ProfileFormModel>(repository, clock.clock());
+    page->load();
+    ASSERT_TRUE(test::waitUntil([&] { return page->isLoaded(); }));
+    repository->saveDelayMs = 300;
+    page->setSpecialty(QStringLiteral("Cardiología"));
+    page.reset(); // the window closes within the pause
+    waitForProfileWrites();
+    ASSERT_EQ(repository->saves().size(), 1);
+    EXPECT_EQ(repository->stored()->specialty, QStringLiteral("Cardiología"));
+}
+
 TEST_F(ProfileFormModelTest, EachSectionsEditKeepsTheOtherSectionsFields)
 {
     loadStored();
