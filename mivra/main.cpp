@@ -22,6 +22,7 @@
 #include "Shell/QuitController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/WindowEngine.h"
+#include "UIKit/FileDialogPortal.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
@@ -81,6 +82,8 @@ void reportFailedBootstrap(const std::exception_ptr &error, const StartupError *
 
 int main(int argc, char **argv)
 {
+    // Before the application object: it picks the platform theme, and with it the file pickers.
+    FileDialogPortal::applyPreference();
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("mivra"));
     QCoreApplication::setApplicationName(QStringLiteral("mivra"));

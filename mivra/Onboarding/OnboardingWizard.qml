@@ -827,6 +827,8 @@ Item {
 
     FileDialog {
         id: signatureFile
+        // Its window is known even when the screen is made before it is shown in one.
+        parentWindow: root.Window.window
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]

@@ -163,6 +163,60 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     saveScreenshotWithoutWarnings(harness, catcher, name);
 }
 
+// Opens every file picker below `root` the way a click does; answers how many there were. Offscreen
+// there is no desktop portal: this is Qt's own QML dialog, as on a desktop without one.
+int openEveryFileDialog(QObject *root)
+{
+    int opened = 0;
+    for (QObject *dialog : root->findChildren<QObject *>()) {
+        if (!dialog->inherits("QQuickFileDialog"))
+            continue;
+        QMetaObject::invokeMethod(dialog, "open");
+        EXPECT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }))
+            << dialog->property("title").toString().toStdString();
+        QTest::qWait(100);
+        (void)dialog->property("selectedFile"); // what Open reads
+        QMetaObject::invokeMethod(dialog, "reject");
+        ++opened;
+    }
+    return opened;
+}
+
+// The signature and stamp pickers of the wizard and of the settings page open without a warning.
+TEST(ProfileFilePickers, EveryPickerOpensWithoutAWarning)
+{
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    {
+        test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+        test::QmlWarningCatcher catcher(&harness.engine());
+        test::ManualClock clock;
+        OnboardingViewModel wizard(repository, clock.clock());
+        for (int step = 0; step < OnboardingViewModel::stampStep; ++step)
+            wizard.goForward();
+        QQuickView *view =
+            harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(&wizard)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return wizard.isLoaded(); }));
+        EXPECT_EQ(openEveryFileDialog(view->rootObject()), 2) << "the signature's and the stamp's";
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+    {
+        test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+        test::QmlWarningCatcher catcher(&harness.engine());
+        OnboardingFactory factory(repository);
+        QQuickView *view =
+            harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        QObject *stampSheet = view->rootObject()->findChild<QObject *>(QStringLiteral("stampSheet"));
+        ASSERT_NE(stampSheet, nullptr);
+        QMetaObject::invokeMethod(stampSheet, "open");
+        ASSERT_TRUE(test::waitUntil([&] { return stampSheet->property("opened").toBool(); }));
+        EXPECT_EQ(openEveryFileDialog(view->rootObject()), 2) << "the signature's and the stamp's";
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+}
+
 // Escape in the wizard sheet is Skip: with something typed it asks first and the sheet stays.
 TEST(ProviderProfileWizardSheet, EscapeAsksBeforeDroppingWhatWasTyped)
 {
