@@ -130,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(Steps, OnboardingWizardScreen, ::testing::ValuesIn(wiza
     return "step" + std::to_string(info.param.step) + "_" + info.param.language;
 });
 
+class OnboardingFailedReadScreen : public ::testing::TestWithParam<WizardShot>
+{
+};
+
+// A read that failed is said under the step, with a Retry that reads again.
+TEST_P(OnboardingFailedReadScreen, ShowsTheFailedReadWithItsRetry)
+{
+    const WizardShot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    repository->failFetch = true;
+    test::ManualClock clock;
+    OnboardingViewModel wizard(repository, clock.clock());
+    QQuickView *view = harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(&wizard)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !wizard.loadError().isEmpty(); }));
+    catcher.clear(); // the failed read's own log line
+    QTest::qWait(300);
+    const QString name = QStringLiteral("onboarding-failed-read-%1-%2")
+                             .arg(schemeName(shot.appearance))
+                             .arg(QString::fromLatin1(shot.language));
+    saveScreenshotWithoutWarnings(harness, catcher, name);
+
+    auto *retry = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("retryReadButton"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    repository->failFetch = false;
+    QMetaObject::invokeMethod(retry, "clicked");
+    EXPECT_TRUE(test::waitUntil([&] { return wizard.loadError().isEmpty() && wizard.specialty() == QStringLiteral("Pediatría"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !retry->isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, OnboardingFailedReadScreen,
+                         ::testing::Values(WizardShot{0, "en", Theme::Light}, WizardShot{0, "en", Theme::Dark},
+                                           WizardShot{0, "es", Theme::Light}, WizardShot{0, "es", Theme::Dark}),
+                         [](const auto &info) {
+                             return std::string(info.param.language)
+                                 + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
+                         });
+
 struct SettingsShot {
     const char *language;
     Theme::Appearance appearance;
