@@ -446,7 +446,7 @@ std::vector<HomeFeedViewModel::Group> HomeFeedViewModel::filteredGroups() const
 {
     const std::optional<FoldedQuery> query = FoldedQuery::make(m_searchText);
     std::vector<Group> groups;
-    for (const Group &group : Group::groupedByDay(m_items, m_calendar.timeZone())) {
+    for (const Group &group : m_dayGroups) {
         Group kept{group.date, {}};
         for (const VisitFeedItem &item : group.visits) {
             if (matchesFilters(item, group.date, query))
@@ -625,8 +625,11 @@ void HomeFeedViewModel::setItems(std::vector<VisitFeedItem> items)
 {
     const bool changed = items != m_items;
     m_items = std::move(items);
-    if (changed)
+    if (changed) {
+        // Grouped once here, not on every keystroke of a search.
+        m_dayGroups = Group::groupedByDay(m_items, m_calendar.timeZone());
         Q_EMIT itemsChanged();
+    }
     rebuildRows();
 }
 

@@ -217,6 +217,7 @@ private:
     Calendar m_calendar;
     VisitFeedListModel m_rows{*this};
     std::vector<VisitFeedItem> m_items;
+    std::vector<Group> m_dayGroups; // m_items by day, newest first
     QHash<QDateTime, VisitDaySummary> m_daySummaries;
     QHash<QUuid, VisitClaimSlot> m_claimSlots;
     QHash<QUuid, DecodedProse> m_decodedProse; // one version per visit

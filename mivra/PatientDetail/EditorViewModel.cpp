@@ -305,11 +305,17 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
             }
             // Notes typed while the visit was being created (the name field commits as soon as
             // the doctor moves on to the notes) belong to the new visit.
+            // They show at once and are stored right away.
             const RichText typedMeanwhile = m_richNotesText;
+            const bool typedMore = typedMeanwhile != visit.richNotes;
+            EditorOpening opening = *created.opening;
+            if (typedMore)
+                opening.visit->richNotes = typedMeanwhile;
             m_load.cancel();
             resetNotesForLoad(visit.richNotes);
-            applyOpening(*created.opening);
-            if (typedMeanwhile != visit.richNotes) {
+            applyOpening(opening);
+            if (typedMore) {
+                m_notesBase.insert(visit.id, visit.richNotes); // what the row holds
                 scheduleNotesSave(visit.id, typedMeanwhile);
                 flushNotes();
             }

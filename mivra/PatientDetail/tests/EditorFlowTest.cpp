@@ -1,5 +1,7 @@
 #include "EditorTestFixture.h"
 
+#include "PatientDetail/VisitEditorModel.h"
+
 namespace mivra {
 namespace {
 
@@ -111,6 +113,10 @@ TEST_F(EditorFlowTest, NotesTypedWhileTheVisitIsBeingCreatedGoToTheNewVisit)
     model->setNewPatientName(QStringLiteral("Rosa Almánzar"));
     model->setRichNotesText(RichText(QStringLiteral("Cefalea")));
     std::optional<std::pair<Patient, Visit>> created;
+    // The shell opens the visit editor on the new visit.
+    VisitEditorModel screen(*model, nullptr);
+    QObject::connect(model.get(), &EditorViewModel::newVisitOpened, &screen,
+                     [&](const Patient &patient, const Visit &visit) { screen.open(patient, visit); });
     // The name field commits as focus moves to the notes; the doctor keeps typing meanwhile.
     model->selectOrCreatePatient(std::nullopt, [&](auto result) { created = std::move(result); });
     model->setRichNotesText(RichText(QStringLiteral("Cefalea de tres días")));
@@ -118,6 +124,7 @@ TEST_F(EditorFlowTest, NotesTypedWhileTheVisitIsBeingCreatedGoToTheNewVisit)
     ASSERT_TRUE(created);
     EXPECT_EQ(stored(created->second.id).plainNotes(), QStringLiteral("Cefalea de tres días"));
     EXPECT_EQ(model->state().visit->plainNotes(), QStringLiteral("Cefalea de tres días"));
+    EXPECT_EQ(RichText::fromStoredText(screen.notes()).plainText(), QStringLiteral("Cefalea de tres días"));
 }
 
 TEST_F(EditorFlowTest, ADoubleConfirmationCreatesOnePatientAndOneVisit)
