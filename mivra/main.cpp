@@ -15,6 +15,7 @@
 #include "InvoiceReading/CLIRunCancellation.h"
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 #include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
+#include "Profile/ProfileFormModel.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "Shell/InstanceLock.h"
@@ -27,6 +28,7 @@
 #include "Shell/SingleInstance.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
+#include "UIKit/FileDialogPortal.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
@@ -36,6 +38,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -98,6 +101,8 @@ int handOverToRunningCopy()
 
 int main(int argc, char **argv)
 {
+    // Before the application object: it picks the platform theme, and with it the file pickers.
+    FileDialogPortal::applyPreference();
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(MIVRA_APP_NAME));
@@ -215,6 +220,10 @@ int main(int argc, char **argv)
                                     .arg(version.isEmpty() ? QStringLiteral("?") : version,
                                          build.isEmpty() ? QStringLiteral("?") : build));
 
+    // Made before the windows, so it runs after they are gone: the last-chance profile saves of
+    // the screens they close (an edit waiting for its pause, a wizard's typed values) finish
+    // before the process ends.
+    const auto profileWrites = qScopeGuard([] { waitForProfileWrites(); });
     QuitController quit(services);
     const SystemQuitRequests systemQuit(quit);
     AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},

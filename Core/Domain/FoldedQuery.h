@@ -30,6 +30,9 @@ public:
 
     // Whether the text is present and contains raw() under folded comparison.
     bool matches(const std::optional<QString> &text) const;
+    // Whether a text already folded with fold() contains raw(): a plain substring test, for
+    // texts searched on every keystroke that are folded once.
+    bool matchesFolded(const QString &folded) const { return !m_folded.isEmpty() && folded.contains(m_folded); }
 
     // The first occurrence of raw() in the text under folded comparison, in the text's own
     // positions (a match covers whole characters, with their combining marks).

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -29,6 +30,10 @@ struct VisitFeedItem {
     // age as plain digits, the sex or the insurer's display name. The mobile number, the date,
     // the stored notes and the identifiers are never searched.
     bool matches(const FoldedQuery &query, const std::optional<QString> &notes) const;
+    // The texts matches() looks in, each through FoldedQuery::fold, for matchesFolded().
+    QStringList foldedSearchTexts(const std::optional<QString> &notes) const;
+    // matches() over texts from foldedSearchTexts().
+    static bool matchesFolded(const FoldedQuery &query, const QStringList &folded);
 
     bool operator==(const VisitFeedItem &) const = default;
 };

@@ -50,9 +50,10 @@ private:
 //   ColumnValues columnValues() const;                 // every column, "id" first
 namespace DatabaseRecord {
 
-// How a record reaches its table: update-then-insert, or a plain insert that fails on an
-// existing id. Neither ever deletes and re-inserts.
-enum class WriteWay { save, insert };
+// How a record reaches its table: update-then-insert, a plain insert that fails on an existing
+// id, or a plain update that fails (RecordNotFound) on a missing row. None ever deletes and
+// re-inserts.
+enum class WriteWay { save, insert, update };
 
 DatabaseValue value(const DatabaseUUIDKey &key);
 DatabaseValue value(const std::optional<DatabaseUUIDKey> &key);
@@ -175,10 +176,17 @@ void stamp(Record &record, bool touchingUpdatedAt, const QDateTime &now)
 template <typename Record>
 void write(SQLite::Database &db, const Record &record, WriteWay way)
 {
-    if (way == WriteWay::save)
+    switch (way) {
+    case WriteWay::save:
         save(db, record);
-    else
+        break;
+    case WriteWay::insert:
         insert(db, record);
+        break;
+    case WriteWay::update:
+        update(db, record);
+        break;
+    }
 }
 
 // The save convention: convert, stamp when asked, then save or insert in one write.

@@ -53,6 +53,9 @@ public:
     // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the patient's own.
     virtual void save(const Patient &patient, bool touchingUpdatedAt) = 0;
     void save(const Patient &patient) { save(patient, true); }
+    // Changes the stored row and stamps updatedAt; throws RecordNotFound when the patient is no
+    // longer stored (deleted elsewhere), never inserting it again.
+    virtual void update(const Patient &patient) = 0;
     // An id without a row is no error. The patient's timelines go with it; visits stay.
     virtual void deletePatient(const QUuid &id) = 0;
 

@@ -297,6 +297,11 @@ void PatientRepositorySQLite::save(const Patient &patient, bool touchingUpdatedA
     saveValue<PatientRecord>(*m_db, patient, touchingUpdatedAt, WriteWay::save);
 }
 
+void PatientRepositorySQLite::update(const Patient &patient)
+{
+    saveValue<PatientRecord>(*m_db, patient, true, WriteWay::update);
+}
+
 void PatientRepositorySQLite::deletePatient(const QUuid &id)
 {
     m_db->write([&](SQLite::Database &db) { execute(db, "DELETE FROM patientRecord WHERE id = ?", {key(id)}); });

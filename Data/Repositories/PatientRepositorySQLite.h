@@ -26,6 +26,7 @@ public:
     QList<Patient> search(const QString &text, qint64 limit) const override;
     using PatientRepository::save;
     void save(const Patient &patient, bool touchingUpdatedAt) override;
+    void update(const Patient &patient) override;
     void deletePatient(const QUuid &id) override;
     RemovedFiles deleteWithDependants(const QUuid &id) override;
     RemovedFiles deleteAllWithDependants() override;

@@ -17,6 +17,8 @@ public:
 
     // Throws PatientServiceError before anything is written.
     virtual Patient createPatient(const QString &name) = 0;
+    // Throws PatientServiceError for a refused name, AppError::patientNotFound when the patient is
+    // no longer stored.
     virtual Patient renamePatient(const Patient &patient, const QString &name) = 0;
     virtual void deletePatient(const QUuid &id) = 0;
     virtual void deleteAllPatients() = 0;

@@ -1,8 +1,10 @@
 #include "Clinical/PatientServiceDefault.h"
 
 #include "Clinical/PatientServiceError.h"
+#include "Database/DatabaseRecord.h"
 #include "Domain/FoldedQuery.h"
 #include "Files/FileStorageManager.h"
+#include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
 
@@ -60,7 +62,12 @@ Patient PatientServiceDefault::renamePatient(const Patient &patient, const QStri
     validateName(name);
     Patient renamed = patient;
     renamed.name = FoldedQuery::trimmed(name);
-    m_patientRepository->save(renamed);
+    try {
+        // An update: a patient deleted meanwhile (in another window) must not come back.
+        m_patientRepository->update(renamed);
+    } catch (const RecordNotFound &) {
+        throw AppError::patientNotFound();
+    }
     return renamed;
 }
 

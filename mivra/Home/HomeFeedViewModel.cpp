@@ -354,12 +354,12 @@ void HomeFeedViewModel::indexSearch()
     const std::vector<VisitFeedItem> items = m_items;
     m_indexCall.run(
         [items] {
-            QList<std::pair<VisitFeedItem, QString>> decoded;
+            QList<Decoded> decoded;
             for (const VisitFeedItem &item : items)
-                decoded.append({item, VisitProseCache::shared().prose(item)});
+                decoded.append(Decoded::of(item));
             return decoded;
         },
-        [this](QList<std::pair<VisitFeedItem, QString>> decoded) {
+        [this](QList<Decoded> decoded) {
             storeProse(decoded);
             setIndexing(false);
             rebuildRows();
@@ -391,22 +391,28 @@ void HomeFeedViewModel::decodePendingProse()
     runInBackground(
         this,
         [wanted] {
-            QList<std::pair<VisitFeedItem, QString>> decoded;
+            QList<Decoded> decoded;
             for (const VisitFeedItem &item : wanted)
-                decoded.append({item, VisitProseCache::shared().prose(item)});
+                decoded.append(Decoded::of(item));
             return decoded;
         },
-        [this](const QList<std::pair<VisitFeedItem, QString>> &decoded) {
+        [this](const QList<Decoded> &decoded) {
             storeProse(decoded);
             if (isSearching())
                 rebuildRows();
         });
 }
 
-void HomeFeedViewModel::storeProse(const QList<std::pair<VisitFeedItem, QString>> &decoded)
+HomeFeedViewModel::Decoded HomeFeedViewModel::Decoded::of(const VisitFeedItem &item)
 {
-    for (const auto &[item, text] : decoded)
-        m_decodedProse.insert(item.id, DecodedProse{item.updatedAt, text});
+    const QString text = VisitProseCache::shared().prose(item);
+    return {item, {item.updatedAt, text, item.foldedSearchTexts(text)}};
+}
+
+void HomeFeedViewModel::storeProse(const QList<Decoded> &decoded)
+{
+    for (const Decoded &each : decoded)
+        m_decodedProse.insert(each.item.id, each.prose);
     m_rows.refreshAll();
 }
 
@@ -428,17 +434,19 @@ bool HomeFeedViewModel::matchesFilters(const VisitFeedItem &item, const QDateTim
     }
     if (!query)
         return true;
-    const std::optional<QString> text = prose(item);
-    if (m_isIndexingSearch && !text)
+    const auto decoded = m_decodedProse.constFind(item.id);
+    if (decoded != m_decodedProse.constEnd() && decoded->updatedAt == item.updatedAt)
+        return VisitFeedItem::matchesFolded(*query, decoded->foldedSearchTexts);
+    if (m_isIndexingSearch)
         return true; // stays until its note text is known
-    return item.matches(*query, text);
+    return item.matches(*query, std::nullopt);
 }
 
 std::vector<HomeFeedViewModel::Group> HomeFeedViewModel::filteredGroups() const
 {
     const std::optional<FoldedQuery> query = FoldedQuery::make(m_searchText);
     std::vector<Group> groups;
-    for (const Group &group : Group::groupedByDay(m_items, m_calendar.timeZone())) {
+    for (const Group &group : m_dayGroups) {
         Group kept{group.date, {}};
         for (const VisitFeedItem &item : group.visits) {
             if (matchesFilters(item, group.date, query))
@@ -617,8 +625,11 @@ void HomeFeedViewModel::setItems(std::vector<VisitFeedItem> items)
 {
     const bool changed = items != m_items;
     m_items = std::move(items);
-    if (changed)
+    if (changed) {
+        // Grouped once here, not on every keystroke of a search.
+        m_dayGroups = Group::groupedByDay(m_items, m_calendar.timeZone());
         Q_EMIT itemsChanged();
+    }
     rebuildRows();
 }
 

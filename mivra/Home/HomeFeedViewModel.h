@@ -170,6 +170,14 @@ private:
     struct DecodedProse {
         QDateTime updatedAt;
         QString text;
+        // What a search looks in, folded once when the notes are decoded, not on every keystroke.
+        QStringList foldedSearchTexts;
+    };
+    // A visit's notes decoded off the main thread, with its search texts.
+    struct Decoded {
+        VisitFeedItem item;
+        DecodedProse prose;
+        static Decoded of(const VisitFeedItem &item);
     };
 
     static ClaimFacts fetchClaimFacts(const VisitRepository &visits, const InsuranceInvoiceRepository &invoices,
@@ -189,7 +197,7 @@ private:
     void restartSearchIndexing();
     void indexSearch();
     void decodePendingProse();
-    void storeProse(const QList<std::pair<VisitFeedItem, QString>> &decoded);
+    void storeProse(const QList<Decoded> &decoded);
     void updateClaimObservation();
     void rebuildRows();
     void setLoading(bool loading);
@@ -209,6 +217,7 @@ private:
     Calendar m_calendar;
     VisitFeedListModel m_rows{*this};
     std::vector<VisitFeedItem> m_items;
+    std::vector<Group> m_dayGroups; // m_items by day, newest first
     QHash<QDateTime, VisitDaySummary> m_daySummaries;
     QHash<QUuid, VisitClaimSlot> m_claimSlots;
     QHash<QUuid, DecodedProse> m_decodedProse; // one version per visit

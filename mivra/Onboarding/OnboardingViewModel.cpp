@@ -23,37 +23,66 @@ void OnboardingViewModel::load()
 {
     if (m_loaded || m_load.isRunning())
         return;
+    startLoad();
+}
+
+void OnboardingViewModel::retryLoad()
+{
+    if (m_storedRead || m_load.isRunning())
+        return;
+    m_loadError.clear();
+    Q_EMIT stateChanged();
+    startLoad();
+}
+
+void OnboardingViewModel::startLoad()
+{
     m_load.run([repository = m_repository] { return repository->fetch(); },
                [this](std::optional<ProviderProfile> stored) {
                    if (stored)
                        fill(*stored);
+                   m_storedRead = true;
                    m_loaded = true;
                    Q_EMIT stateChanged();
                },
                [this](ErrorState error) {
                    m_loadError = error.description;
-                   m_loaded = true; // the doctor may go on; Finish reads again before it saves
+                   m_loaded = true; // the doctor may go on; Finish writes only what was typed
                    Q_EMIT stateChanged();
                });
 }
 
 void OnboardingViewModel::fill(const ProviderProfile &stored)
 {
+    const unsigned typed = m_editedFields;
+    const auto keep = [typed](Field field) { return (typed & field) != 0; };
     m_profile = stored;
-    const DoctorName::Parts name = DoctorName::parse(stored.doctorName);
-    m_honorific = name.title;
-    m_firstName = name.firstName;
-    m_lastName = name.lastName;
-    m_specialty = stored.specialty;
-    m_identificationNumber = stored.identificationNumber;
-    m_medicalLicenseNumber = stored.medicalLicenseNumber;
-    m_healthProviderName = stored.healthProviderName;
-    m_taxRegistryId = stored.taxRegistryId;
-    m_clinicPhone = stored.clinicPhone;
-    m_signatureData = stored.signatureImageData;
-    m_stampData = stored.stampImageData;
-    m_accepted = QSet<Insurer>(stored.acceptedInsurers.cbegin(), stored.acceptedInsurers.cend());
-    m_codes = stored.insurerDoctorCodes;
+    if (!keep(nameField)) {
+        const DoctorName::Parts name = DoctorName::parse(stored.doctorName);
+        m_honorific = name.title;
+        m_firstName = name.firstName;
+        m_lastName = name.lastName;
+    }
+    if (!keep(specialtyField))
+        m_specialty = stored.specialty;
+    if (!keep(identificationField))
+        m_identificationNumber = stored.identificationNumber;
+    if (!keep(licenseField))
+        m_medicalLicenseNumber = stored.medicalLicenseNumber;
+    if (!keep(providerNameField))
+        m_healthProviderName = stored.healthProviderName;
+    if (!keep(taxRegistryField))
+        m_taxRegistryId = stored.taxRegistryId;
+    if (!keep(phoneField))
+        m_clinicPhone = stored.clinicPhone;
+    if (!keep(signatureField))
+        m_signatureData = stored.signatureImageData;
+    if (!keep(stampField))
+        m_stampData = stored.stampImageData;
+    if (!keep(insurersField))
+        m_accepted = QSet<Insurer>(stored.acceptedInsurers.cbegin(), stored.acceptedInsurers.cend());
+    if (!keep(codesField))
+        m_codes = stored.insurerDoctorCodes;
     refreshInsurerLists();
     Q_EMIT fieldsChanged();
     Q_EMIT insurersChanged();
@@ -91,6 +120,7 @@ bool OnboardingViewModel::handleArrowKey(int key, bool editingText)
 void OnboardingViewModel::skip()
 {
     m_load.cancel();
+    m_ended = true;
     Q_EMIT finished();
 }
 
@@ -120,16 +150,18 @@ void OnboardingViewModel::finish()
         return;
     m_saveError.clear();
     // The profile is read again right before the save, so a failed first read, or a change
-    // made elsewhere meanwhile, never turns the fields this wizard does not show into blanks.
+    // made elsewhere meanwhile, never turns the fields this wizard does not show into blanks;
+    // after a failed first read only the fields typed here are written.
     m_save.run(
-        [repository = m_repository, wizard = applyFields(m_profile)] {
+        [repository = m_repository, wizard = applyFields(m_profile), fields = fieldsToWrite()] {
             const std::optional<ProviderProfile> stored = repository->fetch();
-            const ProviderProfile profile = stored ? withWizardFields(*stored, wizard) : wizard;
+            const ProviderProfile profile = stored ? withWizardFields(*stored, wizard, fields) : wizard;
             repository->save(profile);
             return profile;
         },
         [this](ProviderProfile saved) {
             m_profile = std::move(saved);
+            m_ended = true;
             Q_EMIT stateChanged();
             Q_EMIT finished();
         },
@@ -140,19 +172,46 @@ void OnboardingViewModel::finish()
     Q_EMIT stateChanged();
 }
 
-ProviderProfile OnboardingViewModel::withWizardFields(ProviderProfile base, const ProviderProfile &wizard)
+void OnboardingViewModel::keepTypedValues()
 {
-    base.doctorName = wizard.doctorName;
-    base.specialty = wizard.specialty;
-    base.identificationNumber = wizard.identificationNumber;
-    base.medicalLicenseNumber = wizard.medicalLicenseNumber;
-    base.healthProviderName = wizard.healthProviderName;
-    base.taxRegistryId = wizard.taxRegistryId;
-    base.clinicPhone = wizard.clinicPhone;
-    base.signatureImageData = wizard.signatureImageData;
-    base.stampImageData = wizard.stampImageData;
-    base.acceptedInsurers = wizard.acceptedInsurers;
-    base.insurerDoctorCodes = wizard.insurerDoctorCodes;
+    if (m_ended || m_editedFields == 0 || m_save.isRunning())
+        return;
+    // Written on the profile as stored, like Finish; the result arrives only while the window
+    // lives, the write itself finishes before the process ends.
+    m_save.run(
+        [repository = m_repository, wizard = applyFields(m_profile), fields = m_editedFields] {
+            const std::optional<ProviderProfile> stored = repository->fetch();
+            repository->save(stored ? withWizardFields(*stored, wizard, fields) : wizard);
+        },
+        [] {}, [](ErrorState) {});
+}
+
+ProviderProfile OnboardingViewModel::withWizardFields(ProviderProfile base, const ProviderProfile &wizard,
+                                                      unsigned fields)
+{
+    const auto take = [fields](Field field) { return (fields & field) != 0; };
+    if (take(nameField))
+        base.doctorName = wizard.doctorName;
+    if (take(specialtyField))
+        base.specialty = wizard.specialty;
+    if (take(identificationField))
+        base.identificationNumber = wizard.identificationNumber;
+    if (take(licenseField))
+        base.medicalLicenseNumber = wizard.medicalLicenseNumber;
+    if (take(providerNameField))
+        base.healthProviderName = wizard.healthProviderName;
+    if (take(taxRegistryField))
+        base.taxRegistryId = wizard.taxRegistryId;
+    if (take(phoneField))
+        base.clinicPhone = wizard.clinicPhone;
+    if (take(signatureField))
+        base.signatureImageData = wizard.signatureImageData;
+    if (take(stampField))
+        base.stampImageData = wizard.stampImageData;
+    if (take(insurersField))
+        base.acceptedInsurers = wizard.acceptedInsurers;
+    if (take(codesField))
+        base.insurerDoctorCodes = wizard.insurerDoctorCodes;
     return base;
 }
 
@@ -161,13 +220,19 @@ QString OnboardingViewModel::doctorName() const
     return DoctorName::compose(m_honorific, m_firstName, m_lastName);
 }
 
-void OnboardingViewModel::setField(QString &field, const QString &value)
+void OnboardingViewModel::setField(Field which, QString &field, const QString &value)
 {
     if (field == value)
         return;
     field = value;
-    m_edited = true;
+    markEdited(which);
     Q_EMIT fieldsChanged();
+}
+
+void OnboardingViewModel::markEdited(Field which)
+{
+    m_edited = true;
+    m_editedFields |= which;
 }
 
 QUrl OnboardingViewModel::signatureSource() const
@@ -180,7 +245,7 @@ void OnboardingViewModel::setSignatureData(const QByteArray &png)
     if (png.isEmpty() || m_signatureData == png)
         return;
     m_signatureData = png;
-    m_edited = true;
+    markEdited(signatureField);
     Q_EMIT fieldsChanged();
 }
 
@@ -189,7 +254,7 @@ void OnboardingViewModel::removeSignature()
     if (!m_signatureData)
         return;
     m_signatureData.reset();
-    m_edited = true;
+    markEdited(signatureField);
     Q_EMIT fieldsChanged();
 }
 
@@ -199,7 +264,7 @@ void OnboardingViewModel::setStampData(const QByteArray &png)
     if (m_stampData == stamp)
         return;
     m_stampData = stamp;
-    m_edited = true;
+    markEdited(stampField);
     Q_EMIT fieldsChanged();
 }
 
@@ -219,7 +284,7 @@ void OnboardingViewModel::toggleInsurer(const QString &key)
         return;
     if (!m_accepted.remove(*insurer))
         m_accepted.insert(*insurer);
-    m_edited = true;
+    markEdited(insurersField);
     refreshInsurerLists();
     Q_EMIT insurersChanged();
     Q_EMIT fieldsChanged();
@@ -237,7 +302,7 @@ void OnboardingViewModel::setDoctorCode(const QString &key, const QString &code)
         m_codes.insert(*insurer, code);
     if (m_codes == before)
         return;
-    m_edited = true;
+    markEdited(codesField);
     refreshInsurerLists();
     Q_EMIT insurersChanged();
     Q_EMIT fieldsChanged();

@@ -24,7 +24,9 @@ class ProviderProfileRepository;
 // The first-run wizard's state: the step, the fields of the provider profile it collects, the
 // insurers and codes, and the example claims drawn from them. It reads the stored profile once
 // when shown and writes it only on Finish, on top of the profile as stored at that moment, so the
-// fields it does not show survive. Skip ends the wizard without saving. Main thread.
+// fields it does not show survive. Until the stored profile has been read, Finish writes only the
+// fields the doctor changed, never the wizard's blanks. Skip ends the wizard without saving.
+// Main thread.
 class OnboardingViewModel : public QObject
 {
     Q_OBJECT
@@ -91,6 +93,8 @@ public:
     // Reads the stored profile into the fields once; a failed read is shown and leaves the fields
     // empty (Finish reads again before it saves).
     Q_INVOKABLE void load();
+    // Reads the stored profile again after a failed read; fields typed meanwhile keep their value.
+    Q_INVOKABLE void retryLoad();
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
     // The left and right arrow keys: a step back or forward, never past either end and never
@@ -100,11 +104,33 @@ public:
     Q_INVOKABLE void skip();
     // Saves the profile, then ends the wizard; a failed save shows its error and keeps it open.
     Q_INVOKABLE void finish();
+    // The window is closing without Finish or Skip: the fields the doctor changed are stored for
+    // the next start (on the profile write pool, which quitting waits for).
+    Q_INVOKABLE void keepTypedValues();
+
+    // The fields the wizard collects, as flags.
+    enum Field : unsigned {
+        nameField = 1u << 0,
+        specialtyField = 1u << 1,
+        identificationField = 1u << 2,
+        licenseField = 1u << 3,
+        providerNameField = 1u << 4,
+        taxRegistryField = 1u << 5,
+        phoneField = 1u << 6,
+        signatureField = 1u << 7,
+        stampField = 1u << 8,
+        insurersField = 1u << 9,
+        codesField = 1u << 10,
+        allFields = (1u << 11) - 1,
+    };
 
     // The profile Finish stores: `base` with the wizard's fields put in.
     ProviderProfile applyFields(ProviderProfile base) const;
-    // The fields the wizard collects, taken from `wizard` into `base`; the rest of `base` stays.
-    static ProviderProfile withWizardFields(ProviderProfile base, const ProviderProfile &wizard);
+    // The `fields` the wizard collects, taken from `wizard` into `base`; the rest of `base` stays.
+    static ProviderProfile withWizardFields(ProviderProfile base, const ProviderProfile &wizard,
+                                            unsigned fields = allFields);
+    // What Finish writes: every field once the stored profile was read, else only those changed.
+    unsigned fieldsToWrite() const { return m_storedRead ? unsigned(allFields) : m_editedFields; }
 
     QString honorific() const { return m_honorific; }
     QString firstName() const { return m_firstName; }
@@ -116,15 +142,15 @@ public:
     QString healthProviderName() const { return m_healthProviderName; }
     QString taxRegistryId() const { return m_taxRegistryId; }
     QString clinicPhone() const { return m_clinicPhone; }
-    void setHonorific(const QString &value) { setField(m_honorific, value); }
-    void setFirstName(const QString &value) { setField(m_firstName, value); }
-    void setLastName(const QString &value) { setField(m_lastName, value); }
-    void setSpecialty(const QString &value) { setField(m_specialty, value); }
-    void setIdentificationNumber(const QString &value) { setField(m_identificationNumber, value); }
-    void setMedicalLicenseNumber(const QString &value) { setField(m_medicalLicenseNumber, value); }
-    void setHealthProviderName(const QString &value) { setField(m_healthProviderName, value); }
-    void setTaxRegistryId(const QString &value) { setField(m_taxRegistryId, value); }
-    void setClinicPhone(const QString &value) { setField(m_clinicPhone, value); }
+    void setHonorific(const QString &value) { setField(nameField, m_honorific, value); }
+    void setFirstName(const QString &value) { setField(nameField, m_firstName, value); }
+    void setLastName(const QString &value) { setField(nameField, m_lastName, value); }
+    void setSpecialty(const QString &value) { setField(specialtyField, m_specialty, value); }
+    void setIdentificationNumber(const QString &value) { setField(identificationField, m_identificationNumber, value); }
+    void setMedicalLicenseNumber(const QString &value) { setField(licenseField, m_medicalLicenseNumber, value); }
+    void setHealthProviderName(const QString &value) { setField(providerNameField, m_healthProviderName, value); }
+    void setTaxRegistryId(const QString &value) { setField(taxRegistryField, m_taxRegistryId, value); }
+    void setClinicPhone(const QString &value) { setField(phoneField, m_clinicPhone, value); }
 
     bool hasSignature() const { return m_signatureData.has_value(); }
     QByteArray signatureData() const { return m_signatureData.value_or(QByteArray()); }
@@ -170,8 +196,11 @@ Q_SIGNALS:
 
 private:
     void setStep(int step);
-    void setField(QString &field, const QString &value);
+    void setField(Field which, QString &field, const QString &value);
+    void markEdited(Field which);
+    // Puts the stored profile into the fields the doctor has not changed.
     void fill(const ProviderProfile &stored);
+    void startLoad();
     void refreshInsurerLists();
     QDate today() const;
     static QVariantList previewList(const QList<OnboardingExampleRenderer::PreviewItem> &items);
@@ -181,6 +210,10 @@ private:
     int m_step = 0;
     bool m_loaded = false;
     bool m_edited = false;
+    // The stored profile was read (or found absent): every field shows what is stored.
+    bool m_storedRead = false;
+    bool m_ended = false; // skipped or finished: nothing more is kept
+    unsigned m_editedFields = 0;
     QString m_loadError;
     QString m_saveError;
     ProviderProfile m_profile;

@@ -153,6 +153,16 @@ Item {
                     ? qsTr("Your saved profile could not be read: %1. Finish reads it again before saving.").arg(root.viewModel.loadError)
                     : ""
         }
+        ProfileButton {
+            objectName: "retryReadButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            onDarkBackground: true
+            visible: root.viewModel.loadError.length > 0 && root.viewModel.saveError.length === 0
+            //: Onboarding: read the stored profile again after a failed read
+            text: qsTr("Retry")
+            onClicked: root.viewModel.retryLoad()
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -817,6 +827,8 @@ Item {
 
     FileDialog {
         id: signatureFile
+        // Its window is known even when the screen is made before it is shown in one.
+        parentWindow: root.Window.window
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]

@@ -50,19 +50,29 @@ ColumnLayout {
 
     Popup {
         id: wizardSheet
+        objectName: "wizardSheet"
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(760, (parent && parent.Window.window ? parent.Window.window.width : 760) - 40)
         height: Math.min(640, (parent && parent.Window.window ? parent.Window.window.height : 640) - 40)
         padding: 0
-        closePolicy: Popup.CloseOnEscape
+        // The sheet ends only through the wizard: Finish, or Skip (which asks first when something
+        // was typed). Escape is Skip.
+        closePolicy: Popup.NoAutoClose
         onClosed: root.form.reload()
         contentItem: Loader {
+            id: wizardLoader
             active: wizardSheet.visible
+            focus: true
             sourceComponent: OnboardingWizard {
                 viewModel: root.factory.makeWizard()
                 onFinished: wizardSheet.close()
             }
+        }
+        Shortcut {
+            sequence: StandardKey.Cancel
+            enabled: wizardSheet.opened && wizardLoader.item !== null && !wizardLoader.item.sheetOpen
+            onActivated: wizardLoader.item.skip()
         }
     }
 }

@@ -19,8 +19,11 @@ void EditorViewModel::updatePatientName(const QString &name)
         return;
     m_writes.run(
         [services = m_services, patient = *patient, name] {
-            const Patient stored = services.patients->fetch(patient.id).value_or(patient);
-            return services.patientService->renamePatient(stored, name);
+            // A patient deleted elsewhere stays deleted: the rename reports it instead.
+            const std::optional<Patient> stored = services.patients->fetch(patient.id);
+            if (!stored)
+                throw AppError::patientNotFound();
+            return services.patientService->renamePatient(*stored, name);
         },
         [this](const Patient &renamed) {
             if (m_state.patient && m_state.patient->id == renamed.id) {
@@ -36,6 +39,8 @@ void EditorViewModel::updatePatientName(const QString &name)
                 std::rethrow_exception(error);
             } catch (const PatientServiceError &) {
                 setError(AppError::invalidPatientName());
+            } catch (const AppError &gone) {
+                setError(gone);
             } catch (...) {
                 reportFailure(QStringLiteral("updatePatientName failed"), error);
             }

@@ -18,7 +18,7 @@ void EditorViewModel::scheduleNotesSave(const QUuid &visitId, const RichText &no
     const quint64 generation = ++m_editGeneration;
     // The new text holds everything a failed store was retrying.
     m_failedNotes.remove(visitId);
-    m_pendingNotes = PendingNotes{visitId, notes, generation};
+    m_pendingNotes = PendingNotes{visitId, notes, generation, std::nullopt};
     m_notesDelay.start(m_options.notesSaveDelay);
     refreshSaveState();
 }
@@ -44,8 +44,12 @@ void EditorViewModel::fireDueTimers()
     m_retry.fireIfDue();
 }
 
-void EditorViewModel::storeNotes(const PendingNotes &notes)
+void EditorViewModel::storeNotes(const PendingNotes &pending)
 {
+    PendingNotes notes = pending;
+    if (!notes.base)
+        notes.base = m_notesBase.value(notes.visitId);
+    m_notesBase.insert(notes.visitId, notes.notes);
     m_storing.insert(notes.visitId, notes.generation);
     refreshSaveState();
     // The notes go onto the visit as stored when the write runs, so a type, date or insurer
@@ -55,6 +59,10 @@ void EditorViewModel::storeNotes(const PendingNotes &notes)
             std::optional<Visit> stored = visits->fetch(notes.visitId);
             if (!stored)
                 return std::nullopt;
+            // Someone else stored other notes since this text was begun: theirs go into a
+            // revision before ours replace them.
+            if (stored->richNotes != *notes.base && stored->richNotes != notes.notes)
+                visitService->addRevision(*stored, VisitRevision::ChangeType::notesEdit);
             stored->richNotes = notes.notes;
             visitService->saveWithRevision(*stored, VisitRevision::ChangeType::notesEdit);
             return visits->fetch(notes.visitId);
@@ -84,6 +92,9 @@ void EditorViewModel::storeNotes(const PendingNotes &notes)
         [this, notes](const std::exception_ptr &error) {
             if (m_storing.value(notes.visitId) == notes.generation)
                 m_storing.remove(notes.visitId);
+            // The row still holds what this text was typed over.
+            if (m_notesBase.value(notes.visitId) == notes.notes)
+                m_notesBase.insert(notes.visitId, *notes.base);
             logSystem(QStringLiteral("Error saving notes: %1"), error);
             const bool superseded = (m_pendingNotes && m_pendingNotes->visitId == notes.visitId)
                 || m_storing.value(notes.visitId) > notes.generation
@@ -111,6 +122,12 @@ void EditorViewModel::onRetryDue()
             continue;
         storeNotes(notes);
     }
+}
+
+bool EditorViewModel::hasUnsavedNotes(const QUuid &visitId) const
+{
+    return (m_pendingNotes && m_pendingNotes->visitId == visitId) || m_storing.contains(visitId)
+        || m_failedNotes.contains(visitId);
 }
 
 bool EditorViewModel::notesSaveFailing() const

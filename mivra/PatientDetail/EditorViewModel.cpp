@@ -61,8 +61,40 @@ EditorViewModel::~EditorViewModel()
 void EditorViewModel::setState(EditorState state)
 {
     m_state = std::move(state);
+    // A stored visit with nothing of ours on the way is what the next typing starts from.
+    if (m_state.kind == EditorState::Kind::editing && !hasUnsavedNotes(m_state.visit->id))
+        m_notesBase.insert(m_state.visit->id, m_state.visit->richNotes);
+    followStoredVisits();
     refreshSaveState();
     Q_EMIT stateChanged();
+}
+
+void EditorViewModel::followStoredVisits()
+{
+    std::optional<QUuid> patientId;
+    if (m_state.kind == EditorState::Kind::editing)
+        patientId = m_state.patient->id;
+    if (patientId == m_observedPatient)
+        return;
+    m_observedPatient = patientId;
+    m_storedVisits.reset();
+    if (patientId)
+        m_storedVisits = m_services.visits->observe(
+            *patientId, [this](QList<Visit> visits) { onStoredVisits(visits); }, this);
+}
+
+void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
+{
+    if (m_state.kind != EditorState::Kind::editing)
+        return;
+    for (const Visit &visit : visits) {
+        // Only a newer copy: a value read before one of our own stores never undoes it.
+        if (visit.id == m_state.visit->id && visit.updatedAt > m_state.visit->updatedAt) {
+            replaceTimelineVisit(visit);
+            setState(EditorState::editing(visit, *m_state.patient));
+            return;
+        }
+    }
 }
 
 void EditorViewModel::setError(std::optional<AppError> error)
@@ -271,9 +303,22 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
                     done(std::nullopt);
                 return;
             }
+            // Notes typed while the visit was being created (the name field commits as soon as
+            // the doctor moves on to the notes) belong to the new visit.
+            // They show at once and are stored right away.
+            const RichText typedMeanwhile = m_richNotesText;
+            const bool typedMore = typedMeanwhile != visit.richNotes;
+            EditorOpening opening = *created.opening;
+            if (typedMore)
+                opening.visit->richNotes = typedMeanwhile;
             m_load.cancel();
             resetNotesForLoad(visit.richNotes);
-            applyOpening(*created.opening);
+            applyOpening(opening);
+            if (typedMore) {
+                m_notesBase.insert(visit.id, visit.richNotes); // what the row holds
+                scheduleNotesSave(visit.id, typedMeanwhile);
+                flushNotes();
+            }
             Q_EMIT newVisitOpened(created.patient, visit);
             if (done)
                 done(std::make_pair(created.patient, visit));
@@ -318,7 +363,10 @@ void EditorViewModel::applyOpening(const EditorOpening &opening)
             setActiveTimelines({});
         reportFailure(QStringLiteral("loadActiveTimelines failed"), opening.timelinesError);
     }
-    if (opening.visit)
+    if (opening.visit && m_state.isEditing(opening.visit->id) && opening.visit->updatedAt < m_state.visit->updatedAt)
+        // A read that began before one of our own stores finished: the newer copy stays.
+        setState(EditorState::editing(*m_state.visit, *opening.patient));
+    else if (opening.visit)
         setState(EditorState::editing(*opening.visit, *opening.patient));
     else
         setState(EditorState::viewing(*opening.patient));

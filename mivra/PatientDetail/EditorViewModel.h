@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/DatabaseObservation.h"
 #include "Domain/Clock.h"
 #include "Domain/ClinicalTimeline.h"
 #include "Domain/Insurer.h"
@@ -66,6 +67,11 @@ struct EditorState {
 // other. Notes are stored 1 s after the last keystroke; switching visit or patient, starting a new
 // visit, leaving the editor or closing the window stores a waiting save at once, and a failed store
 // stays unsaved and is retried until it succeeds or newer text replaces it.
+//
+// Another window may edit the same visit: the edited patient's stored visits are observed, so a
+// newer stored copy of the edited visit replaces the one held, and a store that finds notes it did
+// not start from (both windows typed) first keeps the stored text in a revision, so no typed text
+// is ever lost.
 class EditorViewModel : public QObject
 {
     Q_OBJECT
@@ -115,6 +121,8 @@ public:
     const RichText &richNotesText() const { return m_richNotesText; }
     SaveState saveStateValue() const { return m_saveState; }
     bool notesSaveFailing() const;
+    // Notes of the visit waiting for their delay, being stored or waiting for a retry.
+    bool hasUnsavedNotes(const QUuid &visitId) const;
     const std::optional<AppError> &error() const { return m_error; }
     Q_INVOKABLE void clearError();
     const QString &newPatientName() const { return m_newPatientName; }
@@ -225,6 +233,8 @@ private:
         QUuid visitId;
         RichText notes;
         quint64 generation = 0;
+        // The stored notes this text was typed over; set when the store starts.
+        std::optional<RichText> base;
     };
 
     void setState(EditorState state);
@@ -241,6 +251,9 @@ private:
     void logSystem(const QString &message, const std::exception_ptr &error) const;
     QDateTime now() const { return nowFrom(m_options.clock); }
 
+    // Observes the stored visits of the edited patient while a visit is edited.
+    void followStoredVisits();
+    void onStoredVisits(const QList<Visit> &visits);
     void onNotesDelayPassed();
     void storeNotes(const PendingNotes &notes);
     void onRetryDue();
@@ -271,6 +284,10 @@ private:
 
     // Notes waiting for their delay.
     std::optional<PendingNotes> m_pendingNotes;
+    // By visit, the notes this model last saw stored or sent to be stored.
+    QHash<QUuid, RichText> m_notesBase;
+    std::optional<QUuid> m_observedPatient;
+    RepositoryObservation m_storedVisits;
     // The newest generation being stored, by visit.
     QHash<QUuid, quint64> m_storing;
     // Notes whose store failed, by visit, waiting for a retry.

@@ -5,7 +5,8 @@ import Mivra.PatientDetail
 
 // The patient detail pane: nothing selected, the new-visit search, or the open patient's record
 // (header over body). Every change of what it shows fades in; the record of another patient is
-// built afresh. The editor model's errors show in one alert.
+// built afresh (keyed by the patient's id), so nothing of the patient before stays on it: not
+// its rail's counts, not the name in its dialogs. The editor model's errors show in one alert.
 Item {
     id: root
 
@@ -29,7 +30,17 @@ Item {
         opacity: 1
     }
 
-    onContentKeyChanged: appear.restart()
+    // The key the content was built for.
+    property string builtKey
+    Component.onCompleted: root.builtKey = root.contentKey
+    onContentKeyChanged: {
+        if (root.builtKey.startsWith("patient:") && root.contentKey.startsWith("patient:")) {
+            content.active = false
+            content.active = true
+        }
+        root.builtKey = root.contentKey
+        appear.restart()
+    }
     ParallelAnimation {
         id: appear
         NumberAnimation { target: content; property: "opacity"; from: 0; to: 1; duration: Theme.reduceMotion ? 120 : 240; easing.type: Easing.OutCubic }
@@ -92,6 +103,7 @@ Item {
                 color: Theme.separator
             }
             PatientBody {
+                objectName: "patientBody"
                 width: parent.width
                 height: parent.height - header.height - 1
                 screens: root.screens

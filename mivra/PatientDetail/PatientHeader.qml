@@ -164,8 +164,9 @@ Item {
         //: Delete patient alert title
         title: qsTr("Delete Patient?")
         contentItem: Label {
+            objectName: "deleteConfirmation"
             wrapMode: Text.WordWrap
-            text: root.record.deleteConfirmation()
+            text: root.record.deleteConfirmation
         }
         footer: DialogButtonBox {
             Button {

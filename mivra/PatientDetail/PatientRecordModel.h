@@ -28,6 +28,8 @@ class PatientRecordModel : public QObject
     Q_PROPERTY(QString ageChip READ ageChip NOTIFY patientChanged)
     Q_PROPERTY(QString identityChip READ identityChip NOTIFY patientChanged)
     Q_PROPERTY(QString insurerChip READ insurerChip NOTIFY patientChanged)
+    // The delete dialog's question, naming the patient Delete removes.
+    Q_PROPERTY(QString deleteConfirmation READ deleteConfirmation NOTIFY patientChanged)
     // [{id, title, progress}] of the open follow-ups, oldest first.
     Q_PROPERTY(QVariantList followUps READ followUps NOTIFY followUpsChanged)
     Q_PROPERTY(int recordingCount READ recordingCount NOTIFY recordingCountChanged)
@@ -50,7 +52,7 @@ public:
 
     Q_INVOKABLE bool canRename(const QString &draft) const;
     Q_INVOKABLE void rename(const QString &draft);
-    Q_INVOKABLE QString deleteConfirmation() const;
+    QString deleteConfirmation() const;
     // Loads the recordings, the attachments of every visit and the claim count.
     Q_INVOKABLE void loadRail();
 

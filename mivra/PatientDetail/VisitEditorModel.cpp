@@ -95,6 +95,12 @@ void VisitEditorModel::onEditorStateChanged()
         Q_EMIT notesReloaded();
         setInsurer(visitInsurer());
         m_editor.loadAttachments(visit->id);
+    } else if (!m_waiting && visit && !m_editor.hasUnsavedNotes(visit->id)
+               && visit->richNotes != RichText::fromStoredText(m_notes)) {
+        // The visit's notes changed elsewhere (another window) while nothing typed here is on
+        // its way: the working copy follows the stored notes, so the next keystroke builds on them.
+        m_notes = visit->hasNotes() ? visit->richNotes.toStoredText() : QString();
+        Q_EMIT notesReloaded();
     }
     Q_EMIT visitChanged();
     Q_EMIT attachmentsChanged();

@@ -20,6 +20,11 @@ QThreadPool &profileWritePool()
     return *pool;
 }
 
+void waitForProfileWrites()
+{
+    profileWritePool().waitForDone();
+}
+
 ProfileFormModel::ProfileFormModel(std::shared_ptr<ProviderProfileRepository> repository, Clock clock,
                                    QObject *parent)
     : QObject(parent)
@@ -35,8 +40,9 @@ ProfileFormModel::ProfileFormModel(std::shared_ptr<ProviderProfileRepository> re
 
 ProfileFormModel::~ProfileFormModel()
 {
-    // An edit still waiting for its pause is written anyway: closing the page loses nothing.
-    if (m_saveDue) {
+    // An edit still waiting for its pause, or whose save failed, is written anyway: closing the
+    // page loses nothing.
+    if (m_saveDue || m_dirty) {
         (void)QtConcurrent::run(&profileWritePool(), [repository = m_repository, profile = m_profile] {
             try {
                 repository->save(profile);
@@ -82,9 +88,14 @@ void ProfileFormModel::setLoadedProfile(const std::optional<ProviderProfile> &st
 {
     m_loaded = true;
     m_dirty = false;
+    // The fields show the stored profile again: an earlier failed save has nothing left to retry.
+    m_saveError.clear();
     if (stored) {
         m_profile = *stored;
-        const DoctorName::Parts parts = DoctorName::parse(stored->doctorName);
+        // Edits not stored yet (a save failed, or was waiting) go onto what is stored now.
+        for (const auto &change : std::as_const(m_unstoredEdits))
+            change(m_profile);
+        const DoctorName::Parts parts = DoctorName::parse(m_profile.doctorName);
         m_honorific = parts.title;
         m_firstName = parts.firstName;
         m_lastName = parts.lastName;
@@ -92,6 +103,8 @@ void ProfileFormModel::setLoadedProfile(const std::optional<ProviderProfile> &st
         Q_EMIT profileChanged();
     }
     Q_EMIT stateChanged();
+    if (!m_unstoredEdits.isEmpty())
+        scheduleSave(m_profile);
 }
 
 void ProfileFormModel::scheduleSave(const ProviderProfile &edited)
@@ -132,8 +145,10 @@ void ProfileFormModel::retrySave()
 
 void ProfileFormModel::startSave()
 {
+    const qsizetype included = m_unstoredEdits.size();
     m_save.run([repository = m_repository, profile = m_profile] { repository->save(profile); },
-               [this] {
+               [this, included] {
+                   m_unstoredEdits.remove(0, std::min(included, m_unstoredEdits.size()));
                    // A newer edit waiting for its own save keeps the changes unsaved.
                    m_dirty = m_saveDue.has_value();
                    m_saveError.clear();
@@ -150,6 +165,8 @@ void ProfileFormModel::edit(const std::function<void(ProviderProfile &)> &change
 {
     ProviderProfile edited = m_profile;
     change(edited);
+    if (m_loaded)
+        m_unstoredEdits.append(change);
     scheduleSave(edited);
 }
 
@@ -158,8 +175,8 @@ void ProfileFormModel::editName(QString ProfileFormModel::*part, const QString &
     if (!m_loaded)
         return;
     this->*part = value;
-    edit([this](ProviderProfile &profile) {
-        profile.doctorName = DoctorName::compose(m_honorific, m_firstName, m_lastName);
+    edit([name = DoctorName::compose(m_honorific, m_firstName, m_lastName)](ProviderProfile &profile) {
+        profile.doctorName = name;
     });
     Q_EMIT profileChanged(); // the part itself may change while the composed name does not
 }
@@ -184,22 +201,22 @@ void ProfileFormModel::setLastName(const QString &value)
 
 void ProfileFormModel::setSpecialty(const QString &value)
 {
-    edit([&value](ProviderProfile &profile) { profile.specialty = value; });
+    edit([value](ProviderProfile &profile) { profile.specialty = value; });
 }
 
 void ProfileFormModel::setIdentificationNumber(const QString &value)
 {
-    edit([&value](ProviderProfile &profile) { profile.identificationNumber = value; });
+    edit([value](ProviderProfile &profile) { profile.identificationNumber = value; });
 }
 
 void ProfileFormModel::setTaxRegistryId(const QString &value)
 {
-    edit([&value](ProviderProfile &profile) { profile.taxRegistryId = value; });
+    edit([value](ProviderProfile &profile) { profile.taxRegistryId = value; });
 }
 
 void ProfileFormModel::setHealthProviderName(const QString &value)
 {
-    edit([&value](ProviderProfile &profile) { profile.healthProviderName = value; });
+    edit([value](ProviderProfile &profile) { profile.healthProviderName = value; });
 }
 
 QUrl ProfileFormModel::signatureSource() const
@@ -214,7 +231,7 @@ QUrl ProfileFormModel::stampSource() const
 
 void ProfileFormModel::setSignatureData(const QByteArray &png)
 {
-    edit([&png](ProviderProfile &profile) { profile.signatureImageData = png; });
+    edit([png](ProviderProfile &profile) { profile.signatureImageData = png; });
 }
 
 void ProfileFormModel::removeSignature()
@@ -224,7 +241,7 @@ void ProfileFormModel::removeSignature()
 
 void ProfileFormModel::setStampData(const QByteArray &png)
 {
-    edit([&png](ProviderProfile &profile) { profile.stampImageData = png; });
+    edit([png](ProviderProfile &profile) { profile.stampImageData = png; });
 }
 
 void ProfileFormModel::removeStamp()
@@ -268,7 +285,7 @@ QString ProfileFormModel::consultationPrice() const
 
 void ProfileFormModel::setConsultationPrice(const QString &text)
 {
-    edit([&text](ProviderProfile &profile) {
+    edit([text](ProviderProfile &profile) {
         if (text.isEmpty())
             profile.visitTypePrices.remove(VisitType::consultation);
         else
@@ -312,7 +329,7 @@ void ProfileFormModel::setDoctorCode(const QString &key, const QString &code)
     const std::optional<Insurer> insurer = fromText<Insurer>(key);
     if (!insurer)
         return;
-    edit([insurer, &code](ProviderProfile &profile) {
+    edit([insurer, code](ProviderProfile &profile) {
         if (code.isEmpty())
             profile.insurerDoctorCodes.remove(*insurer);
         else

@@ -25,6 +25,9 @@ class ProviderProfileRepository;
 
 // Profile writes of the whole application, one at a time and in order, off the main thread.
 QThreadPool &profileWritePool();
+// Waits for the profile writes queued or running: the last-chance saves of pages and wizards that
+// closed. The application calls it once its windows are gone, before the process ends.
+void waitForProfileWrites();
 
 // The one working copy of the provider profile behind the three profile sections of the
 // settings page (identity, signature and stamp, insurance and pricing). It reads the stored
@@ -33,8 +36,8 @@ QThreadPool &profileWritePool();
 //
 // Only the setters are edits: loading fills the fields without writing anything. Until a read has
 // succeeded the model drops edits (a failed read keeps it unloaded and shows why). A failed save
-// keeps the changes marked unsaved and shows the error until a retry or the next edit succeeds.
-// Main thread.
+// keeps the changes marked unsaved and shows the error until a retry or the next edit succeeds;
+// reading again keeps them, on top of what is read. Main thread.
 class ProfileFormModel : public QObject
 {
     Q_OBJECT
@@ -174,6 +177,9 @@ private:
     QString m_loadError;
     QString m_saveError;
     std::optional<QDateTime> m_saveDue;
+    // The edits since the last save that succeeded, oldest first: a reload puts them on the
+    // profile it reads, so reading again (after the wizard wrote) never drops what was typed.
+    QList<std::function<void(ProviderProfile &)>> m_unstoredEdits;
     QTimer m_saveTimer;
     InsurerListModel m_accepted;
     InsurerListModel m_suggested;

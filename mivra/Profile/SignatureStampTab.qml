@@ -140,6 +140,8 @@ RowLayout {
 
     FileDialog {
         id: signatureFile
+        // Its window is known even when the screen is made before it is shown in one.
+        parentWindow: root.Window.window
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
@@ -171,6 +173,7 @@ RowLayout {
 
     Popup {
         id: stampSheet
+        objectName: "stampSheet"
         modal: true
         anchors.centerIn: Overlay.overlay
         width: 420

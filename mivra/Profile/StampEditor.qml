@@ -248,6 +248,8 @@ ColumnLayout {
 
     FileDialog {
         id: stampFile
+        // Its window is known even when the screen is made before it is shown in one.
+        parentWindow: root.Window.window
         //: File dialog title: choosing a stamp picture
         title: qsTr("Choose your stamp")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]

@@ -3,7 +3,7 @@ import Mivra.Shell
 import Mivra.Onboarding
 
 // The first-run window: the onboarding wizard, whose end (Finish or Skip) completes onboarding
-// and opens the main window.
+// and opens the main window. Closing the window instead keeps what was typed for the next start.
 ThemedWindow {
     id: root
 
@@ -17,7 +17,10 @@ ThemedWindow {
     minimumHeight: 640
     visible: true
 
+    onClosing: wizard.viewModel.keepTypedValues()
+
     OnboardingWizard {
+        id: wizard
         anchors.fill: parent
         viewModel: root.shell.onboarding.makeWizard()
         onFinished: root.shell.completeOnboarding()

@@ -69,6 +69,7 @@ public:
     QList<Patient> fetchByName(const QString &) const override { throw std::logic_error("unused"); }
     QList<Patient> search(const QString &, qint64) const override { throw std::logic_error("unused"); }
     void save(const Patient &, bool) override { throw std::logic_error("unused"); }
+    void update(const Patient &) override { throw std::logic_error("unused"); }
     void deletePatient(const QUuid &) override { throw std::logic_error("unused"); }
     RepositoryObservation observeListItems(const QString &, std::function<void(QList<PatientListItem>)>, QObject *,
                                            std::function<void()>) const override

@@ -3,6 +3,7 @@
 #include "Container/MivraContainer.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Onboarding/OnboardingViewModel.h"
+#include "Profile/ProfileFormModel.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
@@ -224,6 +225,30 @@ TEST_F(OnboardingFlowTest, AFreshInstallGoesThroughEveryStepIntoTheMainWindowAnd
     auto nextStart = openWindows(!onboardingCompleted());
     EXPECT_NE(visibleMainWindow(), nullptr);
     EXPECT_EQ(visibleWindowWith("onboardingWizard"), nullptr);
+}
+
+TEST_F(OnboardingFlowTest, ClosingTheFirstRunWindowKeepsWhatWasTypedForTheNextStart)
+{
+    auto windows = openWindows(true);
+    QQuickWindow *window = visibleWindowWith("onboardingWizard");
+    ASSERT_NE(window, nullptr);
+    auto *model = itemNamed(window, QStringLiteral("onboardingWizard"))->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return model->isLoaded(); }));
+    for (int step = 1; step <= 3; ++step) {
+        click(window, QStringLiteral("nextButton"));
+        ASSERT_TRUE(test::waitUntil([&] { return model->step() == step; }));
+    }
+    type(window, QStringLiteral("specialtyField"), QStringLiteral("Pediatría"));
+    ASSERT_EQ(model->specialty(), QString::fromUtf8("Pediatría"));
+
+    window->close(); // the window's close button: the application quits
+    waitForProfileWrites();
+    EXPECT_FALSE(onboardingCompleted());
+    const std::optional<ProviderProfile> stored = ProviderProfileRepositorySQLite(
+        std::shared_ptr<DatabasePool>(&provider->dbPool(), [](DatabasePool *) {})).fetch();
+    ASSERT_TRUE(stored) << "what was typed is gone";
+    EXPECT_EQ(stored->specialty, QString::fromUtf8("Pediatría"));
 }
 
 } // namespace

@@ -2496,6 +2496,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Onboarding: skip and discard what was entered</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Retry</source>
+        <extracomment>Onboarding: read the stored profile again after a failed read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OverflowMenuButton</name>

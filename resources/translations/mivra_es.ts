@@ -2557,6 +2557,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Onboarding: skip and discard what was entered</extracomment>
         <translation>Omitir</translation>
     </message>
+    <message>
+        <source>Retry</source>
+        <extracomment>Onboarding: read the stored profile again after a failed read</extracomment>
+        <translation>Reintentar</translation>
+    </message>
 </context>
 <context>
     <name>OverflowMenuButton</name>

@@ -1,5 +1,6 @@
 #include "Clinical/PatientServiceDefault.h"
 #include "Clinical/PatientServiceError.h"
+#include "Infrastructure/AppError.h"
 
 #include "ClinicalServiceFixture.h"
 
@@ -97,6 +98,22 @@ TEST_F(PatientServiceDefaultTest, CreatesAndRenamesWithTrimmedNames)
 
     EXPECT_THROW(patientService.createPatient(QStringLiteral("  ")), PatientServiceError);
     EXPECT_EQ(patients->count(), 1);
+}
+
+TEST_F(PatientServiceDefaultTest, RenamingAPatientDeletedMeanwhileReportsItAndNeverBringsItBack)
+{
+    PatientServiceDefault patientService = service();
+    const Patient created = patientService.createPatient(QStringLiteral("Ana Pérez"));
+    patientService.deletePatient(created.id);
+
+    try {
+        patientService.renamePatient(created, QStringLiteral("Ana María Pérez"));
+        ADD_FAILURE() << "the rename of a deleted patient succeeded";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.errorCase(), AppError::Case::patientNotFound);
+    }
+    EXPECT_FALSE(patients->fetch(created.id));
+    EXPECT_EQ(patients->count(), 0);
 }
 
 struct NameCase {

@@ -12,6 +12,7 @@
 #include "ManualClock.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,42 @@ INSTANTIATE_TEST_SUITE_P(Texts, HomeFeedSearchTest,
                                            SearchCase{"CIRUGÍA", 1, true},
                                            SearchCase{"809-555", 0, true},      // María's mobile
                                            SearchCase{"  \n ", 4, false}));
+
+// A keystroke looks in note texts folded once when they were decoded: with 2,000 visits of about
+// 4 KB of notes loaded it stays far below what folding every note again would take.
+TEST_F(HomeFeedViewModelTest, AKeystrokeNeverFoldsTheLoadedNotesAgain)
+{
+    constexpr int total = 2000;
+    const Patient patient = test::makePatient(QStringLiteral("Ana Feliz"), practice.now().addDays(-400));
+    practice.patients().save(patient, false);
+    QString note;
+    while (note.size() < 4000)
+        note += QStringLiteral("Paciente refiere dolor abdominal de tres días, sin fiebre ni vómitos. ");
+    for (int i = 0; i < total - practice.visitsNewestFirst.size(); ++i)
+        practice.visits().save(test::makeVisit(patient, practice.now().addDays(-20).addSecs(-i * hour), note + QString::number(i)),
+                               false);
+    auto feed = makeFeed();
+    loadFully(*feed);
+    while (feed->itemCount() < total && feed->hasMore()) {
+        feed->loadMore();
+        settleLoading(*feed);
+    }
+    ASSERT_EQ(feed->itemCount(), total);
+    feed->setSearchText(QStringLiteral("d")); // the first search decodes the notes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isIndexingSearch(); }, 60000));
+
+    QElapsedTimer timer;
+    qint64 slowest = 0;
+    for (const QString &text : {QStringLiteral("do"), QStringLiteral("dol"), QStringLiteral("dolor t"),
+                               QStringLiteral("dolor ti"), QStringLiteral("CASO 1999")}) {
+        timer.start();
+        feed->setSearchText(text);
+        slowest = std::max(slowest, timer.elapsed());
+    }
+    EXPECT_EQ(feed->rows()->rowCount(), 0);
+    // Folding 8 MB of notes takes seconds under the sanitizers; the plain search a few tens of ms.
+    EXPECT_LT(slowest, 250) << "the slowest keystroke took " << slowest << " ms";
+}
 
 // While notes are still being decoded, visits whose text is not known yet stay in the results.
 TEST_F(HomeFeedViewModelTest, UndecodedVisitsStayWhileIndexing)

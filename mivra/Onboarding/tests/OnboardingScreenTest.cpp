@@ -130,6 +130,47 @@ INSTANTIATE_TEST_SUITE_P(Steps, OnboardingWizardScreen, ::testing::ValuesIn(wiza
     return "step" + std::to_string(info.param.step) + "_" + info.param.language;
 });
 
+class OnboardingFailedReadScreen : public ::testing::TestWithParam<WizardShot>
+{
+};
+
+// A read that failed is said under the step, with a Retry that reads again.
+TEST_P(OnboardingFailedReadScreen, ShowsTheFailedReadWithItsRetry)
+{
+    const WizardShot shot = GetParam();
+    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    repository->failFetch = true;
+    test::ManualClock clock;
+    OnboardingViewModel wizard(repository, clock.clock());
+    QQuickView *view = harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(&wizard)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !wizard.loadError().isEmpty(); }));
+    catcher.clear(); // the failed read's own log line
+    QTest::qWait(300);
+    const QString name = QStringLiteral("onboarding-failed-read-%1-%2")
+                             .arg(schemeName(shot.appearance))
+                             .arg(QString::fromLatin1(shot.language));
+    saveScreenshotWithoutWarnings(harness, catcher, name);
+
+    auto *retry = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("retryReadButton"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    repository->failFetch = false;
+    QMetaObject::invokeMethod(retry, "clicked");
+    EXPECT_TRUE(test::waitUntil([&] { return wizard.loadError().isEmpty() && wizard.specialty() == QStringLiteral("Pediatría"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !retry->isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, OnboardingFailedReadScreen,
+                         ::testing::Values(WizardShot{0, "en", Theme::Light}, WizardShot{0, "en", Theme::Dark},
+                                           WizardShot{0, "es", Theme::Light}, WizardShot{0, "es", Theme::Dark}),
+                         [](const auto &info) {
+                             return std::string(info.param.language)
+                                 + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
+                         });
+
 struct SettingsShot {
     const char *language;
     Theme::Appearance appearance;
@@ -161,6 +202,91 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
                              .arg(schemeName(shot.appearance))
                              .arg(QString::fromLatin1(shot.language));
     saveScreenshotWithoutWarnings(harness, catcher, name);
+}
+
+// Opens every file picker below `root` the way a click does; answers how many there were. Offscreen
+// there is no desktop portal: this is Qt's own QML dialog, as on a desktop without one.
+int openEveryFileDialog(QObject *root)
+{
+    int opened = 0;
+    for (QObject *dialog : root->findChildren<QObject *>()) {
+        if (!dialog->inherits("QQuickFileDialog"))
+            continue;
+        QMetaObject::invokeMethod(dialog, "open");
+        EXPECT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }))
+            << dialog->property("title").toString().toStdString();
+        QTest::qWait(100);
+        (void)dialog->property("selectedFile"); // what Open reads
+        QMetaObject::invokeMethod(dialog, "reject");
+        ++opened;
+    }
+    return opened;
+}
+
+// The signature and stamp pickers of the wizard and of the settings page open without a warning.
+TEST(ProfileFilePickers, EveryPickerOpensWithoutAWarning)
+{
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    {
+        test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+        test::QmlWarningCatcher catcher(&harness.engine());
+        test::ManualClock clock;
+        OnboardingViewModel wizard(repository, clock.clock());
+        for (int step = 0; step < OnboardingViewModel::stampStep; ++step)
+            wizard.goForward();
+        QQuickView *view =
+            harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(&wizard)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return wizard.isLoaded(); }));
+        EXPECT_EQ(openEveryFileDialog(view->rootObject()), 2) << "the signature's and the stamp's";
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+    {
+        test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+        test::QmlWarningCatcher catcher(&harness.engine());
+        OnboardingFactory factory(repository);
+        QQuickView *view =
+            harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        QObject *stampSheet = view->rootObject()->findChild<QObject *>(QStringLiteral("stampSheet"));
+        ASSERT_NE(stampSheet, nullptr);
+        QMetaObject::invokeMethod(stampSheet, "open");
+        ASSERT_TRUE(test::waitUntil([&] { return stampSheet->property("opened").toBool(); }));
+        EXPECT_EQ(openEveryFileDialog(view->rootObject()), 2) << "the signature's and the stamp's";
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+}
+
+// Escape in the wizard sheet is Skip: with something typed it asks first and the sheet stays.
+TEST(ProviderProfileWizardSheet, EscapeAsksBeforeDroppingWhatWasTyped)
+{
+    test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+    test::QmlWarningCatcher catcher(&harness.engine());
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    OnboardingFactory factory(repository);
+    QQuickView *view =
+        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    QObject *wizard = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        wizard = view->rootObject()->findChild<QObject *>(QStringLiteral("onboardingWizard"));
+        return wizard && sheet->property("opened").toBool();
+    }));
+    auto *model = wizard->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_TRUE(model && test::waitUntil([&] { return model->isLoaded(); }));
+    model->setSpecialty(QStringLiteral("Cardiología"));
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QObject *confirmation = wizard->findChild<QObject *>(QStringLiteral("skipConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return confirmation->property("opened").toBool(); }));
+    EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet and dropped the typing";
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,

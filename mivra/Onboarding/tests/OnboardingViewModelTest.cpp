@@ -139,6 +139,85 @@ TEST_F(OnboardingViewModelTest, AFailedReadNeverBlanksTheStoredFieldsTheWizardDo
     EXPECT_EQ(saved.visitTypePrices, storedProfile().visitTypePrices);
 }
 
+// Every field the wizard shows, stored: a wizard that could not read them must not blank them.
+ProviderProfile fullProfile()
+{
+    ProviderProfile profile = ProfileFormModel::blankProfile(QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC));
+    profile.doctorName = QStringLiteral("Dra. Ana Gómez");
+    profile.specialty = QStringLiteral("Pediatría");
+    profile.medicalLicenseNumber = QStringLiteral("Exq. 4471");
+    profile.identificationNumber = QStringLiteral("001-0000000-1");
+    profile.signatureImageData = QByteArray("signature");
+    profile.stampImageData = QByteArray("stamp");
+    profile.acceptedInsurers = {Insurer::humano};
+    profile.insurerDoctorCodes = {{Insurer::humano, QStringLiteral("H-12")}};
+    return profile;
+}
+
+TEST_F(OnboardingViewModelTest, AfterAFailedFirstReadFinishWritesOnlyTheFieldsTyped)
+{
+    repository->store(fullProfile());
+    repository->failFetch = true;
+    load();
+    repository->failFetch = false;
+    wizard.setHealthProviderName(QStringLiteral("Centro Médico Real"));
+    ASSERT_TRUE(finishAndWait());
+
+    ProviderProfile expected = fullProfile();
+    expected.healthProviderName = QStringLiteral("Centro Médico Real");
+    const ProviderProfile saved = *repository->stored();
+    EXPECT_EQ(saved.doctorName, expected.doctorName);
+    EXPECT_EQ(saved.specialty, expected.specialty);
+    EXPECT_EQ(saved.medicalLicenseNumber, expected.medicalLicenseNumber);
+    EXPECT_EQ(saved.identificationNumber, expected.identificationNumber);
+    EXPECT_EQ(saved.signatureImageData, expected.signatureImageData);
+    EXPECT_EQ(saved.stampImageData, expected.stampImageData);
+    EXPECT_EQ(saved.acceptedInsurers, expected.acceptedInsurers);
+    EXPECT_EQ(saved.insurerDoctorCodes, expected.insurerDoctorCodes);
+    EXPECT_EQ(saved.healthProviderName, expected.healthProviderName);
+}
+
+TEST_F(OnboardingViewModelTest, ARetriedReadFillsEveryFieldButThoseTypedMeanwhile)
+{
+    repository->store(fullProfile());
+    repository->failFetch = true;
+    load();
+    ASSERT_FALSE(wizard.loadError().isEmpty());
+    wizard.setSpecialty(QStringLiteral("Cardiología"));
+
+    repository->failFetch = false;
+    wizard.retryLoad();
+    ASSERT_TRUE(test::waitUntil([this] { return wizard.loadError().isEmpty() && wizard.firstName() == QStringLiteral("Ana"); }));
+    EXPECT_EQ(wizard.specialty(), QStringLiteral("Cardiología"));
+    EXPECT_EQ(wizard.medicalLicenseNumber(), QStringLiteral("Exq. 4471"));
+    EXPECT_TRUE(wizard.hasSignature());
+    EXPECT_EQ(wizard.acceptedCount(), 1);
+
+    ASSERT_TRUE(finishAndWait());
+    EXPECT_EQ(repository->stored()->specialty, QStringLiteral("Cardiología"));
+    EXPECT_EQ(repository->stored()->stampImageData, fullProfile().stampImageData);
+}
+
+TEST_F(OnboardingViewModelTest, ClosingTheWindowKeepsWhatWasTypedButNotAfterSkip)
+{
+    repository->store(fullProfile());
+    load();
+    QSignalSpy finished(&wizard, &OnboardingViewModel::finished);
+    wizard.setClinicPhone(QStringLiteral("809-555-0101"));
+    wizard.keepTypedValues();
+    waitForProfileWrites();
+    ASSERT_EQ(repository->saves().size(), 1);
+    EXPECT_EQ(repository->stored()->clinicPhone, QStringLiteral("809-555-0101"));
+    EXPECT_EQ(repository->stored()->doctorName, fullProfile().doctorName);
+    EXPECT_EQ(finished.count(), 0) << "the wizard runs again at the next start";
+
+    wizard.setClinicPhone(QStringLiteral("809-555-0202"));
+    wizard.skip();
+    wizard.keepTypedValues();
+    waitForProfileWrites();
+    EXPECT_EQ(repository->saves().size(), 1) << "Skip stores nothing";
+}
+
 TEST_F(OnboardingViewModelTest, AFailedSaveShowsItsErrorAndKeepsTheWizardOpen)
 {
     load();

@@ -1,5 +1,7 @@
 #include "EditorTestFixture.h"
 
+#include "PatientDetail/VisitEditorModel.h"
+
 namespace mivra {
 namespace {
 
@@ -105,6 +107,26 @@ TEST_F(EditorFlowTest, APickedPatientsVisitInheritsTheirInsurerAndCarriesTheType
     EXPECT_EQ(model->timelineVisits().size(), 4);
 }
 
+TEST_F(EditorFlowTest, NotesTypedWhileTheVisitIsBeingCreatedGoToTheNewVisit)
+{
+    model->startCreating();
+    model->setNewPatientName(QStringLiteral("Rosa Almánzar"));
+    model->setRichNotesText(RichText(QStringLiteral("Cefalea")));
+    std::optional<std::pair<Patient, Visit>> created;
+    // The shell opens the visit editor on the new visit.
+    VisitEditorModel screen(*model, nullptr);
+    QObject::connect(model.get(), &EditorViewModel::newVisitOpened, &screen,
+                     [&](const Patient &patient, const Visit &visit) { screen.open(patient, visit); });
+    // The name field commits as focus moves to the notes; the doctor keeps typing meanwhile.
+    model->selectOrCreatePatient(std::nullopt, [&](auto result) { created = std::move(result); });
+    model->setRichNotesText(RichText(QStringLiteral("Cefalea de tres días")));
+    settle();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(stored(created->second.id).plainNotes(), QStringLiteral("Cefalea de tres días"));
+    EXPECT_EQ(model->state().visit->plainNotes(), QStringLiteral("Cefalea de tres días"));
+    EXPECT_EQ(RichText::fromStoredText(screen.notes()).plainText(), QStringLiteral("Cefalea de tres días"));
+}
+
 TEST_F(EditorFlowTest, ADoubleConfirmationCreatesOnePatientAndOneVisit)
 {
     const qint64 patientsBefore = patients->count();
@@ -205,6 +227,19 @@ TEST_F(EditorFlowTest, RenamingKeepsTheOpenVisitAndRefusesABlankName)
     ASSERT_TRUE(model->hasError());
     EXPECT_EQ(model->error()->errorCase(), AppError::Case::invalidPatientName);
     EXPECT_EQ(patients->fetch(practice.maria.id)->name, QStringLiteral("María José Peña"));
+}
+
+TEST_F(EditorFlowTest, RenamingAPatientAnotherWindowDeletedReportsItAndLeavesThemDeleted)
+{
+    openVisit(practice.visitsNewestFirst.first());
+    patientService->deletePatient(practice.maria.id);
+
+    model->updatePatientName(QStringLiteral("María José Peña"));
+    settle();
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::patientNotFound);
+    EXPECT_FALSE(patients->fetch(practice.maria.id));
+    EXPECT_FALSE(events.contains(Kind::patientUpdated));
 }
 
 TEST_F(EditorFlowTest, ANewVisitForTheOpenPatientTakesTheirInsurer)

@@ -1,5 +1,7 @@
 #include "EditorTestFixture.h"
 
+#include "PatientDetail/VisitEditorModel.h"
+
 namespace mivra {
 namespace {
 
@@ -187,6 +189,83 @@ TEST_F(EditorNotesTest, ConcurrentEditsOfOneVisitKeepBothChanges)
     EXPECT_EQ(visit.date, practice.now().addSecs(-7200));
     EXPECT_EQ(model->state().visit->insurer, Insurer::senasa);
     EXPECT_EQ(model->state().visit->plainNotes(), QStringLiteral("Notas nuevas"));
+}
+
+// Two windows on one visit: each window has its own editor model and visit editor screen.
+class TwoWindowsTest : public EditorNotesTest
+{
+protected:
+    std::unique_ptr<EditorViewModel> otherModel = makeModel();
+    VisitEditorModel screen{*model, nullptr};
+    VisitEditorModel otherScreen{*otherModel, nullptr};
+
+    static QString plain(const QString &stored) { return RichText::fromStoredText(stored).plainText(); }
+    static QString storedText(const QString &plainText) { return RichText(plainText).toStoredText(); }
+
+    void settleBoth()
+    {
+        settle();
+        ASSERT_TRUE(test::waitUntil([this] { return !otherModel->isBusy(); }));
+    }
+    // Both windows' notes delays pass.
+    void passDelay()
+    {
+        advance(1000);
+        otherModel->fireDueTimers();
+        settleBoth();
+    }
+    void openBoth()
+    {
+        screen.open(practice.maria, newest());
+        otherScreen.open(practice.maria, newest());
+        settleBoth();
+        ASSERT_TRUE(screen.ready() && otherScreen.ready());
+    }
+};
+
+TEST_F(TwoWindowsTest, AWindowWithNothingTypedFollowsNotesStoredInTheOther)
+{
+    openBoth();
+    otherScreen.editNotes(storedText(QStringLiteral("Dolor abdominal")));
+    passDelay();
+    ASSERT_TRUE(test::waitUntil([&] { return plain(screen.notes()) == QStringLiteral("Dolor abdominal"); }))
+        << "an open, untouched editor shows the other window's notes";
+
+    // Back to the record, the other window stores again, the visit opens again.
+    screen.close();
+    otherScreen.editNotes(storedText(QStringLiteral("Dolor abdominal agudo")));
+    passDelay();
+    screen.open(practice.maria, newest());
+    settle();
+    ASSERT_TRUE(test::waitUntil([&] { return plain(screen.notes()) == QStringLiteral("Dolor abdominal agudo"); }));
+
+    // The next keystroke builds on the other window's text.
+    screen.editNotes(storedText(QStringLiteral("Dolor abdominal agudo, fiebre")));
+    passDelay();
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Dolor abdominal agudo, fiebre"));
+}
+
+TEST_F(TwoWindowsTest, WhenBothWindowsTypedTheOverwrittenTextIsKeptInARevision)
+{
+    openBoth();
+    screen.editNotes(storedText(QStringLiteral("Tos")));
+    passDelay();
+    ASSERT_TRUE(test::waitUntil([&] { return plain(otherScreen.notes()) == QStringLiteral("Tos"); }));
+
+    // This window types over "Tos" while the other stores its own text over it.
+    screen.editNotes(storedText(QStringLiteral("Tos seca")));
+    otherScreen.editNotes(storedText(QStringLiteral("Tos con flema")));
+    otherModel->flushNotes();
+    settleBoth();
+    advance(1000);
+    settle();
+
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Tos seca"));
+    QStringList kept;
+    for (const VisitRevision &revision : visitService->revisions(newest().id))
+        kept.append(revision.richNotes.plainText());
+    EXPECT_TRUE(kept.contains(QStringLiteral("Tos con flema"))) << kept.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(plain(screen.notes()), QStringLiteral("Tos seca")) << "what this window typed stays on screen";
 }
 
 } // namespace

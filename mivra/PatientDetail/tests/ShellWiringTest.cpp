@@ -66,5 +66,33 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     QTest::qWait(100);
 }
 
+TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogNamesThem)
+{
+    PatientRecordModel &record = *screens->record();
+    const auto showing = [&](const Patient &patient) {
+        return editor.currentPatient() && editor.currentPatient()->id == patient.id && !editor.isBusy();
+    };
+    navigation.openPatient(practice.maria.id);
+    ASSERT_TRUE(test::waitUntil([&] { return showing(practice.maria); }));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return record.claimCount() == 1; }));
+    const QPointer<QObject> mariasBody = view->rootObject()->findChild<QObject *>(QStringLiteral("patientBody"));
+    ASSERT_TRUE(mariasBody);
+
+    navigation.openPatient(practice.jose.id);
+    ASSERT_TRUE(test::waitUntil([&] { return showing(practice.jose); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !mariasBody; })) << "the record was kept for another patient";
+    EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == 0; })) << "the rail counts María's claims";
+    const QObject *question = view->rootObject()->findChild<QObject *>(QStringLiteral("deleteConfirmation"));
+    ASSERT_TRUE(question);
+    const QString text = question->property("text").toString();
+    EXPECT_TRUE(text.contains(practice.jose.name)) << text.toStdString();
+    EXPECT_FALSE(text.contains(practice.maria.name)) << text.toStdString();
+    QTest::qWait(300);
+}
+
 } // namespace
 } // namespace mivra

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QThread>
 
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,8 @@ public:
 
     void save(const ProviderProfile &profile, bool) override
     {
+        if (const int delay = saveDelayMs)
+            QThread::msleep(delay);
         QMutexLocker lock(&m_mutex);
         if (failSave)
             throw std::runtime_error("the disk is full");
@@ -61,6 +64,8 @@ public:
 
     std::atomic<bool> failFetch = false;
     std::atomic<bool> failSave = false;
+    // Each save takes this long before it is stored.
+    std::atomic<int> saveDelayMs = 0;
 
 private:
     mutable QMutex m_mutex;

@@ -140,6 +140,49 @@ TEST_F(ProfileFormModelTest, AFailedSaveStaysUnsavedWithItsErrorUntilARetrySucce
     EXPECT_EQ(repository->stored()->taxRegistryId, QStringLiteral("1-31-00000-1"));
 }
 
+// The wizard sheet closes after a save of the page failed: the page reads the profile the wizard
+// wrote and keeps its own edit on top, stored again, with no stale error left.
+TEST_F(ProfileFormModelTest, ReadingAgainAfterAFailedSaveKeepsTheEditOnWhatIsRead)
+{
+    loadStored();
+    repository->failSave = true;
+    model.setTaxRegistryId(QStringLiteral("1-31-00000-1"));
+    model.setFirstName(QStringLiteral("Ana"));
+    pass(500ms);
+    ASSERT_TRUE(test::waitUntil([this] { return !model.saveError().isEmpty(); }));
+
+    ProviderProfile byTheWizard = storedProfile();
+    byTheWizard.specialty = QStringLiteral("Cardiología");
+    repository->store(byTheWizard);
+    repository->failSave = false;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([this] { return model.isLoaded(); }));
+    EXPECT_TRUE(model.saveError().isEmpty()) << "an error whose Retry has nothing to store";
+    EXPECT_EQ(model.taxRegistryId(), QStringLiteral("1-31-00000-1"));
+    EXPECT_EQ(model.firstName(), QStringLiteral("Ana"));
+    EXPECT_EQ(model.specialty(), QStringLiteral("Cardiología"));
+
+    pass(500ms);
+    ASSERT_TRUE(waitForSaves(1));
+    EXPECT_EQ(repository->stored()->taxRegistryId, QStringLiteral("1-31-00000-1"));
+    EXPECT_EQ(repository->stored()->doctorName, QStringLiteral("Dra. Ana Peña Núñez"));
+    EXPECT_EQ(repository->stored()->specialty, QStringLiteral("Cardiología"));
+}
+
+TEST_F(ProfileFormModelTest, AnEditWaitingWhenThePageClosesIsStoredBeforeTheProcessEnds)
+{
+    repository->store(storedProfile());
+    auto page = std::make_unique<ProfileFormModel>(repository, clock.clock());
+    page->load();
+    ASSERT_TRUE(test::waitUntil([&] { return page->isLoaded(); }));
+    repository->saveDelayMs = 300;
+    page->setSpecialty(QStringLiteral("Cardiología"));
+    page.reset(); // the window closes within the pause
+    waitForProfileWrites();
+    ASSERT_EQ(repository->saves().size(), 1);
+    EXPECT_EQ(repository->stored()->specialty, QStringLiteral("Cardiología"));
+}
+
 TEST_F(ProfileFormModelTest, EachSectionsEditKeepsTheOtherSectionsFields)
 {
     loadStored();
