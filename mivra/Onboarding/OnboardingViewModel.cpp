@@ -16,6 +16,7 @@ OnboardingViewModel::OnboardingViewModel(std::shared_ptr<ProviderProfileReposito
     , m_honorific(DoctorName::defaultTitle())
     , m_save(this, &profileWritePool())
 {
+    m_storedStampDetails = stampDetails();
     refreshInsurerLists();
 }
 
@@ -52,6 +53,8 @@ void OnboardingViewModel::fill(const ProviderProfile &stored)
     m_clinicPhone = stored.clinicPhone;
     m_signatureData = stored.signatureImageData;
     m_stampData = stored.stampImageData;
+    m_stampOrigin = StampOrigin::stored;
+    m_storedStampDetails = stampDetails();
     m_accepted = QSet<Insurer>(stored.acceptedInsurers.cbegin(), stored.acceptedInsurers.cend());
     m_codes = stored.insurerDoctorCodes;
     refreshInsurerLists();
@@ -193,14 +196,27 @@ void OnboardingViewModel::removeSignature()
     Q_EMIT fieldsChanged();
 }
 
-void OnboardingViewModel::setStampData(const QByteArray &png)
+void OnboardingViewModel::setStampData(const QByteArray &png, bool byDoctor, bool generated)
 {
     const std::optional<QByteArray> stamp = png.isEmpty() ? std::nullopt : std::optional<QByteArray>(png);
     if (m_stampData == stamp)
         return;
     m_stampData = stamp;
-    m_edited = true;
+    m_stampOrigin = generated ? StampOrigin::generated : StampOrigin::uploaded;
+    m_edited = m_edited || byDoctor;
     Q_EMIT fieldsChanged();
+}
+
+QStringList OnboardingViewModel::stampDetails() const
+{
+    return {doctorName(), m_specialty, m_medicalLicenseNumber};
+}
+
+QByteArray OnboardingViewModel::keptStamp() const
+{
+    const bool kept = m_stampOrigin == StampOrigin::uploaded
+        || (m_stampOrigin == StampOrigin::stored && stampDetails() == m_storedStampDetails);
+    return kept ? stampData() : QByteArray();
 }
 
 void OnboardingViewModel::setInsurerSearch(const QString &text)

@@ -50,7 +50,10 @@ ColumnLayout {
 
     Popup {
         id: wizardSheet
+        objectName: "wizardSheet"
         modal: true
+        // The wizard takes the keyboard (arrows, Return) once the sheet is open.
+        focus: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(760, (parent && parent.Window.window ? parent.Window.window.width : 760) - 40)
         height: Math.min(640, (parent && parent.Window.window ? parent.Window.window.height : 640) - 40)
@@ -58,6 +61,7 @@ ColumnLayout {
         closePolicy: Popup.CloseOnEscape
         onClosed: root.form.reload()
         contentItem: Loader {
+            focus: true
             active: wizardSheet.visible
             sourceComponent: OnboardingWizard {
                 viewModel: root.factory.makeWizard()

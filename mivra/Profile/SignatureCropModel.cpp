@@ -26,6 +26,7 @@ void SignatureCropModel::setImageData(const QByteArray &bytes)
     m_imageSize = {};
     m_errorText.clear();
     Q_EMIT imageChanged();
+    Q_EMIT stateChanged();
     m_prepare.run(
         [bytes]() -> std::optional<PreparedPicture> {
             const std::optional<QByteArray> upright = ImageData::uprightPng(bytes);
@@ -43,6 +44,7 @@ void SignatureCropModel::setImageData(const QByteArray &bytes)
             m_upright = picture->upright;
             m_imageSize = picture->size;
             Q_EMIT imageChanged();
+            Q_EMIT stateChanged();
             m_detect.run([upright = m_upright] { return SignatureProcessor::detectInkBounds(upright); },
                          [this](std::optional<QRectF> bounds) {
                              if (bounds)
@@ -113,11 +115,10 @@ void SignatureCropModel::setCrop(const QRectF &crop)
 
 void SignatureCropModel::useSignature()
 {
-    if (m_clean.isRunning())
+    if (!canUse())
         return;
     m_errorText.clear();
-    const QByteArray picture = m_upright.isEmpty() ? m_imageData : m_upright;
-    m_clean.run([picture, crop = m_crop] { return SignatureProcessor::clean(picture, crop); },
+    m_clean.run([picture = m_upright, crop = m_crop] { return SignatureProcessor::clean(picture, crop); },
                 [this](std::optional<QByteArray> png) {
                     if (png) {
                         Q_EMIT stateChanged();

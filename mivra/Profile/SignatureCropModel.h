@@ -25,6 +25,8 @@ class SignatureCropModel : public QObject
     Q_PROPERTY(QSizeF imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(QRectF crop READ crop NOTIFY cropChanged)
     Q_PROPERTY(bool processing READ processing NOTIFY stateChanged)
+    // "Use this signature" waits for the upright picture: before it, there is nothing to cut.
+    Q_PROPERTY(bool canUse READ canUse NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
@@ -37,6 +39,7 @@ public:
     QSizeF imageSize() const { return m_imageSize; }
     QRectF crop() const { return m_crop; }
     bool processing() const { return m_clean.isRunning(); }
+    bool canUse() const { return !m_upright.isEmpty() && !processing(); }
     QString errorText() const { return m_errorText; }
     bool touched() const { return m_touched; }
 
@@ -48,6 +51,7 @@ public:
     Q_INVOKABLE void endDrag();
     // Where the handwriting was found: the box goes there unless the doctor has moved it.
     void applyDetectedBounds(const QRectF &bounds);
+    // Cuts the framed part of the upright picture; does nothing until that picture is ready.
     Q_INVOKABLE void useSignature();
     Q_INVOKABLE void cancel();
 

@@ -21,6 +21,9 @@ Popup {
     height: Math.max(540, Math.min(parent ? parent.height - 40 : 540, 640))
     padding: 20
     closePolicy: Popup.NoAutoClose
+    // Escape and Return reach the sheet only while its content holds the keyboard focus.
+    focus: true
+    onOpened: content.forceActiveFocus()
 
     SignatureCropModel {
         id: crop
@@ -36,10 +39,13 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 14
+        focus: true
 
         Keys.onEscapePressed: crop.cancel()
-        Keys.onReturnPressed: if (!crop.processing) crop.useSignature()
+        Keys.onReturnPressed: crop.useSignature()
+        Keys.onEnterPressed: crop.useSignature()
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -179,9 +185,10 @@ Popup {
                 implicitHeight: 20
             }
             PrimaryButton {
+                objectName: "useCroppedSignature"
                 //: Confirm crop
                 text: qsTr("Use this signature")
-                enabled: !crop.processing
+                enabled: crop.canUse
                 onClicked: crop.useSignature()
             }
         }

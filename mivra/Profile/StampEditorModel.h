@@ -16,6 +16,8 @@ namespace mivra {
 // The stamp editor: makes the practice stamp from a few lines of text, a frame style, an ink
 // colour and an optional date, or takes an uploaded picture. A stamp the host already has is kept
 // and shown until the doctor changes something; every explicit change makes a new stamp at once.
+// Each new stamp is handed on saying whether the doctor made it (the first one generated on
+// opening is not) and whether it was generated rather than uploaded.
 // Uploaded files are decoded, scaled down when large and kept as PNG. Main thread.
 class StampEditorModel : public QObject
 {
@@ -31,6 +33,9 @@ class StampEditorModel : public QObject
     Q_PROPERTY(int styleIndex READ styleIndex WRITE setStyleIndex NOTIFY controlsChanged)
     Q_PROPERTY(QStringList styleTitles READ styleTitles CONSTANT)
     Q_PROPERTY(QColor inkColor READ inkColor WRITE setInkColor NOTIFY controlsChanged)
+    // The inks offered, as "#rrggbb" (the first is the initial ink), and the current one alike.
+    Q_PROPERTY(QStringList inkSwatches READ inkSwatches CONSTANT)
+    Q_PROPERTY(QString inkName READ inkName NOTIFY controlsChanged)
     Q_PROPERTY(bool includeDate READ includeDate WRITE setIncludeDate NOTIFY controlsChanged)
     Q_PROPERTY(QString stampTitle READ stampTitle WRITE setStampTitle NOTIFY controlsChanged)
     Q_PROPERTY(QString stampSpecialty READ stampSpecialty WRITE setStampSpecialty NOTIFY controlsChanged)
@@ -60,6 +65,8 @@ public:
     int styleIndex() const { return m_styleIndex; }
     QStringList styleTitles() const;
     QColor inkColor() const { return m_inkColor; }
+    static QStringList inkSwatches();
+    QString inkName() const { return m_inkColor.name(); }
     bool includeDate() const { return m_includeDate; }
     QString stampTitle() const { return m_stampTitle; }
     QString stampSpecialty() const { return m_stampSpecialty; }
@@ -91,10 +98,11 @@ Q_SIGNALS:
     void inputsChanged();
     void controlsChanged();
     void stampChanged();
-    // A new stamp for the host to keep.
-    void stampEdited(const QByteArray &png);
+    // A new stamp for the host to keep; `byDoctor` is false for the one made on opening.
+    void stampEdited(const QByteArray &png, bool byDoctor, bool generated);
 
 private:
+    void makeStamp(bool byDoctor);
     template <typename T>
     void change(T &field, const T &value);
 
