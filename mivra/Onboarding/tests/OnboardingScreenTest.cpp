@@ -191,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,
                          });
 
 
+// Every item drawn under `item` (items a Repeater made have no QObject parent to find them by).
+QList<QQuickItem *> itemsUnder(QQuickItem *item)
+{
+    QList<QQuickItem *> all;
+    for (QQuickItem *child : item->childItems())
+        all << child << itemsUnder(child);
+    return all;
+}
+
 template <typename T = QObject>
 T *child(QQuickView *view, const char *name)
 {
@@ -262,6 +271,29 @@ TEST(OnboardingStampStep, ShowsTheCurrentNameAndLookingIsNoEdit)
     ASSERT_TRUE(test::waitUntil([&] { return shown.wizard->stampData() != stored; })) << "the stamp kept the old name";
     EXPECT_EQ(shown.wizard->stampData(), sealFor(shown.wizard->doctorName()));
     EXPECT_TRUE(shown.wizard->doctorName().contains(QString::fromUtf8("Inés")));
+}
+
+// A long clinic name is cut short inside its review row instead of running out of it.
+TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
+{
+    ShownWizard shown(0);
+    ASSERT_NE(shown.view, nullptr);
+    const QString clinic = QString::fromUtf8("Centro Médico y Clínica de Especialidades Pediátricas Doctora Ana Lucía Gómez Peña");
+    shown.wizard->setHealthProviderName(clinic);
+    shown.goTo(OnboardingViewModel::reviewStep);
+    QTest::qWait(300);
+    auto *steps = child<QQuickItem>(shown.view, "stepLoader");
+    ASSERT_NE(steps, nullptr);
+    const double right = steps->mapToScene(QPointF(steps->width(), 0)).x();
+    bool found = false;
+    for (QQuickItem *text : itemsUnder(steps)) {
+        if (text->property("text").toString() != clinic)
+            continue;
+        found = true;
+        EXPECT_LE(text->mapToScene(QPointF(text->width(), 0)).x(), right + 0.5) << "runs out of its row";
+        EXPECT_LE(text->property("contentWidth").toDouble(), text->width() + 0.5) << "drawn past its row";
+    }
+    EXPECT_TRUE(found);
 }
 
 // The drawing sheet opens blank each time and answers Escape and Return; the crop sheet answers
