@@ -104,12 +104,50 @@ TEST(SignatureCropModel, PlacesTheBoxOnTheInkOnlyWhileTheDoctorHasNotMovedIt)
     EXPECT_EQ(adjusted.crop(), doctorsBox);
 }
 
+// A phone photo as cameras write it: the pixels as the sensor saw them, 600 x 300, ink in the
+// left half only, and an EXIF orientation of 6 (turn 90° clockwise to show upright).
+QByteArray sidewaysPhoneJpeg()
+{
+    QImage sensor(600, 300, QImage::Format_RGB32);
+    sensor.fill(Qt::white);
+    QPainter painter(&sensor);
+    painter.fillRect(QRect(40, 40, 220, 220), Qt::black);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    sensor.save(&buffer, "JPEG", 95);
+    // APP1 "Exif": a big-endian TIFF header and one IFD entry, Orientation (0x0112) = 6.
+    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    QByteArray app1 = QByteArray::fromHex("ffe1");
+    const int length = 2 + 6 + int(tiff.size());
+    app1.append(char(length >> 8)).append(char(length & 0xff)).append("Exif\0\0", 6).append(tiff);
+    return jpeg.insert(2, app1); // right after the start-of-image marker
+}
+
 TEST(SignatureCropModel, ShowsAndCutsTheSamePictureTurnedUpright)
 {
     SignatureCropModel model;
-    model.setImageData(signaturePhoto("JPEG", int(QImageIOHandler::TransformationRotate90)));
-    ASSERT_TRUE(test::waitUntil([&] { return !model.imageSize().isEmpty(); }));
+    model.setImageData(sidewaysPhoneJpeg());
+    EXPECT_FALSE(model.canUse()) << "offered before the upright picture is ready";
+    QSignalSpy completed(&model, &SignatureCropModel::completed);
+    model.useSignature();
+    ASSERT_TRUE(test::waitUntil([&] { return model.canUse(); }));
+    EXPECT_EQ(completed.count(), 0) << "cut before the picture was turned upright";
     EXPECT_EQ(model.imageSize(), QSizeF(300, 600)) << "the EXIF turn applies to what the sheet shows";
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(model.imageSource().toString().section(u',', 1).toLatin1())).size(),
+              QSize(300, 600));
+
+    // Upright, the ink lies in the top half: a box on the top half cuts it, at the upright size.
+    ASSERT_TRUE(test::waitUntil([&] { return model.crop() != CropGeometry::initialCrop(); }));
+    const QRectF box = model.crop();
+    EXPECT_LT(box.bottom(), 0.55) << "the ink was looked for in the sideways pixels";
+    model.useSignature();
+    ASSERT_TRUE(test::waitUntil([&] { return completed.count() == 1; }));
+    const QImage cut = QImage::fromData(completed.first().first().toByteArray());
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_NEAR(cut.width(), box.width() * 300, 2);
+    EXPECT_NEAR(cut.height(), box.height() * 600, 2);
 }
 
 TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
@@ -117,7 +155,9 @@ TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
     SignatureCropModel cancelled;
     cancelled.setImageData(signaturePhoto());
     QSignalSpy completed(&cancelled, &SignatureCropModel::completed);
+    ASSERT_TRUE(test::waitUntil([&] { return cancelled.canUse(); }));
     cancelled.useSignature();
+    ASSERT_TRUE(cancelled.processing());
     cancelled.cancel();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -191,13 +231,25 @@ TEST(StampEditor, KeepsAnExistingStampUntilAnExplicitChange)
 
     editor.setExequaturLabel(QStringLiteral("  "));
     ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited.first().at(1).toBool(), true) << "an explicit change is the doctor's";
     EXPECT_EQ(editor.licenseLine(), QStringLiteral("4471"));
     EXPECT_FALSE(QImage::fromData(editor.stampData()).isNull());
 
     StampEditorModel fresh;
     QSignalSpy generated(&fresh, &StampEditorModel::stampEdited);
     fresh.start();
-    EXPECT_EQ(generated.count(), 1) << "with no stamp yet the editor makes one";
+    ASSERT_EQ(generated.count(), 1) << "with no stamp yet the editor makes one";
+    EXPECT_EQ(generated.first().at(1).toBool(), false) << "the stamp made on opening counted as the doctor's";
+    EXPECT_EQ(generated.first().at(2).toBool(), true);
+}
+
+// The initial ink is one of the swatches, so one of them shows as selected from the start.
+TEST(StampEditor, TheCurrentInkIsOneOfTheSwatches)
+{
+    StampEditorModel editor;
+    EXPECT_EQ(StampEditorModel::inkSwatches().indexOf(editor.inkName()), 0) << editor.inkName().toStdString();
+    editor.setInkColor(QColor(QStringLiteral("#9b1c1c")));
+    EXPECT_EQ(StampEditorModel::inkSwatches().indexOf(editor.inkName()), 3);
 }
 
 TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
