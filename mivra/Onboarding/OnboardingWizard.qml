@@ -835,21 +835,17 @@ Item {
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: {
-            const bytes = ImageFiles.read(selectedFile)
-            if (bytes.byteLength > 0)
-                cropLoader.show(bytes)
-        }
+        onAccepted: cropLoader.show(selectedFile)
     }
 
     Loader {
         id: cropLoader
         objectName: "cropLoader"
-        property var pending
-        function show(bytes) { pending = bytes; active = false; active = true }
+        property url pending
+        function show(file: url) { pending = file; active = false; active = true }
         active: false
         sourceComponent: SignatureCropSheet {
-            imageData: cropLoader.pending
+            fileUrl: cropLoader.pending
             visible: true
             onCompleted: png => { root.viewModel.setSignatureData(png); cropLoader.active = false }
             onCancelled: cropLoader.active = false

@@ -21,6 +21,8 @@ class SignatureCropModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(QByteArray imageData READ imageData WRITE setImageData NOTIFY imageChanged)
+    // The picture file the doctor chose; read (at most 20 MB) and prepared off the GUI thread.
+    Q_PROPERTY(QUrl fileUrl READ fileUrl WRITE setFileUrl NOTIFY imageChanged)
     Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY imageChanged)
     Q_PROPERTY(QSizeF imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(QRectF crop READ crop NOTIFY cropChanged)
@@ -35,6 +37,8 @@ public:
     QByteArray imageData() const { return m_imageData; }
     // The imported file's bytes; preparing the picture and finding the handwriting start at once.
     void setImageData(const QByteArray &bytes);
+    QUrl fileUrl() const { return m_fileUrl; }
+    void setFileUrl(const QUrl &url);
     QUrl imageSource() const;
     QSizeF imageSize() const { return m_imageSize; }
     QRectF crop() const { return m_crop; }
@@ -63,10 +67,13 @@ Q_SIGNALS:
     void cancelled();
 
 private:
+    struct Source;
+    void prepare(const Source &source);
     void setCrop(const QRectF &crop);
     QRectF dragStart();
 
     QByteArray m_imageData;
+    QUrl m_fileUrl;
     QByteArray m_upright;
     QSizeF m_imageSize;
     QRectF m_crop = QRectF(0.12, 0.34, 0.76, 0.32);

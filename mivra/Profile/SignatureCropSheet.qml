@@ -10,7 +10,8 @@ import Mivra.Profile
 Popup {
     id: root
 
-    required property var imageData
+    // The picture file the doctor chose; reading it, and a file too large, show on the sheet.
+    required property url fileUrl
 
     signal completed(var png)
     signal cancelled()
@@ -27,7 +28,7 @@ Popup {
 
     SignatureCropModel {
         id: crop
-        imageData: root.imageData
+        fileUrl: root.fileUrl
         onCompleted: png => root.completed(png)
         onCancelled: root.cancelled()
     }

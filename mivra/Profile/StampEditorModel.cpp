@@ -175,11 +175,12 @@ void StampEditorModel::generateInstead()
 
 void StampEditorModel::importStamp(const QUrl &fileUrl)
 {
-    const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl);
+    QString unreadable;
+    const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl, &unreadable);
     const std::optional<QByteArray> png = bytes ? ImageData::stampFromUpload(*bytes) : std::nullopt;
     if (!png) {
         //: Stamp editor: the chosen file cannot be used as a stamp
-        m_errorText = tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).");
+        m_errorText = bytes ? tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).") : unreadable;
         Q_EMIT stampChanged();
         return;
     }

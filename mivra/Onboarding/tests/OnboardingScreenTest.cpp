@@ -10,7 +10,7 @@
 #include "ManualClock.h"
 #include "Waiting.h"
 
-#include <QBuffer>
+#include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
@@ -335,13 +335,12 @@ TEST(OnboardingSignatureStep, SheetsTakeTheKeyboardAndTheDrawingStartsBlank)
 
     QObject *cropLoader = child(shown.view, "cropLoader");
     ASSERT_NE(cropLoader, nullptr);
+    QTemporaryDir folder;
     QImage paper(600, 300, QImage::Format_RGB32);
     paper.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    paper.save(&buffer, "PNG");
-    QMetaObject::invokeMethod(cropLoader, "show", Q_ARG(QVariant, QVariant(png)));
+    const QString picture = folder.filePath(QStringLiteral("signature.png"));
+    ASSERT_TRUE(paper.save(picture, "PNG"));
+    QMetaObject::invokeMethod(cropLoader, "show", Q_ARG(QUrl, QUrl::fromLocalFile(picture)));
     auto *use = cropLoader->findChild<QQuickItem *>(QStringLiteral("useCroppedSignature"));
     ASSERT_NE(use, nullptr);
     EXPECT_FALSE(use->isEnabled()) << "offered before the upright picture is ready";

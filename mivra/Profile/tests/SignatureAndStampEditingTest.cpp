@@ -16,7 +16,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <libheif/heif.h>
+
 #include <gtest/gtest.h>
+
+// The HEVC encoder that makes the HEIC fixture keeps a buffer for the whole process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}
 
 namespace mivra {
 namespace {
@@ -171,6 +181,65 @@ TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
     ASSERT_TRUE(test::waitUntil([&] { return !notAPicture.processing(); }));
     EXPECT_FALSE(notAPicture.errorText().isEmpty());
     EXPECT_EQ(cancelSignal.count(), 0) << "a failure is no Cancel";
+}
+
+// A phone's HEIC photo of a signature, 600 x 300, written into `folder`; empty when this machine
+// has no HEVC encoder to make one.
+QString heicSignature(const QTemporaryDir &folder)
+{
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    const QImage paper = QImage::fromData(signaturePhoto()).convertToFormat(QImage::Format_RGB888);
+    heif_image *image = nullptr;
+    heif_image_create(paper.width(), paper.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, paper.width(), paper.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < paper.height(); ++y)
+        std::memcpy(plane + y * stride, paper.constScanLine(y), size_t(paper.width()) * 3);
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+    const QString path = folder.filePath(QStringLiteral("IMG_0042.HEIC"));
+    const bool written = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_encoder_release(encoder);
+    heif_image_release(image);
+    heif_context_free(context);
+    return written ? path : QString();
+}
+
+// The pickers offer HEIC: the crop sheet and the stamp upload decode it. A file over 20 MB is
+// refused with a word, never dropped in silence.
+TEST(PickedPictures, HeicIsReadAndAFileOver20MBIsRefusedWithAReason)
+{
+    QTemporaryDir folder;
+    const QString big = folder.filePath(QStringLiteral("scan.png"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(ImageData::maxUploadBytes + 1));
+    file.close();
+
+    SignatureCropModel tooLarge;
+    tooLarge.setFileUrl(QUrl::fromLocalFile(big));
+    ASSERT_TRUE(test::waitUntil([&] { return !tooLarge.errorText().isEmpty(); }));
+    EXPECT_TRUE(tooLarge.errorText().contains(QStringLiteral("20 MB"))) << tooLarge.errorText().toStdString();
+    EXPECT_FALSE(tooLarge.canUse());
+    StampEditorModel stamp;
+    stamp.importStamp(QUrl::fromLocalFile(big));
+    EXPECT_TRUE(stamp.errorText().contains(QStringLiteral("20 MB")));
+
+    const QString heic = heicSignature(folder);
+    if (heic.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder to make a HEIC fixture";
+    SignatureCropModel crop;
+    crop.setFileUrl(QUrl::fromLocalFile(heic));
+    ASSERT_TRUE(test::waitUntil([&] { return crop.canUse() || !crop.errorText().isEmpty(); }));
+    EXPECT_EQ(crop.errorText().toStdString(), "");
+    EXPECT_EQ(crop.imageSize(), QSizeF(600, 300));
+    stamp.importStamp(QUrl::fromLocalFile(heic));
+    EXPECT_TRUE(stamp.usingCustom()) << stamp.errorText().toStdString();
+    EXPECT_EQ(QImage::fromData(stamp.stampData()).size(), QSize(600, 300));
 }
 
 struct ExportCase {
