@@ -35,7 +35,7 @@ void EditorViewModel::updatePatientName(const QString &name)
             try {
                 std::rethrow_exception(error);
             } catch (const PatientServiceError &) {
-                setError(AppError::invalidPatientName());
+                setError(AppError::invalidPatientName(error));
             } catch (...) {
                 reportFailure(QStringLiteral("updatePatientName failed"), error);
             }
