@@ -37,6 +37,7 @@ bool TranslationCatalogue::install(const QLocale &locale)
         QCoreApplication::removeTranslator(installedTranslator.get());
     installedTranslator = std::move(translator);
     QCoreApplication::installTranslator(installedTranslator.get());
+    QLocale::setDefault(locale);
     return true;
 }
 

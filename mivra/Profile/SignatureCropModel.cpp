@@ -60,7 +60,8 @@ void SignatureCropModel::prepare(const Source &source)
             const std::optional<QByteArray> upright = ImageData::uprightPng(*bytes);
             if (!upright) {
                 //: Signature crop sheet: the imported file is no picture
-                return {{}, {}, tr("This file is not a picture Mivra can read. Choose a photo or scan of your signature.")};
+                const QString notAPicture = tr("This file is not a picture Mivra can read. Choose a photo or scan of your signature.");
+                return {{}, {}, notAPicture};
             }
             return {*upright, QSizeF(QImage::fromData(*upright).size()), {}};
         },
