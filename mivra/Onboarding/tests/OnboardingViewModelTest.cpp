@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 namespace mivra {
@@ -207,12 +209,22 @@ TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePa
     wizard.setDoctorCode(QStringLiteral("senasa"), QStringLiteral("S-1"));
     wizard.loadExamplePreviews();
     EXPECT_TRUE(wizard.previewsLoading());
+    // The drawing runs on the pool: it finishes while the GUI thread takes no events at all, and
+    // only arrives once the GUI thread takes them again.
+    EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(wizard.previewsLoading()) << "the examples were drawn on the GUI thread";
+    EXPECT_TRUE(wizard.examplePreviews().isEmpty());
     ASSERT_TRUE(test::waitUntil([this] { return !wizard.previewsLoading(); }, std::chrono::seconds(60)));
     const QVariantList previews = wizard.examplePreviews();
     ASSERT_EQ(previews.size(), 2);
     EXPECT_EQ(previews.at(0).toMap().value(QStringLiteral("title")).toString(), displayName(Insurer::humano));
-    EXPECT_TRUE(previews.at(0).toMap().value(QStringLiteral("source")).toUrl().toString().startsWith(
-        QStringLiteral("data:image/png;base64,")));
+    for (const QVariant &preview : previews) {
+        const QString source = preview.toMap().value(QStringLiteral("source")).toUrl().toString();
+        ASSERT_TRUE(source.startsWith(QStringLiteral("data:image/png;base64,")));
+        const QImage page = QImage::fromData(QByteArray::fromBase64(source.section(u',', 1).toLatin1()));
+        EXPECT_EQ(page.size(), QSize(1224, 1584)) << "a Letter page (612 x 792 points) at twice its size";
+    }
 
     wizard.loadProcedureExamples();
     ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }, std::chrono::seconds(60)));
