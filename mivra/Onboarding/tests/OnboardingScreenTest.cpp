@@ -169,6 +169,10 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
         EXPECT_GT(std::abs(placeholder.lightness() - window.lightness()), 70)
             << "placeholder hard to read: " << field->property("placeholderText").toString().toStdString();
     }
+    // The removal question agrees with both pictures in Spanish ("firma" and "sello").
+    auto *removalText = view->rootObject()->findChild<QObject *>(QStringLiteral("removalText"));
+    ASSERT_NE(removalText, nullptr);
+    EXPECT_FALSE(removalText->property("text").toString().contains(QStringLiteral(" ella ")));
     // The signature's removal button lies right of "Draw…" and "Upload…", not over them.
     auto *draw = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("drawSignature"));
     auto *remove = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("removeSignature"));
@@ -294,6 +298,45 @@ TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
         EXPECT_LE(text->property("contentWidth").toDouble(), text->width() + 0.5) << "drawn past its row";
     }
     EXPECT_TRUE(found);
+}
+
+// Every step's emoji is drawn in colour: parts of it are light or of a colour other than the green
+// behind it, where a font without colour glyphs draws a black outline only.
+TEST(OnboardingSteps, EmojisAreDrawnInColour)
+{
+    ShownWizard shown(0);
+    ASSERT_NE(shown.view, nullptr);
+    int emojis = 0;
+    for (int step = 0; step < shown.wizard->stepCount(); ++step) {
+        shown.goTo(step);
+        QTest::qWait(300); // the step's fade-in
+        auto *steps = child<QQuickItem>(shown.view, "stepLoader");
+        QQuickItem *emoji = nullptr;
+        for (QQuickItem *item : itemsUnder(steps)) {
+            const QString text = item->property("text").toString();
+            if (item->isVisible() && !text.isEmpty() && text.size() <= 4 && text.at(0).unicode() >= 0x2000)
+                emoji = item;
+        }
+        if (!emoji)
+            continue;
+        ++emojis;
+        const QImage window = shown.harness.grab();
+        const qreal ratio = qreal(window.width()) / shown.view->width();
+        const QRectF area = emoji->mapRectToScene(QRectF(0, 0, emoji->width(), emoji->height()));
+        const QImage glyph = window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+
+        int coloured = 0;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QColor pixel(glyph.pixel(x, y));
+                const bool notGreen = pixel.hslSaturation() > 100 && (pixel.hslHue() < 90 || pixel.hslHue() > 180);
+                coloured += pixel.lightness() > 150 || notGreen ? 1 : 0;
+            }
+        }
+        EXPECT_GT(coloured, glyph.width() * glyph.height() / 20)
+            << "step " << step << ": " << emoji->property("text").toString().toStdString() << " drawn without colour";
+    }
+    EXPECT_EQ(emojis, 8);
 }
 
 // The drawing sheet opens blank each time and answers Escape and Return; the crop sheet answers
