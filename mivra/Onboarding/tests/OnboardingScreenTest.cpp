@@ -10,6 +10,7 @@
 #include "ManualClock.h"
 #include "Waiting.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -217,9 +218,10 @@ bool isOpen(QObject *popup)
 
 // The wizard over the sample profile at a step, shown offscreen.
 struct ShownWizard {
-    explicit ShownWizard(int step, bool storedProfile = true)
+    explicit ShownWizard(int step, bool storedProfile = true, const char *language = "en",
+                         Theme::Appearance appearance = Theme::Light)
         : repository(std::make_shared<test::FakeProfileRepository>())
-        , harness(QStringLiteral("en"), Theme::Light)
+        , harness(QString::fromLatin1(language), appearance)
     {
         if (storedProfile)
             repository->store(sampleProfile());
@@ -341,9 +343,15 @@ TEST(OnboardingSteps, EmojisAreDrawnInColour)
 
 // The drawing sheet opens blank each time and answers Escape and Return; the crop sheet answers
 // Escape and offers "Use this signature" only once the upright picture is ready.
-TEST(OnboardingSignatureStep, SheetsTakeTheKeyboardAndTheDrawingStartsBlank)
+class OnboardingSignatureSheets : public ::testing::TestWithParam<SettingsShot>
 {
-    ShownWizard shown(OnboardingViewModel::signatureStep, false);
+};
+
+TEST_P(OnboardingSignatureSheets, TakeTheKeyboardAndTheDrawingStartsBlank)
+{
+    const SettingsShot shot = GetParam();
+    const QString suffix = schemeName(shot.appearance) + u'-' + QString::fromLatin1(shot.language);
+    ShownWizard shown(OnboardingViewModel::signatureStep, false, shot.language, shot.appearance);
     ASSERT_NE(shown.view, nullptr);
     QObject *drawSheet = child(shown.view, "drawSheet");
     ASSERT_NE(drawSheet, nullptr);
@@ -373,6 +381,8 @@ TEST(OnboardingSignatureStep, SheetsTakeTheKeyboardAndTheDrawingStartsBlank)
     ASSERT_TRUE(openDrawing());
     EXPECT_TRUE(pad->property("isEmpty").toBool()) << "the last drawing's strokes came back";
     sign();
+    std::cout << "Screenshot: " << shown.harness.saveScreenshot(QStringLiteral("signature-draw-sheet-") + suffix).toStdString()
+              << std::endl;
     QTest::keyClick(shown.view, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return shown.wizard->hasSignature(); })) << "Return did nothing";
 
@@ -381,6 +391,11 @@ TEST(OnboardingSignatureStep, SheetsTakeTheKeyboardAndTheDrawingStartsBlank)
     QTemporaryDir folder;
     QImage paper(600, 300, QImage::Format_RGB32);
     paper.fill(Qt::white);
+    QPainter ink(&paper);
+    ink.setPen(QPen(Qt::black, 6));
+    ink.drawLine(100, 200, 400, 120);
+    ink.drawLine(150, 120, 300, 220);
+    ink.end();
     const QString picture = folder.filePath(QStringLiteral("signature.png"));
     ASSERT_TRUE(paper.save(picture, "PNG"));
     QMetaObject::invokeMethod(cropLoader, "show", Q_ARG(QUrl, QUrl::fromLocalFile(picture)));
@@ -388,9 +403,15 @@ TEST(OnboardingSignatureStep, SheetsTakeTheKeyboardAndTheDrawingStartsBlank)
     ASSERT_NE(use, nullptr);
     EXPECT_FALSE(use->isEnabled()) << "offered before the upright picture is ready";
     ASSERT_TRUE(test::waitUntil([&] { return use->isEnabled(); }));
+    std::cout << "Screenshot: " << shown.harness.saveScreenshot(QStringLiteral("signature-crop-sheet-") + suffix).toStdString()
+              << std::endl;
     QTest::keyClick(shown.view, Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&] { return !cropLoader->property("active").toBool(); })) << "Escape did nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, OnboardingSignatureSheets,
+                         ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"es", Theme::Dark}),
+                         [](const auto &info) { return std::string(info.param.language); });
 // The wizard opened from the settings takes the arrow keys.
 TEST(ProviderProfileSettingsWizardSheet, TheArrowKeysStepThroughTheWizard)
 {
