@@ -21,7 +21,7 @@ public:
     // exists for it.
     static bool install(const QLocale &locale);
 
-    // Back to the English keys.
+    // Back to the English keys and the default locale from before the first install.
     static void uninstall();
 };
 

@@ -108,7 +108,6 @@ TEST(AutocompleteControllerTest, AClickChoosesTheClickedRowWhateverIsHighlighted
 
 TEST(AutocompleteControllerTest, SuggestionLinesNameTheLastVisit)
 {
-    const QLocale before;
     ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_EQ(AutocompleteController::lastVisitLine(QVariant(), 0), QStringLiteral("No previous visits"));
     EXPECT_EQ(AutocompleteController::lastVisitLine(QDateTime::currentDateTimeUtc(), 4),
@@ -123,7 +122,6 @@ TEST(AutocompleteControllerTest, SuggestionLinesNameTheLastVisit)
     EXPECT_EQ(AutocompleteController::lastVisitLine(march11, 1),
               QString::fromUtf8("Última consulta: 11 mar 2026 • 1 consulta anterior"));
     TranslationCatalogue::uninstall();
-    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -72,14 +72,14 @@ TEST(DateFormattingTest, SpanishHeadersAndMediumDates)
 // The shared formatter speaks the language the texts are in, also after a change of language.
 TEST(DateFormattingTest, TheSharedMediumDateFollowsTheInstalledLanguage)
 {
-    const QLocale before;
+    const QString before = QLocale().name();
     const QDateTime moment = at(santoDomingo, 3, 11, 12);
     ASSERT_TRUE(TranslationCatalogue::install(english));
     EXPECT_EQ(DateFormatting::mediumDate(moment), QStringLiteral("Mar 11, 2026"));
     ASSERT_TRUE(TranslationCatalogue::install(spanish));
     EXPECT_EQ(DateFormatting::mediumDate(moment), QStringLiteral("11 mar 2026"));
     TranslationCatalogue::uninstall();
-    QLocale::setDefault(before);
+    EXPECT_EQ(QLocale().name(), before) << "the default locale was not given back";
 }
 
 TEST(DateFormattingTest, FormDatesInDominicanSpanish)
