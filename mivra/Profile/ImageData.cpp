@@ -1,11 +1,11 @@
 #include "Profile/ImageData.h"
 
 #include "Files/HeifImage.h"
+#include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 #include <QImageReader>
 
@@ -19,7 +19,7 @@ std::optional<QImage> decodeUpright(const QByteArray &bytes)
         try {
             return HeifImage::decode(bytes);
         } catch (const std::exception &error) { // libheif missing: the picture cannot be shown
-            qWarning().noquote() << "HEIF picture not decoded:" << SafeErrorDescription::describe(error);
+            qCWarning(lcAppError).noquote() << "HEIF picture not decoded:" << SafeErrorDescription::describe(error);
             return std::nullopt;
         }
     }
