@@ -8,7 +8,6 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QSignalSpy>
-
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -139,6 +138,29 @@ TEST_F(OnboardingViewModelTest, AFailedReadNeverBlanksTheStoredFieldsTheWizardDo
     EXPECT_EQ(saved.healthProviderName, QStringLiteral("Centro Médico Real"));
     EXPECT_EQ(saved.fiscalReceiptSequence, 42);
     EXPECT_EQ(saved.visitTypePrices, storedProfile().visitTypePrices);
+}
+
+// The stamp step keeps a stored stamp while the details on it are unchanged, and an uploaded one
+// always; a stamp it made itself is made again. A stamp made on opening is no edit.
+TEST_F(OnboardingViewModelTest, TheStampStepKeepsStoredAndUploadedStampsAndMakesItsOwnAgain)
+{
+    ProviderProfile stored = storedProfile();
+    stored.stampImageData = QByteArray("stored stamp");
+    repository->store(stored);
+    load();
+    EXPECT_EQ(wizard.keptStamp(), QByteArray("stored stamp"));
+    wizard.setSpecialty(QStringLiteral("Pediatría"));
+    EXPECT_TRUE(wizard.keptStamp().isEmpty()) << "the stored stamp shows the old specialty";
+
+    OnboardingViewModel fresh(std::make_shared<test::FakeProfileRepository>(), clock.clock());
+    fresh.setStampData(QByteArray("made on opening"), false, true);
+    EXPECT_FALSE(fresh.isEdited());
+    EXPECT_EQ(fresh.stampData(), QByteArray("made on opening"));
+    EXPECT_TRUE(fresh.keptStamp().isEmpty());
+    fresh.setStampData(QByteArray("uploaded"), true, false);
+    EXPECT_TRUE(fresh.isEdited());
+    fresh.setLastName(QStringLiteral("Gómez"));
+    EXPECT_EQ(fresh.keptStamp(), QByteArray("uploaded"));
 }
 
 TEST_F(OnboardingViewModelTest, AFailedSaveShowsItsErrorAndKeepsTheWizardOpen)
