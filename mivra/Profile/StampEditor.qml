@@ -255,6 +255,7 @@ ColumnLayout {
     ProfileButton {
         Layout.alignment: Qt.AlignHCenter
         onDarkBackground: root.onDarkBackground
+        enabled: !editor.importing
         //: Upload custom stamp
         text: qsTr("Upload my own stamp…")
         onClicked: stampFile.open()

@@ -175,20 +175,39 @@ void StampEditorModel::generateInstead()
 
 void StampEditorModel::importStamp(const QUrl &fileUrl)
 {
-    QString unreadable;
-    const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl, &unreadable);
-    const std::optional<QByteArray> png = bytes ? ImageData::stampFromUpload(*bytes) : std::nullopt;
-    if (!png) {
-        //: Stamp editor: the chosen file cannot be used as a stamp
-        m_errorText = bytes ? tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).") : unreadable;
-        Q_EMIT stampChanged();
-        return;
-    }
-    m_usingCustom = true;
-    m_stamp = *png;
-    m_errorText.clear();
+    struct Imported {
+        std::optional<QByteArray> png;
+        QString error;
+    };
+    m_import.run(
+        [fileUrl]() -> Imported {
+            QString unreadable;
+            const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl, &unreadable);
+            if (!bytes)
+                return {std::nullopt, unreadable};
+            if (std::optional<QByteArray> png = ImageData::stampFromUpload(*bytes))
+                return {std::move(png), {}};
+            //: Stamp editor: the chosen file cannot be used as a stamp
+            const QString notAStamp = tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).");
+            return {std::nullopt, notAStamp};
+        },
+        [this](Imported imported) {
+            if (!imported.png) {
+                m_errorText = imported.error;
+                Q_EMIT stampChanged();
+                return;
+            }
+            m_usingCustom = true;
+            m_stamp = *imported.png;
+            m_errorText.clear();
+            Q_EMIT stampChanged();
+            Q_EMIT stampEdited(m_stamp, true, false);
+        },
+        [this](ErrorState error) {
+            m_errorText = error.description;
+            Q_EMIT stampChanged();
+        });
     Q_EMIT stampChanged();
-    Q_EMIT stampEdited(m_stamp, true, false);
 }
 
 } // namespace mivra

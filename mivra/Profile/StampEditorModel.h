@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "Domain/Clock.h"
 
 #include <QByteArray>
@@ -18,7 +19,8 @@ namespace mivra {
 // and shown until the doctor changes something; every explicit change makes a new stamp at once.
 // Each new stamp is handed on saying whether the doctor made it (the first one generated on
 // opening is not) and whether it was generated rather than uploaded.
-// Uploaded files are decoded, scaled down when large and kept as PNG. Main thread.
+// Uploaded files are decoded off the GUI thread, scaled down when large and kept as PNG. Main
+// thread.
 class StampEditorModel : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ class StampEditorModel : public QObject
     Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY stampChanged)
     Q_PROPERTY(QByteArray stampData READ stampData NOTIFY stampChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stampChanged)
+    // An uploaded file is being read and decoded (off the GUI thread).
+    Q_PROPERTY(bool importing READ importing NOTIFY stampChanged)
 
 public:
     explicit StampEditorModel(QObject *parent = nullptr);
@@ -87,11 +91,13 @@ public:
     QUrl previewSource() const;
     QByteArray stampData() const { return m_stamp; }
     QString errorText() const { return m_errorText; }
+    bool importing() const { return m_import.isRunning(); }
 
     // Makes the stamp from the controls and hands it on.
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void generateInstead();
-    // An image file chosen by the doctor; refused with a message when it is no usable picture.
+    // An image file chosen by the doctor, read and decoded on a worker; refused with a message
+    // when it is no usable picture.
     Q_INVOKABLE void importStamp(const QUrl &fileUrl);
 
 Q_SIGNALS:
@@ -123,6 +129,7 @@ private:
     bool m_usingCustom = false;
     QByteArray m_stamp;
     QString m_errorText;
+    AsyncCall m_import{this};
 };
 
 } // namespace mivra

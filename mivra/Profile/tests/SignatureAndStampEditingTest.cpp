@@ -227,6 +227,7 @@ TEST(PickedPictures, HeicIsReadAndAFileOver20MBIsRefusedWithAReason)
     EXPECT_FALSE(tooLarge.canUse());
     StampEditorModel stamp;
     stamp.importStamp(QUrl::fromLocalFile(big));
+    ASSERT_TRUE(test::waitUntil([&] { return !stamp.importing(); }));
     EXPECT_TRUE(stamp.errorText().contains(QStringLiteral("20 MB")));
 
     const QString heic = heicSignature(folder);
@@ -238,6 +239,7 @@ TEST(PickedPictures, HeicIsReadAndAFileOver20MBIsRefusedWithAReason)
     EXPECT_EQ(crop.errorText().toStdString(), "");
     EXPECT_EQ(crop.imageSize(), QSizeF(600, 300));
     stamp.importStamp(QUrl::fromLocalFile(heic));
+    ASSERT_TRUE(test::waitUntil([&] { return !stamp.importing(); }));
     EXPECT_TRUE(stamp.usingCustom()) << stamp.errorText().toStdString();
     EXPECT_EQ(QImage::fromData(stamp.stampData()).size(), QSize(600, 300));
 }
@@ -337,10 +339,13 @@ TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
     StampEditorModel editor;
     editor.start();
     editor.importStamp(QUrl::fromLocalFile(textFile));
+    EXPECT_TRUE(editor.importing()) << "the file is read on the GUI thread";
+    ASSERT_TRUE(test::waitUntil([&] { return !editor.importing(); }));
     EXPECT_FALSE(editor.errorText().isEmpty());
     EXPECT_FALSE(editor.usingCustom());
 
     editor.importStamp(QUrl::fromLocalFile(bigFile));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor.importing(); }));
     EXPECT_TRUE(editor.usingCustom());
     EXPECT_TRUE(editor.stampData().startsWith("\x89PNG"));
     EXPECT_EQ(QImage::fromData(editor.stampData()).size(), QSize(ImageData::maxStampSide, 400));
