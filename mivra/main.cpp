@@ -61,7 +61,9 @@ const QString syncCategory = QStringLiteral("sync");
 void installLanguage(const AppDefaults &defaults)
 {
     const QString language = defaults.textValue(QString::fromLatin1(AppDefaults::selectedLanguage));
-    TranslationCatalogue::install(language == QLatin1String("system") ? QLocale::system() : QLocale(language));
+    // English texts come from their catalogue too (the plural forms of counted texts live there).
+    if (!TranslationCatalogue::install(language == QLatin1String("system") ? QLocale::system() : QLocale(language)))
+        TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 QString launchStateText(const LaunchSyncDecision &decision)

@@ -6,7 +6,9 @@ namespace mivra {
 
 std::optional<qint64> Patient::age(const QDateTime &at, const Calendar &calendar) const
 {
-    if (!birthDate)
+    // A birth date after the moment (mistyped, or synced from elsewhere) gives no age, never a
+    // negative one.
+    if (!birthDate || *birthDate > at)
         return std::nullopt;
     return calendar.yearsBetween(*birthDate, at);
 }

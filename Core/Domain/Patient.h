@@ -40,8 +40,7 @@ struct Patient {
     // Claim-form values by claim field key text; keys the claim form does not know are carried.
     QMap<QString, QString> insuranceDefaults;
 
-    // Whole years from the birth date to the moment (negative before birth, toward zero);
-    // nothing without a birth date.
+    // Whole years from the birth date to the moment; nothing without a birth date or before it.
     std::optional<qint64> age(const QDateTime &at, const Calendar &calendar = Calendar::current()) const;
 
     // Every field takes part, so a changed remembered value makes the patient a different value.

@@ -84,7 +84,9 @@ std::optional<Insurer> insurerOf(const std::optional<QString> &text)
 // instead of several per row. A 29 February birthday falls on 28 February in other years.
 std::optional<qint64> ageAt(const QDateTime &birth, const QDateTime &visit, const Calendar &calendar)
 {
-    if (!birth.isValid() || !visit.isValid() || birth > visit)
+    if (birth > visit)
+        return std::nullopt; // born after the visit: a wrong birth date, never a negative age
+    if (!birth.isValid() || !visit.isValid())
         return calendar.yearsBetween(birth, visit);
     // Wall-clock moments as UTC values shifted by the zone's offset: no zone-bound copies per row.
     const auto wallClock = [&calendar](const QDateTime &moment) {

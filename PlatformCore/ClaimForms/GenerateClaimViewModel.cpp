@@ -482,6 +482,11 @@ MIVRA_TEXT_SETTER(fiscalReceiptNumber, setFiscalReceiptNumber)
 
 void GenerateClaimViewModel::setBirthDate(const QDateTime &date)
 {
+    // A birth date after today is refused (a slip of the year); the field shows the previous one.
+    if (date.toLocalTime().date() > nowFrom(m_collaborators.clock).toLocalTime().date()) {
+        emit birthDateChanged();
+        return;
+    }
     if (assign(m_birthDate, date))
         emit birthDateChanged();
 }

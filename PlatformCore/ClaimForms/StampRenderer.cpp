@@ -99,8 +99,23 @@ void drawRectangular(QPainter &painter, const Lines &lines, const QColor &ink, S
     }
 }
 
+// The angle a text takes on an arc of that radius at that size, letter gaps included.
+double arcSpan(const QString &text, double radius, int size)
+{
+    const QFontMetricsF metrics(stampFont(size, true));
+    double total = 0;
+    for (const QChar character : text)
+        total += (metrics.horizontalAdvance(character) + 0.18 * size) / radius;
+    return total;
+}
+
+// A half of the seal less the room of the two stars at its ends: a longer text is drawn smaller.
+constexpr double arcRoom = std::numbers::pi - 2 * 0.2;
+
 void drawArc(QPainter &painter, const QString &text, double radius, int size, bool upper)
 {
+    while (size > 12 && arcSpan(text, radius, size) > arcRoom)
+        --size;
     const QFont font = stampFont(size, true);
     const QFontMetricsF metrics(font);
     const double centre = sealSize / 2.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Infrastructure/LocalizedError.h"
+
 #include <QString>
 
 #include <exception>
@@ -9,7 +11,7 @@ namespace mivra {
 
 // A patient name the service refuses. Descriptions and suggestions are looked up in the current
 // language on every access.
-class PatientServiceError : public std::exception
+class PatientServiceError : public std::exception, public LocalizedError
 {
 public:
     enum class Code { emptyName, nameTooLong };
@@ -21,8 +23,8 @@ public:
     // The limit of nameTooLong; 0 otherwise.
     qint64 max() const { return m_max; }
 
-    QString errorDescription() const;
-    QString recoverySuggestion() const;
+    QString errorDescription() const override;
+    QString recoverySuggestion() const override;
     const char *what() const noexcept override;
 
     bool operator==(const PatientServiceError &other) const

@@ -6,13 +6,14 @@
 
 namespace mivra {
 
-// The libheif functions the attachment compressor calls, looked up the first time a HEIC or HEIF
-// picture is compressed. Linked into the application, libheif and its codecs (AV1, HEVC) would
+// The libheif functions HeifImage calls, looked up the first time a HEIC or HEIF picture is
+// decoded. Linked into the application, libheif and its codecs (AV1, HEVC) would
 // load at every start.
 struct HeifLibrary {
     decltype(&::heif_context_alloc) heif_context_alloc = nullptr;
     decltype(&::heif_context_free) heif_context_free = nullptr;
     decltype(&::heif_context_read_from_file) heif_context_read_from_file = nullptr;
+    decltype(&::heif_context_read_from_memory_without_copy) heif_context_read_from_memory_without_copy = nullptr;
     decltype(&::heif_context_get_primary_image_handle) heif_context_get_primary_image_handle = nullptr;
     decltype(&::heif_image_handle_release) heif_image_handle_release = nullptr;
     decltype(&::heif_decode_image) heif_decode_image = nullptr;

@@ -1,9 +1,11 @@
 #include "Infrastructure/AppError.h"
 
+#include "Infrastructure/LocalizedError.h"
 #include "Infrastructure/PrintfFormat.h"
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <utility>
 
 namespace mivra {
@@ -26,6 +28,25 @@ QString caseName(AppError::Case errorCase)
 
 } // namespace
 
+namespace {
+
+// The texts an error that describes itself gives, if `error` is one.
+template <typename Text>
+std::optional<QString> ownText(const std::exception_ptr &error, Text text)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const LocalizedError &described) {
+        return text(described);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 AppError::AppError(Case errorCase, std::exception_ptr payload, QString importReason)
     : TracedError(QStringLiteral("AppError.") + caseName(errorCase), std::move(payload))
     , m_case(errorCase)
@@ -38,7 +59,10 @@ AppError AppError::importFailed(const QString &reason) { return AppError(Case::i
 AppError AppError::attachmentError(std::exception_ptr error) { return AppError(Case::attachmentError, std::move(error), {}); }
 AppError AppError::patientNotFound() { return AppError(Case::patientNotFound, nullptr, {}); }
 AppError AppError::visitNotFound() { return AppError(Case::visitNotFound, nullptr, {}); }
-AppError AppError::invalidPatientName() { return AppError(Case::invalidPatientName, nullptr, {}); }
+AppError AppError::invalidPatientName(std::exception_ptr refusal)
+{
+    return AppError(Case::invalidPatientName, std::move(refusal), {});
+}
 AppError AppError::fileReadError() { return AppError(Case::fileReadError, nullptr, {}); }
 
 QString AppError::localizedDescription(const std::exception_ptr &error)
@@ -80,6 +104,8 @@ QString AppError::errorDescription() const
         //: Visit lookup error
         return QCoreApplication::translate("Mivra", "Visit not found");
     case Case::invalidPatientName:
+        if (auto own = ownText(payloadError(), [](const LocalizedError &e) { return e.errorDescription(); }))
+            return *own;
         //: Patient validation error
         return QCoreApplication::translate("Mivra", "Patient name cannot be empty");
     case Case::fileReadError:
@@ -109,6 +135,8 @@ QString AppError::recoverySuggestion() const
         //: Generic error recovery suggestion
         return QCoreApplication::translate("Mivra", "Please try again.");
     case Case::invalidPatientName:
+        if (auto own = ownText(payloadError(), [](const LocalizedError &e) { return e.recoverySuggestion(); }))
+            return *own;
         //: Patient validation recovery suggestion
         return QCoreApplication::translate("Mivra", "Please enter a valid patient name.");
     case Case::fileReadError:

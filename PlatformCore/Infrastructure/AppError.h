@@ -29,11 +29,13 @@ public:
     static AppError attachmentError(std::exception_ptr error);
     static AppError patientNotFound();
     static AppError visitNotFound();
-    static AppError invalidPatientName();
+    // `refusal`, when given, is the service's refusal; a LocalizedError shows its own texts (a
+    // name too long is not an empty one).
+    static AppError invalidPatientName(std::exception_ptr refusal = nullptr);
     static AppError fileReadError();
 
     Case errorCase() const { return m_case; }
-    // The wrapped error of databaseError and attachmentError; empty otherwise.
+    // The wrapped error of databaseError, attachmentError and invalidPatientName; empty otherwise.
     const std::exception_ptr &payloadError() const { return underlying(); }
     // The text of importFailed; empty otherwise.
     const QString &importReason() const { return m_importReason; }

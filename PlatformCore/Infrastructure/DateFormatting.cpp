@@ -57,12 +57,9 @@ QString mediumDate(const QDateTime &moment, const QLocale &locale, const QTimeZo
 
 QString mediumDate(const QDateTime &moment)
 {
-    struct Formatter {
-        QLocale locale;
-        QTimeZone zone;
-    };
-    static const Formatter formatter{QLocale(), QTimeZone::systemTimeZone()};
-    return mediumDate(moment, formatter.locale, formatter.zone);
+    // The locale in force now, never one kept from the first use: dates inside texts follow the
+    // language the texts are shown in.
+    return mediumDate(moment, QLocale(), QTimeZone::systemTimeZone());
 }
 
 QLocale formLocale()

@@ -24,7 +24,8 @@ namespace DateFormatting {
 // order the language writes them: "Mar 5, 2026" in English, "5 mar 2026" in Spanish and others.
 QString mediumDatePattern(const QLocale &locale);
 QString mediumDate(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone);
-// The shared medium date formatter: the user's locale and time zone as of its first use.
+// The shared medium date formatter: the application's language (the default locale) and the
+// user's time zone.
 QString mediumDate(const QDateTime &moment);
 
 // Dates on claim forms and reports: the "es_DO" locale, "dd/MM/yyyy" ("05/03/2026") and

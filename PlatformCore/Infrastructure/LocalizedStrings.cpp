@@ -551,9 +551,10 @@ QString openVisitFor(const QString &patientName)
 
 QString lastVisitSummary(const QString &lastVisit, qint64 previousVisits)
 {
-    //: Last visit information in autocomplete
-    const QString format = QCoreApplication::translate("Mivra", "Last visit: %@ • %lld previous visits");
-    return PrintfFormat::fill(format, {lastVisit, previousVisits});
+    //: Last visit information in autocomplete; %@ is the day, %n the number of earlier visits
+    const QString format = QCoreApplication::translate("Mivra", "Last visit: %@ • %n previous visit(s)", nullptr,
+                                                       int(previousVisits));
+    return PrintfFormat::fill(format, {lastVisit});
 }
 
 QString createNewPatientOption(const QString &typedName)
@@ -611,23 +612,30 @@ QString storageOptimizationResult(qint64 filesRemoved, const QString &freedSpace
                                   qint64 recordingsCompressed, const QString &savedSpace)
 {
     QStringList sentences;
+    // Each count in a text of its own, so each takes its language's plural form.
+    //: Optimize result: the count of unlinked files removed
+    const QString files = QCoreApplication::translate("Mivra", "%n unlinked file(s)", nullptr, int(filesRemoved));
+    //: Optimize result: the count of older visit history snapshots removed
+    const QString snapshots =
+        QCoreApplication::translate("Mivra", "%n older visit history snapshot(s)", nullptr, int(snapshotsRemoved));
     if (filesRemoved != 0 && snapshotsRemoved != 0) {
-        //: Optimize result: bytes + files + revisions. Args: byte string, file count, revision count.
-        const QString format = QCoreApplication::translate("Mivra", "We freed about %1$@ by removing %2$lld unlinked file(s) and %3$lld older visit history snapshot(s).");
-        sentences << PrintfFormat::fill(format, {freedSpace, filesRemoved, snapshotsRemoved});
+        //: Optimize result: bytes + files + revisions. Args: byte string, file count text, revision count text.
+        const QString format = QCoreApplication::translate("Mivra", "We freed about %1$@ by removing %2$@ and %3$@.");
+        sentences << PrintfFormat::fill(format, {freedSpace, files, snapshots});
     } else if (filesRemoved != 0) {
-        //: Optimize result: bytes and files only. Args: byte string, file count.
-        const QString format = QCoreApplication::translate("Mivra", "We freed about %1$@ by removing %2$lld unlinked file(s).");
-        sentences << PrintfFormat::fill(format, {freedSpace, filesRemoved});
+        //: Optimize result: bytes and files only. Args: byte string, file count text.
+        const QString format = QCoreApplication::translate("Mivra", "We freed about %1$@ by removing %2$@.");
+        sentences << PrintfFormat::fill(format, {freedSpace, files});
     } else if (snapshotsRemoved != 0) {
-        //: Optimize result: revisions only. Arg: revision count.
-        const QString format = QCoreApplication::translate("Mivra", "We simplified visit history by removing %lld older snapshot(s).");
-        sentences << PrintfFormat::fill(format, {snapshotsRemoved});
+        //: Optimize result: revisions only; %n is the revision count
+        sentences << QCoreApplication::translate("Mivra", "We simplified visit history by removing %n older snapshot(s).",
+                                                 nullptr, int(snapshotsRemoved));
     }
     if (recordingsCompressed > 0) {
-        //: Optimize result: audio transcoded. Args: recording count, byte string.
-        const QString format = QCoreApplication::translate("Mivra", "Compressed %1$lld audio recording(s), saving about %2$@.");
-        sentences << PrintfFormat::fill(format, {recordingsCompressed, savedSpace});
+        //: Optimize result: audio transcoded; %n is the recording count, %@ the byte string
+        const QString format = QCoreApplication::translate("Mivra", "Compressed %n audio recording(s), saving about %@.",
+                                                           nullptr, int(recordingsCompressed));
+        sentences << PrintfFormat::fill(format, {savedSpace});
     }
     if (sentences.isEmpty()) {
         //: Shown when optimization found nothing to remove

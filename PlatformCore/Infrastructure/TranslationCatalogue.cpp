@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace mivra {
 
@@ -13,6 +14,8 @@ namespace {
 
 std::mutex catalogueMutex;
 std::unique_ptr<QTranslator> installedTranslator;
+// The default locale before the first catalogue was installed, given back by uninstall().
+std::optional<QLocale> localeBefore;
 
 } // namespace
 
@@ -35,8 +38,11 @@ bool TranslationCatalogue::install(const QLocale &locale)
     const std::lock_guard lock(catalogueMutex);
     if (installedTranslator)
         QCoreApplication::removeTranslator(installedTranslator.get());
+    else
+        localeBefore = QLocale();
     installedTranslator = std::move(translator);
     QCoreApplication::installTranslator(installedTranslator.get());
+    QLocale::setDefault(locale);
     return true;
 }
 
@@ -46,6 +52,10 @@ void TranslationCatalogue::uninstall()
     if (installedTranslator) {
         QCoreApplication::removeTranslator(installedTranslator.get());
         installedTranslator.reset();
+    }
+    if (localeBefore) {
+        QLocale::setDefault(*localeBefore);
+        localeBefore.reset();
     }
 }
 

@@ -16,10 +16,12 @@ public:
     static QString resourcePath(const QString &language);
 
     // Installs the catalogue for the locale's language on the application, replacing the one
-    // installed before. Returns false, leaving English in place, when no catalogue exists for it.
+    // installed before, and makes the locale the default one, so dates and numbers inside texts
+    // follow the texts' language. Returns false, leaving English in place, when no catalogue
+    // exists for it.
     static bool install(const QLocale &locale);
 
-    // Back to the English keys.
+    // Back to the English keys and the default locale from before the first install.
     static void uninstall();
 };
 

@@ -16,6 +16,7 @@ OnboardingViewModel::OnboardingViewModel(std::shared_ptr<ProviderProfileReposito
     , m_honorific(DoctorName::defaultTitle())
     , m_save(this, &profileWritePool())
 {
+    m_storedStampDetails = stampDetails();
     refreshInsurerLists();
 }
 
@@ -77,8 +78,11 @@ void OnboardingViewModel::fill(const ProviderProfile &stored)
         m_clinicPhone = stored.clinicPhone;
     if (!keep(signatureField))
         m_signatureData = stored.signatureImageData;
-    if (!keep(stampField))
+    if (!keep(stampField)) {
         m_stampData = stored.stampImageData;
+        m_stampOrigin = StampOrigin::stored;
+    }
+    m_storedStampDetails = stampDetails();
     if (!keep(insurersField))
         m_accepted = QSet<Insurer>(stored.acceptedInsurers.cbegin(), stored.acceptedInsurers.cend());
     if (!keep(codesField))
@@ -258,14 +262,29 @@ void OnboardingViewModel::removeSignature()
     Q_EMIT fieldsChanged();
 }
 
-void OnboardingViewModel::setStampData(const QByteArray &png)
+void OnboardingViewModel::setStampData(const QByteArray &png, bool byDoctor, bool generated)
 {
     const std::optional<QByteArray> stamp = png.isEmpty() ? std::nullopt : std::optional<QByteArray>(png);
     if (m_stampData == stamp)
         return;
     m_stampData = stamp;
-    markEdited(stampField);
+    m_stampOrigin = generated ? StampOrigin::generated : StampOrigin::uploaded;
+    // A stamp made from the details is no edit of the doctor's: looking at the step asks nothing.
+    if (byDoctor)
+        markEdited(stampField);
     Q_EMIT fieldsChanged();
+}
+
+QStringList OnboardingViewModel::stampDetails() const
+{
+    return {doctorName(), m_specialty, m_medicalLicenseNumber};
+}
+
+QByteArray OnboardingViewModel::keptStamp() const
+{
+    const bool kept = m_stampOrigin == StampOrigin::uploaded
+        || (m_stampOrigin == StampOrigin::stored && stampDetails() == m_storedStampDetails);
+    return kept ? stampData() : QByteArray();
 }
 
 void OnboardingViewModel::setInsurerSearch(const QString &text)

@@ -56,6 +56,7 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(QByteArray signatureData READ signatureData NOTIFY fieldsChanged)
     Q_PROPERTY(QUrl signatureSource READ signatureSource NOTIFY fieldsChanged)
     Q_PROPERTY(QByteArray stampData READ stampData NOTIFY fieldsChanged)
+    Q_PROPERTY(QByteArray keptStamp READ keptStamp NOTIFY fieldsChanged)
 
     Q_PROPERTY(QString insurerSearch READ insurerSearch WRITE setInsurerSearch NOTIFY insurersChanged)
     Q_PROPERTY(mivra::InsurerListModel *filteredInsurers READ filteredInsurers CONSTANT)
@@ -158,8 +159,13 @@ public:
     QByteArray stampData() const { return m_stampData.value_or(QByteArray()); }
     Q_INVOKABLE void setSignatureData(const QByteArray &png);
     Q_INVOKABLE void removeSignature();
-    // The stamp editor's output; an empty value removes the stamp.
-    Q_INVOKABLE void setStampData(const QByteArray &png);
+    // The stamp editor's output; an empty value removes the stamp. A stamp the editor made on
+    // its own (`byDoctor` false) is no edit of the doctor's.
+    Q_INVOKABLE void setStampData(const QByteArray &png, bool byDoctor = true, bool generated = false);
+    // The stamp the stamp step opens with and keeps: an uploaded one, or the stored one while the
+    // details it shows are unchanged. Empty otherwise, so the step makes the stamp again from
+    // the current name, specialty and licence.
+    QByteArray keptStamp() const;
 
     QString insurerSearch() const { return m_insurerSearch; }
     void setInsurerSearch(const QString &text);
@@ -228,6 +234,10 @@ private:
     QString m_clinicPhone;
     std::optional<QByteArray> m_signatureData;
     std::optional<QByteArray> m_stampData;
+    enum class StampOrigin { stored, uploaded, generated };
+    StampOrigin m_stampOrigin = StampOrigin::stored;
+    QStringList stampDetails() const;
+    QStringList m_storedStampDetails;
     QSet<Insurer> m_accepted;
     QMap<Insurer, QString> m_codes;
     QString m_insurerSearch;

@@ -510,8 +510,9 @@ Item {
                 doctorName: root.viewModel.doctorName
                 specialty: root.viewModel.specialty
                 medicalLicenseNumber: root.viewModel.medicalLicenseNumber
-                initialStamp: root.viewModel.stampData
-                onStampEdited: png => root.viewModel.setStampData(png)
+                // A stamp made here before is made again from the details as they are now.
+                initialStamp: root.viewModel.keptStamp
+                onStampEdited: (png, byDoctor, generated) => root.viewModel.setStampData(png, byDoctor, generated)
             }
         }
     }
@@ -608,14 +609,25 @@ Item {
                 font.pixelSize: 11
                 color: Qt.rgba(1, 1, 1, 0.75)
             }
-            Text {
+            AbstractButton {
+                // Rich text draws its link in the palette's blue; a plain white underlined label
+                // reads on the green.
+                id: supportLink
+                objectName: "supportLink"
                 Layout.alignment: Qt.AlignHCenter
-                text: "<a href=\"mailto:soporte@mivra.app?subject=Solicitud%20de%20aseguradora\">soporte@mivra.app</a>"
-                textFormat: Text.RichText
-                linkColor: "white"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                onLinkActivated: link => Qt.openUrlExternally(link)
+                text: "soporte@mivra.app"
+                Accessible.name: text
+                Accessible.role: Accessible.Link
+                hoverEnabled: true
+                contentItem: Text {
+                    text: supportLink.text
+                    color: "white"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    font.underline: true
+                    opacity: supportLink.down ? 0.7 : 1
+                }
+                onClicked: Qt.openUrlExternally("mailto:soporte@mivra.app?subject=Solicitud%20de%20aseguradora")
             }
         }
     }
@@ -811,8 +823,11 @@ Item {
                             color: Qt.rgba(1, 1, 1, 0.8)
                             font.pixelSize: 13
                         }
-                        Item { Layout.fillWidth: true }
+                        // A long value is cut short with an ellipsis inside the row.
                         Text {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
+                            elide: Text.ElideRight
                             text: modelData.value.length > 0 ? modelData.value : "\u2014"
                             color: "white"
                             font.pixelSize: 13
@@ -832,20 +847,17 @@ Item {
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: {
-            const bytes = ImageFiles.read(selectedFile)
-            if (bytes.byteLength > 0)
-                cropLoader.show(bytes)
-        }
+        onAccepted: cropLoader.show(selectedFile)
     }
 
     Loader {
         id: cropLoader
-        property var pending
-        function show(bytes) { pending = bytes; active = false; active = true }
+        objectName: "cropLoader"
+        property url pending
+        function show(file: url) { pending = file; active = false; active = true }
         active: false
         sourceComponent: SignatureCropSheet {
-            imageData: cropLoader.pending
+            fileUrl: cropLoader.pending
             visible: true
             onCompleted: png => { root.viewModel.setSignatureData(png); cropLoader.active = false }
             onCancelled: cropLoader.active = false

@@ -52,6 +52,8 @@ ColumnLayout {
         id: wizardSheet
         objectName: "wizardSheet"
         modal: true
+        // The wizard takes the keyboard (arrows, Return) once the sheet is open.
+        focus: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(760, (parent && parent.Window.window ? parent.Window.window.width : 760) - 40)
         height: Math.min(640, (parent && parent.Window.window ? parent.Window.window.height : 640) - 40)

@@ -16,6 +16,8 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         visible: root.emoji.length > 0
         text: root.emoji
+        // Named, or the fallback may pick a font that draws some emojis as black outlines.
+        font.family: "Noto Color Emoji"
         font.pixelSize: 48
     }
     Text {

@@ -57,6 +57,7 @@ Item {
                 suggestions: root.editor.newPatientSuggestions
                 //: Patient name input placeholder
                 placeholder: qsTr("Type patient name…")
+                maximumLength: root.editor.maxNameLength
                 font.pixelSize: 28
                 font.weight: Font.DemiBold
                 //: Patient name field accessibility label

@@ -38,7 +38,7 @@ void EditorViewModel::updatePatientName(const QString &name)
             try {
                 std::rethrow_exception(error);
             } catch (const PatientServiceError &) {
-                setError(AppError::invalidPatientName());
+                setError(AppError::invalidPatientName(error));
             } catch (const AppError &gone) {
                 setError(gone);
             } catch (...) {

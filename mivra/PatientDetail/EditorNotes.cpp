@@ -15,6 +15,9 @@ void EditorViewModel::scheduleNotesSave(const QUuid &visitId, const RichText &no
     // behind by a deletion or a switch) is never stored in its place.
     if (!m_state.isEditing(visitId))
         return;
+    // A visit found deleted stays unsaved: the text stays on screen to be copied, unstored.
+    if (m_deletedVisits.contains(visitId))
+        return;
     const quint64 generation = ++m_editGeneration;
     // The new text holds everything a failed store was retrying.
     m_failedNotes.remove(visitId);
@@ -76,9 +79,15 @@ void EditorViewModel::storeNotes(const PendingNotes &pending)
             if (m_failedNotes.isEmpty())
                 m_retryDelay = m_options.firstRetryDelay;
             if (!stored) {
-                // The visit was deleted meanwhile. Tell the doctor only when it is still on screen:
-                // the text stays in the editor to be copied.
-                if (m_state.isEditing(notes.visitId))
+                // The visit was deleted meanwhile. Tell the doctor once, and only when it is still
+                // on screen; saving stops, and the text stays in the editor to be copied.
+                const bool firstNotice = !m_deletedVisits.contains(notes.visitId);
+                m_deletedVisits.insert(notes.visitId);
+                if (m_pendingNotes && m_pendingNotes->visitId == notes.visitId) {
+                    m_pendingNotes.reset();
+                    m_notesDelay.stop();
+                }
+                if (firstNotice && m_state.isEditing(notes.visitId))
                     setError(AppError::visitNotFound());
                 refreshSaveState();
                 return;
@@ -128,6 +137,11 @@ bool EditorViewModel::hasUnsavedNotes(const QUuid &visitId) const
 {
     return (m_pendingNotes && m_pendingNotes->visitId == visitId) || m_storing.contains(visitId)
         || m_failedNotes.contains(visitId);
+}
+
+bool EditorViewModel::visitDeleted() const
+{
+    return m_state.kind == EditorState::Kind::editing && m_deletedVisits.contains(m_state.visit->id);
 }
 
 bool EditorViewModel::notesSaveFailing() const

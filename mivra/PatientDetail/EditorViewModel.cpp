@@ -3,6 +3,7 @@
 
 #include "Clinical/ClinicalTimelineService.h"
 #include "Clinical/PatientService.h"
+#include "Clinical/PatientServiceDefault.h"
 #include "Clinical/PatientServiceError.h"
 #include "Clinical/VisitService.h"
 #include "Domain/Uuid.h"
@@ -326,7 +327,7 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
         [this, done](const std::exception_ptr &error) {
             setCreatingVisit(false);
             if (isNameRefusal(error))
-                setError(AppError::invalidPatientName());
+                setError(AppError::invalidPatientName(error));
             else
                 reportFailure(QStringLiteral("selectOrCreatePatient (create) failed"), error);
             if (done)
@@ -488,6 +489,11 @@ QString EditorViewModel::richNotesStoredText() const
 void EditorViewModel::setRichNotesStoredText(const QString &stored)
 {
     setRichNotesText(RichText::fromStoredText(stored));
+}
+
+int EditorViewModel::maxNameLength()
+{
+    return int(PatientServiceDefault::maxNameLength);
 }
 
 QString EditorViewModel::errorDescription() const

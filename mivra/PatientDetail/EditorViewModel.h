@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -80,12 +81,16 @@ class EditorViewModel : public QObject
 
     // "empty", "creating", "viewing" or "editing".
     Q_PROPERTY(QString mode READ modeName NOTIFY stateChanged)
+    // The longest name a patient may have, for the name field's limit.
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
     Q_PROPERTY(QString patientId READ patientIdText NOTIFY stateChanged)
     Q_PROPERTY(QString editedVisitId READ editedVisitIdText NOTIFY stateChanged)
     // "saved", "saving" or "unsaved".
     Q_PROPERTY(QString saveState READ saveStateName NOTIFY saveStateChanged)
     // The edited visit's notes could not be stored; a retry is waiting.
     Q_PROPERTY(bool notesSaveFailing READ notesSaveFailing NOTIFY saveStateChanged)
+    // The edited visit was found deleted (elsewhere) by a save: nothing more is saved into it.
+    Q_PROPERTY(bool visitDeleted READ visitDeleted NOTIFY saveStateChanged)
     Q_PROPERTY(QString newPatientName READ newPatientName WRITE setNewPatientName NOTIFY newPatientNameChanged)
     // [{id, name, visitCount, lastVisitDate}] for the autocomplete field.
     Q_PROPERTY(QVariantList newPatientSuggestions READ newPatientSuggestionList NOTIFY newPatientSuggestionsChanged)
@@ -123,6 +128,7 @@ public:
     bool notesSaveFailing() const;
     // Notes of the visit waiting for their delay, being stored or waiting for a retry.
     bool hasUnsavedNotes(const QUuid &visitId) const;
+    bool visitDeleted() const;
     const std::optional<AppError> &error() const { return m_error; }
     Q_INVOKABLE void clearError();
     const QString &newPatientName() const { return m_newPatientName; }
@@ -195,6 +201,7 @@ public:
 
     // -- For QML
     QString modeName() const;
+    static int maxNameLength();
     QString patientIdText() const;
     QString editedVisitIdText() const;
     QString saveStateName() const;
@@ -272,6 +279,7 @@ private:
     EditorState m_state;
     RichText m_richNotesText;
     SaveState m_saveState = SaveState::saved;
+    QSet<QUuid> m_deletedVisits;
     std::optional<AppError> m_error;
     QString m_newPatientName;
     QList<Patient> m_newPatientSuggestions;

@@ -134,6 +134,7 @@ Item {
         title: qsTr("Edit Patient Name")
         contentItem: TextField {
             id: nameField
+            maximumLength: root.record.maxNameLength
             //: Patient name field accessibility label
             placeholderText: qsTr("Patient name")
             Accessible.name: placeholderText

@@ -95,6 +95,11 @@ int PatientRecordModel::recordingCount() const
     return int(m_editor.patientRecordings().size());
 }
 
+int PatientRecordModel::maxNameLength()
+{
+    return EditorViewModel::maxNameLength();
+}
+
 bool PatientRecordModel::canRename(const QString &draft) const
 {
     return hasPatient() && VisitPresentation::canRename(name(), draft);

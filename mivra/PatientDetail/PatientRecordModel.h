@@ -24,6 +24,8 @@ class PatientRecordModel : public QObject
     QML_UNCREATABLE("made with the editor model")
     Q_PROPERTY(bool hasPatient READ hasPatient NOTIFY patientChanged)
     Q_PROPERTY(QString name READ name NOTIFY patientChanged)
+    // The longest name a patient may have, for the rename field's limit.
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
     Q_PROPERTY(QString initials READ initials NOTIFY patientChanged)
     Q_PROPERTY(QString ageChip READ ageChip NOTIFY patientChanged)
     Q_PROPERTY(QString identityChip READ identityChip NOTIFY patientChanged)
@@ -42,6 +44,7 @@ public:
 
     bool hasPatient() const;
     QString name() const;
+    static int maxNameLength();
     QString initials() const;
     QString ageChip() const;
     QString identityChip() const;

@@ -190,7 +190,7 @@ Item {
                     Row {
                         spacing: 5
                         Symbol {
-                            visible: root.editor.notesSaveFailing
+                            visible: root.editor.notesSaveFailing || root.editor.visitDeleted
                             name: "exclamationmark.triangle.fill"
                             size: 12
                             color: Theme.warning
@@ -198,13 +198,16 @@ Item {
                         }
                         Text {
                             objectName: "saveStatus"
-                            text: root.editor.notesSaveFailing
+                            text: root.editor.visitDeleted
+                                  //: Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored
+                                  ? qsTr("This visit was deleted — notes are no longer saved")
+                                  : root.editor.notesSaveFailing
                                   //: Footer of the visit editor while the notes could not be stored and a retry waits
                                   ? qsTr("Notes not saved yet — retrying")
                                   //: Autosave indicator
                                   : qsTr("Saves automatically")
                             font.pixelSize: 12
-                            color: root.editor.notesSaveFailing ? Theme.warning : Theme.tertiaryText
+                            color: root.editor.notesSaveFailing || root.editor.visitDeleted ? Theme.warning : Theme.tertiaryText
                         }
                     }
                     Item { Layout.fillWidth: true }

@@ -37,7 +37,7 @@ QString ageChip(const Patient &patient, const QDateTime &now)
         parts.append(*patient.sex);
     if (const std::optional<qint64> age = patient.age(now))
         //: Patient age chip
-        parts.append(QCoreApplication::translate("VisitPresentation", "%1 years").arg(*age));
+        parts.append(QCoreApplication::translate("VisitPresentation", "%n year(s)", nullptr, int(*age)));
     return parts.join(separator);
 }
 

@@ -1,6 +1,11 @@
 #include "Profile/ImageData.h"
 
+#include "Files/HeifImage.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 
@@ -10,6 +15,14 @@ namespace {
 
 std::optional<QImage> decodeUpright(const QByteArray &bytes)
 {
+    if (HeifImage::looksLikeHeif(bytes)) {
+        try {
+            return HeifImage::decode(bytes);
+        } catch (const std::exception &error) { // libheif missing: the picture cannot be shown
+            qCWarning(lcAppError).noquote() << "HEIF picture not decoded:" << SafeErrorDescription::describe(error);
+            return std::nullopt;
+        }
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
@@ -56,14 +69,27 @@ std::optional<QByteArray> stampFromUpload(const QByteArray &fileBytes)
     return encodePng(*image);
 }
 
-std::optional<QByteArray> readImageFile(const QUrl &fileUrl)
+std::optional<QByteArray> readImageFile(const QUrl &fileUrl, QString *error)
 {
     QFile file(fileUrl.isLocalFile() ? fileUrl.toLocalFile() : fileUrl.toString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxUploadBytes)
+    const auto refuse = [error](const QString &reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = reason;
         return std::nullopt;
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        //: A picture file the doctor chose cannot be opened
+        return refuse(QCoreApplication::translate("ImageData", "Mivra could not open this file."));
+    }
+    if (file.size() > maxUploadBytes) {
+        //: A picture file the doctor chose is over the size limit
+        return refuse(QCoreApplication::translate("ImageData", "This picture is larger than 20 MB. Choose a smaller one."));
+    }
     QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
+    if (bytes.isEmpty()) {
+        //: A picture file the doctor chose is empty
+        return refuse(QCoreApplication::translate("ImageData", "This file is empty."));
+    }
     return bytes;
 }
 

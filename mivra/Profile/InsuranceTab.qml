@@ -58,6 +58,7 @@ ColumnLayout {
                     text: code
                     //: Per-insurer doctor code field
                     placeholderText: qsTr("Doctor's code")
+                    placeholderTextColor: Theme.tertiaryText
                     font.family: "monospace"
                     font.pixelSize: 13
                     color: Theme.primaryText
@@ -126,6 +127,7 @@ ColumnLayout {
                         text: root.form.insurerSearch
                         //: Insurer search field
                         placeholderText: qsTr("Search insurers to add…")
+                        placeholderTextColor: Theme.tertiaryText
                         Accessible.name: placeholderText
                         font.pixelSize: 13
                         color: Theme.primaryText
@@ -227,6 +229,7 @@ ColumnLayout {
                 Layout.preferredWidth: 120
                 text: root.form.consultationPrice
                 placeholderText: "0.00"
+                placeholderTextColor: Theme.tertiaryText
                 Accessible.name: root.form.consultationLabel
                 font.pixelSize: 13
                 color: Theme.primaryText

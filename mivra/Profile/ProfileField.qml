@@ -30,6 +30,7 @@ RowLayout {
         Layout.preferredWidth: root.fieldWidth
         text: root.value
         placeholderText: root.placeholder
+        placeholderTextColor: Theme.tertiaryText
         font.pixelSize: 13
         font.family: root.monospaced ? "monospace" : Qt.application.font.family
         color: Theme.primaryText

@@ -13,36 +13,68 @@ namespace {
 struct PreparedPicture {
     QByteArray upright;
     QSizeF size;
+    QString error;
 };
 
 } // namespace
 
+// Where the picture comes from: the bytes themselves, or a file still to be read.
+struct SignatureCropModel::Source {
+    QByteArray bytes;
+    QUrl file;
+};
+
 void SignatureCropModel::setImageData(const QByteArray &bytes)
 {
-    if (bytes == m_imageData)
+    if (bytes == m_imageData && m_fileUrl.isEmpty())
         return;
     m_imageData = bytes;
+    m_fileUrl.clear();
+    prepare({bytes, {}});
+}
+
+void SignatureCropModel::setFileUrl(const QUrl &url)
+{
+    if (url == m_fileUrl)
+        return;
+    m_fileUrl = url;
+    m_imageData.clear();
+    prepare({{}, url});
+}
+
+void SignatureCropModel::prepare(const Source &source)
+{
     m_upright.clear();
     m_imageSize = {};
     m_errorText.clear();
+    m_detect.cancel();
     Q_EMIT imageChanged();
+    Q_EMIT stateChanged();
     m_prepare.run(
-        [bytes]() -> std::optional<PreparedPicture> {
-            const std::optional<QByteArray> upright = ImageData::uprightPng(bytes);
-            if (!upright)
-                return std::nullopt;
-            return PreparedPicture{*upright, QSizeF(QImage::fromData(*upright).size())};
-        },
-        [this](std::optional<PreparedPicture> picture) {
-            if (!picture) {
+        [source]() -> PreparedPicture {
+            QString unreadable;
+            const std::optional<QByteArray> bytes =
+                source.file.isEmpty() ? source.bytes : ImageData::readImageFile(source.file, &unreadable);
+            if (!bytes)
+                return {{}, {}, unreadable};
+            const std::optional<QByteArray> upright = ImageData::uprightPng(*bytes);
+            if (!upright) {
                 //: Signature crop sheet: the imported file is no picture
-                m_errorText = tr("This file is not a picture Mivra can read. Choose a photo or scan of your signature.");
+                const QString notAPicture = tr("This file is not a picture Mivra can read. Choose a photo or scan of your signature.");
+                return {{}, {}, notAPicture};
+            }
+            return {*upright, QSizeF(QImage::fromData(*upright).size()), {}};
+        },
+        [this](PreparedPicture picture) {
+            if (picture.upright.isEmpty()) {
+                m_errorText = picture.error;
                 Q_EMIT stateChanged();
                 return;
             }
-            m_upright = picture->upright;
-            m_imageSize = picture->size;
+            m_upright = picture.upright;
+            m_imageSize = picture.size;
             Q_EMIT imageChanged();
+            Q_EMIT stateChanged();
             m_detect.run([upright = m_upright] { return SignatureProcessor::detectInkBounds(upright); },
                          [this](std::optional<QRectF> bounds) {
                              if (bounds)
@@ -113,11 +145,10 @@ void SignatureCropModel::setCrop(const QRectF &crop)
 
 void SignatureCropModel::useSignature()
 {
-    if (m_clean.isRunning())
+    if (!canUse())
         return;
     m_errorText.clear();
-    const QByteArray picture = m_upright.isEmpty() ? m_imageData : m_upright;
-    m_clean.run([picture, crop = m_crop] { return SignatureProcessor::clean(picture, crop); },
+    m_clean.run([picture = m_upright, crop = m_crop] { return SignatureProcessor::clean(picture, crop); },
                 [this](std::optional<QByteArray> png) {
                     if (png) {
                         Q_EMIT stateChanged();

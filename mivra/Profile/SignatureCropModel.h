@@ -21,10 +21,14 @@ class SignatureCropModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(QByteArray imageData READ imageData WRITE setImageData NOTIFY imageChanged)
+    // The picture file the doctor chose; read (at most 20 MB) and prepared off the GUI thread.
+    Q_PROPERTY(QUrl fileUrl READ fileUrl WRITE setFileUrl NOTIFY imageChanged)
     Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY imageChanged)
     Q_PROPERTY(QSizeF imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(QRectF crop READ crop NOTIFY cropChanged)
     Q_PROPERTY(bool processing READ processing NOTIFY stateChanged)
+    // "Use this signature" waits for the upright picture: before it, there is nothing to cut.
+    Q_PROPERTY(bool canUse READ canUse NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
@@ -33,10 +37,13 @@ public:
     QByteArray imageData() const { return m_imageData; }
     // The imported file's bytes; preparing the picture and finding the handwriting start at once.
     void setImageData(const QByteArray &bytes);
+    QUrl fileUrl() const { return m_fileUrl; }
+    void setFileUrl(const QUrl &url);
     QUrl imageSource() const;
     QSizeF imageSize() const { return m_imageSize; }
     QRectF crop() const { return m_crop; }
     bool processing() const { return m_clean.isRunning(); }
+    bool canUse() const { return !m_upright.isEmpty() && !processing(); }
     QString errorText() const { return m_errorText; }
     bool touched() const { return m_touched; }
 
@@ -48,6 +55,7 @@ public:
     Q_INVOKABLE void endDrag();
     // Where the handwriting was found: the box goes there unless the doctor has moved it.
     void applyDetectedBounds(const QRectF &bounds);
+    // Cuts the framed part of the upright picture; does nothing until that picture is ready.
     Q_INVOKABLE void useSignature();
     Q_INVOKABLE void cancel();
 
@@ -59,10 +67,13 @@ Q_SIGNALS:
     void cancelled();
 
 private:
+    struct Source;
+    void prepare(const Source &source);
     void setCrop(const QRectF &crop);
     QRectF dragStart();
 
     QByteArray m_imageData;
+    QUrl m_fileUrl;
     QByteArray m_upright;
     QSizeF m_imageSize;
     QRectF m_crop = QRectF(0.12, 0.34, 0.76, 0.32);

@@ -10,7 +10,8 @@ import Mivra.Profile
 Popup {
     id: root
 
-    required property var imageData
+    // The picture file the doctor chose; reading it, and a file too large, show on the sheet.
+    required property url fileUrl
 
     signal completed(var png)
     signal cancelled()
@@ -21,10 +22,13 @@ Popup {
     height: Math.max(540, Math.min(parent ? parent.height - 40 : 540, 640))
     padding: 20
     closePolicy: Popup.NoAutoClose
+    // Escape and Return reach the sheet only while its content holds the keyboard focus.
+    focus: true
+    onOpened: content.forceActiveFocus()
 
     SignatureCropModel {
         id: crop
-        imageData: root.imageData
+        fileUrl: root.fileUrl
         onCompleted: png => root.completed(png)
         onCancelled: root.cancelled()
     }
@@ -36,10 +40,13 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 14
+        focus: true
 
         Keys.onEscapePressed: crop.cancel()
-        Keys.onReturnPressed: if (!crop.processing) crop.useSignature()
+        Keys.onReturnPressed: crop.useSignature()
+        Keys.onEnterPressed: crop.useSignature()
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -179,9 +186,10 @@ Popup {
                 implicitHeight: 20
             }
             PrimaryButton {
+                objectName: "useCroppedSignature"
                 //: Confirm crop
                 text: qsTr("Use this signature")
-                enabled: !crop.processing
+                enabled: crop.canUse
                 onClicked: crop.useSignature()
             }
         }

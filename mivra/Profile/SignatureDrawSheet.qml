@@ -17,6 +17,10 @@ Popup {
     width: 560
     padding: 20
     closePolicy: Popup.NoAutoClose
+    // Each opening starts on a blank pad; Escape and Return reach the sheet through its focus.
+    focus: true
+    onAboutToShow: pad.clear()
+    onOpened: content.forceActiveFocus()
 
     function confirm() {
         if (pad.isEmpty)
@@ -35,10 +39,13 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 14
+        focus: true
 
         Keys.onEscapePressed: root.cancelled()
         Keys.onReturnPressed: root.confirm()
+        Keys.onEnterPressed: root.confirm()
 
         ColumnLayout {
             Layout.fillWidth: true

@@ -77,6 +77,7 @@ RowLayout {
         RowLayout {
             spacing: 8
             ProfileButton {
+                objectName: "drawSignature"
                 //: Draw signature with mouse or trackpad
                 text: qsTr("Draw…")
                 onClicked: drawSheet.open()
@@ -87,12 +88,21 @@ RowLayout {
                 onClicked: signatureFile.open()
             }
             Item { Layout.fillWidth: true }
-            ProfileButton {
-                visible: root.form.hasSignature
-                symbol: "trash"
-                //: Remove signature
-                toolTip: qsTr("Remove signature")
-                onClicked: confirmRemoval.ask(true)
+            // The removal button sits in a slot of its own size, so showing it once the profile
+            // has loaded never leaves it drawn over the buttons beside it.
+            Item {
+                implicitWidth: removeSignature.implicitWidth
+                implicitHeight: removeSignature.implicitHeight
+                ProfileButton {
+                    id: removeSignature
+                    objectName: "removeSignature"
+                    anchors.fill: parent
+                    visible: root.form.hasSignature
+                    symbol: "trash"
+                    //: Remove signature
+                    toolTip: qsTr("Remove signature")
+                    onClicked: confirmRemoval.ask(true)
+                }
             }
         }
     }
@@ -128,12 +138,19 @@ RowLayout {
                 onClicked: stampSheet.open()
             }
             Item { Layout.fillWidth: true }
-            ProfileButton {
-                visible: root.form.hasStamp
-                symbol: "trash"
-                //: Remove stamp
-                toolTip: qsTr("Remove stamp")
-                onClicked: confirmRemoval.ask(false)
+            Item {
+                implicitWidth: removeStamp.implicitWidth
+                implicitHeight: removeStamp.implicitHeight
+                ProfileButton {
+                    id: removeStamp
+                    objectName: "removeStamp"
+                    anchors.fill: parent
+                    visible: root.form.hasStamp
+                    symbol: "trash"
+                    //: Remove stamp
+                    toolTip: qsTr("Remove stamp")
+                    onClicked: confirmRemoval.ask(false)
+                }
             }
         }
     }
@@ -145,20 +162,16 @@ RowLayout {
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: {
-            const bytes = ImageFiles.read(selectedFile)
-            if (bytes.byteLength > 0)
-                cropLoader.show(bytes)
-        }
+        onAccepted: cropLoader.show(selectedFile)
     }
 
     Loader {
         id: cropLoader
-        property var pending
-        function show(bytes) { pending = bytes; active = false; active = true }
+        property url pending
+        function show(file: url) { pending = file; active = false; active = true }
         active: false
         sourceComponent: SignatureCropSheet {
-            imageData: cropLoader.pending
+            fileUrl: cropLoader.pending
             visible: true
             onCompleted: png => { root.form.setSignatureData(png); cropLoader.active = false }
             onCancelled: cropLoader.active = false
@@ -216,6 +229,7 @@ RowLayout {
 
     Dialog {
         id: confirmRemoval
+        objectName: "confirmRemoval"
         property bool signature: true
         function ask(isSignature) { signature = isSignature; open() }
         modal: true
@@ -226,6 +240,7 @@ RowLayout {
                //: Confirmation title before the stamp is removed from the profile
                : qsTr("Remove your stamp?")
         Label {
+            objectName: "removalText"
             wrapMode: Text.WordWrap
             width: 320
             //: Confirmation text before the signature or stamp is removed

@@ -6,7 +6,8 @@ import Mivra.UI
 import Mivra.Profile
 
 // The stamp editor: a preview, the frame style, ink, date and text lines, or an uploaded picture.
-// Every explicit change makes a new stamp and hands it to `stampEdited`; the host keeps it.
+// Every new stamp goes to `stampEdited`, saying whether the doctor made it (the one generated on
+// opening is not) and whether it was generated; the host keeps it.
 ColumnLayout {
     id: root
 
@@ -17,7 +18,7 @@ ColumnLayout {
     // White-on-glass controls for the wizard's dark background.
     property bool onDarkBackground: false
 
-    signal stampEdited(var png)
+    signal stampEdited(var png, bool byDoctor, bool generated)
 
     readonly property color labelColor: onDarkBackground ? Qt.rgba(1, 1, 1, 0.8) : Theme.secondaryText
     readonly property color textColor: onDarkBackground ? "white" : Theme.primaryText
@@ -30,7 +31,7 @@ ColumnLayout {
         specialty: root.specialty
         medicalLicenseNumber: root.medicalLicenseNumber
         initialStamp: root.initialStamp
-        onStampEdited: png => root.stampEdited(png)
+        onStampEdited: (png, byDoctor, generated) => root.stampEdited(png, byDoctor, generated)
     }
     Component.onCompleted: editor.start()
 
@@ -134,19 +135,32 @@ ColumnLayout {
                 font.pixelSize: 13
             }
             Repeater {
-                model: ["#1a338c", "#111111", "#0b4f8a", "#9b1c1c", "#1f6b3a", "#5b2a86"]
+                model: editor.inkSwatches
                 AbstractButton {
                     id: swatch
                     required property string modelData
-                    implicitWidth: 20
-                    implicitHeight: 20
+                    readonly property bool selected: editor.inkName === modelData
+                    implicitWidth: 24
+                    implicitHeight: 24
                     Accessible.name: modelData
+                    Accessible.checkable: true
+                    Accessible.checked: selected
                     onClicked: editor.inkColor = modelData
+                    // The current ink: a ring around a smaller dot.
                     background: Rectangle {
-                        radius: 10
-                        color: swatch.modelData
-                        border.width: Qt.colorEqual(editor.inkColor, swatch.modelData) ? 2 : 1
-                        border.color: Qt.colorEqual(editor.inkColor, swatch.modelData) ? root.textColor : Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: swatch.selected ? 2 : 0
+                        border.color: root.textColor
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: swatch.selected ? 14 : 20
+                            height: width
+                            radius: width / 2
+                            color: swatch.modelData
+                            border.width: 1
+                            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                        }
                     }
                 }
             }
@@ -241,6 +255,7 @@ ColumnLayout {
     ProfileButton {
         Layout.alignment: Qt.AlignHCenter
         onDarkBackground: root.onDarkBackground
+        enabled: !editor.importing
         //: Upload custom stamp
         text: qsTr("Upload my own stamp…")
         onClicked: stampFile.open()

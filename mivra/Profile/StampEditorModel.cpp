@@ -54,7 +54,7 @@ void StampEditorModel::start()
         Q_EMIT stampChanged();
         return;
     }
-    regenerate();
+    makeStamp(false); // looking at the editor is no edit
 }
 
 QString StampEditorModel::seededLicence(const QString &medicalLicenseNumber)
@@ -85,6 +85,12 @@ QStringList StampEditorModel::styleTitles() const
     for (StampStyle style : allCases<StampStyle>())
         titles.append(title(style));
     return titles;
+}
+
+QStringList StampEditorModel::inkSwatches()
+{
+    return {QStringLiteral("#1a338c"), QStringLiteral("#111111"), QStringLiteral("#0b4f8a"),
+            QStringLiteral("#9b1c1c"), QStringLiteral("#1f6b3a"), QStringLiteral("#5b2a86")};
 }
 
 QStringList StampEditorModel::dateSamples() const
@@ -144,6 +150,11 @@ QUrl StampEditorModel::previewSource() const
 
 void StampEditorModel::regenerate()
 {
+    makeStamp(true);
+}
+
+void StampEditorModel::makeStamp(bool byDoctor)
+{
     const StampRenderer::Lines lines{m_stampTitle, m_stampSpecialty, licenseLine(), m_includeDate, dateText()};
     const std::optional<QByteArray> png =
         StampRenderer::render(lines, m_inkColor, allCases<StampStyle>().value(m_styleIndex, StampStyle::rounded));
@@ -152,7 +163,7 @@ void StampEditorModel::regenerate()
     m_stamp = *png;
     m_errorText.clear();
     Q_EMIT stampChanged();
-    Q_EMIT stampEdited(m_stamp);
+    Q_EMIT stampEdited(m_stamp, byDoctor, true);
 }
 
 void StampEditorModel::generateInstead()
@@ -164,19 +175,39 @@ void StampEditorModel::generateInstead()
 
 void StampEditorModel::importStamp(const QUrl &fileUrl)
 {
-    const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl);
-    const std::optional<QByteArray> png = bytes ? ImageData::stampFromUpload(*bytes) : std::nullopt;
-    if (!png) {
-        //: Stamp editor: the chosen file cannot be used as a stamp
-        m_errorText = tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).");
-        Q_EMIT stampChanged();
-        return;
-    }
-    m_usingCustom = true;
-    m_stamp = *png;
-    m_errorText.clear();
+    struct Imported {
+        std::optional<QByteArray> png;
+        QString error;
+    };
+    m_import.run(
+        [fileUrl]() -> Imported {
+            QString unreadable;
+            const std::optional<QByteArray> bytes = ImageData::readImageFile(fileUrl, &unreadable);
+            if (!bytes)
+                return {std::nullopt, unreadable};
+            if (std::optional<QByteArray> png = ImageData::stampFromUpload(*bytes))
+                return {std::move(png), {}};
+            //: Stamp editor: the chosen file cannot be used as a stamp
+            const QString notAStamp = tr("This file is not a picture Mivra can use as a stamp (up to 20 MB).");
+            return {std::nullopt, notAStamp};
+        },
+        [this](Imported imported) {
+            if (!imported.png) {
+                m_errorText = imported.error;
+                Q_EMIT stampChanged();
+                return;
+            }
+            m_usingCustom = true;
+            m_stamp = *imported.png;
+            m_errorText.clear();
+            Q_EMIT stampChanged();
+            Q_EMIT stampEdited(m_stamp, true, false);
+        },
+        [this](ErrorState error) {
+            m_errorText = error.description;
+            Q_EMIT stampChanged();
+        });
     Q_EMIT stampChanged();
-    Q_EMIT stampEdited(m_stamp);
 }
 
 } // namespace mivra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/AsyncCall.h"
 #include "Domain/Clock.h"
 
 #include <QByteArray>
@@ -16,7 +17,10 @@ namespace mivra {
 // The stamp editor: makes the practice stamp from a few lines of text, a frame style, an ink
 // colour and an optional date, or takes an uploaded picture. A stamp the host already has is kept
 // and shown until the doctor changes something; every explicit change makes a new stamp at once.
-// Uploaded files are decoded, scaled down when large and kept as PNG. Main thread.
+// Each new stamp is handed on saying whether the doctor made it (the first one generated on
+// opening is not) and whether it was generated rather than uploaded.
+// Uploaded files are decoded off the GUI thread, scaled down when large and kept as PNG. Main
+// thread.
 class StampEditorModel : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,9 @@ class StampEditorModel : public QObject
     Q_PROPERTY(int styleIndex READ styleIndex WRITE setStyleIndex NOTIFY controlsChanged)
     Q_PROPERTY(QStringList styleTitles READ styleTitles CONSTANT)
     Q_PROPERTY(QColor inkColor READ inkColor WRITE setInkColor NOTIFY controlsChanged)
+    // The inks offered, as "#rrggbb" (the first is the initial ink), and the current one alike.
+    Q_PROPERTY(QStringList inkSwatches READ inkSwatches CONSTANT)
+    Q_PROPERTY(QString inkName READ inkName NOTIFY controlsChanged)
     Q_PROPERTY(bool includeDate READ includeDate WRITE setIncludeDate NOTIFY controlsChanged)
     Q_PROPERTY(QString stampTitle READ stampTitle WRITE setStampTitle NOTIFY controlsChanged)
     Q_PROPERTY(QString stampSpecialty READ stampSpecialty WRITE setStampSpecialty NOTIFY controlsChanged)
@@ -42,6 +49,8 @@ class StampEditorModel : public QObject
     Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY stampChanged)
     Q_PROPERTY(QByteArray stampData READ stampData NOTIFY stampChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stampChanged)
+    // An uploaded file is being read and decoded (off the GUI thread).
+    Q_PROPERTY(bool importing READ importing NOTIFY stampChanged)
 
 public:
     explicit StampEditorModel(QObject *parent = nullptr);
@@ -60,6 +69,8 @@ public:
     int styleIndex() const { return m_styleIndex; }
     QStringList styleTitles() const;
     QColor inkColor() const { return m_inkColor; }
+    static QStringList inkSwatches();
+    QString inkName() const { return m_inkColor.name(); }
     bool includeDate() const { return m_includeDate; }
     QString stampTitle() const { return m_stampTitle; }
     QString stampSpecialty() const { return m_stampSpecialty; }
@@ -80,21 +91,24 @@ public:
     QUrl previewSource() const;
     QByteArray stampData() const { return m_stamp; }
     QString errorText() const { return m_errorText; }
+    bool importing() const { return m_import.isRunning(); }
 
     // Makes the stamp from the controls and hands it on.
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void generateInstead();
-    // An image file chosen by the doctor; refused with a message when it is no usable picture.
+    // An image file chosen by the doctor, read and decoded on a worker; refused with a message
+    // when it is no usable picture.
     Q_INVOKABLE void importStamp(const QUrl &fileUrl);
 
 Q_SIGNALS:
     void inputsChanged();
     void controlsChanged();
     void stampChanged();
-    // A new stamp for the host to keep.
-    void stampEdited(const QByteArray &png);
+    // A new stamp for the host to keep; `byDoctor` is false for the one made on opening.
+    void stampEdited(const QByteArray &png, bool byDoctor, bool generated);
 
 private:
+    void makeStamp(bool byDoctor);
     template <typename T>
     void change(T &field, const T &value);
 
@@ -115,6 +129,7 @@ private:
     bool m_usingCustom = false;
     QByteArray m_stamp;
     QString m_errorText;
+    AsyncCall m_import{this};
 };
 
 } // namespace mivra

@@ -233,6 +233,24 @@
     </message>
 </context>
 <context>
+    <name>ImageData</name>
+    <message>
+        <source>Mivra could not open this file.</source>
+        <extracomment>A picture file the doctor chose cannot be opened</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This picture is larger than 20 MB. Choose a smaller one.</source>
+        <extracomment>A picture file the doctor chose is over the size limit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file is empty.</source>
+        <extracomment>A picture file the doctor chose is empty</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InsuranceTab</name>
     <message>
         <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
@@ -796,11 +814,6 @@ New patient button label</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Last visit: %@ • %lld previous visits</source>
-        <extracomment>Last visit information in autocomplete</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Create new: %@</source>
         <extracomment>Create new patient option in autocomplete</extracomment>
         <translation type="unfinished"></translation>
@@ -843,26 +856,6 @@ New patient button label</extracomment>
     <message>
         <source>Seen %@</source>
         <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>We freed about %1$@ by removing %2$lld unlinked file(s) and %3$lld older visit history snapshot(s).</source>
-        <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count, revision count.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>We freed about %1$@ by removing %2$lld unlinked file(s).</source>
-        <extracomment>Optimize result: bytes and files only. Args: byte string, file count.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>We simplified visit history by removing %lld older snapshot(s).</source>
-        <extracomment>Optimize result: revisions only. Arg: revision count.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Compressed %1$lld audio recording(s), saving about %2$@.</source>
-        <extracomment>Optimize result: audio transcoded. Args: recording count, byte string.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2146,6 +2139,56 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Last visit: %@ • %n previous visit(s)</source>
+        <extracomment>Last visit information in autocomplete; %@ is the day, %n the number of earlier visits</extracomment>
+        <translation>
+            <numerusform>Last visit: %@ • %n previous visit</numerusform>
+            <numerusform>Last visit: %@ • %n previous visits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unlinked file(s)</source>
+        <extracomment>Optimize result: the count of unlinked files removed</extracomment>
+        <translation>
+            <numerusform>%n unlinked file</numerusform>
+            <numerusform>%n unlinked files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n older visit history snapshot(s)</source>
+        <extracomment>Optimize result: the count of older visit history snapshots removed</extracomment>
+        <translation>
+            <numerusform>%n older visit history snapshot</numerusform>
+            <numerusform>%n older visit history snapshots</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$@ and %3$@.</source>
+        <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count text, revision count text.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$@.</source>
+        <extracomment>Optimize result: bytes and files only. Args: byte string, file count text.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>We simplified visit history by removing %n older snapshot(s).</source>
+        <extracomment>Optimize result: revisions only; %n is the revision count</extracomment>
+        <translation>
+            <numerusform>We simplified visit history by removing %n older snapshot.</numerusform>
+            <numerusform>We simplified visit history by removing %n older snapshots.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Compressed %n audio recording(s), saving about %@.</source>
+        <extracomment>Optimize result: audio transcoded; %n is the recording count, %@ the byte string</extracomment>
+        <translation>
+            <numerusform>Compressed %n audio recording, saving about %@.</numerusform>
+            <numerusform>Compressed %n audio recordings, saving about %@.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -3222,6 +3265,11 @@ New patient button/title</extracomment>
         <extracomment>Delete button</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This visit was deleted — notes are no longer saved</source>
+        <extracomment>Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
@@ -3305,11 +3353,6 @@ New patient button/title</extracomment>
 <context>
     <name>VisitPresentation</name>
     <message>
-        <source>%1 years</source>
-        <extracomment>Patient age chip</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ID %1</source>
         <extracomment>Patient header cédula chip</extracomment>
         <translation type="unfinished"></translation>
@@ -3328,6 +3371,14 @@ New patient button/title</extracomment>
         <source>New visit</source>
         <extracomment>New visit editor title</extracomment>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n year(s)</source>
+        <extracomment>Patient age chip</extracomment>
+        <translation>
+            <numerusform>%n year</numerusform>
+            <numerusform>%n years</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -276,6 +276,24 @@
     </message>
 </context>
 <context>
+    <name>ImageData</name>
+    <message>
+        <source>Mivra could not open this file.</source>
+        <extracomment>A picture file the doctor chose cannot be opened</extracomment>
+        <translation>Mivra no pudo abrir este archivo.</translation>
+    </message>
+    <message>
+        <source>This picture is larger than 20 MB. Choose a smaller one.</source>
+        <extracomment>A picture file the doctor chose is over the size limit</extracomment>
+        <translation>Esta imagen pesa más de 20 MB. Elija una más pequeña.</translation>
+    </message>
+    <message>
+        <source>This file is empty.</source>
+        <extracomment>A picture file the doctor chose is empty</extracomment>
+        <translation>Este archivo está vacío.</translation>
+    </message>
+</context>
+<context>
     <name>InsuranceTab</name>
     <message>
         <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
@@ -841,7 +859,7 @@ New patient button label</extracomment>
     <message>
         <source>Last visit: %@ • %lld previous visits</source>
         <extracomment>Last visit information in autocomplete</extracomment>
-        <translation>Última consulta: %@ • %lld consultas anteriores</translation>
+        <translation type="vanished">Última consulta: %@ • %lld consultas anteriores</translation>
     </message>
     <message>
         <source>Create new: %@</source>
@@ -891,22 +909,22 @@ New patient button label</extracomment>
     <message>
         <source>We freed about %1$@ by removing %2$lld unlinked file(s) and %3$lld older visit history snapshot(s).</source>
         <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count, revision count.</extracomment>
-        <translation>Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular y %3$lld versión(es) antigua(s) del historial de consultas.</translation>
+        <translation type="vanished">Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular y %3$lld versión(es) antigua(s) del historial de consultas.</translation>
     </message>
     <message>
         <source>We freed about %1$@ by removing %2$lld unlinked file(s).</source>
         <extracomment>Optimize result: bytes and files only. Args: byte string, file count.</extracomment>
-        <translation>Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular.</translation>
+        <translation type="vanished">Liberamos alrededor de %1$@ al eliminar %2$lld archivo(s) sin vincular.</translation>
     </message>
     <message>
         <source>We simplified visit history by removing %lld older snapshot(s).</source>
         <extracomment>Optimize result: revisions only. Arg: revision count.</extracomment>
-        <translation>Simplificamos el historial de consultas al eliminar %lld versión(es) antigua(s).</translation>
+        <translation type="vanished">Simplificamos el historial de consultas al eliminar %lld versión(es) antigua(s).</translation>
     </message>
     <message>
         <source>Compressed %1$lld audio recording(s), saving about %2$@.</source>
         <extracomment>Optimize result: audio transcoded. Args: recording count, byte string.</extracomment>
-        <translation>Se comprimieron %1$lld grabación(es) de audio, con un ahorro de alrededor de %2$@.</translation>
+        <translation type="vanished">Se comprimieron %1$lld grabación(es) de audio, con un ahorro de alrededor de %2$@.</translation>
     </message>
     <message>
         <source>You&apos;re all set—storage is already lean.</source>
@@ -2189,6 +2207,56 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
         <translation>El monto es demasiado grande.</translation>
     </message>
+    <message numerus="yes">
+        <source>Last visit: %@ • %n previous visit(s)</source>
+        <extracomment>Last visit information in autocomplete; %@ is the day, %n the number of earlier visits</extracomment>
+        <translation>
+            <numerusform>Última consulta: %@ • %n consulta anterior</numerusform>
+            <numerusform>Última consulta: %@ • %n consultas anteriores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unlinked file(s)</source>
+        <extracomment>Optimize result: the count of unlinked files removed</extracomment>
+        <translation>
+            <numerusform>%n archivo sin vincular</numerusform>
+            <numerusform>%n archivos sin vincular</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n older visit history snapshot(s)</source>
+        <extracomment>Optimize result: the count of older visit history snapshots removed</extracomment>
+        <translation>
+            <numerusform>%n versión antigua del historial de consultas</numerusform>
+            <numerusform>%n versiones antiguas del historial de consultas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$@ and %3$@.</source>
+        <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count text, revision count text.</extracomment>
+        <translation>Liberamos alrededor de %1$@ al eliminar %2$@ y %3$@.</translation>
+    </message>
+    <message>
+        <source>We freed about %1$@ by removing %2$@.</source>
+        <extracomment>Optimize result: bytes and files only. Args: byte string, file count text.</extracomment>
+        <translation>Liberamos alrededor de %1$@ al eliminar %2$@.</translation>
+    </message>
+    <message numerus="yes">
+        <source>We simplified visit history by removing %n older snapshot(s).</source>
+        <extracomment>Optimize result: revisions only; %n is the revision count</extracomment>
+        <translation>
+            <numerusform>Simplificamos el historial de consultas al eliminar %n versión antigua.</numerusform>
+            <numerusform>Simplificamos el historial de consultas al eliminar %n versiones antiguas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Compressed %n audio recording(s), saving about %@.</source>
+        <extracomment>Optimize result: audio transcoded; %n is the recording count, %@ the byte string</extracomment>
+        <translation>
+            <numerusform>Se comprimió %n grabación de audio, con un ahorro de alrededor de %@.</numerusform>
+            <numerusform>Se comprimieron %n grabaciones de audio, con un ahorro de alrededor de %@.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -3283,6 +3351,11 @@ New patient button/title</extracomment>
         <extracomment>Delete button</extracomment>
         <translation>Eliminar</translation>
     </message>
+    <message>
+        <source>This visit was deleted — notes are no longer saved</source>
+        <extracomment>Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored</extracomment>
+        <translation>Esta consulta fue eliminada: las notas ya no se guardan</translation>
+    </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
@@ -3368,7 +3441,7 @@ New patient button/title</extracomment>
     <message>
         <source>%1 years</source>
         <extracomment>Patient age chip</extracomment>
-        <translation>%1 años</translation>
+        <translation type="vanished">%1 años</translation>
     </message>
     <message>
         <source>ID %1</source>
@@ -3389,6 +3462,14 @@ New patient button/title</extracomment>
         <source>New visit</source>
         <extracomment>New visit editor title</extracomment>
         <translation>Consulta nueva</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n year(s)</source>
+        <extracomment>Patient age chip</extracomment>
+        <translation>
+            <numerusform>%n año</numerusform>
+            <numerusform>%n años</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -30,7 +30,7 @@ Patient makePatient()
 
 struct AgeCase {
     QDateTime at;
-    qint64 years;
+    std::optional<qint64> years;
 };
 
 class PatientAge : public ::testing::TestWithParam<AgeCase> {};
@@ -43,8 +43,9 @@ TEST_P(PatientAge, CountsAnniversariesReached)
 INSTANTIATE_TEST_SUITE_P(Moments, PatientAge,
                          ::testing::Values(AgeCase{local(2024, 5, 9, 23), 23},
                                            AgeCase{local(2024, 5, 10), 24},
-                                           AgeCase{local(2000, 1, 1), 0},
-                                           AgeCase{local(1998, 1, 1), -2}));
+                                           AgeCase{local(2000, 5, 10), 0},
+                                           AgeCase{local(2000, 1, 1), std::nullopt},
+                                           AgeCase{local(1998, 1, 1), std::nullopt}));
 
 TEST(Patient, HasNoAgeWithoutBirthDate)
 {

@@ -268,6 +268,8 @@ TEST_F(VisitRepositorySQLiteTest, FeedItemsCarryTheAgeAtTheVisit)
     const QDateTime birth = QDateTime(QDate(2000, 6, 15), QTime(0, 0), kZone);
     const QUuid born = addPatient(QStringLiteral("Ángel"), birth);
     const QUuid unknown = addPatient(QStringLiteral("alba"));
+    const QUuid mistyped = addPatient(QStringLiteral("Rosa"), QDateTime(QDate(2028, 1, 1), QTime(0, 0), kZone));
+    repository->save(visit(mistyped, QDateTime(QDate(2025, 6, 1), QTime(10, 0), kZone)));
     Visit dayBefore = visit(born, QDateTime(QDate(2025, 6, 14), QTime(10, 0), kZone), Insurer::arsFuturo);
     Visit birthday = visit(born, QDateTime(QDate(2025, 6, 15), QTime(10, 0), kZone));
     Visit noBirthDate = visit(unknown, QDateTime(QDate(2025, 6, 16), QTime(10, 0), kZone));
@@ -276,7 +278,8 @@ TEST_F(VisitRepositorySQLiteTest, FeedItemsCarryTheAgeAtTheVisit)
     repository->save(noBirthDate);
 
     const QList<VisitFeedItem> feed = repository->fetchFeed(std::nullopt, 10);
-    ASSERT_EQ(feed.size(), 3);
+    ASSERT_EQ(feed.size(), 4);
+    EXPECT_EQ(feed[3].ageAtVisit, std::nullopt) << "born after the visit gave " << feed[3].ageAtVisit.value_or(0);
     EXPECT_FALSE(feed[0].ageAtVisit);
     EXPECT_EQ(feed[1].ageAtVisit, 25);
     EXPECT_EQ(feed[2].ageAtVisit, 24);

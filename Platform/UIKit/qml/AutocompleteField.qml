@@ -13,6 +13,7 @@ Column {
     property var suggestions: []
     property string placeholder: ""
     property alias font: field.font
+    property alias maximumLength: field.maximumLength
     readonly property alias showingSuggestions: rules.showingSuggestions
 
     // A suggestion (its object), or null for "create new" with the typed text.

@@ -1,5 +1,8 @@
 #include "UIKit/AutocompleteController.h"
 
+#include "Infrastructure/TranslationCatalogue.h"
+
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -105,10 +108,20 @@ TEST(AutocompleteControllerTest, AClickChoosesTheClickedRowWhateverIsHighlighted
 
 TEST(AutocompleteControllerTest, SuggestionLinesNameTheLastVisit)
 {
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_EQ(AutocompleteController::lastVisitLine(QVariant(), 0), QStringLiteral("No previous visits"));
     EXPECT_EQ(AutocompleteController::lastVisitLine(QDateTime::currentDateTimeUtc(), 4),
               QStringLiteral("Last visit: Today • 4 previous visits"));
     EXPECT_EQ(AutocompleteController::createNewLine(QStringLiteral(" Ana ")), QStringLiteral("Create new:  Ana "));
+
+    // In Spanish, the date and the count are Spanish too, the singular included.
+    const QDateTime march11(QDate(2026, 3, 11), QTime(12, 0));
+    EXPECT_EQ(AutocompleteController::lastVisitLine(march11, 1),
+              QString::fromUtf8("Last visit: Mar 11, 2026 • 1 previous visit"));
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    EXPECT_EQ(AutocompleteController::lastVisitLine(march11, 1),
+              QString::fromUtf8("Última consulta: 11 mar 2026 • 1 consulta anterior"));
+    TranslationCatalogue::uninstall();
 }
 
 } // namespace

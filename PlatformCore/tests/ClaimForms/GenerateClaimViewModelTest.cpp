@@ -75,6 +75,18 @@ TEST_F(GenerateClaimViewModelTest, PrefillsFromThePatientTheVisitAndTheDefaults)
     EXPECT_TRUE(other->suggestedFileName().startsWith(QStringLiteral("Reclamación - ")));
 }
 
+TEST_F(GenerateClaimViewModelTest, RefusesABirthDateAfterToday)
+{
+    const auto model = makeModel();
+    const QDateTime stored = model->birthDate();
+    const QString age = model->ageText();
+    model->setBirthDate(at(12).addYears(3));
+    EXPECT_EQ(model->birthDate(), stored);
+    EXPECT_EQ(model->ageText(), age);
+    model->setBirthDate(at(12).addYears(-4));
+    EXPECT_EQ(model->birthDate(), at(12).addYears(-4)) << "a past birth date is taken";
+}
+
 TEST_F(GenerateClaimViewModelTest, LoadsTheProfileOnce)
 {
     const auto model = makeModel();

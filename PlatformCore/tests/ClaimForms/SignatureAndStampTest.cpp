@@ -2,6 +2,7 @@
 #include "ClaimForms/StampRenderer.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -205,6 +206,30 @@ TEST(StampRenderer, DrawsEveryStyleInTheInkOnTransparency)
                                    QStringLiteral("Plain")}));
     EXPECT_EQ(fromText<StampStyle>(QStringLiteral("double")), StampStyle::double_);
     EXPECT_EQ(fromText<StampStyle>(QStringLiteral("Double")), std::nullopt);
+}
+
+// A long name and specialty on the round seal are drawn smaller rather than over the two stars:
+// around each star, between the two rings, only the star itself carries ink.
+TEST(StampRenderer, KeepsLongArcTextsClearOfTheSealsStars)
+{
+    const std::optional<QByteArray> png = StampRenderer::render(
+        {QString::fromUtf8("Dra. María Altagracia Fernández de los Santos"),
+         QString::fromUtf8("Ginecología y obstetricia, medicina materno-fetal"), QStringLiteral("Exq. 4512"), false,
+         {}},
+        QColor(20, 40, 140), StampStyle::rounded);
+    ASSERT_TRUE(png);
+    const QImage seal = QImage::fromData(*png);
+    for (const QPointF star : {QPointF(44, 240), QPointF(436, 240)}) {
+        int inked = 0;
+        for (int y = 210; y <= 270; ++y) {
+            for (int x = int(star.x()) - 22; x <= int(star.x()) + 22; ++x) {
+                const double distance = std::hypot(x - star.x(), y - star.y());
+                if (distance > 15 && distance < 21 && qAlpha(seal.pixel(x, y)) > 40)
+                    ++inked;
+            }
+        }
+        EXPECT_EQ(inked, 0) << "letters touch the star at x=" << star.x();
+    }
 }
 
 } // namespace

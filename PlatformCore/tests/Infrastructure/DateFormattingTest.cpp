@@ -69,6 +69,19 @@ TEST(DateFormattingTest, SpanishHeadersAndMediumDates)
     TranslationCatalogue::uninstall();
 }
 
+// The shared formatter speaks the language the texts are in, also after a change of language.
+TEST(DateFormattingTest, TheSharedMediumDateFollowsTheInstalledLanguage)
+{
+    const QString before = QLocale().name();
+    const QDateTime moment = at(santoDomingo, 3, 11, 12);
+    ASSERT_TRUE(TranslationCatalogue::install(english));
+    EXPECT_EQ(DateFormatting::mediumDate(moment), QStringLiteral("Mar 11, 2026"));
+    ASSERT_TRUE(TranslationCatalogue::install(spanish));
+    EXPECT_EQ(DateFormatting::mediumDate(moment), QStringLiteral("11 mar 2026"));
+    TranslationCatalogue::uninstall();
+    EXPECT_EQ(QLocale().name(), before) << "the default locale was not given back";
+}
+
 TEST(DateFormattingTest, FormDatesInDominicanSpanish)
 {
     EXPECT_EQ(DateFormatting::shortFormDate(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));

@@ -67,10 +67,15 @@ TEST(LocalizedStringsTest, SingularOnlyForACountOfExactlyOne)
 
 TEST(LocalizedStringsTest, FormatTextsFillTheirArguments)
 {
+    // Counted texts take their English forms from the English catalogue.
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_EQ(LocalizedStrings::deleteAttachmentConfirmation(QStringLiteral("scan.pdf")),
               QStringLiteral("Are you sure you want to delete \"scan.pdf\"? This cannot be undone."));
     EXPECT_EQ(LocalizedStrings::lastVisitSummary(QStringLiteral("Yesterday"), 2),
               QString::fromUtf8("Last visit: Yesterday • 2 previous visits"));
+    EXPECT_EQ(LocalizedStrings::lastVisitSummary(QStringLiteral("Yesterday"), 1),
+              QString::fromUtf8("Last visit: Yesterday • 1 previous visit"));
+    TranslationCatalogue::uninstall();
 }
 
 struct OptimizationCase {
@@ -91,22 +96,26 @@ class StorageOptimizationResultTest : public ::testing::TestWithParam<Optimizati
 
 TEST_P(StorageOptimizationResultTest, BuildsTheSentences)
 {
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
     const OptimizationCase &c = GetParam();
     EXPECT_EQ(LocalizedStrings::storageOptimizationResult(c.files, QStringLiteral("12 MB"), c.snapshots, c.recordings,
                                                           QStringLiteral("3 MB")),
               QString::fromUtf8(c.expected));
+    TranslationCatalogue::uninstall();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, StorageOptimizationResultTest,
     ::testing::Values(
         OptimizationCase{3, 0, 2,
-                         "We freed about 12 MB by removing 3 unlinked file(s). "
-                         "Compressed 2 audio recording(s), saving about 3 MB."},
-        OptimizationCase{3, 4, 0,
-                         "We freed about 12 MB by removing 3 unlinked file(s) and 4 older visit history snapshot(s)."},
+                         "We freed about 12 MB by removing 3 unlinked files. "
+                         "Compressed 2 audio recordings, saving about 3 MB."},
+        OptimizationCase{1, 4, 1,
+                         "We freed about 12 MB by removing 1 unlinked file and 4 older visit history snapshots. "
+                         "Compressed 1 audio recording, saving about 3 MB."},
         // Snapshots alone report no space.
-        OptimizationCase{0, 4, 0, "We simplified visit history by removing 4 older snapshot(s)."},
+        OptimizationCase{0, 4, 0, "We simplified visit history by removing 4 older snapshots."},
+        OptimizationCase{0, 1, 0, "We simplified visit history by removing 1 older snapshot."},
         OptimizationCase{0, 0, 0, "You're all set—storage is already lean."}));
 
 TEST(LocalizedStringsTest, SpanishFormatTextsAndEnglishForUnknownKeys)
@@ -116,6 +125,13 @@ TEST(LocalizedStringsTest, SpanishFormatTextsAndEnglishForUnknownKeys)
     EXPECT_EQ(LocalizedStrings::visitCount(3), QStringLiteral("3 consultas"));
     EXPECT_EQ(LocalizedStrings::storageOptimizationResult(0, {}, 0, 0, {}),
               QString::fromUtf8("Todo listo: el almacenamiento ya está optimizado."));
+    // Counts take the Spanish plural forms, singular included.
+    EXPECT_EQ(LocalizedStrings::lastVisitSummary(QStringLiteral("Ayer"), 1),
+              QString::fromUtf8("Última consulta: Ayer • 1 consulta anterior"));
+    EXPECT_EQ(LocalizedStrings::lastVisitSummary(QStringLiteral("Ayer"), 3),
+              QString::fromUtf8("Última consulta: Ayer • 3 consultas anteriores"));
+    EXPECT_EQ(LocalizedStrings::storageOptimizationResult(1, QStringLiteral("2 MB"), 0, 0, {}),
+              QString::fromUtf8("Liberamos alrededor de 2 MB al eliminar 1 archivo sin vincular."));
     // A key the catalogue lacks shows its English text (built at run time so the catalogue
     // tools never pick it up).
     const QByteArray unknownKey = QByteArray("Text that no catalogue ") + "translates";

@@ -15,10 +15,14 @@
 #include "ManualClock.h"
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace mivra {
 namespace {
@@ -190,15 +194,53 @@ TEST_F(PatientScheduleViewModelTest, LoadsCompletesAndOpens)
 }
 
 // A newer load wins over an older one that answers later.
+// The follow-ups as the service reads them, where the first read, once done, waits to answer
+// until released: an older load that answers after a newer one.
+class FirstReadAnswersLate : public ClinicalTimelineServiceDefault
+{
+public:
+    using ClinicalTimelineServiceDefault::ClinicalTimelineServiceDefault;
+
+    QList<ClinicalTimeline> fetchAllOpen() override
+    {
+        QList<ClinicalTimeline> open = ClinicalTimelineServiceDefault::fetchAllOpen();
+        if (m_reads.fetch_add(1) == 0) {
+            firstRead = true;
+            m_released.wait();
+            firstAnswered = true;
+        }
+        return open;
+    }
+
+    void release() { m_release.set_value(); }
+
+    std::atomic<bool> firstRead{false};
+    std::atomic<bool> firstAnswered{false};
+
+private:
+    std::atomic<int> m_reads{0};
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
 TEST_F(PatientScheduleViewModelTest, NewestLoadWins)
 {
+    auto service = std::make_shared<FirstReadAnswersLate>(timelineRepository);
+    PatientScheduleViewModel schedule(PatientScheduleViewModel::Services{
+        service, patientRepository, visitRepository, nullptr, &EventBus::shared(), clock.clock(), std::nullopt, &registry()});
+
     timelineRepository->save(reminderFor(practice.maria, practice.now().addDays(2), practice.now()));
-    model.load(false);
+    schedule.load(false);
+    ASSERT_TRUE(test::settle([&] { return service->firstRead.load(); })); // it holds one follow-up
     timelineRepository->save(reminderFor(practice.jose, practice.now().addDays(4), practice.now()));
-    model.load(false);
-    ASSERT_TRUE(test::settle([&] { return !model.isLoading(); }));
+    schedule.load(false);
+    ASSERT_TRUE(test::settle([&] { return schedule.entries()->rowCount() == 2; }));
+
+    service->release(); // the older load, with one follow-up, answers last
+    ASSERT_TRUE(test::settle([&] { return service->firstAnswered.load(); }));
     QTest::qWait(100);
-    EXPECT_EQ(model.entries()->rowCount(), 2);
+    EXPECT_EQ(schedule.entries()->rowCount(), 2) << "the older load's answer replaced the newer one";
+    EXPECT_FALSE(schedule.isLoading());
 }
 
 } // namespace

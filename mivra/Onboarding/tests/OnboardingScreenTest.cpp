@@ -10,13 +10,17 @@
 #include "ManualClock.h"
 #include "Waiting.h"
 
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QColor>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ProfilePlugin)
@@ -198,6 +202,26 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     QTest::qWait(300);
     EXPECT_TRUE(repository->saves().isEmpty()) << "showing the sections wrote the profile";
 
+    // Every placeholder stands out from the window in both schemes.
+    const QColor window = Theme::instance()->windowBackground();
+    for (QQuickItem *field : view->rootObject()->findChildren<QQuickItem *>()) {
+        if (field->property("placeholderText").toString().isEmpty())
+            continue;
+        const QColor placeholder = field->property("placeholderTextColor").value<QColor>();
+        EXPECT_GT(std::abs(placeholder.lightness() - window.lightness()), 70)
+            << "placeholder hard to read: " << field->property("placeholderText").toString().toStdString();
+    }
+    // The removal question agrees with both pictures in Spanish ("firma" and "sello").
+    auto *removalText = view->rootObject()->findChild<QObject *>(QStringLiteral("removalText"));
+    ASSERT_NE(removalText, nullptr);
+    EXPECT_FALSE(removalText->property("text").toString().contains(QStringLiteral(" ella ")));
+    // The signature's removal button lies right of "Draw…" and "Upload…", not over them.
+    auto *draw = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("drawSignature"));
+    auto *remove = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("removeSignature"));
+    ASSERT_TRUE(draw && remove);
+    ASSERT_TRUE(remove->isVisible());
+    EXPECT_GT(remove->mapToScene(QPointF(0, 0)).x(), draw->mapToScene(QPointF(draw->width(), 0)).x() + 60);
+
     const QString name = QStringLiteral("profile-settings-%1-%2")
                              .arg(schemeName(shot.appearance))
                              .arg(QString::fromLatin1(shot.language));
@@ -296,6 +320,247 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ProviderProfileSettingsScreen,
                              return std::string(info.param.language)
                                  + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
                          });
+
+
+// Every item drawn under `item` (items a Repeater made have no QObject parent to find them by).
+QList<QQuickItem *> itemsUnder(QQuickItem *item)
+{
+    QList<QQuickItem *> all;
+    for (QQuickItem *child : item->childItems())
+        all << child << itemsUnder(child);
+    return all;
+}
+
+template <typename T = QObject>
+T *child(QQuickView *view, const char *name)
+{
+    return view->rootObject()->findChild<T *>(QString::fromLatin1(name));
+}
+
+bool isOpen(QObject *popup)
+{
+    return popup && popup->property("opened").toBool();
+}
+
+// The wizard over the sample profile at a step, shown offscreen.
+struct ShownWizard {
+    explicit ShownWizard(int step, bool storedProfile = true, const char *language = "en",
+                         Theme::Appearance appearance = Theme::Light)
+        : repository(std::make_shared<test::FakeProfileRepository>())
+        , harness(QString::fromLatin1(language), appearance)
+    {
+        if (storedProfile)
+            repository->store(sampleProfile());
+        wizard = std::make_unique<OnboardingViewModel>(repository, clock.clock());
+        wizard->load();
+        EXPECT_TRUE(test::waitUntil([&] { return wizard->isLoaded(); }));
+        for (int i = 0; i < step; ++i)
+            wizard->goForward();
+        view = harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(wizard.get())}});
+    }
+    void goTo(int step)
+    {
+        while (wizard->step() > step)
+            wizard->goBack();
+        while (wizard->step() < step)
+            wizard->goForward();
+        QTest::qWait(50);
+    }
+
+    // The model outlives the harness, whose window binds to it until it closes.
+    std::shared_ptr<test::FakeProfileRepository> repository;
+    test::ManualClock clock;
+    std::unique_ptr<OnboardingViewModel> wizard;
+    test::ScreenHarness harness;
+    QQuickView *view = nullptr;
+};
+
+QByteArray sealFor(const QString &doctorName)
+{
+    return *StampRenderer::render({doctorName, QString::fromUtf8("Pediatría"), QStringLiteral("Exq. 4471"), false, QString()},
+                                  QColor::fromRgbF(0.1f, 0.2f, 0.55f), StampStyle::rounded);
+}
+
+// Looking at the stamp step is no edit; a name changed afterwards is on the stamp when the step
+// shows again, as it is in the step's Title field.
+TEST(OnboardingStampStep, ShowsTheCurrentNameAndLookingIsNoEdit)
+{
+    {
+        ShownWizard fresh(OnboardingViewModel::stampStep, false);
+        ASSERT_NE(fresh.view, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return !fresh.wizard->stampData().isEmpty(); }));
+        EXPECT_FALSE(fresh.wizard->isEdited()) << "the stamp made on opening counted as the doctor's edit";
+    }
+
+    ShownWizard shown(OnboardingViewModel::stampStep);
+    ASSERT_NE(shown.view, nullptr);
+    const QByteArray stored = sealFor(QString::fromUtf8("Dra. Ana Lucía Gómez Peña"));
+    EXPECT_EQ(shown.wizard->stampData(), stored) << "the stored stamp was not kept";
+    EXPECT_FALSE(shown.wizard->isEdited());
+    shown.goTo(2);
+    shown.wizard->setFirstName(QString::fromUtf8("Inés"));
+    shown.goTo(OnboardingViewModel::stampStep);
+    ASSERT_TRUE(test::waitUntil([&] { return shown.wizard->stampData() != stored; })) << "the stamp kept the old name";
+    EXPECT_EQ(shown.wizard->stampData(), sealFor(shown.wizard->doctorName()));
+    EXPECT_TRUE(shown.wizard->doctorName().contains(QString::fromUtf8("Inés")));
+}
+
+// A long clinic name is cut short inside its review row instead of running out of it.
+TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
+{
+    ShownWizard shown(0);
+    ASSERT_NE(shown.view, nullptr);
+    const QString clinic = QString::fromUtf8("Centro Médico y Clínica de Especialidades Pediátricas Doctora Ana Lucía Gómez Peña");
+    shown.wizard->setHealthProviderName(clinic);
+    shown.goTo(OnboardingViewModel::reviewStep);
+    QTest::qWait(300);
+    auto *steps = child<QQuickItem>(shown.view, "stepLoader");
+    ASSERT_NE(steps, nullptr);
+    const double right = steps->mapToScene(QPointF(steps->width(), 0)).x();
+    bool found = false;
+    for (QQuickItem *text : itemsUnder(steps)) {
+        if (text->property("text").toString() != clinic)
+            continue;
+        found = true;
+        EXPECT_LE(text->mapToScene(QPointF(text->width(), 0)).x(), right + 0.5) << "runs out of its row";
+        EXPECT_LE(text->property("contentWidth").toDouble(), text->width() + 0.5) << "drawn past its row";
+    }
+    EXPECT_TRUE(found);
+}
+
+// Every step's emoji is drawn in colour: parts of it are light or of a colour other than the green
+// behind it, where a font without colour glyphs draws a black outline only.
+TEST(OnboardingSteps, EmojisAreDrawnInColour)
+{
+    ShownWizard shown(0);
+    ASSERT_NE(shown.view, nullptr);
+    int emojis = 0;
+    for (int step = 0; step < shown.wizard->stepCount(); ++step) {
+        shown.goTo(step);
+        QTest::qWait(300); // the step's fade-in
+        auto *steps = child<QQuickItem>(shown.view, "stepLoader");
+        QQuickItem *emoji = nullptr;
+        for (QQuickItem *item : itemsUnder(steps)) {
+            const QString text = item->property("text").toString();
+            if (item->isVisible() && !text.isEmpty() && text.size() <= 4 && text.at(0).unicode() >= 0x2000)
+                emoji = item;
+        }
+        if (!emoji)
+            continue;
+        ++emojis;
+        const QImage window = shown.harness.grab();
+        const qreal ratio = qreal(window.width()) / shown.view->width();
+        const QRectF area = emoji->mapRectToScene(QRectF(0, 0, emoji->width(), emoji->height()));
+        const QImage glyph = window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+
+        int coloured = 0;
+        for (int y = 0; y < glyph.height(); ++y) {
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QColor pixel(glyph.pixel(x, y));
+                const bool notGreen = pixel.hslSaturation() > 100 && (pixel.hslHue() < 90 || pixel.hslHue() > 180);
+                coloured += pixel.lightness() > 150 || notGreen ? 1 : 0;
+            }
+        }
+        EXPECT_GT(coloured, glyph.width() * glyph.height() / 20)
+            << "step " << step << ": " << emoji->property("text").toString().toStdString() << " drawn without colour";
+    }
+    EXPECT_EQ(emojis, 8);
+}
+
+// The drawing sheet opens blank each time and answers Escape and Return; the crop sheet answers
+// Escape and offers "Use this signature" only once the upright picture is ready.
+class OnboardingSignatureSheets : public ::testing::TestWithParam<SettingsShot>
+{
+};
+
+TEST_P(OnboardingSignatureSheets, TakeTheKeyboardAndTheDrawingStartsBlank)
+{
+    const SettingsShot shot = GetParam();
+    const QString suffix = schemeName(shot.appearance) + u'-' + QString::fromLatin1(shot.language);
+    ShownWizard shown(OnboardingViewModel::signatureStep, false, shot.language, shot.appearance);
+    ASSERT_NE(shown.view, nullptr);
+    QObject *drawSheet = child(shown.view, "drawSheet");
+    ASSERT_NE(drawSheet, nullptr);
+    auto *draw = child<QQuickItem>(shown.view, "drawSignatureButton");
+    ASSERT_NE(draw, nullptr);
+    const auto openDrawing = [&] {
+        QTest::mouseClick(shown.view, Qt::LeftButton, {}, draw->mapToScene(QPointF(draw->width() / 2, draw->height() / 2)).toPoint());
+        return test::waitUntil([&] { return isOpen(drawSheet); });
+    };
+    const auto sign = [&] {
+        auto *pad = drawSheet->findChild<QQuickItem *>(QStringLiteral("signaturePad"));
+        const QPoint from = pad->mapToScene(QPointF(100, 100)).toPoint();
+        QTest::mousePress(shown.view, Qt::LeftButton, {}, from);
+        for (int x = 110; x <= 300; x += 10)
+            QTest::mouseMove(shown.view, pad->mapToScene(QPointF(x, 100 + (x % 40))).toPoint());
+        QTest::mouseRelease(shown.view, Qt::LeftButton, {}, pad->mapToScene(QPointF(300, 120)).toPoint());
+        return pad;
+    };
+
+    ASSERT_TRUE(openDrawing());
+    QQuickItem *pad = sign();
+    ASSERT_FALSE(pad->property("isEmpty").toBool());
+    QTest::keyClick(shown.view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !drawSheet->property("visible").toBool(); })) << "Escape did nothing";
+    EXPECT_FALSE(shown.wizard->hasSignature());
+
+    ASSERT_TRUE(openDrawing());
+    EXPECT_TRUE(pad->property("isEmpty").toBool()) << "the last drawing's strokes came back";
+    sign();
+    std::cout << "Screenshot: " << shown.harness.saveScreenshot(QStringLiteral("signature-draw-sheet-") + suffix).toStdString()
+              << std::endl;
+    QTest::keyClick(shown.view, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return shown.wizard->hasSignature(); })) << "Return did nothing";
+
+    QObject *cropLoader = child(shown.view, "cropLoader");
+    ASSERT_NE(cropLoader, nullptr);
+    QTemporaryDir folder;
+    QImage paper(600, 300, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter ink(&paper);
+    ink.setPen(QPen(Qt::black, 6));
+    ink.drawLine(100, 200, 400, 120);
+    ink.drawLine(150, 120, 300, 220);
+    ink.end();
+    const QString picture = folder.filePath(QStringLiteral("signature.png"));
+    ASSERT_TRUE(paper.save(picture, "PNG"));
+    QMetaObject::invokeMethod(cropLoader, "show", Q_ARG(QUrl, QUrl::fromLocalFile(picture)));
+    auto *use = cropLoader->findChild<QQuickItem *>(QStringLiteral("useCroppedSignature"));
+    ASSERT_NE(use, nullptr);
+    EXPECT_FALSE(use->isEnabled()) << "offered before the upright picture is ready";
+    ASSERT_TRUE(test::waitUntil([&] { return use->isEnabled(); }));
+    std::cout << "Screenshot: " << shown.harness.saveScreenshot(QStringLiteral("signature-crop-sheet-") + suffix).toStdString()
+              << std::endl;
+    QTest::keyClick(shown.view, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !cropLoader->property("active").toBool(); })) << "Escape did nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, OnboardingSignatureSheets,
+                         ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"es", Theme::Dark}),
+                         [](const auto &info) { return std::string(info.param.language); });
+// The wizard opened from the settings takes the arrow keys.
+TEST(ProviderProfileSettingsWizardSheet, TheArrowKeysStepThroughTheWizard)
+{
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    OnboardingFactory factory(repository);
+    test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
+    QQuickView *view = harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ASSERT_NE(view, nullptr);
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); }));
+    auto *wizardItem = sheet->findChild<QQuickItem *>(QStringLiteral("onboardingWizard"));
+    ASSERT_NE(wizardItem, nullptr);
+    auto *wizard = wizardItem->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_NE(wizard, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(wizard->step(), 2);
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(wizard->step(), 1);
+}
 
 } // namespace
 } // namespace mivra

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,29 @@ TEST_F(OnboardingViewModelTest, ClosingTheWindowKeepsWhatWasTypedButNotAfterSkip
     EXPECT_EQ(repository->saves().size(), 1) << "Skip stores nothing";
 }
 
+// The stamp step keeps a stored stamp while the details on it are unchanged, and an uploaded one
+// always; a stamp it made itself is made again. A stamp made on opening is no edit.
+TEST_F(OnboardingViewModelTest, TheStampStepKeepsStoredAndUploadedStampsAndMakesItsOwnAgain)
+{
+    ProviderProfile stored = storedProfile();
+    stored.stampImageData = QByteArray("stored stamp");
+    repository->store(stored);
+    load();
+    EXPECT_EQ(wizard.keptStamp(), QByteArray("stored stamp"));
+    wizard.setSpecialty(QStringLiteral("Pediatría"));
+    EXPECT_TRUE(wizard.keptStamp().isEmpty()) << "the stored stamp shows the old specialty";
+
+    OnboardingViewModel fresh(std::make_shared<test::FakeProfileRepository>(), clock.clock());
+    fresh.setStampData(QByteArray("made on opening"), false, true);
+    EXPECT_FALSE(fresh.isEdited());
+    EXPECT_EQ(fresh.stampData(), QByteArray("made on opening"));
+    EXPECT_TRUE(fresh.keptStamp().isEmpty());
+    fresh.setStampData(QByteArray("uploaded"), true, false);
+    EXPECT_TRUE(fresh.isEdited());
+    fresh.setLastName(QStringLiteral("Gómez"));
+    EXPECT_EQ(fresh.keptStamp(), QByteArray("uploaded"));
+}
+
 TEST_F(OnboardingViewModelTest, AFailedSaveShowsItsErrorAndKeepsTheWizardOpen)
 {
     load();
@@ -286,12 +310,22 @@ TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePa
     wizard.setDoctorCode(QStringLiteral("senasa"), QStringLiteral("S-1"));
     wizard.loadExamplePreviews();
     EXPECT_TRUE(wizard.previewsLoading());
+    // The drawing runs on the pool: it finishes while the GUI thread takes no events at all, and
+    // only arrives once the GUI thread takes them again.
+    EXPECT_GE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(wizard.previewsLoading()) << "the examples were drawn on the GUI thread";
+    EXPECT_TRUE(wizard.examplePreviews().isEmpty());
     ASSERT_TRUE(test::waitUntil([this] { return !wizard.previewsLoading(); }, std::chrono::seconds(60)));
     const QVariantList previews = wizard.examplePreviews();
     ASSERT_EQ(previews.size(), 2);
     EXPECT_EQ(previews.at(0).toMap().value(QStringLiteral("title")).toString(), displayName(Insurer::humano));
-    EXPECT_TRUE(previews.at(0).toMap().value(QStringLiteral("source")).toUrl().toString().startsWith(
-        QStringLiteral("data:image/png;base64,")));
+    for (const QVariant &preview : previews) {
+        const QString source = preview.toMap().value(QStringLiteral("source")).toUrl().toString();
+        ASSERT_TRUE(source.startsWith(QStringLiteral("data:image/png;base64,")));
+        const QImage page = QImage::fromData(QByteArray::fromBase64(source.section(u',', 1).toLatin1()));
+        EXPECT_EQ(page.size(), QSize(1224, 1584)) << "a Letter page (612 x 792 points) at twice its size";
+    }
 
     wizard.loadProcedureExamples();
     ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }, std::chrono::seconds(60)));

@@ -53,6 +53,8 @@ struct NameCase {
     const char *label;
     QString name;
     bool accepted;
+    // What the refusal says.
+    const char *says = "";
 };
 
 class EditorNewPatientNameTest : public EditorFlowTest, public ::testing::WithParamInterface<NameCase>
@@ -74,6 +76,8 @@ TEST_P(EditorNewPatientNameTest, TheNewPatientsNameIsCheckedBeforeAnythingIsStor
         EXPECT_TRUE(events.isEmpty());
         ASSERT_TRUE(model->hasError());
         EXPECT_EQ(model->error()->errorCase(), AppError::Case::invalidPatientName);
+        EXPECT_TRUE(model->errorDescription().contains(QString::fromUtf8(GetParam().says)))
+            << model->errorDescription().toStdString();
         EXPECT_EQ(model->state().kind, EditorState::Kind::creating);
     }
 }
@@ -81,10 +85,11 @@ TEST_P(EditorNewPatientNameTest, TheNewPatientsNameIsCheckedBeforeAnythingIsStor
 // "é" written as e and a combining accent is one character of the name.
 const QString graphemes100 = QString(99, QLatin1Char('a')) + QStringLiteral("e\u0301");
 INSTANTIATE_TEST_SUITE_P(Names, EditorNewPatientNameTest,
-                         ::testing::Values(NameCase{"blank", QStringLiteral("   "), false},
-                                           NameCase{"empty", QString(), false},
+                         ::testing::Values(NameCase{"blank", QStringLiteral("   "), false, "cannot be empty"},
+                                           NameCase{"empty", QString(), false, "cannot be empty"},
                                            NameCase{"hundred", graphemes100, true},
-                                           NameCase{"hundredAndOne", graphemes100 + QLatin1Char('b'), false}),
+                                           NameCase{"hundredAndOne", graphemes100 + QLatin1Char('b'), false,
+                                                    "cannot exceed 100 characters"}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(EditorFlowTest, APickedPatientsVisitInheritsTheirInsurerAndCarriesTheTypedDateAndNotes)
@@ -226,6 +231,13 @@ TEST_F(EditorFlowTest, RenamingKeepsTheOpenVisitAndRefusesABlankName)
     settle();
     ASSERT_TRUE(model->hasError());
     EXPECT_EQ(model->error()->errorCase(), AppError::Case::invalidPatientName);
+    EXPECT_EQ(patients->fetch(practice.maria.id)->name, QStringLiteral("María José Peña"));
+
+    model->updatePatientName(QString(101, QLatin1Char('n')));
+    settle();
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->errorDescription(), QStringLiteral("Patient name cannot exceed 100 characters"));
+    EXPECT_EQ(model->errorSuggestion(), QStringLiteral("Please use a shorter name (maximum 100 characters)."));
     EXPECT_EQ(patients->fetch(practice.maria.id)->name, QStringLiteral("María José Peña"));
 }
 

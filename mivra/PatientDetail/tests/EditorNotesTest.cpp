@@ -170,7 +170,30 @@ TEST_F(EditorNotesTest, RevisionsFollowTheVisitServiceRule)
     advance(1000);
     settle();
     EXPECT_EQ(visitService->revisions(newest().id).size(), afterFirst + 1) << "the length changed by more than 200";
-    EXPECT_GE(afterFirst, before);
+    EXPECT_EQ(afterFirst, before + 1) << "the first edit of the visit keeps a revision";
+}
+
+// A visit deleted in another window while open here: the first save says so, and from then on
+// nothing is saved and nothing is said again; the text stays on screen.
+TEST_F(EditorNotesTest, AVisitDeletedElsewhereIsToldOnceAndNoLongerSaved)
+{
+    openVisit(newest());
+    visits->deleteWithDependants(newest().id);
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor")));
+    advance(1000);
+    settle();
+    ASSERT_TRUE(model->hasError());
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::visitNotFound);
+    EXPECT_TRUE(model->visitDeleted());
+
+    model->clearError();
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor torácico")));
+    EXPECT_NE(model->saveStateValue(), SaveState::unsaved) << "a save was scheduled into the deleted visit";
+    advance(1000);
+    settle();
+    EXPECT_FALSE(model->hasError()) << "the deletion was reported again";
+    EXPECT_TRUE(model->visitDeleted());
+    EXPECT_FALSE(visits->fetch(newest().id));
 }
 
 // An insurer or date change and a notes save made together both stay, in either order.

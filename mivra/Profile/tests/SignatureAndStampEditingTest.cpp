@@ -16,7 +16,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <libheif/heif.h>
+
 #include <gtest/gtest.h>
+
+// The HEVC encoder that makes the HEIC fixture keeps a buffer for the whole process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}
 
 namespace mivra {
 namespace {
@@ -104,12 +114,50 @@ TEST(SignatureCropModel, PlacesTheBoxOnTheInkOnlyWhileTheDoctorHasNotMovedIt)
     EXPECT_EQ(adjusted.crop(), doctorsBox);
 }
 
+// A phone photo as cameras write it: the pixels as the sensor saw them, 600 x 300, ink in the
+// left half only, and an EXIF orientation of 6 (turn 90° clockwise to show upright).
+QByteArray sidewaysPhoneJpeg()
+{
+    QImage sensor(600, 300, QImage::Format_RGB32);
+    sensor.fill(Qt::white);
+    QPainter painter(&sensor);
+    painter.fillRect(QRect(40, 40, 220, 220), Qt::black);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    sensor.save(&buffer, "JPEG", 95);
+    // APP1 "Exif": a big-endian TIFF header and one IFD entry, Orientation (0x0112) = 6.
+    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    QByteArray app1 = QByteArray::fromHex("ffe1");
+    const int length = 2 + 6 + int(tiff.size());
+    app1.append(char(length >> 8)).append(char(length & 0xff)).append("Exif\0\0", 6).append(tiff);
+    return jpeg.insert(2, app1); // right after the start-of-image marker
+}
+
 TEST(SignatureCropModel, ShowsAndCutsTheSamePictureTurnedUpright)
 {
     SignatureCropModel model;
-    model.setImageData(signaturePhoto("JPEG", int(QImageIOHandler::TransformationRotate90)));
-    ASSERT_TRUE(test::waitUntil([&] { return !model.imageSize().isEmpty(); }));
+    model.setImageData(sidewaysPhoneJpeg());
+    EXPECT_FALSE(model.canUse()) << "offered before the upright picture is ready";
+    QSignalSpy completed(&model, &SignatureCropModel::completed);
+    model.useSignature();
+    ASSERT_TRUE(test::waitUntil([&] { return model.canUse(); }));
+    EXPECT_EQ(completed.count(), 0) << "cut before the picture was turned upright";
     EXPECT_EQ(model.imageSize(), QSizeF(300, 600)) << "the EXIF turn applies to what the sheet shows";
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(model.imageSource().toString().section(u',', 1).toLatin1())).size(),
+              QSize(300, 600));
+
+    // Upright, the ink lies in the top half: a box on the top half cuts it, at the upright size.
+    ASSERT_TRUE(test::waitUntil([&] { return model.crop() != CropGeometry::initialCrop(); }));
+    const QRectF box = model.crop();
+    EXPECT_LT(box.bottom(), 0.55) << "the ink was looked for in the sideways pixels";
+    model.useSignature();
+    ASSERT_TRUE(test::waitUntil([&] { return completed.count() == 1; }));
+    const QImage cut = QImage::fromData(completed.first().first().toByteArray());
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_NEAR(cut.width(), box.width() * 300, 2);
+    EXPECT_NEAR(cut.height(), box.height() * 600, 2);
 }
 
 TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
@@ -117,7 +165,9 @@ TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
     SignatureCropModel cancelled;
     cancelled.setImageData(signaturePhoto());
     QSignalSpy completed(&cancelled, &SignatureCropModel::completed);
+    ASSERT_TRUE(test::waitUntil([&] { return cancelled.canUse(); }));
     cancelled.useSignature();
+    ASSERT_TRUE(cancelled.processing());
     cancelled.cancel();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -131,6 +181,67 @@ TEST(SignatureCropModel, AResultAfterCancelIsDroppedAndAFailureIsShown)
     ASSERT_TRUE(test::waitUntil([&] { return !notAPicture.processing(); }));
     EXPECT_FALSE(notAPicture.errorText().isEmpty());
     EXPECT_EQ(cancelSignal.count(), 0) << "a failure is no Cancel";
+}
+
+// A phone's HEIC photo of a signature, 600 x 300, written into `folder`; empty when this machine
+// has no HEVC encoder to make one.
+QString heicSignature(const QTemporaryDir &folder)
+{
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    const QImage paper = QImage::fromData(signaturePhoto()).convertToFormat(QImage::Format_RGB888);
+    heif_image *image = nullptr;
+    heif_image_create(paper.width(), paper.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, paper.width(), paper.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < paper.height(); ++y)
+        std::memcpy(plane + y * stride, paper.constScanLine(y), size_t(paper.width()) * 3);
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+    const QString path = folder.filePath(QStringLiteral("IMG_0042.HEIC"));
+    const bool written = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_encoder_release(encoder);
+    heif_image_release(image);
+    heif_context_free(context);
+    return written ? path : QString();
+}
+
+// The pickers offer HEIC: the crop sheet and the stamp upload decode it. A file over 20 MB is
+// refused with a word, never dropped in silence.
+TEST(PickedPictures, HeicIsReadAndAFileOver20MBIsRefusedWithAReason)
+{
+    QTemporaryDir folder;
+    const QString big = folder.filePath(QStringLiteral("scan.png"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(ImageData::maxUploadBytes + 1));
+    file.close();
+
+    SignatureCropModel tooLarge;
+    tooLarge.setFileUrl(QUrl::fromLocalFile(big));
+    ASSERT_TRUE(test::waitUntil([&] { return !tooLarge.errorText().isEmpty(); }));
+    EXPECT_TRUE(tooLarge.errorText().contains(QStringLiteral("20 MB"))) << tooLarge.errorText().toStdString();
+    EXPECT_FALSE(tooLarge.canUse());
+    StampEditorModel stamp;
+    stamp.importStamp(QUrl::fromLocalFile(big));
+    ASSERT_TRUE(test::waitUntil([&] { return !stamp.importing(); }));
+    EXPECT_TRUE(stamp.errorText().contains(QStringLiteral("20 MB")));
+
+    const QString heic = heicSignature(folder);
+    if (heic.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder to make a HEIC fixture";
+    SignatureCropModel crop;
+    crop.setFileUrl(QUrl::fromLocalFile(heic));
+    ASSERT_TRUE(test::waitUntil([&] { return crop.canUse() || !crop.errorText().isEmpty(); }));
+    EXPECT_EQ(crop.errorText().toStdString(), "");
+    EXPECT_EQ(crop.imageSize(), QSizeF(600, 300));
+    stamp.importStamp(QUrl::fromLocalFile(heic));
+    ASSERT_TRUE(test::waitUntil([&] { return !stamp.importing(); }));
+    EXPECT_TRUE(stamp.usingCustom()) << stamp.errorText().toStdString();
+    EXPECT_EQ(QImage::fromData(stamp.stampData()).size(), QSize(600, 300));
 }
 
 struct ExportCase {
@@ -191,13 +302,25 @@ TEST(StampEditor, KeepsAnExistingStampUntilAnExplicitChange)
 
     editor.setExequaturLabel(QStringLiteral("  "));
     ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited.first().at(1).toBool(), true) << "an explicit change is the doctor's";
     EXPECT_EQ(editor.licenseLine(), QStringLiteral("4471"));
     EXPECT_FALSE(QImage::fromData(editor.stampData()).isNull());
 
     StampEditorModel fresh;
     QSignalSpy generated(&fresh, &StampEditorModel::stampEdited);
     fresh.start();
-    EXPECT_EQ(generated.count(), 1) << "with no stamp yet the editor makes one";
+    ASSERT_EQ(generated.count(), 1) << "with no stamp yet the editor makes one";
+    EXPECT_EQ(generated.first().at(1).toBool(), false) << "the stamp made on opening counted as the doctor's";
+    EXPECT_EQ(generated.first().at(2).toBool(), true);
+}
+
+// The initial ink is one of the swatches, so one of them shows as selected from the start.
+TEST(StampEditor, TheCurrentInkIsOneOfTheSwatches)
+{
+    StampEditorModel editor;
+    EXPECT_EQ(StampEditorModel::inkSwatches().indexOf(editor.inkName()), 0) << editor.inkName().toStdString();
+    editor.setInkColor(QColor(QStringLiteral("#9b1c1c")));
+    EXPECT_EQ(StampEditorModel::inkSwatches().indexOf(editor.inkName()), 3);
 }
 
 TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
@@ -216,10 +339,13 @@ TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
     StampEditorModel editor;
     editor.start();
     editor.importStamp(QUrl::fromLocalFile(textFile));
+    EXPECT_TRUE(editor.importing()) << "the file is read on the GUI thread";
+    ASSERT_TRUE(test::waitUntil([&] { return !editor.importing(); }));
     EXPECT_FALSE(editor.errorText().isEmpty());
     EXPECT_FALSE(editor.usingCustom());
 
     editor.importStamp(QUrl::fromLocalFile(bigFile));
+    ASSERT_TRUE(test::waitUntil([&] { return !editor.importing(); }));
     EXPECT_TRUE(editor.usingCustom());
     EXPECT_TRUE(editor.stampData().startsWith("\x89PNG"));
     EXPECT_EQ(QImage::fromData(editor.stampData()).size(), QSize(ImageData::maxStampSide, 400));
