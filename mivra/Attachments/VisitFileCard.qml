@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Attachments
+
+// One file of a visit: its thumbnail (a spinner while it is made, the symbol of its kind when none
+// can be), its title in at most two lines and its caption. A click, Return or Space opens it; the
+// context menu (right click, the menu key or Shift+F10) offers "Open" and, for an attachment,
+// "Delete Attachment", which Delete also asks for.
+AbstractButton {
+    id: root
+
+    required property ThumbnailLoader loader
+    required property string title
+    required property string caption
+    required property string symbol
+    required property string symbolColor
+    required property bool showsThumbnail
+    required property string thumbnailKey
+    required property bool isInvoice
+
+    signal openRequested()
+    signal deleteRequested()
+
+    text: root.title
+    Accessible.name: root.title + ", " + root.caption
+    Accessible.role: Accessible.Button
+    activeFocusOnTab: true
+    focusPolicy: Qt.StrongFocus
+    padding: 8
+    clip: true
+
+    onClicked: root.openRequested()
+    Keys.onReturnPressed: root.openRequested()
+    Keys.onEnterPressed: root.openRequested()
+    Keys.onDeletePressed: if (!root.isInvoice) root.deleteRequested()
+    Keys.onMenuPressed: menu.popup(root, root.width / 2, root.height / 2)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            menu.popup(root, root.width / 2, root.height / 2)
+            event.accepted = true
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint) => menu.popup(root, eventPoint.position.x, eventPoint.position.y)
+    }
+
+    background: Rectangle {
+        color: Theme.controlBackground
+        radius: 6
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Theme.accent
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 4
+
+        // The picture's frame: 56 × 56 pt; a picture that is not square covers it and reaches
+        // beyond on its longer side.
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
+
+            AttachmentThumbnail {
+                id: thumbnail
+                anchors.centerIn: parent
+                visible: root.showsThumbnail && status === "ready"
+                width: aspectRatio >= 1 ? 56 * aspectRatio : 56
+                height: aspectRatio >= 1 ? 56 : 56 / aspectRatio
+                loader: root.showsThumbnail ? root.loader : null
+                key: root.showsThumbnail ? root.thumbnailKey : ""
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: root.showsThumbnail && thumbnail.status === "loading"
+                running: visible
+                implicitWidth: 20
+                implicitHeight: 20
+            }
+            KindSymbol {
+                anchors.centerIn: parent
+                visible: !root.showsThumbnail || thumbnail.status === "failed"
+                name: root.symbol
+                tone: root.symbolColor
+                size: 44
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.title
+            font.pixelSize: 11
+            color: Theme.primaryText
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.caption
+            font.pixelSize: 10
+            color: Theme.secondaryText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            //: Open attachment menu item
+            text: qsTr("Open")
+            onTriggered: root.openRequested()
+        }
+        MenuSeparator { id: separator }
+        MenuItem {
+            id: deleteItem
+            //: Delete attachment menu item
+            text: qsTr("Delete Attachment")
+            onTriggered: root.deleteRequested()
+        }
+        // An invoice's menu only opens it.
+        Component.onCompleted: {
+            if (root.isInvoice) {
+                menu.removeItem(deleteItem)
+                menu.removeItem(separator)
+            }
+        }
+    }
+}
