@@ -100,7 +100,6 @@ AbstractButton {
                 text: root.sizeText
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                font.features: { "tnum": 1 }
                 color: root.sizeTone === "red" ? Theme.red : root.sizeTone === "orange" ? Theme.orange : Theme.primaryText
             }
             Symbol {

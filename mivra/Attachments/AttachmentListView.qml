@@ -11,7 +11,10 @@ import Mivra.Attachments
 ColumnLayout {
     id: root
 
-    required property VisitAttachmentsModel model
+    required property AttachmentScreens screens
+    required property string visitId
+    // Made for this view and gone with it (and with it the copies it opened).
+    readonly property var model: root.screens.makeVisitAttachments(root.visitId, root)
 
     // What the open file picker adds: "general" or "insuranceInvoice".
     property string importingKind: "general"
@@ -206,6 +209,9 @@ ColumnLayout {
         }
         FileDropArea {}
     }
+
+    // Takes what height is left when the grid is given more than it needs.
+    Item { Layout.fillHeight: true }
 
     FileDialog {
         id: picker

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace mivra {
 
 AttachmentThumbnail::AttachmentThumbnail(QQuickItem *parent)
@@ -46,11 +48,6 @@ QString AttachmentThumbnail::status() const
     case Status::failed: return QStringLiteral("failed");
     }
     return {};
-}
-
-qreal AttachmentThumbnail::aspectRatio() const
-{
-    return m_image.isNull() || m_image.height() == 0 ? 1.0 : qreal(m_image.width()) / m_image.height();
 }
 
 void AttachmentThumbnail::start()
@@ -103,13 +100,18 @@ void AttachmentThumbnail::paint(QPainter *painter)
 {
     if (m_image.isNull())
         return;
+    // The picture covers the whole item, its middle kept where the shapes differ.
     const QRectF area = boundingRect();
+    const qreal scale = std::max(area.width() / m_image.width(), area.height() / m_image.height());
+    const QSizeF shown(area.width() / scale, area.height() / scale);
+    const QRectF source((m_image.width() - shown.width()) / 2, (m_image.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
     QPainterPath clip;
     clip.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipPath(clip);
-    painter->drawImage(area, m_image);
+    painter->drawImage(area, m_image, source);
 }
 
 } // namespace mivra

@@ -11,9 +11,8 @@
 namespace mivra {
 
 // One file's thumbnail, asked of the loader when its key is set and drawn with rounded corners
-// over the whole item once it arrives. `status` tells the screen what to show meanwhile: a spinner
-// while loading, the symbol of the file's kind when no picture could be made. `aspectRatio`
-// (width over height) lets the screen size the item so the picture covers its frame.
+// over the whole item once it arrives, covering it. `status` tells the screen what to show
+// meanwhile: a spinner while loading, the symbol of the file's kind when no picture could be made.
 class AttachmentThumbnail : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -22,7 +21,6 @@ class AttachmentThumbnail : public QQuickPaintedItem
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     // "loading", "ready" or "failed".
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
-    Q_PROPERTY(qreal aspectRatio READ aspectRatio NOTIFY statusChanged)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 
 public:
@@ -33,7 +31,6 @@ public:
     const QString &key() const { return m_key; }
     void setKey(const QString &key);
     QString status() const;
-    qreal aspectRatio() const;
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
 

@@ -58,8 +58,8 @@ AbstractButton {
     contentItem: ColumnLayout {
         spacing: 4
 
-        // The picture's frame: 56 × 56 pt; a picture that is not square covers it and reaches
-        // beyond on its longer side.
+        // The picture's frame: 56 × 56 pt, which the picture covers (its middle shown when its shape
+        // differs), so a tall page never runs over the title.
         Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 56
@@ -67,10 +67,8 @@ AbstractButton {
 
             AttachmentThumbnail {
                 id: thumbnail
-                anchors.centerIn: parent
+                anchors.fill: parent
                 visible: root.showsThumbnail && status === "ready"
-                width: aspectRatio >= 1 ? 56 * aspectRatio : 56
-                height: aspectRatio >= 1 ? 56 : 56 / aspectRatio
                 loader: root.showsThumbnail ? root.loader : null
                 key: root.showsThumbnail ? root.thumbnailKey : ""
             }

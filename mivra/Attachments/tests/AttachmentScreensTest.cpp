@@ -1,1 +1,170 @@
-// filled below
+#include "AttachmentsFixture.h"
+
+#include "Attachments/VisitAttachmentsModel.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Mivra_AttachmentsPlugin)
+
+namespace mivra {
+namespace {
+
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    const char *suffix;
+};
+
+// The visit's file grid with each kind of card and the storage browser over the fixture
+// practice, without a QML warning, written to the screenshots folder for a person to look at.
+class AttachmentScreensTest : public ::testing::TestWithParam<Scheme>
+{
+protected:
+    test::AttachmentsFixture fixture;
+    test::ScreenHarness harness{QString::fromLatin1(GetParam().language), GetParam().appearance};
+    test::QmlWarningCatcher catcher{&harness.engine()};
+
+    void TearDown() override { EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString(); }
+
+    QQuickView *show(const char *qml, QSize size, const QVariantMap &properties)
+    {
+        return harness.show(QUrl(QStringLiteral("qrc:/Mivra/Attachments/%1.qml").arg(QLatin1String(qml))), size,
+                            properties);
+    }
+
+    void shoot(const char *name)
+    {
+        QTest::qWait(100);
+        const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name),
+                                                                             QLatin1String(GetParam().suffix)));
+        std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    }
+
+    // Every kind of card on María's first visit: a photo, a PDF, a spreadsheet, a text file, the
+    // fixture's photo row whose file is missing, and linked invoices filed and waiting.
+    void fillFirstVisit()
+    {
+        const Visit &visit = fixture.firstVisit();
+        fixture.editor->loadVisit(visit, fixture.practice.maria);
+        fixture.settle();
+        fixture.editor->loadAttachments(visit.id);
+        fixture.settle();
+        const QStringList files{
+            fixture.original(QStringLiteral("Lesión en antebrazo.jpg"), test::photoBytes({1600, 1200}, "JPG")),
+            fixture.original(QStringLiteral("Informe de laboratorio.pdf"), test::pdfBytes()),
+            fixture.original(QStringLiteral("Glucemias.xlsx"), QByteArray("PK\x03\x04 not really a workbook")),
+            fixture.original(QStringLiteral("Indicaciones.txt"), QByteArray("Reposo relativo.")),
+        };
+        for (const QString &file : files)
+            fixture.editor->addAttachment(visit.id, file, VisitAttachmentKind::general);
+        fixture.settle();
+        InsuranceInvoice waiting = fixture.practice.invoice;
+        waiting.id = QUuid::createUuid();
+        waiting.status = InsuranceInvoiceStatus::needsReview;
+        waiting.storagePath = fixture.files->storeInsuranceInvoice(
+                                            fixture.original(QStringLiteral("factura.jpg"),
+                                                             test::photoBytes({900, 1400}, "JPG")))
+                                  .relativePath;
+        waiting.contentType = QStringLiteral("public.jpeg");
+        waiting.attachedAt = waiting.attachedAt.addSecs(-60);
+        fixture.invoices->save(waiting, true, false);
+    }
+};
+
+TEST_P(AttachmentScreensTest, GridWithEveryKindOfCard)
+{
+    fillFirstVisit();
+    QQuickView *view = show("AttachmentListView", {620, 380},
+                            {{QStringLiteral("screens"), QVariant::fromValue(fixture.screens.get())},
+                             {QStringLiteral("visitId"), fixture.firstVisit().id.toString(QUuid::WithoutBraces)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *model = view->rootObject()->property("model").value<VisitAttachmentsModel *>();
+    ASSERT_NE(model, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 7; })) << model->count();
+    ThumbnailLoader &loader = *fixture.screens->thumbnails();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::none_of(model->items().begin(), model->items().end(), [&](const VisitFileItem &item) {
+            return item.showsThumbnail() && (loader.state(item.thumbnailKey()) == ThumbnailLoader::State::loading
+                                             || loader.state(item.thumbnailKey()) == ThumbnailLoader::State::unknown);
+        });
+    }));
+    shoot("attachments-grid");
+}
+
+TEST_P(AttachmentScreensTest, EmptyVisitShowsTheDropZone)
+{
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    fixture.editor->loadVisit(visit, fixture.practice.maria);
+    fixture.settle();
+    QQuickView *view = show("AttachmentListView", {620, 120},
+                            {{QStringLiteral("screens"), QVariant::fromValue(fixture.screens.get())},
+                             {QStringLiteral("visitId"), visit.id.toString(QUuid::WithoutBraces)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(view->rootObject()->findChild<QQuickItem *>(QStringLiteral("dropZone"))->isVisible());
+    shoot("attachments-empty");
+}
+
+TEST_P(AttachmentScreensTest, StorageBrowser)
+{
+    fillFirstVisit();
+    QQuickView *view = show("AttachmentBrowserView", {760, 520},
+                            {{QStringLiteral("browser"), QVariant::fromValue(fixture.screens->makeBrowser(nullptr))}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *browser = view->rootObject()->property("browser").value<AttachmentBrowserViewModel *>();
+    ASSERT_TRUE(test::waitUntil([&] { return !browser->isLoading() && browser->count() == 5; })) << browser->count();
+    shoot("attachment-storage");
+    browser->setNameFilter(QStringLiteral("zzz"));
+    shoot("attachment-storage-no-results");
+    browser->deleteLater();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,
+                         ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
+                                           Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
+                         [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+
+// The grid worked with the keyboard alone: Tab reaches the cards, Delete asks first, Escape keeps
+// the file.
+TEST(AttachmentKeyboardTest, DeleteAsksFirstAndEscapeKeepsTheFile)
+{
+    test::AttachmentsFixture fixture;
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    fixture.editor->loadVisit(visit, fixture.practice.maria);
+    fixture.settle();
+    fixture.editor->addAttachment(visit.id, fixture.original(QStringLiteral("nota.txt"), "Control en 15 días"),
+                                  VisitAttachmentKind::general);
+    fixture.settle();
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Attachments/AttachmentListView.qml")), {500, 240},
+                                    {{QStringLiteral("screens"), QVariant::fromValue(fixture.screens.get())},
+                                     {QStringLiteral("visitId"), visit.id.toString(QUuid::WithoutBraces)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *model = view->rootObject()->property("model").value<VisitAttachmentsModel *>();
+    ASSERT_NE(model, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1; }));
+    view->requestActivate();
+    // The two header buttons, then the grid and its current card.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(test::waitUntil([&] { return model->confirmingDelete(); }));
+    QTest::qWait(100);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !model->confirmingDelete(); }));
+    fixture.settle();
+    EXPECT_EQ(model->count(), 1);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace mivra
