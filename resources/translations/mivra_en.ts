@@ -73,6 +73,118 @@
     </message>
 </context>
 <context>
+    <name>AttachmentBrowserFilterBar</name>
+    <message>
+        <source>Filter by name…</source>
+        <extracomment>Attachment browser name filter placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <extracomment>Attachment browser: button that empties the name filter</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <extracomment>Attachment browser sort picker label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest</source>
+        <extracomment>Attachment browser sort option: largest first</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Most Recent</source>
+        <extracomment>Attachment browser sort option: most recent first</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserRow</name>
+    <message>
+        <source>Recording</source>
+        <extracomment>Attachment browser row: internal recording type badge</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserView</name>
+    <message>
+        <source>Attachment Storage</source>
+        <extracomment>Detail pane title: the attachment storage browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Attachments</source>
+        <extracomment>Attachment browser empty state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments added to visits will appear here.</source>
+        <extracomment>Attachment browser empty state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Results</source>
+        <extracomment>Attachment browser no-results title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No attachments match your current filters.</source>
+        <extracomment>Attachment browser no-results description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentListView</name>
+    <message>
+        <source>Add Insurance Invoice</source>
+        <extracomment>Add insurance invoice attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <extracomment>Add attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop files here to attach</source>
+        <extracomment>Attachment drop zone hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose insurance invoices</source>
+        <extracomment>File dialog title: choosing insurance invoices for the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose files to attach</source>
+        <extracomment>File dialog title: choosing files to attach to the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment?</source>
+        <extracomment>Delete attachment alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -117,11 +229,6 @@
 </context>
 <context>
     <name>DetailPane</name>
-    <message>
-        <source>Attachment Storage</source>
-        <extracomment>Detail pane title: the attachment storage browser</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Insurance</source>
         <extracomment>Detail pane title: the insurance hub</extracomment>
@@ -3133,11 +3240,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No attachments</source>
-        <extracomment>The visit has no attachments</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Delete this visit?</source>
         <extracomment>Delete visit confirmation title</extracomment>
         <translation type="unfinished"></translation>
@@ -3238,6 +3340,54 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>VisitFileCard</name>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VisitFileItem</name>
+    <message>
+        <source>Insurance invoice</source>
+        <extracomment>Visit-linked invoice card title
+----------
+Visit attachment invoice caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading invoice…</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VisitPresentation</name>
     <message>
         <source>%1 years</source>
@@ -3297,6 +3447,17 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::AttachmentBrowserViewModel</name>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <extracomment>Footer file count in attachment browser</extracomment>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>mivra::SignatureCropModel</name>
     <message>
         <source>This file is not a picture Mivra can read. Choose a photo or scan of your signature.</source>
@@ -3342,6 +3503,37 @@ New patient button/title</extracomment>
     <message>
         <source>An update was offered but failed its security checks, so it was not installed.</source>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::VisitAttachmentsModel</name>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Attachments (%n)</source>
+        <extracomment>Attachment section header with count</extracomment>
+        <translation>
+            <numerusform>Attachments (%n)</numerusform>
+            <numerusform>Attachments (%n)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a patient before adding an insurance invoice.</source>
+        <extracomment>Shown when invoices are picked while no patient is open in the editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The attachment could not be opened.</source>
+        <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
