@@ -136,7 +136,7 @@ ColumnLayout {
             //: Accessibility name of a visit's file grid
             Accessible.name: qsTr("Attachments")
 
-            delegate: Item {
+            delegate: FocusScope {
                 id: cell
                 required property int index
                 required property string title
@@ -151,6 +151,7 @@ ColumnLayout {
                 height: grid.cellHeight
 
                 VisitFileCard {
+                    objectName: "fileCard"
                     anchors.fill: parent
                     anchors.margins: 4
                     loader: root.model.thumbnails
@@ -161,9 +162,10 @@ ColumnLayout {
                     showsThumbnail: cell.showsThumbnail
                     thumbnailKey: cell.thumbnailKey
                     isInvoice: cell.isInvoice
-                    focus: cell.GridView.isCurrentItem
+                    focus: true
                     onOpenRequested: root.model.open(cell.index)
                     onDeleteRequested: root.model.requestDelete(cell.index)
+                    onMenuRequested: (x, y) => cardMenu.show(this, cell.index, cell.isInvoice, x, y)
                 }
             }
         }
@@ -212,6 +214,32 @@ ColumnLayout {
 
     // Takes what height is left when the grid is given more than it needs.
     Item { Layout.fillHeight: true }
+
+    // One context menu for every card: "Open" and, for an attachment, "Delete Attachment".
+    Menu {
+        id: cardMenu
+        property int row: -1
+        function show(card: Item, row: int, isInvoice: bool, x: real, y: real) {
+            cardMenu.row = row
+            deleteSeparator.visible = !isInvoice
+            deleteItem.visible = !isInvoice
+            deleteSeparator.height = isInvoice ? 0 : deleteSeparator.implicitHeight
+            deleteItem.height = isInvoice ? 0 : deleteItem.implicitHeight
+            cardMenu.popup(card, x, y)
+        }
+        MenuItem {
+            //: Open attachment menu item
+            text: qsTr("Open")
+            onTriggered: root.model.open(cardMenu.row)
+        }
+        MenuSeparator { id: deleteSeparator }
+        MenuItem {
+            id: deleteItem
+            //: Delete attachment menu item
+            text: qsTr("Delete Attachment")
+            onTriggered: root.model.requestDelete(cardMenu.row)
+        }
+    }
 
     FileDialog {
         id: picker

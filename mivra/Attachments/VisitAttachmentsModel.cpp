@@ -10,6 +10,8 @@
 #include "Repositories/InsuranceInvoiceRepository.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -98,11 +100,38 @@ void VisitAttachmentsModel::rebuild()
         items.emplace_back(invoice);
     if (items == m_items)
         return;
-    const bool countChanges = items.size() != m_items.size();
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    if (countChanges)
+    const size_t before = m_items.size();
+    const auto samePrefix = [](const std::vector<VisitFileItem> &longer, const std::vector<VisitFileItem> &shorter) {
+        return std::equal(shorter.begin(), shorter.end(), longer.begin());
+    };
+    // Cards stay where only some were added or removed at the end (a new file, the invoices
+    // arriving after the attachments), so the cards on screen are not built again.
+    if (items.size() > before && samePrefix(items, m_items)) {
+        beginInsertRows({}, int(before), int(items.size()) - 1);
+        m_items = std::move(items);
+        endInsertRows();
+    } else if (items.size() < before && samePrefix(m_items, items)) {
+        beginRemoveRows({}, int(items.size()), int(before) - 1);
+        m_items = std::move(items);
+        endRemoveRows();
+    } else if (items.size() + 1 == before) {
+        // One card went (a deletion): the others stay.
+        const size_t gone = size_t(std::mismatch(items.begin(), items.end(), m_items.begin()).second - m_items.begin());
+        if (std::equal(items.begin() + qsizetype(gone), items.end(), m_items.begin() + qsizetype(gone) + 1)) {
+            beginRemoveRows({}, int(gone), int(gone));
+            m_items = std::move(items);
+            endRemoveRows();
+        } else {
+            beginResetModel();
+            m_items = std::move(items);
+            endResetModel();
+        }
+    } else {
+        beginResetModel();
+        m_items = std::move(items);
+        endResetModel();
+    }
+    if (m_items.size() != before)
         Q_EMIT countChanged();
 }
 

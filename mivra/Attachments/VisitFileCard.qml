@@ -5,9 +5,9 @@ import Mivra.UI
 import Mivra.Attachments
 
 // One file of a visit: its thumbnail (a spinner while it is made, the symbol of its kind when none
-// can be), its title in at most two lines and its caption. A click, Return or Space opens it; the
-// context menu (right click, the menu key or Shift+F10) offers "Open" and, for an attachment,
-// "Delete Attachment", which Delete also asks for.
+// can be), its title in at most two lines and its caption. A click, Return or Space opens it; a
+// right click, the menu key or Shift+F10 asks for its context menu; Delete asks to delete an
+// attachment.
 AbstractButton {
     id: root
 
@@ -22,6 +22,8 @@ AbstractButton {
 
     signal openRequested()
     signal deleteRequested()
+    // The context menu, at a point of the card.
+    signal menuRequested(real x, real y)
 
     text: root.title
     Accessible.name: root.title + ", " + root.caption
@@ -35,17 +37,17 @@ AbstractButton {
     Keys.onReturnPressed: root.openRequested()
     Keys.onEnterPressed: root.openRequested()
     Keys.onDeletePressed: if (!root.isInvoice) root.deleteRequested()
-    Keys.onMenuPressed: menu.popup(root, root.width / 2, root.height / 2)
+    Keys.onMenuPressed: root.menuRequested(root.width / 2, root.height / 2)
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-            menu.popup(root, root.width / 2, root.height / 2)
+            root.menuRequested(root.width / 2, root.height / 2)
             event.accepted = true
         }
     }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (eventPoint) => menu.popup(root, eventPoint.position.x, eventPoint.position.y)
+        onTapped: (eventPoint) => root.menuRequested(eventPoint.position.x, eventPoint.position.y)
     }
 
     background: Rectangle {
@@ -72,12 +74,15 @@ AbstractButton {
                 loader: root.showsThumbnail ? root.loader : null
                 key: root.showsThumbnail ? root.thumbnailKey : ""
             }
-            BusyIndicator {
+            // Made only while a thumbnail is on its way.
+            Loader {
                 anchors.centerIn: parent
-                visible: root.showsThumbnail && thumbnail.status === "loading"
-                running: visible
-                implicitWidth: 20
-                implicitHeight: 20
+                active: root.showsThumbnail && thumbnail.status === "loading"
+                sourceComponent: BusyIndicator {
+                    running: true
+                    implicitWidth: 20
+                    implicitHeight: 20
+                }
             }
             KindSymbol {
                 anchors.centerIn: parent
@@ -106,28 +111,5 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
         }
         Item { Layout.fillHeight: true }
-    }
-
-    Menu {
-        id: menu
-        MenuItem {
-            //: Open attachment menu item
-            text: qsTr("Open")
-            onTriggered: root.openRequested()
-        }
-        MenuSeparator { id: separator }
-        MenuItem {
-            id: deleteItem
-            //: Delete attachment menu item
-            text: qsTr("Delete Attachment")
-            onTriggered: root.deleteRequested()
-        }
-        // An invoice's menu only opens it.
-        Component.onCompleted: {
-            if (root.isInvoice) {
-                menu.removeItem(deleteItem)
-                menu.removeItem(separator)
-            }
-        }
     }
 }

@@ -1,6 +1,8 @@
 #include "AttachmentsFixture.h"
 
 #include "Attachments/VisitAttachmentsModel.h"
+#include "PatientDetail/PatientDetailScreens.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -14,9 +16,19 @@
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_AttachmentsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 
 namespace mivra {
 namespace {
+
+// The built file cards under an item (views own their delegates visually only).
+int builtCards(QQuickItem *item)
+{
+    int built = item->objectName() == QLatin1String("fileCard") && item->isVisible() ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        built += builtCards(child);
+    return built;
+}
 
 struct Scheme {
     const char *language;
@@ -30,6 +42,10 @@ class AttachmentScreensTest : public ::testing::TestWithParam<Scheme>
 {
 protected:
     test::AttachmentsFixture fixture;
+    // The patient detail screens and their attachment screens of the visit editor test; the
+    // window goes before them.
+    std::unique_ptr<PatientDetailScreens> detail;
+    std::unique_ptr<AttachmentScreens> editorAttachments;
     test::ScreenHarness harness{QString::fromLatin1(GetParam().language), GetParam().appearance};
     test::QmlWarningCatcher catcher{&harness.engine()};
 
@@ -39,6 +55,12 @@ protected:
     {
         return harness.show(QUrl(QStringLiteral("qrc:/Mivra/Attachments/%1.qml").arg(QLatin1String(qml))), size,
                             properties);
+    }
+
+    // Every card of the grid is built (cards are built a few at a time between frames).
+    void waitForCards(QQuickView *view, int count)
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return builtCards(view->rootObject()) == count; }));
     }
 
     void shoot(const char *name)
@@ -90,6 +112,7 @@ TEST_P(AttachmentScreensTest, GridWithEveryKindOfCard)
     auto *model = view->rootObject()->property("model").value<VisitAttachmentsModel *>();
     ASSERT_NE(model, nullptr) << catcher.warnings().join(u'\n').toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return model->count() == 7; })) << model->count();
+    waitForCards(view, 7);
     ThumbnailLoader &loader = *fixture.screens->thumbnails();
     ASSERT_TRUE(test::waitUntil([&] {
         return std::none_of(model->items().begin(), model->items().end(), [&](const VisitFileItem &item) {
@@ -127,6 +150,38 @@ TEST_P(AttachmentScreensTest, StorageBrowser)
     browser->deleteLater();
 }
 
+// The visit editor places the grid of the edited visit, made by the window's attachment screens.
+TEST_P(AttachmentScreensTest, VisitEditorShowsTheGrid)
+{
+    fillFirstVisit();
+    PatientDetailScreens::Sources sources;
+    sources.editor = fixture.editorServices;
+    sources.invoices = fixture.invoices;
+    sources.profiles = std::make_shared<ProviderProfileRepositorySQLite>(fixture.practice.pool());
+    EditorViewModel::Options options;
+    options.clock = [now = fixture.practice.now()] { return now; };
+    options.timerDrive = DueTimer::Drive::manual;
+    detail = std::make_unique<PatientDetailScreens>(sources, EventBus::shared(), options);
+    editorAttachments = std::make_unique<AttachmentScreens>(fixture.screenServices, *detail->editor());
+    detail->editor()->loadPatient(fixture.practice.maria);
+    ASSERT_TRUE(test::waitUntil([&] { return !detail->editor()->isBusy(); }));
+    detail->visitEditor()->open(fixture.practice.maria, fixture.firstVisit());
+    ASSERT_TRUE(test::waitUntil([&] { return !detail->editor()->isBusy() && detail->visitEditor()->ready(); }));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/PatientDetail/VisitEditorScreen.qml")), {1100, 900},
+                                    {{QStringLiteral("screens"), QVariant::fromValue(detail.get())},
+                                     {QStringLiteral("attachments"), QVariant::fromValue(editorAttachments.get())}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QQuickItem *header = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        header = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("attachmentsHeader"));
+        return header && header->property("text").toString().endsWith(QStringLiteral("(7)"));
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return !detail->editor()->isBusy(); }));
+    waitForCards(view, 7);
+    QTest::qWait(300);
+    shoot("visit-editor-attachments");
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
@@ -152,6 +207,7 @@ TEST(AttachmentKeyboardTest, DeleteAsksFirstAndEscapeKeepsTheFile)
     auto *model = view->rootObject()->property("model").value<VisitAttachmentsModel *>();
     ASSERT_NE(model, nullptr) << catcher.warnings().join(u'\n').toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return builtCards(view->rootObject()) == 1; }));
     view->requestActivate();
     // The two header buttons, then the grid and its current card.
     for (int i = 0; i < 3; ++i)

@@ -77,7 +77,9 @@ struct AttachmentsFixture {
     std::shared_ptr<AttachmentRepositorySQLite> rows;
     std::shared_ptr<InsuranceInvoiceRepositorySQLite> invoices;
     std::shared_ptr<FailingDeletes> service;
+    EditorServices editorServices;
     std::unique_ptr<EditorViewModel> editor;
+    AttachmentScreens::Services screenServices;
     QStringList launched;
     std::unique_ptr<AttachmentScreens> screens;
 
@@ -92,7 +94,6 @@ struct AttachmentsFixture {
         service = std::make_shared<FailingDeletes>(std::make_shared<AttachmentServiceDefault>(
             rows, visits, files, AttachmentCompressor(nullptr, folder.filePath(QStringLiteral("run"))),
             AttachmentCompressionSettings::disabled()));
-        EditorServices editorServices;
         editorServices.visits = visits;
         editorServices.patients = patients;
         editorServices.patientService = std::make_shared<PatientServiceDefault>(patients);
@@ -108,7 +109,6 @@ struct AttachmentsFixture {
         options.timerDrive = DueTimer::Drive::manual;
         editor = std::make_unique<EditorViewModel>(editorServices, EventBus::shared(), options);
 
-        AttachmentScreens::Services screenServices;
         screenServices.attachments = service;
         screenServices.attachmentRows = rows;
         screenServices.invoices = invoices;
