@@ -318,7 +318,7 @@ TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
 
     QSignalSpy swept(fixture.screens->openedFiles(), &OpenedFiles::swept);
     model.reset(); // the doctor leaves the visit
-    ASSERT_TRUE(swept.wait());
+    ASSERT_TRUE(test::waitUntil([&] { return !swept.isEmpty(); }));
     EXPECT_FALSE(QFileInfo::exists(copy.absoluteFilePath()));
     EXPECT_TRUE(fixture.screens->openedFiles()->paths().isEmpty());
 }
@@ -337,7 +337,7 @@ TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)
     ASSERT_TRUE(opened->open(FileStorageManager::DecryptedFile(plain.fileName(), true), &opener));
     QSignalSpy swept(opened.get(), &OpenedFiles::swept);
     opened->release(&opener);
-    ASSERT_TRUE(swept.wait());
+    ASSERT_TRUE(test::waitUntil([&] { return !swept.isEmpty(); }));
     EXPECT_TRUE(plain.exists()) << "a viewer still reads it";
     opened.reset(); // quit
     EXPECT_FALSE(plain.exists());
