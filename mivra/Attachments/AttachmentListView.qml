@@ -129,7 +129,9 @@ ColumnLayout {
             readonly property int columns: Math.max(1, Math.floor((width + 8) / (100 + 8)))
             cellWidth: Math.min(128, width / columns)
             cellHeight: 132
-            model: root.model
+            // Laid out once the grid knows its width: cards made for a narrower first layout
+            // would be thrown away while still being built.
+            model: width > 0 ? root.model : null
             keyNavigationEnabled: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
@@ -150,22 +152,28 @@ ColumnLayout {
                 width: grid.cellWidth
                 height: grid.cellHeight
 
-                VisitFileCard {
-                    objectName: "fileCard"
+                // Cards are built a few at a time between frames, so a visit with hundreds of
+                // files never holds the window up.
+                Loader {
                     anchors.fill: parent
                     anchors.margins: 4
-                    loader: root.model.thumbnails
-                    title: cell.title
-                    caption: cell.caption
-                    symbol: cell.symbol
-                    symbolColor: cell.symbolColor
-                    showsThumbnail: cell.showsThumbnail
-                    thumbnailKey: cell.thumbnailKey
-                    isInvoice: cell.isInvoice
+                    asynchronous: true
                     focus: true
-                    onOpenRequested: root.model.open(cell.index)
-                    onDeleteRequested: root.model.requestDelete(cell.index)
-                    onMenuRequested: (x, y) => cardMenu.show(this, cell.index, cell.isInvoice, x, y)
+                    sourceComponent: VisitFileCard {
+                        objectName: "fileCard"
+                        loader: root.model.thumbnails
+                        title: cell.title
+                        caption: cell.caption
+                        symbol: cell.symbol
+                        symbolColor: cell.symbolColor
+                        showsThumbnail: cell.showsThumbnail
+                        thumbnailKey: cell.thumbnailKey
+                        isInvoice: cell.isInvoice
+                        focus: true
+                        onOpenRequested: root.model.open(cell.index)
+                        onDeleteRequested: root.model.requestDelete(cell.index)
+                        onMenuRequested: (x, y) => cardMenu.show(this, cell.index, cell.isInvoice, x, y)
+                    }
                 }
             }
         }

@@ -59,4 +59,9 @@ AttachmentBrowserViewModel *AttachmentScreens::makeBrowser(QObject *owner)
     return new AttachmentBrowserViewModel(m_services.attachmentRows, m_services.files, *m_services.eventBus, owner);
 }
 
+PatientRailModel *AttachmentScreens::makePatientRail(QObject *owner)
+{
+    return new PatientRailModel(m_editor, m_services.clock, owner);
+}
+
 } // namespace mivra

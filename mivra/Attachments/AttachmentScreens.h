@@ -2,6 +2,7 @@
 
 #include "Attachments/AttachmentBrowserViewModel.h"
 #include "Attachments/OpenedFiles.h"
+#include "Attachments/PatientRailModel.h"
 #include "Attachments/ThumbnailLoader.h"
 #include "Attachments/VisitAttachmentsModel.h"
 
@@ -42,6 +43,8 @@ public:
         std::shared_ptr<FileStorageManager> files;
         EventBus *eventBus = nullptr;
         OpenedFiles::Launcher launcher = OpenedFiles::desktopLauncher();
+        // The moment the follow-up rows count from; the system clock when empty.
+        Clock clock;
     };
 
     static Services servicesFrom(const MivraContainer &container);
@@ -54,6 +57,8 @@ public:
     // The grid of the visit's files; nothing for a text that is no visit id.
     Q_INVOKABLE mivra::VisitAttachmentsModel *makeVisitAttachments(const QString &visitId, QObject *owner);
     Q_INVOKABLE mivra::AttachmentBrowserViewModel *makeBrowser(QObject *owner);
+    // The rows and summaries of the rail cards beside the editor model's patient.
+    Q_INVOKABLE mivra::PatientRailModel *makePatientRail(QObject *owner);
 
 Q_SIGNALS:
     // From a grid: an invoice to review, or a filed invoice's claim to show.

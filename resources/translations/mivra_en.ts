@@ -183,6 +183,16 @@
         <extracomment>Delete button</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CreatingView</name>
@@ -245,6 +255,24 @@
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowUpsRailCard</name>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Rail card title: active follow-up tracking</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active follow-ups.</source>
+        <extracomment>Empty follow-ups rail card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>History link in rail card</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -336,6 +364,14 @@
     <message>
         <source>RNC</source>
         <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceClaimsRailCard</name>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2841,6 +2877,14 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>RecordingsRailCard</name>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings rollup title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3130,6 +3174,55 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>TimelineRow</name>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default reminder title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Reminder past its target date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <extracomment>Reminder due today</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n d</source>
+        <extracomment>Days-until badge</extracomment>
+        <translation>
+            <numerusform>%n d</numerusform>
+            <numerusform>%n d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wk</source>
+        <extracomment>Weeks-until badge</extracomment>
+        <translation>
+            <numerusform>%n wk</numerusform>
+            <numerusform>%n wk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UpdateReadyPill</name>
     <message>
         <source>Update ready — restart to install</source>
@@ -3340,19 +3433,6 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
-    <name>VisitFileCard</name>
-    <message>
-        <source>Open</source>
-        <extracomment>Open attachment menu item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete Attachment</source>
-        <extracomment>Delete attachment menu item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>VisitFileItem</name>
     <message>
         <source>Insurance invoice</source>
@@ -3454,6 +3534,30 @@ Visit attachment invoice caption</extracomment>
         <translation>
             <numerusform>%n file</numerusform>
             <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientRailModel</name>
+    <message numerus="yes">
+        <source>%n notes</source>
+        <extracomment>Recording count summary</extracomment>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>with transcript</source>
+        <extracomment>Has transcript suffix</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Claim count summary</extracomment>
+        <translation>
+            <numerusform>%n claim</numerusform>
+            <numerusform>%n claims</numerusform>
         </translation>
     </message>
 </context>

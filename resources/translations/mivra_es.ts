@@ -183,6 +183,16 @@
         <extracomment>Delete button</extracomment>
         <translation>Eliminar</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation>Eliminar adjunto</translation>
+    </message>
 </context>
 <context>
     <name>CreatingView</name>
@@ -297,6 +307,24 @@
     </message>
 </context>
 <context>
+    <name>FollowUpsRailCard</name>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Rail card title: active follow-up tracking</extracomment>
+        <translation>Seguimientos</translation>
+    </message>
+    <message>
+        <source>No active follow-ups.</source>
+        <extracomment>Empty follow-ups rail card</extracomment>
+        <translation>No hay seguimientos activos.</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>History link in rail card</extracomment>
+        <translation>Historial</translation>
+    </message>
+</context>
+<context>
     <name>HomeView</name>
     <message>
         <source>Home</source>
@@ -385,6 +413,14 @@
         <source>RNC</source>
         <extracomment>Field</extracomment>
         <translation>RNC</translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceClaimsRailCard</name>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
+        <translation>Reclamaciones de seguro</translation>
     </message>
 </context>
 <context>
@@ -2907,6 +2943,14 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>RecordingsRailCard</name>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings rollup title</extracomment>
+        <translation>Grabaciones</translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3196,6 +3240,55 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>TimelineRow</name>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default reminder title</extracomment>
+        <translation>Seguimiento</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Reminder past its target date</extracomment>
+        <translation>Vencido</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <extracomment>Reminder due today</extracomment>
+        <translation>Hoy</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n d</source>
+        <extracomment>Days-until badge</extracomment>
+        <translation>
+            <numerusform>%n d</numerusform>
+            <numerusform>%n d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wk</source>
+        <extracomment>Weeks-until badge</extracomment>
+        <translation>
+            <numerusform>%n sem</numerusform>
+            <numerusform>%n sem</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Resultados</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Llamada</translation>
+    </message>
+</context>
+<context>
     <name>UpdateReadyPill</name>
     <message>
         <source>Update ready — restart to install</source>
@@ -3415,12 +3508,12 @@ New patient button/title</extracomment>
     <message>
         <source>Open</source>
         <extracomment>Open attachment menu item</extracomment>
-        <translation>Abrir</translation>
+        <translation type="vanished">Abrir</translation>
     </message>
     <message>
         <source>Delete Attachment</source>
         <extracomment>Delete attachment menu item</extracomment>
-        <translation>Eliminar adjunto</translation>
+        <translation type="vanished">Eliminar adjunto</translation>
     </message>
 </context>
 <context>
@@ -3525,6 +3618,30 @@ Visit attachment invoice caption</extracomment>
         <translation>
             <numerusform>%n archivo</numerusform>
             <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientRailModel</name>
+    <message numerus="yes">
+        <source>%n notes</source>
+        <extracomment>Recording count summary</extracomment>
+        <translation>
+            <numerusform>%n nota</numerusform>
+            <numerusform>%n notas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>with transcript</source>
+        <extracomment>Has transcript suffix</extracomment>
+        <translation>con transcripción</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Claim count summary</extracomment>
+        <translation>
+            <numerusform>%n reclamación</numerusform>
+            <numerusform>%n reclamaciones</numerusform>
         </translation>
     </message>
 </context>

@@ -2,6 +2,9 @@
 
 #include "Attachments/AttachmentBrowserViewModel.h"
 #include "Attachments/FileKind.h"
+#include "Attachments/PatientRailModel.h"
+#include "Attachments/TimelineRow.h"
+#include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Attachments/ThumbnailDecoder.h"
 #include "Attachments/VisitAttachmentsModel.h"
 #include "Infrastructure/AppEvent.h"
@@ -609,6 +612,117 @@ TEST_F(AttachmentBrowserTest, ARowOpensItsVisit)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().kind(), AppEvent::Kind::visitSelected);
     EXPECT_EQ(events.front().visit()->id, fixture.firstVisit().id);
+}
+
+// -- Follow-up rows and the rail cards
+
+struct BadgeCase {
+    qint64 days;
+    const char *text;
+};
+
+class CountdownBadgeTest : public ::testing::TestWithParam<BadgeCase>
+{
+};
+
+TEST_P(CountdownBadgeTest, DaysUpToThirteenThenWholeWeeks)
+{
+    EXPECT_EQ(TimelineRow::countdownBadge(GetParam().days), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, CountdownBadgeTest,
+                         ::testing::Values(BadgeCase{-1, "Overdue"}, BadgeCase{0, "Today"}, BadgeCase{1, "1 d"},
+                                           BadgeCase{7, "7 d"}, BadgeCase{13, "13 d"}, BadgeCase{14, "2 wk"},
+                                           BadgeCase{20, "2 wk"}, BadgeCase{21, "3 wk"}));
+
+class TimelineRowTest : public ::testing::Test
+{
+protected:
+    ClinicalTimelineProviderRegistry providers;
+    const Calendar calendar{QTimeZone("America/Santo_Domingo")};
+    const QDateTime now = QDateTime(QDate(2026, 3, 12), QTime(10, 30), QTimeZone("America/Santo_Domingo"));
+
+    void SetUp() override { providers.registerDefaultProviders(); }
+
+    ClinicalTimeline reminder(std::optional<QString> note, std::optional<QDateTime> target)
+    {
+        ClinicalTimeline timeline;
+        timeline.id = QUuid::createUuid();
+        timeline.type = QStringLiteral("follow_up");
+        timeline.referenceDate = now.addDays(-3);
+        timeline.note = std::move(note);
+        timeline.targetDate = std::move(target);
+        return timeline;
+    }
+};
+
+TEST_F(TimelineRowTest, ReminderWithATargetCountsDownToItsDay)
+{
+    // Later today is today, whatever the hour; yesterday evening is overdue.
+    ClinicalTimeline laterToday = reminder(QStringLiteral("Traer resultados de la biopsia"), now.addSecs(12 * 3600));
+    laterToday.reminderCategory = ReminderCategory::results;
+    TimelineRow row = TimelineRow::from(laterToday, now, providers, calendar);
+    EXPECT_EQ(row.symbol, QStringLiteral("bell"));
+    EXPECT_EQ(row.title, QStringLiteral("Traer resultados de la biopsia"));
+    EXPECT_EQ(row.categoryPill, QStringLiteral("RESULTS"));
+    EXPECT_EQ(row.trailing, TimelineRow::Trailing::countdownBadge);
+    EXPECT_EQ(row.trailingText, QStringLiteral("Today"));
+    EXPECT_FALSE(row.overdue);
+    EXPECT_EQ(row.secondLine, TimelineRow::SecondLine::targetDate);
+    EXPECT_FALSE(row.targetDateText.isEmpty());
+
+    row = TimelineRow::from(reminder(std::nullopt, now.addSecs(-14 * 3600)), now, providers, calendar);
+    EXPECT_EQ(row.title, QStringLiteral("Follow-up"));
+    EXPECT_EQ(row.trailingText, QStringLiteral("Overdue"));
+    EXPECT_TRUE(row.overdue);
+    EXPECT_FALSE(row.categoryPill);
+}
+
+TEST_F(TimelineRowTest, ReminderWithoutATargetShowsItsWholeNote)
+{
+    const QString longNote(200, u'x');
+    const TimelineRow row = TimelineRow::from(reminder(longNote, std::nullopt), now, providers, calendar);
+    EXPECT_EQ(row.title.size(), 128);
+    EXPECT_EQ(row.trailing, TimelineRow::Trailing::progressLabel);
+    EXPECT_EQ(row.trailingText, longNote);
+    EXPECT_EQ(row.secondLine, TimelineRow::SecondLine::none);
+}
+
+TEST_F(TimelineRowTest, PregnancyShowsItsSourceAgeAndBarAndAnUnknownKindOnlyItsType)
+{
+    ClinicalTimeline pregnancy;
+    pregnancy.id = QUuid::createUuid();
+    pregnancy.type = QStringLiteral("pregnancy_lmp");
+    pregnancy.referenceDate = now.addDays(-20 * 7);
+    TimelineRow row = TimelineRow::from(pregnancy, now, providers, calendar);
+    EXPECT_EQ(row.symbol, QStringLiteral("waveform.path.ecg"));
+    EXPECT_EQ(row.title, QStringLiteral("Based on Last Period"));
+    EXPECT_EQ(row.trailing, TimelineRow::Trailing::progressLabel);
+    EXPECT_EQ(row.secondLine, TimelineRow::SecondLine::progressBar);
+    EXPECT_DOUBLE_EQ(row.fraction, 0.5);
+
+    ClinicalTimeline unknown = pregnancy;
+    unknown.type = QStringLiteral("vaccination");
+    row = TimelineRow::from(unknown, now, providers, calendar);
+    EXPECT_EQ(row.symbol, QStringLiteral("questionmark.circle"));
+    EXPECT_EQ(row.title, QStringLiteral("vaccination"));
+    EXPECT_EQ(row.trailing, TimelineRow::Trailing::none);
+    EXPECT_EQ(row.secondLine, TimelineRow::SecondLine::none);
+}
+
+TEST(PatientRailModelTest, SummariesCountRecordingsAndClaims)
+{
+    AttachmentsFixture fixture;
+    auto rail = std::unique_ptr<PatientRailModel>(fixture.screens->makePatientRail(nullptr));
+    new QAbstractItemModelTester(rail.get(), QAbstractItemModelTester::FailureReportingMode::Fatal, rail.get());
+    EXPECT_EQ(rail->rowCount(), 0);
+    EXPECT_TRUE(rail->recordingsSummary().startsWith(QStringLiteral("0 note")));
+    EXPECT_FALSE(rail->recordingsSummary().contains(QStringLiteral("with transcript")));
+    QSignalSpy claims(rail.get(), &PatientRailModel::claimCountChanged);
+    rail->setClaimCount(1);
+    rail->setClaimCount(1);
+    EXPECT_EQ(claims.size(), 1);
+    EXPECT_TRUE(rail->claimsSummary().startsWith(QStringLiteral("1 claim")));
 }
 
 } // namespace

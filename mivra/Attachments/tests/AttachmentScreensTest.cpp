@@ -1,12 +1,16 @@
 #include "AttachmentsFixture.h"
 
 #include "Attachments/VisitAttachmentsModel.h"
+#include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "PatientDetail/PatientDetailScreens.h"
+#include "Repositories/ClinicalTimelineRepositorySQLite.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTemporaryFile>
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -180,6 +184,53 @@ TEST_P(AttachmentScreensTest, VisitEditorShowsTheGrid)
     waitForCards(view, 7);
     QTest::qWait(300);
     shoot("visit-editor-attachments");
+}
+
+// The rail cards beside María's record: a pregnancy, a reminder due in five days, an overdue one,
+// a custom timeline; her recordings and claims.
+TEST_P(AttachmentScreensTest, PatientRailCards)
+{
+    ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
+    ClinicalTimelineRepositorySQLite timelines(fixture.practice.pool());
+    const QDateTime now = fixture.practice.now();
+    const auto add = [&](const char *type, QDateTime reference, std::optional<QDateTime> target,
+                         std::optional<QString> note, std::optional<ReminderCategory> category) {
+        ClinicalTimeline timeline;
+        timeline.id = QUuid::createUuid();
+        timeline.patientId = fixture.practice.maria.id;
+        timeline.type = QString::fromLatin1(type);
+        timeline.referenceDate = reference;
+        timeline.targetDate = target;
+        timeline.note = note;
+        timeline.reminderCategory = category;
+        timeline.createdAt = reference;
+        timeline.updatedAt = reference;
+        timelines.save(timeline, false);
+    };
+    add("pregnancy_lmp", now.addDays(-150), std::nullopt, std::nullopt, std::nullopt);
+    add("follow_up", now.addDays(-2), now.addDays(5), QStringLiteral("Revisar hemograma"), ReminderCategory::results);
+    add("follow_up", now.addDays(-9), now.addDays(-1), QStringLiteral("Llamar por presión arterial"),
+        ReminderCategory::call);
+    add("custom", now.addDays(-30), now.addDays(60), QStringLiteral("Control de tiroides"), std::nullopt);
+    fixture.editor->loadPatient(fixture.practice.maria);
+    fixture.settle();
+    auto *rail = fixture.screens->makePatientRail(fixture.screens.get()); // outlives the window
+    rail->setClaimCount(3);
+    ASSERT_EQ(rail->rowCount(), 4);
+
+    QTemporaryFile page(QDir::tempPath() + QStringLiteral("/rail-XXXXXX.qml"));
+    ASSERT_TRUE(page.open());
+    page.write("import QtQuick\nimport QtQuick.Layouts\nimport Mivra.UI\nimport Mivra.Attachments\n"
+               "Rectangle {\n  id: root\n  required property PatientRailModel rail\n  color: Theme.windowBackground\n"
+               "  ColumnLayout {\n    x: 16; y: 16; width: 300; spacing: 12\n"
+               "    FollowUpsRailCard { Layout.fillWidth: true; rail: root.rail }\n"
+               "    RecordingsRailCard { Layout.fillWidth: true; rail: root.rail }\n"
+               "    InsuranceClaimsRailCard { Layout.fillWidth: true; rail: root.rail }\n  }\n}\n");
+    page.close();
+    QQuickView *view = harness.show(QUrl::fromLocalFile(page.fileName()), {332, 560},
+                                    {{QStringLiteral("rail"), QVariant::fromValue(rail)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    shoot("patient-rail-cards");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,

@@ -116,6 +116,7 @@ struct AttachmentsFixture {
         screenServices.extraction = std::make_shared<PendingOnlyInvoiceExtraction>();
         screenServices.files = files;
         screenServices.eventBus = &EventBus::shared();
+        screenServices.clock = [now = practice.now()] { return now; };
         screenServices.launcher = [this](const QString &path) {
             launched.append(path);
             return true;
