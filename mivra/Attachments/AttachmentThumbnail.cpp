@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -54,6 +56,8 @@ void AttachmentThumbnail::start()
 {
     disconnect(m_connection);
     m_image = QImage();
+    m_rendered = QImage();
+    ++m_renderGeneration;
     if (!m_loader || m_key.isEmpty()) {
         setStatus(Status::loading);
         update();
@@ -61,8 +65,8 @@ void AttachmentThumbnail::start()
     }
     if (const std::optional<QImage> cached = m_loader->image(m_key)) {
         m_image = *cached;
-        setStatus(Status::ready);
-        update();
+        setStatus(Status::loading);
+        render();
         return;
     }
     if (m_loader->state(m_key) == ThumbnailLoader::State::failed) {
@@ -79,8 +83,7 @@ void AttachmentThumbnail::start()
                                const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
                                if (image) {
                                    m_image = *image;
-                                   setStatus(Status::ready);
-                                   update();
+                                   render();
                                } else {
                                    setStatus(Status::failed);
                                }
@@ -96,22 +99,59 @@ void AttachmentThumbnail::setStatus(Status status)
     Q_EMIT statusChanged();
 }
 
-void AttachmentThumbnail::paint(QPainter *painter)
+void AttachmentThumbnail::render()
 {
     if (m_image.isNull())
         return;
-    // The picture covers the whole item, its middle kept where the shapes differ.
-    const QRectF area = boundingRect();
-    const qreal scale = std::max(area.width() / m_image.width(), area.height() / m_image.height());
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return; // made once the item has its size
+    const quint64 generation = ++m_renderGeneration;
+    QtConcurrent::run([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+        return cover(image, pixels, radius);
+    }).then(this, [this, generation](const QImage &rendered) {
+        if (generation != m_renderGeneration)
+            return;
+        m_rendered = rendered;
+        setStatus(Status::ready);
+        update();
+    });
+}
+
+void AttachmentThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        render();
+}
+
+QImage AttachmentThumbnail::cover(const QImage &image, QSize pixels, qreal radius)
+{
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (image.isNull() || pixels.isEmpty())
+        return result;
+    const QRectF area(QPointF(0, 0), QSizeF(pixels));
+    const qreal scale = std::max(area.width() / image.width(), area.height() / image.height());
     const QSizeF shown(area.width() / scale, area.height() / scale);
-    const QRectF source((m_image.width() - shown.width()) / 2, (m_image.height() - shown.height()) / 2, shown.width(),
+    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
                         shown.height());
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipPath(clip);
-    painter->drawImage(area, m_image, source);
+    clip.addRoundedRect(area, radius, radius);
+    painter.setClipPath(clip);
+    painter.drawImage(area, image, source);
+    return result;
+}
+
+void AttachmentThumbnail::paint(QPainter *painter)
+{
+    // Made at this size already: drawn as it is.
+    if (!m_rendered.isNull())
+        painter->drawImage(boundingRect(), m_rendered);
 }
 
 } // namespace mivra

@@ -11,7 +11,8 @@
 namespace mivra {
 
 // One file's thumbnail, asked of the loader when its key is set and drawn with rounded corners
-// over the whole item once it arrives, covering it. `status` tells the screen what to show
+// over the whole item once it arrives, covering it; the scaling and the corners are done on the
+// pool, so a grid whose pictures arrive together never holds the window up. `status` tells the screen what to show
 // meanwhile: a spinner while loading, the symbol of the file's kind when no picture could be made.
 class AttachmentThumbnail : public QQuickPaintedItem
 {
@@ -36,6 +37,13 @@ public:
 
     void paint(QPainter *painter) override;
 
+    // The picture cut to cover `pixels` (its middle kept) with corners rounded at `radius`
+    // pixels. Any thread.
+    static QImage cover(const QImage &image, QSize pixels, qreal radius);
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 Q_SIGNALS:
     void loaderChanged();
     void keyChanged();
@@ -47,10 +55,14 @@ private:
 
     void start();
     void setStatus(Status status);
+    // Makes the drawn picture off the GUI thread at the item's size in pixels; it shows once made.
+    void render();
 
     QPointer<ThumbnailLoader> m_loader;
     QString m_key;
     QImage m_image;
+    QImage m_rendered;
+    quint64 m_renderGeneration = 0;
     Status m_status = Status::loading;
     qreal m_cornerRadius = 6;
     QMetaObject::Connection m_connection;

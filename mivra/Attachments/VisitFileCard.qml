@@ -74,14 +74,20 @@ AbstractButton {
                 loader: root.showsThumbnail ? root.loader : null
                 key: root.showsThumbnail ? root.thumbnailKey : ""
             }
-            // Made only while a thumbnail is on its way.
-            Loader {
+            // A light spinner while the thumbnail is on its way (the style's busy indicator costs a
+            // card many times more to build).
+            Symbol {
                 anchors.centerIn: parent
-                active: root.showsThumbnail && thumbnail.status === "loading"
-                sourceComponent: BusyIndicator {
-                    running: true
-                    implicitWidth: 20
-                    implicitHeight: 20
+                visible: root.showsThumbnail && thumbnail.status === "loading"
+                name: "circle.dashed"
+                size: 18
+                color: Theme.secondaryText
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: 1200
+                    loops: Animation.Infinite
+                    running: parent.visible
                 }
             }
             KindSymbol {
