@@ -243,6 +243,8 @@ int main(int argc, char **argv)
     // Work left on the shared pool (an example preview still drawing text) ends while the
     // windows, fonts and platform it may use still exist.
     QThreadPool::globalInstance()->waitForDone();
+    // The decrypted copies the doctor opened go at quit at the latest, whatever still shows them.
+    FileStorageManager::purgeDecryptedTemporaryFiles();
     AppLogger::shared().flush();
     // The name goes before the lock (see above), so the successor of a relaunch can claim it.
     singleInstance.withdraw();

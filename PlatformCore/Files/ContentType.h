@@ -32,6 +32,12 @@ inline constexpr char coreAudioFormat[] = "com.apple.coreaudio-format";
 inline constexpr char mpeg4Audio[] = "public.mpeg-4-audio";
 inline constexpr char wav[] = "com.microsoft.waveform-audio";
 inline constexpr char movie[] = "public.movie";
+inline constexpr char video[] = "public.video";
+inline constexpr char spreadsheet[] = "public.spreadsheet";
+inline constexpr char presentation[] = "public.presentation";
+inline constexpr char application[] = "com.apple.application";
+inline constexpr char bundle[] = "com.apple.bundle";
+inline constexpr char package[] = "com.apple.package";
 
 // Whether the table knows the identifier.
 bool isKnown(const QString &identifier);

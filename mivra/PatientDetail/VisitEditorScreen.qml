@@ -11,6 +11,8 @@ Item {
     id: root
 
     required property PatientDetailScreens screens
+    // The attachment screens' factory (Mivra.Attachments), which makes the visit's file grid.
+    property QtObject attachments: null
     readonly property EditorViewModel editor: root.screens.editor
     readonly property VisitEditorModel model: root.screens.visitEditor
     // The notes editor, for tests that type into it.
@@ -399,20 +401,22 @@ Item {
                     //: Attachments section header
                     text: qsTr("Attachments")
                 }
-                Text {
-                    visible: root.model.attachmentNames.length === 0
-                    //: The visit has no attachments
-                    text: qsTr("No attachments")
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
-                }
-                Repeater {
-                    model: root.model.attachmentNames
-                    delegate: Text {
-                        required property string modelData
-                        text: modelData
-                        font.pixelSize: 12
-                        color: Theme.primaryText
+                // The visit's file grid, made anew for each edited visit.
+                Loader {
+                    id: attachmentsLoader
+                    Layout.fillWidth: true
+                    readonly property string visitId: root.editor.mode === "editing" ? root.editor.editedVisitId : ""
+                    onVisitIdChanged: attachmentsLoader.showGrid()
+                    Component.onCompleted: attachmentsLoader.showGrid()
+                    function showGrid() {
+                        if (attachmentsLoader.visitId.length === 0 || !root.attachments) {
+                            attachmentsLoader.source = ""
+                            return
+                        }
+                        attachmentsLoader.setSource("qrc:/Mivra/Attachments/AttachmentListView.qml", {
+                            screens: root.attachments,
+                            visitId: attachmentsLoader.visitId
+                        })
                     }
                 }
             }

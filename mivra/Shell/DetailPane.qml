@@ -72,8 +72,11 @@ Item {
     }
     Component {
         id: attachmentBrowserScreen
-        //: Detail pane title: the attachment storage browser
-        PlaceholderPage { title: qsTr("Attachment Storage"); symbol: "paperclip" }
+        ScreenLoader {
+            id: browserLoader
+            screen: "qrc:/Mivra/Attachments/AttachmentBrowserView.qml"
+            properties: ({ browser: root.viewModel.attachments.makeBrowser(browserLoader) })
+        }
     }
     Component {
         id: insuranceScreen
@@ -84,7 +87,7 @@ Item {
         id: visitEditorScreen
         ScreenLoader {
             screen: "qrc:/Mivra/PatientDetail/VisitEditorScreen.qml"
-            properties: ({ screens: root.viewModel.patientDetail })
+            properties: ({ screens: root.viewModel.patientDetail, attachments: root.viewModel.attachments })
         }
     }
     Component {

@@ -446,6 +446,17 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
     });
 }
 
+void MainViewModel::setAttachments(AttachmentScreens *screens)
+{
+    m_attachments = screens;
+    Q_EMIT attachmentsChanged();
+    if (!screens)
+        return;
+    // The invoice review and the claim detail belong to the insurance screens.
+    connect(screens, &AttachmentScreens::invoiceReviewRequested, this, [this] { navigate(DetailViewMode::insurance); });
+    connect(screens, &AttachmentScreens::claimDetailRequested, this, [this] { navigate(DetailViewMode::insurance); });
+}
+
 QString MainViewModel::deleteAllDataConfirmation()
 {
     //: Delete all data confirmation: says exactly what is deleted and what is kept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Async/AsyncCall.h"
+#include "Attachments/AttachmentScreens.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "Home/HomeScreens.h"
@@ -53,6 +54,8 @@ class MainViewModel : public QObject
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
     // The editor model and the models of the patient detail pane and the visit editor.
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
+    // The models of the visit's file grid and of the attachment storage browser.
+    Q_PROPERTY(mivra::AttachmentScreens *attachments READ attachments NOTIFY attachmentsChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -128,6 +131,9 @@ public:
     PatientDetailScreens *patientDetail() const { return m_patientDetail; }
     // The patient detail screens this navigation drives; their requests come back here.
     void setPatientDetail(PatientDetailScreens *screens);
+    AttachmentScreens *attachments() const { return m_attachments; }
+    // The attachment screens of this window; an invoice opened from a visit's grid leads here.
+    void setAttachments(AttachmentScreens *screens);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -165,6 +171,7 @@ Q_SIGNALS:
     void focusChanged();
     void errorChanged();
     void patientDetailChanged();
+    void attachmentsChanged();
     void screenIdentityChanged();
 
 private:
@@ -198,6 +205,7 @@ private:
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
     PatientDetailScreens *m_patientDetail = nullptr;
+    AttachmentScreens *m_attachments = nullptr;
 };
 
 } // namespace mivra

@@ -154,7 +154,9 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         ASSERT_NE(stack, nullptr);
         const auto *screen = stack->property("currentItem").value<QQuickItem *>();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->property("symbol").toString(), QStringLiteral("paperclip")) << "the attachment storage";
+        const auto *browser = screen->property("item").value<QQuickItem *>();
+        ASSERT_NE(browser, nullptr) << "the attachment storage";
+        EXPECT_NE(browser->property("browser").value<QObject *>(), nullptr) << "the attachment storage";
     }
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }

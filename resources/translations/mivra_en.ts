@@ -73,6 +73,128 @@
     </message>
 </context>
 <context>
+    <name>AttachmentBrowserFilterBar</name>
+    <message>
+        <source>Filter by name…</source>
+        <extracomment>Attachment browser name filter placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <extracomment>Attachment browser: button that empties the name filter</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <extracomment>Attachment browser sort picker label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest</source>
+        <extracomment>Attachment browser sort option: largest first</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Most Recent</source>
+        <extracomment>Attachment browser sort option: most recent first</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserRow</name>
+    <message>
+        <source>Recording</source>
+        <extracomment>Attachment browser row: internal recording type badge</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserView</name>
+    <message>
+        <source>Attachment Storage</source>
+        <extracomment>Detail pane title: the attachment storage browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Attachments</source>
+        <extracomment>Attachment browser empty state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments added to visits will appear here.</source>
+        <extracomment>Attachment browser empty state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Results</source>
+        <extracomment>Attachment browser no-results title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No attachments match your current filters.</source>
+        <extracomment>Attachment browser no-results description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentListView</name>
+    <message>
+        <source>Add Insurance Invoice</source>
+        <extracomment>Add insurance invoice attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <extracomment>Add attachment button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop files here to attach</source>
+        <extracomment>Attachment drop zone hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose insurance invoices</source>
+        <extracomment>File dialog title: choosing insurance invoices for the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose files to attach</source>
+        <extracomment>File dialog title: choosing files to attach to the visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Attachment?</source>
+        <extracomment>Delete attachment alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -118,11 +240,6 @@
 <context>
     <name>DetailPane</name>
     <message>
-        <source>Attachment Storage</source>
-        <extracomment>Detail pane title: the attachment storage browser</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Insurance</source>
         <extracomment>Detail pane title: the insurance hub</extracomment>
         <translation type="unfinished"></translation>
@@ -138,6 +255,24 @@
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowUpsRailCard</name>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Rail card title: active follow-up tracking</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active follow-ups.</source>
+        <extracomment>Empty follow-ups rail card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>History link in rail card</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -247,6 +382,14 @@
     <message>
         <source>This file is empty.</source>
         <extracomment>A picture file the doctor chose is empty</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceClaimsRailCard</name>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2842,6 +2985,14 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>RecordingsRailCard</name>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings rollup title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3131,6 +3282,55 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>TimelineRow</name>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default reminder title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Reminder past its target date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <extracomment>Reminder due today</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n d</source>
+        <extracomment>Days-until badge</extracomment>
+        <translation>
+            <numerusform>%n d</numerusform>
+            <numerusform>%n d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wk</source>
+        <extracomment>Weeks-until badge</extracomment>
+        <translation>
+            <numerusform>%n wk</numerusform>
+            <numerusform>%n wk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UpdateReadyPill</name>
     <message>
         <source>Update ready — restart to install</source>
@@ -3241,11 +3441,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No attachments</source>
-        <extracomment>The visit has no attachments</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Delete this visit?</source>
         <extracomment>Delete visit confirmation title</extracomment>
         <translation type="unfinished"></translation>
@@ -3351,6 +3546,41 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>VisitFileItem</name>
+    <message>
+        <source>Insurance invoice</source>
+        <extracomment>Visit-linked invoice card title
+----------
+Visit attachment invoice caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading invoice…</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VisitPresentation</name>
     <message>
         <source>ID %1</source>
@@ -3413,6 +3643,41 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::AttachmentBrowserViewModel</name>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <extracomment>Footer file count in attachment browser</extracomment>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientRailModel</name>
+    <message numerus="yes">
+        <source>%n notes</source>
+        <extracomment>Recording count summary</extracomment>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>with transcript</source>
+        <extracomment>Has transcript suffix</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Claim count summary</extracomment>
+        <translation>
+            <numerusform>%n claim</numerusform>
+            <numerusform>%n claims</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>mivra::SignatureCropModel</name>
     <message>
         <source>This file is not a picture Mivra can read. Choose a photo or scan of your signature.</source>
@@ -3463,6 +3728,37 @@ New patient button/title</extracomment>
     <message>
         <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
         <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::VisitAttachmentsModel</name>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Attachments (%n)</source>
+        <extracomment>Attachment section header with count</extracomment>
+        <translation>
+            <numerusform>Attachments (%n)</numerusform>
+            <numerusform>Attachments (%n)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a patient before adding an insurance invoice.</source>
+        <extracomment>Shown when invoices are picked while no patient is open in the editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The attachment could not be opened.</source>
+        <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

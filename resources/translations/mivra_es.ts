@@ -73,6 +73,128 @@
     </message>
 </context>
 <context>
+    <name>AttachmentBrowserFilterBar</name>
+    <message>
+        <source>Filter by name…</source>
+        <extracomment>Attachment browser name filter placeholder</extracomment>
+        <translation>Filtrar por nombre…</translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <extracomment>Attachment browser: button that empties the name filter</extracomment>
+        <translation>Borrar filtro</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <extracomment>Attachment browser sort picker label</extracomment>
+        <translation>Ordenar por</translation>
+    </message>
+    <message>
+        <source>Largest</source>
+        <extracomment>Attachment browser sort option: largest first</extracomment>
+        <translation>Más grandes</translation>
+    </message>
+    <message>
+        <source>Most Recent</source>
+        <extracomment>Attachment browser sort option: most recent first</extracomment>
+        <translation>Más recientes</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserRow</name>
+    <message>
+        <source>Recording</source>
+        <extracomment>Attachment browser row: internal recording type badge</extracomment>
+        <translation>Grabación</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentBrowserView</name>
+    <message>
+        <source>Attachment Storage</source>
+        <extracomment>Detail pane title: the attachment storage browser</extracomment>
+        <translation>Almacenamiento de adjuntos</translation>
+    </message>
+    <message>
+        <source>No Attachments</source>
+        <extracomment>Attachment browser empty state title</extracomment>
+        <translation>Sin adjuntos</translation>
+    </message>
+    <message>
+        <source>Attachments added to visits will appear here.</source>
+        <extracomment>Attachment browser empty state description</extracomment>
+        <translation>Los adjuntos que agregue a las consultas aparecerán aquí.</translation>
+    </message>
+    <message>
+        <source>No Results</source>
+        <extracomment>Attachment browser no-results title</extracomment>
+        <translation>Sin resultados</translation>
+    </message>
+    <message>
+        <source>No attachments match your current filters.</source>
+        <extracomment>Attachment browser no-results description</extracomment>
+        <translation>Ningún adjunto coincide con los filtros actuales.</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentListView</name>
+    <message>
+        <source>Add Insurance Invoice</source>
+        <extracomment>Add insurance invoice attachment button</extracomment>
+        <translation>Agregar factura de seguro</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <extracomment>Add attachment button</extracomment>
+        <translation>Agregar</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
+        <translation>Adjuntos</translation>
+    </message>
+    <message>
+        <source>Drop files here to attach</source>
+        <extracomment>Attachment drop zone hint</extracomment>
+        <translation>Suelte aquí los archivos para adjuntarlos</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Open attachment menu item</extracomment>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Delete Attachment</source>
+        <extracomment>Delete attachment menu item</extracomment>
+        <translation>Eliminar adjunto</translation>
+    </message>
+    <message>
+        <source>Choose insurance invoices</source>
+        <extracomment>File dialog title: choosing insurance invoices for the visit</extracomment>
+        <translation>Elija las facturas de seguro</translation>
+    </message>
+    <message>
+        <source>Choose files to attach</source>
+        <extracomment>File dialog title: choosing files to attach to the visit</extracomment>
+        <translation>Elija los archivos para adjuntar</translation>
+    </message>
+    <message>
+        <source>Delete Attachment?</source>
+        <extracomment>Delete attachment alert title</extracomment>
+        <translation>¿Eliminar adjunto?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete button</extracomment>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -135,7 +257,7 @@
     <message>
         <source>Attachment Storage</source>
         <extracomment>Detail pane title: the attachment storage browser</extracomment>
-        <translation>Almacenamiento de adjuntos</translation>
+        <translation type="vanished">Almacenamiento de adjuntos</translation>
     </message>
     <message>
         <source>Insurance</source>
@@ -182,6 +304,24 @@
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
         <translation type="vanished">Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>FollowUpsRailCard</name>
+    <message>
+        <source>Follow-ups</source>
+        <extracomment>Rail card title: active follow-up tracking</extracomment>
+        <translation>Seguimientos</translation>
+    </message>
+    <message>
+        <source>No active follow-ups.</source>
+        <extracomment>Empty follow-ups rail card</extracomment>
+        <translation>No hay seguimientos activos.</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>History link in rail card</extracomment>
+        <translation>Historial</translation>
     </message>
 </context>
 <context>
@@ -291,6 +431,14 @@
         <source>This file is empty.</source>
         <extracomment>A picture file the doctor chose is empty</extracomment>
         <translation>Este archivo está vacío.</translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceClaimsRailCard</name>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
+        <translation>Reclamaciones de seguro</translation>
     </message>
 </context>
 <context>
@@ -2928,6 +3076,14 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>RecordingsRailCard</name>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings rollup title</extracomment>
+        <translation>Grabaciones</translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3217,6 +3373,55 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>TimelineRow</name>
+    <message>
+        <source>Follow-up</source>
+        <extracomment>Default reminder title</extracomment>
+        <translation>Seguimiento</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Reminder past its target date</extracomment>
+        <translation>Vencido</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <extracomment>Reminder due today</extracomment>
+        <translation>Hoy</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n d</source>
+        <extracomment>Days-until badge</extracomment>
+        <translation>
+            <numerusform>%n d</numerusform>
+            <numerusform>%n d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wk</source>
+        <extracomment>Weeks-until badge</extracomment>
+        <translation>
+            <numerusform>%n sem</numerusform>
+            <numerusform>%n sem</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Resultados</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation>Llamada</translation>
+    </message>
+</context>
+<context>
     <name>UpdateReadyPill</name>
     <message>
         <source>Update ready — restart to install</source>
@@ -3329,7 +3534,7 @@ New patient button/title</extracomment>
     <message>
         <source>No attachments</source>
         <extracomment>The visit has no attachments</extracomment>
-        <translation>Sin adjuntos</translation>
+        <translation type="vanished">Sin adjuntos</translation>
     </message>
     <message>
         <source>Delete this visit?</source>
@@ -3437,6 +3642,41 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>VisitFileItem</name>
+    <message>
+        <source>Insurance invoice</source>
+        <extracomment>Visit-linked invoice card title
+----------
+Visit attachment invoice caption</extracomment>
+        <translation>Factura de seguro</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation>En cola</translation>
+    </message>
+    <message>
+        <source>Reading invoice…</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation>Leyendo factura…</translation>
+    </message>
+    <message>
+        <source>Filed</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation>Presentada</translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation>Necesita revisión</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read</source>
+        <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation>No se pudo leer</translation>
+    </message>
+</context>
+<context>
     <name>VisitPresentation</name>
     <message>
         <source>%1 years</source>
@@ -3504,6 +3744,41 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::AttachmentBrowserViewModel</name>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <extracomment>Footer file count in attachment browser</extracomment>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientRailModel</name>
+    <message numerus="yes">
+        <source>%n notes</source>
+        <extracomment>Recording count summary</extracomment>
+        <translation>
+            <numerusform>%n nota</numerusform>
+            <numerusform>%n notas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>with transcript</source>
+        <extracomment>Has transcript suffix</extracomment>
+        <translation>con transcripción</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Claim count summary</extracomment>
+        <translation>
+            <numerusform>%n reclamación</numerusform>
+            <numerusform>%n reclamaciones</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>mivra::SignatureCropModel</name>
     <message>
         <source>This file is not a picture Mivra can read. Choose a photo or scan of your signature.</source>
@@ -3555,6 +3830,37 @@ New patient button/title</extracomment>
         <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
         <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
         <translation>No se pudo instalar Mivra %1, así que se sigue usando esta versión. Elija Buscar actualizaciones… para intentarlo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::VisitAttachmentsModel</name>
+    <message>
+        <source>Attachments</source>
+        <extracomment>Attachments section header</extracomment>
+        <translation>Adjuntos</translation>
+    </message>
+    <message numerus="yes">
+        <source>Attachments (%n)</source>
+        <extracomment>Attachment section header with count</extracomment>
+        <translation>
+            <numerusform>Adjuntos (%n)</numerusform>
+            <numerusform>Adjuntos (%n)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
+        <translation>¿Está seguro de que desea eliminar &quot;%1&quot;? Esta acción no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Open a patient before adding an insurance invoice.</source>
+        <extracomment>Shown when invoices are picked while no patient is open in the editor</extracomment>
+        <translation>Abra un paciente antes de agregar una factura de seguro.</translation>
+    </message>
+    <message>
+        <source>The attachment could not be opened.</source>
+        <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
+        <translation>No se pudo abrir el adjunto.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,157 @@
+#include "Attachments/AttachmentThumbnail.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace mivra {
+
+AttachmentThumbnail::AttachmentThumbnail(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void AttachmentThumbnail::setLoader(ThumbnailLoader *loader)
+{
+    if (m_loader == loader)
+        return;
+    m_loader = loader;
+    Q_EMIT loaderChanged();
+    start();
+}
+
+void AttachmentThumbnail::setKey(const QString &key)
+{
+    if (m_key == key)
+        return;
+    m_key = key;
+    Q_EMIT keyChanged();
+    start();
+}
+
+void AttachmentThumbnail::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_cornerRadius, radius))
+        return;
+    m_cornerRadius = radius;
+    Q_EMIT cornerRadiusChanged();
+    update();
+}
+
+QString AttachmentThumbnail::status() const
+{
+    switch (m_status) {
+    case Status::loading: return QStringLiteral("loading");
+    case Status::ready: return QStringLiteral("ready");
+    case Status::failed: return QStringLiteral("failed");
+    }
+    return {};
+}
+
+void AttachmentThumbnail::start()
+{
+    disconnect(m_connection);
+    m_image = QImage();
+    m_rendered = QImage();
+    ++m_renderGeneration;
+    if (!m_loader || m_key.isEmpty()) {
+        setStatus(Status::loading);
+        update();
+        return;
+    }
+    if (const std::optional<QImage> cached = m_loader->image(m_key)) {
+        m_image = *cached;
+        setStatus(Status::loading);
+        render();
+        return;
+    }
+    if (m_loader->state(m_key) == ThumbnailLoader::State::failed) {
+        setStatus(Status::failed);
+        return;
+    }
+    setStatus(Status::loading);
+    // Only the answer for the key shown now counts: a key changed meanwhile reconnects.
+    m_connection = connect(m_loader, &ThumbnailLoader::finished, this,
+                           [this](const QString &key, bool succeeded) {
+                               if (key != m_key)
+                                   return;
+                               disconnect(m_connection);
+                               const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
+                               if (image) {
+                                   m_image = *image;
+                                   render();
+                               } else {
+                                   setStatus(Status::failed);
+                               }
+                           });
+    m_loader->request(m_key);
+}
+
+void AttachmentThumbnail::setStatus(Status status)
+{
+    if (m_status == status && status != Status::ready)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void AttachmentThumbnail::render()
+{
+    if (m_image.isNull())
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (size() * ratio).toSize();
+    if (pixels.isEmpty())
+        return; // made once the item has its size
+    const quint64 generation = ++m_renderGeneration;
+    QtConcurrent::run([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+        return cover(image, pixels, radius);
+    }).then(this, [this, generation](const QImage &rendered) {
+        if (generation != m_renderGeneration)
+            return;
+        m_rendered = rendered;
+        setStatus(Status::ready);
+        update();
+    });
+}
+
+void AttachmentThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        render();
+}
+
+QImage AttachmentThumbnail::cover(const QImage &image, QSize pixels, qreal radius)
+{
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (image.isNull() || pixels.isEmpty())
+        return result;
+    const QRectF area(QPointF(0, 0), QSizeF(pixels));
+    const qreal scale = std::max(area.width() / image.width(), area.height() / image.height());
+    const QSizeF shown(area.width() / scale, area.height() / scale);
+    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(area, radius, radius);
+    painter.setClipPath(clip);
+    painter.drawImage(area, image, source);
+    return result;
+}
+
+void AttachmentThumbnail::paint(QPainter *painter)
+{
+    // Made at this size already: drawn as it is.
+    if (!m_rendered.isNull())
+        painter->drawImage(boundingRect(), m_rendered);
+}
+
+} // namespace mivra

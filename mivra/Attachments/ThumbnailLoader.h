@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace mivra {
+
+class FileStorageManager;
+
+// The thumbnails of the screens' file cards, made on a pool of its own (a grid of many photos
+// never queues behind database work) and kept in a cache bounded in bytes, so going back to a
+// visit shows its pictures at once. A file whose thumbnail failed is not tried again while this
+// loader lives. Keys are "attachment/<relative path>" or "invoice/<relative path>": stored files
+// never change under their path.
+//
+// GUI thread; `finished` arrives on it.
+class ThumbnailLoader : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the attachment screens")
+
+public:
+    enum class State { unknown, loading, ready, failed };
+
+    explicit ThumbnailLoader(std::shared_ptr<const FileStorageManager> files, qint64 cacheBytes = qint64(64) << 20,
+                             QObject *parent = nullptr);
+    // Waits for decodes under way.
+    ~ThumbnailLoader() override;
+
+    static QString attachmentKey(const QString &relativePath);
+    static QString invoiceKey(const QString &relativePath);
+
+    State state(const QString &key) const;
+    // The cached thumbnail; nothing when it is not (or no longer) in the cache.
+    std::optional<QImage> image(const QString &key) const;
+    // Starts a decode unless the key is cached, loading or failed.
+    void request(const QString &key);
+    // Forgets every thumbnail (a cold start for measurements).
+    void clear();
+
+    QThreadPool &pool() { return m_pool; }
+
+Q_SIGNALS:
+    void finished(const QString &key, bool succeeded);
+
+private:
+    std::shared_ptr<const FileStorageManager> m_files;
+    QThreadPool m_pool;
+    QCache<QString, QImage> m_cache;
+    QSet<QString> m_loading;
+    QSet<QString> m_failed;
+};
+
+} // namespace mivra
