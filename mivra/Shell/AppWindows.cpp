@@ -1,9 +1,11 @@
 #include "Shell/AppWindows.h"
 
 #include "Container/MivraContainer.h"
+#include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
 #include "Onboarding/OnboardingFactory.h"
+#include "Settings/SettingsScreens.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -248,6 +250,25 @@ OnboardingFactory *AppWindows::onboarding()
     if (!m_onboarding)
         m_onboarding = std::make_unique<OnboardingFactory>(m_container.providerProfileRepository().resolve());
     return m_onboarding.get();
+}
+
+SettingsScreens *AppWindows::settings()
+{
+    if (m_settings)
+        return m_settings.get();
+    AppSettingsModel::Services services;
+    services.language = [] {
+        QSettings settings;
+        return AppDefaults(settings).textValue(QString::fromLatin1(AppDefaults::selectedLanguage));
+    };
+    services.relaunchInLanguage = [this](const QString &language) { changeLanguage(language); };
+    services.appearance = [this] { return appearance(); };
+    services.setAppearance = [this](const QString &value) { setAppearance(value); };
+    services.optimizer = m_container.storageOptimizationService().resolve();
+    services.exportLogs = [] { return AppLogger::shared().exportLogs(); };
+    services.requestDeleteAll = [] { AppNotifications::shared().post(AppNotifications::Name::deleteAllData); };
+    m_settings = std::make_unique<SettingsScreens>(std::move(services), nullptr, onboarding());
+    return m_settings.get();
 }
 
 MainViewModel *AppWindows::makeMainViewModel()
