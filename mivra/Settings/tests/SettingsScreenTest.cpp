@@ -235,6 +235,7 @@ TEST_P(SettingsScreen, ShowsEverySectionTranslatedWithoutAWarning)
         ASSERT_FALSE(english.isEmpty());
         QStringList texts;
         collectTexts(view->rootObject(), texts);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Zona de peligro"))) << "the walk reached the end of the page";
         QStringList untranslated;
         for (const QString &text : texts) {
             if (english.contains(text))
