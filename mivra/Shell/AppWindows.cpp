@@ -1,6 +1,7 @@
 #include "Shell/AppWindows.h"
 
 #include "Container/MivraContainer.h"
+#include "Database/DatabaseBackupManager.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
@@ -275,7 +276,8 @@ MainViewModel *AppWindows::makeMainViewModel()
 {
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve(),
-                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); }};
+                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
+                                     [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),

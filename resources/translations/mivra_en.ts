@@ -554,11 +554,6 @@
         <extracomment>Delete all button</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
-        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -725,11 +720,6 @@ New patient button label</extracomment>
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Delete all data alert title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
-        <extracomment>Delete all data confirmation</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2348,6 +2338,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -3696,6 +3691,14 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Send invoice photos to your %1 account?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::MainViewModel</name>
+    <message>
+        <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
+        <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -600,7 +600,7 @@
     <message>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
+        <translation type="vanished">Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
     </message>
 </context>
 <context>
@@ -773,7 +773,7 @@ New patient button label</extracomment>
     <message>
         <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation</extracomment>
-        <translation>Esto elimina de forma permanente todos los pacientes, consultas, grabaciones, facturas de seguro y reportes de reclamaciones de este dispositivo. Mientras la sincronización con iCloud esté activada, la eliminación también se aplica a iCloud y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
+        <translation type="vanished">Esto elimina de forma permanente todos los pacientes, consultas, grabaciones, facturas de seguro y reportes de reclamaciones de este dispositivo. Mientras la sincronización con iCloud esté activada, la eliminación también se aplica a iCloud y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>No Patient Selected</source>
@@ -2391,6 +2391,11 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
         <translation>La respuesta del motor de lectura era demasiado grande para leerla.</translation>
     </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Esta acción no se puede deshacer.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -3758,6 +3763,14 @@ New patient button/title</extracomment>
     <message>
         <source>Send invoice photos to your %1 account?</source>
         <translation>¿Enviar fotos de facturas a su cuenta de %1?</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::MainViewModel</name>
+    <message>
+        <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
+        <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
     </message>
 </context>
 <context>
