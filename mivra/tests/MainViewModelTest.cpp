@@ -8,6 +8,7 @@
 #include "Database/DatabaseBackupManager.h"
 #include "Database/DatabasePool.h"
 #include "Infrastructure/AppEvent.h"
+#include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
@@ -290,6 +291,31 @@ TEST(MainViewModelDeleteAllTest, LeavesNothingOfTheFixturePracticeNorItsBackups)
         EXPECT_EQ(rows, 0) << table;
     }
     EXPECT_TRUE(QDir(backups.backupDirectory()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// What a doctor sends to support must hold no patient's name, number or note.
+TEST(DiagnosticLogExportTest, HoldsNothingOfThePatientsAfterThePracticesFlows)
+{
+    FixturePractice practice;
+    const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
+    MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
+                         std::make_shared<PatientServiceDefault>(patients), {},
+                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }},
+                        EventBus::shared());
+    for (const Patient &patient : {practice.maria, practice.jose, practice.lucia}) {
+        model.openPatient(patient.id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.focusedPatientId() == patient.id; }, 5000));
+    }
+    model.openPatient(QUuid::createUuid());
+    model.deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.errorMessage().isEmpty(); }, 10000));
+
+    const QString exported = AppLogger::shared().exportLogs();
+    EXPECT_TRUE(exported.contains(QStringLiteral("Failed to delete the automatic backups"))) << "the flows were logged";
+    for (const char *word : {"María", "Peña", "Núñez", "José Ángel", "Rodríguez", "Lucía", "Báez", "809-555-0142",
+                             "HU-0042-1187", "cefalea", "penicilina", "Acetaminofén", "antebrazo", "abdominal",
+                             "Radiografía", "Factura Humano"})
+        EXPECT_FALSE(exported.contains(QString::fromUtf8(word))) << word;
 }
 
 TEST(MainViewModelNotificationTest, RequestsReachEveryMainViewAndOpenSettingsOnTheNamedSection)
