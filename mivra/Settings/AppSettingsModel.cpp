@@ -5,6 +5,7 @@
 #include "Files/AttachmentCompressionSettings.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/LocalizedStrings.h"
+#include "UIKit/Theme.h"
 
 #include <QLocale>
 #include <QSaveFile>
@@ -42,6 +43,8 @@ AppSettingsModel::AppSettingsModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
+    // Another window's page may change it: every page shows the one in force.
+    connect(Theme::instance(), &Theme::appearanceChanged, this, &AppSettingsModel::appAppearanceChanged);
 }
 
 void AppSettingsModel::setAppAppearance(const QString &appearance)
