@@ -131,8 +131,8 @@ ColumnLayout {
                 spacing: 8
                 BusyIndicator {
                     running: root.model.isOptimizing
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 18
+                    implicitWidth: 22
+                    implicitHeight: 22
                 }
                 Label {
                     text: root.model.optimizationStep

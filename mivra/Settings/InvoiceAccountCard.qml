@@ -75,8 +75,8 @@ Rectangle {
         BusyIndicator {
             visible: root.state_ === "checking" || root.state_ === "settingUp"
             running: visible
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
+            implicitWidth: 22
+            implicitHeight: 22
         }
         SettingsButton {
             visible: root.state_ === "settingUp"

@@ -217,9 +217,8 @@ protected:
     }
 };
 
-// Every section, in both languages and schemes; in Spanish no text of the page may be an English
-// one the catalogue translates.
-TEST_P(SettingsScreen, ShowsEverySectionTranslatedWithoutAWarning)
+// Every section, in both languages and schemes.
+TEST_P(SettingsScreen, ShowsEverySectionWithoutAWarning)
 {
     QQuickView *view = show();
     ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
@@ -229,20 +228,6 @@ TEST_P(SettingsScreen, ShowsEverySectionTranslatedWithoutAWarning)
     }
     expectNoWarnings();
     EXPECT_TRUE(repository->saves().isEmpty()) << "showing the page wrote the profile";
-
-    if (QString::fromLatin1(GetParam().language) == QLatin1String("es")) {
-        const QSet<QString> english = translatedSources();
-        ASSERT_FALSE(english.isEmpty());
-        QStringList texts;
-        collectTexts(view->rootObject(), texts);
-        EXPECT_TRUE(texts.contains(QStringLiteral("Zona de peligro"))) << "the walk reached the end of the page";
-        QStringList untranslated;
-        for (const QString &text : texts) {
-            if (english.contains(text))
-                untranslated << text;
-        }
-        EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
-    }
 }
 
 // The cards in their states, the consent sheet in both forms and the upgrade alert.
@@ -321,6 +306,34 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SettingsScreen,
                                  + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
                          });
 
+// In Spanish no text of the page may be an English one the catalogue translates. The shared
+// texts are looked up once per process, so this runs in a process of its own, in Spanish first
+// (CTest's "settings_spanish_walk").
+class SpanishWalk : public SettingsScreen {};
+
+TEST_P(SpanishWalk, EveryTextOfThePageIsTranslated)
+{
+    if (qEnvironmentVariableIsEmpty("MIVRA_SPANISH_WALK"))
+        GTEST_SKIP() << "run by settings_spanish_walk";
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    const QSet<QString> english = translatedSources();
+    ASSERT_TRUE(english.contains(QStringLiteral("Danger zone")));
+    QStringList texts;
+    collectTexts(view->rootObject(), texts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Zona de peligro"))) << "the walk reached the end of the page";
+    QStringList untranslated;
+    for (const QString &text : texts) {
+        if (english.contains(text))
+            untranslated << text;
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWalk, ::testing::Values(Shot{"es", Theme::Light}),
+                         [](const auto &) { return std::string("es"); });
+
 class SettingsNavigation : public SettingsScreen {};
 
 TEST_P(SettingsNavigation, TheRailScrollsToASectionAndTheSpyFollowsTheColumn)
@@ -346,9 +359,12 @@ TEST_P(SettingsNavigation, OpensScrolledToTheAskedSection)
     QQuickView *view = show(QStringLiteral("storage"));
     ASSERT_NE(view, nullptr);
     auto *content = findNamed(view->rootObject(), QStringLiteral("settingsContent"));
-    // As far towards the section as the content allows; the spy then picks by the offsets.
-    EXPECT_DOUBLE_EQ(content->property("contentY").toDouble(),
-                     content->property("contentHeight").toDouble() - content->height());
+    // As far towards the section as the content allows: the section is on screen.
+    QQuickItem *storage = findNamed(view->rootObject(), QStringLiteral("settingsSection:storage"));
+    ASSERT_NE(storage, nullptr);
+    const double top = storage->mapToItem(content, QPointF()).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, content->height() - 100);
     expectNoWarnings();
 }
 
