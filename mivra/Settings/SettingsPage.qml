@@ -162,6 +162,15 @@ Rectangle {
         }
     }
 
+    // A running archive import, over the whole page.
+    Loader {
+        anchors.fill: parent
+        active: root.screens.coordinator.importProgress !== null
+        sourceComponent: ImportProgressOverlay {
+            progress: root.screens.coordinator.importProgress
+        }
+    }
+
     // "Configure…" runs the wizard in a sheet; the sections read the stored profile again after.
     Popup {
         id: wizardSheet

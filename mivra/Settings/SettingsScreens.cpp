@@ -1,6 +1,7 @@
 #include "Settings/SettingsScreens.h"
 
 #include "AITools/InvoiceAccountStore.h"
+#include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 
 #include <QQmlEngine>
@@ -26,6 +27,11 @@ SettingsScreens::SettingsScreens(AppSettingsModel::Services services,
     , m_makeAccountStore(std::move(makeAccountStore))
     , m_profiles(profiles)
 {
+}
+
+SettingsCoordinator *SettingsScreens::coordinator() const
+{
+    return SettingsCoordinator::shared();
 }
 
 SettingsPageModel *SettingsScreens::makePage(const QString &initialSection) const

@@ -11,6 +11,7 @@
 namespace mivra {
 
 class InvoiceAccountStore;
+class SettingsCoordinator;
 class SettingsPageModel;
 
 // Makes the settings page's view models: one navigation model and one app settings model per
@@ -25,14 +26,18 @@ class SettingsScreens : public QObject
     QML_UNCREATABLE("made by the shell")
     Q_MOC_INCLUDE("Settings/SettingsPageModel.h")
     Q_MOC_INCLUDE("AITools/InvoiceAccountStore.h")
+    Q_MOC_INCLUDE("Settings/SettingsCoordinator.h")
 
     Q_PROPERTY(QObject *profiles READ profiles CONSTANT)
+    // The one coordinator of the run.
+    Q_PROPERTY(mivra::SettingsCoordinator *coordinator READ coordinator CONSTANT)
 
 public:
     SettingsScreens(AppSettingsModel::Services services, std::function<InvoiceAccountStore *()> makeAccountStore,
                     QObject *profiles, QObject *parent = nullptr);
 
     QObject *profiles() const { return m_profiles; }
+    SettingsCoordinator *coordinator() const;
 
     // Owned by QML. `initialSection` is a section's name, or "" for the top of the page.
     Q_INVOKABLE mivra::SettingsPageModel *makePage(const QString &initialSection) const;

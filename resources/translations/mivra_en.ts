@@ -361,6 +361,37 @@
     </message>
 </context>
 <context>
+    <name>ImportProgressOverlay</name>
+    <message>
+        <source>Decompressing archive…</source>
+        <extracomment>Import phase: decompressing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifying integrity…</source>
+        <extracomment>Import phase: verifying</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing patients…</source>
+        <extracomment>Import phase: importing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Import phase: done</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n patient(s)</source>
+        <extracomment>Import progress patient count: %1 patients imported of %n</extracomment>
+        <translation>
+            <numerusform>%1 of %n patient</numerusform>
+            <numerusform>%1 of %n patients</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>InsuranceTab</name>
     <message>
         <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
@@ -2341,6 +2372,10 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings rows</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

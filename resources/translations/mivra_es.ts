@@ -404,6 +404,37 @@
     </message>
 </context>
 <context>
+    <name>ImportProgressOverlay</name>
+    <message>
+        <source>Decompressing archive…</source>
+        <extracomment>Import phase: decompressing</extracomment>
+        <translation>Descomprimiendo el archivo…</translation>
+    </message>
+    <message>
+        <source>Verifying integrity…</source>
+        <extracomment>Import phase: verifying</extracomment>
+        <translation>Verificando la integridad…</translation>
+    </message>
+    <message>
+        <source>Importing patients…</source>
+        <extracomment>Import phase: importing</extracomment>
+        <translation>Importando pacientes…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Import phase: done</extracomment>
+        <translation>Listo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n patient(s)</source>
+        <extracomment>Import progress patient count: %1 patients imported of %n</extracomment>
+        <translation>
+            <numerusform>%1 de %n paciente</numerusform>
+            <numerusform>%1 de %n pacientes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>InsuranceTab</name>
     <message>
         <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
@@ -2395,6 +2426,10 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Esta acción no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Settings rows</source>
+        <translation>Filas de configuración</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,15 @@
 #include "Files/AttachmentCompressionSettings.h"
 #include "Infrastructure/AppLogger.h"
 #include "Settings/AppSettingsModel.h"
+#include "Settings/ArchiveImportProgress.h"
+#include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 
 #include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -79,6 +82,28 @@ TEST(SettingsPageModelTest, OpensAtItsSectionAndListsTheGroupsInPageOrder)
     EXPECT_EQ(rows, (QStringList{"profile", "signature", "insurance", "general", "iCloudSync", "backupRecovery", "storage"}));
     EXPECT_EQ(page.groupTitle(QStringLiteral("data")), QStringLiteral("Data & security"));
     EXPECT_EQ(fromText<Section>(u"icloudsync"), std::nullopt);
+}
+
+TEST(SettingsCoordinatorTest, TheProgressNotifiesOnlyChangesAndTheCoordinatorEveryAssignment)
+{
+    ArchiveImportProgress progress;
+    QSignalSpy phases(&progress, &ArchiveImportProgress::phaseChanged);
+    QSignalSpy counts(&progress, &ArchiveImportProgress::completedPatientsChanged);
+    progress.setPhase(ArchiveImportProgress::Phase::decompressing);
+    progress.setPhase(ArchiveImportProgress::Phase::importing);
+    progress.setCompletedPatients(3);
+    progress.setCompletedPatients(3);
+    EXPECT_EQ(phases.count(), 1);
+    EXPECT_EQ(counts.count(), 1);
+
+    SettingsCoordinator *coordinator = SettingsCoordinator::shared();
+    EXPECT_EQ(coordinator, SettingsCoordinator::shared());
+    QSignalSpy assignments(coordinator, &SettingsCoordinator::importProgressChanged);
+    coordinator->setImportProgress(&progress);
+    coordinator->setImportProgress(&progress);
+    coordinator->setImportProgress(nullptr);
+    EXPECT_EQ(assignments.count(), 3);
+    EXPECT_EQ(coordinator->importProgress(), nullptr);
 }
 
 // An optimiser that runs the steps it is told, failing where told, and can hold its run.

@@ -2,6 +2,8 @@
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Onboarding/OnboardingFactory.h"
 #include "Profile/ProfileFormModel.h"
+#include "Settings/ArchiveImportProgress.h"
+#include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 #include "Settings/SettingsScreens.h"
 #include "TestSupport/QmlWarningCatcher.h"
@@ -147,6 +149,11 @@ protected:
 
     void SetUp() override
     {
+        // The shared texts are looked up once per process: each process shows one language, as
+        // the application does (CTest runs this program once in English, once in Spanish).
+        const QString shown = qEnvironmentVariable("MIVRA_SCREEN_LANGUAGE", QStringLiteral("en"));
+        if (shown != QLatin1String(GetParam().language))
+            GTEST_SKIP() << "shown by the " << GetParam().language << " run";
         clearAccounts();
         harness = std::make_unique<test::ScreenHarness>(QString::fromLatin1(GetParam().language), GetParam().appearance);
         catcher = std::make_unique<test::QmlWarningCatcher>(&harness->engine());
@@ -298,6 +305,36 @@ TEST_P(SettingsScreen, TheDangerZoneConfirmsBeforeHandingOverTheDeletion)
     expectNoWarnings();
 }
 
+// A running import covers the page until the import clears its progress.
+TEST_P(SettingsScreen, ShowsARunningImportOverThePage)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr);
+    ArchiveImportProgress progress;
+    SettingsCoordinator::shared()->setImportProgress(&progress);
+    QTest::qWait(100);
+    QQuickItem *phase = findNamed(view->rootObject(), QStringLiteral("importPhase"));
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->property("text").toString(), QCoreApplication::translate("ImportProgressOverlay", "Decompressing archive…"));
+
+    progress.setPhase(ArchiveImportProgress::Phase::importing);
+    progress.setTotalPatients(12);
+    progress.setCompletedPatients(3);
+    QTest::qWait(100);
+    QQuickItem *count = findNamed(view->rootObject(), QStringLiteral("importCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+    if (QLatin1String(GetParam().language) == QLatin1String("en")) {
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("3 of 12 patients"));
+    }
+    save(QStringLiteral("import-progress"));
+
+    SettingsCoordinator::shared()->setImportProgress(nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(findNamed(view->rootObject(), QStringLiteral("importPhase")), nullptr);
+    expectNoWarnings();
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsScreen,
                          ::testing::Values(Shot{"en", Theme::Light}, Shot{"en", Theme::Dark}, Shot{"es", Theme::Light},
                                            Shot{"es", Theme::Dark}),
@@ -306,15 +343,11 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SettingsScreen,
                                  + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
                          });
 
-// In Spanish no text of the page may be an English one the catalogue translates. The shared
-// texts are looked up once per process, so this runs in a process of its own, in Spanish first
-// (CTest's "settings_spanish_walk").
+// In Spanish no text of the page may be an English one the catalogue translates.
 class SpanishWalk : public SettingsScreen {};
 
 TEST_P(SpanishWalk, EveryTextOfThePageIsTranslated)
 {
-    if (qEnvironmentVariableIsEmpty("MIVRA_SPANISH_WALK"))
-        GTEST_SKIP() << "run by settings_spanish_walk";
     QQuickView *view = show();
     ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
     const QSet<QString> english = translatedSources();
