@@ -131,8 +131,9 @@ ColumnLayout {
                 spacing: 8
                 BusyIndicator {
                     running: root.model.isOptimizing
-                    implicitWidth: 22
-                    implicitHeight: 22
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    palette.dark: Theme.secondaryText
                 }
                 Label {
                     text: root.model.optimizationStep

@@ -73,10 +73,12 @@ Rectangle {
         }
 
         BusyIndicator {
+            objectName: "cardProgress"
             visible: root.state_ === "checking" || root.state_ === "settingUp"
             running: visible
-            implicitWidth: 22
-            implicitHeight: 22
+            implicitWidth: 24
+            implicitHeight: 24
+            palette.dark: Theme.secondaryText
         }
         SettingsButton {
             visible: root.state_ === "settingUp"

@@ -279,6 +279,11 @@ TEST_P(SettingsScreen, ShowsTheAccountCardsInEachState)
     store->agreeToConsent();
     QTest::qWait(200);
     EXPECT_EQ(store->state(Engine::claude).status, InvoiceAccountStore::Status::settingUp);
+    QQuickItem *claudeCard = findNamed(view->rootObject(), QStringLiteral("claudeCard"));
+    QQuickItem *progress = findNamed(claudeCard, QStringLiteral("cardProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible()) << "a setup shows that it is under way";
+    EXPECT_GT(progress->width(), 0);
     save(QStringLiteral("accounts-settingup-failed"));
 
     store->showPrivacyDetails();
