@@ -435,6 +435,39 @@ TEST_P(SettingsNavigation, PickingALanguageAsksForARestart)
     expectNoWarnings();
 }
 
+// The rail and the page's controls are reached with Tab and worked with Space and the arrows.
+TEST_P(SettingsNavigation, WorksWithTheKeyboardAlone)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    QQuickItem *general = findNamed(view->rootObject(), QStringLiteral("railRow:general"));
+    ASSERT_NE(general, nullptr);
+    for (int i = 0; i < 12 && !general->hasActiveFocus(); ++i)
+        QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_TRUE(general->hasActiveFocus());
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(page(view)->activeSectionName(), QStringLiteral("general"));
+
+    QQuickItem *field = findNamed(view->rootObject(), QStringLiteral("appearanceField"));
+    ASSERT_NE(field, nullptr);
+    QQuickItem *systemSegment = nullptr;
+    for (QQuickItem *row : field->childItems()) {
+        for (QQuickItem *segment : row->childItems()) {
+            if (segment->property("chosen").toBool())
+                systemSegment = segment;
+        }
+    }
+    ASSERT_NE(systemSegment, nullptr);
+    for (int i = 0; i < 200 && !systemSegment->hasActiveFocus(); ++i)
+        QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_TRUE(systemSegment->hasActiveFocus());
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(appearance, QStringLiteral("light"));
+    expectNoWarnings();
+}
+
 INSTANTIATE_TEST_SUITE_P(English, SettingsNavigation, ::testing::Values(Shot{"en", Theme::Light}),
                          [](const auto &) { return std::string("en"); });
 
