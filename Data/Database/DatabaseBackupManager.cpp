@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <stdexcept>
 
 namespace mivra {
 
@@ -149,6 +151,23 @@ void DatabaseBackupManager::deleteBackup(const DatabaseBackupInfo &info) const
     const QDir folder(m_backupDirectory);
     QFile::remove(folder.filePath(name));
     QFile::remove(folder.filePath(DatabaseBackupInfo::sidecarName(name)));
+}
+
+void DatabaseBackupManager::deleteAllBackups() const
+{
+    QDir folder(m_backupDirectory);
+    if (!folder.exists())
+        return;
+    // Entries only, never what a link points to.
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    const qsizetype left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+    if (left > 0)
+        throw std::runtime_error(std::to_string(left) + " automatic backup file(s) could not be deleted");
 }
 
 } // namespace mivra

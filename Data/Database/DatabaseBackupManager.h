@@ -43,6 +43,9 @@ public:
 
     // Removes the entry and its sidecar; failures are ignored.
     void deleteBackup(const DatabaseBackupInfo &info) const;
+    // Removes everything in the backup folder, listed or not (the doctor deletes all data).
+    // Throws std::runtime_error when anything is left.
+    void deleteAllBackups() const;
 
     static bool isPreMigrationBackup(const QString &filename);
 

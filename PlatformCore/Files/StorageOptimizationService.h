@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace mivra {
 
 // Which kinds of work one optimisation run does.
@@ -29,6 +31,16 @@ struct StorageOptimizationResult {
     bool operator==(const StorageOptimizationResult &) const = default;
 };
 
+// The steps of a run, in the order they run.
+enum class StorageOptimizationStep { transcodingAudio, removingUnusedFiles, pruningRevisions };
+
+// Who watches a run: told when each enabled step begins and, when it has ended, what the run has
+// done so far, so a run that fails later still says what it freed. Called on the running thread.
+struct StorageOptimizationObserver {
+    std::function<void(StorageOptimizationStep)> stepStarted;
+    std::function<void(const StorageOptimizationResult &)> stepFinished;
+};
+
 // Frees disk space on the doctor's request: re-encodes Core Audio attachments as smaller M4A
 // files, removes files no row refers to and thins the revision history to one per day.
 class StorageOptimizationService
@@ -38,7 +50,9 @@ public:
 
     // Blocking. Throws the first repository or file store failure that ends the run; work already
     // done stays done.
-    virtual StorageOptimizationResult optimize(const StorageOptimizationOptions &options) = 0;
+    virtual StorageOptimizationResult optimize(const StorageOptimizationOptions &options,
+                                               const StorageOptimizationObserver &observer) = 0;
+    StorageOptimizationResult optimize(const StorageOptimizationOptions &options) { return optimize(options, {}); }
 };
 
 } // namespace mivra

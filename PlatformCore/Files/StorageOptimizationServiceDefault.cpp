@@ -35,7 +35,8 @@ StorageOptimizationServiceDefault::StorageOptimizationServiceDefault(
 {
 }
 
-StorageOptimizationResult StorageOptimizationServiceDefault::optimize(const StorageOptimizationOptions &options)
+StorageOptimizationResult StorageOptimizationServiceDefault::optimize(const StorageOptimizationOptions &options,
+                                                                    const StorageOptimizationObserver &observer)
 {
     // Two runs at once could each judge the other's fresh files as orphans.
     const std::lock_guard lock(m_runMutex);
@@ -43,16 +44,31 @@ StorageOptimizationResult StorageOptimizationServiceDefault::optimize(const Stor
     timer.start();
     QSet<QString> keptOldFiles;
     StorageOptimizationResult result;
-    if (options.transcodeAudioFiles)
-        std::tie(result.audioFilesTranscoded, result.bytesFreedFromAudio) = transcodeAudioAttachments(keptOldFiles);
+    const auto step = [&](StorageOptimizationStep which, const std::function<void()> &work) {
+        if (observer.stepStarted)
+            observer.stepStarted(which);
+        work();
+        result.duration = double(timer.nsecsElapsed()) / 1e9;
+        if (observer.stepFinished)
+            observer.stepFinished(result);
+    };
+    if (options.transcodeAudioFiles) {
+        step(StorageOptimizationStep::transcodingAudio, [&] {
+            std::tie(result.audioFilesTranscoded, result.bytesFreedFromAudio) = transcodeAudioAttachments(keptOldFiles);
+        });
+    }
     if (options.orphanAttachments) {
-        const auto attachments = removeOrphanAttachmentFiles(keptOldFiles);
-        const auto invoices = removeOrphanInsuranceInvoiceFiles();
-        result.orphanFilesRemoved = attachments.first + invoices.first;
-        result.bytesFreedFromOrphans = attachments.second + invoices.second;
+        step(StorageOptimizationStep::removingUnusedFiles, [&] {
+            const auto attachments = removeOrphanAttachmentFiles(keptOldFiles);
+            result.orphanFilesRemoved = attachments.first;
+            result.bytesFreedFromOrphans = attachments.second;
+            const auto invoices = removeOrphanInsuranceInvoiceFiles();
+            result.orphanFilesRemoved += invoices.first;
+            result.bytesFreedFromOrphans += invoices.second;
+        });
     }
     if (options.revisionHistory)
-        result.revisionsRemoved = pruneRevisionHistory();
+        step(StorageOptimizationStep::pruningRevisions, [&] { result.revisionsRemoved = pruneRevisionHistory(); });
     result.duration = double(timer.nsecsElapsed()) / 1e9;
     return result;
 }

@@ -36,7 +36,9 @@ public:
                                       const QLoggingCategory *logger = nullptr, Clock clock = {});
 
     // Safe from any thread; runs go one at a time, a second waiting for the first to end.
-    StorageOptimizationResult optimize(const StorageOptimizationOptions &options) override;
+    using StorageOptimizationService::optimize;
+    StorageOptimizationResult optimize(const StorageOptimizationOptions &options,
+                                       const StorageOptimizationObserver &observer) override;
 
     // The passes, each on its own: (files, bytes) or a count. The transcode pass adds to
     // `keptOldFiles` the old audio files whose replacement's sync payload could not be written;

@@ -115,8 +115,8 @@ QString deleteAllDataTitle()
 
 QString deleteAllDataConfirmation()
 {
-    //: Delete all data confirmation
-    static const QString text = QCoreApplication::translate("Mivra", "This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.");
+    //: Delete all data confirmation: says exactly what is deleted and what is kept
+    static const QString text = QCoreApplication::translate("Mivra", "This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.");
     return text;
 }
 

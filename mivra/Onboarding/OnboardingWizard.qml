@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Profile
 import Mivra.Onboarding
+import Mivra.Settings
 
 // The first-run wizard: fourteen steps over a fixed green gradient, a progress row of capsules,
 // and Back, "Skip for now" and Continue/Finish. The left and right arrows step back and forth
@@ -787,6 +788,23 @@ Item {
             title: qsTr("Invoices that read themselves")
             //: Onboarding: invoice reading step note
             note: qsTr("Photograph an invoice and Mivra fills in the claim — using your own Claude or ChatGPT account. Connect it now, or later in Settings.")
+
+            // The account cards, on a plain panel so they read as they do in Settings.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.maximumWidth: 560
+                Layout.alignment: Qt.AlignHCenter
+                implicitHeight: accounts.implicitHeight + 32
+                radius: 14
+                color: Theme.windowBackground
+                InvoiceAccountSection {
+                    id: accounts
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    store: InvoiceAccountStore {}
+                }
+            }
         }
     }
 

@@ -1,9 +1,12 @@
 #include "Shell/AppWindows.h"
 
 #include "Container/MivraContainer.h"
+#include "Database/DatabaseBackupManager.h"
+#include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
 #include "Onboarding/OnboardingFactory.h"
+#include "Settings/SettingsScreens.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -271,11 +274,31 @@ OnboardingFactory *AppWindows::onboarding()
     return m_onboarding.get();
 }
 
+SettingsScreens *AppWindows::settings()
+{
+    if (m_settings)
+        return m_settings.get();
+    AppSettingsModel::Services services;
+    services.language = [] {
+        QSettings settings;
+        return AppDefaults(settings).textValue(QString::fromLatin1(AppDefaults::selectedLanguage));
+    };
+    services.relaunchInLanguage = [this](const QString &language) { changeLanguage(language); };
+    services.appearance = [this] { return appearance(); };
+    services.setAppearance = [this](const QString &value) { setAppearance(value); };
+    services.optimizer = m_container.storageOptimizationService().resolve();
+    services.exportLogs = [] { return AppLogger::shared().exportLogs(); };
+    services.requestDeleteAll = [] { AppNotifications::shared().post(AppNotifications::Name::deleteAllData); };
+    m_settings = std::make_unique<SettingsScreens>(std::move(services), nullptr, onboarding());
+    return m_settings.get();
+}
+
 MainViewModel *AppWindows::makeMainViewModel()
 {
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve(),
-                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); }};
+                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
+                                     [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),

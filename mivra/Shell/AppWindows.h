@@ -23,6 +23,7 @@ class MainViewModel;
 class MivraContainer;
 class OnboardingFactory;
 class QuitController;
+class SettingsScreens;
 class SyncLockoutViewModel;
 class UpdateController;
 struct LaunchServices;
@@ -40,6 +41,7 @@ class AppWindows : public QObject
     Q_MOC_INCLUDE("Shell/SyncLockoutViewModel.h")
     Q_MOC_INCLUDE("Shell/UpdateController.h")
     Q_MOC_INCLUDE("Onboarding/OnboardingFactory.h")
+    Q_MOC_INCLUDE("Settings/SettingsScreens.h")
 
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
@@ -48,6 +50,7 @@ class AppWindows : public QObject
     Q_PROPERTY(mivra::UpdateController *updater READ updater CONSTANT)
     Q_PROPERTY(QString newPatientMenuItem READ newPatientMenuItem CONSTANT)
     Q_PROPERTY(mivra::OnboardingFactory *onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(mivra::SettingsScreens *settings READ settings CONSTANT)
 
 public:
     struct Launch {
@@ -102,6 +105,9 @@ public:
     QQmlEngine *engine() const;
     // The wizard's and the profile sections' view models, over the profile repository.
     OnboardingFactory *onboarding();
+    // The settings page's view models: language and appearance through this object, the
+    // storage optimisation, the diagnostic log and the request to delete all data.
+    SettingsScreens *settings();
 
 Q_SIGNALS:
     void appearanceChanged();
@@ -121,6 +127,7 @@ private:
     Launch m_launch;
     std::unique_ptr<WindowEngine> m_engine;
     std::unique_ptr<OnboardingFactory> m_onboarding;
+    std::unique_ptr<SettingsScreens> m_settings;
     QList<QPointer<QQuickWindow>> m_mainWindows;
     QPointer<QQuickWindow> m_onboardingWindow;
     QString m_relaunchError;

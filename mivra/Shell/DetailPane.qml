@@ -93,8 +93,8 @@ Item {
     Component {
         id: settingsScreen
         ScreenLoader {
-            screen: Qt.resolvedUrl("SettingsPage.qml")
-            properties: ({ factory: root.shell.onboarding })
+            screen: "qrc:/Mivra/Settings/SettingsPage.qml"
+            properties: ({ screens: root.shell.settings, initialSection: root.viewModel.settingsTarget })
         }
     }
 

@@ -6,6 +6,7 @@
 #include "Shell/ErrorText.h"
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/EventBus.h"
+#include "Infrastructure/LocalizedStrings.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Shell/ShellLog.h"
@@ -328,14 +329,33 @@ void MainViewModel::deleteAllData()
         Q_EMIT isDeletingAllChanged();
     };
     m_deleteAll.run(
-        [service = m_services.patientService] { service->deleteAllPatients(); },
-        [this, finish] {
+        // The backups hold copies of the data: they go once the data is gone. Their failure is
+        // reported after the data's deletion has been shown.
+        [service = m_services.patientService, backups = m_services.deleteAutomaticBackups]() -> std::exception_ptr {
+            service->deleteAllPatients();
+            try {
+                if (backups)
+                    backups();
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        },
+        [this, finish](const std::exception_ptr &backupFailure) {
             finish();
             m_open.cancel();
             showDetail(std::nullopt, std::nullopt);
             if (m_patientDetail)
                 m_patientDetail->editor()->clear();
             m_eventBus.send(AppEvent::dataReloadRequested());
+            if (backupFailure) {
+                ShellLog::error(QStringLiteral("database"), QStringLiteral("Failed to delete the automatic backups"),
+                                backupFailure);
+                //: Shown when all data was deleted but some automatic backup files stayed behind
+                m_errorMessage = tr("Your data was deleted, but some automatic backups could not be removed. Quit Mivra, "
+                                    "open it again and delete all data once more.");
+                Q_EMIT errorChanged();
+            }
         },
         [this, finish](const std::exception_ptr &error) {
             finish();
@@ -459,11 +479,7 @@ void MainViewModel::setAttachments(AttachmentScreens *screens)
 
 QString MainViewModel::deleteAllDataConfirmation()
 {
-    //: Delete all data confirmation: says exactly what is deleted and what is kept
-    return QCoreApplication::translate(
-        "MainView", "This permanently deletes every patient with their visits, notes, attachments, recordings, "
-                    "insurance invoices and follow-ups, and every claim report, from this device. Your provider "
-                    "profile, settings and backups are kept. This action cannot be undone.");
+    return LocalizedStrings::deleteAllDataConfirmation();
 }
 
 } // namespace mivra

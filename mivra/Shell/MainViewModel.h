@@ -97,6 +97,9 @@ public:
         // Run when the application becomes active again: the recording audio sweep and the
         // transcription queue's restart.
         std::function<void()> resumeAfterActivation;
+        // Deletes the automatic backups after the data (they hold copies of it); blocking, throws
+        // when any is left.
+        std::function<void()> deleteAutomaticBackups;
     };
 
     MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
@@ -150,7 +153,8 @@ public:
     void openPatient(const QUuid &patientId);
     void openVisitEditor(const Patient &patient, const std::optional<Visit> &visit);
     Q_INVOKABLE void closeVisitEditor();
-    // Deletes every patient with their visits, files and claim reports. A failure is shown.
+    // Deletes every patient with their visits, files, invoices and claim reports, then the
+    // automatic backups. A failure is shown.
     Q_INVOKABLE void deleteAllData();
     Q_INVOKABLE void clearError();
 

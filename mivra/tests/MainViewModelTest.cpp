@@ -1,14 +1,23 @@
 #include "TestSupport/RepositoryTest.h"
 #include "TestSupport/RepositoryTestValues.h"
 
+#include "TestSupport/FixturePractice.h"
+
 #include "Clinical/PatientServiceDefault.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Database/DatabaseBackupManager.h"
+#include "Database/DatabasePool.h"
 #include "Infrastructure/AppEvent.h"
+#include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Shell/AppNotifications.h"
 #include "Shell/MainViewModel.h"
 
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,7 +67,7 @@ protected:
 
     void make(std::shared_ptr<PatientService> service)
     {
-        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}},
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}},
                                                 EventBus::shared());
     }
 
@@ -173,7 +182,7 @@ TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork
 {
     using Phase = MainViewModel::ScenePhase;
     int resumed = 0;
-    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }}, EventBus::shared());
+    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}}, EventBus::shared());
     model.handleScenePhaseChange(Phase::inactive, Phase::background);
     model.handleScenePhaseChange(Phase::active, Phase::inactive);
     EXPECT_EQ(resumed, 0);
@@ -237,6 +246,76 @@ TEST_F(MainViewModelTest, AFailedDeleteAllIsShownAndChangesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->errorMessage().isEmpty(); }, 5000));
     EXPECT_EQ(model->focusedPatientId(), patient.id);
     EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(MainViewModelTest, BackupsThatStayAfterDeleteAllAreShownOnceTheDataIsGone)
+{
+    addPatient(QStringLiteral("Ana"));
+    model = std::make_unique<MainViewModel>(
+        MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {},
+                                [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }},
+        EventBus::shared());
+
+    model->deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    EXPECT_EQ(patients->count(), 0);
+    EXPECT_TRUE(model->errorMessage().contains(QStringLiteral("automatic backups could not be removed")));
+}
+
+// "Delete All" promised invoices and claim reports, and left the automatic backups, which hold
+// copies of everything.
+TEST(MainViewModelDeleteAllTest, LeavesNothingOfTheFixturePracticeNorItsBackups)
+{
+    FixturePractice practice;
+    DatabaseBackupManager &backups = practice.provider()->backupManager();
+    ASSERT_TRUE(backups.backupBeforeMigrationIfNeeded(*practice.pool(), QStringLiteral("1.0"), 99, true));
+    ASSERT_FALSE(backups.listBackups().isEmpty());
+    practice.pool()->write([](SQLite::Database &db) {
+        db.exec("INSERT INTO claim_reports (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, "
+                "updatedAt) VALUES ('6f1c2d9e-0000-4000-8000-000000000001', 'humano', '2026-02-01', 'sent', 1, 10, "
+                "'2026-03-01', '2026-03-01')");
+    });
+    const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
+    MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
+                         std::make_shared<PatientServiceDefault>(patients), {}, [&backups] { backups.deleteAllBackups(); }},
+                        EventBus::shared());
+
+    model.deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isDeletingAll(); }, 10000));
+
+    EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    for (const char *table : {"patientRecord", "visitRecord", "visit_attachments", "insurance_invoices", "claim_reports"}) {
+        const qint64 rows = practice.pool()->read([&](SQLite::Database &db) {
+            return db.execAndGet(std::string("SELECT COUNT(*) FROM ") + table).getInt64();
+        });
+        EXPECT_EQ(rows, 0) << table;
+    }
+    EXPECT_TRUE(QDir(backups.backupDirectory()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// What a doctor sends to support must hold no patient's name, number or note.
+TEST(DiagnosticLogExportTest, HoldsNothingOfThePatientsAfterThePracticesFlows)
+{
+    FixturePractice practice;
+    const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
+    MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
+                         std::make_shared<PatientServiceDefault>(patients), {},
+                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }},
+                        EventBus::shared());
+    for (const Patient &patient : {practice.maria, practice.jose, practice.lucia}) {
+        model.openPatient(patient.id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.focusedPatientId() == patient.id; }, 5000));
+    }
+    model.openPatient(QUuid::createUuid());
+    model.deleteAllData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.errorMessage().isEmpty(); }, 10000));
+
+    const QString exported = AppLogger::shared().exportLogs();
+    EXPECT_TRUE(exported.contains(QStringLiteral("Failed to delete the automatic backups"))) << "the flows were logged";
+    for (const char *word : {"María", "Peña", "Núñez", "José Ángel", "Rodríguez", "Lucía", "Báez", "809-555-0142",
+                             "HU-0042-1187", "cefalea", "penicilina", "Acetaminofén", "antebrazo", "abdominal",
+                             "Radiografía", "Factura Humano"})
+        EXPECT_FALSE(exported.contains(QString::fromUtf8(word))) << word;
 }
 
 TEST(MainViewModelNotificationTest, RequestsReachEveryMainViewAndOpenSettingsOnTheNamedSection)

@@ -73,6 +73,134 @@
     </message>
 </context>
 <context>
+    <name>AppSettingsView</name>
+    <message>
+        <source>Not available in this version yet</source>
+        <extracomment>Settings row whose controls are not part of this version yet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <extracomment>Settings: language field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <extracomment>System (default) option, short form for a segmented control</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <extracomment>Settings: appearance field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <extracomment>Light appearance option</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <extracomment>Dark appearance option</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reduces the size of attached photos</source>
+        <extracomment>Settings: optimize images subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync between your devices</source>
+        <extracomment>Settings row: synchronization between the doctor&apos;s devices</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypted export &amp; import</source>
+        <extracomment>Settings row: the practice exported to, or imported from, an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic backups</source>
+        <extracomment>Settings row: the list of automatic daily backups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize Storage</source>
+        <extracomment>Settings: optimize storage row title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frees up space from unused files</source>
+        <extracomment>Settings: optimize storage subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs</source>
+        <extracomment>Settings: diagnostic logs row title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For technical support</source>
+        <extracomment>Settings: diagnostic logs subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <extracomment>Settings: export logs button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Danger zone</source>
+        <extracomment>Settings section: danger zone</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete All My Data</source>
+        <extracomment>Danger action title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device</source>
+        <extracomment>Danger action description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Logs</source>
+        <extracomment>Save dialog title: the diagnostic log file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <extracomment>File type filter of the diagnostic log&apos;s save dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart Required</source>
+        <extracomment>Language change requires app restart</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This change requires an app restart.</source>
+        <extracomment>Language change restart confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <extracomment>Confirm language change and restart the app</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs Not Saved</source>
+        <extracomment>Alert title when the diagnostic log file could not be written</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AttachmentBrowserFilterBar</name>
     <message>
         <source>Filter by name…</source>
@@ -386,6 +514,37 @@
     </message>
 </context>
 <context>
+    <name>ImportProgressOverlay</name>
+    <message>
+        <source>Decompressing archive…</source>
+        <extracomment>Import phase: decompressing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifying integrity…</source>
+        <extracomment>Import phase: verifying</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing patients…</source>
+        <extracomment>Import phase: importing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Import phase: done</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n patient(s)</source>
+        <extracomment>Import progress patient count: %1 patients imported of %n</extracomment>
+        <translation>
+            <numerusform>%1 of %n patient</numerusform>
+            <numerusform>%1 of %n patients</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>InsuranceClaimsRailCard</name>
     <message>
         <source>Insurance Claims</source>
@@ -442,6 +601,135 @@
     </message>
 </context>
 <context>
+    <name>InvoiceAccountCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign in again…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountCards</name>
+    <message>
+        <source>Your Anthropic account</source>
+        <extracomment>Claude account card subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your OpenAI account</source>
+        <extracomment>ChatGPT account card subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra uses whichever account is connected. If both are, it uses the one with available usage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s shared with your account…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Codex?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your existing Codex command will be left untouched. Mivra will install its verified pinned version separately.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountConsentSheet</name>
+    <message>
+        <source>Only for reading Claims invoices — nothing else changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What leaves this computer</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The invoice photo being read, and the fields read from it — insurer, patient name, ID number, date, and amount. It goes to your own account, one invoice at a time.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What never leaves</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit recordings, transcripts, notes, and patient charts stay on this computer, exactly as before.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check your account&apos;s training setting</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review your account&apos;s data controls before you connect.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open data settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn this off anytime: Settings → Insurance &amp; pricing → Disconnect. From that moment nothing leaves this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agree &amp; connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountSection</name>
+    <message>
+        <source>Invoice reading (AI)</source>
+        <extracomment>Title of the block where the doctor connects an AI account</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>Delete All My Data?</source>
@@ -456,11 +744,6 @@
     <message>
         <source>Delete All</source>
         <extracomment>Delete all button</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
-        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -639,11 +922,6 @@ New patient button label</extracomment>
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Delete all data alert title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
-        <extracomment>Delete all data confirmation</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2332,6 +2610,15 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
             <numerusform>Compressed %n audio recordings, saving about %@.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Settings rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -2993,6 +3280,67 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Profile</source>
+        <extracomment>Settings section: doctor identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signature &amp; stamp</source>
+        <extracomment>Settings section: signature and stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance &amp; pricing</source>
+        <extracomment>Settings section: insurers and visit pricing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <extracomment>Settings section: language, appearance, attachments</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <extracomment>Settings section: synchronization between the doctor&apos;s devices</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup &amp; recovery</source>
+        <extracomment>Settings section: encrypted export/import, automatic backups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <extracomment>Settings section: storage optimization and diagnostics</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Practice</source>
+        <extracomment>Settings group: the doctor&apos;s clinical/business identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App</source>
+        <extracomment>Settings group: app preferences</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data &amp; security</source>
+        <extracomment>Settings group: data, backups, privacy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRail</name>
+    <message>
+        <source>Settings</source>
+        <extracomment>In-body settings page title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3635,6 +3983,39 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::AppSettingsModel</name>
+    <message>
+        <source>Converting recordings…</source>
+        <extracomment>Storage optimization in progress: converting recordings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing unused files…</source>
+        <extracomment>Storage optimization in progress: removing files nothing refers to</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplifying visit history…</source>
+        <extracomment>Storage optimization in progress: thinning out visit note history</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimizing…</source>
+        <extracomment>Storage optimization in progress, before its first step</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before the failure: %1</source>
+        <extracomment>Storage optimization failed part-way; %1 says what the finished steps freed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The log file could not be saved. Choose another folder and try again.</source>
+        <extracomment>Shown when the diagnostic log file could not be written</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>mivra::AppWindows</name>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
@@ -3651,6 +4032,61 @@ Visit attachment invoice caption</extracomment>
             <numerusform>%n file</numerusform>
             <numerusform>%n files</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InvoiceAccountStore</name>
+    <message>
+        <source>Checking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting up…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use your plan to read photographed invoices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signed out — sign in to keep reading invoices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plan needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage limit reached — try again after it resets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline — reconnect and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An update is available. You can connect with this version or install Mivra’s verified version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What&apos;s shared with your account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send invoice photos to your %1 account?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::MainViewModel</name>
+    <message>
+        <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
+        <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -73,6 +73,134 @@
     </message>
 </context>
 <context>
+    <name>AppSettingsView</name>
+    <message>
+        <source>Not available in this version yet</source>
+        <extracomment>Settings row whose controls are not part of this version yet</extracomment>
+        <translation>Aún no disponible en esta versión</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <extracomment>Settings: language field label</extracomment>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <extracomment>System (default) option, short form for a segmented control</extracomment>
+        <translation>Sistema</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <extracomment>Settings: appearance field label</extracomment>
+        <translation>Apariencia</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <extracomment>Light appearance option</extracomment>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <extracomment>Dark appearance option</extracomment>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>Reduces the size of attached photos</source>
+        <extracomment>Settings: optimize images subtitle</extracomment>
+        <translation>Reduce el tamaño de las fotos adjuntas</translation>
+    </message>
+    <message>
+        <source>Sync between your devices</source>
+        <extracomment>Settings row: synchronization between the doctor&apos;s devices</extracomment>
+        <translation>Sincronización entre sus dispositivos</translation>
+    </message>
+    <message>
+        <source>Encrypted export &amp; import</source>
+        <extracomment>Settings row: the practice exported to, or imported from, an encrypted archive</extracomment>
+        <translation>Exportación e importación cifradas</translation>
+    </message>
+    <message>
+        <source>Automatic backups</source>
+        <extracomment>Settings row: the list of automatic daily backups</extracomment>
+        <translation>Copias de seguridad automáticas</translation>
+    </message>
+    <message>
+        <source>Optimize Storage</source>
+        <extracomment>Settings: optimize storage row title</extracomment>
+        <translation>Optimizar almacenamiento</translation>
+    </message>
+    <message>
+        <source>Frees up space from unused files</source>
+        <extracomment>Settings: optimize storage subtitle</extracomment>
+        <translation>Libera espacio de archivos sin uso</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs</source>
+        <extracomment>Settings: diagnostic logs row title</extracomment>
+        <translation>Registros de diagnóstico</translation>
+    </message>
+    <message>
+        <source>For technical support</source>
+        <extracomment>Settings: diagnostic logs subtitle</extracomment>
+        <translation>Para soporte técnico</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <extracomment>Settings: export logs button</extracomment>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Danger zone</source>
+        <extracomment>Settings section: danger zone</extracomment>
+        <translation>Zona de peligro</translation>
+    </message>
+    <message>
+        <source>Delete All My Data</source>
+        <extracomment>Danger action title</extracomment>
+        <translation>Eliminar todos mis datos</translation>
+    </message>
+    <message>
+        <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device</source>
+        <extracomment>Danger action description</extracomment>
+        <translation>Borra todos los pacientes, consultas, grabaciones, facturas, reportes de reclamaciones y copias de seguridad automáticas de este dispositivo</translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Logs</source>
+        <extracomment>Save dialog title: the diagnostic log file</extracomment>
+        <translation>Guardar registros de diagnóstico</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <extracomment>File type filter of the diagnostic log&apos;s save dialog</extracomment>
+        <translation>Archivos de texto (*.txt)</translation>
+    </message>
+    <message>
+        <source>Restart Required</source>
+        <extracomment>Language change requires app restart</extracomment>
+        <translation>Se requiere reiniciar</translation>
+    </message>
+    <message>
+        <source>This change requires an app restart.</source>
+        <extracomment>Language change restart confirmation message</extracomment>
+        <translation>Este cambio requiere reiniciar la aplicación.</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <extracomment>Confirm language change and restart the app</extracomment>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Logs Not Saved</source>
+        <extracomment>Alert title when the diagnostic log file could not be written</extracomment>
+        <translation>No se guardaron los registros</translation>
+    </message>
+    <message>
+        <source>Delete All My Data?</source>
+        <extracomment>Alert title</extracomment>
+        <translation>¿Eliminar todos mis datos?</translation>
+    </message>
+</context>
+<context>
     <name>AttachmentBrowserFilterBar</name>
     <message>
         <source>Filter by name…</source>
@@ -434,6 +562,37 @@
     </message>
 </context>
 <context>
+    <name>ImportProgressOverlay</name>
+    <message>
+        <source>Decompressing archive…</source>
+        <extracomment>Import phase: decompressing</extracomment>
+        <translation>Descomprimiendo el archivo…</translation>
+    </message>
+    <message>
+        <source>Verifying integrity…</source>
+        <extracomment>Import phase: verifying</extracomment>
+        <translation>Verificando la integridad…</translation>
+    </message>
+    <message>
+        <source>Importing patients…</source>
+        <extracomment>Import phase: importing</extracomment>
+        <translation>Importando pacientes…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Import phase: done</extracomment>
+        <translation>Listo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n patient(s)</source>
+        <extracomment>Import progress patient count: %1 patients imported of %n</extracomment>
+        <translation>
+            <numerusform>%1 de %n paciente</numerusform>
+            <numerusform>%1 de %n pacientes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>InsuranceClaimsRailCard</name>
     <message>
         <source>Insurance Claims</source>
@@ -490,6 +649,135 @@
     </message>
 </context>
 <context>
+    <name>InvoiceAccountCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Connect…</source>
+        <translation>Conectar…</translation>
+    </message>
+    <message>
+        <source>Upgrade…</source>
+        <translation>Actualizar…</translation>
+    </message>
+    <message>
+        <source>Sign in again…</source>
+        <translation>Iniciar sesión de nuevo…</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountCards</name>
+    <message>
+        <source>Your Anthropic account</source>
+        <extracomment>Claude account card subtitle</extracomment>
+        <translation>Su cuenta de Anthropic</translation>
+    </message>
+    <message>
+        <source>Your OpenAI account</source>
+        <extracomment>ChatGPT account card subtitle</extracomment>
+        <translation>Su cuenta de OpenAI</translation>
+    </message>
+    <message>
+        <source>Mivra uses whichever account is connected. If both are, it uses the one with available usage.</source>
+        <translation>Mivra usa la cuenta que esté conectada. Si ambas lo están, usa la que tenga uso disponible.</translation>
+    </message>
+    <message>
+        <source>What&apos;s shared with your account…</source>
+        <translation>Qué se comparte con su cuenta…</translation>
+    </message>
+    <message>
+        <source>Upgrade Codex?</source>
+        <translation>¿Actualizar Codex?</translation>
+    </message>
+    <message>
+        <source>Your existing Codex command will be left untouched. Mivra will install its verified pinned version separately.</source>
+        <translation>Su comando de Codex actual no se modificará. Mivra instalará aparte su versión fija y verificada.</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Ahora no</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Actualizar</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountConsentSheet</name>
+    <message>
+        <source>Only for reading Claims invoices — nothing else changes.</source>
+        <translation>Solo para leer facturas de reclamaciones; nada más cambia.</translation>
+    </message>
+    <message>
+        <source>What leaves this computer</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation>Qué sale de esta computadora</translation>
+    </message>
+    <message>
+        <source>The invoice photo being read, and the fields read from it — insurer, patient name, ID number, date, and amount. It goes to your own account, one invoice at a time.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation>La foto de la factura que se lee y los campos leídos de ella: aseguradora, nombre del paciente, número de cédula, fecha y monto. Va a su propia cuenta, una factura a la vez.</translation>
+    </message>
+    <message>
+        <source>What never leaves</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation>Qué nunca sale</translation>
+    </message>
+    <message>
+        <source>Visit recordings, transcripts, notes, and patient charts stay on this computer, exactly as before.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation>Las grabaciones de consultas, transcripciones, notas y expedientes de pacientes se quedan en esta computadora, igual que antes.</translation>
+    </message>
+    <message>
+        <source>Check your account&apos;s training setting</source>
+        <extracomment>Invoice account disclosure heading</extracomment>
+        <translation>Revise el ajuste de entrenamiento de su cuenta</translation>
+    </message>
+    <message>
+        <source>Review your account&apos;s data controls before you connect.</source>
+        <extracomment>Invoice account disclosure detail</extracomment>
+        <translation>Revise los controles de datos de su cuenta antes de conectarla.</translation>
+    </message>
+    <message>
+        <source>Open data settings…</source>
+        <translation>Abrir ajustes de datos…</translation>
+    </message>
+    <message>
+        <source>Turn this off anytime: Settings → Insurance &amp; pricing → Disconnect. From that moment nothing leaves this computer.</source>
+        <translation>Puede desactivarlo en cualquier momento: Configuración → Seguros y precios → Desconectar. Desde ese momento nada sale de esta computadora.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Ahora no</translation>
+    </message>
+    <message>
+        <source>Agree &amp; connect</source>
+        <translation>Aceptar y conectar</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAccountSection</name>
+    <message>
+        <source>Invoice reading (AI)</source>
+        <extracomment>Title of the block where the doctor connects an AI account</extracomment>
+        <translation>Lectura de facturas (IA)</translation>
+    </message>
+    <message>
+        <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
+        <translation>Las facturas fotografiadas se leen con una cuenta de IA que usted ya tiene: su plan de Claude o ChatGPT. Solo la foto de la factura y los campos leídos de ella salen de esta computadora; las consultas, notas y grabaciones nunca.</translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>Delete All My Data?</source>
@@ -509,7 +797,7 @@
     <message>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, and every claim report, from this device. Your provider profile, settings and backups are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
+        <translation type="vanished">Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, y todos los reportes de reclamaciones. Su perfil de prestador, su configuración y sus copias de seguridad se conservan. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Software Update</source>
@@ -692,7 +980,7 @@ New patient button label</extracomment>
     <message>
         <source>This permanently deletes all patients, visits, recordings, insurance invoices, and claim reports from this device. While iCloud sync is on, the deletion also applies to iCloud and your other devices. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation</extracomment>
-        <translation>Esto elimina de forma permanente todos los pacientes, consultas, grabaciones, facturas de seguro y reportes de reclamaciones de este dispositivo. Mientras la sincronización con iCloud esté activada, la eliminación también se aplica a iCloud y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
+        <translation type="vanished">Esto elimina de forma permanente todos los pacientes, consultas, grabaciones, facturas de seguro y reportes de reclamaciones de este dispositivo. Mientras la sincronización con iCloud esté activada, la eliminación también se aplica a iCloud y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>No Patient Selected</source>
@@ -2405,6 +2693,15 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
             <numerusform>Se comprimieron %n grabaciones de audio, con un ahorro de alrededor de %@.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Settings rows</source>
+        <translation>Filas de configuración</translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
+        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Esta acción no se puede deshacer.</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingExampleRenderer</name>
@@ -3084,6 +3381,67 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Profile</source>
+        <extracomment>Settings section: doctor identity</extracomment>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Signature &amp; stamp</source>
+        <extracomment>Settings section: signature and stamp</extracomment>
+        <translation>Firma y sello</translation>
+    </message>
+    <message>
+        <source>Insurance &amp; pricing</source>
+        <extracomment>Settings section: insurers and visit pricing</extracomment>
+        <translation>Seguros y precios</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <extracomment>Settings section: language, appearance, attachments</extracomment>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <extracomment>Settings section: synchronization between the doctor&apos;s devices</extracomment>
+        <translation>Sincronización</translation>
+    </message>
+    <message>
+        <source>Backup &amp; recovery</source>
+        <extracomment>Settings section: encrypted export/import, automatic backups</extracomment>
+        <translation>Copias y recuperación</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <extracomment>Settings section: storage optimization and diagnostics</extracomment>
+        <translation>Almacenamiento</translation>
+    </message>
+    <message>
+        <source>Practice</source>
+        <extracomment>Settings group: the doctor&apos;s clinical/business identity</extracomment>
+        <translation>Consultorio</translation>
+    </message>
+    <message>
+        <source>App</source>
+        <extracomment>Settings group: app preferences</extracomment>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Data &amp; security</source>
+        <extracomment>Settings group: data, backups, privacy</extracomment>
+        <translation>Datos y seguridad</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRail</name>
+    <message>
+        <source>Settings</source>
+        <extracomment>In-body settings page title</extracomment>
+        <translation>Configuración</translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <source>Home</source>
@@ -3736,6 +4094,39 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::AppSettingsModel</name>
+    <message>
+        <source>Converting recordings…</source>
+        <extracomment>Storage optimization in progress: converting recordings</extracomment>
+        <translation>Convirtiendo grabaciones…</translation>
+    </message>
+    <message>
+        <source>Removing unused files…</source>
+        <extracomment>Storage optimization in progress: removing files nothing refers to</extracomment>
+        <translation>Eliminando archivos sin uso…</translation>
+    </message>
+    <message>
+        <source>Simplifying visit history…</source>
+        <extracomment>Storage optimization in progress: thinning out visit note history</extracomment>
+        <translation>Simplificando el historial de consultas…</translation>
+    </message>
+    <message>
+        <source>Optimizing…</source>
+        <extracomment>Storage optimization in progress, before its first step</extracomment>
+        <translation>Optimizando…</translation>
+    </message>
+    <message>
+        <source>Before the failure: %1</source>
+        <extracomment>Storage optimization failed part-way; %1 says what the finished steps freed</extracomment>
+        <translation>Antes del fallo: %1</translation>
+    </message>
+    <message>
+        <source>The log file could not be saved. Choose another folder and try again.</source>
+        <extracomment>Shown when the diagnostic log file could not be written</extracomment>
+        <translation>No se pudo guardar el archivo de registros. Elija otra carpeta e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>mivra::AppWindows</name>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
@@ -3752,6 +4143,61 @@ Visit attachment invoice caption</extracomment>
             <numerusform>%n archivo</numerusform>
             <numerusform>%n archivos</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InvoiceAccountStore</name>
+    <message>
+        <source>Checking…</source>
+        <translation>Comprobando…</translation>
+    </message>
+    <message>
+        <source>Setting up…</source>
+        <translation>Configurando…</translation>
+    </message>
+    <message>
+        <source>Use your plan to read photographed invoices.</source>
+        <translation>Use su plan para leer facturas fotografiadas.</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Conectada</translation>
+    </message>
+    <message>
+        <source>Signed out — sign in to keep reading invoices.</source>
+        <translation>Sesión cerrada: inicie sesión para seguir leyendo facturas.</translation>
+    </message>
+    <message>
+        <source>Plan needed</source>
+        <translation>Se necesita un plan</translation>
+    </message>
+    <message>
+        <source>Usage limit reached — try again after it resets.</source>
+        <translation>Límite de uso alcanzado: inténtelo de nuevo cuando se restablezca.</translation>
+    </message>
+    <message>
+        <source>Offline — reconnect and try again.</source>
+        <translation>Sin conexión: vuelva a conectarse e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>An update is available. You can connect with this version or install Mivra’s verified version.</source>
+        <translation>Hay una actualización disponible. Puede conectar con esta versión o instalar la versión verificada de Mivra.</translation>
+    </message>
+    <message>
+        <source>What&apos;s shared with your account</source>
+        <translation>Qué se comparte con su cuenta</translation>
+    </message>
+    <message>
+        <source>Send invoice photos to your %1 account?</source>
+        <translation>¿Enviar fotos de facturas a su cuenta de %1?</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::MainViewModel</name>
+    <message>
+        <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
+        <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
     </message>
 </context>
 <context>

@@ -120,6 +120,23 @@ TEST_F(DatabaseBackupManagerTest, ListingReadsOnlyValidSidecarsNewestFirst)
     EXPECT_TRUE(DatabaseBackupManager(dir.filePath("elsewhere/mivra.sqlite")).listBackups().isEmpty());
 }
 
+TEST_F(DatabaseBackupManagerTest, DeletingAllLeavesNoEntryListedOrNot)
+{
+    manager().deleteAllBackups(); // no folder yet
+    addEntry(QStringLiteral("a.sqlite"), local(4, 8, 0));
+    addEntry(QStringLiteral("b.mivra"), local(5, 8, 0));
+    QFile stray(dir.filePath("mivra_backups/copy-without-sidecar.sqlite"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    QDir().mkpath(dir.filePath("mivra_backups/work/inner"));
+
+    manager().deleteAllBackups();
+
+    EXPECT_TRUE(QDir(dir.filePath("mivra_backups")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("mivra.sqlite")));
+}
+
 TEST_F(DatabaseBackupManagerTest, PruningKeepsTheNewestOfEachOfTheLastThreeDays)
 {
     now = local(5, 0, 1);

@@ -361,6 +361,31 @@ TEST_F(QueueOverToolsTest, AnAnswerlessReadingFailsItsInvoiceAlone)
     EXPECT_FALSE(queue->isAutomaticallyPaused());
 }
 
+// Withdrawing consent while invoices wait: the reading under way ends, and no further invoice
+// goes to the account, because every reading asks for consent again.
+TEST_F(QueueOverToolsTest, WithdrawnConsentSendsNoFurtherInvoice)
+{
+    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(ConnectedInvoiceEngine::codex);
+    behaviour.readingOutput = recording(QStringLiteral("codex-0.171.0/reading-answer.out"));
+    behaviour.readingSleepSeconds = 1;
+    tools.install(ConnectedInvoiceEngine::codex, behaviour);
+    InvoiceAccountConsent::setGranted(true, ConnectedInvoiceEngine::codex);
+    const QList<QUuid> queued{storePendingInvoice().id, storePendingInvoice().id, storePendingInvoice().id};
+    const auto queue = makeQueue(automaticReader(), 10s);
+    queue->start();
+
+    ASSERT_TRUE(waitUntil([&] { return tools.hasRead(ConnectedInvoiceEngine::codex); }));
+    const QString firstRun = tools.recorded(ConnectedInvoiceEngine::codex, QStringLiteral("pid"));
+    InvoiceAccountConsent::setGranted(false, ConnectedInvoiceEngine::codex);
+
+    EXPECT_TRUE(waitUntil([&] { return queue->isAutomaticallyPaused() && !queue->isDraining(); }));
+    settle();
+    EXPECT_EQ(tools.recorded(ConnectedInvoiceEngine::codex, QStringLiteral("pid")), firstRun);
+    const auto pending = std::count_if(queued.begin(), queued.end(),
+                                       [&](const QUuid &id) { return status(id) == InsuranceInvoiceStatus::pending; });
+    EXPECT_EQ(pending, 2);
+}
+
 struct RecordedRun {
     const char *name;
     ConnectedInvoiceEngine engine;

@@ -223,6 +223,35 @@ Rectangle {
         }
 
         Section {
+            title: qsTranslate("Mivra", "Settings rows")
+            width: 380
+            SettingsSectionTitle { text: "Danger zone"; titleColor: Theme.red }
+            SettingsFieldRow {
+                label: "Appearance"
+                SettingsSegmentedField {
+                    options: [{ label: "System", value: "system" }, { label: "Light", value: "light" }, { label: "Dark", value: "dark" }]
+                    selection: "light"
+                }
+            }
+            SettingsFieldRow {
+                label: "Name"
+                SettingsTextField { placeholderText: "Doctor's code"; monospaced: true }
+            }
+            SettingsDivider { width: 380 }
+            SettingsIconRow { width: 380; icon: "paperclip"; title: "Optimize Images on Attach"; subtitle: "Reduces the size of attached photos" }
+            SettingsActionRow { width: 380; title: "Delete All My Data"; subtitle: "Erases everything"; buttonTitle: "Delete…"; destructive: true }
+            SettingsMultiActionRow {
+                width: 380
+                title: "Encrypted export & import"
+                subtitle: "Three rows of buttons"
+                actionRows: [[{ title: "Export…", isEnabled: true, handler: () => {} }],
+                             [{ title: "Import…", isEnabled: false, handler: () => {} }],
+                             [{ title: "Other…", isEnabled: true, handler: () => {} }]]
+            }
+            SettingsButton { text: "Optimize…" }
+        }
+
+        Section {
             title: qsTranslate("Mivra", "Window size")
             WindowSizeReader { id: windowSize }
             Text {

@@ -254,4 +254,28 @@ TEST_F(StorageOptimizationServiceDefaultTest, RepositoryFailureEndsTheRun)
     EXPECT_THROW(service(0).optimize({true, true, true}), std::runtime_error);
 }
 
+// The settings page shows the step a run is in, and what the steps before a failure freed.
+TEST_F(StorageOptimizationServiceDefaultTest, TheObserverHearsEachStepAndTheWorkDoneBeforeAFailure)
+{
+    write(invoiceFile(QStringLiteral("I2.pdf")), "orphan invoice");
+    ON_CALL(*m_invoices, allStoragePaths()).WillByDefault(Return(QSet<QString>{}));
+    ON_CALL(*m_revisions, visitIDsWithRevisions()).WillByDefault([]() -> QList<QUuid> {
+        throw std::runtime_error("database is locked");
+    });
+    QList<StorageOptimizationStep> steps;
+    std::optional<StorageOptimizationResult> soFar;
+    const StorageOptimizationObserver observer{[&](StorageOptimizationStep step) { steps << step; },
+                                               [&](const StorageOptimizationResult &result) { soFar = result; }};
+
+    EXPECT_THROW(service(0).optimize({true, true, true}, observer), std::runtime_error);
+
+    EXPECT_EQ(steps, (QList<StorageOptimizationStep>{StorageOptimizationStep::transcodingAudio,
+                                                     StorageOptimizationStep::removingUnusedFiles,
+                                                     StorageOptimizationStep::pruningRevisions}));
+    ASSERT_TRUE(soFar.has_value());
+    EXPECT_EQ(soFar->orphanFilesRemoved, 1);
+    EXPECT_EQ(soFar->bytesFreedFromOrphans, qint64(strlen("orphan invoice")));
+    EXPECT_FALSE(QFileInfo::exists(invoiceFile(QStringLiteral("I2.pdf"))));
+}
+
 } // namespace

@@ -1,0 +1,310 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Settings
+
+// The app and data half of the settings page: general (language, appearance, photos), sync,
+// backup and recovery, storage, and the danger zone, with their confirmations and results.
+ColumnLayout {
+    id: root
+
+    required property AppSettingsModel model
+    required property SettingsPageModel page
+
+    spacing: 24
+
+    // A row for what a later version of this page holds.
+    component PlannedRow: SettingsIconRow {
+        Layout.fillWidth: true
+        iconTint: Theme.secondaryText
+        //: Settings row whose controls are not part of this version yet
+        subtitle: qsTr("Not available in this version yet")
+    }
+
+    SettingsGroupHeader { title: root.page.groupTitle("app") }
+
+    SettingsSectionFrame {
+        Layout.fillWidth: true
+        sectionId: "general"
+        title: root.page.sectionTitle("general")
+
+        SettingsFieldRow {
+            //: Settings: language field label
+            label: qsTr("Language")
+            labelWidth: 128
+            SettingsSegmentedField {
+                objectName: "languageField"
+                accessibleName: qsTr("Language")
+                //: System (default) option, short form for a segmented control
+                options: [{ label: qsTr("System"), value: "system" },
+                          { label: "English", value: "en" },
+                          { label: "Español", value: "es" }]
+                selection: root.model.selectedLanguage
+                onActivated: value => root.model.requestLanguageChange(value)
+            }
+        }
+        SettingsFieldRow {
+            //: Settings: appearance field label
+            label: qsTr("Appearance")
+            labelWidth: 128
+            SettingsSegmentedField {
+                objectName: "appearanceField"
+                accessibleName: qsTr("Appearance")
+                //: System (default) option, short form for a segmented control
+                options: [{ label: qsTr("System"), value: "system" },
+                          //: Light appearance option
+                          { label: qsTr("Light"), value: "light" },
+                          //: Dark appearance option
+                          { label: qsTr("Dark"), value: "dark" }]
+                selection: root.model.appAppearance
+                onActivated: value => root.model.appAppearance = value
+            }
+        }
+        SettingsIconRow {
+            Layout.fillWidth: true
+            icon: "paperclip"
+            title: root.model.texts.optimizeImagesOnAttach
+            //: Settings: optimize images subtitle
+            subtitle: qsTr("Reduces the size of attached photos")
+            Switch {
+                objectName: "optimizeImagesSwitch"
+                checked: root.model.optimizeImagesEnabled
+                Accessible.name: root.model.texts.optimizeImagesOnAttach
+                onToggled: root.model.optimizeImagesEnabled = checked
+            }
+        }
+    }
+
+    SettingsGroupHeader { title: root.page.groupTitle("data") }
+
+    SettingsSectionFrame {
+        Layout.fillWidth: true
+        sectionId: "iCloudSync"
+        title: root.page.sectionTitle("iCloudSync")
+        PlannedRow {
+            icon: "icloud"
+            //: Settings row: synchronization between the doctor's devices
+            title: qsTr("Sync between your devices")
+        }
+    }
+
+    SettingsSectionFrame {
+        Layout.fillWidth: true
+        sectionId: "backupRecovery"
+        title: root.page.sectionTitle("backupRecovery")
+        PlannedRow {
+            icon: "key"
+            //: Settings row: the practice exported to, or imported from, an encrypted archive
+            title: qsTr("Encrypted export & import")
+        }
+        PlannedRow {
+            icon: "clock"
+            //: Settings row: the list of automatic daily backups
+            title: qsTr("Automatic backups")
+        }
+    }
+
+    SettingsSectionFrame {
+        Layout.fillWidth: true
+        sectionId: "storage"
+        title: root.page.sectionTitle("storage")
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            SettingsActionRow {
+                objectName: "optimizeStorageRow"
+                Layout.fillWidth: true
+                //: Settings: optimize storage row title
+                title: qsTr("Optimize Storage")
+                //: Settings: optimize storage subtitle
+                subtitle: qsTr("Frees up space from unused files")
+                buttonTitle: root.model.texts.optimizeMenuItem
+                isEnabled: !root.model.isOptimizing
+                onTriggered: root.model.requestStorageOptimization()
+            }
+            RowLayout {
+                objectName: "optimizationProgress"
+                visible: root.model.isOptimizing
+                spacing: 8
+                BusyIndicator {
+                    running: root.model.isOptimizing
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    palette.dark: Theme.secondaryText
+                }
+                Label {
+                    text: root.model.optimizationStep
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
+            }
+            SettingsActionRow {
+                objectName: "diagnosticLogsRow"
+                Layout.fillWidth: true
+                //: Settings: diagnostic logs row title
+                title: qsTr("Diagnostic Logs")
+                //: Settings: diagnostic logs subtitle
+                subtitle: qsTr("For technical support")
+                //: Settings: export logs button
+                buttonTitle: qsTr("Export…")
+                isEnabled: !root.model.isExportingLogs
+                onTriggered: logFileDialog.open()
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "dangerZone"
+        Layout.fillWidth: true
+        spacing: 10
+        SettingsSectionTitle {
+            //: Settings section: danger zone
+            text: qsTr("Danger zone")
+            titleColor: Theme.red
+        }
+        SettingsActionRow {
+            objectName: "deleteAllRow"
+            Layout.fillWidth: true
+            //: Danger action title
+            title: qsTr("Delete All My Data")
+            //: Danger action description
+            subtitle: qsTr("Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device")
+            buttonTitle: root.model.texts.deleteAllMyDataMenuItem
+            destructive: true
+            onTriggered: root.model.requestDeleteAll()
+        }
+    }
+
+    FileDialog {
+        id: logFileDialog
+        fileMode: FileDialog.SaveFile
+        //: Save dialog title: the diagnostic log file
+        title: qsTr("Save Diagnostic Logs")
+        currentFile: "file:///" + root.model.suggestedLogFileName
+        //: File type filter of the diagnostic log's save dialog
+        nameFilters: [qsTr("Text files (*.txt)")]
+        defaultSuffix: "txt"
+        onAccepted: root.model.exportDiagnosticLogs(selectedFile)
+    }
+
+    // The language restart confirmation.
+    Loader {
+        active: root.model.showLanguageRestartConfirm
+        sourceComponent: AlertDialog {
+            id: restartAlert
+            objectName: "languageRestartAlert"
+            visible: true
+            //: Language change requires app restart
+            title: qsTr("Restart Required")
+            //: Language change restart confirmation message
+            message: qsTr("This change requires an app restart.")
+            onRejected: root.model.cancelLanguageRestart()
+            SecondaryButton {
+                text: root.model.texts.cancel
+                onClicked: restartAlert.reject()
+            }
+            PrimaryButton {
+                objectName: "restartButton"
+                //: Confirm language change and restart the app
+                text: qsTr("Restart")
+                onClicked: root.model.confirmLanguageRestart()
+            }
+        }
+    }
+
+    Loader {
+        active: root.model.showOptimizeStorageConfirmation
+        sourceComponent: AlertDialog {
+            id: optimizeConfirm
+            objectName: "optimizeConfirmAlert"
+            visible: true
+            title: root.model.texts.optimizeStorageTitle
+            message: root.model.texts.optimizeStorageMessage
+            onClosed: root.model.showOptimizeStorageConfirmation = false
+            SecondaryButton {
+                text: root.model.texts.cancel
+                onClicked: optimizeConfirm.close()
+            }
+            PrimaryButton {
+                text: root.model.texts.optimizeConfirm
+                onClicked: {
+                    root.model.runStorageOptimization()
+                    optimizeConfirm.close()
+                }
+            }
+        }
+    }
+
+    Loader {
+        active: root.model.showOptimizeStorageResult
+        sourceComponent: AlertDialog {
+            id: optimizeResult
+            visible: true
+            title: root.model.texts.optimizeCompleteTitle
+            message: root.model.lastOptimizationSummary
+            onClosed: root.model.showOptimizeStorageResult = false
+            PrimaryButton {
+                text: root.model.texts.ok
+                onClicked: optimizeResult.close()
+            }
+        }
+    }
+
+    Loader {
+        active: root.model.showOptimizeStorageError
+        sourceComponent: AlertDialog {
+            id: optimizeError
+            visible: true
+            title: root.model.texts.optimizeFailedTitle
+            message: root.model.optimizeStorageErrorMessage
+            onClosed: root.model.showOptimizeStorageError = false
+            PrimaryButton {
+                text: root.model.texts.ok
+                onClicked: optimizeError.close()
+            }
+        }
+    }
+
+    Loader {
+        active: root.model.logExportError.length > 0
+        sourceComponent: AlertDialog {
+            id: logExportAlert
+            objectName: "logExportErrorAlert"
+            visible: true
+            //: Alert title when the diagnostic log file could not be written
+            title: qsTr("Logs Not Saved")
+            message: root.model.logExportError
+            onClosed: root.model.dismissLogExportError()
+            PrimaryButton {
+                text: root.model.texts.ok
+                onClicked: logExportAlert.close()
+            }
+        }
+    }
+
+    Loader {
+        active: root.model.showDeleteAllAlert
+        sourceComponent: AlertDialog {
+            id: deleteAllAlert
+            objectName: "deleteAllAlert"
+            visible: true
+            //: Alert title
+            title: qsTr("Delete All My Data?")
+            message: root.model.texts.deleteAllDataConfirmation
+            onClosed: root.model.showDeleteAllAlert = false
+            SecondaryButton {
+                text: root.model.texts.cancel
+                onClicked: deleteAllAlert.close()
+            }
+            PrimaryButton {
+                objectName: "deleteAllConfirmButton"
+                text: root.model.texts.delete
+                tint: Theme.error
+                onClicked: root.model.confirmDeleteAll()
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Profile
+import Mivra.Settings
+
+// The settings page: a rail of the seven sections under their groups, and one scrolling column
+// with every section. A rail click scrolls there; scrolling moves the rail's highlight to the
+// section being read. Opens at `initialSection` ("" for the top).
+Rectangle {
+    id: root
+
+    required property SettingsScreens screens
+    required property string initialSection
+
+    readonly property SettingsPageModel page: root.screens.makePage(root.initialSection)
+    readonly property ProfileFormModel form: root.screens.profiles.makeProfileForm()
+    readonly property AppSettingsModel appSettings: root.screens.makeAppSettings()
+    property var frames: []
+
+    color: Theme.windowBackground
+
+    function collectFrames(item: Item, found: var) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName.startsWith("settingsSection:"))
+                found.push(child)
+            root.collectFrames(child, found)
+        }
+        return found
+    }
+    function frameFor(section: string): Item {
+        for (const frame of root.frames) {
+            if (frame.sectionId === section)
+                return frame
+        }
+        return null
+    }
+    // Each section's top relative to the visible top of the column.
+    function reportOffsets() {
+        const offsets = {}
+        for (const frame of root.frames)
+            offsets[frame.sectionId] = frame.mapToItem(column, 0, 0).y + column.y - content.contentY
+        root.page.reportOffsets(offsets)
+    }
+    function scrollTo(section: string, animated: bool) {
+        const frame = root.frameFor(section)
+        if (!frame)
+            return
+        const target = Math.max(0, Math.min(frame.mapToItem(column, 0, 0).y + column.y,
+                                             content.contentHeight - content.height))
+        scrollAnimation.stop()
+        if (animated && !Theme.reduceMotion) {
+            scrollAnimation.to = target
+            scrollAnimation.start()
+        } else {
+            content.contentY = target
+        }
+    }
+
+    Component.onCompleted: {
+        root.form.load()
+        root.frames = root.collectFrames(column, [])
+        root.page.open()
+        if (root.initialSection.length > 0)
+            Qt.callLater(root.scrollTo, root.initialSection, false)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SettingsRail {
+            Layout.preferredWidth: 210
+            Layout.fillHeight: true
+            page: root.page
+            onSectionClicked: section => {
+                root.page.select(section)
+                root.scrollTo(section, true)
+            }
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: Theme.separator
+        }
+        Flickable {
+            id: content
+            objectName: "settingsContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 32
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            onContentYChanged: root.reportOffsets()
+            onHeightChanged: root.reportOffsets()
+
+            NumberAnimation {
+                id: scrollAnimation
+                target: content
+                property: "contentY"
+                duration: 350
+                easing.type: Easing.InOutQuad
+            }
+
+            ColumnLayout {
+                id: column
+                x: 24
+                y: 16
+                width: Math.min(640, content.width - 48)
+                spacing: 24
+
+                SettingsGroupHeader { title: root.page.groupTitle("practice") }
+
+                SettingsSectionFrame {
+                    Layout.fillWidth: true
+                    sectionId: "profile"
+                    title: root.page.sectionTitle("profile")
+                    ProfileStatus {
+                        Layout.fillWidth: true
+                        form: root.form
+                    }
+                    IdentityTab {
+                        Layout.fillWidth: true
+                        form: root.form
+                        onConfigureRequested: wizardSheet.open()
+                    }
+                }
+                SettingsSectionFrame {
+                    Layout.fillWidth: true
+                    sectionId: "signature"
+                    title: root.page.sectionTitle("signature")
+                    SignatureStampTab {
+                        Layout.fillWidth: true
+                        form: root.form
+                    }
+                }
+                SettingsSectionFrame {
+                    Layout.fillWidth: true
+                    sectionId: "insurance"
+                    title: root.page.sectionTitle("insurance")
+                    InsuranceTab {
+                        Layout.fillWidth: true
+                        form: root.form
+                    }
+                    InvoiceAccountSection {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 12
+                        store: root.screens.makeAccountStore()
+                    }
+                }
+
+                AppSettingsView {
+                    Layout.fillWidth: true
+                    model: root.appSettings
+                    page: root.page
+                }
+            }
+        }
+    }
+
+    // A running archive import, over the whole page.
+    Loader {
+        anchors.fill: parent
+        active: root.screens.coordinator.importProgress !== null
+        sourceComponent: ImportProgressOverlay {
+            progress: root.screens.coordinator.importProgress
+        }
+    }
+
+    // "Configure…" runs the wizard in a sheet; the sections read the stored profile again after.
+    Popup {
+        id: wizardSheet
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(760, root.width - 40)
+        height: Math.min(640, root.height - 40)
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: root.form.reload()
+        contentItem: Loader {
+            id: wizardLoader
+            active: wizardSheet.visible
+            onActiveChanged: if (active) setSource("qrc:/Mivra/Onboarding/OnboardingWizard.qml",
+                                                   { viewModel: root.screens.profiles.makeWizard() })
+            Connections {
+                target: wizardLoader.item
+                ignoreUnknownSignals: true
+                function onFinished() { wizardSheet.close() }
+            }
+        }
+    }
+}

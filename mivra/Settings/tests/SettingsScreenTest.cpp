@@ -1,0 +1,475 @@
+#include "AITools/InvoiceAccountStore.h"
+#include "InvoiceReading/InvoiceAccountState.h"
+#include "Onboarding/OnboardingFactory.h"
+#include "Profile/ProfileFormModel.h"
+#include "Settings/ArchiveImportProgress.h"
+#include "Settings/SettingsCoordinator.h"
+#include "Settings/SettingsPageModel.h"
+#include "Settings/SettingsScreens.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+
+#include "FakeProfileRepository.h"
+#include "Waiting.h"
+
+#include <QFile>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SettingsPlugin)
+
+namespace mivra {
+namespace {
+
+using Engine = ConnectedInvoiceEngine;
+using Failure = InsuranceExtractionError::Case;
+const QUrl pageUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsPage.qml"));
+const QStringList sections{"profile", "signature", "insurance", "general", "iCloudSync", "backupRecovery", "storage"};
+
+QString schemeName(Theme::Appearance appearance)
+{
+    return appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+void clearAccounts()
+{
+    for (const Engine engine : allCases<Engine>()) {
+        InvoiceAccountConsent::setGranted(false, engine);
+        InvoiceAccountConnectionState::save(std::nullopt, engine);
+    }
+}
+
+// The English texts the Spanish catalogue gives another text to (or has yet to translate).
+QSet<QString> translatedSources()
+{
+    QFile file(QStringLiteral(MIVRA_SOURCE_DIR "/resources/translations/mivra_es.ts"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QSet<QString> sources;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool obsolete = xml.attributes().value(QLatin1String("type")).contains(QLatin1String("obsolete"))
+                                  || xml.attributes().value(QLatin1String("type")).contains(QLatin1String("vanished"));
+            const QString translation = xml.readElementText();
+            if (!obsolete && translation != source)
+                sources.insert(source);
+        }
+    }
+    return sources;
+}
+
+void collectTexts(QQuickItem *item, QStringList &texts)
+{
+    for (QQuickItem *child : item->childItems()) {
+        const QVariant text = child->property("text");
+        if (text.metaType() == QMetaType::fromType<QString>() && !text.toString().isEmpty())
+            texts << text.toString();
+        const QVariant placeholder = child->property("placeholderText");
+        if (placeholder.metaType() == QMetaType::fromType<QString>() && !placeholder.toString().isEmpty())
+            texts << placeholder.toString();
+        collectTexts(child, texts);
+    }
+}
+
+QQuickItem *findNamed(QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void click(QQuickView *view, QQuickItem *item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The tools as the account cards' screenshots want them: fixed answers per engine, an install
+// that fails for ChatGPT and waits (until cancelled) for Claude.
+InvoiceAccountStore::Tools fakeTools(std::map<Engine, ConnectedInvoiceEngineStatus> answers)
+{
+    InvoiceAccountStore::Tools tools;
+    tools.status = [answers](Engine engine, const CLIRunCancellation &) {
+        const auto found = answers.find(engine);
+        return found == answers.end() ? ConnectedInvoiceEngineStatus::notInstalled : found->second;
+    };
+    tools.install = [](Engine engine, const CLIRunCancellation &cancellation) {
+        if (engine == Engine::codex)
+            throw InvoiceCLIInstallationError(InvoiceCLIInstallationError::Case::downloadFailed);
+        while (!cancellation.isCancelled())
+            QThread::msleep(10);
+        throw CLIProcessError::cancelled();
+    };
+    tools.upgrade = [](Engine, const CLIRunCancellation &) {};
+    tools.signIn = [](Engine, const CLIRunCancellation &) {};
+    return tools;
+}
+
+struct Shot {
+    const char *language;
+    Theme::Appearance appearance;
+};
+
+// The settings page over a stored profile, fake app services and fake AI tools.
+class SettingsScreen : public ::testing::TestWithParam<Shot>
+{
+protected:
+    std::unique_ptr<test::ScreenHarness> harness;
+    std::unique_ptr<test::QmlWarningCatcher> catcher;
+    std::shared_ptr<test::FakeProfileRepository> repository = std::make_shared<test::FakeProfileRepository>();
+    std::unique_ptr<OnboardingFactory> profiles;
+    std::unique_ptr<SettingsScreens> screens;
+    std::map<Engine, ConnectedInvoiceEngineStatus> answers;
+    QString language = QStringLiteral("system");
+    QString appearance = QStringLiteral("system");
+    QStringList relaunches;
+    int deleteRequests = 0;
+    InvoiceAccountStore *store = nullptr;
+
+    void SetUp() override
+    {
+        // The shared texts are looked up once per process: each process shows one language, as
+        // the application does (CTest runs this program once in English, once in Spanish).
+        const QString shown = qEnvironmentVariable("MIVRA_SCREEN_LANGUAGE", QStringLiteral("en"));
+        if (shown != QLatin1String(GetParam().language))
+            GTEST_SKIP() << "shown by the " << GetParam().language << " run";
+        clearAccounts();
+        harness = std::make_unique<test::ScreenHarness>(QString::fromLatin1(GetParam().language), GetParam().appearance);
+        catcher = std::make_unique<test::QmlWarningCatcher>(&harness->engine());
+        ProviderProfile profile = ProfileFormModel::blankProfile(QDateTime(QDate(2026, 3, 12), QTime(10, 30), Qt::UTC));
+        profile.doctorName = QString::fromUtf8("Dra. Ana Lucía Gómez Peña");
+        profile.specialty = QString::fromUtf8("Pediatría");
+        profile.healthProviderName = QString::fromUtf8("Centro Médico Real");
+        profile.acceptedInsurers = {Insurer::humano, Insurer::senasa};
+        repository->store(profile);
+        profiles = std::make_unique<OnboardingFactory>(repository);
+        AppSettingsModel::Services services;
+        services.language = [this] { return language; };
+        services.relaunchInLanguage = [this](const QString &value) { relaunches << value; };
+        services.appearance = [this] { return appearance; };
+        services.setAppearance = [this](const QString &value) { appearance = value; };
+        services.exportLogs = [] { return QString(); };
+        services.requestDeleteAll = [this] { ++deleteRequests; };
+        screens = std::make_unique<SettingsScreens>(
+            services,
+            [this] {
+                store = new InvoiceAccountStore(fakeTools(answers));
+                return store;
+            },
+            profiles.get());
+    }
+    void TearDown() override
+    {
+        harness.reset(); // the page and its store go first
+        clearAccounts();
+    }
+
+    QQuickView *show(const QString &initialSection = {}, QSize size = QSize(1100, 820))
+    {
+        QQuickView *view = harness->show(pageUrl, size,
+                                         {{QStringLiteral("screens"), QVariant::fromValue(screens.get())},
+                                          {QStringLiteral("initialSection"), initialSection}});
+        if (!view)
+            return nullptr;
+        auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
+        EXPECT_TRUE(test::waitUntil([&] { return form && form->isLoaded(); }));
+        EXPECT_TRUE(test::waitUntil([&] { return store && store->state(Engine::claude).status != InvoiceAccountStore::Status::checking; }));
+        QTest::qWait(200);
+        return view;
+    }
+    SettingsPageModel *page(QQuickView *view) const
+    {
+        return view->rootObject()->property("page").value<SettingsPageModel *>();
+    }
+    void scrollTo(QQuickView *view, const QString &section)
+    {
+        QMetaObject::invokeMethod(view->rootObject(), "scrollTo", Q_ARG(QString, section), Q_ARG(bool, false));
+        QTest::qWait(50);
+    }
+    QString shotName(const QString &what) const
+    {
+        return QStringLiteral("settings-%1-%2-%3")
+            .arg(what, schemeName(GetParam().appearance), QString::fromLatin1(GetParam().language));
+    }
+    void save(const QString &what)
+    {
+        const QString path = harness->saveScreenshot(shotName(what));
+        ASSERT_FALSE(path.isEmpty());
+        std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    }
+    void expectNoWarnings() const
+    {
+        EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
+    }
+};
+
+// Every section, in both languages and schemes.
+TEST_P(SettingsScreen, ShowsEverySectionWithoutAWarning)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    for (const QString &section : sections) {
+        scrollTo(view, section);
+        save(section);
+    }
+    expectNoWarnings();
+    EXPECT_TRUE(repository->saves().isEmpty()) << "showing the page wrote the profile";
+}
+
+// The cards in their states, the consent sheet in both forms and the upgrade alert.
+TEST_P(SettingsScreen, ShowsTheAccountCardsInEachState)
+{
+    InvoiceAccountConsent::setGranted(true, Engine::claude);
+    InvoiceAccountConsent::setGranted(true, Engine::codex);
+    answers = {{Engine::claude, ConnectedInvoiceEngineStatus::connected},
+               {Engine::codex, ConnectedInvoiceEngineStatus::upgradeAvailable}};
+    QQuickView *view = show(QStringLiteral("insurance"));
+    ASSERT_NE(view, nullptr);
+    QQuickItem *cards = findNamed(view->rootObject(), QStringLiteral("claudeCard"));
+    ASSERT_NE(cards, nullptr);
+    const auto showCards = [&] {
+        // The cards' top at the top of the column.
+        auto *content = findNamed(view->rootObject(), QStringLiteral("settingsContent"));
+        content->setProperty("contentY", cards->mapToItem(content->property("contentItem").value<QQuickItem *>(), QPointF()).y() - 140);
+        QTest::qWait(100);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::upgradeAvailable; }));
+    showCards();
+    save(QStringLiteral("accounts-connected-upgrade"));
+
+    store->requestUpgrade(Engine::codex);
+    QTest::qWait(200);
+    save(QStringLiteral("accounts-upgrade-alert"));
+    store->setShowingUpgrade(false);
+
+    InvoiceAccountConnectionState::save(Failure::notSignedIn, Engine::claude);
+    InvoiceAccountConnectionState::save(Failure::rateLimited, Engine::codex);
+    store->refreshStates();
+    ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::usageLimit; }));
+    QTest::qWait(100);
+    save(QStringLiteral("accounts-signedout-limit"));
+
+    store->requestConnection(Engine::codex);
+    QTest::qWait(200);
+    save(QStringLiteral("accounts-consent"));
+    click(view, findNamed(view->contentItem(), QStringLiteral("consentAgreeButton")));
+    ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::setupFailed; }));
+    store->requestConnection(Engine::claude);
+    store->agreeToConsent();
+    QTest::qWait(200);
+    EXPECT_EQ(store->state(Engine::claude).status, InvoiceAccountStore::Status::settingUp);
+    QQuickItem *claudeCard = findNamed(view->rootObject(), QStringLiteral("claudeCard"));
+    QQuickItem *progress = findNamed(claudeCard, QStringLiteral("cardProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible()) << "a setup shows that it is under way";
+    EXPECT_GT(progress->width(), 0);
+    save(QStringLiteral("accounts-settingup-failed"));
+
+    store->showPrivacyDetails();
+    QTest::qWait(200);
+    save(QStringLiteral("accounts-privacy"));
+    click(view, findNamed(view->contentItem(), QStringLiteral("consentDismissButton")));
+    EXPECT_FALSE(store->showingConsent());
+    store->cancelConnection(Engine::claude);
+    expectNoWarnings();
+}
+
+TEST_P(SettingsScreen, TheDangerZoneConfirmsBeforeHandingOverTheDeletion)
+{
+    QQuickView *view = show(QStringLiteral("storage"));
+    ASSERT_NE(view, nullptr);
+    auto *row = findNamed(view->rootObject(), QStringLiteral("deleteAllRow"));
+    ASSERT_NE(row, nullptr);
+    click(view, row->property("button").value<QQuickItem *>());
+    QTest::qWait(200);
+    save(QStringLiteral("delete-all-alert"));
+    EXPECT_EQ(deleteRequests, 0);
+    click(view, findNamed(view->contentItem(), QStringLiteral("deleteAllConfirmButton")));
+    EXPECT_EQ(deleteRequests, 1);
+    expectNoWarnings();
+}
+
+// A running import covers the page until the import clears its progress.
+TEST_P(SettingsScreen, ShowsARunningImportOverThePage)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr);
+    ArchiveImportProgress progress;
+    SettingsCoordinator::shared()->setImportProgress(&progress);
+    QTest::qWait(100);
+    QQuickItem *phase = findNamed(view->rootObject(), QStringLiteral("importPhase"));
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->property("text").toString(), QCoreApplication::translate("ImportProgressOverlay", "Decompressing archive…"));
+
+    progress.setPhase(ArchiveImportProgress::Phase::importing);
+    progress.setTotalPatients(12);
+    progress.setCompletedPatients(3);
+    QTest::qWait(100);
+    QQuickItem *count = findNamed(view->rootObject(), QStringLiteral("importCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+    if (QLatin1String(GetParam().language) == QLatin1String("en")) {
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("3 of 12 patients"));
+    }
+    save(QStringLiteral("import-progress"));
+
+    SettingsCoordinator::shared()->setImportProgress(nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(findNamed(view->rootObject(), QStringLiteral("importPhase")), nullptr);
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SettingsScreen,
+                         ::testing::Values(Shot{"en", Theme::Light}, Shot{"en", Theme::Dark}, Shot{"es", Theme::Light},
+                                           Shot{"es", Theme::Dark}),
+                         [](const auto &info) {
+                             return std::string(info.param.language)
+                                 + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
+                         });
+
+// In Spanish no text of the page may be an English one the catalogue translates.
+class SpanishWalk : public SettingsScreen {};
+
+TEST_P(SpanishWalk, EveryTextOfThePageIsTranslated)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    const QSet<QString> english = translatedSources();
+    ASSERT_TRUE(english.contains(QStringLiteral("Danger zone")));
+    QStringList texts;
+    collectTexts(view->rootObject(), texts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Zona de peligro"))) << "the walk reached the end of the page";
+    QStringList untranslated;
+    for (const QString &text : texts) {
+        if (english.contains(text))
+            untranslated << text;
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(u'\n').toStdString();
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWalk, ::testing::Values(Shot{"es", Theme::Light}),
+                         [](const auto &) { return std::string("es"); });
+
+class SettingsNavigation : public SettingsScreen {};
+
+TEST_P(SettingsNavigation, TheRailScrollsToASectionAndTheSpyFollowsTheColumn)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr);
+    auto *content = findNamed(view->rootObject(), QStringLiteral("settingsContent"));
+    EXPECT_EQ(page(view)->activeSectionName(), QStringLiteral("profile"));
+
+    click(view, findNamed(view->rootObject(), QStringLiteral("railRow:general")));
+    EXPECT_EQ(page(view)->activeSectionName(), QStringLiteral("general"));
+    EXPECT_TRUE(test::waitUntil([&] { return !page(view)->spySuppressed(); }));
+    EXPECT_GT(content->property("contentY").toDouble(), 500);
+    EXPECT_EQ(page(view)->activeSectionName(), QStringLiteral("general"));
+
+    content->setProperty("contentY", 0);
+    EXPECT_TRUE(test::waitUntil([&] { return page(view)->activeSectionName() == QLatin1String("profile"); }));
+    expectNoWarnings();
+}
+
+TEST_P(SettingsNavigation, OpensScrolledToTheAskedSection)
+{
+    QQuickView *view = show(QStringLiteral("storage"));
+    ASSERT_NE(view, nullptr);
+    auto *content = findNamed(view->rootObject(), QStringLiteral("settingsContent"));
+    // As far towards the section as the content allows: the section is on screen.
+    QQuickItem *storage = findNamed(view->rootObject(), QStringLiteral("settingsSection:storage"));
+    ASSERT_NE(storage, nullptr);
+    const double top = storage->mapToItem(content, QPointF()).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, content->height() - 100);
+    expectNoWarnings();
+}
+
+TEST_P(SettingsNavigation, PickingALanguageAsksForARestart)
+{
+    QQuickView *view = show(QStringLiteral("general"));
+    ASSERT_NE(view, nullptr);
+    QQuickItem *field = findNamed(view->rootObject(), QStringLiteral("languageField"));
+    ASSERT_NE(field, nullptr);
+    QList<QQuickItem *> segments;
+    for (QQuickItem *row : field->childItems()) {
+        for (QQuickItem *segment : row->childItems()) {
+            if (segment->property("chosen").isValid())
+                segments << segment;
+        }
+    }
+    ASSERT_EQ(segments.size(), 3);
+    click(view, segments[2]);
+    QTest::qWait(200);
+    save(QStringLiteral("language-restart"));
+    click(view, findNamed(view->contentItem(), QStringLiteral("restartButton")));
+    EXPECT_EQ(relaunches, QStringList{QStringLiteral("es")});
+
+    QQuickItem *appearanceField = findNamed(view->rootObject(), QStringLiteral("appearanceField"));
+    ASSERT_NE(appearanceField, nullptr);
+    appearanceField->setFocus(true);
+    QMetaObject::invokeMethod(appearanceField, "activated", Q_ARG(QVariant, QStringLiteral("dark")));
+    EXPECT_EQ(appearance, QStringLiteral("dark"));
+    EXPECT_EQ(relaunches.size(), 1);
+    expectNoWarnings();
+}
+
+// The rail and the page's controls are reached with Tab and worked with Space and the arrows.
+TEST_P(SettingsNavigation, WorksWithTheKeyboardAlone)
+{
+    QQuickView *view = show();
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    QQuickItem *general = findNamed(view->rootObject(), QStringLiteral("railRow:general"));
+    ASSERT_NE(general, nullptr);
+    for (int i = 0; i < 12 && !general->hasActiveFocus(); ++i)
+        QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_TRUE(general->hasActiveFocus());
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(page(view)->activeSectionName(), QStringLiteral("general"));
+
+    QQuickItem *field = findNamed(view->rootObject(), QStringLiteral("appearanceField"));
+    ASSERT_NE(field, nullptr);
+    QQuickItem *systemSegment = nullptr;
+    for (QQuickItem *row : field->childItems()) {
+        for (QQuickItem *segment : row->childItems()) {
+            if (segment->property("chosen").toBool())
+                systemSegment = segment;
+        }
+    }
+    ASSERT_NE(systemSegment, nullptr);
+    for (int i = 0; i < 200 && !systemSegment->hasActiveFocus(); ++i)
+        QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_TRUE(systemSegment->hasActiveFocus());
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(appearance, QStringLiteral("light"));
+    expectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(English, SettingsNavigation, ::testing::Values(Shot{"en", Theme::Light}),
+                         [](const auto &) { return std::string("en"); });
+
+} // namespace
+} // namespace mivra
