@@ -61,17 +61,31 @@ QString PregnancyFormModel::hint() const
 
 QVariantList PregnancyFormModel::fields() const
 {
-    const std::optional<QString> future = m_draft.futureDateKey(m_draft.method, now(), m_calendar);
     QVariantList list;
     for (const PregnancyDraft::FieldSpec &spec : PregnancyDraft::fieldSpecs(m_draft.method)) {
-        const QString text = m_draft.fieldValues.value(spec.key);
         QVariantList options;
+        for (const PregnancyDraft::Option &option : spec.options)
+            options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+        list.append(QVariantMap{
+            {QStringLiteral("key"), spec.key},
+            {QStringLiteral("label"), spec.label},
+            {QStringLiteral("kind"), kindText(spec.kind)},
+            {QStringLiteral("options"), options},
+        });
+    }
+    return list;
+}
+
+QVariantMap PregnancyFormModel::values() const
+{
+    const std::optional<QString> future = m_draft.futureDateKey(m_draft.method, now(), m_calendar);
+    QVariantMap map;
+    for (const PregnancyDraft::FieldSpec &spec : PregnancyDraft::fieldSpecs(m_draft.method)) {
+        const QString text = m_draft.fieldValues.value(spec.key);
         QString optionLabel = spec.options.isEmpty() ? QString() : spec.options.first().label;
         for (const PregnancyDraft::Option &option : spec.options) {
-            options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
-            if (option.value == text) {
+            if (option.value == text)
                 optionLabel = option.label;
-            }
         }
         const std::optional<QDateTime> day = spec.kind == PregnancyDraft::FieldSpec::Kind::date
                                                  ? ClinicalDateMath::parseDay(text, m_calendar)
@@ -81,18 +95,14 @@ QVariantList PregnancyFormModel::fields() const
             //: Pregnancy dating form: a last period, sonogram or transfer date after today
             warning = QCoreApplication::translate("FollowUps", "This date is in the future. Check the date entered.");
         }
-        list.append(QVariantMap{
-            {QStringLiteral("key"), spec.key},
-            {QStringLiteral("label"), spec.label},
-            {QStringLiteral("kind"), kindText(spec.kind)},
-            {QStringLiteral("text"), text},
-            {QStringLiteral("date"), day ? QVariant(*day) : QVariant()},
-            {QStringLiteral("options"), options},
-            {QStringLiteral("optionLabel"), optionLabel},
-            {QStringLiteral("warning"), warning},
-        });
+        map.insert(spec.key, QVariantMap{
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("date"), day ? QVariant(*day) : QVariant()},
+                                 {QStringLiteral("optionLabel"), optionLabel},
+                                 {QStringLiteral("warning"), warning},
+                             });
     }
-    return list;
+    return map;
 }
 
 std::optional<ClinicalTimeline> PregnancyFormModel::preview() const
@@ -137,6 +147,12 @@ void PregnancyFormModel::selectMethod(const QString &method)
     if (!chosen || *chosen == m_draft.method)
         return;
     m_draft.method = *chosen;
+    // A menu shown without a value shows, and holds, its first option.
+    for (const PregnancyDraft::FieldSpec &spec : PregnancyDraft::fieldSpecs(m_draft.method)) {
+        if (!spec.options.isEmpty() && !m_draft.fieldValues.contains(spec.key))
+            m_draft.fieldValues.insert(spec.key, spec.options.first().value);
+    }
+    Q_EMIT methodChanged();
     Q_EMIT changed();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace mivra {
@@ -27,9 +28,11 @@ class PregnancyFormModel : public QObject
     // [{value, label}] in chip order.
     Q_PROPERTY(QVariantList methods READ methods CONSTANT)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    // [{key, label, kind ("date", "number", "select"), text, date, options: [{value, label}],
-    //   optionLabel, warning}] of the chosen method.
-    Q_PROPERTY(QVariantList fields READ fields NOTIFY changed)
+    // [{key, label, kind ("date", "number", "select"), options: [{value, label}]}] of the chosen
+    // method; changes only with the method, so the rows (and the focus in them) stay while typing.
+    Q_PROPERTY(QVariantList fields READ fields NOTIFY methodChanged)
+    // By field key: {text, date (or null), optionLabel, warning}.
+    Q_PROPERTY(QVariantMap values READ values NOTIFY changed)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
     Q_PROPERTY(QString dueDateText READ dueDateText NOTIFY changed)
     Q_PROPERTY(QString gestationalAgeText READ gestationalAgeText NOTIFY changed)
@@ -45,12 +48,14 @@ public:
     QVariantList methods() const;
     QString hint() const;
     QVariantList fields() const;
+    QVariantMap values() const;
     bool hasPreview() const { return preview().has_value(); }
     QString dueDateText() const;
     QString gestationalAgeText() const;
     QString trimesterText() const;
     QStringList upcomingMilestones() const;
 
+    // A method's menu field without a value takes its first option.
     Q_INVOKABLE void selectMethod(const QString &method);
     // Stores what the number filter keeps and returns it, for the field to show.
     Q_INVOKABLE QString setNumber(const QString &key, const QString &typed);
@@ -65,6 +70,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void methodChanged();
 
 private:
     std::optional<ClinicalTimeline> preview() const;

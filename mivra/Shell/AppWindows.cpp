@@ -259,6 +259,8 @@ MainViewModel *AppWindows::makeMainViewModel()
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),
                                                      *m_container.eventBus().resolve(), {}, model));
+    model->setFollowUps(new FollowUpScreens(FollowUpScreens::sourcesFrom(m_container),
+                                            *model->patientDetail()->editor(), model));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

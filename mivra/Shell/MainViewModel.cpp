@@ -435,6 +435,8 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
     });
     // Pages that later work fills: their places in the shell until then.
     connect(screens, &PatientDetailScreens::pageRequested, this, [this](const QString &page) {
+        if (m_followUps && m_followUps->handlePage(page))
+            return;
         if (page == QLatin1String("insuranceSettings"))
             openSettings(SettingsSection::insurance);
         else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
@@ -442,8 +444,18 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
         else if (page == QLatin1String("recordings"))
             navigate(DetailViewMode::attachmentBrowser);
         else
-            navigate(DetailViewMode::patientSchedule); // follow-up history and new follow-ups
+            navigate(DetailViewMode::patientSchedule);
     });
+}
+
+void MainViewModel::setFollowUps(FollowUpScreens *screens)
+{
+    m_followUps = screens;
+    Q_EMIT followUpsChanged();
+    if (screens) {
+        connect(screens, &FollowUpScreens::clinicalTimelineDidUpdate, this,
+                [] { AppNotifications::shared().post(AppNotifications::Name::clinicalTimelineDidUpdate); });
+    }
 }
 
 QString MainViewModel::deleteAllDataConfirmation()

@@ -3,6 +3,7 @@
 #include "Async/AsyncCall.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
+#include "FollowUps/FollowUpScreens.h"
 #include "Home/HomeScreens.h"
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Shell/AppNotifications.h"
@@ -53,6 +54,7 @@ class MainViewModel : public QObject
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
     // The editor model and the models of the patient detail pane and the visit editor.
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
+    Q_PROPERTY(mivra::FollowUpScreens *followUps READ followUps NOTIFY followUpsChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -128,6 +130,9 @@ public:
     PatientDetailScreens *patientDetail() const { return m_patientDetail; }
     // The patient detail screens this navigation drives; their requests come back here.
     void setPatientDetail(PatientDetailScreens *screens);
+    FollowUpScreens *followUps() const { return m_followUps; }
+    // The follow-up screens of the patient detail; they answer the follow-up pages it asks for.
+    void setFollowUps(FollowUpScreens *screens);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -165,6 +170,7 @@ Q_SIGNALS:
     void focusChanged();
     void errorChanged();
     void patientDetailChanged();
+    void followUpsChanged();
     void screenIdentityChanged();
 
 private:
@@ -198,6 +204,7 @@ private:
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
     PatientDetailScreens *m_patientDetail = nullptr;
+    FollowUpScreens *m_followUps = nullptr;
 };
 
 } // namespace mivra

@@ -107,7 +107,8 @@ TEST_F(PregnancyFormTest, FutureDatesThatMustLieBehindAreRefused)
         form.setDate(QLatin1String(key), tomorrow);
         EXPECT_FALSE(form.hasPreview()) << method;
         EXPECT_FALSE(form.isComplete(*fromText<PregnancyDatingMethod>(QString::fromLatin1(method)))) << method;
-        EXPECT_FALSE(form.fields().first().toMap().value(QStringLiteral("warning")).toString().isEmpty()) << method;
+        EXPECT_FALSE(form.values().value(QLatin1String(key)).toMap().value(QStringLiteral("warning")).toString().isEmpty())
+            << method;
         form.setDate(QLatin1String(key), fixture.now()); // today is fine
         EXPECT_TRUE(form.hasPreview()) << method;
     }
@@ -131,7 +132,7 @@ TEST_F(PregnancyFormTest, EntriesOfOtherMethodsNeitherCompleteNorDateAMethod)
     form.ensureDefault(QStringLiteral("ivf_embryo_type"));
     EXPECT_EQ(form.draft().fieldValues.value(QStringLiteral("ivf_embryo_type")), QStringLiteral("day3"));
     form.selectMethod(QStringLiteral("lmp"));
-    EXPECT_EQ(form.fields().first().toMap().value(QStringLiteral("text")), QStringLiteral("2026-01-01"));
+    EXPECT_EQ(form.values().value(QStringLiteral("lmp_date")).toMap().value(QStringLiteral("text")), QStringLiteral("2026-01-01"));
 }
 
 TEST_F(PregnancyFormTest, PreviewShowsTheNextThreeMilestones)
