@@ -108,8 +108,9 @@ QString CustomTimelineDraft::durationText(const Calendar &calendar) const
         //: Duration in days
         return QCoreApplication::translate("FollowUps", "%n d", nullptr, int(days));
     }
+    const int weeks = int(days / 7);
     //: Duration in weeks
-    return QCoreApplication::translate("FollowUps", "%n wk", nullptr, int(days / 7));
+    return QCoreApplication::translate("FollowUps", "%n wk", nullptr, weeks);
 }
 
 QStringList CustomTimelineDraft::occurrenceChips(const QList<QDateTime> &occurrences, const Calendar &calendar)

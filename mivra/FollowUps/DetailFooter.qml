@@ -34,7 +34,7 @@ RowLayout {
         text: qsTr("Reopen")
         onClicked: root.detail.reopen()
     }
-    Row {
+    RowLayout {
         id: trailingRow
         spacing: 14
     }

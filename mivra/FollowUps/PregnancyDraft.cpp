@@ -10,11 +10,6 @@ namespace mivra {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FollowUps", text);
-}
-
 // The dates that lie in the past by nature; a due date lies ahead.
 bool mustNotBeFuture(const QString &key)
 {
@@ -34,32 +29,32 @@ QList<PregnancyDraft::FieldSpec> PregnancyDraft::fieldSpecs(PregnancyDatingMetho
     switch (method) {
     case PregnancyDatingMethod::lastMenstrualPeriod:
         //: LMP date field label
-        return {{QStringLiteral("lmp_date"), tr(QT_TRANSLATE_NOOP("FollowUps", "Last menstrual period date")), Kind::date, {}}};
+        return {{QStringLiteral("lmp_date"), QCoreApplication::translate("FollowUps", "Last menstrual period date"), Kind::date, {}}};
     case PregnancyDatingMethod::ultrasound:
         return {
             //: Ultrasound date field label
-            {QStringLiteral("us_date"), tr(QT_TRANSLATE_NOOP("FollowUps", "Sonogram date")), Kind::date, {}},
+            {QStringLiteral("us_date"), QCoreApplication::translate("FollowUps", "Sonogram date"), Kind::date, {}},
             //: Ultrasound GA weeks field label
-            {QStringLiteral("us_ga_weeks"), tr(QT_TRANSLATE_NOOP("FollowUps", "Weeks at sonogram")), Kind::number, {}},
+            {QStringLiteral("us_ga_weeks"), QCoreApplication::translate("FollowUps", "Weeks at sonogram"), Kind::number, {}},
             //: Ultrasound GA days field label
-            {QStringLiteral("us_ga_days"), tr(QT_TRANSLATE_NOOP("FollowUps", "Days at sonogram")), Kind::number, {}},
+            {QStringLiteral("us_ga_days"), QCoreApplication::translate("FollowUps", "Days at sonogram"), Kind::number, {}},
         };
     case PregnancyDatingMethod::ivf:
         return {
             //: IVF transfer date field label
-            {QStringLiteral("ivf_transfer_date"), tr(QT_TRANSLATE_NOOP("FollowUps", "Transfer date")), Kind::date, {}},
+            {QStringLiteral("ivf_transfer_date"), QCoreApplication::translate("FollowUps", "Transfer date"), Kind::date, {}},
             //: IVF embryo type field label
-            {QStringLiteral("ivf_embryo_type"), tr(QT_TRANSLATE_NOOP("FollowUps", "Embryo type")), Kind::select,
+            {QStringLiteral("ivf_embryo_type"), QCoreApplication::translate("FollowUps", "Embryo type"), Kind::select,
              {
                  //: IVF embryo type option
-                 {QStringLiteral("day5"), tr(QT_TRANSLATE_NOOP("FollowUps", "Day 5 blastocyst"))},
+                 {QStringLiteral("day5"), QCoreApplication::translate("FollowUps", "Day 5 blastocyst")},
                  //: IVF embryo type option
-                 {QStringLiteral("day3"), tr(QT_TRANSLATE_NOOP("FollowUps", "Day 3 embryo"))},
+                 {QStringLiteral("day3"), QCoreApplication::translate("FollowUps", "Day 3 embryo")},
              }},
         };
     case PregnancyDatingMethod::knownDueDate:
         //: Known EDD date field label
-        return {{QStringLiteral("edd_date"), tr(QT_TRANSLATE_NOOP("FollowUps", "Estimated due date")), Kind::date, {}}};
+        return {{QStringLiteral("edd_date"), QCoreApplication::translate("FollowUps", "Estimated due date"), Kind::date, {}}};
     }
     return {};
 }
@@ -69,16 +64,16 @@ QString PregnancyDraft::methodLabel(PregnancyDatingMethod method)
     switch (method) {
     case PregnancyDatingMethod::lastMenstrualPeriod:
         //: Pregnancy dating method: last menstrual period
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "Last period"));
+        return QCoreApplication::translate("FollowUps", "Last period");
     case PregnancyDatingMethod::ultrasound:
         //: Pregnancy dating method: ultrasound
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "Sonogram"));
+        return QCoreApplication::translate("FollowUps", "Sonogram");
     case PregnancyDatingMethod::ivf:
         //: Pregnancy dating method: IVF
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "IVF"));
+        return QCoreApplication::translate("FollowUps", "IVF");
     case PregnancyDatingMethod::knownDueDate:
         //: Pregnancy dating method: known due date
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "Known EDD"));
+        return QCoreApplication::translate("FollowUps", "Known EDD");
     }
     return {};
 }
@@ -88,16 +83,16 @@ QString PregnancyDraft::methodHint(PregnancyDatingMethod method)
     switch (method) {
     case PregnancyDatingMethod::lastMenstrualPeriod:
         //: LMP dating method hint
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "Naegele's rule: EDD = LMP + 280 days."));
+        return QCoreApplication::translate("FollowUps", "Naegele's rule: EDD = LMP + 280 days.");
     case PregnancyDatingMethod::ultrasound:
         //: Ultrasound dating method hint
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "The gestational age measured on the sonogram sets day 0."));
+        return QCoreApplication::translate("FollowUps", "The gestational age measured on the sonogram sets day 0.");
     case PregnancyDatingMethod::ivf:
         //: IVF dating method hint
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "Day 5 subtracts 19 days; day 3 subtracts 17 days from the transfer date."));
+        return QCoreApplication::translate("FollowUps", "Day 5 subtracts 19 days; day 3 subtracts 17 days from the transfer date.");
     case PregnancyDatingMethod::knownDueDate:
         //: Known EDD dating method hint
-        return tr(QT_TRANSLATE_NOOP("FollowUps", "The EDD is entered directly; the rest is calculated backward."));
+        return QCoreApplication::translate("FollowUps", "The EDD is entered directly; the rest is calculated backward.");
     }
     return {};
 }
