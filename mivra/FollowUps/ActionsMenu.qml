@@ -5,8 +5,10 @@ import Mivra.UI
 import Mivra.FollowUps
 
 // The small menu of a card or row: one action and Delete.
-ArrowPopup {
+Popover {
     id: root
+
+    alignRight: true
 
     property string primaryLabel
     property string primaryIcon: ""
@@ -18,7 +20,8 @@ ArrowPopup {
 
     ColumnLayout {
         spacing: 0
-        width: Math.max(180, implicitWidth)
+        implicitWidth: 200
+        width: 200
         ItemDelegate {
             Layout.fillWidth: true
             text: root.primaryLabel

@@ -37,6 +37,7 @@ ColumnLayout {
 
     PlainButton {
         id: templateButton
+        objectName: "templateButton"
         //: Start-from-template picker button
         text: qsTr("Start from a template")
         symbol: "doc.on.doc"

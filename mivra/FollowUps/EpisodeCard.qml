@@ -49,6 +49,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             AbstractButton {
                 id: badge
+                objectName: "activeBadge"
                 padding: 0
                 leftPadding: 8
                 rightPadding: 8

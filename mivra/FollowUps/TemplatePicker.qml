@@ -5,7 +5,7 @@ import Mivra.UI
 import Mivra.FollowUps
 
 // The saved templates in a popover under the template button; a click fills the form.
-ArrowPopup {
+Popover {
     id: root
 
     // Made anew each time the popover opens.
@@ -14,10 +14,13 @@ ArrowPopup {
     readonly property var templates: root.picker ? root.picker.templates : []
 
     padding: 0
+    topPadding: 0
 
+    // A fixed width: the popover keeps its place and arrow while the list loads.
     ColumnLayout {
         spacing: 0
-        width: Math.max(220, implicitWidth)
+        implicitWidth: 240
+        width: 240
 
         Text {
             Layout.margins: 12
@@ -78,7 +81,7 @@ ArrowPopup {
                 Accessible.name: modelData.name
                 contentItem: ColumnLayout {
                     spacing: 2
-                    Text { text: modelData.name; font.pixelSize: 13; font.weight: Font.Medium; color: Theme.primaryText }
+                    Text { Layout.fillWidth: true; elide: Text.ElideRight; text: modelData.name; font.pixelSize: 13; font.weight: Font.Medium; color: Theme.primaryText }
                     Text { text: modelData.subtitle; font.pixelSize: 11; color: Theme.secondaryText }
                 }
                 background: Rectangle { color: parent.hovered || parent.visualFocus ? Qt.alpha(Theme.accent, 0.08) : "transparent" }

@@ -110,6 +110,46 @@ protected:
     }
 };
 
+// The visible item of that name in the window, searched through the visual tree (the sheets live
+// in the window's overlay; delegates are not QObject children of their view).
+QQuickItem *findVisible(QQuickItem *item, const QString &objectName)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findInOverlay(QQuickView &view, const char *objectName)
+{
+    return findVisible(view.contentItem(), QLatin1String(objectName));
+}
+
+void typeInto(QQuickView &view, QQuickItem *field, const QString &text)
+{
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&view, c.toLatin1());
+        else // a letter with an accent, as a keyboard layout sends it
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void click(QQuickView &view, QQuickItem *item)
+{
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+}
+
 class FollowUpScreensTest : public FollowUpScreensFixture, public ::testing::TestWithParam<Scheme>
 {
 protected:
@@ -162,6 +202,16 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
     form->milestones()->setTitle(1, QStringLiteral("Control posparto"));
     form->setSaveAsTemplate(true);
     shoot("new-custom-milestones");
+    CustomTimelineTemplate saved;
+    saved.id = QUuid::createUuid();
+    saved.name = QStringLiteral("Control prenatal de bajo riesgo");
+    saved.milestones = {{QUuid::createUuid(), 4, CustomTimelineDetails::DateUnit::week, QStringLiteral("Analíticas"), {}}};
+    saved.createdAt = saved.updatedAt = fixture.now();
+    fixture.templates->save(saved, true);
+    click(*harness.view(), findInOverlay(*harness.view(), "templateButton"));
+    QTest::qWait(100);
+    shoot("new-custom-template-picker");
+    QTest::keyClick(harness.view(), Qt::Key_Escape);
     form->selectMode(QStringLiteral("recurring"));
     form->setIntervalText(QStringLiteral("7"));
     form->setRecurTitle(QStringLiteral("Toma de presión"));
@@ -174,6 +224,9 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
     screens->showHistory();
     ASSERT_TRUE(test::waitUntil([this] { return screens->history()->loadState() == u"loaded"; }));
     shoot("history");
+    click(*harness.view(), findInOverlay(*harness.view(), "activeBadge"));
+    shoot("history-actions");
+    QTest::keyClick(harness.view(), Qt::Key_Escape);
 
     for (const auto &[name, timeline] : {std::pair{"pregnancy-detail", &pregnancy}, std::pair{"reminder-detail", &reminder},
                                          std::pair{"custom-detail", &control}, std::pair{"custom-detail-completed", &stopped}}) {
@@ -191,46 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpScreensTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
-
-// The visible item of that name in the window, searched through the visual tree (the sheets live
-// in the window's overlay; delegates are not QObject children of their view).
-QQuickItem *findVisible(QQuickItem *item, const QString &objectName)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findInOverlay(QQuickView &view, const char *objectName)
-{
-    return findVisible(view.contentItem(), QLatin1String(objectName));
-}
-
-void typeInto(QQuickView &view, QQuickItem *field, const QString &text)
-{
-    ASSERT_NE(field, nullptr);
-    field->forceActiveFocus();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(&view, c.toLatin1());
-        else // a letter with an accent, as a keyboard layout sends it
-            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void click(QQuickView &view, QQuickItem *item)
-{
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-}
 
 class FollowUpsEndToEndTest : public FollowUpScreensFixture, public ::testing::Test
 {
