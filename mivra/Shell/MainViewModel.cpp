@@ -407,6 +407,8 @@ void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVa
     case AppNotifications::Name::clinicalTimelineDidUpdate:
         if (m_patientDetail)
             Q_EMIT m_patientDetail->clinicalTimelineDidUpdate();
+        if (m_followUps && m_followUps->history())
+            m_followUps->history()->load();
         break;
     }
 }

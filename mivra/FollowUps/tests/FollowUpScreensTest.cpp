@@ -3,6 +3,7 @@
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "FollowUpTestSupport.h"
 #include "Home/PatientScheduleViewModel.h"
+#include "Shell/MainViewModel.h"
 #include "Infrastructure/EventBus.h"
 #include "PatientDetail/tests/ScreenFixture.h"
 #include "Database/AppDatabaseProvider.h"
@@ -22,6 +23,7 @@
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_FollowUpsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 namespace mivra {
 namespace {
@@ -330,6 +332,63 @@ TEST_F(FollowUpsEndToEndTest, CreatedFollowUpsSurviveARestart)
     screens->history()->complete(0);
     ASSERT_TRUE(test::waitUntil([this] { return screens->history()->history()->rowCount() == 1; }));
     EXPECT_EQ(ClinicalTimelineRepositorySQLite(pool).fetchAllOpen().size(), 2);
+}
+
+// The patient screens' follow-up pages reach these screens through the shell: the header's
+// pills open the sheet on their tab, the rail opens the history in place of the record, and the
+// visit editor's follow-ups open their detail.
+TEST(FollowUpRoutingTest, PatientPagesOpenTheFollowUpScreens)
+{
+    test::FollowUpPractice fixture;
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    PatientDetailScreens::Sources sources = test::screenSources(fixture.practice.pool());
+    sources.editor.timelines = fixture.service;
+    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}},
+                             EventBus::shared()};
+    auto *patientScreens = new PatientDetailScreens(sources, EventBus::shared(), {}, &navigation);
+    navigation.setPatientDetail(patientScreens);
+    auto *followUps = new FollowUpScreens({{fixture.timelines, fixture.templates}, fixture.service, fixture.clock(),
+                                           fixture.calendar},
+                                          *patientScreens->editor(), &navigation);
+    navigation.setFollowUps(followUps);
+    ClinicalTimeline custom;
+    custom.id = QUuid::createUuid();
+    custom.patientId = fixture.practice.maria.id;
+    custom.type = QStringLiteral("custom");
+    custom.referenceDate = custom.createdAt = custom.updatedAt = fixture.now();
+    fixture.timelines->save(custom, false);
+
+    // Only the patient's screens are shown: the home screens' models are not made here.
+    navigation.openPatient(fixture.practice.maria.id);
+    EditorViewModel &editor = *patientScreens->editor();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
+    ASSERT_EQ(navigation.modeName(), QStringLiteral("patientDetail"));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    ASSERT_NE(view, nullptr);
+
+    patientScreens->requestPage(QStringLiteral("newFollowUp:pregnancy"));
+    ASSERT_NE(followUps->newFollowUp(), nullptr);
+    EXPECT_EQ(followUps->newFollowUp()->tab(), QStringLiteral("pregnancy"));
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "createButton") != nullptr; }));
+    QTest::keyClick(view, Qt::Key_Escape); // Cancel
+    ASSERT_TRUE(test::waitUntil([&] { return followUps->newFollowUp() == nullptr; }));
+    EXPECT_EQ(navigation.modeName(), QStringLiteral("patientDetail"));
+
+    patientScreens->requestPage(QStringLiteral("history"));
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "historyBack") != nullptr; }));
+    click(*view, findInOverlay(*view, "historyBack"));
+    ASSERT_TRUE(test::waitUntil([&] { return followUps->history() == nullptr; }));
+
+    patientScreens->requestPage(QStringLiteral("timeline:") + custom.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(followUps->detail(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "detailDelete") != nullptr; }));
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return followUps->detail() == nullptr; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
 } // namespace
