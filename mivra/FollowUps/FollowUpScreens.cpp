@@ -64,9 +64,10 @@ void FollowUpScreens::presentNewFollowUp(const QString &tab)
     auto *sheet = new NewFollowUpViewModel(patient->id,
                                            NewFollowUpViewModel::tabFromText(tab).value_or(NewFollowUpViewModel::Tab::reminder),
                                            m_sources.stores, m_sources.clock, calendar(), this);
-    connect(sheet, &NewFollowUpViewModel::created, this, [this] {
+    connect(sheet, &NewFollowUpViewModel::created, this, [this, sheet] {
         followUpsChanged();
-        closeNewFollowUp();
+        if (m_newFollowUp == sheet)
+            closeNewFollowUp();
     });
     m_newFollowUp = sheet;
     Q_EMIT newFollowUpChanged();
@@ -76,10 +77,19 @@ void FollowUpScreens::closeNewFollowUp()
 {
     if (!m_newFollowUp)
         return;
-    // A store still running finishes; its result has no sheet to reach.
-    m_newFollowUp->deleteLater();
+    NewFollowUpViewModel *sheet = m_newFollowUp;
     m_newFollowUp = nullptr;
     Q_EMIT newFollowUpChanged();
+    if (!sheet->saving()) {
+        sheet->deleteLater();
+        return;
+    }
+    // Closed while its records are being stored: the stores finish, and what they stored is
+    // shown, before the model goes.
+    connect(sheet, &NewFollowUpViewModel::savingChanged, sheet, [sheet] {
+        if (!sheet->saving())
+            sheet->deleteLater();
+    });
 }
 
 void FollowUpScreens::showHistory()

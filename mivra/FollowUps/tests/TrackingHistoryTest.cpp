@@ -242,6 +242,17 @@ TEST_F(TrackingHistoryTest, FollowUpPagesOpenOnlyWhatCanBeShown)
     ASSERT_NE(screens.history(), nullptr);
     EXPECT_FALSE(screens.handlePage(QStringLiteral("claims")));
 
+    // Closed while its reminder is being stored: the reminder still reaches the open follow-ups.
+    screens.closeNewFollowUp();
+    screens.presentNewFollowUp(QStringLiteral("reminder"));
+    screens.newFollowUp()->setReasonText(QStringLiteral("Llamar"));
+    screens.newFollowUp()->create();
+    screens.closeNewFollowUp();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::any_of(editor->activeTimelines().cbegin(), editor->activeTimelines().cend(),
+                           [](const ClinicalTimeline &t) { return t.type == u"follow_up"; });
+    }));
+
     editor->loadPatient(fixture.practice.jose); // another patient: this patient's history closes
     ASSERT_TRUE(test::waitUntil([&] { return screens.history() == nullptr; }));
 }
