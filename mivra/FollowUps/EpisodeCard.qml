@@ -27,10 +27,14 @@ Rectangle {
     implicitHeight: column.implicitHeight + 26
     radius: 14
     color: Theme.controlBackground
-    border.width: 1
-    border.color: Qt.alpha(Theme.accent, 0.26)
+    border.width: root.activeFocus ? 2 : 1
+    border.color: Qt.alpha(Theme.accent, root.activeFocus ? 0.6 : 0.26)
     Accessible.role: Accessible.Button
     Accessible.name: root.title
+    // Reached with Tab and opened with Return or Space, like a click.
+    activeFocusOnTab: root.canOpen
+    Keys.onReturnPressed: root.openRequested()
+    Keys.onSpacePressed: root.openRequested()
 
     TapHandler { enabled: root.canOpen; onTapped: root.openRequested() }
 

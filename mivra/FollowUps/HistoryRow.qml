@@ -23,6 +23,20 @@ Item {
     implicitHeight: row.implicitHeight
     Accessible.role: Accessible.Button
     Accessible.name: root.title
+    // Reached with Tab and opened with Return or Space, like a click.
+    activeFocusOnTab: root.canOpen
+    Keys.onReturnPressed: root.openRequested()
+    Keys.onSpacePressed: root.openRequested()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -4
+        visible: root.activeFocus
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Qt.alpha(Theme.accent, 0.6)
+    }
 
     TapHandler { enabled: root.canOpen; onTapped: root.openRequested() }
 

@@ -382,6 +382,18 @@ TEST(FollowUpRoutingTest, PatientPagesOpenTheFollowUpScreens)
     click(*view, findInOverlay(*view, "historyBack"));
     ASSERT_TRUE(test::waitUntil([&] { return followUps->history() == nullptr; }));
 
+    // The history by keyboard: Tab reaches the card, Return opens its detail.
+    patientScreens->requestPage(QStringLiteral("history"));
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "historyBack") != nullptr; }));
+    findInOverlay(*view, "historyBack")->forceActiveFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return followUps->detail() != nullptr; }));
+    EXPECT_EQ(followUps->detail()->timeline().id, custom.id);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return followUps->detail() == nullptr; }));
+    followUps->closeHistory();
+
     patientScreens->requestPage(QStringLiteral("timeline:") + custom.id.toString(QUuid::WithoutBraces));
     ASSERT_NE(followUps->detail(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "detailDelete") != nullptr; }));
