@@ -84,7 +84,7 @@ Item {
                                 Text { text: parent.parent.modelData.title; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.primaryText }
                                 Text { text: parent.parent.modelData.progress; font.pixelSize: 11; color: Theme.secondaryText; width: parent.width; elide: Text.ElideRight }
                             }
-                            TapHandler { onTapped: root.screens.requestPage("history") }
+                            TapHandler { onTapped: root.screens.requestPage("timeline:" + parent.modelData.id) }
                         }
                     }
                 }

@@ -305,6 +305,8 @@ MainViewModel *AppWindows::makeMainViewModel()
                                                      *m_container.eventBus().resolve(), {}, model));
     model->setAttachments(new AttachmentScreens(AttachmentScreens::servicesFrom(m_container),
                                                 *model->patientDetail()->editor(), model));
+    model->setFollowUps(new FollowUpScreens(FollowUpScreens::sourcesFrom(m_container),
+                                            *model->patientDetail()->editor(), model));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
+import Mivra.FollowUps
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -142,6 +143,15 @@ Item {
                 easing.type: DesignSystem.motion.quickEasing(Theme.reduceMotion)
             }
         }
+    }
+
+    // The follow-up screens over the patient's: the tracking history in place of the record, and
+    // their sheets.
+    FollowUpsHost {
+        anchors.fill: parent
+        screens: root.viewModel.followUps
+        recordShown: root.viewModel.mode === "patientDetail"
+        onRecordShownChanged: if (!recordShown && root.viewModel.followUps) root.viewModel.followUps.closeHistory()
     }
 
     // A new screen for a new identity (mode, settings section, edited visit); several changes of

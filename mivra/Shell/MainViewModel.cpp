@@ -427,6 +427,8 @@ void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVa
     case AppNotifications::Name::clinicalTimelineDidUpdate:
         if (m_patientDetail)
             Q_EMIT m_patientDetail->clinicalTimelineDidUpdate();
+        if (m_followUps && m_followUps->history())
+            m_followUps->history()->load();
         break;
     }
 }
@@ -455,6 +457,8 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
     });
     // Pages that later work fills: their places in the shell until then.
     connect(screens, &PatientDetailScreens::pageRequested, this, [this](const QString &page) {
+        if (m_followUps && m_followUps->handlePage(page))
+            return;
         if (page == QLatin1String("insuranceSettings"))
             openSettings(SettingsSection::insurance);
         else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
@@ -462,7 +466,7 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
         else if (page == QLatin1String("recordings"))
             navigate(DetailViewMode::attachmentBrowser);
         else
-            navigate(DetailViewMode::patientSchedule); // follow-up history and new follow-ups
+            navigate(DetailViewMode::patientSchedule);
     });
 }
 
@@ -475,6 +479,16 @@ void MainViewModel::setAttachments(AttachmentScreens *screens)
     // The invoice review and the claim detail belong to the insurance screens.
     connect(screens, &AttachmentScreens::invoiceReviewRequested, this, [this] { navigate(DetailViewMode::insurance); });
     connect(screens, &AttachmentScreens::claimDetailRequested, this, [this] { navigate(DetailViewMode::insurance); });
+}
+
+void MainViewModel::setFollowUps(FollowUpScreens *screens)
+{
+    m_followUps = screens;
+    Q_EMIT followUpsChanged();
+    if (screens) {
+        connect(screens, &FollowUpScreens::clinicalTimelineDidUpdate, this,
+                [] { AppNotifications::shared().post(AppNotifications::Name::clinicalTimelineDidUpdate); });
+    }
 }
 
 QString MainViewModel::deleteAllDataConfirmation()

@@ -4,6 +4,7 @@
 #include "Attachments/AttachmentScreens.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
+#include "FollowUps/FollowUpScreens.h"
 #include "Home/HomeScreens.h"
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Shell/AppNotifications.h"
@@ -56,6 +57,7 @@ class MainViewModel : public QObject
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
     // The models of the visit's file grid and of the attachment storage browser.
     Q_PROPERTY(mivra::AttachmentScreens *attachments READ attachments NOTIFY attachmentsChanged)
+    Q_PROPERTY(mivra::FollowUpScreens *followUps READ followUps NOTIFY followUpsChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -137,6 +139,9 @@ public:
     AttachmentScreens *attachments() const { return m_attachments; }
     // The attachment screens of this window; an invoice opened from a visit's grid leads here.
     void setAttachments(AttachmentScreens *screens);
+    FollowUpScreens *followUps() const { return m_followUps; }
+    // The follow-up screens of the patient detail; they answer the follow-up pages it asks for.
+    void setFollowUps(FollowUpScreens *screens);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -176,6 +181,7 @@ Q_SIGNALS:
     void errorChanged();
     void patientDetailChanged();
     void attachmentsChanged();
+    void followUpsChanged();
     void screenIdentityChanged();
 
 private:
@@ -210,6 +216,7 @@ private:
     AsyncCall m_deleteAll{this};
     PatientDetailScreens *m_patientDetail = nullptr;
     AttachmentScreens *m_attachments = nullptr;
+    FollowUpScreens *m_followUps = nullptr;
 };
 
 } // namespace mivra

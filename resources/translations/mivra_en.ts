@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>ActionsMenu</name>
+    <message>
+        <source>Delete</source>
+        <extracomment>Delete timeline menu item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AgendaRailView</name>
     <message>
         <source>Agenda</source>
@@ -366,10 +374,172 @@
     </message>
 </context>
 <context>
+    <name>CustomTimelineDetailView</name>
+    <message>
+        <source>Start</source>
+        <extracomment>Start date stat label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <extracomment>End date stat label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No additional information for this tracking.</source>
+        <extracomment>No custom-mode data placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestones</source>
+        <extracomment>Milestones section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurring control</source>
+        <extracomment>Recurrence section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generated controls</source>
+        <extracomment>Generated occurrences label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomTimelineTab</name>
+    <message>
+        <source>Tracking name</source>
+        <extracomment>Custom timeline name field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E.g. Postpartum tracking</source>
+        <extracomment>Custom timeline name field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start from a template</source>
+        <extracomment>Start-from-template picker button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start date</source>
+        <extracomment>Custom timeline start date label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End date</source>
+        <extracomment>Custom timeline end date label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <extracomment>Optional field marker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove end date</source>
+        <extracomment>Clear optional timeline end date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add end date</source>
+        <extracomment>Add end date button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defined milestones</source>
+        <extracomment>Custom timeline mode: defined milestones</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurring control</source>
+        <extracomment>Custom timeline mode: recurring control</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestones · %1</source>
+        <extracomment>Milestones count section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each on its own date</source>
+        <extracomment>Milestones section hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add milestone</source>
+        <extracomment>Add milestone button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat every</source>
+        <extracomment>Recurrence interval prefix
+----------
+Recurrence interval field, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>until the end date</source>
+        <extracomment>Recurrence interval suffix</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control title (e.g. Blood pressure check)</source>
+        <extracomment>Recurrence title field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description — what to check at each control (optional)</source>
+        <extracomment>Recurrence description field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add an end date above to generate the controls. Without it the tracking would be indefinite.</source>
+        <extracomment>Recurrence missing end date explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as template</source>
+        <extracomment>Save as template toggle title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reusable with any patient, with this configuration already loaded.</source>
+        <extracomment>Save as template toggle description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved as</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetailFooter</name>
+    <message>
+        <source>Reopen</source>
+        <extracomment>Reopen timeline button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DetailPane</name>
     <message>
         <source>Insurance</source>
         <extracomment>Detail pane title: the insurance hub</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EpisodeCard</name>
+    <message>
+        <source>ACTIVE</source>
+        <extracomment>Active status badge</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -383,6 +553,382 @@
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FollowUps</name>
+    <message>
+        <source>The end date is before the start date. Choose a later end date or remove it.</source>
+        <extracomment>Custom timeline form: the end date lies before the start date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The interval must be at least 1.</source>
+        <extracomment>Custom timeline form: the recurring interval is 0 or less</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing end date</source>
+        <extracomment>Recurrence preview: missing end date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No controls in range</source>
+        <extracomment>Recurrence preview: no occurrences in range</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Generates %n control(s)</source>
+        <extracomment>Recurrence preview: N occurrences</extracomment>
+        <translation>
+            <numerusform>Generates %n control</numerusform>
+            <numerusform>Generates %n controls</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open-ended</source>
+        <extracomment>Open-ended duration</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n d</source>
+        <extracomment>Duration in days</extracomment>
+        <translation>
+            <numerusform>%n d</numerusform>
+            <numerusform>%n d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wk</source>
+        <extracomment>Duration in weeks</extracomment>
+        <translation>
+            <numerusform>%n wk</numerusform>
+            <numerusform>%n wk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%n more</source>
+        <extracomment>Occurrence overflow chip</extracomment>
+        <translation>
+            <numerusform>+%n more</numerusform>
+            <numerusform>+%n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>days</source>
+        <extracomment>Date unit: days</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>weeks</source>
+        <extracomment>Date unit: weeks</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>months</source>
+        <extracomment>Date unit: months</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day %1</source>
+        <extracomment>Milestone day-offset spine label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wk %1</source>
+        <extracomment>Milestone week-offset spine label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mo %1</source>
+        <extracomment>Milestone month-offset spine label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This patient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next · %1</source>
+        <extracomment>Next date for an active episode</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark complete</source>
+        <extracomment>Mark timeline complete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes the tracking AND the prenatal dating form with the dates you entered (last period, ultrasound, or transfer). This action cannot be undone.</source>
+        <extracomment>Delete pregnancy tracking confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes the reminder. This action cannot be undone.</source>
+        <extracomment>Delete reminder confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes the tracking and its milestones. This action cannot be undone.</source>
+        <extracomment>Delete custom tracking confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;ll be notified automatically.</source>
+        <extracomment>Reminder footer hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plan follows the dating method.</source>
+        <extracomment>Pregnancy footer hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Will be saved as a reusable template.</source>
+        <extracomment>Custom footer hint, saving as template</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For this patient only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <extracomment>Create reminder button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save and start</source>
+        <extracomment>Save template and start tracking button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start tracking</source>
+        <extracomment>Start tracking button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track only %1</source>
+        <extracomment>Track only the currently selected dating method</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Track the %n methods separately</source>
+        <extracomment>Track all completed dating methods as separate timelines</extracomment>
+        <translation>
+            <numerusform>Track the %n method separately</numerusform>
+            <numerusform>Track the %n methods separately</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The follow-up could not be saved: %1</source>
+        <extracomment>New follow-up sheet: the follow-up could not be stored; the reason follows</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last menstrual period date</source>
+        <extracomment>LMP date field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sonogram date</source>
+        <extracomment>Ultrasound date field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weeks at sonogram</source>
+        <extracomment>Ultrasound GA weeks field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days at sonogram</source>
+        <extracomment>Ultrasound GA days field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transfer date</source>
+        <extracomment>IVF transfer date field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embryo type</source>
+        <extracomment>IVF embryo type field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day 5 blastocyst</source>
+        <extracomment>IVF embryo type option</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day 3 embryo</source>
+        <extracomment>IVF embryo type option</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Estimated due date</source>
+        <extracomment>Known EDD date field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last period</source>
+        <extracomment>Pregnancy dating method: last menstrual period</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sonogram</source>
+        <extracomment>Pregnancy dating method: ultrasound</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IVF</source>
+        <extracomment>Pregnancy dating method: IVF</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Known EDD</source>
+        <extracomment>Pregnancy dating method: known due date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Naegele&apos;s rule: EDD = LMP + 280 days.</source>
+        <extracomment>LMP dating method hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gestational age measured on the sonogram sets day 0.</source>
+        <extracomment>Ultrasound dating method hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day 5 subtracts 19 days; day 3 subtracts 17 days from the transfer date.</source>
+        <extracomment>IVF dating method hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The EDD is entered directly; the rest is calculated backward.</source>
+        <extracomment>Known EDD dating method hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This date is in the future. Check the date entered.</source>
+        <extracomment>Pregnancy dating form: a last period, sonogram or transfer date after today</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next week</source>
+        <extracomment>Reminder date shortcut</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <extracomment>Reminder date shortcut</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6 months</source>
+        <extracomment>Reminder date shortcut</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other date</source>
+        <extracomment>Reminder date shortcut: custom</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <extracomment>Reminder quick category
+----------
+Untitled recurrence fallback</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurring control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n milestone(s)</source>
+        <translation>
+            <numerusform>%n milestone</numerusform>
+            <numerusform>%n milestones</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Reminder detail title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tracking (default name)</source>
+        <extracomment>Default custom timeline name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>Pregnancy fallback title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this reminder?</source>
+        <extracomment>Delete reminder confirmation title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this?</source>
+        <extracomment>Delete timeline confirmation title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes the pregnancy tracking. This action cannot be undone.</source>
+        <extracomment>Delete pregnancy timeline confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weeks %1–%2</source>
+        <extracomment>Milestone week range</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestone</source>
+        <extracomment>Untitled milestone fallback</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every %1 %2</source>
+        <extracomment>Recurrence interval summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The reminder could not be saved: %1</source>
+        <extracomment>Reminder detail: the edits could not be stored; they stay on screen</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active · %1</source>
+        <extracomment>Active episodes section header</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -401,6 +947,24 @@
     <message>
         <source>History</source>
         <extracomment>History link in rail card</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryRow</name>
+    <message>
+        <source>Stopped early</source>
+        <extracomment>Badge for a timeline stopped before its expected end date</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <extracomment>Follow-up actions menu button, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <extracomment>Reopen timeline menu item</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -772,6 +1336,34 @@
     <message>
         <source>OK</source>
         <extracomment>dismiss keychain access alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MilestoneRow</name>
+    <message>
+        <source>At</source>
+        <extracomment>Milestone offset prefix (&quot;at&quot; as in &quot;at 7 days&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestone offset</source>
+        <extracomment>Milestone offset field, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove milestone</source>
+        <extracomment>Remove a milestone, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milestone title</source>
+        <extracomment>Milestone title field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description — what to check at this visit (optional)</source>
+        <extracomment>Milestone description field placeholder</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2621,6 +3213,39 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
 </context>
 <context>
+    <name>NewFollowUpSheet</name>
+    <message>
+        <source>New follow-up</source>
+        <extracomment>New follow-up sheet title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reminder</source>
+        <extracomment>Follow-up tab: reminder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pregnancy</source>
+        <extracomment>Follow-up tab: pregnancy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Follow-up tab: custom</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several complete dating methods were detected.</source>
+        <extracomment>Multi-method pregnancy detection dialog title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can track only the selected method, or create a separate timeline for each complete method.</source>
+        <extracomment>Multi-method pregnancy detection dialog explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OnboardingExampleRenderer</name>
     <message>
         <source>Outpatient Procedure</source>
@@ -3223,6 +3848,74 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>PregnancyDetailView</name>
+    <message>
+        <source>EDD</source>
+        <extracomment>Estimated due date stat label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gestational age</source>
+        <extracomment>Gestational age stat label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trimester</source>
+        <extracomment>Trimester stat label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pregnancy dating</source>
+        <extracomment>Saved pregnancy dating information section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic milestones</source>
+        <extracomment>Pregnancy milestones section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PregnancyTab</name>
+    <message>
+        <source>Dating method</source>
+        <extracomment>Dating method section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Method data</source>
+        <extracomment>Dating method fields section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Complete the fields to see the preview.</source>
+        <extracomment>Placeholder when pregnancy preview fields are incomplete</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <extracomment>Pregnancy preview card title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EDD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gestational age</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trimester</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic milestones</source>
+        <extracomment>Upcoming milestones label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProfileStatus</name>
     <message>
         <source>Your profile could not be read: %1</source>
@@ -3276,6 +3969,66 @@ New patient button/title</extracomment>
     <message>
         <source>Recordings</source>
         <extracomment>Recordings rollup title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReminderDetailView</name>
+    <message>
+        <source>What&apos;s it for?</source>
+        <extracomment>Reminder reason section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reason for the reminder</source>
+        <extracomment>Reminder reason field, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When?</source>
+        <extracomment>Reminder timing section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReminderTab</name>
+    <message>
+        <source>What&apos;s it for?</source>
+        <extracomment>Reminder reason section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reason for the reminder</source>
+        <extracomment>Reminder reason field, read by screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When?</source>
+        <extracomment>Reminder timing section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify me by</source>
+        <extracomment>Notify channel section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;ll be notified automatically</source>
+        <extracomment>Notification is implicit, not a choice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WhatsApp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coming soon</source>
+        <extracomment>Coming soon help text</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3630,6 +4383,47 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>TemplatePicker</name>
+    <message>
+        <source>Saved templates</source>
+        <extracomment>Template picker popover title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading templates…</source>
+        <extracomment>Template picker loading state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load saved templates.</source>
+        <extracomment>Template picker load failure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Retry loading saved templates</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No saved templates yet.</source>
+        <extracomment>Empty template picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimelineDetailSheet</name>
+    <message>
+        <source>Completed</source>
+        <extracomment>Completed status label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save reminder edits button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TimelineRow</name>
     <message>
         <source>Follow-up</source>
@@ -3675,6 +4469,49 @@ New patient button/title</extracomment>
     <message>
         <source>Call</source>
         <extracomment>Reminder quick category</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrackingHistoryView</name>
+    <message>
+        <source>Back to record</source>
+        <extracomment>Back to patient record</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tracking</source>
+        <extracomment>History view title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active tracking.</source>
+        <extracomment>Empty active episodes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>History section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No completed episodes yet.</source>
+        <extracomment>Empty history</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history could not be loaded.</source>
+        <extracomment>Tracking history: the completed follow-ups could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Retry loading the tracking history</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this?</source>
+        <extracomment>Delete timeline confirmation title</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.FollowUps
+
+// A saved pregnancy: due date, gestational age today, trimester, the dating data and the six
+// automatic milestones with their state.
+ColumnLayout {
+    id: root
+
+    required property TimelineDetailModel detail
+
+    spacing: 16
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 9
+        //: Estimated due date stat label
+        StatTile { label: qsTr("EDD"); value: root.detail.dueDateText }
+        //: Gestational age stat label
+        StatTile { label: qsTr("Gestational age"); value: root.detail.gestationalAgeText }
+        //: Trimester stat label
+        StatTile { label: qsTr("Trimester"); value: root.detail.trimesterText }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        //: Saved pregnancy dating information section
+        Caption { text: qsTr("Pregnancy dating") }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: rows.implicitHeight + 24
+            radius: 10
+            color: Theme.controlBackground
+            border.width: 1
+            border.color: Theme.separator
+            ColumnLayout {
+                id: rows
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 10
+                Repeater {
+                    model: root.detail.datingRows
+                    delegate: RowLayout {
+                        required property var modelData
+                        spacing: 6
+                        Text { text: modelData.label; font.pixelSize: 13; color: Theme.secondaryText }
+                        TextEdit {
+                            text: modelData.value
+                            readOnly: true
+                            selectByMouse: true
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: Theme.primaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        //: Pregnancy milestones section label
+        Caption { text: qsTr("Automatic milestones") }
+        Repeater {
+            model: root.detail.pregnancyMilestones
+            delegate: Rectangle {
+                required property var modelData
+                Layout.fillWidth: true
+                implicitHeight: milestone.implicitHeight + 22
+                radius: 11
+                color: Theme.controlBackground
+                border.width: 1
+                border.color: Theme.separator
+                RowLayout {
+                    id: milestone
+                    anchors.fill: parent
+                    anchors.margins: 11
+                    spacing: 10
+                    Symbol {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        name: modelData.status === "passed" ? "checkmark.circle.fill"
+                            : modelData.status === "current" ? "circle.fill" : "circle"
+                        size: 14
+                        color: modelData.status === "upcoming" ? Qt.alpha(Theme.secondaryText, 0.35) : Theme.accent
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text { text: modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: Theme.primaryText }
+                        Text { Layout.fillWidth: true; text: modelData.detail; font.pixelSize: 12; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        Text { text: modelData.weeks; font.pixelSize: 11; color: Theme.accent }
+                    }
+                }
+            }
+        }
+    }
+}
