@@ -4382,7 +4382,7 @@ New patient button/title</extracomment>
     <message>
         <source>Claim forms will be made without it until you add a new one.</source>
         <extracomment>Confirmation text before the signature or stamp is removed</extracomment>
-        <translation>Los formularios de reclamación se harán sin ella hasta que agregue una nueva.</translation>
+        <translation>Los formularios de reclamación se harán sin esta imagen hasta que agregue otra.</translation>
     </message>
     <message>
         <source>Cancel</source>
