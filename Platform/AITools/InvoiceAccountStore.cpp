@@ -260,13 +260,16 @@ void InvoiceAccountStore::setConnectingVendor(std::optional<ConnectedInvoiceEngi
 void InvoiceAccountStore::refreshStates()
 {
     const std::array<quint64, 2> versions = m_versions;
+    const quint64 generation = ++m_refreshGeneration;
     runInBackground(
         this,
         [tools = m_tools, cancellation = m_lifetime] {
             return std::array<State, 2>{accountState(ConnectedInvoiceEngine::claude, tools, cancellation),
                                         accountState(ConnectedInvoiceEngine::codex, tools, cancellation)};
         },
-        [this, versions](const std::array<State, 2> &states) {
+        [this, versions, generation](const std::array<State, 2> &states) {
+            if (generation != m_refreshGeneration)
+                return;
             for (const ConnectedInvoiceEngine vendor : {ConnectedInvoiceEngine::claude, ConnectedInvoiceEngine::codex}) {
                 // A cancel, disconnect or new attempt since then decides.
                 if (m_versions[index(vendor)] == versions[index(vendor)])

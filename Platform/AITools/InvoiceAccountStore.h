@@ -149,6 +149,8 @@ private:
     std::array<State, 2> m_states;
     // Bumped by every change of a vendor's state: a resolution begun before it is not applied.
     std::array<quint64, 2> m_versions{};
+    // Only the newest refresh answers: an older one finishing late would bring back a stale state.
+    quint64 m_refreshGeneration = 0;
     std::optional<ConnectedInvoiceEngine> m_consentVendor;
     bool m_showingConsent = false;
     std::optional<ConnectedInvoiceEngine> m_upgradeVendor;
