@@ -1,0 +1,325 @@
+#include "Archive/ArchiveEncryption.h"
+#include "Archive/ArchiveExportService.h"
+#include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportService.h"
+#include "Archive/ArchiveJson.h"
+#include "Archive/ExportManifest.h"
+#include "ArchiveTestSupport.h"
+#include "Archive/ArchiveChecksum.h"
+#include "Crypto/ArchiveCipher.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Database/DatabasePool.h"
+#include "Files/FileStorageManager.h"
+#include "Infrastructure/AppLogger.h"
+#include "Repositories/ActionItemRepositorySQLite.h"
+#include "Repositories/AttachmentRepositorySQLite.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
+#include "Repositories/ClinicalTimelineRepositorySQLite.h"
+#include "Repositories/CustomTimelineTemplateRepositorySQLite.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "Repositories/PatientBatchWriterSQLite.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Repositories/RecordingRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Repositories/VisitRevisionRepositorySQLite.h"
+#include "TestSupport/MigratedDatabase.h"
+#include "TestSupport/RepositoryTestValues.h"
+
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+using namespace mivra::test;
+
+namespace {
+
+QDateTime day(int d, int hour = 9)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(hour, 0), QTimeZone::utc());
+}
+
+// One practice: a database, its repositories and its file store.
+struct Practice {
+    std::shared_ptr<AppDatabaseProvider> provider;
+    std::shared_ptr<DatabasePool> pool;
+    ArchiveRepositories repos;
+    std::shared_ptr<PatientBatchWriterSQLite> writer;
+    std::shared_ptr<FileStorageManager> files;
+
+    Practice(const QString &folder, char keyFill)
+    {
+        QDir().mkpath(folder);
+        provider = openMigratedDatabaseFile(QDir(folder).filePath(QStringLiteral("mivra.sqlite")));
+        pool = std::shared_ptr<DatabasePool>(provider, &provider->dbPool());
+        repos.patients = std::make_shared<PatientRepositorySQLite>(pool);
+        repos.visits = std::make_shared<VisitRepositorySQLite>(pool);
+        repos.attachments = std::make_shared<AttachmentRepositorySQLite>(pool);
+        repos.revisions = std::make_shared<VisitRevisionRepositorySQLite>(pool);
+        repos.recordings = std::make_shared<RecordingRepositorySQLite>(pool);
+        repos.timelines = std::make_shared<ClinicalTimelineRepositorySQLite>(pool);
+        repos.providerProfile = std::make_shared<ProviderProfileRepositorySQLite>(pool);
+        repos.templates = std::make_shared<CustomTimelineTemplateRepositorySQLite>(pool);
+        repos.claimReports = std::make_shared<ClaimReportRepositorySQLite>(pool);
+        repos.invoices = std::make_shared<InsuranceInvoiceRepositorySQLite>(pool);
+        repos.actionItems = std::make_shared<ActionItemRepositorySQLite>(pool);
+        writer = std::make_shared<PatientBatchWriterSQLite>(pool);
+        files = std::make_shared<FileStorageManager>(QDir(folder).filePath(QStringLiteral("files")), QByteArray(32, keyFill),
+                                                     QDir(folder).filePath(QStringLiteral("tmp")));
+    }
+
+    qint64 integerOf(const std::string &sql) const
+    {
+        return pool->read([&](SQLite::Database &db) { return db.execAndGet(sql).getInt64(); });
+    }
+};
+
+class ArchivePipelineTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    AppLogger logger{dir.filePath(QStringLiteral("logs"))};
+    QString staging = dir.filePath(QStringLiteral("staging"));
+    Practice source{dir.filePath(QStringLiteral("source")), 's'};
+    Practice target{dir.filePath(QStringLiteral("target")), 't'};
+    QString archive = dir.filePath(QStringLiteral("practice.mivra"));
+
+    // The source fixture.
+    Patient patient;
+    Visit visit;
+    VisitRevision revision;
+    ClinicalTimeline timeline;
+    Recording recording;
+    Recording looseRecording;
+    ProviderProfile profile;
+    CustomTimelineTemplate timelineTemplate;
+    ClaimReport report;
+    InsuranceInvoice invoice;
+    ActionItem action;
+    QByteArray scanBytes = randomBytes(300'000, 1);
+    QByteArray audioBytes = randomBytes(50'000, 2);
+    QByteArray invoiceBytes = randomBytes(20'000, 3);
+    QByteArray attachmentPath;
+
+    QString sourceFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("in/") + name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    void SetUp() override
+    {
+        patient = makePatient(QString::fromUtf8("Ana Pérez: control"), day(1));
+        patient.memberId = QStringLiteral("M-77");
+        patient.birthDate = day(2, 0).addYears(-30);
+        patient.city = QStringLiteral("Santiago");
+        patient.insuranceDefaults.insert(QStringLiteral("diagnosis"), QStringLiteral("Z00"));
+        visit = makeVisit(patient.id, day(3), VisitType::emergency, Insurer::humano);
+        RichText notes;
+        notes.append({QStringLiteral("Dolor "), true, false, false, false, std::nullopt});
+        notes.append({QStringLiteral("abdominal"), false, true, false, false, std::nullopt});
+        visit.richNotes = notes;
+        patient.visitCount = 1;
+        patient.lastVisitDate = visit.date;
+        patient.mostRecentVisitType = visit.visitType;
+        patient.mostRecentInsurer = visit.insurer;
+
+        const auto scan = source.files->storeAttachment(sourceFile(QStringLiteral("scan.pdf"), scanBytes), visit.id);
+        VisitAttachment attachment = makeAttachment(visit, scan.relativePath, scan.size, day(3, 10));
+        attachment.filename = QStringLiteral("scan.pdf");
+
+        revision = {QUuid::createUuid(), visit.id, day(3), RichText(QStringLiteral("Dolor")), day(3, 11),
+                    VisitRevision::ChangeType::notesEdit};
+        timeline.id = QUuid::createUuid();
+        timeline.patientId = patient.id;
+        timeline.type = QStringLiteral("custom");
+        timeline.referenceDate = day(4);
+        timeline.createdAt = timeline.updatedAt = day(4);
+        timeline.customMode = CustomTimelineDetails::Mode::milestones;
+        timeline.customMilestones.append({QUuid::createUuid(), 2, CustomTimelineDetails::DateUnit::week,
+                                          QStringLiteral("Control"), std::nullopt});
+
+        recording.id = QUuid::createUuid();
+        recording.patientId = patient.id;
+        recording.targetType = TargetType::visit;
+        recording.targetId = visit.id;
+        recording.deviceId = QUuid::createUuid();
+        recording.status = RecordingStatus::transcribed;
+        recording.startedAt = recording.createdAt = recording.updatedAt = day(3, 9);
+        recording.transcriptContent = RichText(QStringLiteral("Paciente refiere dolor"));
+        const auto audio = source.files->storeRecording(sourceFile(QStringLiteral("a.m4a"), audioBytes), recording.id);
+        recording.storagePath = audio.relativePath;
+        recording.fileSizeBytes = audio.size;
+
+        looseRecording.id = QUuid::createUuid();
+        looseRecording.deviceId = recording.deviceId;
+        looseRecording.status = RecordingStatus::failed;
+        looseRecording.startedAt = looseRecording.createdAt = looseRecording.updatedAt = day(5);
+        looseRecording.fileSizeBytes = -5;
+
+        source.writer->write({patient, {visit}, {attachment}, {revision}, {recording}, {timeline}});
+
+        profile.id = QUuid::createUuid();
+        profile.doctorName = QStringLiteral("Dra. Gómez");
+        profile.signatureImageData = randomBytes(500, 4);
+        profile.stampImageData = randomBytes(700, 5);
+        profile.acceptedInsurers = {Insurer::humano};
+        profile.insurerProviderCodes.insert(Insurer::humano, QStringLiteral("P-1"));
+        profile.visitTypePrices.insert(VisitType::consultation, QStringLiteral("1500"));
+        profile.fiscalReceiptSequence = 42;
+        profile.updatedAt = day(1);
+        timelineTemplate = {QUuid::createUuid(), QStringLiteral("Prenatal"), CustomTimelineDetails::Mode::recurring, {},
+                            CustomTimelineDetails::RecurrenceRule{4, CustomTimelineDetails::DateUnit::week, QStringLiteral("Cita"), std::nullopt},
+                            day(1), day(1)};
+        report.id = QUuid::createUuid();
+        report.insurer = QStringLiteral("Humano");
+        report.periodStart = day(1);
+        report.claimCount = 1;
+        report.amountClaimed = 1500.5;
+        report.sentAt = report.updatedAt = day(6);
+        invoice = makeInvoice(patient.id, visit.id, day(3));
+        const auto stored = source.files->storeInsuranceInvoice(sourceFile(QStringLiteral("inv.jpg"), invoiceBytes));
+        invoice.storagePath = stored.relativePath;
+        invoice.fileSize = stored.size;
+        invoice.claimReportId = report.id;
+        invoice.fieldConfidence.insert(InsuranceInvoiceFieldKey::insurer, 0.92);
+        invoice.fieldProvenance.insert(InsuranceInvoiceFieldKey::serviceDate, FieldProvenance::doctorCorrected);
+        action.id = QUuid::createUuid();
+        action.patientId = patient.id;
+        action.visitId = visit.id;
+        action.dueAt = action.createdAt = action.updatedAt = day(7);
+        source.writer->writePractice({profile, {timelineTemplate}, {report}, {invoice}, {action}, {looseRecording}});
+    }
+
+    ArchiveExportService exporter(const Practice &practice)
+    {
+        return ArchiveExportService(practice.repos, practice.files, logger, staging);
+    }
+
+    ArchiveImportService importer(const Practice &practice)
+    {
+        return ArchiveImportService(practice.writer, practice.files, practice.repos.providerProfile, logger,
+                                    QUuid::createUuid(), staging);
+    }
+
+    QStringList stagingLeft() const
+    {
+        return QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
+{
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.patientsExported, 1);
+    EXPECT_EQ(exported.attachmentsExported, 1);
+    EXPECT_EQ(exported.recordingsExported, 1);
+    EXPECT_EQ(exported.insuranceInvoicesExported, 1);
+    EXPECT_EQ(exported.filesSkipped(), 0);
+    EXPECT_EQ(exported.recordsSkipped, 0);
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 1);
+    EXPECT_EQ(imported.visitsImported, 1);
+    EXPECT_EQ(imported.attachmentsImported, 3);
+    EXPECT_FALSE(imported.practiceDataFailed);
+    EXPECT_TRUE(imported.attachmentsSkipped.isEmpty());
+    EXPECT_TRUE(imported.droppedReferences.isEmpty()) << imported.droppedReferences.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const auto &repos = target.repos;
+    const QList<Patient> patients = repos.patients->fetchAll();
+    ASSERT_EQ(patients.size(), 1);
+    Patient back = patients.first();
+    EXPECT_NE(back.id, patient.id);
+    const QUuid newPatient = back.id;
+    back.id = patient.id;
+    EXPECT_EQ(back, patient);
+
+    const QList<Visit> visits = repos.visits->fetchAll();
+    ASSERT_EQ(visits.size(), 1);
+    const Visit &v = visits.first();
+    EXPECT_EQ(v.patientId, newPatient);
+    EXPECT_EQ(v.richNotes, visit.richNotes);
+    EXPECT_EQ(std::tie(v.date, v.visitType, v.insurer, v.createdAt, v.updatedAt),
+              std::tie(visit.date, visit.visitType, visit.insurer, visit.createdAt, visit.updatedAt));
+
+    const QList<VisitAttachment> attachments = repos.attachments->fetchAll();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments.first().visitId, v.id);
+    EXPECT_EQ(attachments.first().filename, QStringLiteral("scan.pdf"));
+    EXPECT_EQ(target.files->decryptedAttachmentData(attachments.first().storagePath), scanBytes);
+
+    const QList<VisitRevision> revisions = repos.revisions->fetchAll();
+    ASSERT_EQ(revisions.size(), 1);
+    EXPECT_EQ(revisions.first().visitId, v.id);
+    EXPECT_EQ(revisions.first().richNotes, revision.richNotes);
+
+    const QList<ClinicalTimeline> timelines = repos.timelines->fetchAll();
+    ASSERT_EQ(timelines.size(), 1);
+    ClinicalTimeline t = timelines.first();
+    EXPECT_EQ(t.patientId, newPatient);
+    t.id = timeline.id;
+    t.patientId = patient.id;
+    EXPECT_EQ(t, timeline);
+
+    QList<Recording> recordings = repos.recordings->fetchAll();
+    ASSERT_EQ(recordings.size(), 2);
+    const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
+    ASSERT_NE(withPatient, recordings.end());
+    EXPECT_EQ(withPatient->patientId, newPatient);
+    EXPECT_EQ(withPatient->targetId, v.id);
+    EXPECT_EQ(withPatient->transcriptContent, recording.transcriptContent);
+    EXPECT_EQ(target.files->decryptedAttachmentData(*withPatient->storagePath), audioBytes);
+    const auto loose = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return !r.patientId; });
+    ASSERT_NE(loose, recordings.end());
+    // A negative count without audio marks the size of audio left out earlier: it travels as
+    // its complement.
+    EXPECT_EQ(loose->fileSizeBytes, 4);
+
+    const auto profileBack = repos.providerProfile->fetch();
+    ASSERT_TRUE(profileBack.has_value());
+    ProviderProfile p = *profileBack;
+    p.id = profile.id;
+    EXPECT_EQ(p, profile);
+
+    const QList<ClaimReport> reports = repos.claimReports->fetchAll();
+    ASSERT_EQ(reports.size(), 1);
+    const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(invoices.first().linkedPatientId, newPatient);
+    EXPECT_EQ(invoices.first().linkedVisitId, v.id);
+    EXPECT_EQ(invoices.first().claimReportId, reports.first().id);
+    EXPECT_EQ(invoices.first().fieldConfidence, invoice.fieldConfidence);
+    EXPECT_EQ(invoices.first().fieldProvenance, invoice.fieldProvenance);
+    EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+    const QList<ActionItem> actions = repos.actionItems->fetchAll();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first().patientId, newPatient);
+    EXPECT_EQ(repos.templates->fetchAll().size(), 1);
+}
+
+TEST_F(ArchivePipelineTest, ImportingIntoAPracticeWithAProfileUpdatesItInPlace)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    ProviderProfile existing;
+    existing.id = QUuid::createUuid();
+    existing.doctorName = QStringLiteral("Old");
+    existing.updatedAt = day(1);
+    target.repos.providerProfile->save(existing);
+    const QUuid storedId = target.repos.providerProfile->fetch()->id;
+
+    importer(target).importArchive(archive, archiveKey());
+    const auto current = target.repos.providerProfile->fetch();
+    ASSERT_TRUE(current.has_value());
+    EXPECT_EQ(current->id, storedId);
+    EXPECT_EQ(current->doctorName, profile.doctorName);
+    EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM provider_profile"), 1);
+}
+
+} // namespace
