@@ -323,3 +323,175 @@ TEST_F(ArchivePipelineTest, ImportingIntoAPracticeWithAProfileUpdatesItInPlace)
 }
 
 } // namespace
+
+namespace {
+
+// Opens an export, lets the test change its content, and seals it again; `rechecksum` puts the
+// changed content's checksum into the manifest, as a forger with the code would.
+void rewrite(const QString &archive, const QString &work, const std::function<void(const QString &)> &change, bool rechecksum)
+{
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    ArchiveEncryption::readEncryptedArchive(archive, work, archiveKey());
+    change(work);
+    if (rechecksum) {
+        QJsonObject manifest = ArchiveJson::readFile(work + QStringLiteral("/manifest.json")).toObject();
+        manifest.insert(QStringLiteral("contentChecksum"), ArchiveChecksum::contentChecksum(work, {QStringLiteral("manifest.json")}));
+        ArchiveJson::writeFile(work + QStringLiteral("/manifest.json"), manifest);
+    }
+    ArchiveEncryption::writeEncryptedArchive(archive, archiveKey(), work);
+}
+
+QString onlyPatientFolder(const QString &root)
+{
+    return QDir(root + QStringLiteral("/patients")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).first().filePath();
+}
+
+void editJson(const QString &path, const std::function<void(QJsonValue &)> &change)
+{
+    QJsonValue value = ArchiveJson::readFile(path);
+    change(value);
+    ArchiveJson::writeFile(path, value);
+}
+
+TEST_F(ArchivePipelineTest, PartialScopeExportsOnlyItsGroups)
+{
+    ArchiveExportScope scope;
+    scope.includeVisitAttachments = false;
+    scope.includeInsuranceInvoices = false;
+    scope.includeInsuranceReports = false;
+    scope.includeRecordingAudio = false;
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, scope, archiveKey());
+    EXPECT_EQ(exported.attachmentsExported + exported.recordingsExported + exported.insuranceInvoicesExported, 0);
+    for (ArchiveContentGroup group : {ArchiveContentGroup::visitAttachments, ArchiveContentGroup::insuranceInvoices,
+                                      ArchiveContentGroup::insuranceReports, ArchiveContentGroup::recordingAudio})
+        EXPECT_EQ(exported.contentGroups.summary(group).state, ArchiveContentState::leftOutByChoice) << toText(group).toStdString();
+
+    const QString work = dir.filePath(QStringLiteral("look"));
+    QDir().mkpath(work);
+    ArchiveEncryption::readEncryptedArchive(archive, work, archiveKey());
+    const QStringList paths = tree(work).keys();
+    for (const QString &path : paths) {
+        EXPECT_FALSE(path.contains(QStringLiteral("attachments/"))) << path.toStdString();
+        EXPECT_FALSE(path.startsWith(QStringLiteral("insurance-invoices"))) << path.toStdString();
+        EXPECT_NE(path, QStringLiteral("claim-reports.json"));
+        EXPECT_FALSE(path.endsWith(QStringLiteral(".m4a"))) << path.toStdString();
+    }
+    EXPECT_TRUE(paths.contains(QStringLiteral("action-items/action-items.json")));
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.chosenOmissions.size(), 4);
+    EXPECT_TRUE(target.repos.invoices->fetchAll().isEmpty());
+    const QList<Recording> recordings = target.repos.recordings->fetchAll();
+    const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
+    ASSERT_NE(withPatient, recordings.end());
+    EXPECT_FALSE(withPatient->storagePath.has_value());
+    EXPECT_EQ(withPatient->fileSizeBytes, ~recording.fileSizeBytes);
+}
+
+TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QByteArray good = readFile(archive);
+    const QString work = dir.filePath(QStringLiteral("work"));
+    using Case = ArchiveImportError::Case;
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        QByteArray key;
+        std::optional<Case> importCase;
+        std::optional<ArchiveCipher::SealError::Code> sealCode;
+    } cases[] = {
+        {"plain file", [&] { writeFile(archive, "tar and zstd, but no seal"); }, archiveKey(), Case::archiveNotEncrypted, {}},
+        {"wrong code", [] {}, archiveKey('w'), {}, ArchiveCipher::SealError::Code::wrongKey},
+        {"changed record", [&] { rewrite(archive, work, [](const QString &root) {
+             writeFile(onlyPatientFolder(root) + QStringLiteral("/patient.json"), "{}"); }, false); },
+         archiveKey(), Case::checksumMismatch, {}},
+        {"newer format", [&] { rewrite(archive, work, [](const QString &root) {
+             editJson(root + QStringLiteral("/manifest.json"), [](QJsonValue &v) {
+                 QJsonObject o = v.toObject(); o.insert(QStringLiteral("formatVersion"), 6); v = o; }); }, false); },
+         archiveKey(), Case::unsupportedFormatVersion, {}},
+        {"no patients", [&] { rewrite(archive, work, [](const QString &root) {
+             QDir(root + QStringLiteral("/patients")).removeRecursively(); }, true); },
+         archiveKey(), Case::invalidArchiveStructure, {}},
+    };
+    for (const auto &c : cases) {
+        writeFile(archive, good);
+        c.prepare();
+        try {
+            importer(target).importArchive(archive, c.key);
+            ADD_FAILURE() << c.name << ": imported";
+        } catch (const ArchiveImportError &error) {
+            EXPECT_EQ(std::optional(error.errorCase()), c.importCase) << c.name;
+        } catch (const ArchiveCipher::SealError &error) {
+            EXPECT_EQ(std::optional(error.code()), c.sealCode) << c.name;
+        }
+        EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0) << c.name;
+        EXPECT_TRUE(stagingLeft().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    // An attachment whose archive name climbs out of its folder is treated as missing.
+    rewrite(archive, work, [](const QString &root) {
+        QDirIterator it(root, {QStringLiteral("attachments.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            editJson(it.next(), [](QJsonValue &v) {
+                QJsonArray list = v.toArray();
+                QJsonObject first = list.first().toObject();
+                first.insert(QStringLiteral("exportFilename"), QStringLiteral("../visit.json"));
+                list[0] = first;
+                v = list;
+            });
+    }, true);
+    ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 1);
+    EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
+    EXPECT_TRUE(target.repos.attachments->fetchAll().isEmpty());
+
+    // A patient that fails after its files were restored takes them away again.
+    Practice other(dir.filePath(QStringLiteral("other")), 'o');
+    rewrite(archive, work, [](const QString &root) {
+        editJson(onlyPatientFolder(root) + QStringLiteral("/recordings/recordings.json"), [](QJsonValue &v) {
+            QJsonArray list = v.toArray();
+            QJsonObject first = list.first().toObject();
+            first.remove(QStringLiteral("patientId"));
+            list[0] = first;
+            v = list;
+        });
+    }, true);
+    imported = ArchiveImportService(other.writer, other.files, other.repos.providerProfile, logger, QUuid::createUuid(), staging)
+                   .importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 0);
+    ASSERT_EQ(imported.skippedPatients.size(), 1);
+    EXPECT_EQ(imported.skippedPatients.first().displayName, patient.name);
+    EXPECT_FALSE(imported.practiceDataFailed);
+    // The invoice's links to the patient that failed are dropped and said so.
+    EXPECT_EQ(imported.droppedReferences.size(), 4);
+    QDirIterator stored(other.files->attachmentsDirectory(), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(stored.hasNext()) << stored.next().toStdString();
+}
+
+TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
+{
+    const VisitAttachment stored = source.repos.attachments->fetchAll().first();
+    ASSERT_TRUE(QFile::remove(source.files->attachmentURL(stored.storagePath)));
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    ASSERT_EQ(exported.attachmentsSkipped.size(), 1);
+    EXPECT_EQ(exported.attachmentsSkipped.first(),
+              (SkippedExportFile{QStringLiteral("scan.pdf"), patient.name, SkippedExportFile::Reason::missingOnDisk}));
+    logger.flush();
+    for (const QString &file : logger.logFiles()) {
+        const QString text = QString::fromUtf8(readFile(file));
+        EXPECT_FALSE(text.contains(QStringLiteral("scan.pdf")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Ana")));
+    }
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
+    EXPECT_EQ(imported.attachmentsImported, 2);
+}
+
+} // namespace
