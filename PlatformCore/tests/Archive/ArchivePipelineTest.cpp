@@ -1,4 +1,7 @@
+#include "Archive/ArchiveBackupService.h"
 #include "Archive/ArchiveEncryption.h"
+#include "Crypto/AttachmentCrypto.h"
+#include "Database/DatabaseBackupManager.h"
 #include "Archive/ArchiveExportService.h"
 #include "Archive/ArchiveImportError.h"
 #include "Archive/ArchiveImportService.h"
@@ -492,6 +495,83 @@ TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
     const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
     EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
     EXPECT_EQ(imported.attachmentsImported, 2);
+}
+
+} // namespace
+
+namespace {
+
+class ArchiveBackupTest : public ArchivePipelineTest
+{
+protected:
+    QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(9, 26), QTimeZone::utc());
+    std::shared_ptr<DatabaseBackupManager> manager =
+        std::make_shared<DatabaseBackupManager>(dir.filePath(QStringLiteral("source/db/mivra.sqlite")), [this] { return now; },
+                                                QTimeZone::utc());
+    bool keyFails = false;
+
+    ArchiveBackupService backups()
+    {
+        return ArchiveBackupService(std::make_shared<ArchiveExportService>(exporter(source)), manager, logger,
+                                    [this] {
+                                        if (keyFails)
+                                            throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
+                                        return archiveKey('b');
+                                    },
+                                    [this] { return now; }, Calendar(QTimeZone::utc()), staging);
+    }
+};
+
+TEST_F(ArchiveBackupTest, OncePerDayTwoDaysKept)
+{
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    now = now.addSecs(14 * 3600 + 33 * 60); // 23:59 the same day
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
+    ASSERT_EQ(backups().listBackups().size(), 1);
+    const QString first = backups().listBackups().first().filename;
+    EXPECT_TRUE(first.startsWith(QStringLiteral("mivra_backup_2026-03-14T09-26-00.000_v"))) << first.toStdString();
+
+    for (int day = 1; day <= 2; ++day) {
+        now = now.addDays(1);
+        EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    }
+    const QList<DatabaseBackupInfo> kept = backups().listBackups();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].date.date(), QDate(2026, 3, 16));
+    EXPECT_EQ(kept[1].date.date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(QFile::exists(QDir(manager->backupDirectory()).filePath(first)));
+    // The database's own backups in the same folder are left alone.
+    EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.mivra")}).size(), 2);
+    EXPECT_EQ(backups().failureStreak(), 0);
+}
+
+TEST_F(ArchiveBackupTest, FailuresAreCountedUntilABackupSucceeds)
+{
+    keyFails = true;
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    now = now.addDays(1);
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    EXPECT_EQ(backups().failureStreak(), 2);
+    EXPECT_TRUE(backups().listBackups().isEmpty());
+    keyFails = false;
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    EXPECT_EQ(backups().failureStreak(), 0);
+}
+
+TEST_F(ArchiveBackupTest, DownloadIsResealedUnderTheExportCode)
+{
+    ArchiveBackupService service = backups();
+    service.performDailyBackup();
+    const DatabaseBackupInfo latest = service.listBackups().first();
+    EXPECT_EQ(service.downloadFileName(latest), QStringLiteral("mivra-backup-2026-03-14-0926.mivra"));
+    const QString download = dir.filePath(QStringLiteral("download.mivra"));
+    service.downloadBackup(latest, archiveKey(), download);
+    EXPECT_THROW(importer(target).importArchive(download, archiveKey('b')), ArchiveCipher::SealError);
+    EXPECT_EQ(importer(target).importArchive(download, archiveKey()).patientsImported, 1);
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(QDir(manager->backupDirectory()).filePath(latest.filename)));
+    EXPECT_THROW(service.downloadBackup(latest, archiveKey(), download), ArchiveBackupService::DownloadError);
 }
 
 } // namespace
