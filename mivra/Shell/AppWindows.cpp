@@ -1,5 +1,6 @@
 #include "Shell/AppWindows.h"
 
+#include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
@@ -275,7 +276,8 @@ MainViewModel *AppWindows::makeMainViewModel()
 {
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve(),
-                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); }};
+                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
+                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),

@@ -94,6 +94,9 @@ public:
         // Run when the application becomes active again: the recording audio sweep and the
         // transcription queue's restart.
         std::function<void()> resumeAfterActivation;
+        // The daily automatic backup, run on the thread pool once the sidebar's first load is
+        // in; it reports its own failures.
+        std::function<void()> dailyBackup;
     };
 
     MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
@@ -147,6 +150,10 @@ public:
     // Deletes every patient with their visits, files and claim reports. A failure is shown.
     Q_INVOKABLE void deleteAllData();
     Q_INVOKABLE void clearError();
+    // The main view is shown: the sidebar's first load, then, after a quiet moment that keeps the
+    // key store and the archive code out of start-up, the day's backup.
+    Q_INVOKABLE void appeared();
+    void setDailyBackupDelay(int milliseconds) { m_dailyBackupDelayMs = milliseconds; }
 
     void handleAppEvent(const AppEvent &event);
     // Logs the change; becoming active from another phase resumes the recording work.
@@ -197,6 +204,9 @@ private:
     // Opening a patient or a selected visit: the newest request answers.
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
+    AsyncCall m_dailyBackup{this};
+    bool m_dailyBackupStarted = false;
+    int m_dailyBackupDelayMs = 15000;
     PatientDetailScreens *m_patientDetail = nullptr;
 };
 

@@ -9,11 +9,14 @@
 #include "Shell/AppNotifications.h"
 #include "Shell/MainViewModel.h"
 
+#include "Waiting.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace mivra;
@@ -58,7 +61,7 @@ protected:
 
     void make(std::shared_ptr<PatientService> service)
     {
-        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}},
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}},
                                                 EventBus::shared());
     }
 
@@ -173,7 +176,7 @@ TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork
 {
     using Phase = MainViewModel::ScenePhase;
     int resumed = 0;
-    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }}, EventBus::shared());
+    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}}, EventBus::shared());
     model.handleScenePhaseChange(Phase::inactive, Phase::background);
     model.handleScenePhaseChange(Phase::active, Phase::inactive);
     EXPECT_EQ(resumed, 0);
@@ -260,3 +263,28 @@ TEST(MainViewModelNotificationTest, RequestsReachEveryMainViewAndOpenSettingsOnT
     hub.post(AppNotifications::Name::deleteAllData);
     EXPECT_TRUE(second.showingDeleteAllAlert());
 }
+
+namespace {
+
+TEST_F(MainViewModelTest, DailyBackupRunsOnceAfterTheSidebarsFirstLoad)
+{
+    std::atomic<int> backups = 0;
+    addPatient(QStringLiteral("Ana"));
+    model = std::make_unique<MainViewModel>(
+        MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {},
+                                [&] { ++backups; }},
+        EventBus::shared());
+    model->setDailyBackupDelay(0);
+    model->appeared();
+    // The sidebar's load is still on its way: the backup waits for it.
+    EXPECT_TRUE(model->sidebar()->isLoading());
+    EXPECT_EQ(backups, 0);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 1; }));
+    EXPECT_FALSE(model->sidebar()->isLoading());
+    model->appeared();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !model->sidebar()->isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backups, 1);
+}
+
+} // namespace
