@@ -5,6 +5,7 @@
 
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,34 @@ TEST_F(ArchiveImportViewModelTest, AMalformedCodeFailsWithoutImporting)
     EXPECT_EQ(model.resultLines(), QStringList{QStringLiteral("That code doesn't look right. Check the 12 words and try again.")});
     EXPECT_TRUE(model.code().isEmpty());
     EXPECT_EQ(imports, 0);
+}
+
+} // namespace
+
+#include "Archive/AutomaticBackupsViewModel.h"
+
+namespace {
+
+TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsAfterTwoFailedDays)
+{
+    QList<DatabaseBackupInfo> stored;
+    qint64 streak = 1;
+    AutomaticBackupsViewModel model({[&] { return stored; }, [&] { return streak; },
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }});
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return model.backupTitles() == QStringList{QStringLiteral("No automatic backup yet.")}; }));
+    EXPECT_FALSE(model.hasBackups());
+    EXPECT_TRUE(model.warning().isEmpty());
+
+    DatabaseBackupInfo info;
+    info.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), QTimeZone::utc());
+    info.filename = QStringLiteral("newest.mivra");
+    stored = {info};
+    streak = 2;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return model.hasBackups(); }));
+    EXPECT_EQ(model.downloadFileName(), QStringLiteral("newest.mivra"));
+    EXPECT_TRUE(model.warning().contains(QStringLiteral("2 day(s)"))) << model.warning().toStdString();
 }
 
 } // namespace
