@@ -246,13 +246,13 @@ void ArchiveExportViewModel::finish(const std::optional<ArchiveExportSummary> &s
             const char *text;
         } skipped[] = {
             //: Export outcome: attachments left out because their files were missing or unreadable
-            {summary->attachmentsSkipped.size(), QT_TRANSLATE_NOOP("Mivra", "%n attachment(s) could not be included.")},
+            {summary->attachmentsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n attachment(s) could not be included.")},
             //: Export outcome: recordings whose audio was missing or unreadable
-            {summary->recordingsSkipped.size(), QT_TRANSLATE_NOOP("Mivra", "%n recording(s) could not be included.")},
+            {summary->recordingsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n recording(s) could not be included.")},
             //: Export outcome: invoices whose files were missing or unreadable
-            {summary->insuranceInvoicesSkipped.size(), QT_TRANSLATE_NOOP("Mivra", "%n insurance invoice(s) could not be included.")},
+            {summary->insuranceInvoicesSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n insurance invoice(s) could not be included.")},
             //: Export outcome: damaged or orphaned rows left out
-            {summary->recordsSkipped, QT_TRANSLATE_NOOP("Mivra", "%n damaged record(s) were left out.")},
+            {summary->recordsSkipped, QT_TRANSLATE_N_NOOP("Mivra", "%n damaged record(s) were left out.")},
         };
         for (const auto &entry : skipped) {
             if (entry.count > 0)
