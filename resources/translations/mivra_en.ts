@@ -73,6 +73,182 @@
     </message>
 </context>
 <context>
+    <name>ArchiveExportSheet</name>
+    <message>
+        <source>Back up your data as an encrypted .mivra file.</source>
+        <extracomment>Export sheet description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full backup</source>
+        <extracomment>Export scope: everything</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Export scope: the doctor chooses the groups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit attachments</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoices</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance reports</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording audio</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EXPORT CODE</source>
+        <extracomment>Export code section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <extracomment>Export code: hide the words again</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reveal</source>
+        <extracomment>Export code: show the words</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <extracomment>Copy code button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <extracomment>Export progress bar</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <extracomment>Export sheet: choose where to save the archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Backup download: choose where to save the copy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Export sheet: close after the export</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the save dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveImportFlow</name>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the open dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Not Supported</source>
+        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Archive?</source>
+        <extracomment>Alert title before importing an archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
+        <extracomment>Import confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <extracomment>Confirm import button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Export Code</source>
+        <extracomment>Alert title prompting for the code an archive was encrypted with</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the export code this archive was encrypted with.</source>
+        <extracomment>Explanation shown before importing an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12-word export code</source>
+        <extracomment>Export code field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing…</source>
+        <extracomment>Import progress overlay title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <extracomment>Import result: pick another file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutomaticBackupsList</name>
+    <message>
+        <source>Automatic backups</source>
+        <extracomment>Settings: automatic backups row title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra keeps an encrypted backup of each of the last two days on this computer.</source>
+        <extracomment>Settings: automatic backups row subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Settings: download the newest automatic backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>

@@ -73,6 +73,182 @@
     </message>
 </context>
 <context>
+    <name>ArchiveExportSheet</name>
+    <message>
+        <source>Back up your data as an encrypted .mivra file.</source>
+        <extracomment>Export sheet description</extracomment>
+        <translation>Respalde sus datos en un archivo cifrado .mivra.</translation>
+    </message>
+    <message>
+        <source>Full backup</source>
+        <extracomment>Export scope: everything</extracomment>
+        <translation>Copia completa</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Export scope: the doctor chooses the groups</extracomment>
+        <translation>Personalizada</translation>
+    </message>
+    <message>
+        <source>Visit attachments</source>
+        <extracomment>Export scope group</extracomment>
+        <translation>Adjuntos de consultas</translation>
+    </message>
+    <message>
+        <source>Insurance invoices</source>
+        <extracomment>Export scope group</extracomment>
+        <translation>Facturas de seguro</translation>
+    </message>
+    <message>
+        <source>Insurance reports</source>
+        <extracomment>Export scope group</extracomment>
+        <translation>Reportes de reclamaciones</translation>
+    </message>
+    <message>
+        <source>Recording audio</source>
+        <extracomment>Export scope group</extracomment>
+        <translation>Audio de grabaciones</translation>
+    </message>
+    <message>
+        <source>EXPORT CODE</source>
+        <extracomment>Export code section label</extracomment>
+        <translation>CÓDIGO DE EXPORTACIÓN</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <extracomment>Export code: hide the words again</extracomment>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Reveal</source>
+        <extracomment>Export code: show the words</extracomment>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <extracomment>Copy code button</extracomment>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
+        <translation>Necesitará estas 12 palabras para abrir este archivo en otra computadora. Un código copiado se quita del portapapeles al cabo de un minuto.</translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <extracomment>Export progress bar</extracomment>
+        <translation>Progreso de la exportación</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <extracomment>Export sheet: choose where to save the archive</extracomment>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Backup download: choose where to save the copy</extracomment>
+        <translation>Descargar…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Export sheet: close after the export</extracomment>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the save dialog</extracomment>
+        <translation>Archivo de Mivra (*.mivra)</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveImportFlow</name>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the open dialog</extracomment>
+        <translation>Archivo de Mivra (*.mivra)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>File Not Supported</source>
+        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
+        <translation>Archivo no compatible</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Import Archive?</source>
+        <extracomment>Alert title before importing an archive</extracomment>
+        <translation>¿Importar el archivo?</translation>
+    </message>
+    <message>
+        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
+        <extracomment>Import confirmation message</extracomment>
+        <translation>Esto agrega los pacientes del archivo a sus registros como entradas nuevas; no se borra ni se reemplaza nada. Si ya importó este archivo antes, tendrá duplicados.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <extracomment>Confirm import button</extracomment>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Enter Export Code</source>
+        <extracomment>Alert title prompting for the code an archive was encrypted with</extracomment>
+        <translation>Introduzca el código de exportación</translation>
+    </message>
+    <message>
+        <source>Enter the export code this archive was encrypted with.</source>
+        <extracomment>Explanation shown before importing an encrypted archive</extracomment>
+        <translation>Introduzca el código de exportación con el que se cifró este archivo.</translation>
+    </message>
+    <message>
+        <source>12-word export code</source>
+        <extracomment>Export code field placeholder</extracomment>
+        <translation>Código de exportación de 12 palabras</translation>
+    </message>
+    <message>
+        <source>Importing…</source>
+        <extracomment>Import progress overlay title</extracomment>
+        <translation>Importando…</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <extracomment>Import result: pick another file</extracomment>
+        <translation>Intentar de nuevo</translation>
+    </message>
+</context>
+<context>
+    <name>AutomaticBackupsList</name>
+    <message>
+        <source>Automatic backups</source>
+        <extracomment>Settings: automatic backups row title</extracomment>
+        <translation>Copias de seguridad automáticas</translation>
+    </message>
+    <message>
+        <source>Mivra keeps an encrypted backup of each of the last two days on this computer.</source>
+        <extracomment>Settings: automatic backups row subtitle</extracomment>
+        <translation>Mivra guarda en esta computadora una copia de seguridad cifrada de cada uno de los dos últimos días.</translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Settings: download the newest automatic backup</extracomment>
+        <translation>Descargar…</translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -2147,7 +2323,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>No automatic backup exists yet. Come back after Mivra has been open for a day.</source>
         <extracomment>Backup download error when no automatic backup exists</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Aún no existe ninguna copia de seguridad automática. Vuelva cuando Mivra haya estado abierta un día.</translation>
     </message>
     <message>
         <source>Patients, visits and agenda</source>
