@@ -211,6 +211,8 @@ Rectangle {
             }
         }
 
+        Item { Layout.fillHeight: true }
+
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
 
         RowLayout {
