@@ -124,7 +124,7 @@ struct ArchiveExportService::Run {
         for (const VisitAttachment &attachment : attachments) {
             const QString name = uniqueExportFilename(attachment.filename, used);
             if (copyFile(files.attachmentFileExists(attachment.storagePath),
-                         [&](const QString &to) { files.exportDecryptedAttachment(attachment.storagePath, to); },
+                         [&](const QString &to) { files.exportDecryptedAttachment(attachment.storagePath, to, false); },
                          folder, name, {attachment.filename, patientName, {}}, summary.attachmentsSkipped))
                 ++summary.attachmentsExported;
             records.append(ArchiveRecords::exportAttachment(attachment, name));
@@ -151,7 +151,7 @@ struct ArchiveExportService::Run {
                 const QString path = *recording.storagePath;
                 name = uniqueExportFilename(QFileInfo(path).fileName(), used);
                 const bool copied = copyFile(files.attachmentFileExists(path),
-                                             [&](const QString &to) { files.exportDecryptedAttachment(path, to); },
+                                             [&](const QString &to) { files.exportDecryptedAttachment(path, to, false); },
                                              folder, *name, {*name, patientName, {}}, summary.recordingsSkipped);
                 state = copied ? ExportRecordingAudioState::included : ExportRecordingAudioState::missing;
                 summary.recordingsExported += copied ? 1 : 0;
@@ -173,7 +173,7 @@ struct ArchiveExportService::Run {
         for (const InsuranceInvoice &invoice : invoices) {
             const QString name = uniqueExportFilename(invoice.filename, used);
             if (copyFile(files.existingInsuranceInvoiceURL(invoice.storagePath).has_value(),
-                         [&](const QString &to) { files.exportDecryptedInsuranceInvoice(invoice.storagePath, to); },
+                         [&](const QString &to) { files.exportDecryptedInsuranceInvoice(invoice.storagePath, to, false); },
                          folder, name, {invoice.filename, std::nullopt, {}}, summary.insuranceInvoicesSkipped))
                 ++summary.insuranceInvoicesExported;
             records.append(ArchiveRecords::exportInvoice(invoice, name));

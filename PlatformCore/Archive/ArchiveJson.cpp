@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <cmath>
@@ -176,9 +175,14 @@ QByteArray encode(const QJsonValue &value)
 
 void writeFile(const QString &path, const QJsonValue &value)
 {
+    // Record files live in a private staging folder that goes away after the run: a plain write
+    // (no sync to disk per file, which made a large practice crawl), checked to its end.
     const QByteArray bytes = encode(value);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw FileError(FileError::Code::fileWriteUnknown);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         throw FileError(FileError::Code::fileWriteUnknown);
 }
 

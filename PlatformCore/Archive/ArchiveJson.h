@@ -95,7 +95,7 @@ private:
 
 // Pretty-printed JSON of a record or a list of records.
 QByteArray encode(const QJsonValue &value);
-// Writes the file in one atomic step (mode 0600). Throws FileError.
+// Writes the file (into a private staging folder). Throws FileError.
 void writeFile(const QString &path, const QJsonValue &value);
 // Throws FileError when the file cannot be read and DecodingError when it is no JSON.
 QJsonValue readFile(const QString &path);
