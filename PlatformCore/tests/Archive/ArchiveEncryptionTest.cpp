@@ -101,6 +101,15 @@ TEST_F(ArchiveEncryptionTest, FolderRoundTripsWithPrivateModes)
     EXPECT_EQ(QFileInfo(m_archive).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 }
 
+TEST_F(ArchiveEncryptionTest, AFailedWriteLeavesTheFileThatWasThere)
+{
+    writeFile(m_source + QStringLiteral("/manifest.json"), "{}");
+    writeFile(m_archive, "the doctor's earlier export");
+    EXPECT_ANY_THROW(ArchiveEncryption::writeEncryptedArchive(m_archive, QByteArray(5, 'x'), m_source));
+    EXPECT_EQ(readFile(m_archive), "the doctor's earlier export");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
+}
+
 TEST_F(ArchiveEncryptionTest, EmptyFolderGivesAnArchiveOfNothing)
 {
     packed();
