@@ -11,6 +11,7 @@
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
+#include "Infrastructure/FileError.h"
 #include "Repositories/PatientBatchWriter.h"
 #include "Repositories/ProviderProfileRepository.h"
 
@@ -444,7 +445,7 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
     ExportManifest manifest;
     try {
         if (!QDir().mkdir(root))
-            throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
+            throw FileError(FileError::Code::fileWriteUnknown);
         ArchiveEncryption::readEncryptedArchive(archive, root, key);
         state.phase = ArchiveImportProgress::Phase::verifying;
         report();
