@@ -8,6 +8,7 @@
 #include "Database/ContainerDataAdoption.h"
 #include "DBus/ContainerDependencyStore.h"
 #include "DBus/ShortcutsDBusService.h"
+#include "Archive/ArchiveStagingFolder.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -201,6 +202,7 @@ int main(int argc, char **argv)
         ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
+    ArchiveStagingFolder::purgeStale();
     // Invoice readings' working folders, each with a decrypted invoice, left by a killed run.
     ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories();
     // The real invoice reader now that the database is ready; the queue starts among the launch tasks.

@@ -143,6 +143,21 @@ AesGcmStream::AesGcmStream(Direction direction, const QByteArray &key, const QBy
 
 AesGcmStream::~AesGcmStream() = default;
 
+void AesGcmStream::authenticate(const char *data, qsizetype size)
+{
+    auto *from = reinterpret_cast<const unsigned char *>(data);
+    for (qsizetype done = 0; done < size;) {
+        const int piece = int(std::min(size - done, cipherChunkSize));
+        int written = 0;
+        const int ok = m_direction == Direction::seal
+            ? EVP_EncryptUpdate(m_context->cipher.get(), nullptr, &written, from + done, piece)
+            : EVP_DecryptUpdate(m_context->cipher.get(), nullptr, &written, from + done, piece);
+        if (ok != 1)
+            fail("AES-GCM associated data failed");
+        done += piece;
+    }
+}
+
 void AesGcmStream::update(const char *in, char *out, qsizetype size)
 {
     auto *from = reinterpret_cast<const unsigned char *>(in);

@@ -40,6 +40,10 @@ public:
     AesGcmStream(const AesGcmStream &) = delete;
     AesGcmStream &operator=(const AesGcmStream &) = delete;
 
+    // Authenticates `size` bytes that are not encrypted (the associated data); only before the
+    // first update(). Throws CipherError.
+    void authenticate(const char *data, qsizetype size);
+
     // Transforms the next `size` bytes of the message from `in` into `out`, which has room for
     // them; `in` and `out` may be the same buffer. Throws CipherError.
     void update(const char *in, char *out, qsizetype size);

@@ -1,6 +1,10 @@
 #include "Container/MivraContainer.h"
 
+#include "Archive/ArchiveBackupService.h"
+#include "Archive/ArchiveExportService.h"
+#include "Archive/ArchiveImportService.h"
 #include "Container/StartupError.h"
+#include "Crypto/DeviceIdentity.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Repositories/ActionItemRepositorySQLite.h"
 #include "Repositories/AttachmentRepositorySQLite.h"
@@ -136,6 +140,42 @@ Registration<StorageOptimizationService> MivraContainer::storageOptimizationServ
                 fileStorageManager().resolve(), visitRevisionRepository().resolve(), Calendar::current(),
                 orphanGraceInterval);
         });
+}
+
+Registration<ArchiveExportService> MivraContainer::archiveExportService() const
+{
+    return registration<ArchiveExportService>(QStringLiteral("archiveExportService"), Lifetime::perResolve, [this] {
+        ArchiveRepositories repositories{patientRepository().resolve(),
+                                         visitRepository().resolve(),
+                                         attachmentRepository().resolve(),
+                                         visitRevisionRepository().resolve(),
+                                         recordingRepository().resolve(),
+                                         clinicalTimelineRepository().resolve(),
+                                         providerProfileRepository().resolve(),
+                                         customTimelineTemplateRepository().resolve(),
+                                         claimReportRepository().resolve(),
+                                         insuranceInvoiceRepository().resolve(),
+                                         actionItemRepository().resolve()};
+        return std::make_shared<ArchiveExportService>(std::move(repositories), fileStorageManager().resolve(),
+                                                      *appLogger().resolve());
+    });
+}
+
+Registration<ArchiveImportService> MivraContainer::archiveImportService() const
+{
+    return registration<ArchiveImportService>(QStringLiteral("archiveImportService"), Lifetime::perResolve, [this] {
+        return std::make_shared<ArchiveImportService>(patientBatchWriter().resolve(), fileStorageManager().resolve(),
+                                                      providerProfileRepository().resolve(), *appLogger().resolve(),
+                                                      DeviceIdentity::current());
+    });
+}
+
+Registration<ArchiveBackupService> MivraContainer::archiveBackupService() const
+{
+    return registration<ArchiveBackupService>(QStringLiteral("archiveBackupService"), Lifetime::shared, [this] {
+        return std::make_shared<ArchiveBackupService>(archiveExportService().resolve(), backupManager().resolve(),
+                                                      *appLogger().resolve());
+    });
 }
 
 Registration<EventBus> MivraContainer::eventBus() const

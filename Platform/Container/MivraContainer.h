@@ -42,6 +42,9 @@ class VisitService;
 class InsuranceInvoiceExtracting;
 class InvoiceExtractionQueue;
 class InvoiceReadingPauseStore;
+class ArchiveExportService;
+class ArchiveImportService;
+class ArchiveBackupService;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
 // Its lock guards the two maps only and is never held while a builder runs: a slow builder (the
@@ -219,6 +222,15 @@ public:
     Registration<ClaimReportRepository> claimReportRepository() const;
     Registration<CustomTimelineTemplateRepository> customTimelineTemplateRepository() const;
     Registration<PatientBatchWriter> patientBatchWriter() const;
+
+    // A new archive export over the eleven repositories, the shared file store and the log.
+    Registration<ArchiveExportService> archiveExportService() const;
+    // A new archive import over "patientBatchWriter", the file store, the profile repository and
+    // this device's identity.
+    Registration<ArchiveImportService> archiveImportService() const;
+    // The daily automatic backup over "archiveExportService", "backupManager" and the device's
+    // backup key. Shared.
+    Registration<ArchiveBackupService> archiveBackupService() const;
 
     // The clinical services; a new instance on every resolve over freshly resolved collaborators.
     // Patients: "patientRepository" and "fileStorageManager".

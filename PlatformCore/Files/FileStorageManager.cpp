@@ -233,15 +233,16 @@ QByteArray FileStorageManager::decryptedInsuranceInvoiceData(const QString &rela
     return m_insuranceInvoices.decryptedData(relativePath);
 }
 
-void FileStorageManager::exportDecryptedAttachment(const QString &relativePath, const QString &destination) const
+void FileStorageManager::exportDecryptedAttachment(const QString &relativePath, const QString &destination,
+                                                   bool durable) const
 {
-    m_attachments.exportDecrypted(relativePath, destination);
+    m_attachments.exportDecrypted(relativePath, destination, durable);
 }
 
-void FileStorageManager::exportDecryptedInsuranceInvoice(const QString &relativePath,
-                                                         const QString &destination) const
+void FileStorageManager::exportDecryptedInsuranceInvoice(const QString &relativePath, const QString &destination,
+                                                         bool durable) const
 {
-    m_insuranceInvoices.exportDecrypted(relativePath, destination);
+    m_insuranceInvoices.exportDecrypted(relativePath, destination, durable);
 }
 
 bool FileStorageManager::attachmentFileExists(const QString &relativePath) const

@@ -106,9 +106,11 @@ public:
     DecryptedFile decryptedInsuranceInvoiceCopy(const QString &relativePath) const;
     QByteArray decryptedAttachmentData(const QString &relativePath) const;
     QByteArray decryptedInsuranceInvoiceData(const QString &relativePath) const;
-    // The plain bytes written atomically to `destination` (mode 0600), replacing a file there.
-    void exportDecryptedAttachment(const QString &relativePath, const QString &destination) const;
-    void exportDecryptedInsuranceInvoice(const QString &relativePath, const QString &destination) const;
+    // The plain bytes written atomically to `destination` (mode 0600), replacing a file there;
+    // synced to disk unless `durable` is false (copies into a temporary folder).
+    void exportDecryptedAttachment(const QString &relativePath, const QString &destination, bool durable = true) const;
+    void exportDecryptedInsuranceInvoice(const QString &relativePath, const QString &destination,
+                                         bool durable = true) const;
     // False also for a refused path.
     bool attachmentFileExists(const QString &relativePath) const;
     QSet<QString> existingAttachmentPaths(const QStringList &relativePaths) const;

@@ -55,9 +55,9 @@ QByteArray SealedFolder::decryptedData(const QString &relativePath) const
         location, SealedFile::isSealed(location) ? std::optional<QByteArray>(m_key->get()) : std::nullopt);
 }
 
-void SealedFolder::exportDecrypted(const QString &relativePath, const QString &destination) const
+void SealedFolder::exportDecrypted(const QString &relativePath, const QString &destination, bool durable) const
 {
-    SealedFile::writePlain(url(relativePath), destination, *m_key, true);
+    SealedFile::writePlain(url(relativePath), destination, *m_key, durable);
 }
 
 bool SealedFolder::exists(const QString &relativePath) const

@@ -31,7 +31,8 @@ public:
     // bytes written to `destination` in one atomic write, synced to disk.
     DecryptedFile decryptedCopy(const QString &relativePath) const;
     QByteArray decryptedData(const QString &relativePath) const;
-    void exportDecrypted(const QString &relativePath, const QString &destination) const;
+    // `durable` false skips the sync to disk, for copies into a temporary folder.
+    void exportDecrypted(const QString &relativePath, const QString &destination, bool durable = true) const;
 
     // Whether anything lies at the path; false for a refused path.
     bool exists(const QString &relativePath) const;

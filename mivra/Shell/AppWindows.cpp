@@ -1,5 +1,6 @@
 #include "Shell/AppWindows.h"
 
+#include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
 #include "Database/DatabaseBackupManager.h"
 #include "Infrastructure/AppLogger.h"
@@ -298,7 +299,8 @@ MainViewModel *AppWindows::makeMainViewModel()
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve(),
                                      [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
-                                     [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); }};
+                                     [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); },
+                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),

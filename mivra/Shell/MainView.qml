@@ -14,7 +14,7 @@ Rectangle {
     objectName: "mainView"
     color: Theme.windowBackground
 
-    Component.onCompleted: root.viewModel.sidebar.reload()
+    Component.onCompleted: root.viewModel.appeared()
 
     SplitView {
         anchors.fill: parent

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaEnum>
+#include <QTimer>
 
 #include <utility>
 
@@ -54,6 +55,23 @@ MainViewModel::MainViewModel(Services services, EventBus &eventBus, SidebarViewM
     for (auto change : {&MainViewModel::detailViewModeChanged, &MainViewModel::settingsTargetSectionChanged,
                         &MainViewModel::focusChanged})
         connect(this, change, this, &MainViewModel::screenIdentityChanged);
+}
+
+void MainViewModel::appeared()
+{
+    m_sidebar.loadData();
+    if (m_dailyBackupStarted || !m_services.dailyBackup)
+        return;
+    m_dailyBackupStarted = true;
+    auto start = std::make_shared<QMetaObject::Connection>();
+    *start = connect(&m_sidebar, &SidebarViewModel::isLoadingChanged, this, [this, start] {
+        if (m_sidebar.isLoading())
+            return;
+        disconnect(*start);
+        QTimer::singleShot(m_dailyBackupDelayMs, this, [this] {
+            m_dailyBackup.run(m_services.dailyBackup, [] {}, [](const std::exception_ptr &) {});
+        });
+    });
 }
 
 void MainViewModel::setDetailViewMode(DetailViewMode mode)

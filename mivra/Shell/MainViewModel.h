@@ -102,6 +102,9 @@ public:
         // Deletes the automatic backups after the data (they hold copies of it); blocking, throws
         // when any is left.
         std::function<void()> deleteAutomaticBackups;
+        // The daily automatic backup, run on the thread pool once the sidebar's first load is
+        // in; it reports its own failures.
+        std::function<void()> dailyBackup;
     };
 
     MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
@@ -162,6 +165,10 @@ public:
     // automatic backups. A failure is shown.
     Q_INVOKABLE void deleteAllData();
     Q_INVOKABLE void clearError();
+    // The main view is shown: the sidebar's first load, then, after a quiet moment that keeps the
+    // key store and the archive code out of start-up, the day's backup.
+    Q_INVOKABLE void appeared();
+    void setDailyBackupDelay(int milliseconds) { m_dailyBackupDelayMs = milliseconds; }
 
     void handleAppEvent(const AppEvent &event);
     // Logs the change; becoming active from another phase resumes the recording work.
@@ -214,6 +221,9 @@ private:
     // Opening a patient or a selected visit: the newest request answers.
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
+    AsyncCall m_dailyBackup{this};
+    bool m_dailyBackupStarted = false;
+    int m_dailyBackupDelayMs = 15000;
     PatientDetailScreens *m_patientDetail = nullptr;
     AttachmentScreens *m_attachments = nullptr;
     FollowUpScreens *m_followUps = nullptr;

@@ -15,6 +15,8 @@
 #include "Shell/AppNotifications.h"
 #include "Shell/MainViewModel.h"
 
+#include "Waiting.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace mivra;
@@ -67,7 +70,7 @@ protected:
 
     void make(std::shared_ptr<PatientService> service)
     {
-        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}},
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}, {}},
                                                 EventBus::shared());
     }
 
@@ -253,7 +256,7 @@ TEST_F(MainViewModelTest, BackupsThatStayAfterDeleteAllAreShownOnceTheDataIsGone
     addPatient(QStringLiteral("Ana"));
     model = std::make_unique<MainViewModel>(
         MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {},
-                                [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }},
+                                [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}},
         EventBus::shared());
 
     model->deleteAllData();
@@ -300,7 +303,7 @@ TEST(DiagnosticLogExportTest, HoldsNothingOfThePatientsAfterThePracticesFlows)
     const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
     MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
                          std::make_shared<PatientServiceDefault>(patients), {},
-                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }},
+                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}},
                         EventBus::shared());
     for (const Patient &patient : {practice.maria, practice.jose, practice.lucia}) {
         model.openPatient(patient.id);
@@ -339,3 +342,28 @@ TEST(MainViewModelNotificationTest, RequestsReachEveryMainViewAndOpenSettingsOnT
     hub.post(AppNotifications::Name::deleteAllData);
     EXPECT_TRUE(second.showingDeleteAllAlert());
 }
+
+namespace {
+
+TEST_F(MainViewModelTest, DailyBackupRunsOnceAfterTheSidebarsFirstLoad)
+{
+    std::atomic<int> backups = 0;
+    addPatient(QStringLiteral("Ana"));
+    model = std::make_unique<MainViewModel>(
+        MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {}, {},
+                                [&] { ++backups; }},
+        EventBus::shared());
+    model->setDailyBackupDelay(0);
+    model->appeared();
+    // The sidebar's load is still on its way: the backup waits for it.
+    EXPECT_TRUE(model->sidebar()->isLoading());
+    EXPECT_EQ(backups, 0);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 1; }));
+    EXPECT_FALSE(model->sidebar()->isLoading());
+    model->appeared();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !model->sidebar()->isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backups, 1);
+}
+
+} // namespace

@@ -209,6 +209,164 @@
     </message>
 </context>
 <context>
+    <name>ArchiveExportSheet</name>
+    <message>
+        <source>Back up your data as an encrypted .mivra file.</source>
+        <extracomment>Export sheet description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full backup</source>
+        <extracomment>Export scope: everything</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <extracomment>Export scope: the doctor chooses the groups</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit attachments</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoices</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance reports</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording audio</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EXPORT CODE</source>
+        <extracomment>Export code section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <extracomment>Export code: hide the words again</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reveal</source>
+        <extracomment>Export code: show the words</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <extracomment>Copy code button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export progress</source>
+        <extracomment>Export progress bar</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <extracomment>Export sheet: choose where to save the archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Backup download: choose where to save the copy</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Export sheet: close after the export</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the save dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveImportFlow</name>
+    <message>
+        <source>Mivra archive (*.mivra)</source>
+        <extracomment>File type of the archive in the open dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Not Supported</source>
+        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Archive?</source>
+        <extracomment>Alert title before importing an archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
+        <extracomment>Import confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <extracomment>Confirm import button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Export Code</source>
+        <extracomment>Alert title prompting for the code an archive was encrypted with</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the export code this archive was encrypted with.</source>
+        <extracomment>Explanation shown before importing an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12-word export code</source>
+        <extracomment>Export code field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing…</source>
+        <extracomment>Import progress overlay title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <extracomment>Import result: pick another file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AttachmentBrowserFilterBar</name>
     <message>
         <source>Filter by name…</source>
@@ -327,6 +485,24 @@
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutomaticBackupsList</name>
+    <message>
+        <source>Automatic backups</source>
+        <extracomment>Settings: automatic backups row title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra keeps an encrypted backup of each of the last two days on this computer.</source>
+        <extracomment>Settings: automatic backups row subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download…</source>
+        <extracomment>Settings: download the newest automatic backup</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3210,6 +3386,347 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No automatic backup exists yet. Come back after Mivra has been open for a day.</source>
+        <extracomment>Backup download error when no automatic backup exists</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients, visits and agenda</source>
+        <extracomment>Export scope: the group that always travels</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit attachments</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoices</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance reports</source>
+        <extracomment>Export scope group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording audio</source>
+        <extracomment>Export scope group
+----------
+Import: the audio of a recording whose file name is unknown</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load your export code. Try again.</source>
+        <extracomment>Export code load error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t generate a new code. Try again.</source>
+        <extracomment>Export code regenerate error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything, about %1 of files</source>
+        <extracomment>Export scope summary; %1 the estimated size of the files</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leaves out: %1. About %2 of files</source>
+        <extracomment>Export scope summary; %1 the groups left out, %2 the estimated size of the files</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download complete.</source>
+        <extracomment>Backup download success summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Export complete: %n patient(s).</source>
+        <extracomment>Export outcome; %n patients in the archive</extracomment>
+        <translation>
+            <numerusform>Export complete: %n patient.</numerusform>
+            <numerusform>Export complete: %n patients.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n attachment(s) could not be included.</source>
+        <extracomment>Export outcome: attachments left out because their files were missing or unreadable</extracomment>
+        <translation>
+            <numerusform>%n attachment could not be included.</numerusform>
+            <numerusform>%n attachments could not be included.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be included.</source>
+        <extracomment>Export outcome: recordings whose audio was missing or unreadable</extracomment>
+        <translation>
+            <numerusform>%n recording could not be included.</numerusform>
+            <numerusform>%n recordings could not be included.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n insurance invoice(s) could not be included.</source>
+        <extracomment>Export outcome: invoices whose files were missing or unreadable</extracomment>
+        <translation>
+            <numerusform>%n insurance invoice could not be included.</numerusform>
+            <numerusform>%n insurance invoices could not be included.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged record(s) were left out.</source>
+        <extracomment>Export outcome: damaged or orphaned rows left out</extracomment>
+        <translation>
+            <numerusform>%n damaged record was left out.</numerusform>
+            <numerusform>%n damaged records were left out.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This archive was created by a newer version of Mivra. Update the app, then try again.</source>
+        <extracomment>Import error for an archive sealed in a format this version cannot open
+----------
+Import error for a newer unsupported archive format</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The export code does not open this archive. Check the 12 words and try again.</source>
+        <extracomment>Import error when the typed export code does not open the archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive file is damaged: part of it does not match what was exported.</source>
+        <extracomment>Import error when the archive file was altered or damaged</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive file is incomplete: it ends before its last part. Copy it again from its source.</source>
+        <extracomment>Import error when the archive file ends early</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The practice is too large for one archive.</source>
+        <extracomment>Export error when the practice is too large for one archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This archive uses an earlier format. Create a new export with the current version of Mivra, then try again.</source>
+        <extracomment>Import error for an older unsupported archive format</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive does not contain the expected directory structure.</source>
+        <extracomment>Import error for malformed archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive integrity check failed. The file may be corrupted or incomplete.</source>
+        <extracomment>Import error when SHA-256 checksum doesn&apos;t match</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file isn&apos;t an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
+        <extracomment>Import error when a picked file isn&apos;t an encrypted archive
+----------
+Rejection when a plaintext or unrecognized file is picked for import</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough free disk space to open this archive.</source>
+        <extracomment>Import error when the archive needs more disk space than is free</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds entries that Mivra does not unpack (links, devices or paths outside the archive). It was not imported.</source>
+        <extracomment>Import error when an archive holds entries that could be unsafe to unpack</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk is full. Free some space and try again.</source>
+        <extracomment>Archive error when the disk is full</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file could not be read or written. Check the folder and try again.</source>
+        <extracomment>Archive error when a file cannot be read or written</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The operation could not be completed.</source>
+        <extracomment>Archive error for any other failure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2): file missing from archive</source>
+        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 &quot;patient &lt;name&gt;&quot; or &quot;recording without patient&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>patient %1</source>
+        <extracomment>Import: whose file is missing, %1 the patient&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording target</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording target (visit)</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: file missing from archive</source>
+        <extracomment>Import: an invoice file the archive should hold but does not; %1 its file name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoice patient</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoice visit</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance invoice claim report</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>recording without patient</source>
+        <extracomment>Import: whose file is missing, for a recording that belongs to no patient</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording patient</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action item patient</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action item visit</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be read. Check that it is still there and try again.</source>
+        <extracomment>Import: the picked file cannot be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That code doesn&apos;t look right. Check the 12 words and try again.</source>
+        <extracomment>Bad code on import</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening the archive…</source>
+        <extracomment>Import progress: opening the archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking the archive…</source>
+        <extracomment>Import progress: checking the archive</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing patients: %1 of %2</source>
+        <extracomment>Import progress; %1 patients done, %2 patients in all</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finishing…</source>
+        <extracomment>Import progress: finished</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import complete</source>
+        <extracomment>Import result title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patient(s) imported.</source>
+        <extracomment>Import result; %n patients imported</extracomment>
+        <translation>
+            <numerusform>%n patient imported.</numerusform>
+            <numerusform>%n patients imported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n visit(s) imported.</source>
+        <extracomment>Import result; %n visits imported</extracomment>
+        <translation>
+            <numerusform>%n visit imported.</numerusform>
+            <numerusform>%n visits imported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) restored.</source>
+        <extracomment>Import result; %n files restored</extracomment>
+        <translation>
+            <numerusform>%n file restored.</numerusform>
+            <numerusform>%n files restored.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patient(s) could not be imported:</source>
+        <extracomment>Import result; %n patients that could not be imported</extracomment>
+        <translation>
+            <numerusform>%n patient could not be imported:</numerusform>
+            <numerusform>%n patients could not be imported:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The practice data (profile, templates, invoices, reports) could not be imported.</source>
+        <extracomment>Import result when the practice-wide data failed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) were missing from the archive.</source>
+        <extracomment>Import result; %n files the archive did not hold</extracomment>
+        <translation>
+            <numerusform>%n file was missing from the archive.</numerusform>
+            <numerusform>%n files were missing from the archive.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n link(s) were cleared because their target was not imported.</source>
+        <extracomment>Import result; %n links whose target was not imported</extracomment>
+        <translation>
+            <numerusform>%n link was cleared because its target was not imported.</numerusform>
+            <numerusform>%n links were cleared because their target was not imported.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <extracomment>Import result title when the import failed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No automatic backup yet.</source>
+        <extracomment>Automatic backups list when none exists yet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown once the daily backup failed %n days in a row</extracomment>
+        <translation>
+            <numerusform>The automatic backup has failed %n day in a row. Export your data by hand and check the free disk space.</numerusform>
+            <numerusform>The automatic backup has failed %n days in a row. Export your data by hand and check the free disk space.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Database/DatabaseBackupInfo.h"
+#include "Domain/Calendar.h"
+#include "Domain/Clock.h"
+#include "Domain/TracedError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace mivra {
+
+class AppLogger;
+class ArchiveExportService;
+class DatabaseBackupManager;
+
+// The daily automatic backup: once a calendar day a whole-practice archive sealed with the
+// device's backup key, stored beside the database backups with the same JSON sidecar and kept
+// for the two most recent days. A download opens the newest one and seals it again under the
+// export code's key, which the import accepts. Runs on the caller's thread.
+class ArchiveBackupService
+{
+public:
+    using KeyProvider = std::function<QByteArray()>;
+
+    class DownloadError : public TracedError
+    {
+    public:
+        DownloadError();
+        QString localizedDescription() const;
+    };
+
+    enum class Outcome { made, alreadyMadeToday, failed };
+
+    // `backupKey` defaults to the backup key derived from the device data key; `clock` and
+    // `calendar` decide what "today" is; `stagingRoot` replaces the private default (tests).
+    ArchiveBackupService(std::shared_ptr<const ArchiveExportService> exporter,
+                         std::shared_ptr<const DatabaseBackupManager> backupManager, AppLogger &logger,
+                         KeyProvider backupKey = {}, Clock clock = {}, Calendar calendar = Calendar::current(),
+                         QString stagingRoot = {});
+
+    // runAutomaticBackup() then pruneAutomaticBackups(); never throws.
+    Outcome performDailyBackup() const;
+    Outcome runAutomaticBackup() const;
+    void pruneAutomaticBackups() const;
+
+    // The automatic backups (sidecars of ".mivra" files), newest first.
+    QList<DatabaseBackupInfo> listBackups() const;
+
+    // Days in a row whose backup attempt failed, 0 after a success: the settings screen warns
+    // the doctor from 2 on.
+    qint64 failureStreak() const;
+
+    // Seals the stored backup again under `key` into `destination`, replaced only once whole.
+    // Throws DownloadError when the backup's file is gone, and the key provider's, the seal's and
+    // the file system's errors.
+    void downloadBackup(const DatabaseBackupInfo &backup, const QByteArray &key, const QString &destination) const;
+
+    // The name offered for a download: the backup's own local date and time, so downloads of
+    // different backups never share a name ("mivra-backup-2026-03-14-0926.mivra").
+    QString downloadFileName(const DatabaseBackupInfo &backup) const;
+
+private:
+    QString statusPath() const;
+    void recordOutcome(bool succeeded) const;
+
+    std::shared_ptr<const ArchiveExportService> m_exporter;
+    std::shared_ptr<const DatabaseBackupManager> m_backupManager;
+    AppLogger &m_logger;
+    KeyProvider m_backupKey;
+    Clock m_clock;
+    Calendar m_calendar;
+    QString m_stagingRoot;
+};
+
+} // namespace mivra

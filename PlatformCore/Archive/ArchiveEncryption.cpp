@@ -1,0 +1,421 @@
+#include "Archive/ArchiveEncryption.h"
+
+#include "Archive/ArchiveContentError.h"
+#include "Crypto/ArchiveCipher.h"
+#include "Infrastructure/FileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace mivra::ArchiveEncryption {
+
+namespace {
+
+constexpr qint64 copyBufferSize = qint64(256) << 10;
+// Kept free on the extraction volume beyond what the entries declare.
+constexpr qint64 freeSpaceReserve = qint64(256) << 20;
+constexpr int maxComponentBytes = 255;
+
+struct ArchiveDeleter {
+    void operator()(struct archive *a) const { archive_free(a); }
+};
+struct EntryDeleter {
+    void operator()(archive_entry *e) const { archive_entry_free(e); }
+};
+using ArchivePtr = std::unique_ptr<struct archive, ArchiveDeleter>;
+using EntryPtr = std::unique_ptr<archive_entry, EntryDeleter>;
+
+[[noreturn]] void throwMalformed()
+{
+    throw ArchiveContentError(ArchiveContentError::Code::malformed);
+}
+
+// Sealing side: libarchive's compressed output is cut into chunks. A full chunk is sealed only
+// once more bytes follow it, so the last one always carries the last-chunk flag.
+struct SealedSink {
+    QSaveFile &file;
+    ArchiveCipher::Sealer sealer;
+    QByteArray pending;
+    QByteArray sealed;
+    std::exception_ptr error;
+
+    SealedSink(QSaveFile &f, const QByteArray &key)
+        : file(f)
+        , sealer(key)
+    {
+        pending.reserve(sealer.chunkSize());
+        writeOut(sealer.header());
+    }
+
+    void writeOut(const QByteArray &bytes)
+    {
+        if (file.write(bytes) != bytes.size())
+            throw FileError(FileError::Code::fileWriteUnknown);
+    }
+
+    void seal(bool last)
+    {
+        sealer.sealChunk(pending, last, sealed);
+        writeOut(sealed);
+        pending.clear();
+    }
+
+    void append(const char *data, qint64 size)
+    {
+        while (size > 0) {
+            if (pending.size() == sealer.chunkSize())
+                seal(false);
+            const qint64 take = std::min(size, sealer.chunkSize() - pending.size());
+            pending.append(data, take);
+            data += take;
+            size -= take;
+        }
+    }
+
+    static la_ssize_t write(struct archive *, void *client, const void *buffer, size_t length)
+    {
+        auto *sink = static_cast<SealedSink *>(client);
+        try {
+            sink->append(static_cast<const char *>(buffer), qint64(length));
+            return la_ssize_t(length);
+        } catch (...) {
+            sink->error = std::current_exception();
+            return -1;
+        }
+    }
+};
+
+[[noreturn]] void rethrowOr(const std::exception_ptr &error)
+{
+    if (error)
+        std::rethrow_exception(error);
+    throwMalformed();
+}
+
+// Names that are packed: plain files and folders, no hidden names, no links.
+QFileInfoList packedEntries(const QString &folder)
+{
+    QDir dir(folder);
+    QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    return entries;
+}
+
+struct Packer {
+    struct archive *archive;
+    SealedSink &sink;
+    QString root;
+    const Progress &progress;
+    qint64 done = 0;
+    QByteArray buffer = QByteArray(copyBufferSize, Qt::Uninitialized);
+
+    void check(int result)
+    {
+        if (result < ARCHIVE_WARN)
+            rethrowOr(sink.error);
+    }
+
+    void writeHeader(const QString &relative, bool folder, qint64 size)
+    {
+        EntryPtr entry(archive_entry_new());
+        archive_entry_set_pathname_utf8(entry.get(), relative.toUtf8().constData());
+        archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry.get(), folder ? 0755 : 0644);
+        archive_entry_set_size(entry.get(), folder ? 0 : size);
+        check(archive_write_header(archive, entry.get()));
+    }
+
+    void writeFile(const QFileInfo &info, const QString &relative)
+    {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileError(FileError::Code::fileReadUnknown);
+        const qint64 size = file.size();
+        writeHeader(relative, false, size);
+        qint64 copied = 0;
+        while (copied < size) {
+            const qint64 read = file.read(buffer.data(), std::min(copyBufferSize, size - copied));
+            if (read <= 0)
+                throw FileError(FileError::Code::fileReadUnknown);
+            const la_ssize_t written = archive_write_data(archive, buffer.constData(), size_t(read));
+            if (written != read)
+                rethrowOr(sink.error);
+            copied += read;
+            done += read;
+            if (progress)
+                progress(done);
+        }
+    }
+
+    void writeFolder(const QString &folder, const QString &prefix)
+    {
+        for (const QFileInfo &info : packedEntries(folder)) {
+            const QString relative = prefix + info.fileName();
+            if (info.isDir()) {
+                writeHeader(relative, true, 0);
+                writeFolder(info.filePath(), relative + QLatin1Char('/'));
+            } else if (info.isFile()) {
+                writeFile(info, relative);
+            }
+        }
+    }
+};
+
+// Opening side: one sealed chunk at a time, authenticated before libarchive sees it.
+struct SealedSource {
+    QIODevice &device;
+    std::optional<ArchiveCipher::Opener> opener;
+    QByteArray sealed;
+    QByteArray plain;
+    std::exception_ptr error;
+    bool finished = false;
+    const Progress &progress;
+
+    SealedSource(QIODevice &d, const QByteArray &key, const Progress &p)
+        : device(d)
+        , progress(p)
+    {
+        const QByteArray header = device.read(ArchiveCipher::headerSize);
+        opener.emplace(header, key);
+    }
+
+    // The next chunk's plaintext; empty at the end.
+    void next()
+    {
+        plain.clear();
+        if (finished)
+            return;
+        sealed = device.read(opener->sealedChunkSize());
+        if (sealed.isEmpty() && !device.atEnd())
+            throw FileError(FileError::Code::fileReadUnknown);
+        if (sealed.isEmpty())
+            throw ArchiveCipher::SealError(ArchiveCipher::SealError::Code::truncated);
+        const bool last = device.atEnd();
+        opener->openChunk(sealed, last, plain);
+        finished = last;
+        if (progress)
+            progress(device.pos());
+    }
+
+    // Whatever follows the tar stream's end still has to authenticate up to the last chunk.
+    void drain()
+    {
+        while (!finished)
+            next();
+    }
+
+    static la_ssize_t read(struct archive *, void *client, const void **buffer)
+    {
+        auto *source = static_cast<SealedSource *>(client);
+        try {
+            source->next();
+            *buffer = source->plain.constData();
+            return la_ssize_t(source->plain.size());
+        } catch (...) {
+            source->error = std::current_exception();
+            return -1;
+        }
+    }
+};
+
+[[noreturn]] void refuse(ArchiveContentError::Code code = ArchiveContentError::Code::unsafeEntry)
+{
+    throw ArchiveContentError(code);
+}
+
+// The entry's path split into its names; anything that could leave the destination is refused.
+QList<QByteArray> safeComponents(archive_entry *entry, bool folder, int maxDepth)
+{
+    const char *raw = archive_entry_pathname_utf8(entry);
+    if (!raw)
+        raw = archive_entry_pathname(entry);
+    if (!raw)
+        refuse();
+    QByteArray path(raw);
+    if (folder && path.endsWith('/'))
+        path.chop(1);
+    const QList<QByteArray> names = path.split('/');
+    if (names.size() > maxDepth)
+        refuse();
+    for (const QByteArray &name : names) {
+        if (name.isEmpty() || name == "." || name == ".." || name.size() > maxComponentBytes)
+            refuse();
+    }
+    return names;
+}
+
+void makeFolderIn(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), 0700) == 0)
+        return;
+    struct stat info {};
+    if (errno == EEXIST && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return;
+    refuse(errno == EEXIST ? ArchiveContentError::Code::duplicateEntry : ArchiveContentError::Code::writeFailed);
+}
+
+struct Extractor {
+    struct archive *archive;
+    SealedSource &source;
+    QByteArray root;
+    ExtractLimits limits;
+    qint64 maxTotal = 0;
+    qint64 declared = 0;
+    QByteArray buffer = QByteArray(copyBufferSize, Qt::Uninitialized);
+
+    [[noreturn]] void failed() { rethrowOr(source.error); }
+
+    QByteArray place(const QList<QByteArray> &names, bool folder)
+    {
+        QByteArray path = root;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            path += '/';
+            path += names[i];
+            if (i + 1 < names.size() || folder)
+                makeFolderIn(path);
+        }
+        return path;
+    }
+
+    void writeFile(const QByteArray &path, qint64 size)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            refuse(errno == EEXIST ? ArchiveContentError::Code::duplicateEntry
+                                   : ArchiveContentError::Code::writeFailed);
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        qint64 written = 0;
+        for (;;) {
+            const la_ssize_t read = archive_read_data(archive, buffer.data(), size_t(buffer.size()));
+            if (read < 0)
+                failed();
+            if (read == 0)
+                break;
+            written += read;
+            if (written > size)
+                throwMalformed();
+            for (la_ssize_t off = 0; off < read;) {
+                const ssize_t n = ::write(fd, buffer.constData() + off, size_t(read - off));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    refuse(ArchiveContentError::Code::writeFailed);
+                off += n;
+            }
+        }
+        if (written != size)
+            throwMalformed();
+    }
+
+    void run()
+    {
+        for (;;) {
+            archive_entry *entry = nullptr;
+            const int result = archive_read_next_header(archive, &entry);
+            if (result == ARCHIVE_EOF)
+                break;
+            if (result < ARCHIVE_WARN)
+                failed();
+            const auto type = archive_entry_filetype(entry);
+            if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)
+                || (type != AE_IFREG && type != AE_IFDIR) || (archive_entry_perm(entry) & 07000) != 0)
+                refuse();
+            const bool folder = type == AE_IFDIR;
+            const QList<QByteArray> names = safeComponents(entry, folder, limits.maxDepth);
+            const qint64 size = folder ? 0 : archive_entry_size(entry);
+            if (size < 0 || (!folder && !archive_entry_size_is_set(entry)))
+                refuse();
+            if (size > maxTotal - declared)
+                refuse(ArchiveContentError::Code::entryTooLarge);
+            declared += size;
+            const QByteArray path = place(names, folder);
+            if (!folder)
+                writeFile(path, size);
+        }
+        source.drain();
+    }
+};
+
+} // namespace
+
+void writeEncryptedArchive(const QString &destination, const QByteArray &key, const QString &sourceFolder,
+                           const Progress &progress)
+{
+    if (!QFileInfo(sourceFolder).isDir())
+        throw FileError(FileError::Code::fileReadNoSuchFile);
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(FileError::Code::fileWriteUnknown);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    SealedSink sink(file, key);
+
+    ArchivePtr archive(archive_write_new());
+    if (!archive || archive_write_set_format_pax_restricted(archive.get()) != ARCHIVE_OK
+        || archive_write_add_filter_zstd(archive.get()) != ARCHIVE_OK
+        || archive_write_set_bytes_in_last_block(archive.get(), 1) != ARCHIVE_OK
+        || archive_write_open2(archive.get(), &sink, nullptr, &SealedSink::write, nullptr, nullptr) != ARCHIVE_OK)
+        rethrowOr(sink.error);
+    Packer packer{archive.get(), sink, sourceFolder, progress};
+    packer.writeFolder(sourceFolder, QString());
+    if (archive_write_close(archive.get()) != ARCHIVE_OK)
+        rethrowOr(sink.error);
+    sink.seal(true);
+    if (!file.commit())
+        throw FileError(FileError::Code::fileWriteUnknown);
+}
+
+void readEncryptedArchive(QIODevice &device, const QString &destinationFolder, const QByteArray &key,
+                          const ExtractLimits &limits, const Progress &progress)
+{
+    SealedSource source(device, key, progress);
+    ArchivePtr archive(archive_read_new());
+    if (!archive || archive_read_support_filter_zstd(archive.get()) != ARCHIVE_OK
+        || archive_read_support_format_tar(archive.get()) != ARCHIVE_OK
+        || archive_read_open(archive.get(), &source, nullptr, &SealedSource::read, nullptr) != ARCHIVE_OK)
+        rethrowOr(source.error);
+    Extractor extractor{archive.get(), source, QFile::encodeName(QDir::cleanPath(destinationFolder)), limits};
+    if (limits.maxTotalBytes) {
+        extractor.maxTotal = *limits.maxTotalBytes;
+    } else {
+        const qint64 available = QStorageInfo(destinationFolder).bytesAvailable();
+        extractor.maxTotal = std::max<qint64>(0, available - freeSpaceReserve);
+    }
+    extractor.run();
+}
+
+void readEncryptedArchive(const QString &source, const QString &destinationFolder, const QByteArray &key,
+                          const ExtractLimits &limits, const Progress &progress)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Code::fileReadNoSuchFile);
+    readEncryptedArchive(file, destinationFolder, key, limits, progress);
+}
+
+bool isEncryptedArchive(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return ArchiveCipher::hasMagic(file.read(4));
+}
+
+} // namespace mivra::ArchiveEncryption

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+namespace mivra {
+
+// Packs a folder into one sealed archive file and back: a POSIX pax tar stream of the folder's
+// plain files and folders (paths relative to it, no owners, no times, modes 0644 and 0755),
+// compressed with zstd and sealed in chunks (ArchiveCipher, docs/archive-format.md). Both ways
+// stream: memory does not grow with the folder. There is no unsealed form.
+namespace ArchiveEncryption {
+
+// Bytes of the stream so far, for progress; called from the working thread.
+using Progress = std::function<void(qint64 bytesDone)>;
+
+struct ExtractLimits {
+    // The most bytes the entries may declare in total; nothing means the free space of the
+    // destination's volume less a reserve.
+    std::optional<qint64> maxTotalBytes;
+    // The deepest an entry may lie below the destination.
+    int maxDepth = 12;
+};
+
+// Writes the folder's tree into `destination` through a temporary file that replaces it only
+// once the archive is whole (mode 0600). Hidden names and symbolic links are left out. Throws
+// FileError (reading the folder, writing the file), CipherError for a key other than 32 bytes,
+// ArchiveContentError::malformed for a failure of the tar or zstd writer.
+void writeEncryptedArchive(const QString &destination, const QByteArray &key, const QString &sourceFolder,
+                           const Progress &progress = {});
+
+// Extracts the archive at `source` into `destinationFolder`, which must exist and be private to
+// this operation. Only plain files and folders are written, each below the destination, files
+// 0600 and folders 0700; the whole file is authenticated before this returns. Throws
+// ArchiveCipher::SealError (not an archive, wrong key, damage, truncation), ArchiveContentError
+// (a refused entry, a broken stream) and FileError (the source cannot be read). On a throw the
+// destination may hold some files: the caller removes it.
+void readEncryptedArchive(const QString &source, const QString &destinationFolder, const QByteArray &key,
+                          const ExtractLimits &limits = {}, const Progress &progress = {});
+void readEncryptedArchive(QIODevice &source, const QString &destinationFolder, const QByteArray &key,
+                          const ExtractLimits &limits = {}, const Progress &progress = {});
+
+// Whether the file begins with the archive's magic. Never throws.
+bool isEncryptedArchive(const QString &path);
+
+} // namespace ArchiveEncryption
+} // namespace mivra

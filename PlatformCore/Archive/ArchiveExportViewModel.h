@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Archive/ArchiveExportInventory.h"
+#include "Archive/ArchiveExportSummary.h"
+#include "Async/AsyncCall.h"
+#include "Domain/Clock.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace mivra {
+
+// The encrypted export sheet: the export code (hidden until the doctor reveals it; a copy leaves
+// the clipboard after a minute), the full or custom scope with its size estimate, the export run
+// with its progress, and the outcome with what was left out. Also the backup download, which has
+// no scope (code-only mode). GUI thread; the export runs on the thread pool.
+class ArchiveExportViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool exportMode READ exportMode CONSTANT)
+    Q_PROPERTY(bool codeReady READ codeReady NOTIFY codeChanged)
+    Q_PROPERTY(bool codeRevealed READ codeRevealed NOTIFY codeChanged)
+    // The 12 words while revealed, otherwise empty: hidden words never reach the screen.
+    Q_PROPERTY(QStringList words READ visibleWords NOTIFY codeChanged)
+    Q_PROPERTY(QString codeLoadError READ codeLoadError NOTIFY codeChanged)
+    Q_PROPERTY(bool customScope READ customScope WRITE setCustomScope NOTIFY scopeChanged)
+    Q_PROPERTY(bool includeVisitAttachments READ includeVisitAttachments WRITE setIncludeVisitAttachments NOTIFY scopeChanged)
+    Q_PROPERTY(bool includeInsuranceInvoices READ includeInsuranceInvoices WRITE setIncludeInsuranceInvoices NOTIFY scopeChanged)
+    Q_PROPERTY(bool includeInsuranceReports READ includeInsuranceReports WRITE setIncludeInsuranceReports NOTIFY scopeChanged)
+    Q_PROPERTY(bool includeRecordingAudio READ includeRecordingAudio WRITE setIncludeRecordingAudio NOTIFY scopeChanged)
+    Q_PROPERTY(QString scopeSummary READ scopeSummary NOTIFY scopeChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY runChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString exportError READ exportError NOTIFY runChanged)
+    Q_PROPERTY(bool finished READ finished NOTIFY runChanged)
+    Q_PROPERTY(QStringList outcomeLines READ outcomeLines NOTIFY runChanged)
+
+public:
+    using Progress = std::function<void(double)>;
+    struct Services {
+        std::function<QStringList()> currentCode;
+        std::function<QStringList()> regenerateCode;
+        std::function<QByteArray(const QStringList &)> keyForCode;
+        // Absent: code-only mode (the backup download).
+        std::function<ArchiveExportInventory()> loadInventory;
+        // Writes the archive to the destination; the summary is absent for a download.
+        std::function<std::optional<ArchiveExportSummary>(const QString &, const ArchiveExportScope &,
+                                                          const QByteArray &, const Progress &)>
+            performExport;
+        Clock clock;
+    };
+
+    explicit ArchiveExportViewModel(Services services, QObject *parent = nullptr);
+
+    static constexpr int clipboardClearMs = 60'000;
+    void setClipboardClearDelay(int milliseconds) { m_clipboardTimer.setInterval(milliseconds); }
+
+    bool exportMode() const { return bool(m_services.loadInventory); }
+    bool codeReady() const { return !m_words.isEmpty() && m_codeLoadError.isEmpty(); }
+    bool codeRevealed() const { return m_revealed; }
+    QStringList visibleWords() const { return m_revealed ? m_words : QStringList(); }
+    QString codeLoadError() const { return m_codeLoadError; }
+    bool customScope() const { return m_customScope; }
+    void setCustomScope(bool custom);
+    bool includeVisitAttachments() const { return m_scope.includeVisitAttachments; }
+    void setIncludeVisitAttachments(bool on);
+    bool includeInsuranceInvoices() const { return m_scope.includeInsuranceInvoices; }
+    void setIncludeInsuranceInvoices(bool on);
+    bool includeInsuranceReports() const { return m_scope.includeInsuranceReports; }
+    void setIncludeInsuranceReports(bool on);
+    bool includeRecordingAudio() const { return m_scope.includeRecordingAudio; }
+    void setIncludeRecordingAudio(bool on);
+    // The scope in force: the full one unless custom.
+    ArchiveExportScope effectiveScope() const;
+    QString scopeSummary() const;
+    bool busy() const { return m_busy; }
+    double progress() const { return m_progress; }
+    QString exportError() const { return m_exportError; }
+    bool finished() const { return m_finished; }
+    QStringList outcomeLines() const { return m_outcomeLines; }
+    const std::optional<ArchiveExportSummary> &summary() const { return m_summary; }
+
+    // Loads the code (hidden) and, in export mode, the inventory.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void revealCode();
+    Q_INVOKABLE void hideCode();
+    // Puts the words on the clipboard; a minute later they are taken off again unless the
+    // clipboard holds something else by then.
+    Q_INVOKABLE void copyCode();
+    Q_INVOKABLE void regenerateCode();
+    // "mivra-encrypted-2025-03-07-0905[-partial].mivra": the Gregorian date and 24-hour time in
+    // the user's time zone, Western digits, whatever the locale.
+    Q_INVOKABLE QString defaultFileName() const;
+    // Exports to a local file path or URL; the file there is replaced only once the archive is
+    // whole. Ignored while an export runs.
+    Q_INVOKABLE void exportTo(const QString &destination);
+
+Q_SIGNALS:
+    void codeChanged();
+    void scopeChanged();
+    void runChanged();
+    void progressChanged();
+
+private:
+    void setScopeFlag(bool ArchiveExportScope::*flag, bool on);
+    void finish(const std::optional<ArchiveExportSummary> &summary);
+
+    Services m_services;
+    QStringList m_words;
+    bool m_revealed = false;
+    QString m_codeLoadError;
+    std::optional<ArchiveExportInventory> m_inventory;
+    bool m_customScope = false;
+    ArchiveExportScope m_scope;
+    bool m_busy = false;
+    double m_progress = 0;
+    QString m_exportError;
+    bool m_finished = false;
+    QStringList m_outcomeLines;
+    std::optional<ArchiveExportSummary> m_summary;
+    QString m_copiedText;
+    QTimer m_clipboardTimer;
+    AsyncCall m_inventoryCall{this};
+    AsyncCall m_exportCall{this};
+};
+
+} // namespace mivra

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Archive/ArchiveImportSummary.h"
+#include "Async/AsyncCall.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace mivra {
+
+// The import half of the "Encrypted export & import" row: the picked file is checked, confirmed,
+// opened with the typed export code (the field is emptied as soon as it is used) and imported
+// while a progress shows; one import at a time. The result is a title and lines for the result
+// sheet. GUI thread; the import runs on the thread pool.
+class ArchiveImportViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY stateChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY stateChanged)
+    Q_PROPERTY(QStringList resultLines READ resultLines NOTIFY stateChanged)
+    Q_PROPERTY(bool resultFailed READ resultFailed NOTIFY stateChanged)
+
+public:
+    enum class State { idle, rejected, confirming, codePrompt, importing, result };
+    Q_ENUM(State)
+
+    using ProgressHandler = std::function<void(const ArchiveImportProgress &)>;
+    struct Services {
+        std::function<bool(const QString &)> isEncryptedArchive;
+        // Throws for words that are no export code.
+        std::function<QByteArray(const QString &typed)> keyForCode;
+        std::function<ArchiveImportSummary(const QString &, const QByteArray &, const ProgressHandler &)> importArchive;
+        // After a successful import: every screen reloads.
+        std::function<void()> imported;
+    };
+
+    explicit ArchiveImportViewModel(Services services, QObject *parent = nullptr);
+
+    State state() const { return m_state; }
+    QString code() const { return m_code; }
+    void setCode(const QString &code);
+    QString alertMessage() const { return m_alertMessage; }
+    QString progressText() const;
+    double progress() const;
+    QString resultTitle() const { return m_resultTitle; }
+    QStringList resultLines() const { return m_resultLines; }
+    bool resultFailed() const { return m_resultFailed; }
+
+    // A file chosen in the open panel (a path or a file URL). Ignored while an import runs.
+    Q_INVOKABLE void pickFile(const QString &file);
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void startImport();
+    // Closes the alert, prompt or result in front; nothing while importing.
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    void stateChanged();
+    void codeChanged();
+    void progressChanged();
+
+private:
+    void setState(State state);
+    void showResult(const ArchiveImportSummary &summary);
+    void showFailure(const QString &message);
+
+    Services m_services;
+    State m_state = State::idle;
+    QString m_file;
+    QString m_code;
+    QString m_alertMessage;
+    ArchiveImportProgress m_progress;
+    QString m_resultTitle;
+    QStringList m_resultLines;
+    bool m_resultFailed = false;
+    AsyncCall m_import{this};
+};
+
+} // namespace mivra

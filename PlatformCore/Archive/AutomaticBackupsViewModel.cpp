@@ -1,0 +1,54 @@
+#include "Archive/AutomaticBackupsViewModel.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace mivra {
+
+AutomaticBackupsViewModel::AutomaticBackupsViewModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+void AutomaticBackupsViewModel::reload()
+{
+    m_load.run([services = m_services] { return std::make_pair(services.listBackups(), services.failureStreak()); },
+               [this](const std::pair<QList<DatabaseBackupInfo>, qint64> &loaded) {
+                   m_backups = loaded.first;
+                   m_failureStreak = loaded.second;
+                   Q_EMIT changed();
+               },
+               [this](const std::exception_ptr &) {
+                   m_backups.clear();
+                   Q_EMIT changed();
+               });
+}
+
+QStringList AutomaticBackupsViewModel::backupTitles() const
+{
+    QStringList titles;
+    for (const DatabaseBackupInfo &backup : m_backups)
+        titles.append(QLocale().toString(backup.date.toTimeZone(QTimeZone::systemTimeZone()), QLocale::LongFormat));
+    if (titles.isEmpty())
+        //: Automatic backups list when none exists yet
+        titles.append(QCoreApplication::translate("Mivra", "No automatic backup yet."));
+    return titles;
+}
+
+QString AutomaticBackupsViewModel::warning() const
+{
+    if (m_failureStreak < 2)
+        return {};
+    //: Automatic backups: shown once the daily backup failed %n days in a row
+    return QCoreApplication::translate("Mivra", "The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.",
+                                       nullptr, int(m_failureStreak));
+}
+
+QString AutomaticBackupsViewModel::downloadFileName() const
+{
+    return m_backups.isEmpty() ? QString() : m_services.downloadFileName(m_backups.first());
+}
+
+} // namespace mivra

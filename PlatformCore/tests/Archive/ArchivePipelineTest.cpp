@@ -1,0 +1,577 @@
+#include "Archive/ArchiveBackupService.h"
+#include "Archive/ArchiveEncryption.h"
+#include "Crypto/AttachmentCrypto.h"
+#include "Database/DatabaseBackupManager.h"
+#include "Archive/ArchiveExportService.h"
+#include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportService.h"
+#include "Archive/ArchiveJson.h"
+#include "Archive/ExportManifest.h"
+#include "ArchiveTestSupport.h"
+#include "Archive/ArchiveChecksum.h"
+#include "Crypto/ArchiveCipher.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Database/DatabasePool.h"
+#include "Files/FileStorageManager.h"
+#include "Infrastructure/AppLogger.h"
+#include "Repositories/ActionItemRepositorySQLite.h"
+#include "Repositories/AttachmentRepositorySQLite.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
+#include "Repositories/ClinicalTimelineRepositorySQLite.h"
+#include "Repositories/CustomTimelineTemplateRepositorySQLite.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "Repositories/PatientBatchWriterSQLite.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Repositories/RecordingRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Repositories/VisitRevisionRepositorySQLite.h"
+#include "TestSupport/MigratedDatabase.h"
+#include "TestSupport/RepositoryTestValues.h"
+
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+using namespace mivra::test;
+
+namespace {
+
+QDateTime day(int d, int hour = 9)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(hour, 0), QTimeZone::utc());
+}
+
+// One practice: a database, its repositories and its file store.
+struct Practice {
+    std::shared_ptr<AppDatabaseProvider> provider;
+    std::shared_ptr<DatabasePool> pool;
+    ArchiveRepositories repos;
+    std::shared_ptr<PatientBatchWriterSQLite> writer;
+    std::shared_ptr<FileStorageManager> files;
+
+    Practice(const QString &folder, char keyFill)
+    {
+        QDir().mkpath(folder);
+        provider = openMigratedDatabaseFile(QDir(folder).filePath(QStringLiteral("mivra.sqlite")));
+        pool = std::shared_ptr<DatabasePool>(provider, &provider->dbPool());
+        repos.patients = std::make_shared<PatientRepositorySQLite>(pool);
+        repos.visits = std::make_shared<VisitRepositorySQLite>(pool);
+        repos.attachments = std::make_shared<AttachmentRepositorySQLite>(pool);
+        repos.revisions = std::make_shared<VisitRevisionRepositorySQLite>(pool);
+        repos.recordings = std::make_shared<RecordingRepositorySQLite>(pool);
+        repos.timelines = std::make_shared<ClinicalTimelineRepositorySQLite>(pool);
+        repos.providerProfile = std::make_shared<ProviderProfileRepositorySQLite>(pool);
+        repos.templates = std::make_shared<CustomTimelineTemplateRepositorySQLite>(pool);
+        repos.claimReports = std::make_shared<ClaimReportRepositorySQLite>(pool);
+        repos.invoices = std::make_shared<InsuranceInvoiceRepositorySQLite>(pool);
+        repos.actionItems = std::make_shared<ActionItemRepositorySQLite>(pool);
+        writer = std::make_shared<PatientBatchWriterSQLite>(pool);
+        files = std::make_shared<FileStorageManager>(QDir(folder).filePath(QStringLiteral("files")), QByteArray(32, keyFill),
+                                                     QDir(folder).filePath(QStringLiteral("tmp")));
+    }
+
+    qint64 integerOf(const std::string &sql) const
+    {
+        return pool->read([&](SQLite::Database &db) { return db.execAndGet(sql).getInt64(); });
+    }
+};
+
+class ArchivePipelineTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    AppLogger logger{dir.filePath(QStringLiteral("logs"))};
+    QString staging = dir.filePath(QStringLiteral("staging"));
+    Practice source{dir.filePath(QStringLiteral("source")), 's'};
+    Practice target{dir.filePath(QStringLiteral("target")), 't'};
+    QString archive = dir.filePath(QStringLiteral("practice.mivra"));
+
+    // The source fixture.
+    Patient patient;
+    Visit visit;
+    VisitRevision revision;
+    ClinicalTimeline timeline;
+    Recording recording;
+    Recording looseRecording;
+    ProviderProfile profile;
+    CustomTimelineTemplate timelineTemplate;
+    ClaimReport report;
+    InsuranceInvoice invoice;
+    ActionItem action;
+    QByteArray scanBytes = randomBytes(300'000, 1);
+    QByteArray audioBytes = randomBytes(50'000, 2);
+    QByteArray invoiceBytes = randomBytes(20'000, 3);
+    QByteArray attachmentPath;
+
+    QString sourceFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("in/") + name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    void SetUp() override
+    {
+        patient = makePatient(QString::fromUtf8("Ana Pérez: control"), day(1));
+        patient.memberId = QStringLiteral("M-77");
+        patient.birthDate = day(2, 0).addYears(-30);
+        patient.city = QStringLiteral("Santiago");
+        patient.insuranceDefaults.insert(QStringLiteral("diagnosis"), QStringLiteral("Z00"));
+        visit = makeVisit(patient.id, day(3), VisitType::emergency, Insurer::humano);
+        RichText notes;
+        notes.append({QStringLiteral("Dolor "), true, false, false, false, std::nullopt});
+        notes.append({QStringLiteral("abdominal"), false, true, false, false, std::nullopt});
+        visit.richNotes = notes;
+        patient.visitCount = 1;
+        patient.lastVisitDate = visit.date;
+        patient.mostRecentVisitType = visit.visitType;
+        patient.mostRecentInsurer = visit.insurer;
+
+        const auto scan = source.files->storeAttachment(sourceFile(QStringLiteral("scan.pdf"), scanBytes), visit.id);
+        VisitAttachment attachment = makeAttachment(visit, scan.relativePath, scan.size, day(3, 10));
+        attachment.filename = QStringLiteral("scan.pdf");
+
+        revision = {QUuid::createUuid(), visit.id, day(3), RichText(QStringLiteral("Dolor")), day(3, 11),
+                    VisitRevision::ChangeType::notesEdit};
+        timeline.id = QUuid::createUuid();
+        timeline.patientId = patient.id;
+        timeline.type = QStringLiteral("custom");
+        timeline.referenceDate = day(4);
+        timeline.createdAt = timeline.updatedAt = day(4);
+        timeline.customMode = CustomTimelineDetails::Mode::milestones;
+        timeline.customMilestones.append({QUuid::createUuid(), 2, CustomTimelineDetails::DateUnit::week,
+                                          QStringLiteral("Control"), std::nullopt});
+
+        recording.id = QUuid::createUuid();
+        recording.patientId = patient.id;
+        recording.targetType = TargetType::visit;
+        recording.targetId = visit.id;
+        recording.deviceId = QUuid::createUuid();
+        recording.status = RecordingStatus::transcribed;
+        recording.startedAt = recording.createdAt = recording.updatedAt = day(3, 9);
+        recording.transcriptContent = RichText(QStringLiteral("Paciente refiere dolor"));
+        const auto audio = source.files->storeRecording(sourceFile(QStringLiteral("a.m4a"), audioBytes), recording.id);
+        recording.storagePath = audio.relativePath;
+        recording.fileSizeBytes = audio.size;
+
+        looseRecording.id = QUuid::createUuid();
+        looseRecording.deviceId = recording.deviceId;
+        looseRecording.status = RecordingStatus::failed;
+        looseRecording.startedAt = looseRecording.createdAt = looseRecording.updatedAt = day(5);
+        looseRecording.fileSizeBytes = -5;
+
+        source.writer->write({patient, {visit}, {attachment}, {revision}, {recording}, {timeline}});
+
+        profile.id = QUuid::createUuid();
+        profile.doctorName = QStringLiteral("Dra. Gómez");
+        profile.signatureImageData = randomBytes(500, 4);
+        profile.stampImageData = randomBytes(700, 5);
+        profile.acceptedInsurers = {Insurer::humano};
+        profile.insurerProviderCodes.insert(Insurer::humano, QStringLiteral("P-1"));
+        profile.visitTypePrices.insert(VisitType::consultation, QStringLiteral("1500"));
+        profile.fiscalReceiptSequence = 42;
+        profile.updatedAt = day(1);
+        timelineTemplate = {QUuid::createUuid(), QStringLiteral("Prenatal"), CustomTimelineDetails::Mode::recurring, {},
+                            CustomTimelineDetails::RecurrenceRule{4, CustomTimelineDetails::DateUnit::week, QStringLiteral("Cita"), std::nullopt},
+                            day(1), day(1)};
+        report.id = QUuid::createUuid();
+        report.insurer = QStringLiteral("Humano");
+        report.periodStart = day(1);
+        report.claimCount = 1;
+        report.amountClaimed = 1500.5;
+        report.sentAt = report.updatedAt = day(6);
+        invoice = makeInvoice(patient.id, visit.id, day(3));
+        const auto stored = source.files->storeInsuranceInvoice(sourceFile(QStringLiteral("inv.jpg"), invoiceBytes));
+        invoice.storagePath = stored.relativePath;
+        invoice.fileSize = stored.size;
+        invoice.claimReportId = report.id;
+        invoice.fieldConfidence.insert(InsuranceInvoiceFieldKey::insurer, 0.92);
+        invoice.fieldProvenance.insert(InsuranceInvoiceFieldKey::serviceDate, FieldProvenance::doctorCorrected);
+        action.id = QUuid::createUuid();
+        action.patientId = patient.id;
+        action.visitId = visit.id;
+        action.dueAt = action.createdAt = action.updatedAt = day(7);
+        source.writer->writePractice({profile, {timelineTemplate}, {report}, {invoice}, {action}, {looseRecording}});
+    }
+
+    ArchiveExportService exporter(const Practice &practice)
+    {
+        return ArchiveExportService(practice.repos, practice.files, logger, staging);
+    }
+
+    ArchiveImportService importer(const Practice &practice)
+    {
+        return ArchiveImportService(practice.writer, practice.files, practice.repos.providerProfile, logger,
+                                    QUuid::createUuid(), staging);
+    }
+
+    QStringList stagingLeft() const
+    {
+        return QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
+{
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.patientsExported, 1);
+    EXPECT_EQ(exported.attachmentsExported, 1);
+    EXPECT_EQ(exported.recordingsExported, 1);
+    EXPECT_EQ(exported.insuranceInvoicesExported, 1);
+    EXPECT_EQ(exported.filesSkipped(), 0);
+    EXPECT_EQ(exported.recordsSkipped, 0);
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 1);
+    EXPECT_EQ(imported.visitsImported, 1);
+    EXPECT_EQ(imported.attachmentsImported, 3);
+    EXPECT_FALSE(imported.practiceDataFailed);
+    EXPECT_TRUE(imported.attachmentsSkipped.isEmpty());
+    EXPECT_TRUE(imported.droppedReferences.isEmpty()) << imported.droppedReferences.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const auto &repos = target.repos;
+    const QList<Patient> patients = repos.patients->fetchAll();
+    ASSERT_EQ(patients.size(), 1);
+    Patient back = patients.first();
+    EXPECT_NE(back.id, patient.id);
+    const QUuid newPatient = back.id;
+    back.id = patient.id;
+    EXPECT_EQ(back, patient);
+
+    const QList<Visit> visits = repos.visits->fetchAll();
+    ASSERT_EQ(visits.size(), 1);
+    const Visit &v = visits.first();
+    EXPECT_EQ(v.patientId, newPatient);
+    EXPECT_EQ(v.richNotes, visit.richNotes);
+    EXPECT_EQ(std::tie(v.date, v.visitType, v.insurer, v.createdAt, v.updatedAt),
+              std::tie(visit.date, visit.visitType, visit.insurer, visit.createdAt, visit.updatedAt));
+
+    const QList<VisitAttachment> attachments = repos.attachments->fetchAll();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments.first().visitId, v.id);
+    EXPECT_EQ(attachments.first().filename, QStringLiteral("scan.pdf"));
+    EXPECT_EQ(target.files->decryptedAttachmentData(attachments.first().storagePath), scanBytes);
+
+    const QList<VisitRevision> revisions = repos.revisions->fetchAll();
+    ASSERT_EQ(revisions.size(), 1);
+    EXPECT_EQ(revisions.first().visitId, v.id);
+    EXPECT_EQ(revisions.first().richNotes, revision.richNotes);
+
+    const QList<ClinicalTimeline> timelines = repos.timelines->fetchAll();
+    ASSERT_EQ(timelines.size(), 1);
+    ClinicalTimeline t = timelines.first();
+    EXPECT_EQ(t.patientId, newPatient);
+    t.id = timeline.id;
+    t.patientId = patient.id;
+    EXPECT_EQ(t, timeline);
+
+    QList<Recording> recordings = repos.recordings->fetchAll();
+    ASSERT_EQ(recordings.size(), 2);
+    const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
+    ASSERT_NE(withPatient, recordings.end());
+    EXPECT_EQ(withPatient->patientId, newPatient);
+    EXPECT_EQ(withPatient->targetId, v.id);
+    EXPECT_EQ(withPatient->transcriptContent, recording.transcriptContent);
+    EXPECT_EQ(target.files->decryptedAttachmentData(*withPatient->storagePath), audioBytes);
+    const auto loose = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return !r.patientId; });
+    ASSERT_NE(loose, recordings.end());
+    // A negative count without audio marks the size of audio left out earlier: it travels as
+    // its complement.
+    EXPECT_EQ(loose->fileSizeBytes, 4);
+
+    const auto profileBack = repos.providerProfile->fetch();
+    ASSERT_TRUE(profileBack.has_value());
+    ProviderProfile p = *profileBack;
+    p.id = profile.id;
+    EXPECT_EQ(p, profile);
+
+    const QList<ClaimReport> reports = repos.claimReports->fetchAll();
+    ASSERT_EQ(reports.size(), 1);
+    const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(invoices.first().linkedPatientId, newPatient);
+    EXPECT_EQ(invoices.first().linkedVisitId, v.id);
+    EXPECT_EQ(invoices.first().claimReportId, reports.first().id);
+    EXPECT_EQ(invoices.first().fieldConfidence, invoice.fieldConfidence);
+    EXPECT_EQ(invoices.first().fieldProvenance, invoice.fieldProvenance);
+    EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+    const QList<ActionItem> actions = repos.actionItems->fetchAll();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first().patientId, newPatient);
+    EXPECT_EQ(repos.templates->fetchAll().size(), 1);
+}
+
+TEST_F(ArchivePipelineTest, ImportingIntoAPracticeWithAProfileUpdatesItInPlace)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    ProviderProfile existing;
+    existing.id = QUuid::createUuid();
+    existing.doctorName = QStringLiteral("Old");
+    existing.updatedAt = day(1);
+    target.repos.providerProfile->save(existing);
+    const QUuid storedId = target.repos.providerProfile->fetch()->id;
+
+    importer(target).importArchive(archive, archiveKey());
+    const auto current = target.repos.providerProfile->fetch();
+    ASSERT_TRUE(current.has_value());
+    EXPECT_EQ(current->id, storedId);
+    EXPECT_EQ(current->doctorName, profile.doctorName);
+    EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM provider_profile"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Opens an export, lets the test change its content, and seals it again; `rechecksum` puts the
+// changed content's checksum into the manifest, as a forger with the code would.
+void rewrite(const QString &archive, const QString &work, const std::function<void(const QString &)> &change, bool rechecksum)
+{
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    ArchiveEncryption::readEncryptedArchive(archive, work, archiveKey());
+    change(work);
+    if (rechecksum) {
+        QJsonObject manifest = ArchiveJson::readFile(work + QStringLiteral("/manifest.json")).toObject();
+        manifest.insert(QStringLiteral("contentChecksum"), ArchiveChecksum::contentChecksum(work, {QStringLiteral("manifest.json")}));
+        ArchiveJson::writeFile(work + QStringLiteral("/manifest.json"), manifest);
+    }
+    ArchiveEncryption::writeEncryptedArchive(archive, archiveKey(), work);
+}
+
+QString onlyPatientFolder(const QString &root)
+{
+    return QDir(root + QStringLiteral("/patients")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).first().filePath();
+}
+
+void editJson(const QString &path, const std::function<void(QJsonValue &)> &change)
+{
+    QJsonValue value = ArchiveJson::readFile(path);
+    change(value);
+    ArchiveJson::writeFile(path, value);
+}
+
+TEST_F(ArchivePipelineTest, PartialScopeExportsOnlyItsGroups)
+{
+    ArchiveExportScope scope;
+    scope.includeVisitAttachments = false;
+    scope.includeInsuranceInvoices = false;
+    scope.includeInsuranceReports = false;
+    scope.includeRecordingAudio = false;
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, scope, archiveKey());
+    EXPECT_EQ(exported.attachmentsExported + exported.recordingsExported + exported.insuranceInvoicesExported, 0);
+    for (ArchiveContentGroup group : {ArchiveContentGroup::visitAttachments, ArchiveContentGroup::insuranceInvoices,
+                                      ArchiveContentGroup::insuranceReports, ArchiveContentGroup::recordingAudio})
+        EXPECT_EQ(exported.contentGroups.summary(group).state, ArchiveContentState::leftOutByChoice) << toText(group).toStdString();
+
+    const QString work = dir.filePath(QStringLiteral("look"));
+    QDir().mkpath(work);
+    ArchiveEncryption::readEncryptedArchive(archive, work, archiveKey());
+    const QStringList paths = tree(work).keys();
+    for (const QString &path : paths) {
+        EXPECT_FALSE(path.contains(QStringLiteral("attachments/"))) << path.toStdString();
+        EXPECT_FALSE(path.startsWith(QStringLiteral("insurance-invoices"))) << path.toStdString();
+        EXPECT_NE(path, QStringLiteral("claim-reports.json"));
+        EXPECT_FALSE(path.endsWith(QStringLiteral(".m4a"))) << path.toStdString();
+    }
+    EXPECT_TRUE(paths.contains(QStringLiteral("action-items/action-items.json")));
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.chosenOmissions.size(), 4);
+    EXPECT_TRUE(target.repos.invoices->fetchAll().isEmpty());
+    const QList<Recording> recordings = target.repos.recordings->fetchAll();
+    const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
+    ASSERT_NE(withPatient, recordings.end());
+    EXPECT_FALSE(withPatient->storagePath.has_value());
+    EXPECT_EQ(withPatient->fileSizeBytes, ~recording.fileSizeBytes);
+}
+
+TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QByteArray good = readFile(archive);
+    const QString work = dir.filePath(QStringLiteral("work"));
+    using Case = ArchiveImportError::Case;
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        QByteArray key;
+        std::optional<Case> importCase;
+        std::optional<ArchiveCipher::SealError::Code> sealCode;
+    } cases[] = {
+        {"plain file", [&] { writeFile(archive, "tar and zstd, but no seal"); }, archiveKey(), Case::archiveNotEncrypted, {}},
+        {"wrong code", [] {}, archiveKey('w'), {}, ArchiveCipher::SealError::Code::wrongKey},
+        {"changed record", [&] { rewrite(archive, work, [](const QString &root) {
+             writeFile(onlyPatientFolder(root) + QStringLiteral("/patient.json"), "{}"); }, false); },
+         archiveKey(), Case::checksumMismatch, {}},
+        {"newer format", [&] { rewrite(archive, work, [](const QString &root) {
+             editJson(root + QStringLiteral("/manifest.json"), [](QJsonValue &v) {
+                 QJsonObject o = v.toObject(); o.insert(QStringLiteral("formatVersion"), 6); v = o; }); }, false); },
+         archiveKey(), Case::unsupportedFormatVersion, {}},
+        {"no patients", [&] { rewrite(archive, work, [](const QString &root) {
+             QDir(root + QStringLiteral("/patients")).removeRecursively(); }, true); },
+         archiveKey(), Case::invalidArchiveStructure, {}},
+    };
+    for (const auto &c : cases) {
+        writeFile(archive, good);
+        c.prepare();
+        try {
+            importer(target).importArchive(archive, c.key);
+            ADD_FAILURE() << c.name << ": imported";
+        } catch (const ArchiveImportError &error) {
+            EXPECT_EQ(std::optional(error.errorCase()), c.importCase) << c.name;
+        } catch (const ArchiveCipher::SealError &error) {
+            EXPECT_EQ(std::optional(error.code()), c.sealCode) << c.name;
+        }
+        EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0) << c.name;
+        EXPECT_TRUE(stagingLeft().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    // An attachment whose archive name climbs out of its folder is treated as missing.
+    rewrite(archive, work, [](const QString &root) {
+        QDirIterator it(root, {QStringLiteral("attachments.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            editJson(it.next(), [](QJsonValue &v) {
+                QJsonArray list = v.toArray();
+                QJsonObject first = list.first().toObject();
+                first.insert(QStringLiteral("exportFilename"), QStringLiteral("../visit.json"));
+                list[0] = first;
+                v = list;
+            });
+    }, true);
+    ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 1);
+    EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
+    EXPECT_TRUE(target.repos.attachments->fetchAll().isEmpty());
+
+    // A patient that fails after its files were restored takes them away again.
+    Practice other(dir.filePath(QStringLiteral("other")), 'o');
+    rewrite(archive, work, [](const QString &root) {
+        editJson(onlyPatientFolder(root) + QStringLiteral("/recordings/recordings.json"), [](QJsonValue &v) {
+            QJsonArray list = v.toArray();
+            QJsonObject first = list.first().toObject();
+            first.remove(QStringLiteral("patientId"));
+            list[0] = first;
+            v = list;
+        });
+    }, true);
+    imported = ArchiveImportService(other.writer, other.files, other.repos.providerProfile, logger, QUuid::createUuid(), staging)
+                   .importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 0);
+    ASSERT_EQ(imported.skippedPatients.size(), 1);
+    EXPECT_EQ(imported.skippedPatients.first().displayName, patient.name);
+    EXPECT_FALSE(imported.practiceDataFailed);
+    // The invoice's links to the patient that failed are dropped and said so.
+    EXPECT_EQ(imported.droppedReferences.size(), 4);
+    QDirIterator stored(other.files->attachmentsDirectory(), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(stored.hasNext()) << stored.next().toStdString();
+}
+
+TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
+{
+    const VisitAttachment stored = source.repos.attachments->fetchAll().first();
+    ASSERT_TRUE(QFile::remove(source.files->attachmentURL(stored.storagePath)));
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    ASSERT_EQ(exported.attachmentsSkipped.size(), 1);
+    EXPECT_EQ(exported.attachmentsSkipped.first(),
+              (SkippedExportFile{QStringLiteral("scan.pdf"), patient.name, SkippedExportFile::Reason::missingOnDisk}));
+    logger.flush();
+    for (const QString &file : logger.logFiles()) {
+        const QString text = QString::fromUtf8(readFile(file));
+        EXPECT_FALSE(text.contains(QStringLiteral("scan.pdf")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Ana")));
+    }
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
+    EXPECT_EQ(imported.attachmentsImported, 2);
+}
+
+} // namespace
+
+namespace {
+
+class ArchiveBackupTest : public ArchivePipelineTest
+{
+protected:
+    QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(9, 26), QTimeZone::utc());
+    std::shared_ptr<DatabaseBackupManager> manager =
+        std::make_shared<DatabaseBackupManager>(dir.filePath(QStringLiteral("source/db/mivra.sqlite")), [this] { return now; },
+                                                QTimeZone::utc());
+    bool keyFails = false;
+
+    ArchiveBackupService backups()
+    {
+        return ArchiveBackupService(std::make_shared<ArchiveExportService>(exporter(source)), manager, logger,
+                                    [this] {
+                                        if (keyFails)
+                                            throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
+                                        return archiveKey('b');
+                                    },
+                                    [this] { return now; }, Calendar(QTimeZone::utc()), staging);
+    }
+};
+
+TEST_F(ArchiveBackupTest, OncePerDayTwoDaysKept)
+{
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    now = now.addSecs(14 * 3600 + 33 * 60); // 23:59 the same day
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
+    ASSERT_EQ(backups().listBackups().size(), 1);
+    const QString first = backups().listBackups().first().filename;
+    EXPECT_TRUE(first.startsWith(QStringLiteral("mivra_backup_2026-03-14T09-26-00.000_v"))) << first.toStdString();
+
+    for (int day = 1; day <= 2; ++day) {
+        now = now.addDays(1);
+        EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    }
+    const QList<DatabaseBackupInfo> kept = backups().listBackups();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].date.date(), QDate(2026, 3, 16));
+    EXPECT_EQ(kept[1].date.date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(QFile::exists(QDir(manager->backupDirectory()).filePath(first)));
+    // The database's own backups in the same folder are left alone.
+    EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.mivra")}).size(), 2);
+    EXPECT_EQ(backups().failureStreak(), 0);
+}
+
+TEST_F(ArchiveBackupTest, FailuresAreCountedUntilABackupSucceeds)
+{
+    keyFails = true;
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    now = now.addDays(1);
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    EXPECT_EQ(backups().failureStreak(), 2);
+    EXPECT_TRUE(backups().listBackups().isEmpty());
+    keyFails = false;
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
+    EXPECT_EQ(backups().failureStreak(), 0);
+}
+
+TEST_F(ArchiveBackupTest, DownloadIsResealedUnderTheExportCode)
+{
+    ArchiveBackupService service = backups();
+    service.performDailyBackup();
+    const DatabaseBackupInfo latest = service.listBackups().first();
+    EXPECT_EQ(service.downloadFileName(latest), QStringLiteral("mivra-backup-2026-03-14-0926.mivra"));
+    const QString download = dir.filePath(QStringLiteral("download.mivra"));
+    service.downloadBackup(latest, archiveKey(), download);
+    EXPECT_THROW(importer(target).importArchive(download, archiveKey('b')), ArchiveCipher::SealError);
+    EXPECT_EQ(importer(target).importArchive(download, archiveKey()).patientsImported, 1);
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(QDir(manager->backupDirectory()).filePath(latest.filename)));
+    EXPECT_THROW(service.downloadBackup(latest, archiveKey(), download), ArchiveBackupService::DownloadError);
+}
+
+} // namespace

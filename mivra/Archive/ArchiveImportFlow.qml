@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Mivra.UI
+
+// The import half of the "Encrypted export & import" row: the open panel, the alerts of each
+// step, the progress and the result, driven by the view model's state.
+Item {
+    id: root
+
+    required property var viewModel
+
+    function pick() { openDialog.open() }
+
+    FileDialog {
+        id: openDialog
+        fileMode: FileDialog.OpenFile
+        //: File type of the archive in the open dialog
+        nameFilters: [qsTr("Mivra archive (*.mivra)"), qsTr("All files (*)")]
+        onAccepted: root.viewModel.pickFile(selectedFile.toString())
+    }
+
+    AlertDialog {
+        visible: root.viewModel.state === 1
+        //: Alert title when a picked file isn't an encrypted archive
+        title: qsTr("File Not Supported")
+        message: root.viewModel.alertMessage
+        SecondaryButton { text: qsTr("OK"); onClicked: root.viewModel.dismiss() }
+    }
+
+    AlertDialog {
+        visible: root.viewModel.state === 2
+        //: Alert title before importing an archive
+        title: qsTr("Import Archive?")
+        //: Import confirmation message
+        message: qsTr("This adds the archive's patients to your existing records as new entries — nothing is deleted or replaced. If you've already imported this file before, you'll get duplicates.")
+        SecondaryButton { text: qsTr("Cancel"); onClicked: root.viewModel.dismiss() }
+        PrimaryButton {
+            //: Confirm import button
+            text: qsTr("Import")
+            onClicked: root.viewModel.confirm()
+        }
+    }
+
+    AlertDialog {
+        id: codePrompt
+        visible: root.viewModel.state === 3
+        //: Alert title prompting for the code an archive was encrypted with
+        title: qsTr("Enter Export Code")
+        //: Explanation shown before importing an encrypted archive
+        message: qsTr("Enter the export code this archive was encrypted with.")
+        onVisibleChanged: if (visible) codeField.forceActiveFocus()
+        contentItem: ColumnLayout {
+            spacing: 12
+            Label {
+                text: codePrompt.message
+                color: Theme.secondaryText
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            TextField {
+                id: codeField
+                echoMode: TextInput.Password
+                //: Export code field placeholder
+                placeholderText: qsTr("12-word export code")
+                Accessible.name: placeholderText
+                Layout.fillWidth: true
+                text: root.viewModel.code
+                onTextEdited: root.viewModel.code = text
+                onAccepted: root.viewModel.startImport()
+            }
+        }
+        SecondaryButton { text: qsTr("Cancel"); onClicked: root.viewModel.dismiss() }
+        PrimaryButton { text: qsTr("Import"); onClicked: root.viewModel.startImport() }
+    }
+
+    AlertDialog {
+        id: progressAlert
+        visible: root.viewModel.state === 4
+        closePolicy: Popup.NoAutoClose
+        //: Import progress overlay title
+        title: qsTr("Importing…")
+        message: root.viewModel.progressText
+        contentItem: ColumnLayout {
+            spacing: 12
+            Label {
+                text: progressAlert.message
+                color: Theme.secondaryText
+                Layout.fillWidth: true
+            }
+            ProgressBar {
+                from: 0
+                to: 1
+                value: root.viewModel.progress
+                Layout.fillWidth: true
+                Accessible.name: progressAlert.message
+            }
+        }
+    }
+
+    AlertDialog {
+        visible: root.viewModel.state === 5
+        title: root.viewModel.resultTitle
+        message: root.viewModel.resultLines.join("\n")
+        SecondaryButton {
+            visible: root.viewModel.resultFailed
+            //: Import result: pick another file
+            text: qsTr("Try Again")
+            onClicked: { root.viewModel.dismiss(); root.pick() }
+        }
+        PrimaryButton { text: qsTr("OK"); onClicked: root.viewModel.dismiss() }
+    }
+}
