@@ -185,7 +185,7 @@ TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork
 {
     using Phase = MainViewModel::ScenePhase;
     int resumed = 0;
-    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}}, EventBus::shared());
+    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}, {}}, EventBus::shared());
     model.handleScenePhaseChange(Phase::inactive, Phase::background);
     model.handleScenePhaseChange(Phase::active, Phase::inactive);
     EXPECT_EQ(resumed, 0);
@@ -280,7 +280,7 @@ TEST(MainViewModelDeleteAllTest, LeavesNothingOfTheFixturePracticeNorItsBackups)
     });
     const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
     MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
-                         std::make_shared<PatientServiceDefault>(patients), {}, [&backups] { backups.deleteAllBackups(); }},
+                         std::make_shared<PatientServiceDefault>(patients), {}, [&backups] { backups.deleteAllBackups(); }, {}},
                         EventBus::shared());
 
     model.deleteAllData();
