@@ -10,6 +10,14 @@ function(mivra_set_warnings target)
   endif()
 endfunction()
 
+# LLVM's linker when it is there (Debian's lld): a sanitized test program takes it a third of the time
+# that GNU ld needs, which adds up over the test programs and makes a rebuild after one edit quicker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" MIVRA_HAVE_LLD)
+if(MIVRA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(MIVRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
