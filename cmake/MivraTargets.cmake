@@ -18,9 +18,16 @@ if(MIVRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+option(MIVRA_FULL_DEBUG_INFO "Full debug information (local variables, types) in the sanitized build" OFF)
 if(MIVRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables are all that sanitizer reports and backtraces need to name file and line; without the
+  # rest objects are a third smaller and compile and link sooner. Given after the build type's -g,
+  # so it wins.
+  if(NOT MIVRA_FULL_DEBUG_INFO)
+    add_compile_options(-g1)
+  endif()
 endif()
 
 # mivra_add_library(<name> SOURCES ... [LINKS ...])
