@@ -1,7 +1,7 @@
 # Shared settings for every target of the project.
 
 # Warnings are errors in our own code.
-function(mivra_set_warnings target)
+function(_mivra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
   # g++ 12 reports false "maybe-uninitialized" warnings inside std::variant copies at -O2: keep them
   # visible in optimised builds, but not fatal.
@@ -10,9 +10,78 @@ function(mivra_set_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers. Reading Qt's, the standard library's and GoogleTest's headers took a large part
+# of every compilation; each set below is compiled once, by a target of its own, and every target of
+# its kind reuses it. Only headers from outside the project belong here: a change to one of ours
+# would then rebuild every file. The reuse needs identical compile options on both sides, which
+# the targets get from this file (a mismatch fails the build through -Winvalid-pch and -Werror);
+# the modules, built with hidden visibility, do without.
+option(MIVRA_PRECOMPILED_HEADERS "Precompile the common Qt, standard library and GoogleTest headers" ON)
+# ccache stores the results of files that read a precompiled header only when the preprocessor marks
+# where it was read, and with CCACHE_SLOPPINESS=pch_defines,time_macros (scripts/test sets it).
+if(MIVRA_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  add_compile_options(-fpch-preprocess)
+endif()
+set(MIVRA_PCH_LIBRARY_HEADERS
+  <algorithm> <chrono> <functional> <map> <memory> <mutex> <optional> <stdexcept> <string>
+  <type_traits> <utility> <vector>
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QJsonArray>
+  <QJsonDocument> <QJsonObject> <QList> <QLocale> <QLoggingCategory> <QMetaType> <QObject>
+  <QPointer> <QRegularExpression> <QSet> <QSettings> <QString> <QStringList> <QTimeZone> <QUrl>
+  <QUuid> <QVariant>
+)
+# The tests': the library set with GoogleTest, GoogleMock and what tests of the screens' models use.
+set(MIVRA_PCH_TEST_HEADERS ${MIVRA_PCH_LIBRARY_HEADERS}
+  <QGuiApplication> <QImage> <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# mivra_use_precompiled_headers(<target> library|test)
+function(mivra_use_precompiled_headers target kind)
+  if(NOT MIVRA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(donor mivra_pch_${kind})
+  if(NOT TARGET ${donor})
+    add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaders.cpp)
+    if(kind STREQUAL "test")
+      target_link_libraries(${donor} PRIVATE Qt6::Core Qt6::Gui GTest::gtest GTest::gmock)
+      target_precompile_headers(${donor} PRIVATE ${MIVRA_PCH_TEST_HEADERS})
+    else()
+      target_link_libraries(${donor} PRIVATE Qt6::Core)
+      target_precompile_headers(${donor} PRIVATE ${MIVRA_PCH_LIBRARY_HEADERS})
+    endif()
+    _mivra_warnings(${donor})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# mivra_set_warnings(<target>): what every target of ours shares, warnings as errors and the
+# precompiled headers.
+function(mivra_set_warnings target)
+  _mivra_warnings(${target})
+  get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+  if(NOT visibility)
+    mivra_use_precompiled_headers(${target} library)
+  endif()
+endfunction()
+
+# LLVM's linker when it is there (Debian's lld): a sanitized test program takes it a third of the time
+# that GNU ld needs, which adds up over the test programs and makes a rebuild after one edit quicker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" MIVRA_HAVE_LLD)
+if(MIVRA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+option(MIVRA_FULL_DEBUG_INFO "Full debug information (local variables, types) in the sanitized build" OFF)
 if(MIVRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables are all that sanitizer reports and backtraces need to name file and line; without the
+  # rest objects are a third smaller and compile and link sooner. Given after the build type's -g,
+  # so it wins.
+  if(NOT MIVRA_FULL_DEBUG_INFO)
+    add_compile_options(-g1)
+  endif()
 endif()
 
 # mivra_add_library(<name> SOURCES ... [LINKS ...])
@@ -46,18 +115,43 @@ endfunction()
 
 # mivra_add_test(<name> SOURCES ... LINKS ... [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
+# The test main (cmake/TestMain.cpp), compiled once for each kind of test program: plain, QML
+# screens ("qml") and QML screens drawn at twice the pixel density ("qml2x").
+function(_mivra_test_main kind)
+  set(main mivra_test_main_${kind})
+  if(TARGET ${main})
+    return()
+  endif()
+  add_library(${main} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest)
+  mivra_use_precompiled_headers(${main} test)
+  _mivra_warnings(${main})
+  # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
+  # binary run by hand behaves as under CTest.
+  target_compile_definitions(${main} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                             MIVRA_TEST_MODULE_DIR="${MIVRA_MODULE_OUTPUT_DIR}")
+  if(kind MATCHES "^qml")
+    target_compile_definitions(${main} PRIVATE MIVRA_TEST_QML)
+  endif()
+  if(kind STREQUAL "qml2x")
+    target_compile_definitions(${main} PRIVATE MIVRA_TEST_SCALE_FACTOR="2")
+  endif()
+endfunction()
+
 function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} mivra_test_support Qt6::Gui GTest::gtest GTest::gmock)
-  mivra_set_warnings(${name})
-  # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
-  # binary run by hand behaves as under CTest.
-  target_compile_definitions(${name} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
-                                              MIVRA_TEST_MODULE_DIR="${MIVRA_MODULE_OUTPUT_DIR}")
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN plain)
+  endif()
+  _mivra_test_main(${ARG_MAIN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mivra_test_main_${ARG_MAIN} ${ARG_LINKS} mivra_test_support
+                                        Qt6::Gui GTest::gtest GTest::gmock)
+  _mivra_warnings(${name})
+  mivra_use_precompiled_headers(${name} test)
   # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
   # more than the tests themselves. Run a single case with the executable's --gtest_filter.
   add_test(NAME ${name} COMMAND ${name})
@@ -75,9 +169,9 @@ function(mivra_add_screen_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "SCREENSHOTS" "" "SOURCES;LINKS" ${ARGN})
-  mivra_add_test(${name} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} mivra_platform_testsupport)
-  target_compile_definitions(${name} PRIVATE MIVRA_TEST_QML)
+  set(main qml)
   if(ARG_SCREENSHOTS)
-    target_compile_definitions(${name} PRIVATE MIVRA_TEST_SCALE_FACTOR="2")
+    set(main qml2x)
   endif()
+  mivra_add_test(${name} MAIN ${main} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} mivra_platform_testsupport)
 endfunction()

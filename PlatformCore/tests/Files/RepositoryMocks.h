@@ -12,6 +12,9 @@ namespace mivra {
 class MockAttachmentRepository : public AttachmentRepository
 {
 public:
+    MockAttachmentRepository();
+    ~MockAttachmentRepository() override;
+
     MOCK_METHOD(void, save, (const VisitAttachment &), (override));
     MOCK_METHOD(QList<VisitAttachment>, fetchByVisitId, (const QUuid &), (const, override));
     MOCK_METHOD(QList<VisitAttachment>, fetchByPatientId, (const QUuid &), (const, override));
@@ -38,6 +41,9 @@ public:
 class MockVisitRepository : public VisitRepository
 {
 public:
+    MockVisitRepository();
+    ~MockVisitRepository() override;
+
     MOCK_METHOD(QList<Visit>, fetchByPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(std::optional<Visit>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(void, save, (const Visit &, bool), (override));
@@ -71,6 +77,9 @@ public:
 class MockVisitRevisionRepository : public VisitRevisionRepository
 {
 public:
+    MockVisitRevisionRepository();
+    ~MockVisitRevisionRepository() override;
+
     MOCK_METHOD(void, save, (const VisitRevision &), (override));
     MOCK_METHOD(QList<VisitRevision>, fetchByVisitId, (const QUuid &), (const, override));
     MOCK_METHOD(QList<VisitRevision>, fetchAll, (), (const, override));
@@ -87,6 +96,9 @@ public:
 class MockInsuranceInvoiceRepository : public InsuranceInvoiceRepository
 {
 public:
+    MockInsuranceInvoiceRepository();
+    ~MockInsuranceInvoiceRepository() override;
+
     MOCK_METHOD(void, save, (const InsuranceInvoice &, bool), (override));
     MOCK_METHOD(void, savePreservingFilePayload, (const InsuranceInvoice &), (override));
     MOCK_METHOD(void, save, (const InsuranceInvoice &, bool, bool), (override));
@@ -106,3 +118,11 @@ public:
 };
 
 } // namespace mivra
+
+// The mocks' constructors, destructors and the NiceMock of each are compiled once, in
+// RepositoryMocks.cpp: with their virtual functions written out in every test file that used them,
+// those files took several times longer to compile than the rest.
+extern template class testing::NiceMock<mivra::MockAttachmentRepository>;
+extern template class testing::NiceMock<mivra::MockVisitRepository>;
+extern template class testing::NiceMock<mivra::MockVisitRevisionRepository>;
+extern template class testing::NiceMock<mivra::MockInsuranceInvoiceRepository>;
