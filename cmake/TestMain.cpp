@@ -1,8 +1,11 @@
 // Entry point of every test executable. It pins what tests must not inherit from the machine: the
 // time zone, the locale, and every folder (home, XDG data, config, cache, runtime), which point into
-// the build folder so nothing ever touches the user's own data, keys or settings.
+// the build folder so nothing ever touches the user's own data, keys or settings. Each test program
+// (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
+// that CTest runs side by side never share settings, keys or files.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -13,9 +16,11 @@
 
 namespace {
 
-void pinEnvironment()
+void pinEnvironment(const char *program)
 {
-    const QString home = QStringLiteral(MIVRA_TEST_HOME);
+    QString home = QStringLiteral(MIVRA_TEST_HOME "/") + QFileInfo(QFile::decodeName(program)).fileName();
+    if (const QByteArray instance = qgetenv("MIVRA_TEST_INSTANCE"); !instance.isEmpty())
+        home += QLatin1Char('-') + QString::fromUtf8(instance);
     qputenv("TZ", "America/Santo_Domingo");
     tzset();
     qputenv("LANG", "C.UTF-8");
@@ -61,7 +66,7 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
-    pinEnvironment();
+    pinEnvironment(argv[0]);
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("com.mivra.tests"));
