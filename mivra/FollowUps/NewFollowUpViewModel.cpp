@@ -2,6 +2,7 @@
 
 #include "Clinical/FollowUpReminderNote.h"
 #include "Domain/ClinicalTimelineType.h"
+#include "FollowUps/BlankText.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/AppLogger.h"
 #include "Repositories/ClinicalTimelineRepository.h"
@@ -32,16 +33,6 @@ QString shortcutText(Shortcut shortcut)
         return QStringLiteral("custom");
     }
     return {};
-}
-
-bool blank(const QString &text)
-{
-    // Spaces and tabs only; a line break counts as content.
-    for (const QChar c : text) {
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -128,11 +119,11 @@ bool NewFollowUpViewModel::createDisabled() const
         return true;
     switch (m_tab) {
     case Tab::reminder:
-        return blank(m_reminder.reasonText);
+        return isBlankText(m_reminder.reasonText);
     case Tab::pregnancy:
         return !m_pregnancy.isComplete(m_pregnancy.draft().method);
     case Tab::custom:
-        return blank(m_custom.draft().name) || m_custom.draft().problem().has_value();
+        return isBlankText(m_custom.draft().name) || m_custom.draft().problem().has_value();
     }
     return true;
 }

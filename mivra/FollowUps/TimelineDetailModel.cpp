@@ -5,6 +5,7 @@
 #include "Clinical/CustomTimelineProvider.h"
 #include "Clinical/PregnancyTimelineProvider.h"
 #include "Clinical/ReminderTimelineProvider.h"
+#include "FollowUps/BlankText.h"
 #include "FollowUps/CustomTimelineDraft.h"
 #include "FollowUps/EpisodePresenter.h"
 #include "FollowUps/PregnancyFacts.h"
@@ -29,15 +30,6 @@ QString statusText(ClinicalMilestone::Status status)
         return QStringLiteral("upcoming");
     }
     return {};
-}
-
-bool blank(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -236,7 +228,7 @@ QVariantList TimelineDetailModel::categories() const
 
 bool TimelineDetailModel::saveDisabled() const
 {
-    return m_saving || blank(m_noteText);
+    return m_saving || isBlankText(m_noteText);
 }
 
 QString TimelineDetailModel::setNoteText(const QString &text)
