@@ -2,6 +2,7 @@
 
 #include "Domain/Calendar.h"
 #include "Domain/InsuranceInvoice.h"
+#include "Domain/Insurer.h"
 #include "Infrastructure/AmountParser.h"
 #include "Infrastructure/AppCurrency.h"
 #include "Infrastructure/DateFormatting.h"
@@ -494,13 +495,13 @@ void InvoiceAuthorizationSheetModel::refreshSearch()
         QSet<QUuid> shown;
         for (const VisitListItem &visit : m_vm->filteredRecentVisits(m_visitQuery)) {
             shown.insert(visit.id);
-            rows.append({visit, visitDetail(visit), {}});
+            rows.append({visit, visitDetail(visit), {}, {}});
         }
         // Older visits of the patients the practice's records name, after the recent ones.
         for (const VisitListItem &visit : std::as_const(m_storedSearchResults)) {
             if (!shown.contains(visit.id)) {
                 shown.insert(visit.id);
-                rows.append({visit, visitDetail(visit), {}});
+                rows.append({visit, visitDetail(visit), {}, {}});
             }
         }
         m_searchRows.setRows(std::move(rows));
@@ -573,7 +574,7 @@ void InvoiceAuthorizationSheetModel::rebuildLikelyRows()
 {
     QList<VisitRowListModel::Row> rows;
     for (const VisitMatchCandidate &candidate : m_vm->likelyVisits())
-        rows.append({candidate.visit, candidate.reason, {}});
+        rows.append({candidate.visit, candidate.reason, {}, {}});
     m_likelyRows.setRows(std::move(rows));
 }
 
@@ -581,9 +582,10 @@ void InvoiceAuthorizationSheetModel::rebuildRecentRows()
 {
     QList<VisitRowListModel::Row> rows;
     for (const VisitGroup<VisitListItem> &group : m_vm->recentVisitGroups()) {
-        const QString day = relativeDayHeader(group.date);
+        const QString day = DateFormatting::mediumDate(group.date, m_locale, Calendar::current().timeZone());
         for (const VisitListItem &visit : group.visits)
-            rows.append({visit, visitDetail(visit), day});
+            rows.append({visit, localizedName(visit.visitType), day,
+                         visit.insurer ? displayName(*visit.insurer) : QString()});
     }
     m_recentRows.setRows(std::move(rows));
 }

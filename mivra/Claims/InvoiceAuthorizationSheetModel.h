@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QLocale>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 
 #include <functional>
@@ -38,6 +39,8 @@ class InvoiceReviewDraftStore;
 class InvoiceAuthorizationSheetModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by ClaimsScreens")
     Q_PROPERTY(bool loaded READ loaded NOTIFY sessionChanged)
     Q_PROPERTY(bool hasInvoice READ hasInvoice NOTIFY sessionChanged)
     Q_PROPERTY(QString reviewPosition READ reviewPosition NOTIFY sessionChanged)

@@ -22,6 +22,8 @@ QVariant VisitRowListModel::data(const QModelIndex &index, int role) const
         return row.detail;
     case SectionRole:
         return row.section;
+    case TrailingRole:
+        return row.trailing;
     default:
         return {};
     }
@@ -30,7 +32,8 @@ QVariant VisitRowListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> VisitRowListModel::roleNames() const
 {
     return {{VisitIdRole, "visitId"}, {PatientNameRole, "patientName"}, {DetailRole, "detail"},
-            {SectionRole, "section"}};
+            {SectionRole, "section"},
+            {TrailingRole, "trailing"}};
 }
 
 void VisitRowListModel::setRows(QList<Row> rows)

@@ -3,6 +3,7 @@
 #include "Domain/VisitListItem.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QString>
 
@@ -10,19 +11,22 @@ namespace mivra {
 
 // Visit rows of the review sheet's visit matcher and recent-visits browser: the patient, a second
 // line (a proposal's reason, or the visit's date and category) and, for the browser, the day the
-// row is listed under.
+// row is listed under and the visit's insurer.
 class VisitRowListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the review sheet")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { VisitIdRole = Qt::UserRole + 1, PatientNameRole, DetailRole, SectionRole };
+    enum Role { VisitIdRole = Qt::UserRole + 1, PatientNameRole, DetailRole, SectionRole, TrailingRole };
 
     struct Row {
         VisitListItem visit;
         QString detail;
         QString section;
+        QString trailing;
 
         bool operator==(const Row &) const = default;
     };
