@@ -111,8 +111,9 @@ Popup {
                         SplitView.preferredWidth: 340 + 32
                         SplitView.maximumWidth: 460 + 32
                         InvoiceImageView {
-                            anchors.fill: parent
-                            anchors.margins: 16
+                            objectName: "invoiceImage"
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+                            height: Math.min(420, parent.height - 32)
                             url: root.sheet.imageURL
                             isInteractive: false
                         }
