@@ -135,6 +135,13 @@ std::optional<Enum> valueNamed(const QString &name)
 
 } // namespace
 
+void MainViewModel::setClaims(ClaimsScreens *claims)
+{
+    m_claims = claims;
+    if (m_claims)
+        m_claims->setParent(this);
+}
+
 void MainViewModel::setHome(HomeScreens *home)
 {
     m_home = home;

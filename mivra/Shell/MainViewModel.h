@@ -3,6 +3,7 @@
 #include "Async/AsyncCall.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
+#include "Claims/ClaimsScreens.h"
 #include "Home/HomeScreens.h"
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Shell/AppNotifications.h"
@@ -51,6 +52,8 @@ class MainViewModel : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
+    // The review sheet's and the claim screens' entry point.
+    Q_PROPERTY(mivra::ClaimsScreens *claims READ claims CONSTANT)
     // The editor model and the models of the patient detail pane and the visit editor.
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
@@ -125,6 +128,8 @@ public:
     // for their screens.
     HomeScreens *home() const { return m_home; }
     void setHome(HomeScreens *home);
+    ClaimsScreens *claims() const { return m_claims; }
+    void setClaims(ClaimsScreens *claims);
     PatientDetailScreens *patientDetail() const { return m_patientDetail; }
     // The patient detail screens this navigation drives; their requests come back here.
     void setPatientDetail(PatientDetailScreens *screens);
@@ -198,6 +203,7 @@ private:
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
     PatientDetailScreens *m_patientDetail = nullptr;
+    ClaimsScreens *m_claims = nullptr;
 };
 
 } // namespace mivra
