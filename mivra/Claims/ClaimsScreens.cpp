@@ -7,20 +7,41 @@
 
 namespace mivra {
 
-ClaimsScreens::ClaimsScreens(ReviewViewModelFactory makeReviewViewModel, QObject *parent)
+ClaimsScreens::ClaimsScreens(Factories factories, QObject *parent)
     : QObject(parent)
-    , m_makeReviewViewModel(std::move(makeReviewViewModel))
+    , m_factories(std::move(factories))
 {
 }
 
-ClaimsScreens::ReviewViewModelFactory ClaimsScreens::reviewViewModelsFrom(const MivraContainer &container)
+ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &container)
 {
-    return [invoices = container.insuranceInvoiceRepository().resolve(),
-            patients = container.patientRepository().resolve(), visits = container.visitRepository().resolve(),
-            reader = container.insuranceInvoiceExtractionService().resolve(),
-            files = container.fileStorageManager().resolve()] {
+    Factories factories;
+    factories.reviewViewModel = [invoices = container.insuranceInvoiceRepository().resolve(),
+                                 patients = container.patientRepository().resolve(),
+                                 visits = container.visitRepository().resolve(),
+                                 reader = container.insuranceInvoiceExtractionService().resolve(),
+                                 files = container.fileStorageManager().resolve()] {
         return new InvoiceAuthorizationViewModel(invoices, patients, visits, reader, files);
     };
+    factories.claimsViewModel = [invoices = container.insuranceInvoiceRepository().resolve(),
+                                 reports = container.claimReportRepository().resolve()] {
+        return new PatientInsuranceClaimsViewModel(invoices, reports);
+    };
+    return factories;
+}
+
+void ClaimsScreens::openPatientClaims(const QString &patientId, const QString &patientName)
+{
+    if (!Uuid::fromText(patientId))
+        return;
+    Q_EMIT patientClaimsRequested(patientId, patientName);
+}
+
+PatientClaimListModel *ClaimsScreens::makePatientClaims(const QString &patientId, const QString &patientName,
+                                                        QObject *owner)
+{
+    return new PatientClaimListModel(m_factories.claimsViewModel(), Uuid::fromText(patientId).value_or(QUuid()),
+                                     patientName, QLocale(), owner);
 }
 
 void ClaimsScreens::openReview(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen)
@@ -41,7 +62,7 @@ InvoiceAuthorizationSheetModel *ClaimsScreens::makeReviewSheet(const QString &in
             target.reviewableIDs.append(*id);
     }
     target.clearVisitOnOpen = clearVisitOnOpen;
-    auto *sheet = new InvoiceAuthorizationSheetModel(m_makeReviewViewModel(), std::move(target),
+    auto *sheet = new InvoiceAuthorizationSheetModel(m_factories.reviewViewModel(), std::move(target),
                                                      InvoiceReviewDraftStore::shared(), QLocale(), owner);
     connect(sheet, &InvoiceAuthorizationSheetModel::authorized, this, &ClaimsScreens::invoicesReviewed);
     return sheet;

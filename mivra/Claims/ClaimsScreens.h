@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Claims/InvoiceAuthorizationSheetModel.h"
+#include "Claims/PatientClaimListModel.h"
 
 #include <QObject>
 #include <QString>
@@ -25,11 +26,14 @@ class ClaimsScreens : public QObject
     QML_UNCREATABLE("made by the application")
 
 public:
-    // Makes the view model of one review sheet.
-    using ReviewViewModelFactory = std::function<InvoiceAuthorizationViewModel *()>;
+    // Make the view model of one review sheet, of one patient's claims list.
+    struct Factories {
+        std::function<InvoiceAuthorizationViewModel *()> reviewViewModel;
+        std::function<PatientInsuranceClaimsViewModel *()> claimsViewModel;
+    };
 
-    explicit ClaimsScreens(ReviewViewModelFactory makeReviewViewModel, QObject *parent = nullptr);
-    static ReviewViewModelFactory reviewViewModelsFrom(const MivraContainer &container);
+    explicit ClaimsScreens(Factories factories, QObject *parent = nullptr);
+    static Factories factoriesFrom(const MivraContainer &container);
 
     // Asks the main window to present the review sheet: `invoiceId` first, then the rest of
     // `reviewableIds` in their order; `clearVisitOnOpen` when the doctor is to link the visit anew.
@@ -40,13 +44,19 @@ public:
                                                                         const QStringList &reviewableIds,
                                                                         bool clearVisitOnOpen, QObject *owner);
 
+    // Asks the main window to present a patient's claims.
+    Q_INVOKABLE void openPatientClaims(const QString &patientId, const QString &patientName);
+    Q_INVOKABLE mivra::PatientClaimListModel *makePatientClaims(const QString &patientId, const QString &patientName,
+                                                                 QObject *owner);
+
 Q_SIGNALS:
+    void patientClaimsRequested(const QString &patientId, const QString &patientName);
     void reviewRequested(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen);
     // A review confirmed an invoice or ended: screens that list invoices read them again.
     void invoicesReviewed();
 
 private:
-    ReviewViewModelFactory m_makeReviewViewModel;
+    Factories m_factories;
 };
 
 } // namespace mivra

@@ -278,7 +278,7 @@ MainViewModel *AppWindows::makeMainViewModel()
                                      [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); }};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
-    model->setClaims(new ClaimsScreens(ClaimsScreens::reviewViewModelsFrom(m_container)));
+    model->setClaims(new ClaimsScreens(ClaimsScreens::factoriesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),
                                                      *m_container.eventBus().resolve(), {}, model));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);

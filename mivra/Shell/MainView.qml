@@ -57,6 +57,21 @@ Rectangle {
         function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
             reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
         }
+        function onPatientClaimsRequested(patientId, patientName) {
+            claimsSheet.request = { patientId: patientId, patientName: patientName }
+        }
+    }
+    Loader {
+        id: claimsSheet
+        property var request: null
+        active: claimsSheet.request !== null
+        sourceComponent: PatientInsuranceClaimsView {
+            id: claimsPopup
+            visible: true
+            claims: root.viewModel.claims.makePatientClaims(claimsSheet.request.patientId,
+                                                            claimsSheet.request.patientName, claimsPopup)
+            onFinished: Qt.callLater(() => claimsSheet.request = null)
+        }
     }
     Loader {
         id: reviewSheet

@@ -444,6 +444,9 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
     connect(screens, &PatientDetailScreens::pageRequested, this, [this](const QString &page) {
         if (page == QLatin1String("insuranceSettings"))
             openSettings(SettingsSection::insurance);
+        else if (page == QLatin1String("claims") && m_claims && m_patientDetail->editor()->currentPatient())
+            m_claims->openPatientClaims(m_patientDetail->editor()->currentPatient()->id.toString(QUuid::WithoutBraces),
+                                        m_patientDetail->editor()->currentPatient()->name);
         else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
             navigate(DetailViewMode::insurance);
         else if (page == QLatin1String("recordings"))

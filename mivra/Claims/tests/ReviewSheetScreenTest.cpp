@@ -4,6 +4,7 @@
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 #include "InvoiceReadingFixture.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -52,9 +53,14 @@ protected:
         InvoiceReadingTest::SetUp();
         InvoicePages::setEncryptionKey(store->encryptionKey());
         auto visits = std::make_shared<VisitRepositorySQLite>(pool);
-        claims = std::make_unique<ClaimsScreens>([this, visits] {
+        ClaimsScreens::Factories factories;
+        factories.reviewViewModel = [this, visits] {
             return new InvoiceAuthorizationViewModel(invoices, patients, visits, reader, store, [] { return at(10); });
-        });
+        };
+        factories.claimsViewModel = [this] {
+            return new PatientInsuranceClaimsViewModel(invoices, std::make_shared<ClaimReportRepositorySQLite>(pool));
+        };
+        claims = std::make_unique<ClaimsScreens>(std::move(factories));
     }
 
     void TearDown() override
@@ -208,6 +214,38 @@ TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
     EXPECT_EQ(saved.amountClaimed, 1500.0);
     EXPECT_EQ(saved.linkedVisitId, visit.id);
     EXPECT_EQ(saved.status, InsuranceInvoiceStatus::processed);
+}
+
+TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    InsuranceInvoice claim = invoice;
+    claim.status = InsuranceInvoiceStatus::processed;
+    claim.amountClaimed = 1500.0;
+    claim.linkedPatientId = patient.id;
+    claim.linkedVisitId = visit.id;
+    claim.submissionStatus = InsuranceClaimSubmissionStatus::rejected;
+    invoices->savePreservingFilePayload(claim);
+    InsuranceInvoice second = storePhotographedInvoice();
+    second.status = InsuranceInvoiceStatus::processed;
+    second.insurer = QStringLiteral("Senasa");
+    second.amountClaimed = 2350.5;
+    second.linkedPatientId = patient.id;
+    second.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(second);
+
+    QFile host(hostFolder.filePath(QStringLiteral("ClaimsHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
+               "  PatientInsuranceClaimsView { claims: claimsModel; visible: true }\n}\n");
+    host.close();
+    auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
+                           {{QStringLiteral("claimsModel"), QVariant::fromValue(model)}}),
+              nullptr);
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
+    shoot("patient-claims");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,
