@@ -45,27 +45,23 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Button {
+            PlainTextButton {
                 id: retryButton
-                flat: true
                 enabled: !root.isRetryingExtraction
                 font.pixelSize: 12
                 //: Authorization sheet: retry extraction
                 text: qsTr("Try extraction again")
-                palette.buttonText: Theme.secondaryText
-                Accessible.name: text
+                color: Theme.secondaryText
                 onClicked: root.retry()
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
-            Button {
+            PlainTextButton {
                 id: discardButton
-                flat: true
                 visible: root.isDirty
                 font.pixelSize: 12
                 //: Authorization sheet: explicit destructive discard
                 text: qsTr("Discard corrections")
-                palette.buttonText: Theme.error
-                Accessible.name: text
+                color: Theme.error
                 onClicked: root.discard()
             }
             Loader {
@@ -101,21 +97,17 @@ Rectangle {
         id: trailingButtons
         RowLayout {
             spacing: 12
-            Button {
-                flat: true
+            PlainTextButton {
                 visible: root.showsSkip
                 //: Authorization sheet: skip this claim, draft saved, advance to the next
                 text: qsTr("Skip")
-                palette.buttonText: Theme.secondaryText
-                Accessible.name: text
+                color: Theme.secondaryText
                 onClicked: root.skip()
             }
-            Button {
-                flat: true
+            PlainTextButton {
                 //: Cancel button
                 text: qsTr("Cancel")
-                palette.buttonText: Theme.secondaryText
-                Accessible.name: text
+                color: Theme.secondaryText
                 onClicked: root.cancel()
             }
             PrimaryButton {

@@ -105,6 +105,7 @@ Popup {
                     anchors.fill: parent
                     visible: root.sheet.hasInvoice
                     orientation: Qt.Horizontal
+                    handle: Rectangle { implicitWidth: 1; color: Theme.separator }
 
                     Item {
                         SplitView.minimumWidth: 280 + 32

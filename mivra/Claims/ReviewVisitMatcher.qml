@@ -75,24 +75,20 @@ ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Button {
-                flat: true
+            PlainTextButton {
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                palette.buttonText: Theme.accent
+                color: Theme.accent
                 //: Visit matcher: date-grouped browse action
                 text: qsTr("Browse recent visits…")
-                Accessible.name: text
                 onClicked: root.sheet.showingBrowseVisits = true
             }
             Item { Layout.fillWidth: true }
-            Button {
-                flat: true
+            PlainTextButton {
                 font.pixelSize: 12
-                palette.buttonText: Theme.secondaryText
+                color: Theme.secondaryText
                 //: Visit matcher: explicit no-visit action
                 text: qsTr("Leave unlinked")
-                Accessible.name: text
                 onClicked: root.sheet.leaveUnlinked()
             }
         }

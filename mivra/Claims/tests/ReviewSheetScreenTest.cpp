@@ -1,5 +1,6 @@
 #include "Claims/ClaimsScreens.h"
 #include "Claims/InvoicePages.h"
+#include "Infrastructure/AppCurrency.h"
 
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
@@ -202,9 +203,12 @@ TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
     QQuickItem *amount = find("amountField");
     ASSERT_NE(amount, nullptr) << "the amount needs the doctor's check";
     amount->forceActiveFocus();
-    type(QStringLiteral("1,500"));
+    // As the doctor writes fifteen hundred in the screen's language: "1,500" in English.
+    const QString typed = QLocale().decimalPoint() == QStringLiteral(".") ? QStringLiteral("1,500")
+                                                                          : QLocale().toString(1500.0, 'f', 2);
+    type(typed);
     ASSERT_TRUE(sheet->canCommit()) << sheet->missingRequirementsHelp().toStdString();
-    EXPECT_EQ(find("amountFact")->property("text").toString(), QStringLiteral("RD$ 1,500.00"));
+    EXPECT_EQ(find("amountFact")->property("text").toString(), AppCurrency::format(1500, 2));
 
     QQuickItem *confirm = find("confirmButton");
     ASSERT_NE(confirm, nullptr);
