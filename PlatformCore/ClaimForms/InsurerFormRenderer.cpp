@@ -652,10 +652,10 @@ std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
     return pdfRasterizer ? pdfRasterizer->firstPage(pdf, scale) : std::nullopt;
 }
 
-QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize)
+QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount)
 {
     const PdfRasterizer *pdfRasterizer = rasterizer();
-    return pdfRasterizer ? pdfRasterizer->pages(pdf, maxPixelSize) : QList<QImage>();
+    return pdfRasterizer ? pdfRasterizer->pages(pdf, maxPixelSize, maxPages, pageCount) : QList<QImage>();
 }
 
 } // namespace mivra::InsurerFormRenderer

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <algorithm>
+
 namespace mivra {
 
 namespace {
@@ -54,15 +56,18 @@ public:
         return renderOnWhite(document, 0, QSize(int(scale * points.width()), int(scale * points.height())));
     }
 
-    QList<QImage> pages(const QByteArray &pdf, int maxPixelSize) const override
+    QList<QImage> pages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount) const override
     {
         QByteArray data = pdf;
         QBuffer buffer(&data);
         QPdfDocument document;
         if (!load(document, buffer))
             return {};
+        if (pageCount)
+            *pageCount = document.pageCount();
+        const int drawnCount = maxPages < 0 ? document.pageCount() : std::min(maxPages, document.pageCount());
         QList<QImage> drawn;
-        for (int index = 0; index < document.pageCount(); ++index) {
+        for (int index = 0; index < drawnCount; ++index) {
             const QSizeF points = document.pagePointSize(index);
             const QSize pixels = points.toSize().scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
             if (std::optional<QImage> page = renderOnWhite(document, index, pixels))

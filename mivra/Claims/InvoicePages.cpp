@@ -50,16 +50,33 @@ void InvoicePages::setUrl(const QString &url)
         return;
     }
     setState(State::loading);
-    runInBackground(this, [url, key = encryptionKey()] { return loadPages(url, key); }, [this, generation](Loaded loaded) {
-        // A newer file was asked for meanwhile: its pages, not these, belong on screen.
-        if (generation != m_generation)
-            return;
-        m_pages = std::move(loaded.pages);
-        m_pageIndex = 0;
-        emit pagesChanged();
+    runInBackground(this, [url, key = encryptionKey()] { return loadPages(url, key, true); },
+                    [this, generation](Loaded first) {
+                        // A newer file was asked for meanwhile: its pages, not these, belong on screen.
+                        if (generation != m_generation)
+                            return;
+                        const bool more = first.hasMorePages;
+                        QByteArray bytes = std::move(first.bytes);
+                        show(std::move(first));
+                        if (!more)
+                            return;
+                        runInBackground(this, [bytes = std::move(bytes)] { return Loaded{decodePages(bytes, -1), false, false, {}}; },
+                                        [this, generation](Loaded all) {
+                                            if (generation == m_generation && all.pages.size() > m_pages.size())
+                                                show(std::move(all));
+                                        });
+                    });
+}
+
+void InvoicePages::show(Loaded loaded)
+{
+    const QImage shownBefore = currentPage();
+    m_pages = std::move(loaded.pages);
+    m_pageIndex = std::min(m_pageIndex, std::max(0, pageCount() - 1));
+    emit pagesChanged();
+    if (currentPage() != shownBefore || m_pages.isEmpty())
         emit pageIndexChanged();
-        setState(!m_pages.isEmpty() ? State::shown : loaded.failed ? State::failed : State::unavailable);
-    });
+    setState(!m_pages.isEmpty() ? State::shown : loaded.failed ? State::failed : State::unavailable);
 }
 
 void InvoicePages::setPageIndex(int index)
@@ -92,7 +109,7 @@ void InvoicePages::setState(State state)
     emit stateChanged();
 }
 
-QList<QImage> InvoicePages::imagePages(const QByteArray &bytes)
+QList<QImage> InvoicePages::imagePages(const QByteArray &bytes, int maxPages, bool *hasMore)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -101,7 +118,10 @@ QList<QImage> InvoicePages::imagePages(const QByteArray &bytes)
     reader.setAutoTransform(true);
     QList<QImage> pages;
     const int count = std::max(1, reader.imageCount());
-    for (int index = 0; index < count; ++index) {
+    const int decoded = maxPages < 0 ? count : std::min(count, maxPages);
+    if (hasMore)
+        *hasMore = decoded < count;
+    for (int index = 0; index < decoded; ++index) {
         if (index > 0 && !reader.jumpToImage(index))
             break;
         // Decoded straight at the shown size where the format can (JPEG), never at full size.
@@ -127,7 +147,18 @@ QList<QImage> InvoicePages::imagePages(const QByteArray &bytes)
     return pages;
 }
 
-InvoicePages::Loaded InvoicePages::loadPages(const QString &path, const std::optional<QByteArray> &key)
+QList<QImage> InvoicePages::decodePages(const QByteArray &bytes, int maxPages, bool *hasMore)
+{
+    if (!bytes.startsWith("%PDF"))
+        return imagePages(bytes, maxPages, hasMore);
+    int pageCount = 0;
+    QList<QImage> pages = InsurerFormRenderer::rasterizePages(bytes, maxPixelSize, maxPages, &pageCount);
+    if (hasMore)
+        *hasMore = maxPages >= 0 && pageCount > maxPages;
+    return pages;
+}
+
+InvoicePages::Loaded InvoicePages::loadPages(const QString &path, const std::optional<QByteArray> &key, bool firstOnly)
 {
     Loaded loaded;
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -140,8 +171,9 @@ InvoicePages::Loaded InvoicePages::loadPages(const QString &path, const std::opt
         loaded.failed = true;
         return loaded;
     }
-    loaded.pages = bytes.startsWith("%PDF") ? InsurerFormRenderer::rasterizePages(bytes, maxPixelSize)
-                                            : imagePages(bytes);
+    loaded.pages = decodePages(bytes, firstOnly ? 1 : -1, &loaded.hasMorePages);
+    if (loaded.hasMorePages)
+        loaded.bytes = std::move(bytes);
     if (loaded.pages.isEmpty()) {
         qCWarning(lcAppError) << "The invoice file holds no picture that can be shown";
         loaded.failed = true;

@@ -42,6 +42,8 @@ public:
     struct Loaded {
         QList<QImage> pages;
         bool failed = false;
+        bool hasMorePages = false; // only the first page was read; the others follow
+        QByteArray bytes;          // the opened file, kept while more pages are to come
     };
 
     explicit InvoicePages(QObject *parent = nullptr);
@@ -59,12 +61,15 @@ public:
     State state() const { return m_state; }
 
     // Reads and decodes a file; any thread. An empty path gives no pages and no failure.
-    static Loaded loadPages(const QString &path, const std::optional<QByteArray> &key);
+    // Only the first page when `firstOnly`: the viewer shows it while the others are decoded.
+    static Loaded loadPages(const QString &path, const std::optional<QByteArray> &key, bool firstOnly = false);
+    // Every page of opened bytes.
+    static QList<QImage> decodePages(const QByteArray &bytes, int maxPages, bool *hasMore = nullptr);
     // The key stored files are sealed with: the device data key unless a store with a key of its
     // own (a test's) is in use. Set before any viewer loads.
     static void setEncryptionKey(std::optional<QByteArray> key);
     // One image file's pages, oriented and scaled down.
-    static QList<QImage> imagePages(const QByteArray &bytes);
+    static QList<QImage> imagePages(const QByteArray &bytes, int maxPages = -1, bool *hasMore = nullptr);
 
 signals:
     void urlChanged();
@@ -74,6 +79,7 @@ signals:
 
 private:
     void setState(State state);
+    void show(Loaded loaded);
 
     QString m_url;
     QList<QImage> m_pages;

@@ -90,9 +90,14 @@ TEST_F(InvoicePagesTest, EveryImageOrPdfPageIsAPage)
     ASSERT_EQ(loaded.pages.size(), 3);
     EXPECT_EQ(std::max(loaded.pages.first().width(), loaded.pages.first().height()), InvoicePages::maxPixelSize);
 
+    // The first page shows at once; the others follow, and the doctor stays on the page shown.
     InvoicePages pages;
     pages.setUrl(write("scan2.pdf", pdf));
     ASSERT_TRUE(settled(pages));
+    EXPECT_EQ(pages.state(), InvoicePages::State::shown);
+    const QDeadlineTimer rest(20000);
+    while (pages.pageCount() < 3 && !rest.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(pages.pageText(), QStringLiteral("Page 1 of 3"));
     pages.previous();
     EXPECT_EQ(pages.pageIndex(), 0);
