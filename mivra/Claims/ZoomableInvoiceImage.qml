@@ -12,8 +12,8 @@ Flickable {
     property var image
     property int quarterTurns: 0
 
-    readonly property size pageSize: ZoomableImageRules.turnedSize(Qt.size(page.image.width, page.image.height),
-                                                                    root.quarterTurns)
+    // The turned page's pixel size.
+    readonly property size pageSize: Qt.size(page.implicitWidth, page.implicitHeight)
     readonly property real fitZoom: ZoomableImageRules.fit(Qt.size(width, height), pageSize)
     property real zoom: 1
     property bool needsFit: true

@@ -252,6 +252,31 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     shoot("patient-claims");
 }
 
+// The interactive viewer: a quarter turn, then a double-click zooms in about the pointer.
+TEST_P(ReviewSheetScreenTest, ShowsTheInvoiceTurnedAndZoomed)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    QFile host(hostFolder.filePath(QStringLiteral("ViewerHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property string fileUrl\n  color: Theme.windowBackground\n"
+               "  InvoiceImageView { objectName: \"viewer\"; anchors.fill: parent; anchors.margins: 16;"
+               " url: fileUrl; isInteractive: true; rotationQuarterTurns: 1 }\n}\n");
+    host.close();
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {640, 520},
+                           {{QStringLiteral("fileUrl"), store->existingInsuranceInvoiceURL(invoice.storagePath).value()}}),
+              nullptr)
+        << catcher.warnings().join(u'\n').toStdString();
+    auto *pages = find("viewer")->property("pages").value<InvoicePages *>();
+    ASSERT_TRUE(waitUntil([&] { return pages->state() == InvoicePages::State::shown; }));
+    shoot("invoice-viewer-turned");
+
+    const QPoint point(545, 150); // on the insurer's name
+    QTest::mouseDClick(harness.view(), Qt::LeftButton, {}, point);
+    QTest::qWait(100);
+    shoot("invoice-viewer-zoomed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}));
