@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +25,7 @@ using namespace mivra;
 
 namespace {
 
-constexpr int rounds = 7;
+constexpr int rounds = 15;
 const QByteArray key(32, '\x33');
 
 QByteArray photo()
@@ -83,6 +85,9 @@ double viewerFirstPage(const QString &path)
     const double elapsed = timer.nsecsElapsed() / 1e6;
     if (pages.pageCount() == 0)
         std::fprintf(stderr, "no page\n");
+    // The remaining pages of a PDF are still being drawn: let them finish outside the timing.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     return elapsed;
 }
 
@@ -144,6 +149,19 @@ int main(int argc, char **argv)
 
     const double photoFloor = median([&] { return floorPhoto(jpeg); });
     const double photoViewer = median([&] { return viewerFirstPage(photoPath); });
+    const double photoLoad = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        InvoicePages::loadPages(photoPath, key, true);
+        return timer.nsecsElapsed() / 1e6;
+    });
+    const double photoPool = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        QtConcurrent::run([&] { return InvoicePages::loadPages(photoPath, key, true); }).waitForFinished();
+        return timer.nsecsElapsed() / 1e6;
+    });
+    std::printf("(the viewer's own read, open and decode: %.1f ms here, %.1f ms on the pool)\n", photoLoad, photoPool);
     const double pdfFloor = median([&] { return floorPdfPage(pdf); });
     const double pdfViewer = median([&] { return viewerFirstPage(pdfPath); });
     std::printf("12-megapixel photo: viewer %.1f ms, QImageReader alone %.1f ms, ratio %.2f (goal <= 1.5)\n",
