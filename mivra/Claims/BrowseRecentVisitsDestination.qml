@@ -14,7 +14,6 @@ FocusScope {
     signal back()
     signal selected(string visitId)
 
-    Keys.onEscapePressed: root.back()
     onVisibleChanged: if (visible) list.forceActiveFocus()
 
     ColumnLayout {

@@ -36,8 +36,20 @@ Popup {
         border.color: Theme.separator
     }
 
+    // Return confirms when nothing blocks it; Escape leaves the browser, else cancels.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.opened && root.sheet.hasInvoice && !root.sheet.showingBrowseVisits && root.sheet.canCommit
+                 && !discardDialog.visible
+        onActivated: root.sheet.commit()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.opened && !discardDialog.visible
+        onActivated: root.sheet.showingBrowseVisits ? root.sheet.showingBrowseVisits = false : root.sheet.close()
+    }
+
     contentItem: Item {
-        Keys.onEscapePressed: root.sheet.close()
 
         BrowseRecentVisitsDestination {
             anchors.fill: parent

@@ -178,7 +178,8 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
 
     sheet->setShowingBrowseVisits(true);
     shoot("review-sheet-browse");
-    sheet->setShowingBrowseVisits(false);
+    QTest::keyClick(harness.view(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->showingBrowseVisits()) << "Escape leaves the browser, not the sheet";
 
     sheet->selectVisitById(visit.id.toString());
     sheet->setAmountText(QStringLiteral("1,500"));
@@ -186,7 +187,7 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
 }
 
 // Typed into the real sheet: the amount as the doctor writes it, the visit found by search,
-// confirmed with the keyboard's default action.
+// confirmed with Return.
 TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
 {
     const InsuranceInvoice invoice = storePhotographedInvoice();
@@ -210,9 +211,8 @@ TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
     ASSERT_TRUE(sheet->canCommit()) << sheet->missingRequirementsHelp().toStdString();
     EXPECT_EQ(find("amountFact")->property("text").toString(), AppCurrency::format(1500, 2));
 
-    QQuickItem *confirm = find("confirmButton");
-    ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(harness.view(), Qt::LeftButton, {}, confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2)).toPoint());
+    // Return is the sheet's default action.
+    QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return authorized.count() == 1; }));
     const InsuranceInvoice saved = stored(invoice.id);
     EXPECT_EQ(saved.amountClaimed, 1500.0);
