@@ -5,6 +5,8 @@
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 
+#include <QQmlEngine>
+
 namespace mivra {
 
 ClaimsScreens::ClaimsScreens(Factories factories, QObject *parent)
@@ -40,8 +42,11 @@ void ClaimsScreens::openPatientClaims(const QString &patientId, const QString &p
 PatientClaimListModel *ClaimsScreens::makePatientClaims(const QString &patientId, const QString &patientName,
                                                         QObject *owner)
 {
-    return new PatientClaimListModel(m_factories.claimsViewModel(), Uuid::fromText(patientId).value_or(QUuid()),
-                                     patientName, QLocale(), owner);
+    auto *claims = new PatientClaimListModel(m_factories.claimsViewModel(), Uuid::fromText(patientId).value_or(QUuid()),
+                                             patientName, QLocale(), owner);
+    // The sheet that asked owns it; the script engine never collects it.
+    QQmlEngine::setObjectOwnership(claims, QQmlEngine::CppOwnership);
+    return claims;
 }
 
 void ClaimsScreens::openReview(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen)
@@ -65,6 +70,7 @@ InvoiceAuthorizationSheetModel *ClaimsScreens::makeReviewSheet(const QString &in
     auto *sheet = new InvoiceAuthorizationSheetModel(m_factories.reviewViewModel(), std::move(target),
                                                      InvoiceReviewDraftStore::shared(), QLocale(), owner);
     connect(sheet, &InvoiceAuthorizationSheetModel::authorized, this, &ClaimsScreens::invoicesReviewed);
+    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
     return sheet;
 }
 
