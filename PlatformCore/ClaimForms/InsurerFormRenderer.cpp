@@ -632,15 +632,30 @@ std::optional<QByteArray> preview(const PreviewRequest &request)
     }
 }
 
-std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
+namespace {
+
+// The PDF renderer's module, opened on first use; nothing (logged) when it cannot be opened.
+const PdfRasterizer *rasterizer()
 {
     static const auto opened = NativeModule::open<PdfRasterizer>(QString::fromLatin1(PdfRasterizer::fileName),
                                                                  PdfRasterizer::entryPoint);
-    if (!opened.interface) {
+    if (!opened.interface)
         qCWarning(lcClaimForms).noquote() << "Could not draw the PDF page:" << opened.error;
-        return std::nullopt;
-    }
-    return opened.interface->firstPage(pdf, scale);
+    return opened.interface;
+}
+
+} // namespace
+
+std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
+{
+    const PdfRasterizer *pdfRasterizer = rasterizer();
+    return pdfRasterizer ? pdfRasterizer->firstPage(pdf, scale) : std::nullopt;
+}
+
+QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount)
+{
+    const PdfRasterizer *pdfRasterizer = rasterizer();
+    return pdfRasterizer ? pdfRasterizer->pages(pdf, maxPixelSize, maxPages, pageCount) : QList<QImage>();
 }
 
 } // namespace mivra::InsurerFormRenderer

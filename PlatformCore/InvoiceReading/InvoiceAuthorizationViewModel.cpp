@@ -208,6 +208,50 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
         });
 }
 
+QFuture<QList<VisitListItem>> InvoiceAuthorizationViewModel::searchStoredVisits(const QString &query)
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return QtFuture::makeReadyFuture(QList<VisitListItem>());
+    return runInBackground(
+        this,
+        [trimmed, visits = m_visitRepository, patients = m_patientRepository] {
+            try {
+                QList<QUuid> ids;
+                for (const Patient &patient : patients->search(trimmed, searchPatientLimit))
+                    ids.append(patient.id);
+                if (ids.isEmpty())
+                    return QList<VisitListItem>();
+                return visits->fetchListItemsByPatientIds(ids, recentVisitLimit);
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not search the visits:" << SafeErrorDescription::describe(error);
+                return QList<VisitListItem>();
+            }
+        },
+        [](QList<VisitListItem> found) { return found; });
+}
+
+QFuture<std::optional<VisitListItem>> InvoiceAuthorizationViewModel::fetchVisitItem(const QUuid &visitID)
+{
+    return runInBackground(
+        this,
+        [visitID, visits = m_visitRepository, patients = m_patientRepository]() -> std::optional<VisitListItem> {
+            try {
+                const std::optional<Visit> visit = visits->fetch(visitID);
+                if (!visit)
+                    return std::nullopt;
+                const std::optional<Patient> patient = patients->fetch(visit->patientId);
+                return VisitListItem{visit->id, visit->patientId, patient ? patient->name : QString(), visit->date,
+                                     visit->visitType, visit->insurer};
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not load the linked visit:"
+                                                << SafeErrorDescription::describe(error);
+                return std::nullopt;
+            }
+        },
+        [](std::optional<VisitListItem> found) { return found; });
+}
+
 std::vector<VisitGroup<VisitListItem>> InvoiceAuthorizationViewModel::recentVisitGroups() const
 {
     return VisitGroup<VisitListItem>::groupedByDay(std::vector<VisitListItem>(m_recentVisits.begin(), m_recentVisits.end()),

@@ -46,6 +46,7 @@ class InvoiceAuthorizationViewModel : public QObject
 public:
     static constexpr qint64 recentVisitLimit = 200;
     static constexpr qsizetype likelyVisitLimit = 5;
+    static constexpr qint64 searchPatientLimit = 50;
 
     InvoiceAuthorizationViewModel(std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository,
                                   std::shared_ptr<PatientRepository> patientRepository,
@@ -74,6 +75,12 @@ public:
     QFuture<void> retryExtraction(const QUuid &invoiceID);
     // Whether the authorisation was applied and saved.
     QFuture<bool> confirm(const QUuid &invoiceID, const InsuranceInvoiceReviewAuthorization &authorization);
+
+    // The visits of the patients whose name holds `query`, older ones included (the recent
+    // visits reach back only 200 visits), newest first; empty for a blank query or a failed read.
+    QFuture<QList<VisitListItem>> searchStoredVisits(const QString &query);
+    // One visit, wherever it lies in time, with its patient's name; absent when it is gone.
+    QFuture<std::optional<VisitListItem>> fetchVisitItem(const QUuid &visitID);
 
     // The recent visits by calendar day, newest day first.
     std::vector<VisitGroup<VisitListItem>> recentVisitGroups() const;

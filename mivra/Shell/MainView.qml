@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
+import Mivra.Claims
 
 // The practice: the sidebar beside the detail pane, which shows the screen of the navigation
 // model's mode. The sidebar steps aside while the visit editor has the window.
@@ -47,6 +48,41 @@ Rectangle {
             SplitView.fillWidth: true
             viewModel: root.viewModel
             shell: root.shell
+        }
+    }
+
+    // The review sheet, for whichever screen asked for it.
+    Connections {
+        target: root.viewModel.claims
+        function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
+            reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
+        }
+        function onPatientClaimsRequested(patientId, patientName) {
+            claimsSheet.request = { patientId: patientId, patientName: patientName }
+        }
+    }
+    Loader {
+        id: claimsSheet
+        property var request: null
+        active: claimsSheet.request !== null
+        sourceComponent: PatientInsuranceClaimsView {
+            id: claimsPopup
+            visible: true
+            claims: root.viewModel.claims.makePatientClaims(claimsSheet.request.patientId,
+                                                            claimsSheet.request.patientName, claimsPopup)
+            onFinished: Qt.callLater(() => claimsSheet.request = null)
+        }
+    }
+    Loader {
+        id: reviewSheet
+        property var request: null
+        active: reviewSheet.request !== null
+        sourceComponent: InvoiceAuthorizationSheet {
+            id: sheetPopup
+            visible: true
+            sheet: root.viewModel.claims.makeReviewSheet(reviewSheet.request.invoiceId, reviewSheet.request.reviewableIds,
+                                                         reviewSheet.request.clearVisitOnOpen, sheetPopup)
+            onFinished: Qt.callLater(() => reviewSheet.request = null)
         }
     }
 

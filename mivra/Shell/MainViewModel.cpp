@@ -154,6 +154,13 @@ std::optional<Enum> valueNamed(const QString &name)
 
 } // namespace
 
+void MainViewModel::setClaims(ClaimsScreens *claims)
+{
+    m_claims = claims;
+    if (m_claims)
+        m_claims->setParent(this);
+}
+
 void MainViewModel::setHome(HomeScreens *home)
 {
     m_home = home;
@@ -479,6 +486,9 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
             return;
         if (page == QLatin1String("insuranceSettings"))
             openSettings(SettingsSection::insurance);
+        else if (page == QLatin1String("claims") && m_claims && m_patientDetail->editor()->currentPatient())
+            m_claims->openPatientClaims(m_patientDetail->editor()->currentPatient()->id.toString(QUuid::WithoutBraces),
+                                        m_patientDetail->editor()->currentPatient()->name);
         else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
             navigate(DetailViewMode::insurance);
         else if (page == QLatin1String("recordings"))

@@ -2,6 +2,7 @@
 
 #include "Async/AsyncCall.h"
 #include "Attachments/AttachmentScreens.h"
+#include "Claims/ClaimsScreens.h"
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "FollowUps/FollowUpScreens.h"
@@ -53,6 +54,8 @@ class MainViewModel : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(mivra::SidebarViewModel *sidebar READ sidebar CONSTANT)
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
+    // The review sheet's and the claim screens' entry point.
+    Q_PROPERTY(mivra::ClaimsScreens *claims READ claims CONSTANT)
     // The editor model and the models of the patient detail pane and the visit editor.
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
     // The models of the visit's file grid and of the attachment storage browser.
@@ -136,6 +139,8 @@ public:
     // for their screens.
     HomeScreens *home() const { return m_home; }
     void setHome(HomeScreens *home);
+    ClaimsScreens *claims() const { return m_claims; }
+    void setClaims(ClaimsScreens *claims);
     PatientDetailScreens *patientDetail() const { return m_patientDetail; }
     // The patient detail screens this navigation drives; their requests come back here.
     void setPatientDetail(PatientDetailScreens *screens);
@@ -227,6 +232,7 @@ private:
     PatientDetailScreens *m_patientDetail = nullptr;
     AttachmentScreens *m_attachments = nullptr;
     FollowUpScreens *m_followUps = nullptr;
+    ClaimsScreens *m_claims = nullptr;
 };
 
 } // namespace mivra

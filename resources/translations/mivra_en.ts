@@ -507,6 +507,19 @@
     </message>
 </context>
 <context>
+    <name>BrowseRecentVisitsDestination</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Leave the recent-visits browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse recent visits</source>
+        <extracomment>Title of the recent-visits browser of the review sheet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -1466,6 +1479,115 @@ Untitled recurrence fallback</extracomment>
     </message>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAuthorizationActionsFooter</name>
+    <message>
+        <source>Try extraction again</source>
+        <extracomment>Authorization sheet: retry extraction</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard corrections</source>
+        <extracomment>Authorization sheet: explicit destructive discard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <extracomment>Authorization sheet: skip this claim, draft saved, advance to the next</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm &amp; Ready</source>
+        <extracomment>Authorization sheet primary action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAuthorizationSheet</name>
+    <message>
+        <source>Review claim</source>
+        <extracomment>Authorization review title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close authorization review</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Authorization sheet: invoice could not be loaded</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <extracomment>Visit matcher section label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs your check</source>
+        <extracomment>Authorization sheet: emphasized low-confidence/missing fields</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other fields</source>
+        <extracomment>Authorization sheet: confirmed/clean fields under disclosure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raw OCR text</source>
+        <extracomment>Disclosure for raw OCR output</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard corrections?</source>
+        <extracomment>Authorization sheet: discard confirmation title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This throws away your corrections for this claim — reopening it will show the original machine reading again.</source>
+        <extracomment>Authorization sheet: discard confirmation message</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Discard corrections button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceImageView</name>
+    <message>
+        <source>Previous page</source>
+        <extracomment>Previous page of a multi-page invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <extracomment>Next page of a multi-page invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This invoice file could not be opened</source>
+        <extracomment>Invoice file present but it could not be opened or holds no picture</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image not available on this device yet</source>
+        <extracomment>Invoice image still syncing from another device</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4189,6 +4311,29 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>PatientClaimListModel</name>
+    <message>
+        <source>Not yet sent</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PatientDetailPane</name>
     <message>
         <source>No Patient Selected</source>
@@ -4261,6 +4406,34 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatientInsuranceClaimsView</name>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Patient insurance claims route title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No claims yet</source>
+        <extracomment>Patient insurance claims empty state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Insurer filter picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <extracomment>Year filter picker</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4546,6 +4719,82 @@ New patient button/title</extracomment>
     <message>
         <source>Coming soon</source>
         <extracomment>Coming soon help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReviewFieldRow</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, low confidence</source>
+        <extracomment>Accessible label for a field needing attention</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <extracomment>Inline marker on a low-confidence/missing field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReviewVisitMatcher</name>
+    <message>
+        <source>Change visit</source>
+        <extracomment>Remove the selected visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search patient, date, insurer, or ID</source>
+        <extracomment>Visit matcher search field placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Likely visits</source>
+        <extracomment>Visit matcher: ranked suggestions header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse recent visits…</source>
+        <extracomment>Visit matcher: date-grouped browse action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave unlinked</source>
+        <extracomment>Visit matcher: explicit no-visit action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kept unlinked for now. Choose a visit before Confirm &amp; Ready.</source>
+        <extracomment>Visit matcher: unlinked acknowledgement</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5436,10 +5685,109 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::InvoiceAuthorizationSheetModel</name>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Decision summary: position in the review session</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>insurer</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>service date</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>amount</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>category</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a visit</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm %1 before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still missing: %1.</source>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready to confirm.</source>
+        <extracomment>Decision summary: nothing blocks readiness</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Decision summary: no patient identity known</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>insurer unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>date unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>amount unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InvoicePages</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <extracomment>Multi-page invoice page indicator</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>mivra::MainViewModel</name>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientClaimListModel</name>
+    <message>
+        <source>Unknown insurer</source>
+        <extracomment>Missing insurer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All insurers</source>
+        <extracomment>Insurer filter: no narrowing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All years</source>
+        <extracomment>Year filter: no narrowing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finished claims for %1 will appear here.</source>
+        <extracomment>Patient insurance claims empty state description</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

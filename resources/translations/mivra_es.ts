@@ -507,6 +507,19 @@
     </message>
 </context>
 <context>
+    <name>BrowseRecentVisitsDestination</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Leave the recent-visits browser</extracomment>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Browse recent visits</source>
+        <extracomment>Title of the recent-visits browser of the review sheet</extracomment>
+        <translation>Consultas recientes</translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -1515,6 +1528,115 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
         <translation>Las facturas fotografiadas se leen con una cuenta de IA que usted ya tiene: su plan de Claude o ChatGPT. Solo la foto de la factura y los campos leídos de ella salen de esta computadora; las consultas, notas y grabaciones nunca.</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAuthorizationActionsFooter</name>
+    <message>
+        <source>Try extraction again</source>
+        <extracomment>Authorization sheet: retry extraction</extracomment>
+        <translation>Volver a leer la factura</translation>
+    </message>
+    <message>
+        <source>Discard corrections</source>
+        <extracomment>Authorization sheet: explicit destructive discard</extracomment>
+        <translation>Descartar correcciones</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <extracomment>Authorization sheet: skip this claim, draft saved, advance to the next</extracomment>
+        <translation>Omitir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Confirm &amp; Ready</source>
+        <extracomment>Authorization sheet primary action</extracomment>
+        <translation>Confirmar y lista</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceAuthorizationSheet</name>
+    <message>
+        <source>Review claim</source>
+        <extracomment>Authorization review title</extracomment>
+        <translation>Revisar reclamación</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close authorization review</extracomment>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Authorization sheet: invoice could not be loaded</extracomment>
+        <translation>Factura no disponible</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <extracomment>Visit matcher section label</extracomment>
+        <translation>Consulta</translation>
+    </message>
+    <message>
+        <source>Needs your check</source>
+        <extracomment>Authorization sheet: emphasized low-confidence/missing fields</extracomment>
+        <translation>Necesita su revisión</translation>
+    </message>
+    <message>
+        <source>Other fields</source>
+        <extracomment>Authorization sheet: confirmed/clean fields under disclosure</extracomment>
+        <translation>Otros campos</translation>
+    </message>
+    <message>
+        <source>Raw OCR text</source>
+        <extracomment>Disclosure for raw OCR output</extracomment>
+        <translation>Texto leído (OCR)</translation>
+    </message>
+    <message>
+        <source>Discard corrections?</source>
+        <extracomment>Authorization sheet: discard confirmation title</extracomment>
+        <translation>¿Descartar las correcciones?</translation>
+    </message>
+    <message>
+        <source>This throws away your corrections for this claim — reopening it will show the original machine reading again.</source>
+        <extracomment>Authorization sheet: discard confirmation message</extracomment>
+        <translation>Esto descarta sus correcciones de esta reclamación: al abrirla de nuevo verá otra vez la lectura automática original.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Discard corrections button</extracomment>
+        <translation>Descartar</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceImageView</name>
+    <message>
+        <source>Previous page</source>
+        <extracomment>Previous page of a multi-page invoice</extracomment>
+        <translation>Página anterior</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <extracomment>Next page of a multi-page invoice</extracomment>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>This invoice file could not be opened</source>
+        <extracomment>Invoice file present but it could not be opened or holds no picture</extracomment>
+        <translation>No se pudo abrir el archivo de esta factura</translation>
+    </message>
+    <message>
+        <source>Image not available on this device yet</source>
+        <extracomment>Invoice image still syncing from another device</extracomment>
+        <translation>La imagen aún no está disponible en este dispositivo</translation>
     </message>
 </context>
 <context>
@@ -4290,6 +4412,29 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>PatientClaimListModel</name>
+    <message>
+        <source>Not yet sent</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation>Sin enviar</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation>Enviada</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation>Rechazada</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Claim lifecycle state</extracomment>
+        <translation>Pagada</translation>
+    </message>
+</context>
+<context>
     <name>PatientDetailPane</name>
     <message>
         <source>No Patient Selected</source>
@@ -4363,6 +4508,34 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
         <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>PatientInsuranceClaimsView</name>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Insurance Claims</source>
+        <extracomment>Patient insurance claims route title</extracomment>
+        <translation>Reclamaciones de seguro</translation>
+    </message>
+    <message>
+        <source>No claims yet</source>
+        <extracomment>Patient insurance claims empty state</extracomment>
+        <translation>Aún no hay reclamaciones</translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Insurer filter picker</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <extracomment>Year filter picker</extracomment>
+        <translation>Año</translation>
     </message>
 </context>
 <context>
@@ -4648,6 +4821,82 @@ New patient button/title</extracomment>
         <source>Coming soon</source>
         <extracomment>Coming soon help text</extracomment>
         <translation>Próximamente</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewFieldRow</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation>Número de afiliado</translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation>Fecha de servicio</translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation>Monto reclamado</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>%1, low confidence</source>
+        <extracomment>Accessible label for a field needing attention</extracomment>
+        <translation>%1, confianza baja</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <extracomment>Inline marker on a low-confidence/missing field</extracomment>
+        <translation>Revisar</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation>Fecha</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewVisitMatcher</name>
+    <message>
+        <source>Change visit</source>
+        <extracomment>Remove the selected visit</extracomment>
+        <translation>Cambiar consulta</translation>
+    </message>
+    <message>
+        <source>Search patient, date, insurer, or ID</source>
+        <extracomment>Visit matcher search field placeholder</extracomment>
+        <translation>Buscar paciente, fecha, aseguradora o cédula</translation>
+    </message>
+    <message>
+        <source>Likely visits</source>
+        <extracomment>Visit matcher: ranked suggestions header</extracomment>
+        <translation>Consultas probables</translation>
+    </message>
+    <message>
+        <source>Browse recent visits…</source>
+        <extracomment>Visit matcher: date-grouped browse action</extracomment>
+        <translation>Ver consultas recientes…</translation>
+    </message>
+    <message>
+        <source>Leave unlinked</source>
+        <extracomment>Visit matcher: explicit no-visit action</extracomment>
+        <translation>Dejar sin vincular</translation>
+    </message>
+    <message>
+        <source>Kept unlinked for now. Choose a visit before Confirm &amp; Ready.</source>
+        <extracomment>Visit matcher: unlinked acknowledgement</extracomment>
+        <translation>Sin vincular por ahora. Elija una consulta antes de «Confirmar y lista».</translation>
     </message>
 </context>
 <context>
@@ -5547,11 +5796,110 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::InvoiceAuthorizationSheetModel</name>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Decision summary: position in the review session</extracomment>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>insurer</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation>aseguradora</translation>
+    </message>
+    <message>
+        <source>service date</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation>fecha de servicio</translation>
+    </message>
+    <message>
+        <source>amount</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation>monto</translation>
+    </message>
+    <message>
+        <source>category</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation>categoría</translation>
+    </message>
+    <message>
+        <source>a visit</source>
+        <extracomment>Missing-requirement list item</extracomment>
+        <translation>una consulta</translation>
+    </message>
+    <message>
+        <source>Confirm %1 before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <translation>Confirme %1 para que quede lista.</translation>
+    </message>
+    <message>
+        <source>Still missing: %1.</source>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
+        <translation>Falta: %1.</translation>
+    </message>
+    <message>
+        <source>Ready to confirm.</source>
+        <extracomment>Decision summary: nothing blocks readiness</extracomment>
+        <translation>Lista para confirmar.</translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Decision summary: no patient identity known</extracomment>
+        <translation>Foto sin vincular</translation>
+    </message>
+    <message>
+        <source>insurer unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation>aseguradora desconocida</translation>
+    </message>
+    <message>
+        <source>date unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation>fecha desconocida</translation>
+    </message>
+    <message>
+        <source>amount unknown</source>
+        <extracomment>Decision summary fragment</extracomment>
+        <translation>monto desconocido</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InvoicePages</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <extracomment>Multi-page invoice page indicator</extracomment>
+        <translation>Página %1 de %2</translation>
+    </message>
+</context>
+<context>
     <name>mivra::MainViewModel</name>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientClaimListModel</name>
+    <message>
+        <source>Unknown insurer</source>
+        <extracomment>Missing insurer</extracomment>
+        <translation>Aseguradora desconocida</translation>
+    </message>
+    <message>
+        <source>All insurers</source>
+        <extracomment>Insurer filter: no narrowing</extracomment>
+        <translation>Todas las aseguradoras</translation>
+    </message>
+    <message>
+        <source>All years</source>
+        <extracomment>Year filter: no narrowing</extracomment>
+        <translation>Todos los años</translation>
+    </message>
+    <message>
+        <source>Finished claims for %1 will appear here.</source>
+        <extracomment>Patient insurance claims empty state description</extracomment>
+        <translation>Aquí aparecerán las reclamaciones terminadas de %1.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,77 @@
+#include "Claims/ClaimsScreens.h"
+
+#include "Container/MivraContainer.h"
+#include "Domain/Uuid.h"
+#include "InvoiceReading/InvoiceAuthorizationViewModel.h"
+#include "InvoiceReading/InvoiceReviewDrafts.h"
+
+#include <QQmlEngine>
+
+namespace mivra {
+
+ClaimsScreens::ClaimsScreens(Factories factories, QObject *parent)
+    : QObject(parent)
+    , m_factories(std::move(factories))
+{
+}
+
+ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &container)
+{
+    Factories factories;
+    factories.reviewViewModel = [invoices = container.insuranceInvoiceRepository().resolve(),
+                                 patients = container.patientRepository().resolve(),
+                                 visits = container.visitRepository().resolve(),
+                                 reader = container.insuranceInvoiceExtractionService().resolve(),
+                                 files = container.fileStorageManager().resolve()] {
+        return new InvoiceAuthorizationViewModel(invoices, patients, visits, reader, files);
+    };
+    factories.claimsViewModel = [invoices = container.insuranceInvoiceRepository().resolve(),
+                                 reports = container.claimReportRepository().resolve()] {
+        return new PatientInsuranceClaimsViewModel(invoices, reports);
+    };
+    return factories;
+}
+
+void ClaimsScreens::openPatientClaims(const QString &patientId, const QString &patientName)
+{
+    if (!Uuid::fromText(patientId))
+        return;
+    Q_EMIT patientClaimsRequested(patientId, patientName);
+}
+
+PatientClaimListModel *ClaimsScreens::makePatientClaims(const QString &patientId, const QString &patientName,
+                                                        QObject *owner)
+{
+    auto *claims = new PatientClaimListModel(m_factories.claimsViewModel(), Uuid::fromText(patientId).value_or(QUuid()),
+                                             patientName, QLocale(), owner);
+    // The sheet that asked owns it; the script engine never collects it.
+    QQmlEngine::setObjectOwnership(claims, QQmlEngine::CppOwnership);
+    return claims;
+}
+
+void ClaimsScreens::openReview(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen)
+{
+    if (!Uuid::fromText(invoiceId))
+        return;
+    Q_EMIT reviewRequested(invoiceId, reviewableIds, clearVisitOnOpen);
+}
+
+InvoiceAuthorizationSheetModel *ClaimsScreens::makeReviewSheet(const QString &invoiceId,
+                                                                const QStringList &reviewableIds,
+                                                                bool clearVisitOnOpen, QObject *owner)
+{
+    InvoiceReviewTarget target;
+    target.id = Uuid::fromText(invoiceId).value_or(QUuid());
+    for (const QString &text : reviewableIds) {
+        if (const std::optional<QUuid> id = Uuid::fromText(text))
+            target.reviewableIDs.append(*id);
+    }
+    target.clearVisitOnOpen = clearVisitOnOpen;
+    auto *sheet = new InvoiceAuthorizationSheetModel(m_factories.reviewViewModel(), std::move(target),
+                                                     InvoiceReviewDraftStore::shared(), QLocale(), owner);
+    connect(sheet, &InvoiceAuthorizationSheetModel::authorized, this, &ClaimsScreens::invoicesReviewed);
+    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
+    return sheet;
+}
+
+} // namespace mivra

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Claims/InvoiceAuthorizationSheetModel.h"
+#include "Claims/PatientClaimListModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+namespace mivra {
+
+class InvoiceAuthorizationViewModel;
+class MivraContainer;
+
+// The claim screens' entry point for the rest of the application: any screen asks here to review
+// invoices (the attachments' invoice cards, the insurance hub, a claim's detail) and the main
+// window presents the sheet; each sheet gets a model of its own, dropped when it closes.
+class ClaimsScreens : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+
+public:
+    // Make the view model of one review sheet, of one patient's claims list.
+    struct Factories {
+        std::function<InvoiceAuthorizationViewModel *()> reviewViewModel;
+        std::function<PatientInsuranceClaimsViewModel *()> claimsViewModel;
+    };
+
+    explicit ClaimsScreens(Factories factories, QObject *parent = nullptr);
+    static Factories factoriesFrom(const MivraContainer &container);
+
+    // Asks the main window to present the review sheet: `invoiceId` first, then the rest of
+    // `reviewableIds` in their order; `clearVisitOnOpen` when the doctor is to link the visit anew.
+    Q_INVOKABLE void openReview(const QString &invoiceId, const QStringList &reviewableIds = {},
+                                bool clearVisitOnOpen = false);
+    // The model of a sheet the main window presents, owned by `owner` (the sheet).
+    Q_INVOKABLE mivra::InvoiceAuthorizationSheetModel *makeReviewSheet(const QString &invoiceId,
+                                                                        const QStringList &reviewableIds,
+                                                                        bool clearVisitOnOpen, QObject *owner);
+
+    // Asks the main window to present a patient's claims.
+    Q_INVOKABLE void openPatientClaims(const QString &patientId, const QString &patientName);
+    Q_INVOKABLE mivra::PatientClaimListModel *makePatientClaims(const QString &patientId, const QString &patientName,
+                                                                 QObject *owner);
+
+Q_SIGNALS:
+    void patientClaimsRequested(const QString &patientId, const QString &patientName);
+    void reviewRequested(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen);
+    // A review confirmed an invoice or ended: screens that list invoices read them again.
+    void invoicesReviewed();
+
+private:
+    Factories m_factories;
+};
+
+} // namespace mivra

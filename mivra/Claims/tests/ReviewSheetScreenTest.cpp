@@ -1,0 +1,285 @@
+#include "Claims/ClaimsScreens.h"
+#include "Claims/InvoicePages.h"
+#include "Infrastructure/AppCurrency.h"
+
+#include "InvoiceReading/InvoiceAuthorizationViewModel.h"
+#include "InvoiceReading/InvoiceReviewDrafts.h"
+#include "InvoiceReadingFixture.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+#include "Waiting.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ClaimsPlugin)
+
+namespace mivra::test {
+namespace {
+
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    const char *suffix;
+};
+
+void PrintTo(const Scheme &scheme, std::ostream *os)
+{
+    *os << scheme.suffix;
+}
+
+// The review sheet over a real database, shown the way the main window shows it.
+class ReviewSheetScreenTest : public InvoiceReadingTest, public ::testing::WithParamInterface<Scheme>
+{
+protected:
+    ScreenHarness harness{QString::fromLatin1(GetParam().language), GetParam().appearance};
+    QmlWarningCatcher catcher{&harness.engine()};
+    std::unique_ptr<ClaimsScreens> claims;
+    QTemporaryDir hostFolder;
+    std::shared_ptr<ScriptedReader> reader = std::make_shared<ScriptedReader>();
+
+    void SetUp() override
+    {
+        InvoiceReadingTest::SetUp();
+        InvoicePages::setEncryptionKey(store->encryptionKey());
+        auto visits = std::make_shared<VisitRepositorySQLite>(pool);
+        ClaimsScreens::Factories factories;
+        factories.reviewViewModel = [this, visits] {
+            return new InvoiceAuthorizationViewModel(invoices, patients, visits, reader, store, [] { return at(10); });
+        };
+        factories.claimsViewModel = [this] {
+            return new PatientInsuranceClaimsViewModel(invoices, std::make_shared<ClaimReportRepositorySQLite>(pool));
+        };
+        claims = std::make_unique<ClaimsScreens>(std::move(factories));
+    }
+
+    void TearDown() override
+    {
+        InvoicePages::setEncryptionKey(std::nullopt);
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+
+    // An invoice photographed on paper, sealed in the store, read with a doubtful amount.
+    InsuranceInvoice storePhotographedInvoice()
+    {
+        QImage photo(1200, 1600, QImage::Format_RGB32);
+        photo.fill(QColor(250, 248, 240));
+        {
+            QPainter painter(&photo);
+            painter.setPen(Qt::black);
+            QFont font = painter.font();
+            font.setPixelSize(64);
+            painter.setFont(font);
+            painter.drawText(QRect(80, 120, 1040, 200), Qt::AlignLeft, QStringLiteral("ARS HUMANO"));
+            font.setPixelSize(40);
+            painter.setFont(font);
+            painter.drawText(QRect(80, 400, 1040, 800), Qt::AlignLeft | Qt::TextWordWrap,
+                             QStringLiteral("Paciente: María Altagracia Pérez\nConsulta\nTotal RD$ 1,500.00"));
+        }
+        const QString path = hostFolder.filePath(QStringLiteral("photo.jpg"));
+        EXPECT_TRUE(photo.save(path, "JPEG"));
+        const FileStorageManager::StoredFile stored = store->storeInsuranceInvoice(path);
+        InsuranceInvoice invoice;
+        invoice.id = QUuid::createUuid();
+        invoice.filename = QStringLiteral("photo.jpg");
+        invoice.fileSize = stored.size;
+        invoice.contentType = QStringLiteral("public.jpeg");
+        invoice.storagePath = stored.relativePath;
+        invoice.attachedAt = at(3);
+        invoice.updatedAt = at(3);
+        invoice.status = InsuranceInvoiceStatus::needsReview;
+        invoice.insurer = QStringLiteral("Humano");
+        invoice.patientName = patient.name;
+        invoice.serviceDate = visit.date;
+        invoice.visitType = VisitType::consultation;
+        invoice.rawOCRText = QStringLiteral("ARS HUMANO\nPaciente: María Altagracia Pérez\nTotal RD$ 1,500.00");
+        invoice.fieldConfidence[InsuranceInvoiceFieldKey::amountClaimed] = 0.3;
+        invoices->save(invoice, false);
+        return invoice;
+    }
+
+    InvoiceAuthorizationSheetModel *open(const InsuranceInvoice &invoice, const QStringList &session = {})
+    {
+        QFile host(hostFolder.filePath(QStringLiteral("Host.qml")));
+        EXPECT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+                   "Rectangle {\n  required property var sheetModel\n  color: Theme.windowBackground\n"
+                   "  InvoiceAuthorizationSheet { objectName: \"sheet\"; sheet: sheetModel; visible: true }\n}\n");
+        host.close();
+        auto *model = claims->makeReviewSheet(invoice.id.toString(QUuid::WithoutBraces), session, false, claims.get());
+        EXPECT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+                               {{QStringLiteral("sheetModel"), QVariant::fromValue(model)}}),
+                  nullptr)
+            << catcher.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return model->loaded(); }));
+        return model;
+    }
+
+    void shoot(const char *name)
+    {
+        QTest::qWait(300);
+        const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
+        std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    }
+
+    // Types as the keyboard does, one key at a time.
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, harness.view(), Qt::Key_unknown, c, Qt::NoModifier);
+    }
+
+    // By the items' visual tree: a repeater's rows are not its QObject children.
+    static QQuickItem *findIn(QQuickItem *item, const QString &objectName)
+    {
+        if (item->objectName() == objectName)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *find(const char *objectName)
+    {
+        return findIn(harness.view()->contentItem(), QLatin1String(objectName));
+    }
+};
+
+TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    const InsuranceInvoice second = storePhotographedInvoice();
+    auto *sheet = open(invoice, {invoice.id.toString(QUuid::WithoutBraces), second.id.toString(QUuid::WithoutBraces)});
+    auto *pages = find("invoiceImage") ? find("invoiceImage")->property("pages").value<InvoicePages *>() : nullptr;
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pages->state() == InvoicePages::State::shown; }));
+    shoot("review-sheet-needs-check");
+
+    sheet->setVisitQuery(QStringLiteral("María"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->searchResults()->count() > 0; }));
+    shoot("review-sheet-searching");
+
+    sheet->leaveUnlinked();
+    sheet->setVisitQuery(QString());
+    shoot("review-sheet-unlinked");
+
+    sheet->setShowingBrowseVisits(true);
+    shoot("review-sheet-browse");
+    QTest::keyClick(harness.view(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->showingBrowseVisits()) << "Escape leaves the browser, not the sheet";
+
+    sheet->selectVisitById(visit.id.toString());
+    sheet->setAmountText(QStringLiteral("1,500"));
+    shoot("review-sheet-ready");
+}
+
+// Typed into the real sheet: the amount as the doctor writes it, the visit found by search,
+// confirmed with Return.
+TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    auto *sheet = open(invoice);
+    QSignalSpy authorized(claims.get(), &ClaimsScreens::invoicesReviewed);
+
+    QQuickItem *search = find("visitSearchField");
+    ASSERT_NE(search, nullptr);
+    search->forceActiveFocus();
+    type(QStringLiteral("Altagracia"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->searchResults()->count() == 1; }));
+    sheet->selectVisitById(sheet->searchResults()->rows().first().visit.id.toString());
+
+    QQuickItem *amount = find("amountField");
+    ASSERT_NE(amount, nullptr) << "the amount needs the doctor's check";
+    amount->forceActiveFocus();
+    // As the doctor writes fifteen hundred in the screen's language: "1,500" in English.
+    const QString typed = QLocale().decimalPoint() == QStringLiteral(".") ? QStringLiteral("1,500")
+                                                                          : QLocale().toString(1500.0, 'f', 2);
+    type(typed);
+    ASSERT_TRUE(sheet->canCommit()) << sheet->missingRequirementsHelp().toStdString();
+    EXPECT_EQ(find("amountFact")->property("text").toString(), AppCurrency::format(1500, 2));
+
+    // Return is the sheet's default action.
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return authorized.count() == 1; }));
+    const InsuranceInvoice saved = stored(invoice.id);
+    EXPECT_EQ(saved.amountClaimed, 1500.0);
+    EXPECT_EQ(saved.linkedVisitId, visit.id);
+    EXPECT_EQ(saved.status, InsuranceInvoiceStatus::processed);
+}
+
+TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    InsuranceInvoice claim = invoice;
+    claim.status = InsuranceInvoiceStatus::processed;
+    claim.amountClaimed = 1500.0;
+    claim.linkedPatientId = patient.id;
+    claim.linkedVisitId = visit.id;
+    claim.submissionStatus = InsuranceClaimSubmissionStatus::rejected;
+    invoices->savePreservingFilePayload(claim);
+    InsuranceInvoice second = storePhotographedInvoice();
+    second.status = InsuranceInvoiceStatus::processed;
+    second.insurer = QStringLiteral("Senasa");
+    second.amountClaimed = 2350.5;
+    second.linkedPatientId = patient.id;
+    second.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(second);
+
+    QFile host(hostFolder.filePath(QStringLiteral("ClaimsHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
+               "  PatientInsuranceClaimsView { claims: claimsModel; visible: true }\n}\n");
+    host.close();
+    auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
+                           {{QStringLiteral("claimsModel"), QVariant::fromValue(model)}}),
+              nullptr);
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
+    shoot("patient-claims");
+}
+
+// The interactive viewer: a quarter turn, then a double-click zooms in about the pointer.
+TEST_P(ReviewSheetScreenTest, ShowsTheInvoiceTurnedAndZoomed)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    QFile host(hostFolder.filePath(QStringLiteral("ViewerHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property string fileUrl\n  color: Theme.windowBackground\n"
+               "  InvoiceImageView { objectName: \"viewer\"; anchors.fill: parent; anchors.margins: 16;"
+               " url: fileUrl; isInteractive: true; rotationQuarterTurns: 1 }\n}\n");
+    host.close();
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {640, 520},
+                           {{QStringLiteral("fileUrl"), store->existingInsuranceInvoiceURL(invoice.storagePath).value()}}),
+              nullptr)
+        << catcher.warnings().join(u'\n').toStdString();
+    auto *pages = find("viewer")->property("pages").value<InvoicePages *>();
+    ASSERT_TRUE(waitUntil([&] { return pages->state() == InvoicePages::State::shown; }));
+    shoot("invoice-viewer-turned");
+
+    const QPoint point(545, 150); // on the insurer's name
+    QTest::mouseDClick(harness.view(), Qt::LeftButton, {}, point);
+    QTest::qWait(100);
+    shoot("invoice-viewer-zoomed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,
+                         ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
+                                           Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}));
+
+} // namespace
+} // namespace mivra::test
