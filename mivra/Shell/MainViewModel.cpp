@@ -504,8 +504,14 @@ void MainViewModel::setAttachments(AttachmentScreens *screens)
     Q_EMIT attachmentsChanged();
     if (!screens)
         return;
-    // The invoice review and the claim detail belong to the insurance screens.
-    connect(screens, &AttachmentScreens::invoiceReviewRequested, this, [this] { navigate(DetailViewMode::insurance); });
+    // An invoice that needs review opens the review sheet; a filed claim's detail belongs to the
+    // insurance screens.
+    connect(screens, &AttachmentScreens::invoiceReviewRequested, this, [this](const QString &invoiceId) {
+        if (m_claims)
+            m_claims->openReview(invoiceId);
+        else
+            navigate(DetailViewMode::insurance);
+    });
     connect(screens, &AttachmentScreens::claimDetailRequested, this, [this] { navigate(DetailViewMode::insurance); });
 }
 

@@ -6,6 +6,7 @@
 #include "Waiting.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -35,6 +36,22 @@ protected:
 
     void settle() { ASSERT_TRUE(test::waitUntil([&] { return !editor.isBusy(); })); }
 };
+
+// An invoice card of a visit's files that needs review opens the review sheet, not a placeholder.
+TEST_F(ShellWiringTest, AnInvoiceCardAskingForReviewOpensTheReviewSheet)
+{
+    auto *attachments = new AttachmentScreens({}, editor, &navigation);
+    navigation.setAttachments(attachments);
+    navigation.setClaims(new ClaimsScreens({}));
+    QSignalSpy review(navigation.claims(), &ClaimsScreens::reviewRequested);
+    const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    Q_EMIT attachments->invoiceReviewRequested(invoiceId);
+
+    ASSERT_EQ(review.size(), 1);
+    EXPECT_EQ(review.first().first().toString(), invoiceId);
+    EXPECT_NE(navigation.modeName(), QStringLiteral("insurance"));
+}
 
 TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
 {
