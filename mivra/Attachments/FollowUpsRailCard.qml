@@ -87,6 +87,7 @@ Rectangle {
                         color: Theme.separator
                     }
                     AbstractButton {
+                        objectName: "followUpRow"
                         Layout.fillWidth: true
                         Accessible.name: entry.title + " " + entry.trailingText
                         activeFocusOnTab: true
@@ -120,6 +121,7 @@ Rectangle {
         }
         AbstractButton {
             id: historyLink
+            objectName: "historyLink"
             Layout.fillWidth: true
             //: History link in rail card
             text: qsTr("History")

@@ -105,6 +105,10 @@ void PatientRailModel::setClaimCount(int count)
 
 QString PatientRailModel::claimsSummary() const
 {
+    if (m_claimCount < 0) {
+        //: Claim count summary when the patient's claims could not be read
+        return tr("Claims unavailable");
+    }
     //: Claim count summary
     return tr("%n claim(s)", nullptr, m_claimCount);
 }

@@ -27,6 +27,7 @@ class PatientRailModel : public QAbstractListModel
 
     // "12 notes", with " · with transcript" when any recording has one.
     Q_PROPERTY(QString recordingsSummary READ recordingsSummary NOTIFY recordingsChanged)
+    // The patient's finished claims; negative when they could not be read.
     Q_PROPERTY(int claimCount READ claimCount WRITE setClaimCount NOTIFY claimCountChanged)
     Q_PROPERTY(QString claimsSummary READ claimsSummary NOTIFY claimCountChanged)
 

@@ -11,6 +11,8 @@ ScrollView {
     id: root
 
     required property PatientDetailScreens screens
+    // The attachment screens' factory (Mivra.Attachments), which makes the rail's cards.
+    property QtObject attachments: null
     readonly property PatientRecordModel record: root.screens.record
 
     contentWidth: availableWidth
@@ -57,84 +59,32 @@ ScrollView {
             Item { Layout.preferredHeight: 24 }
         }
 
-        ColumnLayout {
-            visible: root.record.hasPatient
+        // The rail's cards come from the attachment screens (Mivra.Attachments), made for this
+        // record, so they go with it when another patient's record is built.
+        Loader {
+            id: rail
+            objectName: "patientRail"
+            active: root.record.hasPatient && root.attachments !== null
             Layout.preferredWidth: 280
             Layout.maximumWidth: 280
             Layout.alignment: Qt.AlignTop
-            spacing: 14
-
-            RailCard {
-                Layout.fillWidth: true
-                //: Patient rail card of the open follow-ups
-                title: qsTr("Follow-ups")
-                symbol: "waveform.path.ecg"
-                //: Opens the patient's follow-up history
-                actionText: qsTr("Tracking history")
-                onActionTriggered: root.screens.requestPage("history")
-                Text {
-                    visible: root.record.followUps.length === 0
-                    //: Patient rail card without open follow-ups
-                    text: qsTr("No active follow-ups")
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
-                }
-                Repeater {
-                    model: root.record.followUps
-                    delegate: RowLayout {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Text {
-                            text: parent.modelData.title
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                            color: Theme.primaryText
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: parent.modelData.progress
-                            font.pixelSize: 12
-                            color: Theme.secondaryText
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignRight
-                        }
-                    }
-                }
+            onActiveChanged: rail.build()
+            Component.onCompleted: rail.build()
+            function build() {
+                if (rail.active && !rail.item)
+                    rail.setSource("qrc:/Mivra/Attachments/PatientRail.qml", {
+                        rail: root.attachments.makePatientRail(rail),
+                        claimCount: Qt.binding(() => root.record.claimCount)
+                    })
             }
-
-            RailCard {
-                Layout.fillWidth: true
-                //: Patient rail card of the recordings
-                title: qsTr("Recordings")
-                symbol: "mic.fill"
-                //: Opens the patient's recordings
-                actionText: qsTr("Show recordings")
-                onActionTriggered: root.screens.requestPage("recordings")
-                Text {
-                    //: Number of the patient's recordings
-                    text: qsTr("Recordings: %1").arg(root.record.recordingCount)
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
-                }
-            }
-
-            RailCard {
-                Layout.fillWidth: true
-                //: Patient rail card of the finished insurance claims
-                title: qsTr("Insurance claims")
-                symbol: "doc.badge.plus"
-                //: Opens the patient's insurance claims
-                actionText: qsTr("Show claims")
-                onActionTriggered: root.screens.requestPage("claims")
-                Text {
-                    //: Number of the patient's finished insurance claims; the count could not be read
-                    text: root.record.claimCount < 0 ? qsTr("Claims unavailable")
-                                                     //: Number of the patient's finished insurance claims
-                                                     : qsTr("Processed claims: %1").arg(root.record.claimCount)
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
-                }
-            }
+        }
+        Connections {
+            target: rail.item
+            ignoreUnknownSignals: true
+            function onTimelineSelected(timelineId) { root.screens.requestPage("timeline:" + timelineId) }
+            function onShowHistory() { root.screens.requestPage("history") }
+            function onShowRecordings() { root.screens.requestPage("recordings") }
+            function onShowClaims() { root.screens.requestPage("claims") }
         }
     }
 }

@@ -11,6 +11,8 @@ Item {
     id: root
 
     required property PatientDetailScreens screens
+    // The attachment screens' factory (Mivra.Attachments), which makes the rail's cards.
+    property QtObject attachments: null
     readonly property EditorViewModel editor: root.screens.editor
 
     // What the pane shows; a change plays the transition.
@@ -107,6 +109,7 @@ Item {
                 width: parent.width
                 height: parent.height - header.height - 1
                 screens: root.screens
+                attachments: root.attachments
             }
         }
     }

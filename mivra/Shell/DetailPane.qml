@@ -47,7 +47,7 @@ Item {
         id: patientDetailScreen
         ScreenLoader {
             screen: "qrc:/Mivra/PatientDetail/PatientDetailPane.qml"
-            properties: ({ screens: root.viewModel.patientDetail })
+            properties: ({ screens: root.viewModel.patientDetail, attachments: root.viewModel.attachments })
         }
     }
     Component {

@@ -4259,56 +4259,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Empty visits list</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Follow-ups</source>
-        <extracomment>Patient rail card of the open follow-ups</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tracking history</source>
-        <extracomment>Opens the patient&apos;s follow-up history</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No active follow-ups</source>
-        <extracomment>Patient rail card without open follow-ups</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Recordings</source>
-        <extracomment>Patient rail card of the recordings</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show recordings</source>
-        <extracomment>Opens the patient&apos;s recordings</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Recordings: %1</source>
-        <extracomment>Number of the patient&apos;s recordings</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insurance claims</source>
-        <extracomment>Patient rail card of the finished insurance claims</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show claims</source>
-        <extracomment>Opens the patient&apos;s insurance claims</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Claims unavailable</source>
-        <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Processed claims: %1</source>
-        <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>PatientClaimListModel</name>
@@ -5813,6 +5763,11 @@ Visit attachment invoice caption</extracomment>
             <numerusform>%n claim</numerusform>
             <numerusform>%n claims</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Claims unavailable</source>
+        <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -4363,52 +4363,52 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Follow-ups</source>
         <extracomment>Patient rail card of the open follow-ups</extracomment>
-        <translation>Seguimientos</translation>
+        <translation type="vanished">Seguimientos</translation>
     </message>
     <message>
         <source>Tracking history</source>
         <extracomment>Opens the patient&apos;s follow-up history</extracomment>
-        <translation>Historial de seguimientos</translation>
+        <translation type="vanished">Historial de seguimientos</translation>
     </message>
     <message>
         <source>No active follow-ups</source>
         <extracomment>Patient rail card without open follow-ups</extracomment>
-        <translation>No hay seguimientos activos</translation>
+        <translation type="vanished">No hay seguimientos activos</translation>
     </message>
     <message>
         <source>Recordings</source>
         <extracomment>Patient rail card of the recordings</extracomment>
-        <translation>Grabaciones</translation>
+        <translation type="vanished">Grabaciones</translation>
     </message>
     <message>
         <source>Show recordings</source>
         <extracomment>Opens the patient&apos;s recordings</extracomment>
-        <translation>Ver grabaciones</translation>
+        <translation type="vanished">Ver grabaciones</translation>
     </message>
     <message>
         <source>Recordings: %1</source>
         <extracomment>Number of the patient&apos;s recordings</extracomment>
-        <translation>Grabaciones: %1</translation>
+        <translation type="vanished">Grabaciones: %1</translation>
     </message>
     <message>
         <source>Insurance claims</source>
         <extracomment>Patient rail card of the finished insurance claims</extracomment>
-        <translation>Reclamaciones de seguro</translation>
+        <translation type="vanished">Reclamaciones de seguro</translation>
     </message>
     <message>
         <source>Show claims</source>
         <extracomment>Opens the patient&apos;s insurance claims</extracomment>
-        <translation>Ver reclamaciones</translation>
+        <translation type="vanished">Ver reclamaciones</translation>
     </message>
     <message>
         <source>Claims unavailable</source>
         <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
-        <translation>Reclamaciones no disponibles</translation>
+        <translation type="vanished">Reclamaciones no disponibles</translation>
     </message>
     <message>
         <source>Processed claims: %1</source>
         <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
-        <translation>Reclamaciones procesadas: %1</translation>
+        <translation type="vanished">Reclamaciones procesadas: %1</translation>
     </message>
 </context>
 <context>
@@ -5924,6 +5924,11 @@ Visit attachment invoice caption</extracomment>
             <numerusform>%n reclamación</numerusform>
             <numerusform>%n reclamaciones</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Claims unavailable</source>
+        <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <translation>Reclamaciones no disponibles</translation>
     </message>
 </context>
 <context>

@@ -723,6 +723,8 @@ TEST(PatientRailModelTest, SummariesCountRecordingsAndClaims)
     rail->setClaimCount(1);
     EXPECT_EQ(claims.size(), 1);
     EXPECT_TRUE(rail->claimsSummary().startsWith(QStringLiteral("1 claim")));
+    rail->setClaimCount(-1); // the claims could not be read: no count is made up
+    EXPECT_EQ(rail->claimsSummary(), QStringLiteral("Claims unavailable"));
 }
 
 } // namespace

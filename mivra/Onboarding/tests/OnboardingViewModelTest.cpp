@@ -118,7 +118,13 @@ TEST_F(OnboardingViewModelTest, FinishStoresTheFieldsOnTheStoredProfileWithInsur
 
 TEST_F(OnboardingViewModelTest, AFailedReadNeverBlanksTheStoredFieldsTheWizardDoesNotShow)
 {
-    repository->store(storedProfile());
+    // Fields the wizard would show, had it read them: after the failed read it holds blanks.
+    ProviderProfile stored = storedProfile();
+    stored.signatureImageData = QByteArray("signature");
+    stored.stampImageData = QByteArray("stamp");
+    stored.medicalLicenseNumber = QStringLiteral("Exq. 4471");
+    stored.insurerDoctorCodes = {{Insurer::humano, QStringLiteral("H-12")}};
+    repository->store(stored);
     repository->failFetch = true;
     load();
     EXPECT_FALSE(wizard.loadError().isEmpty());
@@ -137,7 +143,14 @@ TEST_F(OnboardingViewModelTest, AFailedReadNeverBlanksTheStoredFieldsTheWizardDo
     const ProviderProfile saved = *repository->stored();
     EXPECT_EQ(saved.healthProviderName, QStringLiteral("Centro Médico Real"));
     EXPECT_EQ(saved.fiscalReceiptSequence, 42);
-    EXPECT_EQ(saved.visitTypePrices, storedProfile().visitTypePrices);
+    EXPECT_EQ(saved.visitTypePrices, stored.visitTypePrices);
+    EXPECT_EQ(saved.insurerProviderCodes, stored.insurerProviderCodes);
+    EXPECT_EQ(saved.signatureImageData, stored.signatureImageData);
+    EXPECT_EQ(saved.stampImageData, stored.stampImageData);
+    EXPECT_EQ(saved.acceptedInsurers, stored.acceptedInsurers);
+    EXPECT_EQ(saved.insurerDoctorCodes, stored.insurerDoctorCodes);
+    EXPECT_EQ(saved.medicalLicenseNumber, stored.medicalLicenseNumber);
+    EXPECT_EQ(saved.doctorName, stored.doctorName);
 }
 
 // Every field the wizard shows, stored: a wizard that could not read them must not blank them.

@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "Attachments/AttachmentScreens.h"
 #include "Shell/MainViewModel.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -83,8 +84,27 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     QTest::qWait(100);
 }
 
+// The first item of that name in the visual tree below `item`.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogNamesThem)
 {
+    AttachmentScreens::Services services;
+    services.launcher = [](const QString &) { return false; };
+    navigation.setAttachments(new AttachmentScreens(std::move(services), editor, &navigation)); // as long as the screens
+    const auto claimsCard = [&](QQuickView *view) {
+        QQuickItem *card = findItem(view->rootObject(), QStringLiteral("claimsRailCard"));
+        return card ? card->property("summary").toString() : QString();
+    };
     PatientRecordModel &record = *screens->record();
     const auto showing = [&](const Patient &patient) {
         return editor.currentPatient() && editor.currentPatient()->id == patient.id && !editor.isBusy();
@@ -96,6 +116,8 @@ TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogName
                                      {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return record.claimCount() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return claimsCard(view).startsWith(QStringLiteral("1 claim")); }))
+        << claimsCard(view).toStdString();
     const QPointer<QObject> mariasBody = view->rootObject()->findChild<QObject *>(QStringLiteral("patientBody"));
     ASSERT_TRUE(mariasBody);
 
@@ -103,6 +125,8 @@ TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogName
     ASSERT_TRUE(test::waitUntil([&] { return showing(practice.jose); }));
     ASSERT_TRUE(test::waitUntil([&] { return !mariasBody; })) << "the record was kept for another patient";
     EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == 0; })) << "the rail counts María's claims";
+    EXPECT_TRUE(test::waitUntil([&] { return claimsCard(view).startsWith(QStringLiteral("0 claim")); }))
+        << "the claims card counts María's claims: " << claimsCard(view).toStdString();
     const QObject *question = view->rootObject()->findChild<QObject *>(QStringLiteral("deleteConfirmation"));
     ASSERT_TRUE(question);
     const QString text = question->property("text").toString();
