@@ -121,11 +121,6 @@ ColumnLayout {
         }
     }
 
-    ArchiveImportFlow {
-        id: importFlow
-        viewModel: root.archiveImport
-    }
-
     // The export sheet, and the same sheet downloading one automatic backup.
     Popup {
         id: archiveSheet
@@ -364,5 +359,11 @@ ColumnLayout {
                 onClicked: root.model.confirmDeleteAll()
             }
         }
+    }
+
+    // Kept after the visible rows: the flow is an empty item holding its dialogs.
+    ArchiveImportFlow {
+        id: importFlow
+        viewModel: root.archiveImport
     }
 }

@@ -111,7 +111,7 @@ TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsAfterTwoFailedDays)
     QList<DatabaseBackupInfo> stored;
     qint64 streak = 1;
     AutomaticBackupsViewModel model({[&] { return stored; }, [&] { return streak; },
-                                     [](const DatabaseBackupInfo &b) { return b.filename; }});
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, {}});
     model.reload();
     ASSERT_TRUE(test::waitUntil([&] { return model.warning().isEmpty(); }));
     EXPECT_FALSE(model.hasBackups());
