@@ -51,6 +51,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_FollowUpsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ArchivePlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
 using namespace mivra;

@@ -51,6 +51,8 @@ public:
     QString resultTitle() const { return m_resultTitle; }
     QStringList resultLines() const { return m_resultLines; }
     bool resultFailed() const { return m_resultFailed; }
+    // Where the running (or last) import is.
+    const ArchiveImportProgress &importProgress() const { return m_progress; }
 
     // A file chosen in the open panel (a path or a file URL). Ignored while an import runs.
     Q_INVOKABLE void pickFile(const QString &file);

@@ -28,13 +28,32 @@ void AutomaticBackupsViewModel::reload()
 
 QStringList AutomaticBackupsViewModel::backupTitles() const
 {
+    const QDate today = nowFrom(m_services.clock).toTimeZone(QTimeZone::systemTimeZone()).date();
     QStringList titles;
-    for (const DatabaseBackupInfo &backup : m_backups)
-        titles.append(QLocale().toString(backup.date.toTimeZone(QTimeZone::systemTimeZone()), QLocale::LongFormat));
-    if (titles.isEmpty())
-        //: Automatic backups list when none exists yet
-        titles.append(QCoreApplication::translate("Mivra", "No automatic backup yet."));
+    for (const DatabaseBackupInfo &backup : m_backups) {
+        const QDate day = backup.date.toTimeZone(QTimeZone::systemTimeZone()).date();
+        if (day == today)
+            //: Settings: backup created today
+            titles.append(QCoreApplication::translate("Mivra", "Today's backup"));
+        else if (day == today.addDays(-1))
+            //: Settings: backup created yesterday
+            titles.append(QCoreApplication::translate("Mivra", "Yesterday's backup"));
+        else if (titles.isEmpty())
+            //: Settings: newest backup fallback title
+            titles.append(QCoreApplication::translate("Mivra", "Most recent backup"));
+        else
+            //: Settings: older backup fallback title
+            titles.append(QCoreApplication::translate("Mivra", "Previous backup"));
+    }
     return titles;
+}
+
+QStringList AutomaticBackupsViewModel::backupSubtitles() const
+{
+    QStringList subtitles;
+    for (const DatabaseBackupInfo &backup : m_backups)
+        subtitles.append(QLocale().toString(backup.date.toTimeZone(QTimeZone::systemTimeZone()), QLocale::ShortFormat));
+    return subtitles;
 }
 
 QString AutomaticBackupsViewModel::warning() const

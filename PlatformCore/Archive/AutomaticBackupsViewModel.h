@@ -2,6 +2,7 @@
 
 #include "Async/AsyncCall.h"
 #include "Database/DatabaseBackupInfo.h"
+#include "Domain/Clock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,13 +11,16 @@
 
 namespace mivra {
 
-// The automatic backups list of the settings page: the stored backups, newest first, with their
-// local date, a warning once the daily backup has failed two days in a row, and the download of
-// the newest one under the export code (through the export sheet in code-only mode).
+// The automatic backups list of the settings page: the stored backups, newest first, each titled
+// by its local day ("Today's backup", "Yesterday's backup", else "Most recent backup" for the
+// first and "Previous backup") over its local date and time, a warning once the daily backup has
+// failed two days in a row, and the download of any one under the export code (through the export
+// sheet in code-only mode). Titles and subtitles are empty while there is no backup.
 class AutomaticBackupsViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QStringList backupTitles READ backupTitles NOTIFY changed)
+    Q_PROPERTY(QStringList backupSubtitles READ backupSubtitles NOTIFY changed)
     Q_PROPERTY(bool hasBackups READ hasBackups NOTIFY changed)
     Q_PROPERTY(QString warning READ warning NOTIFY changed)
     Q_PROPERTY(QString downloadFileName READ downloadFileName NOTIFY changed)
@@ -26,11 +30,14 @@ public:
         std::function<QList<DatabaseBackupInfo>()> listBackups;
         std::function<qint64()> failureStreak;
         std::function<QString(const DatabaseBackupInfo &)> downloadFileName;
+        // What "today" is.
+        Clock clock;
     };
 
     explicit AutomaticBackupsViewModel(Services services, QObject *parent = nullptr);
 
     QStringList backupTitles() const;
+    QStringList backupSubtitles() const;
     bool hasBackups() const { return !m_backups.isEmpty(); }
     QString warning() const;
     QString downloadFileName() const;

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Mivra.UI
 
 // The import half of the "Encrypted export & import" row: the open panel, the alerts of each
-// step, the progress and the result, driven by the view model's state.
+// step and the result, driven by the view model's state.
 Item {
     id: root
 
@@ -75,29 +75,7 @@ Item {
         PrimaryButton { text: qsTr("Import"); onClicked: root.viewModel.startImport() }
     }
 
-    AlertDialog {
-        id: progressAlert
-        visible: root.viewModel.state === 4
-        closePolicy: Popup.NoAutoClose
-        //: Import progress overlay title
-        title: qsTr("Importing…")
-        message: root.viewModel.progressText
-        contentItem: ColumnLayout {
-            spacing: 12
-            Label {
-                text: progressAlert.message
-                color: Theme.secondaryText
-                Layout.fillWidth: true
-            }
-            ProgressBar {
-                from: 0
-                to: 1
-                value: root.viewModel.progress
-                Layout.fillWidth: true
-                Accessible.name: progressAlert.message
-            }
-        }
-    }
+    // While the import runs the settings page's import overlay shows its progress.
 
     AlertDialog {
         visible: root.viewModel.state === 5

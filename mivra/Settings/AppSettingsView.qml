@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Settings
+import Mivra.Archive
 
 // The app and data half of the settings page: general (language, appearance, photos), sync,
 // backup and recovery, storage, and the danger zone, with their confirmations and results.
@@ -12,6 +13,9 @@ ColumnLayout {
 
     required property AppSettingsModel model
     required property SettingsPageModel page
+    required property SettingsScreens screens
+    readonly property var archiveImport: root.screens.makeArchiveImport()
+    readonly property var backups: root.screens.makeAutomaticBackups()
 
     spacing: 24
 
@@ -94,15 +98,64 @@ ColumnLayout {
         Layout.fillWidth: true
         sectionId: "backupRecovery"
         title: root.page.sectionTitle("backupRecovery")
-        PlannedRow {
-            icon: "key"
-            //: Settings row: the practice exported to, or imported from, an encrypted archive
+        SettingsMultiActionRow {
+            objectName: "archiveRow"
+            Layout.fillWidth: true
+            //: Settings: encrypted export/import row title
             title: qsTr("Encrypted export & import")
+            //: Settings: encrypted export/import subtitle
+            subtitle: qsTr("Move data in or out as a .mivra file — both require the file's export code.")
+            actionRows: [[
+                //: Settings: encrypted export button
+                { title: qsTr("Export…"), isEnabled: true, handler: () => archiveSheet.openExport() },
+                //: Settings: import button
+                { title: qsTr("Import…"), isEnabled: true, handler: () => importFlow.pick() }
+            ]]
         }
-        PlannedRow {
-            icon: "clock"
-            //: Settings row: the list of automatic daily backups
-            title: qsTr("Automatic backups")
+        AutomaticBackupsList {
+            objectName: "automaticBackups"
+            Layout.fillWidth: true
+            viewModel: root.backups
+            downloadsEnabled: !archiveSheet.opened
+            onDownloadRequested: index => archiveSheet.openDownload(index)
+        }
+    }
+
+    // The export sheet, and the same sheet downloading one automatic backup.
+    Popup {
+        id: archiveSheet
+        objectName: "archiveSheet"
+        property var sheetModel: null
+        property string sheetTitle: ""
+        function openExport() {
+            //: Export sheet title
+            archiveSheet.sheetTitle = qsTr("Encrypted export")
+            archiveSheet.sheetModel = root.screens.makeArchiveExport()
+            archiveSheet.open()
+        }
+        function openDownload(index: int) {
+            //: Backup download sheet title
+            archiveSheet.sheetTitle = qsTr("Download Backup")
+            archiveSheet.sheetModel = root.screens.makeBackupDownload(root.backups, index)
+            if (archiveSheet.sheetModel)
+                archiveSheet.open()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        onClosed: {
+            archiveSheet.sheetModel = null
+            root.backups.reload()
+        }
+        contentItem: Loader {
+            active: archiveSheet.sheetModel !== null
+            sourceComponent: ArchiveExportSheet {
+                viewModel: archiveSheet.sheetModel
+                title: archiveSheet.sheetTitle
+                onCloseRequested: archiveSheet.close()
+            }
         }
     }
 
@@ -306,5 +359,11 @@ ColumnLayout {
                 onClicked: root.model.confirmDeleteAll()
             }
         }
+    }
+
+    // Kept after the visible rows: the flow is an empty item holding its dialogs.
+    ArchiveImportFlow {
+        id: importFlow
+        viewModel: root.archiveImport
     }
 }

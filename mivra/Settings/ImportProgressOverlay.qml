@@ -9,7 +9,7 @@ import Mivra.Settings
 Item {
     id: root
 
-    required property ArchiveImportProgress progress
+    required property ImportProgress progress
     // The progress is cleared the moment the import ends, possibly before this overlay goes.
     readonly property string phase: root.progress ? root.progress.phaseName : "done"
     readonly property int total: root.progress ? root.progress.totalPatients : 0

@@ -1,6 +1,6 @@
 #include "Settings/SettingsCoordinator.h"
 
-#include "Settings/ArchiveImportProgress.h"
+#include "Settings/ImportProgress.h"
 
 #include <QQmlEngine>
 
@@ -17,12 +17,12 @@ SettingsCoordinator *SettingsCoordinator::shared()
     return coordinator;
 }
 
-ArchiveImportProgress *SettingsCoordinator::importProgress() const
+ImportProgress *SettingsCoordinator::importProgress() const
 {
     return m_importProgress;
 }
 
-void SettingsCoordinator::setImportProgress(ArchiveImportProgress *progress)
+void SettingsCoordinator::setImportProgress(ImportProgress *progress)
 {
     m_importProgress = progress;
     Q_EMIT importProgressChanged();

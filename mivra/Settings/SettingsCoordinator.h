@@ -6,7 +6,7 @@
 
 namespace mivra {
 
-class ArchiveImportProgress;
+class ImportProgress;
 
 // The one settings coordinator of the run: through it the archive import hands its progress to
 // every settings page, which shows it over itself while it is set. Main thread.
@@ -15,17 +15,17 @@ class SettingsCoordinator : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("SettingsCoordinator::shared()")
-    Q_MOC_INCLUDE("Settings/ArchiveImportProgress.h")
+    Q_MOC_INCLUDE("Settings/ImportProgress.h")
 
     // Notifies on every assignment.
-    Q_PROPERTY(mivra::ArchiveImportProgress *importProgress READ importProgress NOTIFY importProgressChanged)
+    Q_PROPERTY(mivra::ImportProgress *importProgress READ importProgress NOTIFY importProgressChanged)
 
 public:
     static SettingsCoordinator *shared();
 
-    ArchiveImportProgress *importProgress() const;
+    ImportProgress *importProgress() const;
     // Set when an import starts, cleared (nullptr) when it ends; the caller owns the progress.
-    void setImportProgress(ArchiveImportProgress *progress);
+    void setImportProgress(ImportProgress *progress);
 
 Q_SIGNALS:
     void importProgressChanged();
@@ -33,7 +33,7 @@ Q_SIGNALS:
 private:
     SettingsCoordinator() = default;
 
-    QPointer<ArchiveImportProgress> m_importProgress;
+    QPointer<ImportProgress> m_importProgress;
 };
 
 } // namespace mivra

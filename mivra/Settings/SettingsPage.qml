@@ -154,9 +154,11 @@ Rectangle {
                 }
 
                 AppSettingsView {
+                    objectName: "appSettingsView"
                     Layout.fillWidth: true
                     model: root.appSettings
                     page: root.page
+                    screens: root.screens
                 }
             }
         }

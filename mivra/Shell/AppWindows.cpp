@@ -290,7 +290,8 @@ SettingsScreens *AppWindows::settings()
     services.optimizer = m_container.storageOptimizationService().resolve();
     services.exportLogs = [] { return AppLogger::shared().exportLogs(); };
     services.requestDeleteAll = [] { AppNotifications::shared().post(AppNotifications::Name::deleteAllData); };
-    m_settings = std::make_unique<SettingsScreens>(std::move(services), nullptr, onboarding());
+    m_settings = std::make_unique<SettingsScreens>(std::move(services), nullptr, onboarding(),
+                                                   SettingsScreens::archiveServicesFrom(m_container));
     return m_settings.get();
 }
 

@@ -124,12 +124,7 @@
     </message>
     <message>
         <source>Encrypted export &amp; import</source>
-        <extracomment>Settings row: the practice exported to, or imported from, an encrypted archive</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Automatic backups</source>
-        <extracomment>Settings row: the list of automatic daily backups</extracomment>
+        <extracomment>Settings: encrypted export/import row title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -154,7 +149,9 @@
     </message>
     <message>
         <source>Export…</source>
-        <extracomment>Settings: export logs button</extracomment>
+        <extracomment>Settings: encrypted export button
+----------
+Settings: export logs button</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -205,6 +202,26 @@
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Alert title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move data in or out as a .mivra file — both require the file&apos;s export code.</source>
+        <extracomment>Settings: encrypted export/import subtitle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <extracomment>Settings: import button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypted export</source>
+        <extracomment>Export sheet title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Backup</source>
+        <extracomment>Backup download sheet title</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -356,11 +373,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Importing…</source>
-        <extracomment>Import progress overlay title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Try Again</source>
         <extracomment>Import result: pick another file</extracomment>
         <translation type="unfinished"></translation>
@@ -491,18 +503,18 @@
 <context>
     <name>AutomaticBackupsList</name>
     <message>
-        <source>Automatic backups</source>
-        <extracomment>Settings: automatic backups row title</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mivra keeps an encrypted backup of each of the last two days on this computer.</source>
-        <extracomment>Settings: automatic backups row subtitle</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Download…</source>
-        <extracomment>Settings: download the newest automatic backup</extracomment>
+        <extracomment>Settings: download automatic backup button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic backup</source>
+        <extracomment>Settings: automatic backup row title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No backups yet — one is created automatically every day</source>
+        <extracomment>Settings: no backups yet</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3837,11 +3849,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Import result title when the import failed</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>No automatic backup yet.</source>
-        <extracomment>Automatic backups list when none exists yet</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.</source>
         <extracomment>Automatic backups: shown once the daily backup failed %n days in a row</extracomment>
@@ -3849,6 +3856,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>The automatic backup has failed %n day in a row. Export your data by hand and check the free disk space.</numerusform>
             <numerusform>The automatic backup has failed %n days in a row. Export your data by hand and check the free disk space.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Today&apos;s backup</source>
+        <extracomment>Settings: backup created today</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yesterday&apos;s backup</source>
+        <extracomment>Settings: backup created yesterday</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Most recent backup</source>
+        <extracomment>Settings: newest backup fallback title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous backup</source>
+        <extracomment>Settings: older backup fallback title</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -124,13 +124,13 @@
     </message>
     <message>
         <source>Encrypted export &amp; import</source>
-        <extracomment>Settings row: the practice exported to, or imported from, an encrypted archive</extracomment>
+        <extracomment>Settings: encrypted export/import row title</extracomment>
         <translation>Exportación e importación cifradas</translation>
     </message>
     <message>
         <source>Automatic backups</source>
         <extracomment>Settings row: the list of automatic daily backups</extracomment>
-        <translation>Copias de seguridad automáticas</translation>
+        <translation type="vanished">Copias de seguridad automáticas</translation>
     </message>
     <message>
         <source>Optimize Storage</source>
@@ -154,7 +154,9 @@
     </message>
     <message>
         <source>Export…</source>
-        <extracomment>Settings: export logs button</extracomment>
+        <extracomment>Settings: encrypted export button
+----------
+Settings: export logs button</extracomment>
         <translation>Exportar…</translation>
     </message>
     <message>
@@ -206,6 +208,26 @@
         <source>Delete All My Data?</source>
         <extracomment>Alert title</extracomment>
         <translation>¿Eliminar todos mis datos?</translation>
+    </message>
+    <message>
+        <source>Move data in or out as a .mivra file — both require the file&apos;s export code.</source>
+        <extracomment>Settings: encrypted export/import subtitle</extracomment>
+        <translation>Exporte o importe sus datos como un archivo .mivra; ambos requieren el código de exportación del archivo.</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <extracomment>Settings: import button</extracomment>
+        <translation>Importar…</translation>
+    </message>
+    <message>
+        <source>Encrypted export</source>
+        <extracomment>Export sheet title</extracomment>
+        <translation>Exportación cifrada</translation>
+    </message>
+    <message>
+        <source>Download Backup</source>
+        <extracomment>Backup download sheet title</extracomment>
+        <translation>Descargar copia de seguridad</translation>
     </message>
 </context>
 <context>
@@ -358,7 +380,7 @@
     <message>
         <source>Importing…</source>
         <extracomment>Import progress overlay title</extracomment>
-        <translation>Importando…</translation>
+        <translation type="vanished">Importando…</translation>
     </message>
     <message>
         <source>Try Again</source>
@@ -493,17 +515,27 @@
     <message>
         <source>Automatic backups</source>
         <extracomment>Settings: automatic backups row title</extracomment>
-        <translation>Copias de seguridad automáticas</translation>
+        <translation type="vanished">Copias de seguridad automáticas</translation>
     </message>
     <message>
         <source>Mivra keeps an encrypted backup of each of the last two days on this computer.</source>
         <extracomment>Settings: automatic backups row subtitle</extracomment>
-        <translation>Mivra guarda en esta computadora una copia de seguridad cifrada de cada uno de los dos últimos días.</translation>
+        <translation type="vanished">Mivra guarda en esta computadora una copia de seguridad cifrada de cada uno de los dos últimos días.</translation>
     </message>
     <message>
         <source>Download…</source>
-        <extracomment>Settings: download the newest automatic backup</extracomment>
+        <extracomment>Settings: download automatic backup button</extracomment>
         <translation>Descargar…</translation>
+    </message>
+    <message>
+        <source>Automatic backup</source>
+        <extracomment>Settings: automatic backup row title</extracomment>
+        <translation>Copia de seguridad automática</translation>
+    </message>
+    <message>
+        <source>No backups yet — one is created automatically every day</source>
+        <extracomment>Settings: no backups yet</extracomment>
+        <translation>Aún no hay copias de seguridad; se crea una automáticamente cada día</translation>
     </message>
 </context>
 <context>
@@ -3923,7 +3955,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>No automatic backup yet.</source>
         <extracomment>Automatic backups list when none exists yet</extracomment>
-        <translation>Aún no hay copias de seguridad automáticas.</translation>
+        <translation type="vanished">Aún no hay copias de seguridad automáticas.</translation>
     </message>
     <message numerus="yes">
         <source>The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.</source>
@@ -3932,6 +3964,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>La copia de seguridad automática ha fallado %n día seguido. Exporte sus datos manualmente y revise el espacio libre en el disco.</numerusform>
             <numerusform>La copia de seguridad automática ha fallado %n días seguidos. Exporte sus datos manualmente y revise el espacio libre en el disco.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Today&apos;s backup</source>
+        <extracomment>Settings: backup created today</extracomment>
+        <translation>Copia de seguridad de hoy</translation>
+    </message>
+    <message>
+        <source>Yesterday&apos;s backup</source>
+        <extracomment>Settings: backup created yesterday</extracomment>
+        <translation>Copia de seguridad de ayer</translation>
+    </message>
+    <message>
+        <source>Most recent backup</source>
+        <extracomment>Settings: newest backup fallback title</extracomment>
+        <translation>Copia de seguridad más reciente</translation>
+    </message>
+    <message>
+        <source>Previous backup</source>
+        <extracomment>Settings: older backup fallback title</extracomment>
+        <translation>Copia de seguridad anterior</translation>
     </message>
 </context>
 <context>

@@ -111,10 +111,11 @@ TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsAfterTwoFailedDays)
     QList<DatabaseBackupInfo> stored;
     qint64 streak = 1;
     AutomaticBackupsViewModel model({[&] { return stored; }, [&] { return streak; },
-                                     [](const DatabaseBackupInfo &b) { return b.filename; }});
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, {}});
     model.reload();
-    ASSERT_TRUE(test::waitUntil([&] { return model.backupTitles() == QStringList{QStringLiteral("No automatic backup yet.")}; }));
+    ASSERT_TRUE(test::waitUntil([&] { return model.warning().isEmpty(); }));
     EXPECT_FALSE(model.hasBackups());
+    EXPECT_TRUE(model.backupTitles().isEmpty());
     EXPECT_TRUE(model.warning().isEmpty());
 
     DatabaseBackupInfo info;
@@ -127,5 +128,41 @@ TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsAfterTwoFailedDays)
     EXPECT_EQ(model.downloadFileName(), QStringLiteral("newest.mivra"));
     EXPECT_TRUE(model.warning().contains(QStringLiteral("2 day(s)"))) << model.warning().toStdString();
 }
+
+// Days are the local ones: a backup late yesterday evening (local) is "Yesterday's" even where
+// its UTC date is today's.
+struct TitleCase {
+    const char *name;
+    QList<int> daysAgo; // newest first
+    QStringList titles;
+};
+
+class BackupTitles : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(BackupTitles, NameEachBackupByItsDay)
+{
+    const QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::systemTimeZone());
+    QList<DatabaseBackupInfo> stored;
+    for (int days : GetParam().daysAgo) {
+        DatabaseBackupInfo info;
+        info.date = now.addDays(-days).addSecs(-60 * (stored.size() + 1)).toUTC();
+        info.filename = QStringLiteral("b%1.mivra").arg(stored.size());
+        stored.append(info);
+    }
+    AutomaticBackupsViewModel model({[&] { return stored; }, [] { return qint64(0); },
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, [&] { return now.toUTC(); }});
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return model.hasBackups(); }));
+    EXPECT_EQ(model.backupTitles(), GetParam().titles);
+    EXPECT_EQ(model.backupSubtitles().size(), stored.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, BackupTitles,
+    ::testing::Values(TitleCase{"TwoTodayOneOlder", {0, 0, 3}, {"Today's backup", "Today's backup", "Previous backup"}},
+                      TitleCase{"OnlyAnOldOne", {3}, {"Most recent backup"}},
+                      TitleCase{"TodayYesterdayOlder", {0, 1, 2}, {"Today's backup", "Yesterday's backup", "Previous backup"}},
+                      TitleCase{"YesterdayThenOlder", {1, 4}, {"Yesterday's backup", "Previous backup"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Files/AttachmentCompressionSettings.h"
 #include "Infrastructure/AppLogger.h"
 #include "Settings/AppSettingsModel.h"
-#include "Settings/ArchiveImportProgress.h"
+#include "Settings/ImportProgress.h"
 #include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 
@@ -86,11 +86,11 @@ TEST(SettingsPageModelTest, OpensAtItsSectionAndListsTheGroupsInPageOrder)
 
 TEST(SettingsCoordinatorTest, TheProgressNotifiesOnlyChangesAndTheCoordinatorEveryAssignment)
 {
-    ArchiveImportProgress progress;
-    QSignalSpy phases(&progress, &ArchiveImportProgress::phaseChanged);
-    QSignalSpy counts(&progress, &ArchiveImportProgress::completedPatientsChanged);
-    progress.setPhase(ArchiveImportProgress::Phase::decompressing);
-    progress.setPhase(ArchiveImportProgress::Phase::importing);
+    ImportProgress progress;
+    QSignalSpy phases(&progress, &ImportProgress::phaseChanged);
+    QSignalSpy counts(&progress, &ImportProgress::completedPatientsChanged);
+    progress.setPhase(ImportProgress::Phase::decompressing);
+    progress.setPhase(ImportProgress::Phase::importing);
     progress.setCompletedPatients(3);
     progress.setCompletedPatients(3);
     EXPECT_EQ(phases.count(), 1);

@@ -2,7 +2,7 @@
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Onboarding/OnboardingFactory.h"
 #include "Profile/ProfileFormModel.h"
-#include "Settings/ArchiveImportProgress.h"
+#include "Settings/ImportProgress.h"
 #include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 #include "Settings/SettingsScreens.h"
@@ -17,17 +17,21 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QTemporaryFile>
+#include <QTimeZone>
 #include <QTest>
 #include <QThread>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
 #include <map>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ArchivePlugin)
 
 namespace mivra {
 namespace {
@@ -146,6 +150,54 @@ protected:
     QStringList relaunches;
     int deleteRequests = 0;
     InvoiceAccountStore *store = nullptr;
+    // Automatic backups: one made this morning, one the day before.
+    QList<DatabaseBackupInfo> backups;
+    QStringList downloads;
+    // The fake import waits, with 3 of 12 patients in, until it is released.
+    std::atomic<bool> releaseImport = false;
+    int reloads = 0;
+
+    SettingsScreens::ArchiveServices archiveServices()
+    {
+        SettingsScreens::ArchiveServices archive;
+        archive.exporting.currentCode = [] {
+            return QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident").split(u' ');
+        };
+        archive.exporting.regenerateCode = archive.exporting.currentCode;
+        archive.exporting.keyForCode = [](const QStringList &) { return QByteArray(32, 'k'); };
+        archive.exporting.loadInventory = [] {
+            ArchiveExportInventory inventory;
+            inventory.patientCount = 120;
+            inventory.visitAttachments = {40, 52'000'000};
+            return inventory;
+        };
+        archive.exporting.performExport = [](const QString &, const ArchiveExportScope &, const QByteArray &,
+                                             const ArchiveExportViewModel::Progress &) {
+            return std::optional<ArchiveExportSummary>(ArchiveExportSummary{});
+        };
+        archive.downloading = [this, code = archive.exporting](const DatabaseBackupInfo &backup) {
+            ArchiveExportViewModel::Services download = code;
+            download.loadInventory = {};
+            downloads << backup.filename;
+            return download;
+        };
+        archive.importing.isEncryptedArchive = [](const QString &) { return true; };
+        archive.importing.keyForCode = [](const QString &) { return QByteArray(32, 'k'); };
+        archive.importing.importArchive = [this](const QString &, const QByteArray &,
+                                                 const ArchiveImportViewModel::ProgressHandler &progress) {
+            progress({ArchiveImportProgress::Phase::importing, 12, 3});
+            while (!releaseImport)
+                QThread::msleep(10);
+            ArchiveImportSummary summary;
+            summary.patientsImported = 12;
+            return summary;
+        };
+        archive.importing.imported = [this] { ++reloads; };
+        archive.backups.listBackups = [this] { return backups; };
+        archive.backups.failureStreak = [] { return qint64(0); };
+        archive.backups.downloadFileName = [](const DatabaseBackupInfo &backup) { return backup.filename; };
+        return archive;
+    }
 
     void SetUp() override
     {
@@ -177,10 +229,11 @@ protected:
                 store = new InvoiceAccountStore(fakeTools(answers));
                 return store;
             },
-            profiles.get());
+            profiles.get(), archiveServices());
     }
     void TearDown() override
     {
+        releaseImport = true;
         harness.reset(); // the page and its store go first
         clearAccounts();
     }
@@ -315,14 +368,14 @@ TEST_P(SettingsScreen, ShowsARunningImportOverThePage)
 {
     QQuickView *view = show();
     ASSERT_NE(view, nullptr);
-    ArchiveImportProgress progress;
+    ImportProgress progress;
     SettingsCoordinator::shared()->setImportProgress(&progress);
     QTest::qWait(100);
     QQuickItem *phase = findNamed(view->rootObject(), QStringLiteral("importPhase"));
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(phase->property("text").toString(), QCoreApplication::translate("ImportProgressOverlay", "Decompressing archive…"));
 
-    progress.setPhase(ArchiveImportProgress::Phase::importing);
+    progress.setPhase(ImportProgress::Phase::importing);
     progress.setTotalPatients(12);
     progress.setCompletedPatients(3);
     QTest::qWait(100);
@@ -337,6 +390,79 @@ TEST_P(SettingsScreen, ShowsARunningImportOverThePage)
     SettingsCoordinator::shared()->setImportProgress(nullptr);
     QTest::qWait(100);
     EXPECT_EQ(findNamed(view->rootObject(), QStringLiteral("importPhase")), nullptr);
+    expectNoWarnings();
+}
+
+// The archive row and the automatic backups: a download sheet per backup, one at a time, the
+// export sheet, and a running import shown by the page's overlay until its result.
+TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
+{
+    const QDateTime morning(QDate::currentDate(), QTime(0, 5), QTimeZone::systemTimeZone());
+    DatabaseBackupInfo today;
+    today.date = morning.toUTC();
+    today.filename = QStringLiteral("today.mivra");
+    DatabaseBackupInfo yesterday;
+    yesterday.date = morning.addDays(-1).toUTC();
+    yesterday.filename = QStringLiteral("yesterday.mivra");
+    backups = {today, yesterday};
+    QQuickView *view = show(QStringLiteral("backupRecovery"));
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    ASSERT_NE(findNamed(view->rootObject(), QStringLiteral("archiveRow")), nullptr);
+    QQuickItem *newest = findNamed(view->rootObject(), QStringLiteral("backupRow0"));
+    QQuickItem *older = findNamed(view->rootObject(), QStringLiteral("backupRow1"));
+    ASSERT_TRUE(newest && older);
+    EXPECT_EQ(newest->property("title").toString(), QCoreApplication::translate("Mivra", "Today's backup"));
+    EXPECT_EQ(older->property("title").toString(), QCoreApplication::translate("Mivra", "Yesterday's backup"));
+    EXPECT_FALSE(findNamed(view->rootObject(), QStringLiteral("noBackupsRow"))->isVisible());
+    save(QStringLiteral("archive-row-backups"));
+
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("archiveSheet"));
+    ASSERT_NE(sheet, nullptr);
+    click(view, older->property("button").value<QQuickItem *>());
+    QTest::qWait(300);
+    EXPECT_EQ(downloads, QStringList{QStringLiteral("yesterday.mivra")}) << "the clicked backup is downloaded";
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    EXPECT_FALSE(newest->property("button").value<QQuickItem *>()->isEnabled()) << "one download at a time";
+    save(QStringLiteral("archive-backup-download"));
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(test::waitUntil([&] { return newest->property("button").value<QQuickItem *>()->isEnabled(); }));
+
+    QMetaObject::invokeMethod(sheet, "openExport");
+    QTest::qWait(300);
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    save(QStringLiteral("archive-export-sheet"));
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
+
+    auto *import = qobject_cast<ArchiveImportViewModel *>(
+        findNamed(view->rootObject(), QStringLiteral("appSettingsView"))->property("archiveImport").value<QObject *>());
+    ASSERT_NE(import, nullptr);
+    QTemporaryFile archive;
+    ASSERT_TRUE(archive.open());
+    archive.write("MVA1");
+    archive.close();
+    import->pickFile(archive.fileName());
+    import->confirm();
+    import->setCode(QStringLiteral("abandon ability"));
+    import->startImport();
+    ASSERT_TRUE(test::waitUntil([&] { return SettingsCoordinator::shared()->importProgress() != nullptr; }));
+    QQuickItem *count = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        count = findNamed(view->rootObject(), QStringLiteral("importCount"));
+        return count && count->isVisible();
+    })) << "the page's overlay follows the import";
+    if (QLatin1String(GetParam().language) == QLatin1String("en")) {
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("3 of 12 patients"));
+    }
+    save(QStringLiteral("archive-import-progress"));
+
+    releaseImport = true;
+    ASSERT_TRUE(test::waitUntil([&] { return import->state() == ArchiveImportViewModel::State::result; }));
+    EXPECT_EQ(SettingsCoordinator::shared()->importProgress(), nullptr) << "the overlay goes with the import";
+    EXPECT_EQ(reloads, 1);
+    QTest::qWait(300);
+    save(QStringLiteral("archive-import-result"));
+    import->dismiss();
     expectNoWarnings();
 }
 

@@ -1,15 +1,15 @@
-#include "Settings/ArchiveImportProgress.h"
+#include "Settings/ImportProgress.h"
 
 #include <QMetaEnum>
 
 namespace mivra {
 
-ArchiveImportProgress::ArchiveImportProgress(QObject *parent)
+ImportProgress::ImportProgress(QObject *parent)
     : QObject(parent)
 {
 }
 
-void ArchiveImportProgress::setPhase(Phase phase)
+void ImportProgress::setPhase(Phase phase)
 {
     if (phase == m_phase)
         return;
@@ -17,12 +17,12 @@ void ArchiveImportProgress::setPhase(Phase phase)
     Q_EMIT phaseChanged();
 }
 
-QString ArchiveImportProgress::phaseName() const
+QString ImportProgress::phaseName() const
 {
     return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(m_phase)));
 }
 
-void ArchiveImportProgress::setTotalPatients(int total)
+void ImportProgress::setTotalPatients(int total)
 {
     if (total == m_totalPatients)
         return;
@@ -30,7 +30,7 @@ void ArchiveImportProgress::setTotalPatients(int total)
     Q_EMIT totalPatientsChanged();
 }
 
-void ArchiveImportProgress::setCompletedPatients(int completed)
+void ImportProgress::setCompletedPatients(int completed)
 {
     if (completed == m_completedPatients)
         return;

@@ -9,15 +9,15 @@ namespace mivra {
 // importing, how many of the archive's patients are in. Each property notifies only when its
 // value changes. Main thread.
 //
-// The settings page shows it over itself; it stays beside the page until the archive import
-// that advances it is built, and then moves to that layer.
-class ArchiveImportProgress : public QObject
+// The settings page shows it over itself. The archive import reports a plain progress value on
+// its own layer; the page's import row copies it here (SettingsScreens::makeArchiveImport).
+class ImportProgress : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the archive import")
 
-    Q_PROPERTY(mivra::ArchiveImportProgress::Phase phase READ phase WRITE setPhase NOTIFY phaseChanged)
+    Q_PROPERTY(mivra::ImportProgress::Phase phase READ phase WRITE setPhase NOTIFY phaseChanged)
     // The phase's case name, for the screens.
     Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(int totalPatients READ totalPatients WRITE setTotalPatients NOTIFY totalPatientsChanged)
@@ -27,7 +27,7 @@ public:
     enum class Phase { decompressing, verifying, importing, done };
     Q_ENUM(Phase)
 
-    explicit ArchiveImportProgress(QObject *parent = nullptr);
+    explicit ImportProgress(QObject *parent = nullptr);
 
     Phase phase() const { return m_phase; }
     void setPhase(Phase phase);
