@@ -183,6 +183,8 @@ QString ArchiveExportViewModel::scopeSummary() const
 
 QString ArchiveExportViewModel::defaultFileName() const
 {
+    if (!m_services.fileName.isEmpty())
+        return m_services.fileName;
     const QDateTime now = nowFrom(m_services.clock).toTimeZone(QTimeZone::systemTimeZone());
     // QDateTime::toString with a format is Gregorian with Western digits in every locale.
     const bool partial = m_summary ? m_summary->contentGroups.hasOmissionsByChoice() : effectiveScope() != ArchiveExportScope::full();

@@ -52,6 +52,9 @@ public:
                                                           const QByteArray &, const Progress &)>
             performExport;
         Clock clock;
+        // The name offered when saving; empty: "mivra-encrypted-…" of now (a backup's download
+        // offers the backup's own date and time).
+        QString fileName;
     };
 
     explicit ArchiveExportViewModel(Services services, QObject *parent = nullptr);

@@ -137,7 +137,11 @@ QObject *SettingsScreens::makeBackupDownload(QObject *backups, int index) const
     auto *list = qobject_cast<AutomaticBackupsViewModel *>(backups);
     if (!list || index < 0 || index >= list->backups().size() || !m_archive.downloading)
         return nullptr;
-    auto *model = ownedByQml(new ArchiveExportViewModel(m_archive.downloading(list->backups().at(index))));
+    const DatabaseBackupInfo &backup = list->backups().at(index);
+    ArchiveExportViewModel::Services services = m_archive.downloading(backup);
+    if (m_archive.backups.downloadFileName)
+        services.fileName = m_archive.backups.downloadFileName(backup);
+    auto *model = ownedByQml(new ArchiveExportViewModel(std::move(services)));
     model->load();
     return model;
 }

@@ -1,4 +1,5 @@
 #include "AITools/InvoiceAccountStore.h"
+#include "Archive/ArchiveExportViewModel.h"
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Onboarding/OnboardingFactory.h"
 #include "Profile/ProfileFormModel.h"
@@ -13,6 +14,7 @@
 #include "Waiting.h"
 
 #include <QFile>
+#include <QJSValue>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
@@ -421,6 +423,12 @@ TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
     click(view, older->property("button").value<QQuickItem *>());
     QTest::qWait(300);
     EXPECT_EQ(downloads, QStringList{QStringLiteral("yesterday.mivra")}) << "the clicked backup is downloaded";
+    const QVariant sheetModel = sheet->property("sheetModel");
+    auto *download = qobject_cast<ArchiveExportViewModel *>(sheetModel.canConvert<QJSValue>()
+                                                                ? sheetModel.value<QJSValue>().toQObject()
+                                                                : sheetModel.value<QObject *>());
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->defaultFileName(), QStringLiteral("yesterday.mivra")) << "named by the backup, not by today";
     EXPECT_TRUE(sheet->property("opened").toBool());
     EXPECT_FALSE(newest->property("button").value<QQuickItem *>()->isEnabled()) << "one download at a time";
     save(QStringLiteral("archive-backup-download"));
