@@ -21,14 +21,8 @@ namespace {
 struct CipherCtxDeleter {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
-struct KdfDeleter {
-    void operator()(EVP_KDF *kdf) const { EVP_KDF_free(kdf); }
-};
 struct KdfCtxDeleter {
     void operator()(EVP_KDF_CTX *ctx) const { EVP_KDF_CTX_free(ctx); }
-};
-struct CipherDeleter {
-    void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
 };
 
 // Names the failed call and drains OpenSSL's error queue into the message.
@@ -55,9 +49,32 @@ auto *bytes(QByteArray &data)
     return reinterpret_cast<unsigned char *>(data.data());
 }
 
-std::unique_ptr<EVP_CIPHER, CipherDeleter> aes256Gcm()
+// The algorithms, fetched once for the process and kept. Their first use also starts the library's
+// providers and random generator, and it is made on one thread only: first uses racing on several
+// pool threads at once lost some of the library's own objects (reported as leaks at exit).
+struct Algorithms {
+    EVP_CIPHER *aes256Gcm = nullptr;
+    EVP_KDF *hkdf = nullptr;
+    EVP_MD *sha256 = nullptr;
+};
+
+const Algorithms &algorithms()
 {
-    std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+    static const Algorithms fetched = [] {
+        Algorithms all;
+        all.aes256Gcm = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+        all.hkdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr);
+        all.sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        unsigned char warmUp = 0;
+        RAND_bytes(&warmUp, 1);
+        return all;
+    }();
+    return fetched;
+}
+
+const EVP_CIPHER *aes256Gcm()
+{
+    const EVP_CIPHER *cipher = algorithms().aes256Gcm;
     if (!cipher)
         fail("AES-256-GCM is not available");
     return cipher;
@@ -77,6 +94,7 @@ void checkSizes(const QByteArray &key, const QByteArray &nonce)
 
 QByteArray randomBytes(int count)
 {
+    algorithms();
     QByteArray out(count, Qt::Uninitialized);
     if (count > 0 && RAND_bytes(bytes(out), count) != 1)
         fail("RAND_bytes failed");
@@ -87,17 +105,17 @@ QByteArray sha256(const QByteArray &data)
 {
     QByteArray digest(32, Qt::Uninitialized);
     unsigned int length = 0;
-    if (EVP_Digest(data.constData(), size_t(data.size()), bytes(digest), &length, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(data.constData(), size_t(data.size()), bytes(digest), &length, algorithms().sha256, nullptr) != 1)
         fail("SHA-256 failed");
     return digest;
 }
 
 QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const QByteArray &info, int length)
 {
-    std::unique_ptr<EVP_KDF, KdfDeleter> kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr));
+    EVP_KDF *kdf = algorithms().hkdf;
     if (!kdf)
         fail("HKDF is not available");
-    std::unique_ptr<EVP_KDF_CTX, KdfCtxDeleter> ctx(EVP_KDF_CTX_new(kdf.get()));
+    std::unique_ptr<EVP_KDF_CTX, KdfCtxDeleter> ctx(EVP_KDF_CTX_new(kdf));
     if (!ctx)
         fail("HKDF context allocation failed");
 
@@ -130,13 +148,13 @@ AesGcmStream::AesGcmStream(Direction direction, const QByteArray &key, const QBy
     , m_direction(direction)
 {
     checkSizes(key, nonce);
-    auto cipher = aes256Gcm();
+    const EVP_CIPHER *cipher = aes256Gcm();
     m_context->cipher.reset(EVP_CIPHER_CTX_new());
     if (!m_context->cipher)
         fail("AES-GCM context allocation failed");
     const int ready = direction == Direction::seal
-        ? EVP_EncryptInit_ex2(m_context->cipher.get(), cipher.get(), bytes(key), bytes(nonce), nullptr)
-        : EVP_DecryptInit_ex2(m_context->cipher.get(), cipher.get(), bytes(key), bytes(nonce), nullptr);
+        ? EVP_EncryptInit_ex2(m_context->cipher.get(), cipher, bytes(key), bytes(nonce), nullptr)
+        : EVP_DecryptInit_ex2(m_context->cipher.get(), cipher, bytes(key), bytes(nonce), nullptr);
     if (ready != 1)
         fail("AES-GCM setup failed");
 }
