@@ -247,9 +247,17 @@ struct ArchiveExportService::Run {
         auto timelineFetch = repos.timelines->fetchAllTolerant();
         skippedRows += logUndecodable(timelineFetch.undecodable, QStringLiteral("clinical timelines"));
         const QList<ClinicalTimeline> timelines = toList(std::move(timelineFetch.items));
-        const QList<ClaimReport> claimReports = repos.claimReports->fetchAll();
-        const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
-        const QList<ActionItem> actionItems = repos.actionItems->fetchAll();
+        // Still in the timeline phase: reports, invoices and to-dos are read tolerantly too, so one
+        // damaged row of theirs cannot stop an export or the daily backup.
+        auto claimReportFetch = repos.claimReports->fetchAllTolerant();
+        skippedRows += logUndecodable(claimReportFetch.undecodable, QStringLiteral("claim reports"));
+        const QList<ClaimReport> claimReports = toList(std::move(claimReportFetch.items));
+        auto invoiceFetch = repos.invoices->fetchAllTolerant();
+        skippedRows += logUndecodable(invoiceFetch.undecodable, QStringLiteral("insurance invoices"));
+        const QList<InsuranceInvoice> invoices = toList(std::move(invoiceFetch.items));
+        auto actionItemFetch = repos.actionItems->fetchAllTolerant();
+        skippedRows += logUndecodable(actionItemFetch.undecodable, QStringLiteral("action items"));
+        const QList<ActionItem> actionItems = toList(std::move(actionItemFetch.items));
 
         phase = QStringLiteral("fetching recordings");
         auto recordingFetch = repos.recordings->fetchAllTolerant();

@@ -497,6 +497,54 @@ TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
     EXPECT_EQ(imported.attachmentsImported, 2);
 }
 
+// A damaged row of the practice-wide tables is left out and counted; the export and every other
+// row go on.
+TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
+{
+    ClaimReport damagedReport = report;
+    damagedReport.id = QUuid::createUuid();
+    damagedReport.periodStart = day(2);
+    source.repos.claimReports->save(damagedReport, false);
+    InsuranceInvoice damagedInvoice = invoice;
+    damagedInvoice.id = QUuid::createUuid();
+    source.repos.invoices->save(damagedInvoice, false);
+    ActionItem damagedAction = action;
+    damagedAction.id = QUuid::createUuid();
+    source.repos.actionItems->save(damagedAction, false);
+    const std::vector<std::pair<std::string, QUuid>> damage = {{"claim_reports SET periodStart", damagedReport.id},
+                                                               {"insurance_invoices SET attachedAt", damagedInvoice.id},
+                                                               {"action_items SET createdAt", damagedAction.id}};
+    source.pool->write([&](SQLite::Database &db) {
+        for (const auto &[change, id] : damage)
+            db.exec("UPDATE " + change + " = 'not a date' WHERE upper(id) = upper('"
+                    + id.toString(QUuid::WithoutBraces).toStdString() + "')");
+    });
+
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.recordsSkipped, 3);
+    EXPECT_EQ(exported.patientsExported, 1);
+    EXPECT_EQ(exported.insuranceInvoicesExported, 1);
+    EXPECT_EQ(exported.filesSkipped(), 0);
+    EXPECT_EQ(exported.contentGroups.summary(ArchiveContentGroup::insuranceReports).counts.itemCount, 1);
+    logger.flush();
+    QString log;
+    for (const QString &file : logger.logFiles())
+        log += QString::fromUtf8(readFile(file));
+    for (const char *table : {"claim reports", "insurance invoices", "action items"})
+        EXPECT_EQ(log.count(QStringLiteral("Export: a row in %1 could not be decoded").arg(QLatin1String(table))), 1) << table;
+    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=3")));
+
+    importer(target).importArchive(archive, archiveKey());
+    const QList<ClaimReport> reports = target.repos.claimReports->fetchAll();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().periodStart, report.periodStart);
+    const QList<InsuranceInvoice> invoices = target.repos.invoices->fetchAll();
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+    EXPECT_EQ(target.repos.actionItems->fetchAll().size(), 1);
+    EXPECT_EQ(target.repos.visits->fetchAll().size(), 1);
+}
+
 } // namespace
 
 namespace {
