@@ -2,6 +2,7 @@
 
 #include "Domain/ActionItem.h"
 #include "Database/DatabaseObservation.h"
+#include "Database/TolerantFetch.h"
 
 #include <QDateTime>
 #include <QList>
@@ -37,6 +38,8 @@ public:
     // Newest first, whatever their status.
     virtual QList<ActionItem> fetchByPatientId(const QUuid &patientId) const = 0;
     virtual QList<ActionItem> fetchAll() const = 0;
+    // Every item in the same order; rows that do not decode are set aside, not thrown.
+    virtual TolerantFetch<ActionItem> fetchAllTolerant() const = 0;
     // The open (pending or snoozed) invoice requests of exactly this patient and visit; an absent
     // argument matches only items without one. Newest first.
     virtual QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,

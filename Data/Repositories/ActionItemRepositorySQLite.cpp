@@ -64,6 +64,13 @@ QList<ActionItem> ActionItemRepositorySQLite::fetchAll() const
     return m_db->read([](SQLite::Database &db) { return items(db, "ORDER BY createdAt DESC", {}); });
 }
 
+TolerantFetch<ActionItem> ActionItemRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        return DatabaseRecord::fetchAllTolerant<ActionItemRecord>(db, "ORDER BY createdAt DESC");
+    });
+}
+
 QList<ActionItem> ActionItemRepositorySQLite::fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,
                                                                             const std::optional<QUuid> &visitId) const
 {

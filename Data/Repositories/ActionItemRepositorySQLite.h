@@ -20,6 +20,7 @@ public:
     QList<ActionItem> fetchDue(const QDateTime &asOf) const override;
     QList<ActionItem> fetchByPatientId(const QUuid &patientId) const override;
     QList<ActionItem> fetchAll() const override;
+    TolerantFetch<ActionItem> fetchAllTolerant() const override;
     QList<ActionItem> fetchInsuranceInvoiceRequests(const std::optional<QUuid> &patientId,
                                                     const std::optional<QUuid> &visitId) const override;
     void deleteItem(const QUuid &id) override;

@@ -2,6 +2,7 @@
 
 #include "Domain/ClaimReport.h"
 #include "Database/DatabaseObservation.h"
+#include "Database/TolerantFetch.h"
 
 #include <QDateTime>
 #include <QList>
@@ -59,6 +60,8 @@ public:
     virtual std::optional<ClaimReport> fetch(const QString &insurer, const QDateTime &periodStart) const = 0;
     // Latest period first.
     virtual QList<ClaimReport> fetchAll() const = 0;
+    // Every report in the same order; rows that do not decode are set aside, not thrown.
+    virtual TolerantFetch<ClaimReport> fetchAllTolerant() const = 0;
     // The reports only: invoices keep their report id and state.
     virtual void deleteAll() = 0;
     virtual RepositoryObservation observeAll(OnValue<QList<ClaimReport>> onValue, QObject *context = nullptr,

@@ -88,6 +88,13 @@ QList<ClaimReport> ClaimReportRepositorySQLite::fetchAll() const
     return m_db->read([](SQLite::Database &db) { return fetchReports(db); });
 }
 
+TolerantFetch<ClaimReport> ClaimReportRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        return DatabaseRecord::fetchAllTolerant<ClaimReportRecord>(db, "ORDER BY periodStart DESC");
+    });
+}
+
 void ClaimReportRepositorySQLite::deleteAll()
 {
     m_db->write([](SQLite::Database &db) { execute(db, "DELETE FROM claim_reports"); });

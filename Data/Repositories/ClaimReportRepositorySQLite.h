@@ -18,6 +18,7 @@ public:
     void update(const ClaimReport &report) override;
     std::optional<ClaimReport> fetch(const QString &insurer, const QDateTime &periodStart) const override;
     QList<ClaimReport> fetchAll() const override;
+    TolerantFetch<ClaimReport> fetchAllTolerant() const override;
     void deleteAll() override;
     RepositoryObservation observeAll(OnValue<QList<ClaimReport>> onValue, QObject *context = nullptr,
                                      OnEnd onEnd = {}) const override;

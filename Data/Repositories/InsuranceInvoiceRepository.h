@@ -2,6 +2,7 @@
 
 #include "Domain/InsuranceInvoice.h"
 #include "Database/DatabaseObservation.h"
+#include "Database/TolerantFetch.h"
 
 #include <QList>
 #include <QSet>
@@ -57,6 +58,8 @@ public:
     virtual std::optional<InsuranceInvoice> fetch(const QUuid &id) const = 0;
     // Lists are newest attachment first.
     virtual QList<InsuranceInvoice> fetchAll() const = 0;
+    // Every invoice in the same order; rows that do not decode are set aside, not thrown.
+    virtual TolerantFetch<InsuranceInvoice> fetchAllTolerant() const = 0;
     virtual RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
                                              OnEnd onEnd = {}) const = 0;
     virtual QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const = 0;

@@ -123,6 +123,13 @@ QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchAll() const
     return fetchList(*m_db, "ORDER BY attachedAt DESC", {});
 }
 
+TolerantFetch<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchAllTolerant() const
+{
+    return m_db->read([](SQLite::Database &db) {
+        return DatabaseRecord::fetchAllTolerant<InsuranceInvoiceRecord>(db, "ORDER BY attachedAt DESC");
+    });
+}
+
 RepositoryObservation InsuranceInvoiceRepositorySQLite::observeAll(OnValue<QList<InsuranceInvoice>> onValue,
                                                                    QObject *context, OnEnd onEnd) const
 {

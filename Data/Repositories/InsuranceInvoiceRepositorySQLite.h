@@ -21,6 +21,7 @@ public:
                                            const std::function<bool(InsuranceInvoice &)> &change) override;
     std::optional<InsuranceInvoice> fetch(const QUuid &id) const override;
     QList<InsuranceInvoice> fetchAll() const override;
+    TolerantFetch<InsuranceInvoice> fetchAllTolerant() const override;
     RepositoryObservation observeAll(OnValue<QList<InsuranceInvoice>> onValue, QObject *context = nullptr,
                                      OnEnd onEnd = {}) const override;
     QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const override;

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
+#include <QStorageInfo>
 
 namespace mivra {
 
@@ -59,15 +61,33 @@ bool isWriteFailure(const std::exception &error)
     return file && file->code() >= int(FileError::Code::fileWriteUnknown) && file->code() < 768;
 }
 
-qint64 stagedBytes(const QString &root)
+// The regular files at any depth below `root`; nothing when the folder cannot be listed.
+std::optional<qint64> stagedBytes(const QString &root)
 {
+    const QFileInfo folder(root);
+    if (!folder.isDir() || !folder.isReadable())
+        return std::nullopt;
     qint64 total = 0;
-    QDirIterator it(root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        total += it.fileInfo().size();
+        total += std::max<qint64>(it.fileInfo().size(), 0);
     }
     return total;
+}
+
+std::optional<qint64> freeBytes(const QString &path)
+{
+    const QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0)
+        return std::nullopt;
+    return storage.bytesAvailable();
+}
+
+// Sizes in the log read the same whatever the user's language.
+QString sizeText(std::optional<qint64> bytes)
+{
+    return bytes ? QLocale::c().formattedDataSize(*bytes, 2, QLocale::DataSizeSIFormat) : QStringLiteral("unknown");
 }
 
 } // namespace
@@ -79,7 +99,10 @@ struct ArchiveExportService::Run {
     QString phase = QStringLiteral("fetching patients");
     qint64 patientIndex = 0;
     qint64 patientsTotal = 0;
+    qint64 currentPatientVisits = 0;
     ArchiveExportSummary summary;
+    // Lives as long as the run, so the closing log line can measure it; removed on every path.
+    std::optional<ArchiveStagingFolder> staging;
 
     AppLogger &log() const { return service.m_logger; }
 
@@ -199,17 +222,26 @@ struct ArchiveExportService::Run {
             progress(std::clamp(fraction, 0.0, 1.0));
     }
 
-    QString traceLine(const QElapsedTimer &timer) const
+    // Counts and sizes only: no patient or file names.
+    QString traceLine(const QElapsedTimer &timer, const std::optional<QString> &archive = std::nullopt) const
     {
         QString line = QStringLiteral("phase=") + phase;
         if (patientsTotal > 0)
-            line += QStringLiteral(" patient=%1/%2").arg(patientIndex).arg(patientsTotal);
-        line += QStringLiteral(" attachments=%1 recordings=%2 skipped=%3 rowsSkipped=%4 elapsed=%5s")
+            line += QStringLiteral(" patient=%1/%2 (%3 visits)").arg(patientIndex).arg(patientsTotal).arg(currentPatientVisits);
+        line += QStringLiteral(" attachments=%1 recordings=%2 skipped=%3 rowsSkipped=%4")
                     .arg(summary.attachmentsExported)
                     .arg(summary.recordingsExported)
                     .arg(summary.filesSkipped())
-                    .arg(summary.recordsSkipped)
-                    .arg(timer.elapsed() / 1000);
+                    .arg(summary.recordsSkipped);
+        if (staging) {
+            line += QStringLiteral(" staged=") + sizeText(stagedBytes(staging->path()));
+            line += QStringLiteral(" free=") + sizeText(freeBytes(staging->path()));
+        }
+        if (archive) {
+            const QFileInfo file(*archive);
+            line += QStringLiteral(" archive=") + sizeText(file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt);
+        }
+        line += QStringLiteral(" elapsed=%1s").arg(timer.elapsed() / 1000);
         return line;
     }
 
@@ -247,9 +279,17 @@ struct ArchiveExportService::Run {
         auto timelineFetch = repos.timelines->fetchAllTolerant();
         skippedRows += logUndecodable(timelineFetch.undecodable, QStringLiteral("clinical timelines"));
         const QList<ClinicalTimeline> timelines = toList(std::move(timelineFetch.items));
-        const QList<ClaimReport> claimReports = repos.claimReports->fetchAll();
-        const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
-        const QList<ActionItem> actionItems = repos.actionItems->fetchAll();
+        // Still in the timeline phase: reports, invoices and to-dos are read tolerantly too, so one
+        // damaged row of theirs cannot stop an export or the daily backup.
+        auto claimReportFetch = repos.claimReports->fetchAllTolerant();
+        skippedRows += logUndecodable(claimReportFetch.undecodable, QStringLiteral("claim reports"));
+        const QList<ClaimReport> claimReports = toList(std::move(claimReportFetch.items));
+        auto invoiceFetch = repos.invoices->fetchAllTolerant();
+        skippedRows += logUndecodable(invoiceFetch.undecodable, QStringLiteral("insurance invoices"));
+        const QList<InsuranceInvoice> invoices = toList(std::move(invoiceFetch.items));
+        auto actionItemFetch = repos.actionItems->fetchAllTolerant();
+        skippedRows += logUndecodable(actionItemFetch.undecodable, QStringLiteral("action items"));
+        const QList<ActionItem> actionItems = toList(std::move(actionItemFetch.items));
 
         phase = QStringLiteral("fetching recordings");
         auto recordingFetch = repos.recordings->fetchAllTolerant();
@@ -303,8 +343,8 @@ struct ArchiveExportService::Run {
             log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
         summary.recordsSkipped = skippedRows + orphans;
 
-        ArchiveStagingFolder staging(QStringLiteral("export"), service.m_stagingRoot);
-        const QString root = staging.filePath(QStringLiteral("content"));
+        staging.emplace(QStringLiteral("export"), service.m_stagingRoot);
+        const QString root = staging->filePath(QStringLiteral("content"));
         const QString patientsFolder = QDir(root).filePath(QStringLiteral("patients"));
         makeFolder(patientsFolder);
 
@@ -312,6 +352,7 @@ struct ArchiveExportService::Run {
         for (const Patient &patient : patients) {
             ++patientIndex;
             phase = QStringLiteral("writing patient");
+            currentPatientVisits = visitsByPatient.value(patient.id).size();
             const QString folder = QDir(patientsFolder).filePath(idText(patient.id));
             makeFolder(folder);
             ArchiveJson::writeFile(QDir(folder).filePath(QStringLiteral("patient.json")), ArchiveRecords::exportPatient(patient));
@@ -360,7 +401,7 @@ struct ArchiveExportService::Run {
         ArchiveJson::writeFile(QDir(root).filePath(manifestName), manifest.toJson());
 
         phase = QStringLiteral("compressing");
-        const double total = double(std::max<qint64>(stagedBytes(root), 1));
+        const double total = double(std::max<qint64>(stagedBytes(root).value_or(0), 1));
         ArchiveEncryption::writeEncryptedArchive(destination, key, root,
                                                  [&](qint64 done) { report(0.6 + 0.4 * double(done) / total); });
         phase = QStringLiteral("done");
@@ -403,15 +444,14 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
 {
     QElapsedTimer timer;
     timer.start();
-    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, {}};
+    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, {}, {}};
     try {
         run.run(destination, key);
     } catch (const std::exception &error) {
         m_logger.error(logCategory, QStringLiteral("Export failed: ") + run.traceLine(timer), error);
         throw;
     }
-    m_logger.info(logCategory, QStringLiteral("Export completed: ") + run.traceLine(timer)
-                                   + QStringLiteral(" archive=%1").arg(QFileInfo(destination).size()));
+    m_logger.info(logCategory, QStringLiteral("Export completed: ") + run.traceLine(timer, destination));
     // Counts only: the skipped files' names and patients are shown to the user, never logged.
     if (run.summary.filesSkipped() > 0)
         m_logger.warning(logCategory, QStringLiteral("Export: %1 file(s) missing or unreadable").arg(run.summary.filesSkipped()));

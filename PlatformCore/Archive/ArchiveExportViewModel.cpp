@@ -107,8 +107,31 @@ void ArchiveExportViewModel::copyCode()
     m_clipboardTimer.start();
 }
 
-void ArchiveExportViewModel::regenerateCode()
+void ArchiveExportViewModel::requestRegenerateCode()
 {
+    if (m_showRegenerateConfirm || !canRegenerateCode())
+        return;
+    m_showRegenerateConfirm = true;
+    Q_EMIT codeChanged();
+}
+
+void ArchiveExportViewModel::cancelRegenerateCode()
+{
+    if (!m_showRegenerateConfirm)
+        return;
+    m_showRegenerateConfirm = false;
+    Q_EMIT codeChanged();
+}
+
+void ArchiveExportViewModel::confirmRegenerateCode()
+{
+    if (!m_showRegenerateConfirm)
+        return;
+    m_showRegenerateConfirm = false;
+    if (!canRegenerateCode()) {
+        Q_EMIT codeChanged();
+        return;
+    }
     try {
         m_words = m_services.regenerateCode();
     } catch (const std::exception &) {
@@ -211,6 +234,8 @@ void ArchiveExportViewModel::exportTo(const QString &destination)
     m_progress = 0;
     Q_EMIT runChanged();
     Q_EMIT progressChanged();
+    // Whether the code can be replaced follows the run.
+    Q_EMIT codeChanged();
     QPointer<ArchiveExportViewModel> self(this);
     const Progress progress = [self](double fraction) {
         QMetaObject::invokeMethod(self, [self, fraction] {
@@ -228,6 +253,7 @@ void ArchiveExportViewModel::exportTo(const QString &destination)
                          m_busy = false;
                          m_exportError = ArchiveImportError::describe(error);
                          Q_EMIT runChanged();
+                         Q_EMIT codeChanged();
                      });
 }
 
@@ -264,6 +290,7 @@ void ArchiveExportViewModel::finish(const std::optional<ArchiveExportSummary> &s
             m_outcomeLines.append(file.patientName ? *file.patientName + QStringLiteral(": ") + file.filename : file.filename);
     }
     Q_EMIT runChanged();
+    Q_EMIT codeChanged();
 }
 
 } // namespace mivra

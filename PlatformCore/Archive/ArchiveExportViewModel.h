@@ -27,6 +27,9 @@ class ArchiveExportViewModel : public QObject
     // The 12 words while revealed, otherwise empty: hidden words never reach the screen.
     Q_PROPERTY(QStringList words READ visibleWords NOTIFY codeChanged)
     Q_PROPERTY(QString codeLoadError READ codeLoadError NOTIFY codeChanged)
+    // "Regenerate code" is offered: a code is shown and no export runs or has finished.
+    Q_PROPERTY(bool canRegenerateCode READ canRegenerateCode NOTIFY codeChanged)
+    Q_PROPERTY(bool showRegenerateConfirm READ showRegenerateConfirm NOTIFY codeChanged)
     Q_PROPERTY(bool customScope READ customScope WRITE setCustomScope NOTIFY scopeChanged)
     Q_PROPERTY(bool includeVisitAttachments READ includeVisitAttachments WRITE setIncludeVisitAttachments NOTIFY scopeChanged)
     Q_PROPERTY(bool includeInsuranceInvoices READ includeInsuranceInvoices WRITE setIncludeInsuranceInvoices NOTIFY scopeChanged)
@@ -67,6 +70,8 @@ public:
     bool codeRevealed() const { return m_revealed; }
     QStringList visibleWords() const { return m_revealed ? m_words : QStringList(); }
     QString codeLoadError() const { return m_codeLoadError; }
+    bool canRegenerateCode() const { return codeReady() && !m_busy && !m_finished; }
+    bool showRegenerateConfirm() const { return m_showRegenerateConfirm; }
     bool customScope() const { return m_customScope; }
     void setCustomScope(bool custom);
     bool includeVisitAttachments() const { return m_scope.includeVisitAttachments; }
@@ -94,7 +99,12 @@ public:
     // Puts the words on the clipboard; a minute later they are taken off again unless the
     // clipboard holds something else by then.
     Q_INVOKABLE void copyCode();
-    Q_INVOKABLE void regenerateCode();
+    // Asks before replacing the code: files already exported open only with the old one.
+    // Ignored while an export runs or when no code is offered.
+    Q_INVOKABLE void requestRegenerateCode();
+    Q_INVOKABLE void cancelRegenerateCode();
+    // Replaces the code with a new one once asked; a failure takes the code section's place.
+    Q_INVOKABLE void confirmRegenerateCode();
     // "mivra-encrypted-2025-03-07-0905[-partial].mivra": the Gregorian date and 24-hour time in
     // the user's time zone, Western digits, whatever the locale.
     Q_INVOKABLE QString defaultFileName() const;
@@ -116,6 +126,7 @@ private:
     QStringList m_words;
     bool m_revealed = false;
     QString m_codeLoadError;
+    bool m_showRegenerateConfirm = false;
     std::optional<ArchiveExportInventory> m_inventory;
     bool m_customScope = false;
     ArchiveExportScope m_scope;

@@ -228,6 +228,12 @@ Rectangle {
                 //: Export progress bar
                 Accessible.name: qsTr("Export progress")
             }
+            SecondaryButton {
+                visible: root.viewModel.canRegenerateCode
+                //: Regenerate export code button
+                text: qsTr("Regenerate code")
+                onClicked: root.viewModel.requestRegenerateCode()
+            }
             Item { Layout.fillWidth: !root.viewModel.busy }
             SecondaryButton {
                 visible: !root.viewModel.finished
@@ -252,6 +258,26 @@ Rectangle {
                 text: qsTr("Done")
                 onClicked: root.closeRequested()
             }
+        }
+    }
+
+    AlertDialog {
+        visible: root.viewModel.showRegenerateConfirm
+        //: Regenerate export code confirm title
+        title: qsTr("Replace Export Code?")
+        //: Regenerate export code warning
+        message: qsTr("This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn't affect any data on this device.")
+        onRejected: root.viewModel.cancelRegenerateCode()
+        SecondaryButton {
+            //: Cancel button
+            text: qsTr("Cancel")
+            onClicked: root.viewModel.cancelRegenerateCode()
+        }
+        PrimaryButton {
+            tint: Theme.error
+            //: Confirm regenerate export code
+            text: qsTr("Replace Code")
+            onClicked: root.viewModel.confirmRegenerateCode()
         }
     }
 

@@ -87,6 +87,11 @@ TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
         shoot(harness, QStringLiteral("ArchiveExportSheet.qml"),
               {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}, {QStringLiteral("title"), QStringLiteral("Encrypted export")}},
               QStringLiteral("archive-export-revealed"));
+        model.requestRegenerateCode();
+        shoot(harness, QStringLiteral("ArchiveExportSheet.qml"),
+              {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}, {QStringLiteral("title"), QStringLiteral("Encrypted export")}},
+              QStringLiteral("archive-export-replace-code"));
+        model.cancelRegenerateCode();
         model.exportTo(QStringLiteral("/tmp/unused.mivra"));
         ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
         shoot(harness, QStringLiteral("ArchiveExportSheet.qml"),

@@ -317,6 +317,26 @@ Settings: export logs button</extracomment>
         <extracomment>File type of the archive in the save dialog</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Regenerate code</source>
+        <extracomment>Regenerate export code button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace Export Code?</source>
+        <extracomment>Regenerate export code confirm title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
+        <extracomment>Regenerate export code warning</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace Code</source>
+        <extracomment>Confirm regenerate export code</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ArchiveImportFlow</name>

@@ -322,6 +322,26 @@ Settings: export logs button</extracomment>
         <extracomment>File type of the archive in the save dialog</extracomment>
         <translation>Archivo de Mivra (*.mivra)</translation>
     </message>
+    <message>
+        <source>Regenerate code</source>
+        <extracomment>Regenerate export code button</extracomment>
+        <translation>Generar código nuevo</translation>
+    </message>
+    <message>
+        <source>Replace Export Code?</source>
+        <extracomment>Regenerate export code confirm title</extracomment>
+        <translation>¿Reemplazar el código de exportación?</translation>
+    </message>
+    <message>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
+        <extracomment>Regenerate export code warning</extracomment>
+        <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. Esto no afecta ningún dato de este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Replace Code</source>
+        <extracomment>Confirm regenerate export code</extracomment>
+        <translation>Reemplazar código</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveImportFlow</name>

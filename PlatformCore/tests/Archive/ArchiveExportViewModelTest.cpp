@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 
 using namespace mivra;
 
@@ -116,6 +118,72 @@ TEST_F(ArchiveExportViewModelTest, DownloadHasNoScopeAndSaysComplete)
     model.exportTo(QStringLiteral("/tmp/z.mivra"));
     ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
     EXPECT_EQ(model.outcomeLines(), QStringList{QStringLiteral("Download complete.")});
+}
+
+// Replacing the code asks first; cancelling keeps it, a failure hides the code section, and no
+// replacement happens while an export runs or after it finished.
+TEST_F(ArchiveExportViewModelTest, ReplacingTheCodeAsksFirst)
+{
+    const QStringList fresh = QString(QStringLiteral("a b c d e f g h i j k l")).split(QLatin1Char(' '));
+    int regenerations = 0;
+    bool regenerationFails = false;
+    std::atomic<bool> exportMayEnd = false;
+    ArchiveExportViewModel::Services s = services();
+    s.regenerateCode = [&] {
+        ++regenerations;
+        if (regenerationFails)
+            throw std::runtime_error("keychain");
+        return fresh;
+    };
+    s.performExport = [&](const QString &, const ArchiveExportScope &, const QByteArray &, const ArchiveExportViewModel::Progress &) {
+        while (!exportMayEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return std::optional<ArchiveExportSummary>(ArchiveExportSummary{});
+    };
+    ArchiveExportViewModel model(s);
+    model.confirmRegenerateCode(); // not asked yet
+    EXPECT_EQ(regenerations, 0);
+    model.load();
+    model.revealCode();
+
+    model.requestRegenerateCode();
+    EXPECT_TRUE(model.showRegenerateConfirm());
+    model.cancelRegenerateCode();
+    EXPECT_FALSE(model.showRegenerateConfirm());
+    model.confirmRegenerateCode();
+    EXPECT_EQ(regenerations, 0);
+    EXPECT_EQ(model.visibleWords(), code);
+
+    model.requestRegenerateCode();
+    model.confirmRegenerateCode();
+    EXPECT_EQ(regenerations, 1);
+    EXPECT_FALSE(model.showRegenerateConfirm());
+    EXPECT_EQ(model.visibleWords(), fresh);
+    model.copyCode();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), fresh.join(QLatin1Char(' ')));
+
+    model.exportTo(QStringLiteral("/tmp/r.mivra"));
+    ASSERT_TRUE(model.busy());
+    EXPECT_FALSE(model.canRegenerateCode());
+    model.requestRegenerateCode();
+    EXPECT_FALSE(model.showRegenerateConfirm());
+    exportMayEnd = true;
+    ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
+    EXPECT_FALSE(model.canRegenerateCode());
+    model.requestRegenerateCode();
+    EXPECT_FALSE(model.showRegenerateConfirm());
+
+    ArchiveExportViewModel failing(s);
+    failing.load();
+    regenerationFails = true;
+    failing.requestRegenerateCode();
+    failing.confirmRegenerateCode();
+    EXPECT_EQ(failing.codeLoadError(), QStringLiteral("Couldn't generate a new code. Try again."));
+    EXPECT_FALSE(failing.codeReady());
+    EXPECT_FALSE(failing.canRegenerateCode());
+    failing.requestRegenerateCode();
+    EXPECT_FALSE(failing.showRegenerateConfirm());
+    EXPECT_EQ(regenerations, 2);
 }
 
 } // namespace

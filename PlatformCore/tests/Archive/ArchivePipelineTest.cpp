@@ -29,6 +29,7 @@
 #include "TestSupport/MigratedDatabase.h"
 #include "TestSupport/RepositoryTestValues.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <QTimeZone>
@@ -495,6 +496,96 @@ TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
     const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
     EXPECT_EQ(imported.attachmentsSkipped.size(), 1);
     EXPECT_EQ(imported.attachmentsImported, 2);
+}
+
+// A damaged row of the practice-wide tables is left out and counted; the export and every other
+// row go on.
+TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
+{
+    ClaimReport damagedReport = report;
+    damagedReport.id = QUuid::createUuid();
+    damagedReport.periodStart = day(2);
+    source.repos.claimReports->save(damagedReport, false);
+    InsuranceInvoice damagedInvoice = invoice;
+    damagedInvoice.id = QUuid::createUuid();
+    source.repos.invoices->save(damagedInvoice, false);
+    ActionItem damagedAction = action;
+    damagedAction.id = QUuid::createUuid();
+    source.repos.actionItems->save(damagedAction, false);
+    const std::vector<std::pair<std::string, QUuid>> damage = {{"claim_reports SET periodStart", damagedReport.id},
+                                                               {"insurance_invoices SET attachedAt", damagedInvoice.id},
+                                                               {"action_items SET createdAt", damagedAction.id}};
+    source.pool->write([&](SQLite::Database &db) {
+        for (const auto &[change, id] : damage)
+            db.exec("UPDATE " + change + " = 'not a date' WHERE upper(id) = upper('"
+                    + id.toString(QUuid::WithoutBraces).toStdString() + "')");
+    });
+
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.recordsSkipped, 3);
+    EXPECT_EQ(exported.patientsExported, 1);
+    EXPECT_EQ(exported.insuranceInvoicesExported, 1);
+    EXPECT_EQ(exported.filesSkipped(), 0);
+    EXPECT_EQ(exported.contentGroups.summary(ArchiveContentGroup::insuranceReports).counts.itemCount, 1);
+    logger.flush();
+    QString log;
+    for (const QString &file : logger.logFiles())
+        log += QString::fromUtf8(readFile(file));
+    for (const char *table : {"claim reports", "insurance invoices", "action items"})
+        EXPECT_EQ(log.count(QStringLiteral("Export: a row in %1 could not be decoded").arg(QLatin1String(table))), 1) << table;
+    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=3")));
+
+    importer(target).importArchive(archive, archiveKey());
+    const QList<ClaimReport> reports = target.repos.claimReports->fetchAll();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().periodStart, report.periodStart);
+    const QList<InsuranceInvoice> invoices = target.repos.invoices->fetchAll();
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+    EXPECT_EQ(target.repos.actionItems->fetchAll().size(), 1);
+    EXPECT_EQ(target.repos.visits->fetchAll().size(), 1);
+}
+
+// The export's closing lines: counts and sizes, in a fixed order, and never a name.
+TEST_F(ArchivePipelineTest, ExportLogLinesCarryCountsAndSizesOnly)
+{
+    const QString size = QStringLiteral("(unknown|[0-9.]+ (?:bytes|kB|MB|GB|TB))");
+    exporter(target).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    target.pool->write([](SQLite::Database &db) { db.exec("DROP TABLE claim_reports"); });
+    EXPECT_ANY_THROW(exporter(target).exportArchive(archive, ArchiveExportScope::full(), archiveKey()));
+
+    logger.flush();
+    QStringList lines;
+    for (const QString &file : logger.logFiles())
+        for (const QString &line : QString::fromUtf8(readFile(file)).split(u'\n'))
+            if (line.contains(QStringLiteral("Export completed: ")) || line.contains(QStringLiteral("Export failed: ")))
+                lines.append(line);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+
+    const QRegularExpression empty(QStringLiteral("Export completed: phase=done attachments=0 recordings=0 skipped=0 "
+                                                  "rowsSkipped=0 staged=%1 free=%1 archive=%1 elapsed=[0-9]+s$").arg(size));
+    const QRegularExpressionMatch emptyMatch = empty.match(lines[0]);
+    ASSERT_TRUE(emptyMatch.hasMatch()) << lines[0].toStdString();
+    for (int part = 1; part <= 3; ++part)
+        EXPECT_NE(emptyMatch.captured(part), QStringLiteral("unknown")) << part;
+
+    // The staged size adds every decrypted file: 370,000 bytes of files plus their records.
+    const QRegularExpression full(QStringLiteral("Export completed: phase=done patient=1/1 \\(1 visits\\) attachments=1 "
+                                                 "recordings=1 skipped=0 rowsSkipped=0 staged=([0-9.]+) kB free=%1 archive=%1 "
+                                                 "elapsed=[0-9]+s$").arg(size));
+    const QRegularExpressionMatch fullMatch = full.match(lines[1]);
+    ASSERT_TRUE(fullMatch.hasMatch()) << lines[1].toStdString();
+    EXPECT_GE(fullMatch.captured(1).toDouble(), 370.0);
+    EXPECT_LT(fullMatch.captured(1).toDouble(), 400.0);
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("Ana")));
+
+    // A fetch fails before any staging folder exists: nothing to measure.
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Export failed: phase=fetching clinical timelines attachments=0")))
+        << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("staged=")));
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("free=")));
+    EXPECT_TRUE(stagingLeft().isEmpty());
 }
 
 } // namespace

@@ -52,6 +52,7 @@ public:
             throw std::runtime_error("disk I/O error");
         return m_stored->fetchAll();
     }
+    TolerantFetch<ClaimReport> fetchAllTolerant() const override { return m_stored->fetchAllTolerant(); }
     void deleteAll() override { m_stored->deleteAll(); }
     RepositoryObservation observeAll(OnValue<QList<ClaimReport>> onValue, QObject *context, OnEnd onEnd) const override
     {

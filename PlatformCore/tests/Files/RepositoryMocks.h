@@ -106,6 +106,7 @@ public:
                 (override));
     MOCK_METHOD(std::optional<InsuranceInvoice>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchAll, (), (const, override));
+    MOCK_METHOD(TolerantFetch<InsuranceInvoice>, fetchAllTolerant, (), (const, override));
     MOCK_METHOD(RepositoryObservation, observeAll, (OnValue<QList<InsuranceInvoice>>, QObject *, OnEnd),
                 (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitId, (const QUuid &), (const, override));
