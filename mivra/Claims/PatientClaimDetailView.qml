@@ -190,14 +190,18 @@ Popup {
                         spacing: 12
                         Repeater {
                             model: root.detail.rows
-                            delegate: fieldRow
+                            delegate: FieldRow {
+                                required property var modelData
+                                label: modelData.label
+                                value: modelData.value
+                                present: modelData.present
+                            }
                         }
                         Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; Layout.bottomMargin: 4; height: 1; color: Theme.separator }
-                        Loader {
-                            Layout.fillWidth: true
-                            sourceComponent: fieldRow
+                        FieldRow {
                             //: Field label
-                            readonly property var modelData: ({ label: qsTr("Lifecycle"), value: root.detail.lifecycleText, present: true })
+                            label: qsTr("Lifecycle")
+                            value: root.detail.lifecycleText
                         }
                         Label {
                             visible: !root.detail.canEdit
@@ -282,29 +286,30 @@ Popup {
         }
     }
 
-    Component {
+    // One read-only field: its label beside its value, which the doctor can select and copy.
+    component FieldRow: RowLayout {
         id: fieldRow
-        RowLayout {
-            required property var modelData
+        property string label
+        property string value
+        property bool present: true
+        Layout.fillWidth: true
+        spacing: 12
+        Label {
+            Layout.preferredWidth: 120
+            Layout.alignment: Qt.AlignTop
+            text: fieldRow.label
+            font.pixelSize: 12
+            color: Theme.secondaryText
+        }
+        TextEdit {
             Layout.fillWidth: true
-            spacing: 12
-            Label {
-                Layout.preferredWidth: 120
-                Layout.alignment: Qt.AlignTop
-                text: parent.modelData.label
-                font.pixelSize: 12
-                color: Theme.secondaryText
-            }
-            TextEdit {
-                Layout.fillWidth: true
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                text: parent.modelData.value
-                font.pixelSize: 13
-                color: parent.modelData.present ? Theme.primaryText : Theme.tertiaryText
-                selectionColor: Theme.accent
-            }
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            text: fieldRow.value
+            font.pixelSize: 13
+            color: fieldRow.present ? Theme.primaryText : Theme.tertiaryText
+            selectionColor: Theme.accent
         }
     }
 

@@ -61,6 +61,9 @@ protected:
         factories.claimsViewModel = [this] {
             return new PatientInsuranceClaimsViewModel(invoices, std::make_shared<ClaimReportRepositorySQLite>(pool));
         };
+        factories.claimDetail = [this](const QUuid &invoiceID, bool isEditable) {
+            return new PatientClaimDetailModel(invoices, store, invoiceID, isEditable);
+        };
         claims = std::make_unique<ClaimsScreens>(std::move(factories));
     }
 
@@ -250,6 +253,51 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
               nullptr);
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
+}
+
+// A filed claim's detail: read-only with its menu, then in the edit form with a typed amount, then
+// with the review sheet of "Change Patient…" over it.
+TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
+{
+    InsuranceInvoice claim = storePhotographedInvoice();
+    claim.status = InsuranceInvoiceStatus::processed;
+    claim.amountClaimed = 1500.0;
+    claim.memberId = QStringLiteral("00112345678");
+    claim.linkedPatientId = patient.id;
+    claim.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(claim);
+
+    QFile host(hostFolder.filePath(QStringLiteral("DetailHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property var detailModel\n  required property var screens\n"
+               "  color: Theme.windowBackground\n"
+               "  PatientClaimDetailView { detail: detailModel; claims: screens; visible: true }\n}\n");
+    host.close();
+    auto *model = claims->makeClaimDetail(claim.id.toString(QUuid::WithoutBraces), true, claims.get());
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+                           {{QStringLiteral("detailModel"), QVariant::fromValue(model)},
+                            {QStringLiteral("screens"), QVariant::fromValue(claims.get())}}),
+              nullptr)
+        << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return model->hasInvoice(); }));
+    ASSERT_TRUE(model->canEdit());
+    QTest::qWait(200); // the invoice's page
+    shoot("claim-detail");
+
+    model->beginEditing();
+    model->setAmountText(QStringLiteral("1,500"));
+    QTest::qWait(50);
+    shoot("claim-detail-editing");
+    model->cancelEditing();
+
+    settled(model->changePatient());
+    ASSERT_FALSE(model->reviewInvoiceId().isEmpty());
+    QTest::qWait(300);
+    shoot("claim-detail-change-patient");
+
+    settled(model->reviewEnded()); // the sheet closed without a new link
+    ASSERT_TRUE(waitUntil([&] { return stored(claim.id).status == InsuranceInvoiceStatus::processed && model->canEdit(); }));
 }
 
 // The interactive viewer: a quarter turn, then a double-click zooms in about the pointer.
