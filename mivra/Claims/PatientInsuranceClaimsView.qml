@@ -117,6 +117,7 @@ Popup {
             }
             delegate: ItemDelegate {
                 id: row
+                objectName: "claimRow"
                 required property string invoiceId
                 required property bool isEditable
                 required property string insurer

@@ -245,7 +245,7 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
                "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
-               "  PatientInsuranceClaimsView { claims: claimsModel; visible: true }\n}\n");
+               "  PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: claimsModel; visible: true }\n}\n");
     host.close();
     auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
     ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
@@ -253,6 +253,17 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
               nullptr);
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
+
+    // A row opens its claim's detail.
+    QObject *list = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimsList"));
+    ASSERT_NE(list, nullptr);
+    QSignalSpy chosen(list, SIGNAL(claimChosen(QString,bool)));
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = find("claimRow")) != nullptr; }));
+    QTest::mouseClick(harness.view(), Qt::LeftButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().toString(), model->data(model->index(0), PatientClaimListModel::InvoiceIdRole).toString());
 }
 
 // A filed claim's detail: read-only with its menu, then in the edit form with a typed amount, then
