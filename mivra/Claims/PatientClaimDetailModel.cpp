@@ -75,6 +75,16 @@ PatientClaimDetailModel::PatientClaimDetailModel(std::shared_ptr<InsuranceInvoic
 {
 }
 
+PatientClaimDetailModel::~PatientClaimDetailModel()
+{
+    if (!m_reviewOpen || m_reviewAuthorized)
+        return;
+    // Nothing is left to take the answer; the write finishes on the pool on its own.
+    (void)QtConcurrent::run([id = m_invoiceID, invoices = m_invoices, authorizedAt = m_filedAuthorizedAt] {
+        InsuranceInvoiceLifecycle::refileAfterReview(id, authorizedAt, *invoices);
+    });
+}
+
 QFuture<void> PatientClaimDetailModel::load()
 {
     const quint64 generation = ++m_loadGeneration;

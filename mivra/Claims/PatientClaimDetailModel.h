@@ -58,6 +58,8 @@ public:
     PatientClaimDetailModel(std::shared_ptr<InsuranceInvoiceRepository> invoices,
                             std::shared_ptr<const FileStorageManager> files, QUuid invoiceID, bool isEditable,
                             QLocale locale = QLocale(), QObject *parent = nullptr);
+    // A detail that goes away while its review is open (the window closed) files the claim again.
+    ~PatientClaimDetailModel() override;
 
     Q_INVOKABLE QFuture<void> load();
     bool loaded() const { return m_loaded; }

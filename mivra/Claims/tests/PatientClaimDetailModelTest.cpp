@@ -191,6 +191,17 @@ TEST_F(PatientClaimDetailModelTest, ChangePatientLeavesTheClaimFiledUnlessANewLi
     EXPECT_EQ(model->invoice()->insurer, QStringLiteral("Senasa")) << "read again after the review";
 }
 
+TEST_F(PatientClaimDetailModelTest, ADetailClosedWithItsReviewOpenFilesTheClaimAgain)
+{
+    const InsuranceInvoice claim = storeClaim();
+    auto model = loaded(claim.id, english);
+    settled(model->changePatient());
+    ASSERT_EQ(stored(claim.id).status, InsuranceInvoiceStatus::needsReview);
+    model.reset();
+    EXPECT_TRUE(reachesStatus(claim.id, InsuranceInvoiceStatus::processed));
+    EXPECT_EQ(stored(claim.id).reviewAuthorizedAt, at(5));
+}
+
 TEST_F(PatientClaimDetailModelTest, ChangePatientAndSendBackRefuseAClaimSentMeanwhile)
 {
     InsuranceInvoice claim = storeClaim();
