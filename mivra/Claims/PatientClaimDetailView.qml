@@ -323,6 +323,8 @@ Popup {
         active: root.detail.reviewInvoiceId.length > 0
         sourceComponent: InvoiceAuthorizationSheet {
             id: reviewPopup
+            // Sized by the window, as when the main window presents it, not by the detail under it.
+            parent: Overlay.overlay
             visible: true
             sheet: root.claims.makeReviewSheet(root.detail.reviewInvoiceId, [], true, reviewPopup)
             onFinished: Qt.callLater(() => root.detail.reviewEnded())
