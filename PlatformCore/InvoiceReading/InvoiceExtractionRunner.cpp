@@ -286,6 +286,28 @@ bool reopenForReview(const QUuid &invoiceID, InsuranceInvoiceRepository &invoice
     return reopened;
 }
 
+bool refileAfterReview(const QUuid &invoiceID, const std::optional<QDateTime> &authorizedAt,
+                       InsuranceInvoiceRepository &invoices)
+{
+    bool refiled = false;
+    try {
+        invoices.modify(invoiceID, [&](InsuranceInvoice &stored) {
+            refiled = !stored.submissionStatus && stored.status == InsuranceInvoiceStatus::needsReview
+                      && stored.isClaimReady();
+            if (refiled) {
+                stored.status = InsuranceInvoiceStatus::processed;
+                stored.reviewAuthorizedAt = authorizedAt;
+            }
+            return refiled;
+        });
+    } catch (const std::exception &error) {
+        qCWarning(lcInvoiceQueue).noquote() << "Could not file a claim again after its review:"
+                                            << SafeErrorDescription::describe(error);
+        return false;
+    }
+    return refiled;
+}
+
 } // namespace InsuranceInvoiceLifecycle
 
 } // namespace mivra

@@ -3,6 +3,7 @@
 #include "InvoiceReading/CLIRunCancellation.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -79,6 +80,12 @@ namespace InsuranceInvoiceLifecycle {
 // Takes a processed, unsubmitted invoice back into review (authorisation time cleared). False,
 // writing nothing, for any other invoice, a missing one or a failed read or write.
 bool reopenForReview(const QUuid &invoiceID, InsuranceInvoiceRepository &invoices);
+
+// Files again a claim that reopenForReview took back into review and whose review ended without a
+// new confirmation: an unsent invoice in review that is still claim-ready becomes processed with
+// its earlier authorisation time. False, writing nothing, for any other invoice or a failed write.
+bool refileAfterReview(const QUuid &invoiceID, const std::optional<QDateTime> &authorizedAt,
+                       InsuranceInvoiceRepository &invoices);
 
 } // namespace InsuranceInvoiceLifecycle
 

@@ -29,7 +29,27 @@ ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &cont
                                  reports = container.claimReportRepository().resolve()] {
         return new PatientInsuranceClaimsViewModel(invoices, reports);
     };
+    factories.claimDetail = [invoices = container.insuranceInvoiceRepository().resolve(),
+                             files = container.fileStorageManager().resolve()](const QUuid &invoiceID, bool isEditable) {
+        return new PatientClaimDetailModel(invoices, files, invoiceID, isEditable);
+    };
     return factories;
+}
+
+void ClaimsScreens::openClaimDetail(const QString &invoiceId, bool isEditable)
+{
+    if (!Uuid::fromText(invoiceId))
+        return;
+    Q_EMIT claimDetailRequested(invoiceId, isEditable);
+}
+
+PatientClaimDetailModel *ClaimsScreens::makeClaimDetail(const QString &invoiceId, bool isEditable, QObject *owner)
+{
+    auto *detail = m_factories.claimDetail(Uuid::fromText(invoiceId).value_or(QUuid()), isEditable);
+    detail->setParent(owner);
+    connect(detail, &PatientClaimDetailModel::edited, this, &ClaimsScreens::invoicesReviewed);
+    QQmlEngine::setObjectOwnership(detail, QQmlEngine::CppOwnership);
+    return detail;
 }
 
 void ClaimsScreens::openPatientClaims(const QString &patientId, const QString &patientName)

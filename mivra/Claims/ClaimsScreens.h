@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Claims/InvoiceAuthorizationSheetModel.h"
+#include "Claims/PatientClaimDetailModel.h"
 #include "Claims/PatientClaimListModel.h"
 
 #include <QObject>
@@ -26,10 +27,11 @@ class ClaimsScreens : public QObject
     QML_UNCREATABLE("made by the application")
 
 public:
-    // Make the view model of one review sheet, of one patient's claims list.
+    // Make the view model of one review sheet, of one patient's claims list, of one claim's detail.
     struct Factories {
         std::function<InvoiceAuthorizationViewModel *()> reviewViewModel;
         std::function<PatientInsuranceClaimsViewModel *()> claimsViewModel;
+        std::function<PatientClaimDetailModel *(const QUuid &invoiceID, bool isEditable)> claimDetail;
     };
 
     explicit ClaimsScreens(Factories factories, QObject *parent = nullptr);
@@ -49,10 +51,18 @@ public:
     Q_INVOKABLE mivra::PatientClaimListModel *makePatientClaims(const QString &patientId, const QString &patientName,
                                                                  QObject *owner);
 
+    // Asks the main window to present one claim's detail; `isEditable` when the opener allows
+    // corrections (the detail still refuses them for a claim that was sent).
+    Q_INVOKABLE void openClaimDetail(const QString &invoiceId, bool isEditable = true);
+    Q_INVOKABLE mivra::PatientClaimDetailModel *makeClaimDetail(const QString &invoiceId, bool isEditable,
+                                                                 QObject *owner);
+
 Q_SIGNALS:
+    void claimDetailRequested(const QString &invoiceId, bool isEditable);
     void patientClaimsRequested(const QString &patientId, const QString &patientName);
     void reviewRequested(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen);
-    // A review confirmed an invoice or ended: screens that list invoices read them again.
+    // A review confirmed an invoice or ended, or a claim's detail changed it: screens that list
+    // invoices read them again.
     void invoicesReviewed();
 
 private:

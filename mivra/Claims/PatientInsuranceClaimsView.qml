@@ -5,13 +5,15 @@ import Mivra.UI
 import Mivra.Claims
 
 // One patient's finished insurance claims, newest first, with an insurer and a year filter and
-// each claim's state. Read-only.
+// each claim's state; a row opens that claim's detail.
 Popup {
     id: root
 
     required property PatientClaimListModel claims
 
     signal finished()
+    // A row was chosen: the host presents that claim's detail; `isEditable` while it is unsent.
+    signal claimChosen(string invoiceId, bool isEditable)
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -115,6 +117,9 @@ Popup {
             }
             delegate: ItemDelegate {
                 id: row
+                objectName: "claimRow"
+                required property string invoiceId
+                required property bool isEditable
                 required property string insurer
                 required property string dateLine
                 required property string amount
@@ -122,6 +127,8 @@ Popup {
                 required property string tone
                 width: ListView.view.width
                 highlighted: ListView.isCurrentItem && list.activeFocus
+                onClicked: root.claimChosen(row.invoiceId, row.isEditable)
+                Keys.onReturnPressed: root.claimChosen(row.invoiceId, row.isEditable)
                 Accessible.name: insurer + ", " + dateLine + ", " + amount + ", " + badge
                 contentItem: RowLayout {
                     width: row.availableWidth

@@ -60,6 +60,9 @@ Rectangle {
         function onPatientClaimsRequested(patientId, patientName) {
             claimsSheet.request = { patientId: patientId, patientName: patientName }
         }
+        function onClaimDetailRequested(invoiceId, isEditable) {
+            claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
+        }
     }
     Loader {
         id: claimsSheet
@@ -71,6 +74,25 @@ Rectangle {
             claims: root.viewModel.claims.makePatientClaims(claimsSheet.request.patientId,
                                                             claimsSheet.request.patientName, claimsPopup)
             onFinished: Qt.callLater(() => claimsSheet.request = null)
+            onClaimChosen: (invoiceId, isEditable) => root.viewModel.claims.openClaimDetail(invoiceId, isEditable)
+            // A claim changed in its detail or its review: the list reads the claims again.
+            Connections {
+                target: root.viewModel.claims
+                function onInvoicesReviewed() { claimsPopup.claims.load() }
+            }
+        }
+    }
+    Loader {
+        id: claimDetailSheet
+        property var request: null
+        active: claimDetailSheet.request !== null
+        sourceComponent: PatientClaimDetailView {
+            id: detailPopup
+            visible: true
+            claims: root.viewModel.claims
+            detail: root.viewModel.claims.makeClaimDetail(claimDetailSheet.request.invoiceId,
+                                                          claimDetailSheet.request.isEditable, detailPopup)
+            onFinished: Qt.callLater(() => claimDetailSheet.request = null)
         }
     }
     Loader {

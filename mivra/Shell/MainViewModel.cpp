@@ -504,15 +504,19 @@ void MainViewModel::setAttachments(AttachmentScreens *screens)
     Q_EMIT attachmentsChanged();
     if (!screens)
         return;
-    // An invoice that needs review opens the review sheet; a filed claim's detail belongs to the
-    // insurance screens.
+    // An invoice that needs review opens the review sheet; a filed claim opens its detail.
     connect(screens, &AttachmentScreens::invoiceReviewRequested, this, [this](const QString &invoiceId) {
         if (m_claims)
             m_claims->openReview(invoiceId);
         else
             navigate(DetailViewMode::insurance);
     });
-    connect(screens, &AttachmentScreens::claimDetailRequested, this, [this] { navigate(DetailViewMode::insurance); });
+    connect(screens, &AttachmentScreens::claimDetailRequested, this, [this](const QString &invoiceId) {
+        if (m_claims)
+            m_claims->openClaimDetail(invoiceId);
+        else
+            navigate(DetailViewMode::insurance);
+    });
 }
 
 void MainViewModel::setFollowUps(FollowUpScreens *screens)

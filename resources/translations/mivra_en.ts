@@ -4308,6 +4308,94 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>PatientClaimDetailView</name>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close the read-only claim detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim detail</source>
+        <extracomment>Patient claim detail title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More</source>
+        <extracomment>Claim detail overflow menu</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <extracomment>Enter edit mode for an editable claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Patient…</source>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Back to Review</source>
+        <extracomment>Return a filed claim to the needs-review queue</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save claim field edits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim unavailable</source>
+        <extracomment>Patient claim detail: could not load</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lifecycle</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim has been submitted and is read-only.</source>
+        <extracomment>Patient claim detail: read-only explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PatientClaimListModel</name>
     <message>
         <source>Not yet sent</source>
@@ -5762,6 +5850,59 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientClaimDetailModel</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim was submitted while you were editing and is now read-only.</source>
+        <extracomment>Claim edit raced submission error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Complete every required claim field before saving.</source>
+        <extracomment>Claim edit validation error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be reopened. Try again.</source>
+        <extracomment>Change Patient raced error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be sent back. Try again.</source>
+        <extracomment>Send Back to Review raced error</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

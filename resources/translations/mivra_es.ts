@@ -4484,6 +4484,94 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>PatientClaimDetailView</name>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close the read-only claim detail</extracomment>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Claim detail</source>
+        <extracomment>Patient claim detail title</extracomment>
+        <translation>Detalle de la reclamación</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <extracomment>Claim detail overflow menu</extracomment>
+        <translation>Más</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <extracomment>Enter edit mode for an editable claim</extracomment>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Change Patient…</source>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation>Cambiar paciente…</translation>
+    </message>
+    <message>
+        <source>Send Back to Review</source>
+        <extracomment>Return a filed claim to the needs-review queue</extracomment>
+        <translation>Devolver a revisión</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save claim field edits</extracomment>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Claim unavailable</source>
+        <extracomment>Patient claim detail: could not load</extracomment>
+        <translation>Reclamación no disponible</translation>
+    </message>
+    <message>
+        <source>Lifecycle</source>
+        <extracomment>Field label</extracomment>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>This claim has been submitted and is read-only.</source>
+        <extracomment>Patient claim detail: read-only explanation</extracomment>
+        <translation>Esta reclamación ya fue enviada y es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation>Número de afiliado</translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation>Fecha de servicio</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation>Monto reclamado</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation>Categoría</translation>
+    </message>
+</context>
+<context>
     <name>PatientClaimListModel</name>
     <message>
         <source>Not yet sent</source>
@@ -5949,6 +6037,59 @@ Visit attachment invoice caption</extracomment>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PatientClaimDetailModel</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <extracomment>Field label</extracomment>
+        <translation>Paciente</translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation>Número de afiliado</translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation>Fecha de servicio</translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation>Monto reclamado</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>This claim was submitted while you were editing and is now read-only.</source>
+        <extracomment>Claim edit raced submission error</extracomment>
+        <translation>Esta reclamación se envió mientras la editaba y ahora es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>Complete every required claim field before saving.</source>
+        <extracomment>Claim edit validation error</extracomment>
+        <translation>Complete todos los campos obligatorios de la reclamación antes de guardar.</translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be reopened. Try again.</source>
+        <extracomment>Change Patient raced error</extracomment>
+        <translation>Esta reclamación cambió antes de poder reabrirla. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be sent back. Try again.</source>
+        <extracomment>Send Back to Review raced error</extracomment>
+        <translation>Esta reclamación cambió antes de poder devolverla. Inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,9 @@ protected:
         factories.claimsViewModel = [this] {
             return new PatientInsuranceClaimsViewModel(invoices, std::make_shared<ClaimReportRepositorySQLite>(pool));
         };
+        factories.claimDetail = [this](const QUuid &invoiceID, bool isEditable) {
+            return new PatientClaimDetailModel(invoices, store, invoiceID, isEditable);
+        };
         claims = std::make_unique<ClaimsScreens>(std::move(factories));
     }
 
@@ -242,7 +245,7 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
                "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
-               "  PatientInsuranceClaimsView { claims: claimsModel; visible: true }\n}\n");
+               "  PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: claimsModel; visible: true }\n}\n");
     host.close();
     auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
     ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
@@ -250,6 +253,62 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
               nullptr);
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
+
+    // A row opens its claim's detail.
+    QObject *list = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimsList"));
+    ASSERT_NE(list, nullptr);
+    QSignalSpy chosen(list, SIGNAL(claimChosen(QString,bool)));
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = find("claimRow")) != nullptr; }));
+    QTest::mouseClick(harness.view(), Qt::LeftButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().toString(), model->data(model->index(0), PatientClaimListModel::InvoiceIdRole).toString());
+}
+
+// A filed claim's detail: read-only with its menu, then in the edit form with a typed amount, then
+// with the review sheet of "Change Patient…" over it.
+TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
+{
+    InsuranceInvoice claim = storePhotographedInvoice();
+    claim.status = InsuranceInvoiceStatus::processed;
+    claim.amountClaimed = 1500.0;
+    claim.memberId = QStringLiteral("00112345678");
+    claim.linkedPatientId = patient.id;
+    claim.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(claim);
+
+    QFile host(hostFolder.filePath(QStringLiteral("DetailHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+               "Rectangle {\n  required property var detailModel\n  required property var screens\n"
+               "  color: Theme.windowBackground\n"
+               "  PatientClaimDetailView { detail: detailModel; claims: screens; visible: true }\n}\n");
+    host.close();
+    auto *model = claims->makeClaimDetail(claim.id.toString(QUuid::WithoutBraces), true, claims.get());
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+                           {{QStringLiteral("detailModel"), QVariant::fromValue(model)},
+                            {QStringLiteral("screens"), QVariant::fromValue(claims.get())}}),
+              nullptr)
+        << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return model->hasInvoice(); }));
+    ASSERT_TRUE(model->canEdit());
+    QTest::qWait(200); // the invoice's page
+    shoot("claim-detail");
+
+    model->beginEditing();
+    model->setAmountText(QStringLiteral("1,500"));
+    QTest::qWait(50);
+    shoot("claim-detail-editing");
+    model->cancelEditing();
+
+    settled(model->changePatient());
+    ASSERT_FALSE(model->reviewInvoiceId().isEmpty());
+    QTest::qWait(300);
+    shoot("claim-detail-change-patient");
+
+    settled(model->reviewEnded()); // the sheet closed without a new link
+    ASSERT_TRUE(waitUntil([&] { return stored(claim.id).status == InsuranceInvoiceStatus::processed && model->canEdit(); }));
 }
 
 // The interactive viewer: a quarter turn, then a double-click zooms in about the pointer.

@@ -38,19 +38,26 @@ protected:
     void settle() { ASSERT_TRUE(test::waitUntil([&] { return !editor.isBusy(); })); }
 };
 
-// An invoice card of a visit's files that needs review opens the review sheet, not a placeholder.
-TEST_F(ShellWiringTest, AnInvoiceCardAskingForReviewOpensTheReviewSheet)
+// An invoice card of a visit's files opens the review sheet when the invoice needs review and the
+// claim's detail when it is filed, never a placeholder.
+TEST_F(ShellWiringTest, AnInvoiceCardOpensTheReviewSheetOrTheClaimDetail)
 {
     auto *attachments = new AttachmentScreens({}, editor, &navigation);
     navigation.setAttachments(attachments);
     navigation.setClaims(new ClaimsScreens({}));
     QSignalSpy review(navigation.claims(), &ClaimsScreens::reviewRequested);
-    const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSignalSpy detail(navigation.claims(), &ClaimsScreens::claimDetailRequested);
+    const QString needsReview = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString filed = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-    Q_EMIT attachments->invoiceReviewRequested(invoiceId);
+    Q_EMIT attachments->invoiceReviewRequested(needsReview);
+    Q_EMIT attachments->claimDetailRequested(filed);
 
     ASSERT_EQ(review.size(), 1);
-    EXPECT_EQ(review.first().first().toString(), invoiceId);
+    EXPECT_EQ(review.first().first().toString(), needsReview);
+    ASSERT_EQ(detail.size(), 1);
+    EXPECT_EQ(detail.first().first().toString(), filed);
+    EXPECT_TRUE(detail.first().at(1).toBool()) << "the detail itself refuses edits of a sent claim";
     EXPECT_NE(navigation.modeName(), QStringLiteral("insurance"));
 }
 
