@@ -29,12 +29,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -54,11 +58,22 @@ qint64 statusBytes(const char *field)
     return -1;
 }
 
-// Seconds taken and growth of peak resident memory.
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "archive_bench: %s\n", what);
+    std::exit(1);
+}
+
+// Seconds taken and growth of peak resident memory. Heap that earlier steps freed but malloc kept
+// is handed back first: reused, it would hide the step's own growth.
 std::pair<double, qint64> measure(const std::function<void()> &operation)
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const qint64 before = statusBytes("VmRSS:");
+    // Without the reset the peak would still be the fixture's.
+    if (statusBytes("VmHWM:") > before + (qint64(4) << 20))
+        fail("could not reset the peak through /proc/self/clear_refs");
     QElapsedTimer timer;
     timer.start();
     operation();
@@ -72,10 +87,32 @@ double shell(const QString &command)
     QProcess process;
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     process.waitForFinished(-1);
-    if (process.exitCode() != 0)
-        std::fprintf(stderr, "failed: %s\n", qPrintable(command));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s", process.readAllStandardError().constData());
+        fail(qPrintable(QStringLiteral("failed: ") + command));
+    }
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+// Seconds since the start at which each step began, printed after the figures.
+struct Steps {
+    QElapsedTimer timer;
+    std::vector<std::pair<std::string, double>> marks;
+
+    void start() { timer.start(); }
+    void mark(const std::string &name)
+    {
+        if (marks.empty() || marks.back().first != name)
+            marks.emplace_back(name, double(timer.nsecsElapsed()) / 1e9);
+    }
+    void print(const char *operation, double total) const
+    {
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const double end = i + 1 < marks.size() ? marks[i + 1].second : total;
+            std::printf("  %s %-34s %8.2f s\n", operation, marks[i].first.c_str(), end - marks[i].second);
+        }
+    }
+};
 
 struct Practice {
     std::shared_ptr<AppDatabaseProvider> provider;
@@ -122,18 +159,20 @@ int main(int argc, char **argv)
     source.pool->write([&](SQLite::Database &db) {
         rows = bench::writeLargePractice(db, random, patients, patients * 10, QTimeZone::systemTimeZone());
     });
+    // Every attachment has bytes of its own that do not compress, like scans and photos: copies of
+    // one file would shrink to a fraction of the size in the zstd window of both the export and
+    // the floor.
     const QString blob = dir.filePath(QStringLiteral("blob.bin"));
-    {
-        QFile out(blob);
-        out.open(QIODevice::WriteOnly);
-        QByteArray bytes(attachmentBytes / attachmentCount, Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            bytes[i] = char(random.generate());
-        out.write(bytes);
-    }
+    QByteArray bytes(attachmentBytes / attachmentCount, Qt::Uninitialized);
     for (int i = 0; i < attachmentCount; ++i) {
         const QUuid visitId(QString::fromStdString(rows.visitIds[size_t(i) * rows.visitIds.size() / attachmentCount]));
         const Visit visit = *source.repos.visits->fetch(visitId);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / qsizetype(sizeof(quint32)));
+        {
+            QFile out(blob);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+                fail("could not write an attachment");
+        }
         const auto stored = source.files->storeAttachment(blob, visitId);
         VisitAttachment attachment;
         attachment.id = QUuid::createUuid();
@@ -150,11 +189,52 @@ int main(int argc, char **argv)
     const QByteArray key(32, 'k');
     const QString archive = dir.filePath(QStringLiteral("practice.mivra"));
     ArchiveExportService exporter(source.repos, source.files, logger, staging);
-    const auto [exportSeconds, exportPeak] = measure([&] { exporter.exportArchive(archive, ArchiveExportScope::full(), key); });
+    // The export reports 0 to 0.6 over the patients, then 0.6 to 1 while it packs: the gap between
+    // the two is the practice data, the checksum and the staged folder's size; after 1 come the
+    // end of the stream, the archive's sync to disk and the staging folder's removal.
+    Steps exportSteps;
+    ArchiveExportSummary exported;
+    const auto [exportSeconds, exportPeak] = measure([&] {
+        exportSteps.start();
+        exportSteps.mark("fetch rows, stage patients");
+        exported = exporter.exportArchive(archive, ArchiveExportScope::full(), key, [&](double fraction) {
+            if (fraction >= 1.0)
+                exportSteps.mark("close, sync, remove staging");
+            else if (fraction >= 0.6)
+                exportSteps.mark(fraction == 0.6 ? "practice data, checksum" : "tar, zstd, seal");
+        });
+    });
+    if (exported.patientsExported != patients || exported.attachmentsExported != attachmentCount
+        || exported.filesSkipped() != 0 || exported.recordsSkipped != 0)
+        fail("the export left records or files out");
 
     Practice target(dir.filePath(QStringLiteral("target")));
     ArchiveImportService importer(target.writer, target.files, target.repos.providerProfile, logger, QUuid::createUuid(), staging);
-    const auto [importSeconds, importPeak] = measure([&] { importer.importArchive(archive, key); });
+    Steps importSteps;
+    ArchiveImportSummary imported;
+    const auto [importSeconds, importPeak] = measure([&] {
+        importSteps.start();
+        imported = importer.importArchive(archive, key, [&](const ArchiveImportProgress &state) {
+            switch (state.phase) {
+            case ArchiveImportProgress::Phase::decompressing:
+                importSteps.mark("open, unseal, extract");
+                break;
+            case ArchiveImportProgress::Phase::verifying:
+                importSteps.mark("manifest, checksum");
+                break;
+            case ArchiveImportProgress::Phase::importing:
+                importSteps.mark(state.completedPatients < state.totalPatients ? "patients (seal files, write rows)"
+                                                                                : "practice data");
+                break;
+            case ArchiveImportProgress::Phase::done:
+                importSteps.mark("remove staging");
+                break;
+            }
+        });
+    });
+    if (imported.patientsImported != patients || imported.attachmentsImported != attachmentCount
+        || imported.patientsSkipped() != 0 || !imported.attachmentsSkipped.isEmpty() || imported.practiceDataFailed)
+        fail("the import left patients or files out");
 
     // The floor over the same staged folder.
     const QString staged = dir.filePath(QStringLiteral("staged"));
@@ -164,18 +244,29 @@ int main(int argc, char **argv)
     const QString iv = QStringLiteral("000102030405060708090a0b0c0d0e0f");
     const QString tarFile = dir.filePath(QStringLiteral("floor.tar.zst"));
     const QString encFile = dir.filePath(QStringLiteral("floor.enc"));
-    const double floorExport =
-        shell(QStringLiteral("tar --zstd -cf '%1' -C '%2' .").arg(tarFile, staged))
-        + shell(QStringLiteral("openssl enc -aes-256-ctr -K %1 -iv %2 -in '%3' -out '%4'").arg(hexKey, iv, tarFile, encFile));
+    const double floorTar = shell(QStringLiteral("tar --zstd -cf '%1' -C '%2' .").arg(tarFile, staged));
+    const double floorEnc =
+        shell(QStringLiteral("openssl enc -aes-256-ctr -K %1 -iv %2 -in '%3' -out '%4'").arg(hexKey, iv, tarFile, encFile));
+    const double floorExport = floorTar + floorEnc;
     const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
     QDir().mkpath(unpacked);
-    const double floorImport =
-        shell(QStringLiteral("openssl enc -d -aes-256-ctr -K %1 -iv %2 -in '%3' -out '%4.out'").arg(hexKey, iv, encFile, tarFile))
-        + shell(QStringLiteral("tar --zstd -xf '%1.out' -C '%2'").arg(tarFile, unpacked));
+    const double floorDec =
+        shell(QStringLiteral("openssl enc -d -aes-256-ctr -K %1 -iv %2 -in '%3' -out '%4.out'").arg(hexKey, iv, encFile, tarFile));
+    const double floorUntar = shell(QStringLiteral("tar --zstd -xf '%1.out' -C '%2'").arg(tarFile, unpacked));
+    const double floorImport = floorDec + floorUntar;
 
     std::printf("export  %8.2f s  floor %8.2f s  ratio %5.2f (goal <= 1.5)  peak growth %6.1f MiB (goal < 64)\n",
                 exportSeconds, floorExport, exportSeconds / floorExport, double(exportPeak) / 1048576.0);
     std::printf("import  %8.2f s  floor %8.2f s  ratio %5.2f (goal <= 1.5)  peak growth %6.1f MiB (goal < 64)\n",
                 importSeconds, floorImport, importSeconds / floorImport, double(importPeak) / 1048576.0);
+    std::printf("floor   tar %.2f s + openssl %.2f s ; openssl -d %.2f s + tar -x %.2f s\n", floorTar, floorEnc, floorDec,
+                floorUntar);
+    // Not part of the floor: what removing a folder of the staging's shape costs on this disk.
+    const double removal = shell(QStringLiteral("rm -rf '%1'").arg(staged));
+    std::printf("rm -rf of the staged folder %.2f s\n", removal);
+    std::printf("sizes   archive %.1f MiB, floor %.1f MiB\n", double(QFileInfo(archive).size()) / 1048576.0,
+                double(QFileInfo(encFile).size()) / 1048576.0);
+    exportSteps.print("export", exportSeconds);
+    importSteps.print("import", importSeconds);
     return 0;
 }

@@ -3,10 +3,11 @@
 # Warnings are errors in our own code.
 function(_mivra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
-  # g++ 12 reports false "maybe-uninitialized" warnings inside std::variant copies at -O2: keep them
-  # visible in optimised builds, but not fatal.
+  # g++ 12 reports false "maybe-uninitialized" warnings inside std::variant copies at -O2, and false
+  # "array-bounds" ones inside std::string's operator+ on a literal: keep them visible in optimised
+  # builds, but not fatal.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds)
   endif()
 endfunction()
 
