@@ -7,7 +7,8 @@ function(_mivra_warnings target)
   # "array-bounds" ones inside std::string's operator+ on a literal: keep them visible in optimised
   # builds, but not fatal.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized -Wno-error=array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized
+                                             $<$<NOT:$<CONFIG:Debug>>:-Wno-error=array-bounds>)
   endif()
 endfunction()
 
