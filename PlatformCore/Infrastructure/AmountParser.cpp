@@ -220,4 +220,11 @@ QString refusalMessage(Refusal refusal, const QLocale &locale)
     return {};
 }
 
+QString editableText(double pesos, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(pesos, 'f', 2);
+}
+
 } // namespace mivra::AmountParser

@@ -46,6 +46,10 @@ std::optional<qint64> centsOf(double pesos);
 // Cents as pesos; exact for every amount the parser accepts.
 double pesos(qint64 cents);
 
+// A stored amount as a field shows it for editing: two decimals in the locale's decimal mark and no
+// grouping, which `parse` reads back as the same amount in that locale.
+QString editableText(double pesos, const QLocale &locale = QLocale());
+
 // A sentence telling the doctor what to type instead, with an example in `locale`.
 QString refusalMessage(Refusal refusal, const QLocale &locale = QLocale());
 

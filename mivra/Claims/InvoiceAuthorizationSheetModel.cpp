@@ -373,9 +373,7 @@ void InvoiceAuthorizationSheetModel::applyFill(const InsuranceInvoice &invoice,
         m_memberIdText = invoice.memberId.value_or(QString());
         m_serviceDate = invoice.serviceDate;
         if (invoice.amountClaimed) {
-            QLocale plain = m_locale;
-            plain.setNumberOptions(QLocale::OmitGroupSeparator);
-            m_amountText = plain.toString(*invoice.amountClaimed, 'f', 2);
+            m_amountText = AmountParser::editableText(*invoice.amountClaimed, m_locale);
         } else {
             m_amountText.clear();
         }

@@ -165,10 +165,7 @@ void PatientClaimDetailModel::beginEditing()
     m_memberIdText = claim.memberId.value_or(QString());
     m_serviceDate = claim.serviceDate;
     if (claim.amountClaimed) {
-        // Written as the amount parser reads it back in this locale.
-        QLocale plain = m_locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        m_amountText = plain.toString(*claim.amountClaimed, 'f', 2);
+        m_amountText = AmountParser::editableText(*claim.amountClaimed, m_locale);
     } else {
         m_amountText.clear();
     }

@@ -143,6 +143,21 @@ TEST(AmountParserTest, PesosAreExactForAcceptedAmounts)
     EXPECT_FALSE(AmountParser::parse(QStringLiteral("x"), english).pesos());
 }
 
+// A stored amount put back into a field for editing reads back as itself in every locale, also
+// where "," is the decimal mark and "." groups.
+TEST(AmountParserTest, AnEditableAmountReadsBackAsItself)
+{
+    for (const char *name : {"en_US", "es_DO", "es_ES", "de_DE"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        for (const double amount : {0.0, 12.5, 1500.0, 1234567.89}) {
+            const QString text = AmountParser::editableText(amount, locale);
+            const AmountParser::Result read = AmountParser::parse(text, locale);
+            ASSERT_TRUE(read.isAmount()) << name << " " << text.toStdString();
+            EXPECT_EQ(*read.cents, *AmountParser::centsOf(amount)) << name << " " << text.toStdString();
+        }
+    }
+}
+
 TEST(AmountParserTest, StoredDoublesRoundFromTheirDecimalText)
 {
     EXPECT_EQ(AmountParser::centsOf(0.525), 53);
