@@ -9,6 +9,11 @@ Rectangle {
     // Shown in the error alert when set: the error's description and its suggestion.
     property string alertMessage
     property string alertDetail
+    // Sample patients: names are data, shown as typed, never translated.
+    readonly property var samplePatients: [
+        { id: "1", name: "María José Peña Núñez", visitCount: 3, lastVisitDate: new Date() },
+        { id: "2", name: "Mariano Ávila", visitCount: 0, lastVisitDate: undefined }
+    ]
 
     color: Theme.windowBackground
 
@@ -82,14 +87,12 @@ Rectangle {
             AutocompleteField {
                 width: 320
                 placeholder: qsTranslate("Mivra", "Patient name")
-                text: "Mar"
+                // What a doctor has typed so far of the first sample name.
+                text: root.samplePatients[0].name.slice(0, 3)
                 font.pixelSize: DesignSystem.fontSize.title
-                suggestions: [
-                    { id: "1", name: "María José Peña Núñez", visitCount: 3, lastVisitDate: new Date() },
-                    { id: "2", name: "Mariano Ávila", visitCount: 0, lastVisitDate: undefined }
-                ]
+                suggestions: root.samplePatients
                 // The list shows after the text changes, as it does for a doctor typing.
-                Component.onCompleted: Qt.callLater(() => text = "Mari")
+                Component.onCompleted: Qt.callLater(() => text = root.samplePatients[0].name.slice(0, 4))
             }
         }
 
@@ -185,20 +188,20 @@ Rectangle {
                 width: 240; height: 36
                 radius: DesignSystem.cornerRadius.md
                 hovered: true
-                RowLabel { text: "María José Peña Núñez" }
+                RowLabel { text: root.samplePatients[0].name }
             }
             HoverHighlight {
                 objectName: "pointerRow"
                 width: 240; height: 36
                 radius: DesignSystem.cornerRadius.md
-                RowLabel { text: "Mariano Ávila" }
+                RowLabel { text: root.samplePatients[1].name }
             }
         }
 
         Section {
             title: qsTranslate("Mivra", "Symbols")
             Grid {
-                // As many as fit beside the wider sections before it, the window being 1320 wide.
+                // As many as fit beside the wider sections before it, the window being 1480 wide (the settings rows, 380 wide, stand beside them).
                 columns: 8
                 spacing: DesignSystem.spacing.sm
                 Repeater {
@@ -225,30 +228,42 @@ Rectangle {
         Section {
             title: qsTranslate("Mivra", "Settings rows")
             width: 380
-            SettingsSectionTitle { text: "Danger zone"; titleColor: Theme.red }
+            SettingsSectionTitle { text: qsTranslate("AppSettingsView", "Danger zone"); titleColor: Theme.red }
             SettingsFieldRow {
-                label: "Appearance"
+                label: qsTranslate("AppSettingsView", "Appearance")
                 SettingsSegmentedField {
-                    options: [{ label: "System", value: "system" }, { label: "Light", value: "light" }, { label: "Dark", value: "dark" }]
+                    options: [{ label: qsTranslate("AppSettingsView", "System"), value: "system" },
+                              { label: qsTranslate("AppSettingsView", "Light"), value: "light" },
+                              { label: qsTranslate("AppSettingsView", "Dark"), value: "dark" }]
                     selection: "light"
                 }
             }
             SettingsFieldRow {
-                label: "Name"
-                SettingsTextField { placeholderText: "Doctor's code"; monospaced: true }
+                label: qsTranslate("InsuranceTab", "Doctor's code")
+                SettingsTextField { placeholderText: qsTranslate("InsuranceTab", "Doctor's code"); monospaced: true }
             }
             SettingsDivider { width: 380 }
-            SettingsIconRow { width: 380; icon: "paperclip"; title: "Optimize Images on Attach"; subtitle: "Reduces the size of attached photos" }
-            SettingsActionRow { width: 380; title: "Delete All My Data"; subtitle: "Erases everything"; buttonTitle: "Delete…"; destructive: true }
+            SettingsIconRow {
+                width: 380; icon: "paperclip"
+                title: qsTranslate("Mivra", "Optimize Images on Attach")
+                subtitle: qsTranslate("AppSettingsView", "Reduces the size of attached photos")
+            }
+            SettingsActionRow {
+                width: 380
+                title: qsTranslate("AppSettingsView", "Delete All My Data")
+                subtitle: qsTranslate("AppSettingsView", "Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device")
+                buttonTitle: qsTranslate("AppSettingsView", "Delete All My Data")
+                destructive: true
+            }
             SettingsMultiActionRow {
                 width: 380
-                title: "Encrypted export & import"
-                subtitle: "Three rows of buttons"
-                actionRows: [[{ title: "Export…", isEnabled: true, handler: () => {} }],
-                             [{ title: "Import…", isEnabled: false, handler: () => {} }],
-                             [{ title: "Other…", isEnabled: true, handler: () => {} }]]
+                title: qsTranslate("AppSettingsView", "Encrypted export & import")
+                subtitle: qsTranslate("AppSettingsView", "Move data in or out as a .mivra file — both require the file's export code.")
+                // Two rows of buttons, the second disabled.
+                actionRows: [[{ title: qsTranslate("AppSettingsView", "Export…"), isEnabled: true, handler: () => {} }],
+                             [{ title: qsTranslate("AppSettingsView", "Import…"), isEnabled: false, handler: () => {} }]]
             }
-            SettingsButton { text: "Optimize…" }
+            SettingsButton { text: qsTranslate("Mivra", "Optimize…") }
         }
 
         Section {

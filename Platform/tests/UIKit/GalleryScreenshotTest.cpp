@@ -36,11 +36,12 @@ TEST_P(GalleryScreenshotTest, WritesTheGalleryAtTwiceThePixelDensity)
         properties.insert(QStringLiteral("alertMessage"), error.errorDescription());
         properties.insert(QStringLiteral("alertDetail"), error.recoverySuggestion());
     }
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")), QSize(1320, 900), properties);
+    const QSize windowSize(1480, 960);
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")), windowSize, properties);
     ASSERT_NE(view, nullptr);
 
     const QImage image = harness.grab();
-    EXPECT_EQ(image.size(), QSize(2640, 1800)) << "twice the window's size";
+    EXPECT_EQ(image.size(), windowSize * 2) << "twice the window's size";
     const QString path = harness.saveScreenshot(QString::fromLatin1(shot.name));
     ASSERT_FALSE(path.isEmpty());
     std::cout << "Screenshot: " << path.toStdString() << std::endl;

@@ -16,7 +16,7 @@ namespace mivra {
 namespace {
 
 const QUrl galleryUrl(QStringLiteral("qrc:/gallery/Gallery.qml"));
-constexpr QSize gallerySize(1320, 900);
+constexpr QSize gallerySize(1480, 960);
 
 QVariantMap galleryProperties()
 {
