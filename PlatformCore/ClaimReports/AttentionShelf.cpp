@@ -169,7 +169,7 @@ ProcessingSummary ProcessingSummary::fromInvoices(const QList<InsuranceInvoice> 
     return summary;
 }
 
-std::optional<QString> ProcessingSummary::elapsedText(const QDateTime &now) const
+std::optional<QString> ProcessingSummary::newestStartedText(const QDateTime &now) const
 {
     if (!newestStartedAt)
         return std::nullopt;

@@ -63,7 +63,7 @@ struct ProcessingSummary {
 
     static ProcessingSummary fromInvoices(const QList<InsuranceInvoice> &invoices);
     // Coarse time since the newest claim started; nothing without one.
-    std::optional<QString> elapsedText(const QDateTime &now) const;
+    std::optional<QString> newestStartedText(const QDateTime &now) const;
 
     friend bool operator==(const ProcessingSummary &, const ProcessingSummary &) = default;
 };

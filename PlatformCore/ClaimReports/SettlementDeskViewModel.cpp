@@ -183,7 +183,7 @@ std::optional<LedgerRow> SettlementDeskViewModel::firstLedgerRow(LedgerBucket bu
     return std::nullopt;
 }
 
-void SettlementDeskViewModel::revealLedgerRow(const LedgerRow &row)
+void SettlementDeskViewModel::focusLedgerRow(const LedgerRow &row)
 {
     const QString id = row.id();
     const bool listedAsEarlier = std::any_of(m_ledgerAwaitingEarlierRows.cbegin(), m_ledgerAwaitingEarlierRows.cend(),

@@ -41,7 +41,7 @@ class SettlementDeskViewModel : public QObject
     // The selected row's identity; empty for none.
     Q_PROPERTY(QString selectedLedgerRowID READ selectedLedgerRowID WRITE setSelectedLedgerRowID NOTIFY
                    selectedLedgerRowIDChanged)
-    // Set while a selection change made by revealLedgerRow() is on its way to the ledger screen.
+    // Set while a selection change made by focusLedgerRow() is on its way to the ledger screen.
     Q_PROPERTY(bool isProgrammaticSelection READ isProgrammaticSelection WRITE setIsProgrammaticSelection NOTIFY
                    isProgrammaticSelectionChanged)
 
@@ -93,7 +93,7 @@ public:
     std::optional<LedgerRow> firstLedgerRow(LedgerBucket bucket) const;
     // Shows the row (switching the month unless the row is already listed) and selects it as a
     // programmatic selection.
-    void revealLedgerRow(const LedgerRow &row);
+    void focusLedgerRow(const LedgerRow &row);
 
 signals:
     void selectedMonthChanged();

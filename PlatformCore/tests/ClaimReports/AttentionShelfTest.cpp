@@ -141,8 +141,8 @@ TEST(SettlementDeskOrderingTest, ProcessingListAndSummary)
     const ProcessingSummary summary = ProcessingSummary::fromInvoices(invoices);
     EXPECT_EQ(summary, (ProcessingSummary{1, 2, reading.updatedAt}));
     EXPECT_EQ(ProcessingSummary::fromInvoices({}), (ProcessingSummary{0, 0, std::nullopt}));
-    EXPECT_FALSE(ProcessingSummary::fromInvoices({}).elapsedText(reading.updatedAt));
-    EXPECT_EQ(summary.elapsedText(reading.updatedAt.addSecs(61)), QStringLiteral("about a minute"));
+    EXPECT_FALSE(ProcessingSummary::fromInvoices({}).newestStartedText(reading.updatedAt));
+    EXPECT_EQ(summary.newestStartedText(reading.updatedAt.addSecs(61)), QStringLiteral("about a minute"));
 }
 
 TEST(ProcessingClaimTest, StatusTextsFollowPauseAndAccounts)

@@ -120,18 +120,18 @@ TEST_F(SettlementDeskViewModelTest, RevealKeepsListedEarlierMonthsAndSwitchesToO
     const LedgerRow july = *model->firstLedgerRow(LedgerBucket::overdue);
     const LedgerRow paidAugust = *model->firstLedgerRow(LedgerBucket::paid);
 
-    model->revealLedgerRow(july);
+    model->focusLedgerRow(july);
     EXPECT_EQ(model->selectedMonth(), local(9, 1));
     EXPECT_EQ(model->selectedLedgerRowID(), july.id());
     EXPECT_TRUE(model->isProgrammaticSelection());
 
     model->setIsProgrammaticSelection(false); // the ledger screen took the change
-    model->revealLedgerRow(paidAugust);
+    model->focusLedgerRow(paidAugust);
     EXPECT_EQ(model->selectedMonth(), local(8, 1));
     EXPECT_EQ(model->selectedLedgerRowID(), paidAugust.id());
     EXPECT_TRUE(model->isProgrammaticSelection());
 
-    model->revealLedgerRow(paidAugust);
+    model->focusLedgerRow(paidAugust);
     EXPECT_EQ(model->selectedLedgerRowID(), paidAugust.id());
     EXPECT_FALSE(model->isProgrammaticSelection());
 }
