@@ -305,6 +305,7 @@ MainViewModel *AppWindows::makeMainViewModel()
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setClaims(new ClaimsScreens(ClaimsScreens::factoriesFrom(m_container)));
+    model->setInsurance(new InsuranceScreens(InsuranceScreens::servicesFrom(m_container)));
     model->setPatientDetail(new PatientDetailScreens(PatientDetailScreens::sourcesFrom(m_container),
                                                      *m_container.eventBus().resolve(), {}, model));
     model->setAttachments(new AttachmentScreens(AttachmentScreens::servicesFrom(m_container),

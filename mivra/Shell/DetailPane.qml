@@ -81,8 +81,11 @@ Item {
     }
     Component {
         id: insuranceScreen
-        //: Detail pane title: the insurance hub
-        PlaceholderPage { title: qsTr("Insurance"); symbol: "shield" }
+        ScreenLoader {
+            id: insuranceLoader
+            screen: "qrc:/Mivra/Insurance/InsuranceView.qml"
+            properties: ({ hub: root.viewModel.insurance.makeHub(insuranceLoader), claims: root.viewModel.claims })
+        }
     }
     Component {
         id: visitEditorScreen

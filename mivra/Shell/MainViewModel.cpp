@@ -161,6 +161,13 @@ void MainViewModel::setClaims(ClaimsScreens *claims)
         m_claims->setParent(this);
 }
 
+void MainViewModel::setInsurance(InsuranceScreens *insurance)
+{
+    m_insurance = insurance;
+    if (m_insurance)
+        m_insurance->setParent(this);
+}
+
 void MainViewModel::setHome(HomeScreens *home)
 {
     m_home = home;

@@ -6,6 +6,7 @@
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "FollowUps/FollowUpScreens.h"
+#include "Insurance/InsuranceScreens.h"
 #include "Home/HomeScreens.h"
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Shell/AppNotifications.h"
@@ -56,6 +57,7 @@ class MainViewModel : public QObject
     Q_PROPERTY(mivra::HomeScreens *home READ home CONSTANT)
     // The review sheet's and the claim screens' entry point.
     Q_PROPERTY(mivra::ClaimsScreens *claims READ claims CONSTANT)
+    Q_PROPERTY(mivra::InsuranceScreens *insurance READ insurance CONSTANT)
     // The editor model and the models of the patient detail pane and the visit editor.
     Q_PROPERTY(mivra::PatientDetailScreens *patientDetail READ patientDetail NOTIFY patientDetailChanged)
     // The models of the visit's file grid and of the attachment storage browser.
@@ -141,6 +143,8 @@ public:
     void setHome(HomeScreens *home);
     ClaimsScreens *claims() const { return m_claims; }
     void setClaims(ClaimsScreens *claims);
+    InsuranceScreens *insurance() const { return m_insurance; }
+    void setInsurance(InsuranceScreens *insurance);
     PatientDetailScreens *patientDetail() const { return m_patientDetail; }
     // The patient detail screens this navigation drives; their requests come back here.
     void setPatientDetail(PatientDetailScreens *screens);
@@ -233,6 +237,7 @@ private:
     AttachmentScreens *m_attachments = nullptr;
     FollowUpScreens *m_followUps = nullptr;
     ClaimsScreens *m_claims = nullptr;
+    InsuranceScreens *m_insurance = nullptr;
 };
 
 } // namespace mivra
