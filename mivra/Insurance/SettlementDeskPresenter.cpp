@@ -5,6 +5,7 @@
 #include "Home/RecencyText.h"
 #include "Infrastructure/AppCurrency.h"
 #include "Infrastructure/DateFormatting.h"
+#include "Insurance/InsuranceHub.h"
 #include "Insurance/LedgerRowListModel.h"
 
 #include <algorithm>
@@ -49,42 +50,70 @@ QString kindName(ActionableClaimKind kind)
 SettlementDeskPresenter::SettlementDeskPresenter(SettlementDeskViewModel *model, Clock clock, QLocale locale,
                                                  QObject *parent)
     : QObject(parent)
-    , m_model(model)
     , m_clock(clock ? std::move(clock) : systemClock())
     , m_locale(std::move(locale))
     , m_mainRows(new LedgerRowListModel(m_locale, this))
     , m_earlierRows(new LedgerRowListModel(m_locale, this))
-    , m_initialScrollOffset(model->scrollOffset().value_or(QPointF()))
 {
-    const auto content = [this] { emit contentChanged(); };
-    const auto reading = [this] { emit readingStateChanged(); };
-    connect(m_model, &SettlementDeskViewModel::isLoadingChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::errorMessageChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::actionableClaimsChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::railTotalsChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::ledgerMainRowsChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::ledgerAwaitingEarlierRowsChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::processingSummaryChanged, this, content);
-    connect(m_model, &SettlementDeskViewModel::processingSummaryChanged, this, reading);
-    connect(m_model, &SettlementDeskViewModel::selectedMonthChanged, this, &SettlementDeskPresenter::monthChanged);
-    connect(m_model, &SettlementDeskViewModel::ledgerMainRowsChanged, this,
-            [this] { m_mainRows->setRows(m_model->ledgerMainRows()); });
-    connect(m_model, &SettlementDeskViewModel::ledgerAwaitingEarlierRowsChanged, this,
-            [this] { m_earlierRows->setRows(m_model->ledgerAwaitingEarlierRows()); });
-    connect(m_model, &SettlementDeskViewModel::selectedLedgerRowIDChanged, this,
-            &SettlementDeskPresenter::ledgerSelectionChanged);
-    m_mainRows->setRows(m_model->ledgerMainRows());
-    m_earlierRows->setRows(m_model->ledgerAwaitingEarlierRows());
-
     m_summaryTick.setInterval(summaryTickMilliseconds);
-    connect(&m_summaryTick, &QTimer::timeout, this, reading);
+    connect(&m_summaryTick, &QTimer::timeout, this, &SettlementDeskPresenter::readingStateChanged);
     m_summaryTick.start();
+    setModel(model);
+}
+
+SettlementDeskPresenter::SettlementDeskPresenter(QObject *parent)
+    : SettlementDeskPresenter(nullptr, {}, QLocale(), parent)
+{
+}
+
+void SettlementDeskPresenter::setHub(InsuranceHub *hub)
+{
+    if (m_hub == hub)
+        return;
+    m_hub = hub;
+    setModel(hub ? hub->desk() : nullptr);
+    emit hubChanged();
+}
+
+void SettlementDeskPresenter::setModel(SettlementDeskViewModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    m_initialScrollOffset = model ? model->scrollOffset().value_or(QPointF()) : QPointF();
+    m_mainRows->setRows(model ? model->ledgerMainRows() : QList<LedgerRow>());
+    m_earlierRows->setRows(model ? model->ledgerAwaitingEarlierRows() : QList<LedgerRow>());
+    if (model) {
+        const auto content = [this] { emit contentChanged(); };
+        const auto reading = [this] { emit readingStateChanged(); };
+        connect(model, &SettlementDeskViewModel::isLoadingChanged, this, content);
+        connect(model, &SettlementDeskViewModel::errorMessageChanged, this, content);
+        connect(model, &SettlementDeskViewModel::actionableClaimsChanged, this, content);
+        connect(model, &SettlementDeskViewModel::railTotalsChanged, this, content);
+        connect(model, &SettlementDeskViewModel::ledgerMainRowsChanged, this, content);
+        connect(model, &SettlementDeskViewModel::ledgerAwaitingEarlierRowsChanged, this, content);
+        connect(model, &SettlementDeskViewModel::processingSummaryChanged, this, content);
+        connect(model, &SettlementDeskViewModel::processingSummaryChanged, this, reading);
+        connect(model, &SettlementDeskViewModel::selectedMonthChanged, this, &SettlementDeskPresenter::monthChanged);
+        connect(model, &SettlementDeskViewModel::ledgerMainRowsChanged, this,
+                [this] { m_mainRows->setRows(m_model->ledgerMainRows()); });
+        connect(model, &SettlementDeskViewModel::ledgerAwaitingEarlierRowsChanged, this,
+                [this] { m_earlierRows->setRows(m_model->ledgerAwaitingEarlierRows()); });
+        connect(model, &SettlementDeskViewModel::selectedLedgerRowIDChanged, this,
+                &SettlementDeskPresenter::ledgerSelectionChanged);
+    }
+    emit contentChanged();
+    emit readingStateChanged();
+    emit monthChanged();
+    emit selectedLedgerRowIDChanged();
 }
 
 SettlementDeskPresenter::~SettlementDeskPresenter() = default;
 
 SettlementDeskPresenter::ContentState SettlementDeskPresenter::contentState() const
 {
+    if (!m_model)
+        return ContentState::loading;
     if (m_model->isLoading())
         return ContentState::loading;
     const ProcessingSummary &summary = m_model->processingSummary();
@@ -113,11 +142,15 @@ void SettlementDeskPresenter::setIsReadingPausedByDoctor(bool paused)
 
 bool SettlementDeskPresenter::showsNotConnectedBanner() const
 {
+    if (!m_model)
+        return false;
     return !m_isReadingPausedByDoctor && !m_isExtractionAvailable && m_model->processingSummary().queuedCount > 0;
 }
 
 QString SettlementDeskPresenter::errorText() const
 {
+    if (!m_model)
+        return {};
     if (m_model->errorMessage().isEmpty())
         return {};
     //: Settlement Desk section load error
@@ -126,6 +159,8 @@ QString SettlementDeskPresenter::errorText() const
 
 int SettlementDeskPresenter::attentionCount() const
 {
+    if (!m_model)
+        return 0;
     return int(m_model->actionableClaims().size());
 }
 
@@ -148,6 +183,8 @@ QString SettlementDeskPresenter::viewAllText() const
 
 QVariantList SettlementDeskPresenter::attentionCards() const
 {
+    if (!m_model)
+        return {};
     QVariantList cards;
     const QList<ActionableClaim> &claims = m_model->actionableClaims();
     for (qsizetype index = 0; index < std::min<qsizetype>(claims.size(), visibleCardCount); ++index) {
@@ -180,6 +217,8 @@ QVariantList SettlementDeskPresenter::attentionCards() const
 
 SettlementDeskPresenter::SummaryRow SettlementDeskPresenter::summaryRow() const
 {
+    if (!m_model)
+        return SummaryRow::none;
     const ProcessingSummary &summary = m_model->processingSummary();
     const qint64 reading = summary.processingCount + summary.queuedCount;
     if (m_isReadingPausedByDoctor && reading != 0)
@@ -193,6 +232,8 @@ SettlementDeskPresenter::SummaryRow SettlementDeskPresenter::summaryRow() const
 
 QString SettlementDeskPresenter::summaryText() const
 {
+    if (!m_model)
+        return {};
     const ProcessingSummary &summary = m_model->processingSummary();
     const int reading = int(summary.processingCount + summary.queuedCount);
     switch (summaryRow()) {
@@ -219,6 +260,8 @@ QString SettlementDeskPresenter::monthName(const QDateTime &month) const
 
 QString SettlementDeskPresenter::monthTitle() const
 {
+    if (!m_model)
+        return {};
     return monthName(m_model->selectedMonth());
 }
 
@@ -236,6 +279,8 @@ QList<QDateTime> SettlementDeskPresenter::lastTwelveMonths() const
 
 QVariantList SettlementDeskPresenter::monthChoices() const
 {
+    if (!m_model)
+        return {};
     const Calendar calendar = Calendar::current();
     const QDate selected = calendar.dayOf(m_model->selectedMonth());
     QVariantList choices;
@@ -251,12 +296,16 @@ QVariantList SettlementDeskPresenter::monthChoices() const
 
 void SettlementDeskPresenter::stepMonth(int months)
 {
+    if (!m_model)
+        return;
     const std::optional<QDateTime> stepped = Calendar::current().addMonths(m_model->selectedMonth(), months);
     m_model->setSelectedMonth(stepped.value_or(m_model->selectedMonth()));
 }
 
 void SettlementDeskPresenter::chooseMonth(int index)
 {
+    if (!m_model)
+        return;
     const QList<QDateTime> months = lastTwelveMonths();
     if (index < 0 || index >= months.size())
         return;
@@ -265,6 +314,8 @@ void SettlementDeskPresenter::chooseMonth(int index)
 
 QString SettlementDeskPresenter::selectedLedgerRowID() const
 {
+    if (!m_model)
+        return {};
     return m_model->selectedLedgerRowID();
 }
 
@@ -278,6 +329,8 @@ void SettlementDeskPresenter::ledgerSelectionChanged()
 
 void SettlementDeskPresenter::activateLedgerRow(const QString &rowID)
 {
+    if (!m_model)
+        return;
     const QList<LedgerRow> *tables[] = {&m_model->ledgerMainRows(), &m_model->ledgerAwaitingEarlierRows()};
     for (const QList<LedgerRow> *rows : tables) {
         for (const LedgerRow &row : *rows) {
@@ -295,6 +348,8 @@ void SettlementDeskPresenter::activateLedgerRow(const QString &rowID)
 
 void SettlementDeskPresenter::selectRailBucket(int bucket)
 {
+    if (!m_model)
+        return;
     const std::optional<LedgerBucket> chosen = ledgerBucketFromRawValue(bucket);
     if (!chosen)
         return;
@@ -304,6 +359,8 @@ void SettlementDeskPresenter::selectRailBucket(int bucket)
 
 QVariantList SettlementDeskPresenter::railTiles() const
 {
+    if (!m_model)
+        return {};
     const MoneyInFlightTotals &totals = m_model->railTotals();
     struct Tile {
         QString title;
@@ -335,17 +392,23 @@ QVariantList SettlementDeskPresenter::railTiles() const
 
 bool SettlementDeskPresenter::railIsEmpty() const
 {
+    if (!m_model)
+        return true;
     const MoneyInFlightTotals &totals = m_model->railTotals();
     return totals.overdue == 0 && totals.readyToSend == 0 && totals.awaitingPayment == 0;
 }
 
 void SettlementDeskPresenter::saveScrollOffset(qreal x, qreal y)
 {
+    if (!m_model)
+        return;
     m_model->setScrollOffset(QPointF(x, y));
 }
 
 void SettlementDeskPresenter::activateCard(const QString &claimID)
 {
+    if (!m_model)
+        return;
     for (const ActionableClaim &claim : m_model->actionableClaims()) {
         if (Uuid::toDatabaseText(claim.id) != claimID)
             continue;
@@ -379,6 +442,8 @@ void SettlementDeskPresenter::connectAccount()
 
 QFuture<void> SettlementDeskPresenter::tryAgain()
 {
+    if (!m_model)
+        return QtFuture::makeReadyFuture();
     return m_model->load();
 }
 

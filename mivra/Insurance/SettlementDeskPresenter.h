@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClaimReports/Ledger.h"
+#include "Insurance/InsuranceHub.h"
 #include "Domain/Calendar.h"
 #include "Domain/Clock.h"
 
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -27,11 +29,12 @@ class SettlementDeskViewModel;
 // selection; every navigation goes back to the hub as a signal.
 //
 // GUI thread. The hub owns the model and starts its loads; "Try again" is the desk's one reload.
+// The desk's screen makes its presenter over the hub; until a model is given it shows loading.
 class SettlementDeskPresenter : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the insurance hub")
+    Q_PROPERTY(mivra::InsuranceHub *hub READ hub WRITE setHub NOTIFY hubChanged)
     Q_PROPERTY(ContentState contentState READ contentState NOTIFY contentChanged)
     Q_PROPERTY(bool isExtractionAvailable READ isExtractionAvailable WRITE setIsExtractionAvailable NOTIFY
                    readingStateChanged)
@@ -65,7 +68,13 @@ public:
     // reading summary and the month list.
     SettlementDeskPresenter(SettlementDeskViewModel *model, Clock clock = {}, QLocale locale = QLocale(),
                             QObject *parent = nullptr);
+    // For the screen: the model comes from the hub set later.
+    explicit SettlementDeskPresenter(QObject *parent = nullptr);
     ~SettlementDeskPresenter() override;
+
+    InsuranceHub *hub() const { return m_hub; }
+    // Shows the hub's desk model.
+    void setHub(InsuranceHub *hub);
 
     ContentState contentState() const;
     bool isExtractionAvailable() const { return m_isExtractionAvailable; }
@@ -120,6 +129,7 @@ public:
     Q_INVOKABLE QFuture<void> tryAgain();
 
 signals:
+    void hubChanged();
     void contentChanged();
     void readingStateChanged();
     void monthChanged();
@@ -134,11 +144,13 @@ signals:
     void connectAccountRequested();
 
 private:
+    void setModel(SettlementDeskViewModel *model);
     QList<QDateTime> lastTwelveMonths() const;
     QString monthName(const QDateTime &month) const;
     void ledgerSelectionChanged();
 
-    SettlementDeskViewModel *m_model;
+    QPointer<InsuranceHub> m_hub;
+    QPointer<SettlementDeskViewModel> m_model;
     Clock m_clock;
     QLocale m_locale;
     LedgerRowListModel *m_mainRows;

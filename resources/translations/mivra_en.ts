@@ -749,14 +749,6 @@ Recurrence interval field, read by screen readers</extracomment>
     </message>
 </context>
 <context>
-    <name>DetailPane</name>
-    <message>
-        <source>Insurance</source>
-        <extracomment>Detail pane title: the insurance hub</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>EpisodeCard</name>
     <message>
         <source>ACTIVE</source>
@@ -1620,6 +1612,29 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Image not available on this device yet</source>
         <extracomment>Invoice image still syncing from another device</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LedgerTable</name>
+    <message>
+        <source>Insurer / period</source>
+        <extracomment>Ledger column</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claimed</source>
+        <extracomment>Ledger column</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Ledger column</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <extracomment>Ledger column</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3899,6 +3914,19 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>MoneyInFlightRailView</name>
+    <message>
+        <source>Money in flight</source>
+        <extracomment>Rail title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No money in flight</source>
+        <extracomment>Rail: nothing outstanding</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NewFollowUpSheet</name>
     <message>
         <source>New follow-up</source>
@@ -4732,6 +4760,34 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>QueuedInvoicePreviewView</name>
+    <message>
+        <source>Preview</source>
+        <extracomment>Queued invoice preview title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <extracomment>Rotate queued invoice preview clockwise</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close queued invoice preview</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Queued invoice preview unavailable title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This invoice is no longer available in local storage.</source>
+        <extracomment>Queued invoice preview unavailable description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecencyText</name>
     <message>
         <source>No visits yet</source>
@@ -4804,6 +4860,57 @@ New patient button/title</extracomment>
     <message>
         <source>Coming soon</source>
         <extracomment>Coming soon help text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportInvoiceDetailModel</name>
+    <message>
+        <source>Pending</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportInvoiceDetailView</name>
+    <message>
+        <source>Invoice details</source>
+        <extracomment>Report invoice detail title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No visit is linked to this invoice.</source>
+        <extracomment>Report invoice detail unlinked visit note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Report invoice detail unavailable title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This invoice is no longer available in local storage.</source>
+        <extracomment>Report invoice detail unavailable description</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4941,6 +5048,64 @@ New patient button/title</extracomment>
     <message>
         <source>Settings</source>
         <extracomment>In-body settings page title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettlementDeskPage</name>
+    <message>
+        <source>Drop claims here</source>
+        <extracomment>Settlement Desk first-use empty state title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Claims…</source>
+        <extracomment>Add claim action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice reading is paused because no account is currently available.</source>
+        <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect account</source>
+        <extracomment>Not-connected banner: clearing action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Section error clearing action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All caught up</source>
+        <extracomment>Attention shelf: no actionable claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <extracomment>Ledger month control: step back</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <extracomment>Ledger month control: step forward</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No reports for this month yet.</source>
+        <extracomment>Empty ledger main section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Awaiting from earlier</source>
+        <extracomment>Persistent older-unpaid ledger section header</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5846,6 +6011,17 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::LedgerRowListModel</name>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Ledger row claim count</extracomment>
+        <translation>
+            <numerusform>%n claim</numerusform>
+            <numerusform>%n claims</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>mivra::MainViewModel</name>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
@@ -5955,6 +6131,124 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Claims unavailable</source>
         <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::QueuedInvoicePreviewModel</name>
+    <message>
+        <source>Claim photo</source>
+        <extracomment>Queued invoice preview without patient identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ReportInvoiceDetailModel</name>
+    <message>
+        <source>Unknown patient</source>
+        <extracomment>Missing patient name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extraction</source>
+        <extracomment>Report invoice detail extraction state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lifecycle</source>
+        <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::SettlementDeskPresenter</name>
+    <message>
+        <source>Couldn&apos;t refresh the ledger: %1</source>
+        <extracomment>Settlement Desk section load error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs you · %1</source>
+        <extracomment>Attention shelf header with count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View all %1…</source>
+        <extracomment>Attention shelf: open full queue</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Attention card: no identity known</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2, %3, %4</source>
+        <extracomment>Spoken label of an attention card: name, state, detail and action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading paused · %n claim(s) waiting</source>
+        <extracomment>Settlement Desk doctor-paused invoice-reading summary</extracomment>
+        <translation>
+            <numerusform>Reading paused · %n claim waiting</numerusform>
+            <numerusform>Reading paused · %n claims waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s) waiting for an available account</source>
+        <extracomment>Paused invoice-reading summary row</extracomment>
+        <translation>
+            <numerusform>%n claim waiting for an available account</numerusform>
+            <numerusform>%n claims waiting for an available account</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s) processing · newest started %1</source>
+        <extracomment>Processing summary row; %1 is a coarse time such as &quot;just now&quot;</extracomment>
+        <translation>
+            <numerusform>%n claim processing · newest started %1</numerusform>
+            <numerusform>%n claims processing · newest started %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Rail tile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready to send</source>
+        <extracomment>Rail tile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Awaiting payment</source>
+        <extracomment>Rail tile</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -793,7 +793,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Insurance</source>
         <extracomment>Detail pane title: the insurance hub</extracomment>
-        <translation>Seguros</translation>
+        <translation type="vanished">Seguros</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -1689,6 +1689,29 @@ Untitled recurrence fallback</extracomment>
         <source>Image not available on this device yet</source>
         <extracomment>Invoice image still syncing from another device</extracomment>
         <translation>La imagen aún no está disponible en este dispositivo</translation>
+    </message>
+</context>
+<context>
+    <name>LedgerTable</name>
+    <message>
+        <source>Insurer / period</source>
+        <extracomment>Ledger column</extracomment>
+        <translation>Aseguradora / período</translation>
+    </message>
+    <message>
+        <source>Claimed</source>
+        <extracomment>Ledger column</extracomment>
+        <translation>Reclamado</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Ledger column</extracomment>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <extracomment>Ledger column</extracomment>
+        <translation>Siguiente paso</translation>
     </message>
 </context>
 <context>
@@ -4007,6 +4030,19 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>MoneyInFlightRailView</name>
+    <message>
+        <source>Money in flight</source>
+        <extracomment>Rail title</extracomment>
+        <translation>Dinero en tránsito</translation>
+    </message>
+    <message>
+        <source>No money in flight</source>
+        <extracomment>Rail: nothing outstanding</extracomment>
+        <translation>No hay dinero en tránsito</translation>
+    </message>
+</context>
+<context>
     <name>NewFollowUpSheet</name>
     <message>
         <source>New follow-up</source>
@@ -4908,6 +4944,34 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>QueuedInvoicePreviewView</name>
+    <message>
+        <source>Preview</source>
+        <extracomment>Queued invoice preview title</extracomment>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <extracomment>Rotate queued invoice preview clockwise</extracomment>
+        <translation>Girar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close queued invoice preview</extracomment>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Queued invoice preview unavailable title</extracomment>
+        <translation>Factura no disponible</translation>
+    </message>
+    <message>
+        <source>This invoice is no longer available in local storage.</source>
+        <extracomment>Queued invoice preview unavailable description</extracomment>
+        <translation>Esta factura ya no está disponible en el almacenamiento local.</translation>
+    </message>
+</context>
+<context>
     <name>RecencyText</name>
     <message>
         <source>No visits yet</source>
@@ -4981,6 +5045,57 @@ New patient button/title</extracomment>
         <source>Coming soon</source>
         <extracomment>Coming soon help text</extracomment>
         <translation>Próximamente</translation>
+    </message>
+</context>
+<context>
+    <name>ReportInvoiceDetailModel</name>
+    <message>
+        <source>Pending</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation>Procesando</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation>Necesita revisión</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <extracomment>Invoice extraction state</extracomment>
+        <translation>Falló</translation>
+    </message>
+</context>
+<context>
+    <name>ReportInvoiceDetailView</name>
+    <message>
+        <source>Invoice details</source>
+        <extracomment>Report invoice detail title</extracomment>
+        <translation>Detalles de la factura</translation>
+    </message>
+    <message>
+        <source>No visit is linked to this invoice.</source>
+        <extracomment>Report invoice detail unlinked visit note</extracomment>
+        <translation>Esta factura no está vinculada a ninguna consulta.</translation>
+    </message>
+    <message>
+        <source>Invoice unavailable</source>
+        <extracomment>Report invoice detail unavailable title</extracomment>
+        <translation>Factura no disponible</translation>
+    </message>
+    <message>
+        <source>This invoice is no longer available in local storage.</source>
+        <extracomment>Report invoice detail unavailable description</extracomment>
+        <translation>Esta factura ya no está disponible en el almacenamiento local.</translation>
     </message>
 </context>
 <context>
@@ -5118,6 +5233,64 @@ New patient button/title</extracomment>
         <source>Settings</source>
         <extracomment>In-body settings page title</extracomment>
         <translation>Configuración</translation>
+    </message>
+</context>
+<context>
+    <name>SettlementDeskPage</name>
+    <message>
+        <source>Drop claims here</source>
+        <extracomment>Settlement Desk first-use empty state title</extracomment>
+        <translation>Suelte las reclamaciones aquí</translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
+    </message>
+    <message>
+        <source>Add Claims…</source>
+        <extracomment>Add claim action</extracomment>
+        <translation>Agregar reclamaciones…</translation>
+    </message>
+    <message>
+        <source>Invoice reading is paused because no account is currently available.</source>
+        <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
+        <translation>La lectura de facturas está en pausa porque no hay ninguna cuenta disponible en este momento.</translation>
+    </message>
+    <message>
+        <source>Connect account</source>
+        <extracomment>Not-connected banner: clearing action</extracomment>
+        <translation>Conectar cuenta</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Section error clearing action</extracomment>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>All caught up</source>
+        <extracomment>Attention shelf: no actionable claims</extracomment>
+        <translation>Todo al día</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <extracomment>Ledger month control: step back</extracomment>
+        <translation>Mes anterior</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <extracomment>Ledger month control: step forward</extracomment>
+        <translation>Mes siguiente</translation>
+    </message>
+    <message>
+        <source>No reports for this month yet.</source>
+        <extracomment>Empty ledger main section</extracomment>
+        <translation>Todavía no hay reportes para este mes.</translation>
+    </message>
+    <message>
+        <source>Awaiting from earlier</source>
+        <extracomment>Persistent older-unpaid ledger section header</extracomment>
+        <translation>Pendientes de meses anteriores</translation>
     </message>
 </context>
 <context>
@@ -6032,6 +6205,17 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::LedgerRowListModel</name>
+    <message numerus="yes">
+        <source>%n claim(s)</source>
+        <extracomment>Ledger row claim count</extracomment>
+        <translation>
+            <numerusform>%n reclamación</numerusform>
+            <numerusform>%n reclamaciones</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>mivra::MainViewModel</name>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
@@ -6142,6 +6326,124 @@ Visit attachment invoice caption</extracomment>
         <source>Claims unavailable</source>
         <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
         <translation>Reclamaciones no disponibles</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::QueuedInvoicePreviewModel</name>
+    <message>
+        <source>Claim photo</source>
+        <extracomment>Queued invoice preview without patient identity</extracomment>
+        <translation>Foto de reclamación</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ReportInvoiceDetailModel</name>
+    <message>
+        <source>Unknown patient</source>
+        <extracomment>Missing patient name</extracomment>
+        <translation>Paciente desconocido</translation>
+    </message>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Field label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Member ID</source>
+        <extracomment>Field label (cédula / NSS / carnet)</extracomment>
+        <translation>Número de afiliado</translation>
+    </message>
+    <message>
+        <source>Service date</source>
+        <extracomment>Field label</extracomment>
+        <translation>Fecha de servicio</translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Field label</extracomment>
+        <translation>Monto reclamado</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <extracomment>Field label</extracomment>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Extraction</source>
+        <extracomment>Report invoice detail extraction state</extracomment>
+        <translation>Lectura</translation>
+    </message>
+    <message>
+        <source>Lifecycle</source>
+        <extracomment>Field label</extracomment>
+        <translation>Estado</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::SettlementDeskPresenter</name>
+    <message>
+        <source>Couldn&apos;t refresh the ledger: %1</source>
+        <extracomment>Settlement Desk section load error</extracomment>
+        <translation>No se pudo actualizar el libro de cuentas: %1</translation>
+    </message>
+    <message>
+        <source>Needs you · %1</source>
+        <extracomment>Attention shelf header with count</extracomment>
+        <translation>Requieren su atención · %1</translation>
+    </message>
+    <message>
+        <source>View all %1…</source>
+        <extracomment>Attention shelf: open full queue</extracomment>
+        <translation>Ver las %1…</translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Attention card: no identity known</extracomment>
+        <translation>Foto sin vincular</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3, %4</source>
+        <extracomment>Spoken label of an attention card: name, state, detail and action</extracomment>
+        <translation>%1, %2, %3, %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading paused · %n claim(s) waiting</source>
+        <extracomment>Settlement Desk doctor-paused invoice-reading summary</extracomment>
+        <translation>
+            <numerusform>Lectura en pausa · %n reclamación en espera</numerusform>
+            <numerusform>Lectura en pausa · %n reclamaciones en espera</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s) waiting for an available account</source>
+        <extracomment>Paused invoice-reading summary row</extracomment>
+        <translation>
+            <numerusform>%n reclamación espera una cuenta disponible</numerusform>
+            <numerusform>%n reclamaciones esperan una cuenta disponible</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n claim(s) processing · newest started %1</source>
+        <extracomment>Processing summary row; %1 is a coarse time such as &quot;just now&quot;</extracomment>
+        <translation>
+            <numerusform>%n reclamación en proceso · la más reciente empezó %1</numerusform>
+            <numerusform>%n reclamaciones en proceso · la más reciente empezó %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <extracomment>Rail tile</extracomment>
+        <translation>Vencido</translation>
+    </message>
+    <message>
+        <source>Ready to send</source>
+        <extracomment>Rail tile</extracomment>
+        <translation>Listo para enviar</translation>
+    </message>
+    <message>
+        <source>Awaiting payment</source>
+        <extracomment>Rail tile</extracomment>
+        <translation>Pendiente de pago</translation>
     </message>
 </context>
 <context>

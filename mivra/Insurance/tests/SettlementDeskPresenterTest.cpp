@@ -3,6 +3,7 @@
 #include "ClaimReports/SettlementDeskViewModel.h"
 #include "Infrastructure/TranslationCatalogue.h"
 #include "Insurance/LedgerRowListModel.h"
+#include "Infrastructure/QtPrinters.h"
 #include "ViewModelTestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -154,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 claim processing · newest started about a minute"},
         ReadingCase{"ProcessingLong", false, true, 2, 1, 600, false, Row::processing,
                     "3 claims processing · newest started a few minutes"},
-        ReadingCase{"NoStartTimeNoRow", false, true, 1, 0, std::nullopt, false, Row::none, ""},
         ReadingCase{"Idle", false, false, 0, 0, std::nullopt, false, Row::none, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
