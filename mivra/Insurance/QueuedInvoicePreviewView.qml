@@ -31,7 +31,15 @@ Popup {
         border.color: Theme.separator
     }
 
-    contentItem: ColumnLayout {
+    // A host may hand the model over after the sheet is made.
+    contentItem: Loader {
+        active: root.preview !== null
+        sourceComponent: sheetContent
+    }
+
+    Component {
+        id: sheetContent
+        ColumnLayout {
         spacing: 0
 
         RowLayout {
@@ -140,5 +148,6 @@ Popup {
                 running: visible
             }
         }
+    }
     }
 }

@@ -13,6 +13,16 @@ Item {
 
     required property ReportInvoiceDetailModel detail
 
+    // A host may hand the model over after the view is made.
+    Loader {
+        anchors.fill: parent
+        active: root.detail !== null
+        sourceComponent: content
+    }
+
+    Component {
+        id: content
+        Item {
     SplitView {
         anchors.fill: parent
         orientation: Qt.Horizontal
@@ -145,5 +155,7 @@ Item {
         anchors.centerIn: parent
         visible: !root.detail.hasInvoice && !root.detail.loaded
         running: visible
+    }
+        }
     }
 }
