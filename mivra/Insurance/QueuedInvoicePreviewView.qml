@@ -125,11 +125,11 @@ Popup {
                 }
                 InvoiceImageView {
                     Layout.fillWidth: true
-                    Layout.fillHeight: true
                     url: root.preview.imageURL
                     isInteractive: true
                     rotationQuarterTurns: root.preview.rotationQuarterTurns
                 }
+                Item { Layout.fillHeight: true }
             }
 
             ContentUnavailable {
