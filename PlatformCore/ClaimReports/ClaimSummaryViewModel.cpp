@@ -244,19 +244,30 @@ QDateTime ClaimSummaryViewModel::reportPeriodStart(const QString &insurer) const
 
 QFuture<void> ClaimSummaryViewModel::submitReport(const QString &insurer)
 {
-    const QDateTime periodStart = reportPeriodStart(insurer);
-    const QList<ClaimLine> complete = completeClaims(insurer);
-    QList<QUuid> invoiceIDs;
-    for (const ClaimLine &line : complete + blockedClaims(insurer))
-        invoiceIDs.append(line.id);
-    const qint64 count = complete.size();
-    const double amount = claimsTotal(complete);
+    return submitReport(reportSnapshot(insurer));
+}
 
+ClaimReportSnapshot ClaimSummaryViewModel::reportSnapshot(const QString &insurer) const
+{
+    ClaimReportSnapshot snapshot;
+    snapshot.insurer = insurer;
+    snapshot.periodStart = reportPeriodStart(insurer);
+    const QList<ClaimLine> complete = completeClaims(insurer);
+    for (const ClaimLine &line : complete + blockedClaims(insurer))
+        snapshot.invoiceIDs.append(line.id);
+    snapshot.claimCount = complete.size();
+    snapshot.amountClaimed = claimsTotal(complete);
+    return snapshot;
+}
+
+QFuture<void> ClaimSummaryViewModel::submitReport(const ClaimReportSnapshot &snapshot)
+{
     return runInBackground(
         this,
-        [repository = m_claimReportRepository, insurer, periodStart, count, amount, invoiceIDs] {
+        [repository = m_claimReportRepository, snapshot] {
             return writeAndReread(*repository, [&](ClaimReportRepository &reports) {
-                reports.submitInvoices(insurer, periodStart, count, amount, invoiceIDs);
+                reports.submitInvoices(snapshot.insurer, snapshot.periodStart, snapshot.claimCount,
+                                       snapshot.amountClaimed, snapshot.invoiceIDs);
             });
         },
         [this](QFuture<ActionOutcome> done) {

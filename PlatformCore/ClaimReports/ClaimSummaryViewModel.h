@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,16 @@ namespace mivra {
 
 class ClaimReportRepository;
 class InsuranceInvoiceRepository;
+
+// One insurer's month as a report page showed it: the claims it counted, fixed when the page was
+// rendered, so what is marked sent is what the insurer received even when claims change later.
+struct ClaimReportSnapshot {
+    QString insurer;
+    QDateTime periodStart;
+    qint64 claimCount = 0;
+    double amountClaimed = 0;
+    QList<QUuid> invoiceIDs;
+};
 
 // The state behind the claim report of the insurance hub: every claim line and stored report of
 // the practice, a window of whole days and its summaries, the questions the report page asks
@@ -83,6 +94,10 @@ public:
     // Reports the insurer's claims of rangeStart's month: refused, writing nothing, while any of
     // its claims in the window is blocked. A failure becomes errorMessage. Reads the reports again.
     QFuture<void> submitReport(const QString &insurer);
+    // The insurer's month as it stands now, for a page about to be rendered.
+    ClaimReportSnapshot reportSnapshot(const QString &insurer) const;
+    // Marks sent exactly the snapshot's claims, with its count and amount.
+    QFuture<void> submitReport(const ClaimReportSnapshot &snapshot);
     // Stores the status, amount paid and note on the month's report (a new report when there is
     // none). Gives false, with errorMessage set, when it could not be saved: the screen then keeps
     // what the doctor entered. Reads the reports again either way.

@@ -5,6 +5,7 @@
 #include "Infrastructure/PdfFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -173,6 +174,30 @@ QString ClaimReportPage::formattedAmount(double amount) const
 
 void ClaimReportPage::paint(QPainter &painter, const QSizeF &pageSize) const
 {
+    // Long provider texts or many categories can run past the bottom edge: the page is then drawn
+    // smaller, as a whole, so nothing the insurer needs is cut off. The height is measured on an
+    // image at the PDF's 72 dots per inch, where a point is a device unit.
+    QImage measure(1, 1, QImage::Format_ARGB32_Premultiplied);
+    measure.setDotsPerMeterX(qRound(72 / 0.0254));
+    measure.setDotsPerMeterY(qRound(72 / 0.0254));
+    qreal contentHeight = 0;
+    {
+        QPainter measuring(&measure);
+        contentHeight = paintContent(measuring, pageSize) + pageInset;
+    }
+    if (contentHeight <= pageSize.height()) {
+        paintContent(painter, pageSize);
+        return;
+    }
+    const qreal factor = pageSize.height() / contentHeight;
+    painter.save();
+    painter.scale(factor, factor);
+    paintContent(painter, pageSize / factor);
+    painter.restore();
+}
+
+qreal ClaimReportPage::paintContent(QPainter &painter, const QSizeF &pageSize) const
+{
     const qreal width = pageSize.width() - 2 * pageInset;
     const qreal x = pageInset;
     qreal y = pageInset;
@@ -209,7 +234,7 @@ void ClaimReportPage::paint(QPainter &painter, const QSizeF &pageSize) const
                   formattedAmount(AmountParser::pesos(sumCents))});
     next(drawTable(painter, table, width, x, y));
     next(30);
-    drawText(painter, QStringLiteral("FIRMA Y SELLO DEL RECLAMANTE"), PdfFont::font(10), width, x, y);
+    return y + drawText(painter, QStringLiteral("FIRMA Y SELLO DEL RECLAMANTE"), PdfFont::font(10), width, x, y);
 }
 
 void ProcedureDocumentPage::paint(QPainter &painter, const QSizeF &pageSize) const

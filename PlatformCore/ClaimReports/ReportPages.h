@@ -39,7 +39,12 @@ struct ClaimReportPage : PdfPage {
     // Two decimals with the locale's grouping, no currency.
     QString formattedAmount(double amount) const;
 
+    // Draws the whole sheet on the page, smaller when it would run past the bottom edge.
     void paint(QPainter &painter, const QSizeF &pageSize) const override;
+
+private:
+    // Draws at full size from the top; gives where the content ends.
+    qreal paintContent(QPainter &painter, const QSizeF &pageSize) const;
 };
 
 // A letter that describes one procedure performed on a patient, under the doctor's letterhead.

@@ -1,6 +1,10 @@
 #include "Insurance/InsuranceScreens.h"
 
+#include "AITools/InvoiceExtractionQueue.h"
+#include "AITools/InvoiceReadingPauseStore.h"
 #include "Container/MivraContainer.h"
+#include "InvoiceReading/AutomaticConnectedInvoiceExtractionService.h"
+#include "InvoiceReading/InsuranceInboxViewModel.h"
 
 #include <QQmlEngine>
 
@@ -17,6 +21,21 @@ InsuranceHub::Services InsuranceScreens::servicesFrom(const MivraContainer &cont
     InsuranceHub::Services services;
     services.invoices = container.insuranceInvoiceRepository().resolve();
     services.reports = container.claimReportRepository().resolve();
+    services.profiles = container.providerProfileRepository().resolve();
+    const std::shared_ptr<InsuranceInvoiceExtracting> reader = container.insuranceInvoiceExtractionService().resolve();
+    services.makeInbox = [invoices = services.invoices, patients = container.patientRepository().resolve(), reader,
+                          files = container.fileStorageManager().resolve()] {
+        return std::make_unique<InsuranceInboxViewModel>(invoices, patients, reader, files);
+    };
+    services.pauseStore = container.invoiceReadingPauseStore().resolve();
+    services.tellQueue = [queue = container.invoiceExtractionQueue()](bool paused) {
+        if (paused)
+            queue.resolve()->pauseByDoctor();
+        else
+            queue.resolve()->resumeByDoctor();
+    };
+    if (auto provider = std::dynamic_pointer_cast<InvoiceExtractionConnectionStateProviding>(reader))
+        services.hasUsableAccount = [provider] { return provider->isConnectionAvailable(CLIRunCancellation()); };
     return services;
 }
 

@@ -17,28 +17,22 @@ Rectangle {
 
     color: Theme.windowBackground
 
+    // Adding files and connecting an account are the host's: it owns the picker and the sheet.
+    signal addClaimsRequested()
+    signal connectAccountRequested()
+
     SettlementDeskPresenter {
         id: presenter
         hub: root.hub
-        isExtractionAvailable: root.hub.isExtractionAvailable === true
-        isReadingPausedByDoctor: root.hub.isReadingPausedByDoctor === true
-    }
-
-    // Hands a request to the hub's route of that name.
-    function route(name: string, args: var) {
-        const handler = root.hub[name]
-        if (typeof handler === "function")
-            handler.apply(root.hub, args)
-    }
-
-    Connections {
-        target: presenter
-        function onOpenQueueRequested(invoiceID: string) { root.route("openQueue", [invoiceID]) }
-        function onOpenProcessingQueueRequested() { root.route("openProcessingQueue", []) }
-        function onOpenReportRequested(insurer: string, periodStart: date) { root.route("openReport", [insurer, periodStart]) }
-        function onReviewRequested(invoiceID: string) { root.route("openReview", [invoiceID]) }
-        function onAddClaimRequested() { root.route("addClaims", []) }
-        function onConnectAccountRequested() { root.route("connectAccount", []) }
+        isExtractionAvailable: root.hub.isAccountConnected
+        isReadingPausedByDoctor: root.hub.isReadingPausedByDoctor
+        showNotConnectedBanner: root.hub.showNotConnectedBanner
+        onOpenQueueRequested: invoiceID => root.hub.openQueue(invoiceID)
+        onOpenProcessingQueueRequested: root.hub.openProcessingQueue()
+        onOpenReportRequested: (insurer, periodStart) => root.hub.requestReport(insurer, periodStart)
+        onReviewRequested: invoiceID => root.hub.openReview(invoiceID)
+        onAddClaimRequested: root.addClaimsRequested()
+        onConnectAccountRequested: root.connectAccountRequested()
     }
 
     RowLayout {

@@ -140,11 +140,17 @@ void SettlementDeskPresenter::setIsReadingPausedByDoctor(bool paused)
     emit readingStateChanged();
 }
 
+void SettlementDeskPresenter::setShowNotConnectedBanner(bool show)
+{
+    if (m_showNotConnectedBanner == show)
+        return;
+    m_showNotConnectedBanner = show;
+    emit readingStateChanged();
+}
+
 bool SettlementDeskPresenter::showsNotConnectedBanner() const
 {
-    if (!m_model)
-        return false;
-    return !m_isReadingPausedByDoctor && !m_isExtractionAvailable && m_model->processingSummary().queuedCount > 0;
+    return m_showNotConnectedBanner && !m_isReadingPausedByDoctor;
 }
 
 QString SettlementDeskPresenter::errorText() const

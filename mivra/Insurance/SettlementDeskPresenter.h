@@ -40,6 +40,9 @@ class SettlementDeskPresenter : public QObject
                    readingStateChanged)
     Q_PROPERTY(bool isReadingPausedByDoctor READ isReadingPausedByDoctor WRITE setIsReadingPausedByDoctor NOTIFY
                    readingStateChanged)
+    // The hub asks for the not-connected banner; the desk shows it unless reading is paused.
+    Q_PROPERTY(bool showNotConnectedBanner READ showNotConnectedBanner WRITE setShowNotConnectedBanner NOTIFY
+                   readingStateChanged)
     Q_PROPERTY(bool showsNotConnectedBanner READ showsNotConnectedBanner NOTIFY readingStateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY contentChanged)
     Q_PROPERTY(int attentionCount READ attentionCount NOTIFY contentChanged)
@@ -81,7 +84,9 @@ public:
     void setIsExtractionAvailable(bool available);
     bool isReadingPausedByDoctor() const { return m_isReadingPausedByDoctor; }
     void setIsReadingPausedByDoctor(bool paused);
-    // Reading is not paused by the doctor, no account is connected and claims wait to be read.
+    bool showNotConnectedBanner() const { return m_showNotConnectedBanner; }
+    void setShowNotConnectedBanner(bool show);
+    // Asked for by the hub and reading not paused by the doctor.
     bool showsNotConnectedBanner() const;
     QString errorText() const;
 
@@ -157,6 +162,7 @@ private:
     LedgerRowListModel *m_earlierRows;
     bool m_isExtractionAvailable = false;
     bool m_isReadingPausedByDoctor = false;
+    bool m_showNotConnectedBanner = false;
     QPointF m_initialScrollOffset;
     // The reading summary's coarse time moves on while nothing else changes.
     QTimer m_summaryTick;

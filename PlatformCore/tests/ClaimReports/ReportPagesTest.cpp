@@ -140,6 +140,22 @@ TEST(ClaimReportPageTest, RowsRoundOnceAndTheTotalAddsThePrintedRows)
         EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(row)))) << row << "\n" << text.toStdString();
 }
 
+TEST(ClaimReportPageTest, ContentTallerThanThePageIsDrawnSmallerNotCut)
+{
+    // A clinic name of many lines pushes the table and the signature line past the bottom edge.
+    ClaimReportPage page;
+    page.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    page.pss = QStringList(40, QStringLiteral("Centro Médico Las Praderas")).join(QLatin1Char(' '));
+    page.rows = {{VisitType::consultation, 3, 4500}};
+    const std::optional<QByteArray> pdf = PdfRender::render(page, PdfRender::letterSize);
+    ASSERT_TRUE(pdf);
+    const QString path = keep(*pdf, QStringLiteral("claim-report-tall"));
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+3\\s+4,500\\.00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FIRMA Y SELLO DEL RECLAMANTE")));
+    EXPECT_TRUE(poppler(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+}
+
 TEST(ClaimReportPageTest, DefaultFileNameNeverNamesAPath)
 {
     EXPECT_EQ(ClaimReportPage::defaultFileName(QStringLiteral("Humano"), QDate(2026, 3, 1)),

@@ -1,29 +1,228 @@
 #include "Insurance/InsuranceHub.h"
 
-#include "InvoiceReadingFixture.h"
-#include "Repositories/ClaimReportRepositorySQLite.h"
+#include "AITools/InvoiceReadingPauseStore.h"
+#include "ClaimReports/ClaimSummaryViewModel.h"
+#include "ClaimReports/SettlementDeskViewModel.h"
+#include "Domain/Uuid.h"
+#include "InsuranceFixture.h"
+#include "InvoiceReading/InsuranceInboxViewModel.h"
+
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace mivra::test {
 namespace {
 
-class InsuranceHubTest : public InvoiceReadingTest
+class InsuranceHubTest : public InsuranceTest
 {
 protected:
+    std::shared_ptr<InvoiceReadingPauseStore> pauseStore;
+    QList<bool> toldQueue;
+    std::atomic<int> accountChecks{0};
+    std::atomic<bool> accountUsable{false};
+    bool readerTellsAccounts = true;
+
+    void SetUp() override
+    {
+        InsuranceTest::SetUp();
+        QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
+        pauseStore = std::make_shared<InvoiceReadingPauseStore>();
+    }
+    void TearDown() override
+    {
+        QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
+        InsuranceTest::TearDown();
+    }
+
     std::unique_ptr<InsuranceHub> makeHub()
     {
         InsuranceHub::Services services;
         services.invoices = invoices;
-        services.reports = std::make_shared<ClaimReportRepositorySQLite>(pool);
-        return std::make_unique<InsuranceHub>(std::move(services));
+        services.reports = reports;
+        services.makeInbox = [this] {
+            return std::make_unique<InsuranceInboxViewModel>(invoices, patients,
+                                                             std::make_shared<PendingOnlyInvoiceExtraction>(), store);
+        };
+        services.pauseStore = pauseStore;
+        services.tellQueue = [this](bool paused) { toldQueue.append(paused); };
+        if (readerTellsAccounts) {
+            services.hasUsableAccount = [this] {
+                ++accountChecks;
+                return accountUsable.load();
+            };
+        }
+        auto hub = std::make_unique<InsuranceHub>(std::move(services));
+        hub->start();
+        settled(hub->desk()->load());
+        return hub;
+    }
+
+    // Lets queued results arrive.
+    static void drain()
+    {
+        const QDeadlineTimer deadline(300);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
 
-TEST_F(InsuranceHubTest, ANewHubShowsTheDesk)
+TEST_F(InsuranceHubTest, DestinationsAndQueueFocus)
 {
     auto hub = makeHub();
     EXPECT_EQ(hub->destination(), QStringLiteral("desk"));
+
+    hub->openQueue();
+    EXPECT_EQ(hub->destination(), QStringLiteral("queue"));
+    EXPECT_EQ(hub->queueFocus(), QString());
+
+    const QString claim = Uuid::toDatabaseText(QUuid::createUuid());
+    hub->returnToDesk();
+    hub->openQueue(claim);
+    EXPECT_EQ(hub->queueFocus(), QStringLiteral("claim"));
+    EXPECT_EQ(hub->queueFocusClaimId(), claim);
+
+    hub->openProcessingQueue();
+    EXPECT_EQ(hub->queueFocus(), QStringLiteral("processing"));
+    EXPECT_EQ(hub->queueFocusClaimId(), QString());
+    hub->returnToDesk();
+    EXPECT_EQ(hub->destination(), QStringLiteral("desk"));
+}
+
+TEST_F(InsuranceHubTest, TheLastReportRequestedIsTheOneShown)
+{
+    addClaim(1500, 10, QStringLiteral("Humano"));
+    addClaim(900, 12, QStringLiteral("Senasa"));
+    auto hub = makeHub();
+
+    // Two quick clicks: the first load may end last, yet only the second request is shown.
+    QFuture<void> first = hub->openReport(QStringLiteral("Humano"), at(1).addMonths(-1));
+    QFuture<void> second = hub->openReport(QStringLiteral("Senasa"), at(15));
+    EXPECT_EQ(hub->destination(), QStringLiteral("desk")) << "the desk stays until the month is loaded";
+    EXPECT_TRUE(hub->isOpeningReport());
+    settled(first);
+    settled(second);
+
+    EXPECT_EQ(hub->destination(), QStringLiteral("report"));
+    EXPECT_EQ(hub->reportInsurer(), QStringLiteral("Senasa"));
+    EXPECT_EQ(hub->reportPeriodStart(), at(15));
+    EXPECT_FALSE(hub->isOpeningReport());
+    // The summaries hold the whole month of the period start.
+    EXPECT_EQ(hub->summaries()->rangeStart().toLocalTime().date(), QDate(2026, 9, 1));
+    EXPECT_EQ(hub->summaries()->rangeEnd().toLocalTime().date(), QDate(2026, 9, 30));
+    ASSERT_EQ(hub->summaries()->completeClaims(QStringLiteral("Senasa")).size(), 1);
+}
+
+TEST_F(InsuranceHubTest, AReviewWalksTheShelfOnlyFromAShelfClaim)
+{
+    InsuranceInvoice failed = storePendingInvoice();
+    failed.status = InsuranceInvoiceStatus::failed;
+    invoices->savePreservingFilePayload(failed);
+    InsuranceInvoice review = addClaim(700, 3, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
+    const InsuranceInvoice waiting = storePendingInvoice();
+    auto hub = makeHub();
+    QSignalSpy requests(hub.get(), &InsuranceHub::reviewRequested);
+
+    hub->openReview(Uuid::toDatabaseText(review.id));
+    hub->openReview(Uuid::toDatabaseText(failed.id));
+    hub->openReview(Uuid::toDatabaseText(waiting.id));
+
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests.at(0).at(1).toStringList(), QStringList{Uuid::toDatabaseText(review.id)});
+    EXPECT_TRUE(requests.at(1).at(1).toStringList().isEmpty()) << "a failed reading is not walked";
+    EXPECT_TRUE(requests.at(2).at(1).toStringList().isEmpty());
+    EXPECT_FALSE(requests.at(0).at(2).toBool());
+}
+
+TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
+{
+    const QByteArray photoBytes = QByteArrayLiteral("\xff\xd8\xff\xe0 invoice photo");
+    const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4 invoice");
+    const QString photo = writePlainFile(QStringLiteral("factura.jpg"), photoBytes);
+    const QString pdf = writePlainFile(QStringLiteral("factura.pdf"), pdfBytes);
+    const QString notes = writePlainFile(QStringLiteral("notas.txt"), QByteArrayLiteral("notes"));
+    auto hub = makeHub();
+
+    QMimeData empty;
+    EXPECT_FALSE(hub->handleDrop(empty)) << "a drop without files is refused";
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(photo), QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(notes),
+                     QUrl(QStringLiteral("https://example.org/invoice.pdf"))});
+    ASSERT_TRUE(hub->handleDrop(dropped));
+    settled(hub->pendingImports());
+
+    const QList<InsuranceInvoice> stored = invoices->fetchAll();
+    ASSERT_EQ(stored.size(), 2);
+    for (const InsuranceInvoice &invoice : stored)
+        EXPECT_EQ(invoice.status, InsuranceInvoiceStatus::pending);
+    for (const auto &[path, bytes] : {std::pair{photo, photoBytes}, std::pair{pdf, pdfBytes}}) {
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << path.toStdString() << " was removed";
+        EXPECT_EQ(original.readAll(), bytes);
+    }
+    EXPECT_TRUE(hub->importError().contains(QStringLiteral("notas.txt"))) << hub->importError().toStdString();
+    EXPECT_TRUE(hub->importError().contains(QStringLiteral("example.org")));
+}
+
+TEST_F(InsuranceHubTest, ImportAndPickerFailuresAreShown)
+{
+    auto hub = makeHub();
+    EXPECT_TRUE(hub->importFiles({QUrl::fromLocalFile(files.filePath(QStringLiteral("gone.pdf")))}));
+    EXPECT_TRUE(hub->importError().contains(QStringLiteral("gone.pdf")));
+
+    hub->pickerFailed(QStringLiteral("portal not available"));
+    EXPECT_TRUE(hub->importError().contains(QStringLiteral("portal not available")));
+}
+
+TEST_F(InsuranceHubTest, ThePauseToggleChangesTheStoreBeforeTellingTheQueue)
+{
+    auto hub = makeHub();
+    QSignalSpy paused(hub.get(), &InsuranceHub::isReadingPausedByDoctorChanged);
+    hub->toggleReadingPause();
+    EXPECT_TRUE(hub->isReadingPausedByDoctor());
+    EXPECT_TRUE(InvoiceReadingPauseStore().isPausedByDoctor()) << "kept for the next launch";
+    hub->toggleReadingPause();
+    EXPECT_FALSE(hub->isReadingPausedByDoctor());
+    EXPECT_EQ(toldQueue, (QList<bool>{true, false}));
+    EXPECT_EQ(paused.size(), 2);
+}
+
+TEST_F(InsuranceHubTest, AccountsAreAskedOnlyWhileInvoicesWait)
+{
+    auto hub = makeHub();
+    drain();
+    EXPECT_TRUE(hub->isAccountConnected());
+    EXPECT_EQ(accountChecks, 0) << "nothing waits: no account is asked";
+    EXPECT_FALSE(hub->showNotConnectedBanner());
+
+    storePendingInvoice();
+    settled(hub->desk()->load());
+    settled(hub->refreshAccountAvailability());
+    EXPECT_GE(accountChecks, 1);
+    EXPECT_FALSE(hub->isAccountConnected());
+    EXPECT_TRUE(hub->showNotConnectedBanner());
+
+    hub->toggleReadingPause();
+    EXPECT_FALSE(hub->showNotConnectedBanner()) << "never while the doctor paused reading";
+    hub->toggleReadingPause();
+
+    accountUsable = true;
+    hub->accountsMayHaveChanged();
+    drain();
+    EXPECT_TRUE(hub->isAccountConnected());
+    EXPECT_FALSE(hub->showNotConnectedBanner());
+}
+
+TEST_F(InsuranceHubTest, AReaderThatCannotTellCountsAsNoAccount)
+{
+    readerTellsAccounts = false;
+    storePendingInvoice();
+    auto hub = makeHub();
+    settled(hub->refreshAccountAvailability());
+    EXPECT_FALSE(hub->isAccountConnected());
 }
 
 } // namespace

@@ -111,6 +111,7 @@ struct ReadingCase {
     const char *name;
     bool paused;
     bool available;
+    bool bannerAsked;
     int processing;
     int queued;
     std::optional<int> newestSecondsAgo;
@@ -135,6 +136,7 @@ TEST_P(DeskReadingTest, BannerAndSummaryRow)
     model->setInvoices(reading);
     desk->setIsReadingPausedByDoctor(c.paused);
     desk->setIsExtractionAvailable(c.available);
+    desk->setShowNotConnectedBanner(c.bannerAsked);
 
     EXPECT_EQ(desk->showsNotConnectedBanner(), c.banner);
     EXPECT_EQ(desk->summaryRow(), c.row);
@@ -145,17 +147,17 @@ using Row = SettlementDeskPresenter::SummaryRow;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeskReadingTest,
     ::testing::Values(
-        ReadingCase{"PausedWithWork", true, false, 1, 2, 10, false, Row::pausedByDoctor, "Reading paused · 3 claims waiting"},
-        ReadingCase{"PausedWithoutWorkFallsThrough", true, true, 0, 0, std::nullopt, false, Row::none, ""},
-        ReadingCase{"NoAccountQueued", false, false, 1, 2, 10, true, Row::waitingForAccount,
+        ReadingCase{"PausedWithWork", true, false, true, 1, 2, 10, false, Row::pausedByDoctor, "Reading paused · 3 claims waiting"},
+        ReadingCase{"PausedWithoutWorkFallsThrough", true, true, false, 0, 0, std::nullopt, false, Row::none, ""},
+        ReadingCase{"NoAccountQueued", false, false, true, 1, 2, 10, true, Row::waitingForAccount,
                     "2 claims waiting for an available account"},
-        ReadingCase{"NoAccountOnlyProcessing", false, false, 1, 0, 30, false, Row::processing,
+        ReadingCase{"NoAccountOnlyProcessing", false, false, false, 1, 0, 30, false, Row::processing,
                     "1 claim processing · newest started just now"},
-        ReadingCase{"Processing90Seconds", false, true, 1, 0, 90, false, Row::processing,
+        ReadingCase{"Processing90Seconds", false, true, false, 1, 0, 90, false, Row::processing,
                     "1 claim processing · newest started about a minute"},
-        ReadingCase{"ProcessingLong", false, true, 2, 1, 600, false, Row::processing,
+        ReadingCase{"ProcessingLong", false, true, false, 2, 1, 600, false, Row::processing,
                     "3 claims processing · newest started a few minutes"},
-        ReadingCase{"Idle", false, false, 0, 0, std::nullopt, false, Row::none, ""}),
+        ReadingCase{"Idle", false, false, false, 0, 0, std::nullopt, false, Row::none, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettlementDeskPresenterTest, AttentionShelfShowsThreeCardsAndRoutesByKind)

@@ -1,6 +1,7 @@
 #include "Claims/InvoicePages.h"
 #include "ClaimReports/SettlementDeskViewModel.h"
 #include "Insurance/InsuranceHub.h"
+#include "Insurance/LedgerRowListModel.h"
 #include "Insurance/QueuedInvoicePreviewModel.h"
 #include "Insurance/ReportInvoiceDetailModel.h"
 #include "Insurance/SettlementDeskPresenter.h"
@@ -200,16 +201,15 @@ TEST_P(SettlementDeskScreenTest, FirstUseThenLoadedWithAttentionCards)
     SettlementDeskPresenter *desk = showDesk();
     ASSERT_NE(desk, nullptr);
     EXPECT_EQ(desk->contentState(), SettlementDeskPresenter::ContentState::loading);
-    hub->desk()->load();
+    hub->start();
     ASSERT_TRUE(waitUntil([&] { return desk->contentState() != SettlementDeskPresenter::ContentState::loading; }));
     EXPECT_EQ(desk->contentState(), SettlementDeskPresenter::ContentState::firstUse);
     shoot("desk-first-use");
 
+    // The hub follows the stored claims: the desk fills as they are written.
     arrangePractice();
-    hub->desk()->load();
-    ASSERT_TRUE(waitUntil([&] { return desk->contentState() == SettlementDeskPresenter::ContentState::desk; }));
-    EXPECT_TRUE(desk->showsNotConnectedBanner());
-    EXPECT_EQ(desk->attentionCount(), 4);
+    ASSERT_TRUE(waitUntil([&] { return desk->attentionCount() == 4 && desk->showsNotConnectedBanner(); }));
+    EXPECT_EQ(desk->contentState(), SettlementDeskPresenter::ContentState::desk);
     shoot("desk-loaded");
 }
 
@@ -218,8 +218,8 @@ TEST_P(SettlementDeskScreenTest, ClickingTheSelectedLedgerRowOpensItsReportAgain
     arrangePractice();
     SettlementDeskPresenter *desk = showDesk();
     ASSERT_NE(desk, nullptr);
-    hub->desk()->load();
-    ASSERT_TRUE(waitUntil([&] { return desk->contentState() == SettlementDeskPresenter::ContentState::desk; }));
+    hub->start();
+    ASSERT_TRUE(waitUntil([&] { return desk->earlierRows()->count() == 2 && desk->mainRows()->count() == 1; }));
     QTest::qWait(100);
     auto *row = findItem(harness.view()->rootObject(), QStringLiteral("ledgerRow_0"));
     ASSERT_NE(row, nullptr);
