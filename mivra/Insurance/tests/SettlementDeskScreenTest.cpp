@@ -99,10 +99,10 @@ protected:
         return file.fileName();
     }
 
-    SettlementDeskPresenter *showDesk()
+    SettlementDeskPresenter *showDesk(QSize size = {1180, 780})
     {
         const QString page = host("Desk.qml", "  SettlementDeskPage { objectName: \"desk\"; anchors.fill: parent; hub: subject }");
-        QQuickView *view = harness.show(QUrl::fromLocalFile(page), {1180, 780},
+        QQuickView *view = harness.show(QUrl::fromLocalFile(page), size,
                                         {{QStringLiteral("subject"), QVariant::fromValue(hub.get())}});
         EXPECT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
         if (!view)
@@ -236,6 +236,38 @@ TEST_P(SettlementDeskScreenTest, ClickingTheSelectedLedgerRowOpensItsReportAgain
                       tile->mapToScene(QPointF(tile->width() - 6, tile->height() / 2)).toPoint());
     EXPECT_EQ(opened.count(), 2);
     EXPECT_TRUE(desk->selectedLedgerRowID().startsWith(QStringLiteral("Senasa|")));
+}
+
+TEST_P(SettlementDeskScreenTest, KeyboardOpensARowAndTheDeskReopensWhereItWasLeft)
+{
+    arrangePractice();
+    SettlementDeskPresenter *desk = showDesk({1180, 420});
+    ASSERT_NE(desk, nullptr);
+    hub->start();
+    ASSERT_TRUE(waitUntil([&] { return desk->earlierRows()->count() == 2 && desk->mainRows()->count() == 1; }));
+    QTest::qWait(100);
+
+    QSignalSpy opened(desk, &SettlementDeskPresenter::openReportRequested);
+    QQuickItem *focused = nullptr;
+    for (int tab = 0; tab < 40 && (!focused || focused->objectName() != QStringLiteral("ledgerRow_0")); ++tab) {
+        QTest::keyClick(harness.view(), Qt::Key_Tab);
+        focused = harness.view()->activeFocusItem();
+    }
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), QStringLiteral("ledgerRow_0")) << "the ledger is reached with Tab";
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 1);
+
+    auto *scroller = findItem(harness.view()->rootObject(), QStringLiteral("deskScroll"));
+    ASSERT_NE(scroller, nullptr);
+    scroller->setProperty("contentY", 120);
+    ASSERT_EQ(hub->desk()->scrollOffset().value_or(QPointF()).y(), 120);
+
+    // Back from a report: a new desk over the same model opens where the doctor left it.
+    ASSERT_NE(showDesk({1180, 420}), nullptr);
+    scroller = findItem(harness.view()->rootObject(), QStringLiteral("deskScroll"));
+    ASSERT_TRUE(waitUntil([&] { return scroller->property("contentY").toReal() == 120; }))
+        << scroller->property("contentY").toReal();
 }
 
 TEST_P(SettlementDeskScreenTest, QueuedInvoicePreview)
