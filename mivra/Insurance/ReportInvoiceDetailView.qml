@@ -26,6 +26,16 @@ Item {
     SplitView {
         anchors.fill: parent
         orientation: Qt.Horizontal
+        // A thin line with a wider grip.
+        handle: Item {
+            implicitWidth: 5
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 1
+                height: parent.height
+                color: Theme.separator
+            }
+        }
         visible: root.detail.hasInvoice
 
         Item {
@@ -38,7 +48,7 @@ Item {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 16
-                height: parent.height - 32
+                height: Math.min(implicitHeight, parent.height - 32)
                 url: root.detail.imageURL
                 isInteractive: false
                 rotationQuarterTurns: 0
