@@ -79,7 +79,7 @@ Rectangle {
         Layout.fillWidth: true
         spacing: 2
         Label { font.pixelSize: 11; color: Theme.secondaryText; text: field.label }
-        TextField {
+        SettingsTextField {
             id: input
             Layout.fillWidth: true
             Accessible.name: field.label
@@ -109,6 +109,12 @@ Rectangle {
                 ToolTip.text: Accessible.name
                 ToolTip.visible: hovered
                 contentItem: Symbol { name: "chevron.left"; size: 16; color: Theme.primaryText }
+                background: Rectangle {
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    radius: 6
+                    color: parent.hovered || parent.visualFocus ? Theme.controlBackground : "transparent"
+                }
                 onClicked: root.report.back()
             }
             Label {
@@ -207,14 +213,20 @@ Rectangle {
                                         Label { Layout.fillWidth: true; elide: Text.ElideRight; font.pixelSize: 12; font.weight: Font.Medium; color: Theme.primaryText; text: blockedRow.patientName }
                                         Label { font.pixelSize: 11; color: Theme.secondaryText; text: blockedRow.dateText + " · " + blockedRow.amountText }
                                     }
-                                    Button {
-                                        flat: true
+                                    AbstractButton {
+                                        id: reviewBlocked
+                                        focusPolicy: Qt.StrongFocus
                                         //: Open authorization for one blocked invoice
                                         text: qsTr("Review…")
-                                        font.pixelSize: 12
-                                        font.weight: Font.DemiBold
-                                        palette.buttonText: Theme.accent
+                                        Accessible.name: reviewBlocked.text
                                         onClicked: root.report.reviewBlocked(blockedRow.claimId)
+                                        contentItem: Label {
+                                            text: reviewBlocked.text
+                                            font.pixelSize: 12
+                                            font.weight: Font.DemiBold
+                                            font.underline: reviewBlocked.visualFocus
+                                            color: Theme.accent
+                                        }
                                     }
                                 }
                             }

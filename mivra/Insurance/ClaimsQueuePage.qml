@@ -52,6 +52,12 @@ Rectangle {
                 ToolTip.text: Accessible.name
                 ToolTip.visible: hovered
                 contentItem: Symbol { name: "chevron.left"; size: 16; color: Theme.primaryText }
+                background: Rectangle {
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    radius: 6
+                    color: parent.hovered || parent.visualFocus ? Theme.controlBackground : "transparent"
+                }
                 onClicked: root.backRequested()
             }
             Label {

@@ -47,7 +47,7 @@ ArrowPopup {
                 text: qsTr("Paid")
             }
             Item { Layout.fillWidth: true }
-            TextField {
+            SettingsTextField {
                 id: amountField
                 objectName: "amountPaidField"
                 Layout.preferredWidth: 100
@@ -84,7 +84,7 @@ ArrowPopup {
                 text: root.editor.differenceText
             }
         }
-        TextField {
+        SettingsTextField {
             objectName: "reconciliationNoteField"
             Layout.fillWidth: true
             //: Reconciliation note field
@@ -104,14 +104,20 @@ ArrowPopup {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
-                flat: true
+            AbstractButton {
+                id: cancelButton
+                focusPolicy: Qt.StrongFocus
                 //: Cancel button
                 text: qsTr("Cancel")
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                palette.buttonText: Theme.secondaryText
+                Accessible.name: cancelButton.text
                 onClicked: root.close()
+                contentItem: Label {
+                    text: cancelButton.text
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    font.underline: cancelButton.visualFocus
+                    color: Theme.secondaryText
+                }
             }
             PrimaryButton {
                 objectName: "savePaymentButton"
