@@ -57,7 +57,8 @@ class ClaimReportController : public QObject
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY pageChanged)
     Q_PROPERTY(QString fiscalReceiptNumber READ fiscalReceiptNumber WRITE setFiscalReceiptNumber NOTIFY pageChanged)
     Q_PROPERTY(QString expires READ expires WRITE setExpires NOTIFY pageChanged)
-    Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY pageChanged)
+    // The report's date as the date field takes it: the day at noon, local time.
+    Q_PROPERTY(QDateTime date READ dateValue WRITE setDateValue NOTIFY pageChanged)
     Q_PROPERTY(QString selectedInvoiceId READ selectedInvoiceId WRITE setSelectedInvoiceId NOTIFY selectedInvoiceIdChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
 
@@ -111,6 +112,8 @@ public:
     void setExpires(const QString &value);
     QDate date() const { return m_date; }
     void setDate(const QDate &value);
+    QDateTime dateValue() const { return QDateTime(m_date, QTime(12, 0)); }
+    void setDateValue(const QDateTime &value) { setDate(value.toLocalTime().date()); }
     QString selectedInvoiceId() const { return m_selectedInvoiceId; }
     void setSelectedInvoiceId(const QString &id);
     QString errorMessage() const { return m_errorMessage; }

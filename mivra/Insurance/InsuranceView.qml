@@ -1,17 +1,40 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Claims
 import Mivra.Insurance
 
 // The insurance destination: the settlement desk, the claims queue or one claim report, as the
-// hub's destination says.
+// hub's destination says; invoice files are taken by the file picker on the desk and by a drop on
+// any destination.
 Rectangle {
     id: root
 
     required property InsuranceHub hub
     required property ClaimsScreens claims
 
+    // The queued invoice whose preview is up; empty for none.
+    property string previewedClaimId: ""
+    property bool showingConnectAccount: false
+
+    function addClaims(): void { picker.open() }
+    function connectAccount(): void { root.showingConnectAccount = true }
+
     color: Theme.windowBackground
+    Component.onCompleted: root.hub.start()
+
+    Connections {
+        target: root.hub
+        function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
+            root.claims.openReview(invoiceId, reviewableIds, clearVisitOnOpen)
+        }
+    }
+    Connections {
+        target: root.claims
+        function onInvoicesReviewed() { root.hub.reviewAuthorized() }
+    }
 
     Loader {
         id: destinationLoader
@@ -28,14 +51,114 @@ Rectangle {
 
     Component {
         id: deskPage
-        SettlementDeskPage { hub: root.hub }
+        SettlementDeskPage {
+            hub: root.hub
+            onAddClaimsRequested: root.addClaims()
+            onConnectAccountRequested: root.connectAccount()
+        }
     }
     Component {
         id: queuePage
-        ClaimsQueuePage { hub: root.hub }
+        ClaimsQueuePage {
+            id: queueScreen
+            queue: root.hub.makeQueue(queueScreen)
+            onBackRequested: root.hub.returnToDesk()
+            onPreviewRequested: (invoiceId) => root.previewedClaimId = invoiceId
+            onConnectAccountRequested: root.connectAccount()
+        }
     }
     Component {
         id: reportPage
-        ClaimReportPage { hub: root.hub }
+        ClaimReportPage {
+            id: reportScreen
+            report: root.hub.makeReport(reportScreen)
+            onReviewRequested: (invoiceId, reviewableIds, clearVisitOnOpen) =>
+                               root.claims.openReview(invoiceId, reviewableIds, clearVisitOnOpen)
+        }
+    }
+
+    // The preview of a queued invoice, a screen of the desk's own.
+    onPreviewedClaimIdChanged: {
+        if (root.previewedClaimId.length > 0)
+            preview.setSource("QueuedInvoicePreviewView.qml", { hub: root.hub, invoiceId: root.previewedClaimId })
+        else
+            preview.source = ""
+    }
+    Loader { id: preview }
+    Connections {
+        target: preview.item
+        ignoreUnknownSignals: true
+        function onClosed() { root.previewedClaimId = "" }
+    }
+
+    Loader {
+        active: root.showingConnectAccount
+        sourceComponent: ConnectAccountSheet {
+            id: sheetScreen
+            sheet: root.hub.makeConnectAccount(sheetScreen)
+            onFinished: {
+                root.showingConnectAccount = false
+                root.hub.accountsMayHaveChanged()
+            }
+        }
+    }
+
+    FileDialog {
+        id: picker
+        objectName: "claimsPicker"
+        fileMode: FileDialog.OpenFiles
+        //: File dialog title: choosing invoice photos or PDFs to add as claims
+        title: qsTr("Add Claims")
+        //: File dialog filter: invoice photos and PDF files
+        nameFilters: [qsTr("Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)")]
+        onAccepted: root.hub.importFiles(picker.selectedFiles)
+    }
+
+    ErrorAlert {
+        message: root.hub.importError
+        onDismissed: root.hub.importError = ""
+    }
+
+    DropArea {
+        id: drop
+        objectName: "claimsDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: (event) => event.accepted = event.hasUrls
+        onDropped: (event) => {
+            if (root.hub.importFiles(event.urls))
+                event.accept(Qt.CopyAction)
+        }
+    }
+
+    // Over whichever destination shows, while files are held over the hub.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 16
+        radius: 12
+        color: Theme.controlBackground
+        border.width: 2
+        border.color: Theme.accent
+        opacity: drop.containsDrag ? 1 : 0
+        visible: opacity > 0
+        Accessible.ignored: true
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.reduceMotion ? 0 : 150
+                easing.type: Easing.OutQuad
+            }
+        }
+        RowLayout {
+            anchors.centerIn: parent
+            spacing: 8
+            Symbol { name: "arrow.down.doc"; size: 20; color: Theme.primaryText }
+            Label {
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                //: Insurance drop-target overlay label
+                text: qsTr("Drop to add claims")
+            }
+        }
     }
 }

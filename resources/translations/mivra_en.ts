@@ -552,6 +552,162 @@ Settings: export logs button</extracomment>
     </message>
 </context>
 <context>
+    <name>ClaimReportPage</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Return from report or invoice detail</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <extracomment>Export claim report as PDF</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review…</source>
+        <extracomment>Open authorization for one blocked invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claimed</source>
+        <extracomment>Stat tile: claimed amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Stat tile: paid amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <extracomment>Stat tile: difference owed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update payment status</source>
+        <extracomment>Affordance hint on the reconciliation row</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <extracomment>Provider section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim</source>
+        <extracomment>Per-report fields section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code (this insurer)</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NCF</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expires</source>
+        <extracomment>Field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report preview</source>
+        <extracomment>Accessibility label of the claim report page preview</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <extracomment>File type of the exported claim report in the save dialog</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClaimsQueuePage</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Return to Settlement Desk</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claims Queue</source>
+        <extracomment>Claims Queue title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect account</source>
+        <extracomment>Claims Queue paused extraction action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume reading</source>
+        <extracomment>Claims Queue doctor pause toggle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause reading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue reading queued invoices.</source>
+        <extracomment>Claims Queue resume-reading tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop reading new invoices after the current one.</source>
+        <extracomment>Claims Queue pause-reading tooltip</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All caught up</source>
+        <extracomment>Claims Queue empty state</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectAccountSheet</name>
+    <message>
+        <source>Connect an account</source>
+        <extracomment>In-context invoice account sheet title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -1374,6 +1530,24 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Your visit prices</source>
         <extracomment>Pricing section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceView</name>
+    <message>
+        <source>Add Claims</source>
+        <extracomment>File dialog title: choosing invoice photos or PDFs to add as claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)</source>
+        <extracomment>File dialog filter: invoice photos and PDF files</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop to add claims</source>
+        <extracomment>Insurance drop-target overlay label</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4643,6 +4817,44 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>PaymentEditorPopover</name>
+    <message>
+        <source>Payment status</source>
+        <extracomment>Payment editor popover title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <extracomment>Status picker label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Amount paid field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <extracomment>Difference label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note (optional)</source>
+        <extracomment>Reconciliation note field</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save payment edits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>This screen is not available yet.</source>
@@ -4915,6 +5127,54 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>ReportInvoiceList</name>
+    <message>
+        <source>Invoices included in this report</source>
+        <extracomment>Section header: invoices backing this report&apos;s totals</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoices not included in this backup</source>
+        <extracomment>Claim report whose invoices were excluded from a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This report kept its totals and payment status, but its invoices weren&apos;t part of the backup.</source>
+        <extracomment>Explanation for an empty restored report invoice list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open invoice details</source>
+        <extracomment>Included invoice row accessibility hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Patient…</source>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Back to Review</source>
+        <extracomment>Return a filed claim to the needs-review queue</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <extracomment>Included-invoices total row</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No placeholder invoices were created during restore.</source>
+        <extracomment>Restored report backup omission note</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the summary is sent to the insurer. This list is your own backup of which invoices make up the total.</source>
+        <extracomment>Explains the included-invoices list is the doctor&apos;s own backup, not sent to the insurer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReviewFieldRow</name>
     <message>
         <source>Insurer</source>
@@ -5054,6 +5314,11 @@ New patient button/title</extracomment>
 <context>
     <name>SettlementDeskPage</name>
     <message>
+        <source>Add Claims…</source>
+        <extracomment>Add claim action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Drop claims here</source>
         <extracomment>Settlement Desk first-use empty state title</extracomment>
         <translation type="unfinished"></translation>
@@ -5061,11 +5326,6 @@ New patient button/title</extracomment>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add Claims…</source>
-        <extracomment>Add claim action</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5888,6 +6148,153 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::ClaimLineListModel</name>
+    <message>
+        <source>Unknown patient</source>
+        <extracomment>Missing patient name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ClaimReportController</name>
+    <message>
+        <source>Not yet reported</source>
+        <extracomment>No report sent yet for this period</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n invoice(s) need authorization — %1 not yet included in this report.</source>
+        <extracomment>Blocked-report banner: count and excluded total</extracomment>
+        <translation>
+            <numerusform>%n invoice needs authorization — %1 not yet included in this report.</numerusform>
+            <numerusform>%n invoices need authorization — %1 not yet included in this report.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+ %n more claims</source>
+        <extracomment>Truncated invoice list overflow row</extracomment>
+        <translation>
+            <numerusform>+ %n more claim</numerusform>
+            <numerusform>+ %n more claims</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Authorize the invoices marked “needs review” to export this report</source>
+        <extracomment>Export blocked by review</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no claims to report for this month</source>
+        <extracomment>Export disabled: the month has no complete claims of this insurer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report could not be saved to “%1”.</source>
+        <extracomment>Export error: the PDF file could not be written where the doctor chose</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be reopened. Try again.</source>
+        <extracomment>Change Patient raced error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be sent back. Try again.</source>
+        <extracomment>Send Back to Review raced error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ClaimsQueueModel</name>
+    <message numerus="yes">
+        <source>Needs review · %n</source>
+        <extracomment>Claims Queue section header</extracomment>
+        <translation>
+            <numerusform>Needs review · %n</numerusform>
+            <numerusform>Needs review · %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Paused · %n</source>
+        <extracomment>Claims Queue doctor-paused section header</extracomment>
+        <translation>
+            <numerusform>Paused · %n</numerusform>
+            <numerusform>Paused · %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Processing · %n</source>
+        <extracomment>Claims Queue section header</extracomment>
+        <translation>
+            <numerusform>Processing · %n</numerusform>
+            <numerusform>Processing · %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finishing the current invoice; reading pauses after it.</source>
+        <extracomment>Claims Queue footer while doctor pause waits for current invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading is paused. New photos wait here until you resume.</source>
+        <extracomment>Claims Queue footer while doctor-paused and idle</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading is paused. New photos will wait until you resume.</source>
+        <extracomment>Claims Queue empty state while doctor-paused</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Queue row: no identity known</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim photo</source>
+        <extracomment>Queue processing row without patient identity</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <extracomment>Claims Queue paused invoice preview action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Claims Queue paused invoice action</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InsuranceHub</name>
+    <message>
+        <source>“%1” is not a file on this computer.</source>
+        <extracomment>Import error: a dropped or picked item that is not a file on this computer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” could not be read.</source>
+        <extracomment>Import error: the picked or dropped file is missing or cannot be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is not an image or a PDF.</source>
+        <extracomment>Import error: only invoice photos and PDF files can be added as claims</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoices cannot be added right now.</source>
+        <extracomment>Import error: the invoice store is not available</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The files could not be opened: %1</source>
+        <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>mivra::InvoiceAccountStore</name>
     <message>
         <source>Checking…</source>
@@ -6131,6 +6538,34 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Claims unavailable</source>
         <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PaymentEditorModel</name>
+    <message>
+        <source>Sent</source>
+        <extracomment>Claim report status: sent</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partially paid</source>
+        <extracomment>Claim report status: partially paid</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Claim report status: fully paid</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Claim report status: rejected</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The payment could not be saved.</source>
+        <extracomment>Payment popover: the store failed and nothing was saved</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

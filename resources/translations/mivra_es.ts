@@ -572,6 +572,162 @@ Settings: export logs button</extracomment>
     </message>
 </context>
 <context>
+    <name>ClaimReportPage</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Return from report or invoice detail</extracomment>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <extracomment>Export claim report as PDF</extracomment>
+        <translation>Exportar PDF…</translation>
+    </message>
+    <message>
+        <source>Review…</source>
+        <extracomment>Open authorization for one blocked invoice</extracomment>
+        <translation>Revisar…</translation>
+    </message>
+    <message>
+        <source>Claimed</source>
+        <extracomment>Stat tile: claimed amount</extracomment>
+        <translation>Reclamado</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Stat tile: paid amount</extracomment>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <extracomment>Stat tile: difference owed</extracomment>
+        <translation>Diferencia</translation>
+    </message>
+    <message>
+        <source>Update payment status</source>
+        <extracomment>Affordance hint on the reconciliation row</extracomment>
+        <translation>Actualizar estado del pago</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <extracomment>Provider section</extracomment>
+        <translation>Prestador</translation>
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <extracomment>Field</extracomment>
+        <translation>PSS / Clínica</translation>
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <extracomment>Field</extracomment>
+        <translation>Nombre del médico</translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Field</extracomment>
+        <translation>Cédula</translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Field</extracomment>
+        <translation>RNC</translation>
+    </message>
+    <message>
+        <source>This claim</source>
+        <extracomment>Per-report fields section</extracomment>
+        <translation>Este reporte</translation>
+    </message>
+    <message>
+        <source>Code (this insurer)</source>
+        <extracomment>Field</extracomment>
+        <translation>Código (esta aseguradora)</translation>
+    </message>
+    <message>
+        <source>NCF</source>
+        <extracomment>Field</extracomment>
+        <translation>NCF</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Date field accessibility label</extracomment>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Expires</source>
+        <extracomment>Field</extracomment>
+        <translation>Vence</translation>
+    </message>
+    <message>
+        <source>Report preview</source>
+        <extracomment>Accessibility label of the claim report page preview</extracomment>
+        <translation>Vista previa del reporte</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <extracomment>File type of the exported claim report in the save dialog</extracomment>
+        <translation>Documento PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>ClaimsQueuePage</name>
+    <message>
+        <source>Back</source>
+        <extracomment>Return to Settlement Desk</extracomment>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Claims Queue</source>
+        <extracomment>Claims Queue title</extracomment>
+        <translation>Cola de reclamaciones</translation>
+    </message>
+    <message>
+        <source>Connect account</source>
+        <extracomment>Claims Queue paused extraction action</extracomment>
+        <translation>Conectar cuenta</translation>
+    </message>
+    <message>
+        <source>Resume reading</source>
+        <extracomment>Claims Queue doctor pause toggle</extracomment>
+        <translation>Reanudar lectura</translation>
+    </message>
+    <message>
+        <source>Pause reading</source>
+        <translation>Pausar lectura</translation>
+    </message>
+    <message>
+        <source>Continue reading queued invoices.</source>
+        <extracomment>Claims Queue resume-reading tooltip</extracomment>
+        <translation>Seguir leyendo las facturas en cola.</translation>
+    </message>
+    <message>
+        <source>Stop reading new invoices after the current one.</source>
+        <extracomment>Claims Queue pause-reading tooltip</extracomment>
+        <translation>Dejar de leer facturas nuevas después de la actual.</translation>
+    </message>
+    <message>
+        <source>All caught up</source>
+        <extracomment>Claims Queue empty state</extracomment>
+        <translation>Todo al día</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectAccountSheet</name>
+    <message>
+        <source>Connect an account</source>
+        <extracomment>In-context invoice account sheet title</extracomment>
+        <translation>Conectar una cuenta</translation>
+    </message>
+    <message>
+        <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+</context>
+<context>
     <name>CreatingView</name>
     <message>
         <source>New Visit</source>
@@ -1451,6 +1607,24 @@ Untitled recurrence fallback</extracomment>
         <source>Your visit prices</source>
         <extracomment>Pricing section</extracomment>
         <translation>Sus precios por consulta</translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceView</name>
+    <message>
+        <source>Add Claims</source>
+        <extracomment>File dialog title: choosing invoice photos or PDFs to add as claims</extracomment>
+        <translation>Añadir reclamaciones</translation>
+    </message>
+    <message>
+        <source>Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)</source>
+        <extracomment>File dialog filter: invoice photos and PDF files</extracomment>
+        <translation>Fotos de facturas y PDF (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)</translation>
+    </message>
+    <message>
+        <source>Drop to add claims</source>
+        <extracomment>Insurance drop-target overlay label</extracomment>
+        <translation>Suelte aquí para añadir reclamaciones</translation>
     </message>
 </context>
 <context>
@@ -4827,6 +5001,44 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>PaymentEditorPopover</name>
+    <message>
+        <source>Payment status</source>
+        <extracomment>Payment editor popover title</extracomment>
+        <translation>Estado del pago</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <extracomment>Status picker label</extracomment>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Amount paid field label</extracomment>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <extracomment>Difference label</extracomment>
+        <translation>Diferencia</translation>
+    </message>
+    <message>
+        <source>Note (optional)</source>
+        <extracomment>Reconciliation note field</extracomment>
+        <translation>Nota (opcional)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save payment edits</extracomment>
+        <translation>Guardar</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>This screen is not available yet.</source>
@@ -5099,6 +5311,54 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>ReportInvoiceList</name>
+    <message>
+        <source>Invoices included in this report</source>
+        <extracomment>Section header: invoices backing this report&apos;s totals</extracomment>
+        <translation>Facturas incluidas en este reporte</translation>
+    </message>
+    <message>
+        <source>Invoices not included in this backup</source>
+        <extracomment>Claim report whose invoices were excluded from a backup</extracomment>
+        <translation>Facturas no incluidas en esta copia de seguridad</translation>
+    </message>
+    <message>
+        <source>This report kept its totals and payment status, but its invoices weren&apos;t part of the backup.</source>
+        <extracomment>Explanation for an empty restored report invoice list</extracomment>
+        <translation>Este reporte conservó sus totales y el estado del pago, pero sus facturas no formaban parte de la copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>Open invoice details</source>
+        <extracomment>Included invoice row accessibility hint</extracomment>
+        <translation>Abrir el detalle de la factura</translation>
+    </message>
+    <message>
+        <source>Change Patient…</source>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation>Cambiar paciente…</translation>
+    </message>
+    <message>
+        <source>Send Back to Review</source>
+        <extracomment>Return a filed claim to the needs-review queue</extracomment>
+        <translation>Devolver a revisión</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <extracomment>Included-invoices total row</extracomment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>No placeholder invoices were created during restore.</source>
+        <extracomment>Restored report backup omission note</extracomment>
+        <translation>No se crearon facturas de sustitución al restaurar.</translation>
+    </message>
+    <message>
+        <source>Only the summary is sent to the insurer. This list is your own backup of which invoices make up the total.</source>
+        <extracomment>Explains the included-invoices list is the doctor&apos;s own backup, not sent to the insurer</extracomment>
+        <translation>A la aseguradora solo se envía el resumen. Esta lista es su propio respaldo de las facturas que forman el total.</translation>
+    </message>
+</context>
+<context>
     <name>ReviewFieldRow</name>
     <message>
         <source>Insurer</source>
@@ -5238,6 +5498,11 @@ New patient button/title</extracomment>
 <context>
     <name>SettlementDeskPage</name>
     <message>
+        <source>Add Claims…</source>
+        <extracomment>Add claim action</extracomment>
+        <translation>Agregar reclamaciones…</translation>
+    </message>
+    <message>
         <source>Drop claims here</source>
         <extracomment>Settlement Desk first-use empty state title</extracomment>
         <translation>Suelte las reclamaciones aquí</translation>
@@ -5246,11 +5511,6 @@ New patient button/title</extracomment>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
         <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
-    </message>
-    <message>
-        <source>Add Claims…</source>
-        <extracomment>Add claim action</extracomment>
-        <translation>Agregar reclamaciones…</translation>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
@@ -6082,6 +6342,153 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::ClaimLineListModel</name>
+    <message>
+        <source>Unknown patient</source>
+        <extracomment>Missing patient name</extracomment>
+        <translation>Paciente desconocido</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ClaimReportController</name>
+    <message>
+        <source>Not yet reported</source>
+        <extracomment>No report sent yet for this period</extracomment>
+        <translation>Aún sin reportar</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n invoice(s) need authorization — %1 not yet included in this report.</source>
+        <extracomment>Blocked-report banner: count and excluded total</extracomment>
+        <translation>
+            <numerusform>%n factura necesita autorización — %1 aún no incluido en este reporte.</numerusform>
+            <numerusform>%n facturas necesitan autorización — %1 aún no incluido en este reporte.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+ %n more claims</source>
+        <extracomment>Truncated invoice list overflow row</extracomment>
+        <translation>
+            <numerusform>+ %n reclamación más</numerusform>
+            <numerusform>+ %n reclamaciones más</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Authorize the invoices marked “needs review” to export this report</source>
+        <extracomment>Export blocked by review</extracomment>
+        <translation>Autorice las facturas marcadas «necesita revisión» para exportar este reporte</translation>
+    </message>
+    <message>
+        <source>There are no claims to report for this month</source>
+        <extracomment>Export disabled: the month has no complete claims of this insurer</extracomment>
+        <translation>No hay reclamaciones que reportar en este mes</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to “%1”.</source>
+        <extracomment>Export error: the PDF file could not be written where the doctor chose</extracomment>
+        <translation>No se pudo guardar el reporte en «%1».</translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be reopened. Try again.</source>
+        <extracomment>Change Patient raced error</extracomment>
+        <translation>Esta reclamación cambió antes de poder reabrirse. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>This claim changed before it could be sent back. Try again.</source>
+        <extracomment>Send Back to Review raced error</extracomment>
+        <translation>Esta reclamación cambió antes de poder devolverse. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::ClaimsQueueModel</name>
+    <message numerus="yes">
+        <source>Needs review · %n</source>
+        <extracomment>Claims Queue section header</extracomment>
+        <translation>
+            <numerusform>Necesita revisión · %n</numerusform>
+            <numerusform>Necesitan revisión · %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Paused · %n</source>
+        <extracomment>Claims Queue doctor-paused section header</extracomment>
+        <translation>
+            <numerusform>En pausa · %n</numerusform>
+            <numerusform>En pausa · %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Processing · %n</source>
+        <extracomment>Claims Queue section header</extracomment>
+        <translation>
+            <numerusform>Procesando · %n</numerusform>
+            <numerusform>Procesando · %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Finishing the current invoice; reading pauses after it.</source>
+        <extracomment>Claims Queue footer while doctor pause waits for current invoice</extracomment>
+        <translation>Terminando la factura actual; la lectura se pausa después.</translation>
+    </message>
+    <message>
+        <source>Reading is paused. New photos wait here until you resume.</source>
+        <extracomment>Claims Queue footer while doctor-paused and idle</extracomment>
+        <translation>La lectura está en pausa. Las fotos nuevas esperan aquí hasta que la reanude.</translation>
+    </message>
+    <message>
+        <source>Reading is paused. New photos will wait until you resume.</source>
+        <extracomment>Claims Queue empty state while doctor-paused</extracomment>
+        <translation>La lectura está en pausa. Las fotos nuevas esperarán hasta que la reanude.</translation>
+    </message>
+    <message>
+        <source>Unlinked photo</source>
+        <extracomment>Queue row: no identity known</extracomment>
+        <translation>Foto sin vincular</translation>
+    </message>
+    <message>
+        <source>Claim photo</source>
+        <extracomment>Queue processing row without patient identity</extracomment>
+        <translation>Foto de reclamación</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <extracomment>Claims Queue paused invoice preview action</extracomment>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <extracomment>Claims Queue paused invoice action</extracomment>
+        <translation>Reintentar</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::InsuranceHub</name>
+    <message>
+        <source>“%1” is not a file on this computer.</source>
+        <extracomment>Import error: a dropped or picked item that is not a file on this computer</extracomment>
+        <translation>«%1» no es un archivo de esta computadora.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be read.</source>
+        <extracomment>Import error: the picked or dropped file is missing or cannot be read</extracomment>
+        <translation>No se pudo leer «%1».</translation>
+    </message>
+    <message>
+        <source>“%1” is not an image or a PDF.</source>
+        <extracomment>Import error: only invoice photos and PDF files can be added as claims</extracomment>
+        <translation>«%1» no es una imagen ni un PDF.</translation>
+    </message>
+    <message>
+        <source>Invoices cannot be added right now.</source>
+        <extracomment>Import error: the invoice store is not available</extracomment>
+        <translation>No se pueden añadir facturas en este momento.</translation>
+    </message>
+    <message>
+        <source>The files could not be opened: %1</source>
+        <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
+        <translation>No se pudieron abrir los archivos: %1</translation>
+    </message>
+</context>
+<context>
     <name>mivra::InvoiceAccountStore</name>
     <message>
         <source>Checking…</source>
@@ -6326,6 +6733,34 @@ Visit attachment invoice caption</extracomment>
         <source>Claims unavailable</source>
         <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
         <translation>Reclamaciones no disponibles</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::PaymentEditorModel</name>
+    <message>
+        <source>Sent</source>
+        <extracomment>Claim report status: sent</extracomment>
+        <translation>Enviado</translation>
+    </message>
+    <message>
+        <source>Partially paid</source>
+        <extracomment>Claim report status: partially paid</extracomment>
+        <translation>Pagado parcialmente</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <extracomment>Claim report status: fully paid</extracomment>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <extracomment>Claim report status: rejected</extracomment>
+        <translation>Rechazado</translation>
+    </message>
+    <message>
+        <source>The payment could not be saved.</source>
+        <extracomment>Payment popover: the store failed and nothing was saved</extracomment>
+        <translation>No se pudo guardar el pago.</translation>
     </message>
 </context>
 <context>
