@@ -11,7 +11,21 @@ import Mivra.Insurance
 Item {
     id: root
 
-    required property ReportInvoiceDetailModel detail
+    // The invoice to show.
+    property string invoiceId
+    // A model of its own unless the host hands one over.
+    property ReportInvoiceDetailModel detail: null
+    Component.onCompleted: {
+        if (root.detail === null)
+            root.detail = InvoiceScreenModels.makeReportInvoiceDetail(root)
+    }
+
+    Binding {
+        target: root.detail
+        property: "invoiceID"
+        value: root.invoiceId
+        when: root.detail !== null && root.invoiceId.length > 0
+    }
 
     // A host may hand the model over after the view is made.
     Loader {

@@ -201,13 +201,14 @@ TEST_F(SettlementDeskPresenterTest, AttentionShelfShowsThreeCardsAndRoutesByKind
 
 TEST_F(SettlementDeskPresenterTest, MonthStepsWithoutLimitsAndTheMenuMarksTheSelectedMonth)
 {
-    model->setSelectedMonth(local(2026, 1, 1));
+    model->setSelectedMonth(local(2025, 1, 1));
     desk->stepMonth(-1);
-    EXPECT_EQ(Calendar(dominican).dayOf(model->selectedMonth()), QDate(2025, 12, 1));
-    EXPECT_EQ(desk->monthTitle(), QStringLiteral("December 2025"));
-    EXPECT_TRUE(std::none_of(desk->monthChoices().cbegin(), desk->monthChoices().cend(),
+    EXPECT_EQ(Calendar(dominican).dayOf(model->selectedMonth()), QDate(2024, 12, 1));
+    EXPECT_EQ(desk->monthTitle(), QStringLiteral("December 2024"));
+    const QVariantList outside = desk->monthChoices();
+    EXPECT_TRUE(std::none_of(outside.cbegin(), outside.cend(),
                              [](const QVariant &c) { return c.toMap().value("checked").toBool(); }))
-        << "December 2025 lies outside the last twelve months";
+        << "December 2024 lies outside the last twelve months";
 
     model->setSelectedMonth(local(2026, 9, 1));
     desk->stepMonth(1);

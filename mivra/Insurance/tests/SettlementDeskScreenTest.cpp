@@ -1,6 +1,7 @@
 #include "Claims/InvoicePages.h"
 #include "ClaimReports/SettlementDeskViewModel.h"
 #include "Insurance/InsuranceHub.h"
+#include "Insurance/InvoiceScreenModels.h"
 #include "Insurance/LedgerRowListModel.h"
 #include "Insurance/QueuedInvoicePreviewModel.h"
 #include "Insurance/ReportInvoiceDetailModel.h"
@@ -74,6 +75,7 @@ protected:
     {
         InvoiceReadingTest::SetUp();
         InvoicePages::setEncryptionKey(store->encryptionKey());
+        InvoiceScreenModels::setServices(InvoiceScreenModels::Services{invoices, store});
         reports = std::make_shared<ClaimReportRepositorySQLite>(pool);
         InsuranceHub::Services services;
         services.invoices = invoices;
@@ -85,6 +87,7 @@ protected:
     void TearDown() override
     {
         InvoicePages::setEncryptionKey(std::nullopt);
+        InvoiceScreenModels::setServices(std::nullopt);
         EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
     }
 
@@ -270,19 +273,26 @@ TEST_P(SettlementDeskScreenTest, KeyboardOpensARowAndTheDeskReopensWhereItWasLef
         << scroller->property("contentY").toReal();
 }
 
+// Both are opened by an invoice id alone, as the hub and the report screen open them.
 TEST_P(SettlementDeskScreenTest, QueuedInvoicePreview)
 {
     const InsuranceInvoice queued = storePhoto(InsuranceInvoiceStatus::pending, std::nullopt, std::nullopt, std::nullopt);
-    QueuedInvoicePreviewModel preview(invoices, store);
-    const QString page = host("Preview.qml", "  QueuedInvoicePreviewView { preview: subject; visible: true }");
+    const QString page = host("Preview.qml", "  QueuedInvoicePreviewView { objectName: \"preview\"; invoiceId: subject }");
     ASSERT_NE(harness.show(QUrl::fromLocalFile(page), {900, 760},
-                           {{QStringLiteral("subject"), QVariant::fromValue<QObject *>(&preview)}}),
+                           {{QStringLiteral("subject"), Uuid::toDatabaseText(queued.id)}}),
               nullptr)
         << catcher.warnings().join(u'\n').toStdString();
-    preview.setInvoiceID(Uuid::toDatabaseText(queued.id));
-    ASSERT_TRUE(waitUntil([&] { return preview.loaded(); }));
-    preview.rotateClockwise();
+    auto *view = findItem(harness.view()->rootObject(), QStringLiteral("preview"));
+    ASSERT_NE(view, nullptr);
+    auto *preview = view->property("preview").value<QueuedInvoicePreviewModel *>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return preview->hasInvoice(); }));
+    preview->rotateClockwise();
     shoot("queued-invoice-preview");
+
+    QSignalSpy closed(view, SIGNAL(closed()));
+    QTest::keyClick(harness.view(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_P(SettlementDeskScreenTest, ReportInvoiceDetail)
@@ -291,14 +301,16 @@ TEST_P(SettlementDeskScreenTest, ReportInvoiceDetail)
     read.memberId = QStringLiteral("00112345678");
     read.serviceDate = dominican(9, 3);
     invoices->savePreservingFilePayload(read);
-    ReportInvoiceDetailModel detail(invoices, store);
-    const QString page = host("Detail.qml", "  ReportInvoiceDetailView { anchors.fill: parent; detail: subject }");
+    const QString page = host("Detail.qml", "  ReportInvoiceDetailView { objectName: \"detail\"; anchors.fill: parent; invoiceId: subject }");
     ASSERT_NE(harness.show(QUrl::fromLocalFile(page), {980, 640},
-                           {{QStringLiteral("subject"), QVariant::fromValue<QObject *>(&detail)}}),
+                           {{QStringLiteral("subject"), Uuid::toDatabaseText(read.id)}}),
               nullptr)
         << catcher.warnings().join(u'\n').toStdString();
-    detail.setInvoiceID(Uuid::toDatabaseText(read.id));
-    ASSERT_TRUE(waitUntil([&] { return detail.loaded(); }));
+    auto *view = findItem(harness.view()->rootObject(), QStringLiteral("detail"));
+    ASSERT_NE(view, nullptr);
+    auto *detail = view->property("detail").value<ReportInvoiceDetailModel *>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return detail->hasInvoice(); }));
     shoot("report-invoice-detail");
 }
 
