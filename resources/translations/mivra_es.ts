@@ -720,7 +720,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
-        <translation>Duración</translation>
+        <translation>Las facturas fotografiadas se leen con una cuenta de IA que usted ya tiene: su plan de Claude o ChatGPT. Solo la foto de la factura y los campos leídos de ella salen de esta computadora; las consultas, notas y grabaciones nunca.</translation>
     </message>
     <message>
         <source>Done</source>
