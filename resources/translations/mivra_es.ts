@@ -6320,7 +6320,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>The files could not be opened: %1</source>
         <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
-        <translation>No se pudieron abrir los archivos: %1</translation>
+        <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
 </context>
 <context>
