@@ -277,8 +277,10 @@ Rectangle {
                                 color: Theme.primaryText
                                 text: root.report.statusTitle
                             }
-                            Item { Layout.fillWidth: true }
                             Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignRight
+                                elide: Text.ElideRight
                                 font.pixelSize: 12
                                 color: Theme.secondaryText
                                 //: Affordance hint on the reconciliation row

@@ -306,12 +306,6 @@ bool InsuranceHub::handleDrop(const QMimeData &data)
     return data.hasUrls() && importFiles(data.urls());
 }
 
-void InsuranceHub::pickerFailed(const QString &message)
-{
-    //: Import error: the file picker failed; the argument is the system's reason
-    setImportError(tr("The files could not be opened: %1").arg(message));
-}
-
 QFuture<void> InsuranceHub::pendingImports() const
 {
     return whenAll(m_imports);

@@ -129,8 +129,6 @@ public:
     // list (a drop without files is refused).
     Q_INVOKABLE bool importFiles(const QList<QUrl> &urls);
     bool handleDrop(const QMimeData &data);
-    // The file picker could not give files.
-    Q_INVOKABLE void pickerFailed(const QString &message);
     // Every import started by importFiles so far; for tests and the end of a drop.
     QFuture<void> pendingImports() const;
 

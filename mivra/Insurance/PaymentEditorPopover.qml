@@ -11,7 +11,8 @@ ArrowPopup {
 
     required property PaymentEditorModel editor
 
-    width: 300
+    // 300 wide, or wider when the status segments need it (longer in Spanish).
+    width: Math.max(300, statusPicker.implicitWidth + 2 * padding)
     padding: 18
 
     Connections {

@@ -6288,11 +6288,6 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the invoice store is not available</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The files could not be opened: %1</source>
-        <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>

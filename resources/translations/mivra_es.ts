@@ -720,7 +720,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
-        <translation>Duración</translation>
+        <translation>Las facturas fotografiadas se leen con una cuenta de IA que usted ya tiene: su plan de Claude o ChatGPT. Solo la foto de la factura y los campos leídos de ella salen de esta computadora; las consultas, notas y grabaciones nunca.</translation>
     </message>
     <message>
         <source>Done</source>
@@ -6485,7 +6485,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>The files could not be opened: %1</source>
         <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
-        <translation>No se pudieron abrir los archivos: %1</translation>
+        <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
 </context>
 <context>

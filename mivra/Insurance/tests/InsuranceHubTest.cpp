@@ -167,14 +167,11 @@ TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
     EXPECT_TRUE(hub->importError().contains(QStringLiteral("example.org")));
 }
 
-TEST_F(InsuranceHubTest, ImportAndPickerFailuresAreShown)
+TEST_F(InsuranceHubTest, AFileThatCannotBeReadIsNamed)
 {
     auto hub = makeHub();
     EXPECT_TRUE(hub->importFiles({QUrl::fromLocalFile(files.filePath(QStringLiteral("gone.pdf")))}));
     EXPECT_TRUE(hub->importError().contains(QStringLiteral("gone.pdf")));
-
-    hub->pickerFailed(QStringLiteral("portal not available"));
-    EXPECT_TRUE(hub->importError().contains(QStringLiteral("portal not available")));
 }
 
 TEST_F(InsuranceHubTest, ThePauseToggleChangesTheStoreBeforeTellingTheQueue)

@@ -146,7 +146,7 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
 {
     for (int day = 2; day <= 7; ++day)
         addClaim(750.0 + 250 * day, day);
-    addClaim(1800, 8, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
+    const InsuranceInvoice needsReview = addClaim(1800, 8, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
     InsuranceInvoice waiting = storePendingInvoice();
     waiting.patientName = QStringLiteral("Juan Pérez");
     invoices->savePreservingFilePayload(waiting);
@@ -158,6 +158,13 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     hub->openQueue();
     ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList") != nullptr; }));
     shoot("insurance-queue");
+
+    // The keyboard alone: the list has focus, Down selects the first claim, Return opens its review.
+    QSignalSpy reviews(hub.get(), &InsuranceHub::reviewRequested);
+    QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_EQ(reviews.size(), 1);
+    EXPECT_EQ(reviews.at(0).at(0).toString(), Uuid::toDatabaseText(needsReview.id));
 
     settled(hub->openReport(QStringLiteral("Humano"), at(1)));
     ASSERT_TRUE(waitUntil([&] { return find("reportPageView") != nullptr; }));
