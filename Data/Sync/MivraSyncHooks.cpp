@@ -164,4 +164,39 @@ void MivraSyncHooks::finishFanout(const std::shared_ptr<Fanout> &fanout, bool at
         m_env.fileWriteBack(repairThenIdle);
 }
 
+namespace {
+
+// Runs one named step and logs its outcome; `next` runs only after a success.
+void transferStep(const MivraSyncHooks::Transfer &transfer, const QString &name,
+                  const std::function<void(MivraSyncHooks::Completion)> &step, MivraSyncHooks::Completion done,
+                  std::function<void()> next)
+{
+    transfer.log(false, name + QStringLiteral(" started"));
+    step([transfer, name, done, next](std::exception_ptr error) {
+        if (!error) {
+            transfer.log(false, name + QStringLiteral(" completed"));
+            next();
+            return;
+        }
+        if (transfer.isCancellation(error))
+            transfer.log(false, name + QStringLiteral(" cancelled"));
+        else
+            transfer.log(true, name + QStringLiteral(" failed: ") + transfer.describeError(error));
+        done(error);
+    });
+}
+
+} // namespace
+
+void MivraSyncHooks::transferChanges(const Transfer &transfer, Completion done)
+{
+    if (!transfer.engineRunning()) {
+        done(std::make_exception_ptr(SyncEngineStopped()));
+        return;
+    }
+    transferStep(transfer, QStringLiteral("sendChanges"), transfer.sendAllChanges, done, [transfer, done] {
+        transferStep(transfer, QStringLiteral("fetchChanges"), transfer.fetchAllChanges, done, [done] { done(nullptr); });
+    });
+}
+
 } // namespace mivra

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <exception>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,16 @@ namespace mivra {
 // What it acts on comes in as an Environment, so the sync status, the engine and the maintenance
 // steps plug in without the hooks knowing their types. Every asynchronous step calls its
 // completion exactly once, on the main thread.
+// Thrown to a transfer when the engine is not running.
+class SyncEngineStopped : public std::runtime_error
+{
+public:
+    SyncEngineStopped()
+        : std::runtime_error("SyncEngineStopped")
+    {
+    }
+};
+
 class MivraSyncHooks : public QObject
 {
     Q_OBJECT
@@ -66,6 +78,22 @@ public:
     void accountMayHaveChanged();
 
     void scheduleFanout(std::chrono::milliseconds delay, bool runsIdleMaintenance, bool manual);
+
+    // The transfer phase of an attempt: send every pending change, then fetch every change, each
+    // step logged as "<name> started", then " completed", " cancelled" or " failed: " and the
+    // error's description. A failed or cancelled send ends the transfer without fetching. When the
+    // engine does not run, `done` gets SyncEngineStopped.
+    using Completion = std::function<void(std::exception_ptr)>;
+    struct Transfer {
+        std::function<bool()> engineRunning;
+        std::function<void(Completion)> sendAllChanges;
+        std::function<void(Completion)> fetchAllChanges;
+        std::function<bool(std::exception_ptr)> isCancellation;
+        std::function<QString(std::exception_ptr)> describeError;
+        // (error level?, line)
+        std::function<void(bool, const QString &)> log;
+    };
+    static void transferChanges(const Transfer &transfer, Completion done);
 
     bool isFanoutPending() const { return m_pending != nullptr; }
     bool pendingRunsIdleMaintenance() const { return m_runsIdleMaintenance; }

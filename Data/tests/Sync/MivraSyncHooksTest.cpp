@@ -133,3 +133,54 @@ TEST_F(MivraSyncHooksTest, RetryTimeActiveWindowAndAccountChecksFanOut)
     ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 3; }, 2s));
     EXPECT_EQ(calls.mid(3), (QStringList{"account", "attempt automatic"}));
 }
+
+TEST(MivraSyncHooksTransfer, SendsThenFetchesAndAFailedSendEndsTheTransfer)
+{
+    struct Failure : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    QStringList lines;
+    std::exception_ptr sendError;
+    bool running = true;
+    int fetches = 0;
+    MivraSyncHooks::Transfer transfer;
+    transfer.engineRunning = [&] { return running; };
+    transfer.sendAllChanges = [&](MivraSyncHooks::Completion done) { done(sendError); };
+    transfer.fetchAllChanges = [&](MivraSyncHooks::Completion done) {
+        ++fetches;
+        done(nullptr);
+    };
+    transfer.isCancellation = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Failure &failure) {
+            return QByteArray(failure.what()) == "cancelled";
+        } catch (...) {
+            return false;
+        }
+    };
+    transfer.describeError = [](std::exception_ptr) { return QStringLiteral("server said no"); };
+    transfer.log = [&](bool error, const QString &line) { lines << (error ? QStringLiteral("E ") : QStringLiteral("I ")) + line; };
+    std::vector<std::exception_ptr> results;
+    const auto done = [&](std::exception_ptr error) { results.push_back(error); };
+
+    MivraSyncHooks::transferChanges(transfer, done);
+    EXPECT_EQ(lines, (QStringList{"I sendChanges started", "I sendChanges completed", "I fetchChanges started",
+                                  "I fetchChanges completed"}));
+    sendError = std::make_exception_ptr(Failure("boom"));
+    lines.clear();
+    MivraSyncHooks::transferChanges(transfer, done);
+    EXPECT_EQ(lines, (QStringList{"I sendChanges started", "E sendChanges failed: server said no"}));
+    sendError = std::make_exception_ptr(Failure("cancelled"));
+    lines.clear();
+    MivraSyncHooks::transferChanges(transfer, done);
+    EXPECT_EQ(lines, (QStringList{"I sendChanges started", "I sendChanges cancelled"}));
+    EXPECT_EQ(fetches, 1);
+
+    running = false;
+    MivraSyncHooks::transferChanges(transfer, done);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[0]);
+    EXPECT_TRUE(results[1] && results[2]);
+    EXPECT_THROW(std::rethrow_exception(results[3]), SyncEngineStopped);
+}
