@@ -5,6 +5,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Migrations/MigrationList.h"
+#include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncRecordCodec.h"
 #include "Sync/SyncRecordStoreSQLite.h"
@@ -94,7 +95,8 @@ TEST_F(SyncRecordStoreTest, MigrationsAndTheAudioPurgeAreCapturedToo)
                           [](SQLite::Database &db) { db.exec("UPDATE visitRecord SET notes = 'repaired'"); }});
     open(std::make_shared<AppDatabaseProvider>(path(), true, migrations, AppDatabaseProvider::VersionStamp::current(),
                                                clock.clock()));
-    exec(QStringLiteral("DELETE FROM recording_audio_payloads"));
+    // The audio retention's purge, through its repository.
+    RecordingAudioPayloadRepositorySQLite(std::shared_ptr<DatabasePool>(provider, &provider->dbPool())).deleteAll();
 
     const auto changes = pending();
     ASSERT_EQ(changes.size(), 2u);
