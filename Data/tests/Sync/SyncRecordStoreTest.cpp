@@ -1,4 +1,5 @@
 #include "SyncDatabaseTest.h"
+#include "TestSupport/MigrationTestSupport.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
 
 #include "Database/AppDatabaseProvider.h"
@@ -104,6 +105,32 @@ TEST_F(SyncRecordStoreTest, MigrationsAndTheAudioPurgeAreCapturedToo)
     EXPECT_EQ(changes[0].columns.value(QStringLiteral("notes")).toString(), QStringLiteral("repaired"));
     EXPECT_EQ(changes[1].table, QStringLiteral("recording_audio_payloads"));
     EXPECT_TRUE(changes[1].deleted);
+}
+
+// A synced device updating from an old release: every migration runs with the capture in place.
+TEST_F(SyncRecordStoreTest, AnOldDatabaseMigratesWithTheCaptureInPlace)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    {
+        SQLite::Database old(path().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        migrateThrough(old, QStringLiteral("2025-01-27-InitialSchema"));
+        old.exec("INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount) VALUES"
+                 " ('00000000-0000-4000-8000-0000000000a1', 'Ana', '2025-01-01 09:00:00.000', '2025-01-01 09:00:00.000', 0)");
+        old.exec("INSERT INTO visitRecord (id, patientId, date, notes, createdAt, updatedAt) VALUES"
+                 " ('00000000-0000-4000-8000-0000000000b1', '00000000-0000-4000-8000-0000000000a1',"
+                 " '2025-01-02 09:00:00.000', 'notes', '2025-01-02 09:00:00.000', '2025-01-02 09:00:00.000')");
+    }
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    store->enqueueAllRows();
+    const auto visit = pendingOf(VisitSynchronized(), QStringLiteral("00000000-0000-4000-8000-0000000000b1"));
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("notes"));
+    confirmAll();
+    pool().write([](SQLite::Database &db) { insertRow(db, fixtureRow(CustomTimelineTemplateSynchronized())); });
+    EXPECT_EQ(pending().size(), 1u);
 }
 
 TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreEnqueuedOnce)
