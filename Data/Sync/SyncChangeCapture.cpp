@@ -55,7 +55,9 @@ QString recordChange(const QString &table, int index, const QString &row, bool d
                " userModificationTime, changeTag, confirmedTag)"
                " SELECT %1 || ':' || %2.id, %2.id, %1, %3, %4, mivra_sync_now(), next.tag,"
                " CASE WHEN EXISTS (SELECT 1 FROM sync_capture_applying) THEN next.tag ELSE 0 END"
-               " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata_metadata) AS next"
+               // A bare MAX() subquery reads the last entry of the changeTag index; wrapped in an
+               // expression it would scan the whole table on every write.
+               " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata_metadata), 0) + 1 AS tag) AS next"
                " WHERE %5"
                " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
                " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag,"

@@ -114,7 +114,7 @@ void rememberServerCopy(SQLite::Database &db, const SynchronizedTable &table, in
                  " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
                  " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
                  " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
-                 " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata.sync_metadata_metadata) AS next"
+                 " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
                  " WHERE 1"
                  " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
                  " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
@@ -350,7 +350,7 @@ qint64 SyncRecordStoreSQLite::enqueueAllRows()
                 QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
                                " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
                                " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
-                               " (SELECT IFNULL(MAX(changeTag), 0) FROM sync_metadata.sync_metadata_metadata)"
+                               " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
                                " + row_number() OVER (ORDER BY rowid), 0"
                                " FROM %1 WHERE 1"
                                " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
