@@ -10,11 +10,16 @@
 #include "Tables/SynchronizedTables.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace mivra {
 
@@ -56,6 +61,84 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
     return std::nullopt;
 }
 
+// The statements one batch of remote records runs again and again, prepared once for the batch:
+// the write holds the writer for the batch's whole length, so nothing else uses them meanwhile.
+class BatchStatements
+{
+public:
+    explicit BatchStatements(SQLite::Database &db)
+        : m_db(db)
+    {
+    }
+
+    SQLite::Database &db() { return m_db; }
+
+    // Runs one statement with its arguments; returns the number of changed rows.
+    int execute(const std::string &sql, const Sql::Arguments &arguments = {})
+    {
+        SQLite::Statement &statement = prepared(sql);
+        try {
+            Sql::bindAll(statement, arguments);
+            const int changed = statement.exec();
+            statement.reset();
+            statement.clearBindings();
+            return changed;
+        } catch (...) {
+            statement.reset();
+            statement.clearBindings();
+            throw;
+        }
+    }
+
+    // The statement reset and unbound, ready to bind and step.
+    SQLite::Statement &prepared(const std::string &sql)
+    {
+        auto &entry = m_statements[sql];
+        if (!entry)
+            entry = std::make_unique<SQLite::Statement>(m_db, sql);
+        else {
+            entry->reset();
+            entry->clearBindings();
+        }
+        return *entry;
+    }
+
+private:
+    SQLite::Database &m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
+};
+
+// The texts that write a table's rows, made once per table.
+struct RowTexts {
+    std::string update; // UPDATE ... SET every column ... WHERE "id" = ?
+    std::string insert;
+    std::string remove;
+};
+
+const RowTexts &rowTexts(int tableIndex)
+{
+    static const std::vector<RowTexts> texts = [] {
+        std::vector<RowTexts> all;
+        for (const SynchronizedTable *table : synchronizedTables()) {
+            const QString name = quotedIdentifier(table->tableName());
+            QStringList assignments;
+            QStringList columns;
+            for (const auto &column : table->columns()) {
+                assignments << quotedIdentifier(column.name) + QLatin1String(" = ?");
+                columns << quotedIdentifier(column.name);
+            }
+            all.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments.join(QLatin1String(", "))).toStdString(),
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(name, columns.join(QLatin1String(", ")),
+                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))))
+                               .toStdString(),
+                           QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(name).toStdString()});
+        }
+        return all;
+    }();
+    return texts[size_t(tableIndex)];
+}
+
 struct Metadata {
     bool exists = false;
     bool pending = false;
@@ -63,10 +146,10 @@ struct Metadata {
     std::optional<QString> revision;
 };
 
-Metadata readMetadata(SQLite::Database &db, const QString &name)
+Metadata readMetadata(BatchStatements &statements, const QString &name)
 {
-    SQLite::Statement query(db, "SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
-                                " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
+    SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
+                                                   " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
     query.bind(1, name.toStdString());
     Metadata metadata;
     if (query.executeStep()) {
@@ -75,41 +158,30 @@ Metadata readMetadata(SQLite::Database &db, const QString &name)
         metadata.modifiedAt = query.getColumn(1).getInt64();
         metadata.revision = Sql::optionalText(query.getColumn(2));
     }
+    query.reset();
     return metadata;
 }
 
-void writeRow(SQLite::Database &db, const SynchronizedRow &row)
+void writeRow(BatchStatements &statements, int tableIndex, const SynchronizedRow &row)
 {
-    const SynchronizedTable &table = *row.table;
-    const QString name = quotedIdentifier(table.tableName());
     Sql::Arguments values;
-    values.reserve(size_t(table.columnCount()) + 1);
-    QString assignments;
-    QString columns;
-    for (int i = 0; i < table.columnCount(); ++i) {
-        const QString column = quotedIdentifier(table.columns()[size_t(i)].name);
-        if (i > 0) {
-            assignments += QLatin1String(", ");
-            columns += QLatin1String(", ");
-        }
-        assignments += column + QLatin1String(" = ?");
-        columns += column;
-        values.push_back(SynchronizedTable::storedValue(row.values[size_t(i)]));
-    }
+    values.reserve(row.values.size() + 1);
+    for (const SynchronizedValue &value : row.values)
+        values.push_back(SynchronizedTable::storedValue(value));
     // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
-    Sql::Arguments updateValues = values;
-    updateValues.push_back(values.front());
-    if (Sql::execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments), updateValues) == 0)
-        Sql::execute(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(name, columns, QString::fromStdString(Sql::placeholders(values.size()))),
-                     values);
+    const RowTexts &texts = rowTexts(tableIndex);
+    values.push_back(values.front());
+    if (statements.execute(texts.update, values) == 0) {
+        values.pop_back();
+        statements.execute(texts.insert, values);
+    }
 }
 
-void rememberServerCopy(SQLite::Database &db, const SynchronizedTable &table, int tableIndex,
+void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &table, int tableIndex,
                         const SyncRecordStore::RemoteRecord &record, bool confirmLocal)
 {
     const QString name = recordName(table.tableName(), record.recordId);
-    Sql::execute(db,
+    statements.execute(
                  "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
                  " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
                  " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
@@ -127,7 +199,7 @@ void rememberServerCopy(SQLite::Database &db, const SynchronizedTable &table, in
                   qint64(confirmLocal ? 1 : 0)});
 }
 
-ApplyResult applyOne(SQLite::Database &db, const SyncRecordStore::RemoteRecord &record,
+ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
                      const SyncRecordStoreSQLite::FileRoots &roots)
 {
     const int tableIndex = synchronizedTableIndex(record.table);
@@ -178,25 +250,23 @@ ApplyResult applyOne(SQLite::Database &db, const SyncRecordStore::RemoteRecord &
     }
 
     const QString name = recordName(table.tableName(), record.recordId);
-    const Metadata local = readMetadata(db, name);
+    const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
     if (local.pending
         && !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
                                          record.localModifiedAt, record.revision)) {
         // The local change stays and will be sent on top of the server's revision.
-        rememberServerCopy(db, table, tableIndex, record, false);
+        rememberServerCopy(statements, table, tableIndex, record, false);
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
-    const SyncChangeCapture::ApplyingRemote applying(db);
     if (record.deleted) {
-        Sql::execute(db, QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())),
-                     {record.recordId});
-        Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
+        statements.execute(rowTexts(tableIndex).remove, {record.recordId});
+        statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
     } else {
-        writeRow(db, *row);
-        rememberServerCopy(db, table, tableIndex, record, true);
+        writeRow(statements, tableIndex, *row);
+        rememberServerCopy(statements, table, tableIndex, record, true);
     }
     return {ApplyResult::Outcome::applied, {}};
 }
@@ -314,11 +384,14 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
     results.reserve(records.size());
     m_pool.write([&](SQLite::Database &db) {
         results.clear();
+        BatchStatements statements(db);
+        // Rows written here are the server's state, not local changes to send back.
+        const SyncChangeCapture::ApplyingRemote applying(db);
         for (const RemoteRecord &record : records) {
-            db.exec("SAVEPOINT sync_apply");
+            statements.execute("SAVEPOINT sync_apply");
             try {
-                results.push_back(applyOne(db, record, m_roots));
-                db.exec("RELEASE sync_apply");
+                results.push_back(applyOne(statements, record, m_roots));
+                statements.execute("RELEASE sync_apply");
                 continue;
             } catch (const Refusal &refusal) {
                 results.push_back({ApplyResult::Outcome::refused, refusal.reason});
@@ -327,8 +400,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                 results.push_back({ApplyResult::Outcome::refused,
                                    QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
             }
-            db.exec("ROLLBACK TO sync_apply");
-            db.exec("RELEASE sync_apply");
+            statements.execute("ROLLBACK TO sync_apply");
+            statements.execute("RELEASE sync_apply");
             qCWarning(lcSyncData).noquote() << "Refused a remote record of"
                                             << (synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)"))
                                             << (isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)"))
