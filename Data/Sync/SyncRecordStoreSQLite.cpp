@@ -359,15 +359,16 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
     if (sent.empty())
         return;
     m_pool.write([&](SQLite::Database &db) {
+        BatchStatements statements(db);
         for (const Sent &record : sent) {
             const QString name = recordName(record.table, record.recordId);
             if (record.deleted) {
                 // A confirmed delete is forgotten; a record changed again since stays.
-                if (Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ? AND changeTag = ?",
+                if (statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ? AND changeTag = ?",
                                  {name, record.changeTag}) > 0)
                     continue;
             }
-            Sql::execute(db,
+            statements.execute(
                          "UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
                          " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
                          " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
