@@ -182,21 +182,21 @@ void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &ta
 {
     const QString name = recordName(table.tableName(), record.recordId);
     statements.execute(
-                 "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
-                 " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
-                 " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
-                 " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
-                 " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
-                 " WHERE 1"
-                 " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
-                 " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
-                 " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
-                 " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
-                 " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
-                 " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
-                 {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
-                  record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
-                  qint64(confirmLocal ? 1 : 0)});
+        "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
+        " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
+        " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
+        " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
+        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
+        " WHERE 1"
+        " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
+        " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
+        " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
+        " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
+        " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
+        " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
+        {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
+         record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
+         qint64(confirmLocal ? 1 : 0)});
 }
 
 ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
@@ -364,17 +364,17 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
             const QString name = recordName(record.table, record.recordId);
             if (record.deleted) {
                 // A confirmed delete is forgotten; a record changed again since stays.
-                if (statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ? AND changeTag = ?",
-                                 {name, record.changeTag}) > 0)
+                if (statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata"
+                                       " WHERE recordName = ? AND changeTag = ?",
+                                       {name, record.changeTag}) > 0)
                     continue;
             }
-            statements.execute(
-                         "UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
-                         " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
-                         " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
-                         " WHERE recordName = ?5",
-                         {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
-                          record.changeTag, name});
+            statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
+                               " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
+                               " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
+                               " WHERE recordName = ?5",
+                               {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
+                                record.changeTag, name});
         }
     });
 }
