@@ -116,7 +116,8 @@ public:
 
     // Applies each record in its own savepoint of one transaction, so a refused record refuses only
     // itself. The conflict rule against an unconfirmed local change: the newer modification time
-    // wins, a tie goes to the greater revision; a delete against an edit follows the same rule.
+    // wins, a tie goes to the greater revision; a delete against an edit follows the same rule. The
+    // revision a local change was made on top of never replaces it.
     // Writing a remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 

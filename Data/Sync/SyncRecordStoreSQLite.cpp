@@ -253,9 +253,12 @@ ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteR
     const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
+    // The revision a local change was made on top of is no news, whatever time it carries.
+    const bool baseOfLocalChange = local.pending && local.revision == record.revision;
     if (local.pending
-        && !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
-                                         record.localModifiedAt, record.revision)) {
+        && (baseOfLocalChange
+            || !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
+                                             record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
         rememberServerCopy(statements, table, tableIndex, record, false);
         return {ApplyResult::Outcome::keptLocal, {}};

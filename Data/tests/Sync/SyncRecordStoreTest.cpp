@@ -271,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConflictCase{"tieGreaterRemoteRevision", false, 0, "3-ccc", false, Outcome::applied, true},
                       ConflictCase{"tieSmallerRemoteRevision", false, 0, "1-zzz", false, Outcome::keptLocal, true},
                       ConflictCase{"tieSameGenerationGreaterHash", false, 0, "2-ccc", false, Outcome::applied, true},
+                      ConflictCase{"theLocalChangesOwnBaseIsNoNews", false, 1, "2-bbb", false, Outcome::keptLocal, true},
                       ConflictCase{"newerRemoteDeleteWins", false, 1, "3-ccc", true, Outcome::applied, false},
                       ConflictCase{"olderRemoteDeleteLoses", false, -1, "3-ccc", true, Outcome::keptLocal, true},
                       ConflictCase{"newerRemoteEditRevivesLocalDelete", true, 1, "3-ccc", false, Outcome::applied, true},
