@@ -417,25 +417,7 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
 
 qint64 SyncRecordStoreSQLite::enqueueAllRows()
 {
-    return m_pool.write([](SQLite::Database &db) {
-        qint64 count = 0;
-        const auto &tables = synchronizedTables();
-        for (size_t i = 0; i < tables.size(); ++i) {
-            const QString table = tables[i]->tableName();
-            count += Sql::execute(
-                db,
-                QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
-                               " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
-                               " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
-                               " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
-                               " + row_number() OVER (ORDER BY rowid), 0"
-                               " FROM %1 WHERE 1"
-                               " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
-                    .arg(quotedIdentifier(table)),
-                {table, qint64(i)});
-        }
-        return count;
-    });
+    return m_pool.write([](SQLite::Database &db) { return SyncChangeCapture::enqueueAllRows(db); });
 }
 
 qint64 SyncRecordStoreSQLite::unconfirmedChangeCount()

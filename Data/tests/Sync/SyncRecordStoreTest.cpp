@@ -113,6 +113,7 @@ TEST_F(SyncRecordStoreTest, AnOldDatabaseMigratesWithTheCaptureInPlace)
     provider.reset();
     store.reset();
     QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
     {
         SQLite::Database old(path().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         migrateThrough(old, QStringLiteral("2025-01-27-InitialSchema"));
@@ -124,7 +125,6 @@ TEST_F(SyncRecordStoreTest, AnOldDatabaseMigratesWithTheCaptureInPlace)
     }
     open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
                                                clock.clock()));
-    store->enqueueAllRows();
     const auto visit = pendingOf(VisitSynchronized(), QStringLiteral("00000000-0000-4000-8000-0000000000b1"));
     ASSERT_TRUE(visit.has_value());
     EXPECT_EQ(visit->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("notes"));
@@ -138,18 +138,28 @@ TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreEnqueuedOnce)
     provider.reset();
     store.reset();
     QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
     {
         const auto local = openMigratedDatabaseFile(path(), clock.clock(), false);
         local->dbPool().write([](SQLite::Database &db) { insertFixtureRows(db); });
     }
+    // Turning sync on enqueues what is there, parents first.
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    const auto changes = pending();
+    ASSERT_EQ(changes.size(), 12u);
+    for (size_t i = 0; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i].table, synchronizedTables()[i]->tableName());
+
+    // Once only: a later launch finds the records known; a full re-upload marks them again.
+    confirmAll();
+    provider.reset();
+    store.reset();
     open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
                                                clock.clock()));
     EXPECT_TRUE(pending().empty());
     EXPECT_EQ(store->enqueueAllRows(), 12);
-    const auto changes = pending();
-    ASSERT_EQ(changes.size(), 12u);
-    for (size_t i = 0; i < changes.size(); ++i)
-        EXPECT_EQ(changes[i].table, synchronizedTables()[i]->tableName()); // parents first
+    EXPECT_EQ(pending().size(), 12u);
 }
 
 TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPending)
