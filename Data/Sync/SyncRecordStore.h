@@ -121,7 +121,8 @@ public:
     // Writing a remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 
-    // Marks every row of the twelve tables as changed (a first upload or a full re-upload).
+    // Marks every row of the twelve tables as changed: a full re-upload. (Turning sync on over a
+    // practice that already holds data enqueues its rows by itself, once.)
     virtual qint64 enqueueAllRows() = 0;
 
     // The number of records whose local state the server is not known to hold.
