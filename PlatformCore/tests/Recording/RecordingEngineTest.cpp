@@ -419,3 +419,35 @@ TEST(InflightProvenanceStore, keepsTextPathsAndReadsABrokenMapAsEmpty)
 
 } // namespace
 } // namespace mivra::test
+
+namespace mivra::test {
+namespace {
+
+TEST_F(RecordingEngineTest, decryptedRecordingAudioIsPrivateAndGoesWithItsHolder)
+{
+    const FileStorageManager store(folder.filePath(QStringLiteral("private-store")), QByteArray(32, 'k'));
+    const QString capture = folder.filePath(QStringLiteral("capture.m4a"));
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("consultation audio");
+    file.close();
+    const FileStorageManager::StoredFile stored = store.storeRecording(capture, QUuid::createUuid());
+    QString copyPath;
+    {
+        const FileStorageManager::DecryptedFile copy = store.decryptedAttachmentCopy(stored.relativePath);
+        copyPath = copy.url();
+        EXPECT_TRUE(copy.isTemporary());
+        EXPECT_FALSE(copyPath.startsWith(QDir::tempPath())) << "a shared temporary folder";
+        const QFileInfo folderInfo(QFileInfo(copyPath).absolutePath());
+        EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(QFileInfo(copyPath).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        QFile plain(copyPath);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        EXPECT_EQ(plain.readAll(), QByteArray("consultation audio"));
+    }
+    EXPECT_FALSE(QFile::exists(copyPath));
+}
+
+} // namespace
+} // namespace mivra::test
