@@ -4086,6 +4086,36 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Settings: older backup fallback title</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A recording session is already in progress.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microphone access is required to record.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No recording session is in progress.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active recording session</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio device configuration changed during recording</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input device&apos;s audio format is not supported</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>
