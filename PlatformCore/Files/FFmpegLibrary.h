@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
@@ -13,7 +14,7 @@ extern "C" {
 
 namespace mivra {
 
-// The FFmpeg functions the audio transcoder calls, looked up when it first needs them. Linked into
+// The FFmpeg functions the audio transcoder and the capture writer call, looked up when it first needs them. Linked into
 // the application, FFmpeg's libraries and the hundred others they pull in would load at every
 // start, for work that runs only when a recording is made smaller.
 struct FFmpegLibrary {
@@ -61,6 +62,8 @@ struct FFmpegLibrary {
     decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
     decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
     decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
+    decltype(&::av_dict_free) av_dict_free = nullptr;
+    decltype(&::av_dict_set) av_dict_set = nullptr;
     decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
     decltype(&::av_frame_free) av_frame_free = nullptr;
     decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;

@@ -1,0 +1,36 @@
+#include "Recording/RecordingSessionError.h"
+
+#include <QCoreApplication>
+
+namespace mivra {
+
+QString RecordingSessionError::errorDescription() const
+{
+    switch (m_code) {
+    case Code::sessionAlreadyActive:
+        //: Recording session error
+        return QCoreApplication::translate("Mivra", "A recording session is already in progress.");
+    case Code::microphonePermissionDenied:
+        //: Recording session error
+        return QCoreApplication::translate("Mivra", "Microphone access is required to record.");
+    case Code::noActiveSession:
+        //: Recording session error
+        return QCoreApplication::translate("Mivra", "No recording session is in progress.");
+    }
+    return {};
+}
+
+const char *RecordingSessionError::what() const noexcept
+{
+    switch (m_code) {
+    case Code::sessionAlreadyActive:
+        return "RecordingSessionError.sessionAlreadyActive";
+    case Code::microphonePermissionDenied:
+        return "RecordingSessionError.microphonePermissionDenied";
+    case Code::noActiveSession:
+        return "RecordingSessionError.noActiveSession";
+    }
+    return "RecordingSessionError";
+}
+
+} // namespace mivra
