@@ -778,6 +778,34 @@ Recurrence interval field, read by screen readers</extracomment>
     </message>
 </context>
 <context>
+    <name>FileTranscriptionError</name>
+    <message>
+        <source>The selected language is not supported for on-device transcription</source>
+        <extracomment>File transcription error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No transcription model is installed</source>
+        <extracomment>File transcription error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The recording&apos;s audio could not be read</source>
+        <extracomment>File transcription error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transcription could not be completed</source>
+        <extracomment>File transcription error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transcription was cancelled</source>
+        <extracomment>File transcription error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FollowUps</name>
     <message>
         <source>The end date is before the start date. Choose a later end date or remove it.</source>
@@ -1620,6 +1648,14 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Image not available on this device yet</source>
         <extracomment>Invoice image still syncing from another device</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveRecordingBanner</name>
+    <message>
+        <source>Recording now — check back when it&apos;s done.</source>
+        <extracomment>Live recording banner in recordings browser</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3897,6 +3933,36 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Settings: older backup fallback title</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>A recording session is already in progress.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microphone access is required to record.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No recording session is in progress.</source>
+        <extracomment>Recording session error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No active recording session</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio device configuration changed during recording</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The input device&apos;s audio format is not supported</source>
+        <extracomment>Audio recording error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NewFollowUpSheet</name>
@@ -4592,6 +4658,24 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>PatientRecordingsBrowserView</name>
+    <message>
+        <source>Back to record</source>
+        <extracomment>Back to patient record</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings browser title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No recordings yet for this patient.</source>
+        <extracomment>Empty recordings browser</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PatientScheduleView</name>
     <message>
         <source>Patient Schedule</source>
@@ -4736,6 +4820,99 @@ New patient button/title</extracomment>
     <message>
         <source>No visits yet</source>
         <extracomment>Agenda row recency when a patient has no visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSessionDetail</name>
+    <message>
+        <source>No transcript was saved for this recording.</source>
+        <extracomment>Visit recording row: discarded without a transcript</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No transcript — the audio expired before it was transcribed.</source>
+        <extracomment>Visit recording row: expired before transcription</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting to transcribe…</source>
+        <extracomment>Visit recording row: queued for transcription</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSessionDetailView</name>
+    <message>
+        <source>All recordings</source>
+        <extracomment>Back to recordings list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingToolbar</name>
+    <message>
+        <source>Recording — click to stop</source>
+        <extracomment>Recording toolbar: recording, click stops</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <extracomment>Visit recording state: capturing</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused — click to resume recording</source>
+        <extracomment>Recording toolbar: paused, click resumes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microphone access needed — click to open System Settings</source>
+        <extracomment>Recording toolbar: microphone permission denied</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not recording — click to record</source>
+        <extracomment>Recording toolbar: idle, click starts</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingsBrowser</name>
+    <message numerus="yes">
+        <source>%n visits (recordings)</source>
+        <extracomment>Visit count summary in recordings browser</extracomment>
+        <translation>
+            <numerusform>%n visit</numerusform>
+            <numerusform>%n visits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recordings</source>
+        <extracomment>Recording count summary in recordings browser</extracomment>
+        <translation>
+            <numerusform>%n recording</numerusform>
+            <numerusform>%n recordings</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Transcribed</source>
+        <extracomment>Recording status chip: transcribed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending (recording)</source>
+        <extracomment>Recording status chip: pending</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (recording)</source>
+        <extracomment>Recording status chip: failed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not transcribed</source>
+        <extracomment>Recording status chip: audio expired before transcription</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5142,6 +5319,60 @@ New patient button/title</extracomment>
     <message>
         <source>Remove</source>
         <extracomment>Confirm removing the signature or stamp</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpeechModelChooser</name>
+    <message>
+        <source>Checking the transcription model…</source>
+        <extracomment>Transcription model: a model file is being checked</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That file is not a multilingual Whisper model. Choose a ggml model file such as ggml-base.bin or ggml-small.bin.</source>
+        <extracomment>Transcription model: the picked file was not taken</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No transcription model is installed. Recordings wait until you choose one; nothing is downloaded.</source>
+        <extracomment>Transcription model: none chosen</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transcription model file is no longer there. Choose it again.</source>
+        <extracomment>Transcription model: the chosen file is gone</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The transcription model file could not be loaded. Choose another one.</source>
+        <extracomment>Transcription model: the chosen file does not load</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transcription model: %1</source>
+        <extracomment>Transcription model: installed, with its file name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpeechModelNotice</name>
+    <message>
+        <source>Choose Model…</source>
+        <extracomment>Button: choose the transcription model file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a transcription model</source>
+        <extracomment>File dialog title: choosing the transcription model</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whisper models (*.bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,8 +10,13 @@ The decoder's positions are made to steer it, whatever the audio: its first posi
 ordinary word tokens and the later ones at the end-of-text token, so each window's text is a handful
 of words and ends there, like a real model's short segment, and a test sees segments quickly.
 
-Usage: write-tiny-whisper-model.py OUTPUT
+With --shape base it writes random weights in the shape of a real "base" model instead (width 512,
+six layers, about 150 MB): it cannot transcribe either, but the encoder's cost per second of audio is a
+real base model's, which the transcription bench measures.
+
+Usage: write-tiny-whisper-model.py [--shape base] OUTPUT
 """
+import array
 import random
 import struct
 import sys
@@ -19,9 +24,11 @@ import sys
 N_VOCAB = 51865
 N_AUDIO_CTX = 1500
 N_TEXT_CTX = 448
-STATE = 64
-HEADS = 1
-LAYERS = 4  # whisper.cpp names models by their layer count; 4 is "tiny"
+SHAPES = {
+    # width, heads, layers (whisper.cpp names models by their layer count: 4 is "tiny", 6 "base")
+    "tiny-test": (64, 1, 4),
+    "base": (512, 8, 6),
+}
 N_MELS = 80
 FTYPE_F16 = 1
 N_FFT = 201
@@ -32,7 +39,9 @@ WORDS_UNTIL_POSITION = 8  # the prompt takes the first few positions
 SPACE_TOKEN = 220  # whisper.cpp looks the blank token up by its text, where real vocabularies keep it
 
 
-def main(path):
+def main(path, shape="tiny-test"):
+    global STATE, HEADS, LAYERS
+    STATE, HEADS, LAYERS = SHAPES[shape]
     rng = random.Random(20261214)
     out = open(path + ".partial", "wb")
 
@@ -50,6 +59,13 @@ def main(path):
         i32(len(shape), len(encoded), 1 if f16 else 0)
         i32(*shape)
         out.write(encoded)
+        if values is None and f16 and count > 1 << 20:
+            # Large weights: random half floats of magnitude below 1/32, drawn as raw bits.
+            for start in range(0, count, 1 << 20):
+                n = min(1 << 20, count - start)
+                bits = array.array("H", rng.randbytes(2 * n))
+                out.write(array.array("H", [(b & 0x81FF) | 0x2400 for b in bits]).tobytes())
+            return
         out.write(struct.pack("<%d%s" % (count, "e" if f16 else "f"), *values))
 
     out.write(struct.pack("<I", 0x67676D6C))  # "ggml"
@@ -132,6 +148,11 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    chosen = "tiny-test"
+    if len(arguments) == 3 and arguments[0] == "--shape" and arguments[1] in SHAPES:
+        chosen = arguments[1]
+        arguments = arguments[2:]
+    if len(arguments) != 1:
         sys.exit(__doc__)
-    main(sys.argv[1])
+    main(arguments[0], chosen)
