@@ -116,7 +116,12 @@ Rectangle {
                             visible: entry.body === "transcribing"
                             Layout.margins: 8
                             spacing: 8
-                            BusyIndicator { implicitWidth: 16; implicitHeight: 16; running: parent.visible }
+                            BusyIndicator {
+                                Layout.preferredWidth: 20
+                                Layout.preferredHeight: 20
+                                padding: 0
+                                running: parent.visible
+                            }
                             Text { text: entry.text; font.pixelSize: 13; color: Theme.secondaryText }
                         }
 
