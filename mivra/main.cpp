@@ -17,6 +17,8 @@
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 #include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Profile/ProfileFormModel.h"
+#include "Recording/AmbientRecordingEngine.h"
+#include "Recording/RecordingAudioLifecycleService.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "Shell/InstanceLock.h"
@@ -219,6 +221,24 @@ int main(int argc, char **argv)
                                               invoices = container.insuranceInvoiceRepository().resolve()] {
             LegacyInsuranceInvoiceBridge::run(*files, *attachments, *invoices);
         });
+    };
+
+    // Recording: stranded captures, audio retention and the quit rule's session.
+    services.recoverStrandedCaptures = [&container, &services] {
+        AmbientRecordingEngine &engine = *container.ambientRecordingEngine().resolve();
+        engine.setStartTranscriptionIfIdle([&services] {
+            LaunchServices::runIfAvailable(services.startTranscriptionIfIdle, QStringLiteral("Transcription queue"),
+                                           appCategory);
+        });
+        engine.recoverStrandedCaptures();
+    };
+    services.sweepRecordingAudio = [&container] { container.recordingAudioLifecycleService().resolve()->sweep(); };
+    services.startRecordingLifecycle = [&container] { container.recordingAudioLifecycleService().resolve()->start(); };
+    services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
+    services.isRecordingIdle = [&container] { return container.ambientRecordingEngine().resolve()->state().isIdle(); };
+    services.endRecordingSession = [&container](std::function<void()> ended) {
+        container.ambientRecordingEngine().resolve()->endSession();
+        ended();
     };
 
     LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ struct CaptureFileWriter::Encoder {
     std::vector<float> pending; // samples waiting for a whole frame
     int64_t nextPts = 0;
     bool finished = false;
+    // Each written packet's timing in the encoder's time base: the fragments carry no edit list,
+    // so the settled file gets the encoder delay and the last frame's trim from these.
+    struct Timing {
+        int64_t pts;
+        int64_t dts;
+        int64_t duration;
+    };
+    std::vector<Timing> timings;
 
     ~Encoder()
     {
@@ -66,6 +75,7 @@ struct CaptureFileWriter::Encoder {
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             check(received, "encode");
+            timings.push_back({packet->pts, packet->dts, packet->duration});
             packet->stream_index = stream->index;
             f.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             const int written = f.av_interleaved_write_frame(format, packet);
@@ -180,6 +190,76 @@ void CaptureFileWriter::finish()
     e.drain();
     check(e.f.av_write_trailer(e.format), "trailer");
     check(e.f.avio_closep(&e.format->pb), "close");
+    settle();
+}
+
+// Rewrites the finished fragments as one plain MP4 whose edit list drops the encoder's priming and
+// the last frame's padding, so the file decodes to exactly the samples written. The fragmented file
+// stays in place until the plain one replaces it in one rename.
+void CaptureFileWriter::settle()
+{
+    Encoder &e = *m_encoder;
+    const FFmpegLibrary &f = e.f;
+    const QString plainPath = m_path + QStringLiteral(".settling");
+    const QByteArray source = QFile::encodeName(m_path);
+    const QByteArray target = QFile::encodeName(plainPath);
+
+    AVFormatContext *input = nullptr;
+    check(f.avformat_open_input(&input, source.constData(), nullptr, nullptr), "settle: open");
+    AVFormatContext *output = nullptr;
+    AVPacket *packet = f.av_packet_alloc();
+    const auto cleanUp = [&] {
+        f.av_packet_free(&packet);
+        if (output) {
+            if (output->pb)
+                f.avio_closep(&output->pb);
+            f.avformat_free_context(output);
+        }
+        f.avformat_close_input(&input);
+    };
+    try {
+        check(f.avformat_find_stream_info(input, nullptr), "settle: read");
+        check(f.avformat_alloc_output_context2(&output, nullptr, "mp4", target.constData()), "settle: container");
+        AVStream *stream = f.avformat_new_stream(output, nullptr);
+        if (!stream || !packet)
+            throw std::runtime_error("settle: out of memory");
+        check(f.avcodec_parameters_from_context(stream->codecpar, e.codec), "settle: stream");
+        stream->time_base = e.codec->time_base;
+        check(f.avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE), "settle: open");
+        check(f.avformat_write_header(output, nullptr), "settle: header");
+        size_t index = 0;
+        for (;;) {
+            const int read = f.av_read_frame(input, packet);
+            if (read == AVERROR_EOF)
+                break;
+            check(read, "settle: read");
+            if (index >= e.timings.size()) {
+                f.av_packet_unref(packet);
+                break;
+            }
+            const Encoder::Timing &timing = e.timings[index++];
+            packet->pts = timing.pts;
+            packet->dts = timing.dts;
+            packet->duration = timing.duration;
+            packet->stream_index = stream->index;
+            packet->pos = -1;
+            f.av_packet_rescale_ts(packet, e.codec->time_base, stream->time_base);
+            const int written = f.av_interleaved_write_frame(output, packet);
+            f.av_packet_unref(packet);
+            check(written, "settle: write");
+        }
+        check(f.av_write_trailer(output), "settle: trailer");
+        check(f.avio_closep(&output->pb), "settle: close");
+    } catch (...) {
+        cleanUp();
+        QFile::remove(plainPath);
+        throw;
+    }
+    cleanUp();
+    if (::rename(target.constData(), source.constData()) != 0) {
+        QFile::remove(plainPath);
+        throw std::runtime_error("settle: the settled file cannot replace the capture");
+    }
 }
 
 } // namespace mivra

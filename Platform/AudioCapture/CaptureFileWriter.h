@@ -22,13 +22,16 @@ public:
     CaptureFileWriter &operator=(const CaptureFileWriter &) = delete;
 
     void write(const float *samples, qsizetype count);
-    // Encodes what is buffered, writes the index and closes the file.
+    // Encodes what is buffered and closes the file, rewritten as a plain MP4 that decodes to exactly
+    // the samples written. Should that rewrite fail, the readable fragments stay and it throws.
     void finish();
 
     const QString &path() const { return m_path; }
     qint64 samplesWritten() const { return m_samplesWritten; }
 
 private:
+    void settle();
+
     struct Encoder;
     QString m_path;
     std::unique_ptr<Encoder> m_encoder;

@@ -47,6 +47,9 @@ class InvoiceReadingPauseStore;
 class ArchiveExportService;
 class ArchiveImportService;
 class ArchiveBackupService;
+class AmbientRecordingEngine;
+class PatientRecordingController;
+class RecordingAudioLifecycleService;
 
 // Holds one container's replacement builders and the instances of its shared registrations.
 // Its lock guards the two maps only and is never held while a builder runs: a slow builder (the
@@ -261,6 +264,17 @@ public:
     // "fileTranscriptionService", "eventBus", this device's identity and the system clock. Shared;
     // main thread.
     Registration<TranscriptionQueueService> transcriptionQueueService() const;
+
+    // Recording (RecordingRegistrations.cpp). The one recording engine over the default audio
+    // input, "recordingRepository", "fileStorageManager", "eventBus", the in-flight provenance in the
+    // user settings and the "RecordingsInFlight" folder; 3 days of audio lifetime and 5 minutes
+    // between retries of a failed capture deletion. Shared; main thread.
+    Registration<AmbientRecordingEngine> ambientRecordingEngine() const;
+    // The screens' front of "ambientRecordingEngine". Shared; main thread.
+    Registration<PatientRecordingController> patientRecordingController() const;
+    // Recording audio retention over "recordingRepository", "fileStorageManager",
+    // "recordingAudioPayloadRepository", this device's identity and the system clock. Shared; main thread.
+    Registration<RecordingAudioLifecycleService> recordingAudioLifecycleService() const;
 
     // A registration of this container by key; the registration accessors above are made with it.
     template <typename T>

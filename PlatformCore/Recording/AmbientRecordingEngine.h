@@ -83,6 +83,11 @@ public:
     const ConversationSegmenter &segmenter() const { return m_segmenter; }
     StrandedCaptureRecovery &captureRecovery() const { return *m_captureRecovery; }
     void setActivityPublisher(RecordingActivityPublishing *publisher) { m_activityPublisher = publisher; }
+    // The transcription queue's wake-up, given at start-up once the queue exists.
+    void setStartTranscriptionIfIdle(std::function<void()> startIfIdle)
+    {
+        m_deps.startTranscriptionIfIdle = std::move(startIfIdle);
+    }
 
     // Starts a session for the patient. `stillWanted` is asked after the microphone access and again
     // after activation; a false answer abandons the start (RecordingStartCancelled).

@@ -80,6 +80,7 @@ void RecordingScreens::showBrowser()
         return;
     if (m_browser && m_browser->patientId() == patient->id)
         return;
+    m_modelChooser.refresh();
     if (m_browser)
         m_browser->deleteLater();
     RecordingSessionDetailModel::Services services;

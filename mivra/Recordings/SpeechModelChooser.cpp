@@ -21,7 +21,6 @@ SpeechModelChooser::SpeechModelChooser(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    refresh();
 }
 
 void SpeechModelChooser::refresh()

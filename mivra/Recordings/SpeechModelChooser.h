@@ -41,7 +41,7 @@ public:
     QString fileName() const;
     QString message() const;
 
-    // Checks the stored choice again.
+    // Checks the stored choice (loading the model: only when a screen shows the answer).
     Q_INVOKABLE void refresh();
     // Checks the picked file and keeps it only when it loads.
     Q_INVOKABLE void choose(const QUrl &file);
@@ -55,7 +55,7 @@ private:
     Services m_services;
     QString m_path;
     SpeechModel::State m_state = SpeechModel::State::notChosen;
-    bool m_checking = false;
+    bool m_checking = true; // until the first check
     bool m_rejectedPick = false;
     quint64 m_generation = 0;
 };

@@ -253,6 +253,8 @@ TEST(SpeechModelChooserTest, KeepsOnlyAFileThatLoads)
     };
     services.modelInstalled = [&] { ++installed; };
     SpeechModelChooser chooser(services);
+    EXPECT_EQ(chooser.stateName(), QStringLiteral("checking")) << "nothing is loaded before a screen asks";
+    chooser.refresh();
     ASSERT_TRUE(test::waitUntil([&] { return chooser.stateName() == QLatin1String("missing"); }));
     EXPECT_FALSE(chooser.isInstalled());
 

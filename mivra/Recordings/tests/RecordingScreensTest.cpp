@@ -113,6 +113,7 @@ TEST_P(RecordingScreensTest, BrowserAndDayDetail)
     browser.setRecordingPatientId(fixture.practice.maria.id);
     browser.setProcessingRecordingId(processing);
     auto &chooser = own(new SpeechModelChooser(model(SpeechModel::State::notChosen)));
+    chooser.refresh();
     ASSERT_TRUE(test::waitUntil([&] { return browser.rowCount() == 3 && chooser.stateName() == QLatin1String("notChosen"); }));
 
     QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml")),
@@ -146,6 +147,7 @@ TEST_P(RecordingScreensTest, BrowserAndDayDetail)
     // The empty state, for a patient without recordings, with a model installed.
     auto &empty = own(new RecordingsBrowserModel(services(), fixture.practice.lucia.id, fixture.practice.lucia.name));
     auto &installed = own(new SpeechModelChooser(model(SpeechModel::State::installed)));
+    installed.refresh();
     ASSERT_TRUE(test::waitUntil([&] { return !empty.isLoading() && installed.isInstalled(); }));
     view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml")), {760, 420},
                         {{QStringLiteral("browser"), QVariant::fromValue(&empty)},

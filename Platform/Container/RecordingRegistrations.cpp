@@ -1,0 +1,76 @@
+#include "Container/MivraContainer.h"
+
+#include "AudioCapture/AudioRecordingServiceDefault.h"
+#include "AudioCapture/MicrophoneInputSource.h"
+#include "AudioCapture/SystemAudioCaptureBackend.h"
+#include "Crypto/DeviceIdentity.h"
+#include "Infrastructure/EventBus.h"
+#include "Recording/AmbientRecordingEngine.h"
+#include "Recording/InflightProvenanceStore.h"
+#include "Recording/PatientRecordingController.h"
+#include "Recording/RecordingAudioLifecycleService.h"
+#include "Repositories/RecordingAudioPayloadRepository.h"
+#include "Repositories/RecordingRepository.h"
+
+#include <QLocale>
+#include <QSettings>
+
+namespace mivra {
+
+namespace {
+
+// "es" or "en" after the application's language setting ("system" follows the system's language).
+QString transcriptionLanguageSetting()
+{
+    const QString selected = QSettings().value(QStringLiteral("selectedLanguage"), QStringLiteral("system")).toString();
+    if (selected == QLatin1String("es") || selected == QLatin1String("en"))
+        return selected;
+    return QLocale::system().language() == QLocale::Spanish ? QStringLiteral("es") : QStringLiteral("en");
+}
+
+} // namespace
+
+Registration<AmbientRecordingEngine> MivraContainer::ambientRecordingEngine() const
+{
+    return registration<AmbientRecordingEngine>(
+        QStringLiteral("ambientRecordingEngine"), Lifetime::shared,
+        [this] {
+            auto service = std::make_unique<AudioRecordingServiceDefault>(
+                [] { return std::unique_ptr<AudioInputSource>(std::make_unique<MicrophoneInputSource>()); });
+            AmbientRecordingEngine::Dependencies deps;
+            deps.audio = new SystemAudioCaptureBackend(std::move(service));
+            deps.recordingRepository = recordingRepository().resolve();
+            deps.fileStorageManager = fileStorageManager().resolve();
+            deps.provenance = std::make_shared<InflightProvenanceStore>(std::make_shared<QSettings>());
+            deps.eventBus = eventBus().resolve().get();
+            deps.transcriptionLanguage = transcriptionLanguageSetting;
+            deps.inflightDirectory = AmbientRecordingEngine::inflightDirectoryURL();
+            deps.audioLifetime = 259200;
+            deps.captureRecoveryRetryDelay = 300;
+            deps.deviceId = DeviceIdentity::current();
+            return std::make_shared<AmbientRecordingEngine>(std::move(deps));
+        },
+        Isolation::mainThread);
+}
+
+Registration<PatientRecordingController> MivraContainer::patientRecordingController() const
+{
+    return registration<PatientRecordingController>(
+        QStringLiteral("patientRecordingController"), Lifetime::shared,
+        [this] { return std::make_shared<PatientRecordingController>(ambientRecordingEngine().resolve().get()); },
+        Isolation::mainThread);
+}
+
+Registration<RecordingAudioLifecycleService> MivraContainer::recordingAudioLifecycleService() const
+{
+    return registration<RecordingAudioLifecycleService>(
+        QStringLiteral("recordingAudioLifecycleService"), Lifetime::shared,
+        [this] {
+            return std::make_shared<RecordingAudioLifecycleService>(
+                recordingRepository().resolve(), fileStorageManager().resolve(),
+                recordingAudioPayloadRepository().resolve(), DeviceIdentity::current());
+        },
+        Isolation::mainThread);
+}
+
+} // namespace mivra
