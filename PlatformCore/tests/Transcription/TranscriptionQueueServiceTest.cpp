@@ -30,6 +30,29 @@ RichTextRun timedRun(const QString &text, qint64 startSeconds, qint64 seconds)
     return run;
 }
 
+// Every message logged while it lives, from any thread.
+class CapturedLog
+{
+public:
+    CapturedLog() { s_messages.clear(); m_previous = qInstallMessageHandler(&CapturedLog::handle); }
+    ~CapturedLog() { qInstallMessageHandler(m_previous); }
+    QStringList messages() const
+    {
+        std::lock_guard lock(s_mutex);
+        return s_messages;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        std::lock_guard lock(s_mutex);
+        s_messages.append(QString::fromLatin1(context.category) + QLatin1String(": ") + message);
+    }
+    static inline std::mutex s_mutex;
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Answers as the test says, after checking that it was handed the decrypted audio.
 class FakeTranscriber : public FileTranscriptionService
 {
@@ -175,7 +198,13 @@ TEST_F(TranscriptionQueueServiceTest, ATimedTranscriptReachesTheRowAndTheAudioGo
     QObject::connect(queue.get(), &TranscriptionQueueService::processingRecordingIdChanged, &m_context,
                      [&] { processing.push_back(queue->processingRecordingId()); });
 
+    const CapturedLog log;
     runQueue();
+
+    // The consultation's words never reach the log; its length does.
+    const QString logged = log.messages().join(u'\n');
+    EXPECT_TRUE(logged.contains(QLatin1String("Transcription completed for recording"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QLatin1String("rodilla"))) << logged.toStdString();
 
     // Oldest first; the language goes to the service as its locale and is stored as the code.
     EXPECT_EQ(transcriber->locales, (QStringList{QStringLiteral("es-ES"), QStringLiteral("en-US")}));
@@ -375,9 +404,12 @@ TEST_F(TranscriptionQueueServiceTest, TinyModelEndToEnd)
     ASSERT_TRUE(wavFile.open(QIODevice::ReadOnly));
     const Recording r = stored(RecordingStatus::pendingTranscription, QStringLiteral("es"), 0, {}, wavFile.readAll(),
                                QStringLiteral("wav"));
+    const CapturedLog log;
     runQueue();
 
     const Recording after = *RecordingRepositorySQLite(pool).fetch(r.id);
+    const QString logged = log.messages().join(u'\n');
+    EXPECT_TRUE(logged.contains(QLatin1String("Transcription complete:"))) << logged.toStdString();
     ASSERT_EQ(after.status, RecordingStatus::transcribed);
     ASSERT_TRUE(after.transcriptContent && !after.transcriptContent->isEmpty());
     for (const RichTextRun &run : after.transcriptContent->runs()) {
@@ -386,6 +418,8 @@ TEST_F(TranscriptionQueueServiceTest, TinyModelEndToEnd)
     }
     EXPECT_EQ(after.transcriptLanguage, QStringLiteral("es"));
     EXPECT_FALSE(audioExists(r));
+    for (const RichTextRun &run : after.transcriptContent->runs())
+        EXPECT_FALSE(logged.contains(run.text.trimmed())) << "a transcript's words in the log: " << run.text.toStdString();
 }
 
 } // namespace
