@@ -14,8 +14,8 @@ AbstractButton {
     enabled: root.toolbar.enabled
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    implicitWidth: 30
-    implicitHeight: 30
+    implicitWidth: 22
+    implicitHeight: 22
     Accessible.name: root.toolbar.helpText
     ToolTip.visible: root.hovered || root.visualFocus
     ToolTip.delay: 600

@@ -163,12 +163,13 @@ Item {
         onRecordShownChanged: if (!recordShown && root.viewModel.recordings) root.viewModel.recordings.closeBrowser()
     }
 
-    // The record button of the focused patient, at the window's primary-action corner.
+    // The record button of the focused patient, at the window's primary-action corner: in the
+    // screens' top margin, clear of their own header buttons.
     Loader {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 8
-        anchors.rightMargin: 8
+        anchors.topMargin: 0
+        anchors.rightMargin: 2
         active: root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
         visible: root.viewModel.focusedPatientId.length > 0
                  && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")

@@ -173,7 +173,7 @@ TEST_P(RecordingScreensTest, RecordButtonInEachPhase)
         auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid(), [] { return false; }));
         toolbar.setState(p.phase, p.mic);
         QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/RecordingToolbarButton.qml")),
-                                        {30, 30}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
+                                        {22, 22}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
         ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
         EXPECT_EQ(view->rootObject()->isEnabled(), toolbar.isEnabled());
         shoot((QByteArray("button-") + p.name).constData());
