@@ -36,7 +36,11 @@ AmbientRecordingEngine::AmbientRecordingEngine(Dependencies dependencies, QObjec
     m_segmentDeadline.setTimerType(Qt::CoarseTimer);
     connect(&m_segmentDeadline, &QTimer::timeout, this, [this] { segmentDeadlineReached(m_deadlineSegmentId); });
     connect(m_audio, &AudioCaptureBackend::levelSampled, this, &AmbientRecordingEngine::enqueueSample);
-    connect(m_audio, &AudioCaptureBackend::captureEvent, this, &AmbientRecordingEngine::handleCaptureEvent);
+    // Queued, so an event never runs inside a cut, a row or an end under way (even one a backend
+    // reports from within its own call): a cut it asks for starts once that work is done, and
+    // cannot settle a file under another segment's id.
+    connect(m_audio, &AudioCaptureBackend::captureEvent, this, &AmbientRecordingEngine::handleCaptureEvent,
+            Qt::QueuedConnection);
 }
 
 AmbientRecordingEngine::~AmbientRecordingEngine() = default;

@@ -4044,32 +4044,32 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>A recording session is already in progress.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Ya hay una sesión de grabación en curso.</translation>
     </message>
     <message>
         <source>Microphone access is required to record.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Se necesita acceso al micrófono para grabar.</translation>
     </message>
     <message>
         <source>No recording session is in progress.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>No hay ninguna sesión de grabación en curso.</translation>
     </message>
     <message>
         <source>No active recording session</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>No hay ninguna sesión de grabación activa</translation>
     </message>
     <message>
         <source>Audio device configuration changed during recording</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>La configuración del dispositivo de audio cambió durante la grabación</translation>
     </message>
     <message>
         <source>The input device&apos;s audio format is not supported</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>El formato de audio del dispositivo de entrada no es compatible</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,8 @@
 #include "Waiting.h"
 
 #include <QSettings>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -163,6 +165,7 @@ TEST_F(RecordingEngineTest, aFailedGaplessCutStopsTheCaptureAndSettlesTheSegment
     const QUuid id = *engine->currentSegmentId();
     backend->failGaplessCut = true;
     backend->event(AudioCaptureEvent::captureInvalidated);
+    QCoreApplication::processEvents();
 
     EXPECT_TRUE(engine->state().isIdle());
     EXPECT_FALSE(backend->capturing) << "the microphone is still recording";
@@ -171,17 +174,37 @@ TEST_F(RecordingEngineTest, aFailedGaplessCutStopsTheCaptureAndSettlesTheSegment
     EXPECT_TRUE(provenance->entries().isEmpty());
 }
 
+TEST_F(RecordingEngineTest, aRouteChangeReportedDuringACutWaitsForThatCut)
+{
+    engine->startSession(QUuid::createUuid(), [] { return true; });
+    speak(4);
+    const QUuid first = *engine->currentSegmentId();
+    backend->invalidateDuringCut = true;
+    backend->event(AudioCaptureEvent::captureInvalidated);
+    ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }, 5s));
+    QCoreApplication::processEvents();
+
+    // The first segment was stored under its own id; the second, voiceless, was dropped; the third runs.
+    EXPECT_EQ(recordings->fetch(first)->status, RecordingStatus::pendingTranscription);
+    EXPECT_EQ(recordings->fetchAll().size(), 1);
+    ASSERT_TRUE(engine->currentSegmentId());
+    EXPECT_EQ(inflightFiles(), QStringList{QFileInfo(*backend->capturing).fileName()});
+    EXPECT_EQ(provenance->entries().keys(), QList<QUuid>{*engine->currentSegmentId()});
+}
+
 TEST_F(RecordingEngineTest, pausedTimeIsNotCountedAndSamplesWhilePausedChangeNothing)
 {
     engine->startSession(QUuid::createUuid(), [] { return true; });
     speak(5);
     backend->event(AudioCaptureEvent::interruption);
+    QCoreApplication::processEvents();
     ASSERT_EQ(engine->state().kind, RecordingSessionState::Kind::paused);
     EXPECT_EQ(engine->audioLevel(), -160.0f);
     EXPECT_NEAR(engine->elapsed(), 5.0, 0.001);
     speak(60);
     EXPECT_NEAR(engine->elapsed(), 5.0, 0.001);
     backend->event(AudioCaptureEvent::captureInvalidated); // ignored while paused
+    QCoreApplication::processEvents();
     engine->resume();
     speak(3);
     EXPECT_NEAR(engine->elapsed(), 8.0, 0.001);
@@ -288,6 +311,7 @@ TEST_F(RecordingControllerTest, aPausedSessionResumedFromAnotherWindowBelongsToI
 {
     controller->toggleRecording(patientA, window1);
     backend->event(AudioCaptureEvent::interruption);
+    QCoreApplication::processEvents();
     EXPECT_EQ(controller->phase(patientA), Phase::paused);
     controller->toggleRecording(patientA, window2);
     EXPECT_EQ(controller->phase(patientA), Phase::recording);
@@ -415,6 +439,38 @@ TEST(InflightProvenanceStore, keepsTextPathsAndReadsABrokenMapAsEmpty)
     EXPECT_EQ(store.entries().size(), 1);
     EXPECT_TRUE(settings->value(QLatin1String(InflightProvenanceStore::settingsKey)).toMap().contains(
         QStringLiteral("not-a-uuid")));
+}
+
+} // namespace
+} // namespace mivra::test
+
+namespace mivra::test {
+namespace {
+
+TEST_F(RecordingEngineTest, decryptedRecordingAudioIsPrivateAndGoesWithItsHolder)
+{
+    const FileStorageManager store(folder.filePath(QStringLiteral("private-store")), QByteArray(32, 'k'));
+    const QString capture = folder.filePath(QStringLiteral("capture.m4a"));
+    QFile file(capture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("consultation audio");
+    file.close();
+    const FileStorageManager::StoredFile stored = store.storeRecording(capture, QUuid::createUuid());
+    QString copyPath;
+    {
+        const FileStorageManager::DecryptedFile copy = store.decryptedAttachmentCopy(stored.relativePath);
+        copyPath = copy.url();
+        EXPECT_TRUE(copy.isTemporary());
+        EXPECT_FALSE(copyPath.startsWith(QDir::tempPath())) << "a shared temporary folder";
+        const QFileInfo folderInfo(QFileInfo(copyPath).absolutePath());
+        EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(QFileInfo(copyPath).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        QFile plain(copyPath);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        EXPECT_EQ(plain.readAll(), QByteArray("consultation audio"));
+    }
+    EXPECT_FALSE(QFile::exists(copyPath));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace mivra::test {
 
@@ -21,6 +22,7 @@ public:
     bool microphoneAllowed = true;
     bool failStop = false;
     bool failGaplessCut = false;
+    bool invalidateDuringCut = false; // reports a route change from inside cut()
     std::function<void()> whileAskingForAccess; // runs inside requestMicrophoneAccess()
     QStringList calls;
     std::optional<QString> capturing;
@@ -56,6 +58,8 @@ public:
     AudioCaptureCutResult cut(const QString &fileURL) override
     {
         calls << QStringLiteral("cut");
+        if (std::exchange(invalidateDuringCut, false))
+            Q_EMIT captureEvent(AudioCaptureEvent::captureInvalidated);
         if (failGaplessCut)
             return {std::nullopt, false}; // capture goes on into the old file
         const QString finished = *capturing;
