@@ -231,6 +231,11 @@ void TranscriptionQueueService::process(const Recording &recording, std::stop_to
                         o.language = language;
                     }
                 }
+            } catch (const FileTranscriptionError &error) {
+                if (error.code() == FileTranscriptionError::Code::modelNotInstalled)
+                    o.kind = Outcome::Kind::modelUnavailable;
+                else
+                    o = failed(error.localizedDescription());
             } catch (...) {
                 o = failed(describe(std::current_exception()));
             }
@@ -305,6 +310,8 @@ void TranscriptionQueueService::process(const Recording &recording, std::stop_to
         case Outcome::Kind::expired:
             expire(recording);
             break;
+        case Outcome::Kind::modelUnavailable:
+            break; // looked at again once a model is chosen
         }
     }
 

@@ -42,7 +42,9 @@ class TranscriptionQueueService : public QObject
 public:
     // The outcome of one attempt.
     struct Outcome {
-        enum class Kind { transcript, failed, empty, expired };
+        // modelUnavailable: the chosen model file is gone or does not load; the recording waits
+        // for a usable model instead of using up its tries.
+        enum class Kind { transcript, failed, empty, expired, modelUnavailable };
         Kind kind = Kind::failed;
         RichText transcript;
         QString language; // transcript: the language code of the attempt

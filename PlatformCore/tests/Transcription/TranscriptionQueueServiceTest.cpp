@@ -332,6 +332,16 @@ TEST_F(TranscriptionQueueServiceTest, RowsLeftAlone)
     EXPECT_EQ(read(noAudio).status, RecordingStatus::pendingTranscription);
     EXPECT_EQ(read(waiting).retryCount, 0);
 
+    // A chosen model file that turns out not to load is no failure of the recording either.
+    transcriber->answer = [](std::stop_token) -> TranscriptionResult {
+        throw FileTranscriptionError(FileTranscriptionError::Code::modelNotInstalled);
+    };
+    runQueue();
+    EXPECT_EQ(transcriber->calls, 1);
+    EXPECT_EQ(read(waiting).status, RecordingStatus::pendingTranscription);
+    EXPECT_EQ(read(waiting).retryCount, 0);
+    EXPECT_TRUE(decryptedLeft().isEmpty());
+
     // Deleted while it was transcribed: nothing is marked, the copy still goes.
     transcriber->answer = [&](std::stop_token) {
         repository->deleteRecording(waiting.id);
