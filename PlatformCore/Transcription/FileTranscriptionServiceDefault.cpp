@@ -34,7 +34,7 @@ const QStringList &FileTranscriptionServiceDefault::supportedLocales()
 
 int FileTranscriptionServiceDefault::defaultThreadCount()
 {
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 2);
 }
 
 FileTranscriptionServiceDefault::FileTranscriptionServiceDefault(SpeechModel model, int threads)

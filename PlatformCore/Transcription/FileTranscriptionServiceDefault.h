@@ -13,7 +13,10 @@ class FileTranscriptionServiceDefault : public FileTranscriptionService
 public:
     // The locales transcribed, each matched exactly: the practice speaks Spanish and English.
     static const QStringList &supportedLocales();
-    // Half the machine's cores, at most 4: transcription runs beside the doctor's work.
+    // Two threads (one on a single core): transcription runs in the background beside the doctor's
+    // work, and ggml's threads wait by spinning, so more threads on a busy machine made it slower
+    // (the transcription bench); two already transcribe a base model several times faster than
+    // real time.
     static int defaultThreadCount();
 
     explicit FileTranscriptionServiceDefault(SpeechModel model = SpeechModel::standard(), int threads = defaultThreadCount());
