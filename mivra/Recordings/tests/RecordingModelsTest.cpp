@@ -1,6 +1,19 @@
 #include "RecordingsFixture.h"
 
+#include "Clinical/ClinicalTimelineServiceDefault.h"
+#include "Clinical/PatientServiceDefault.h"
+#include "Clinical/VisitServiceDefault.h"
+#include "Files/AttachmentServiceDefault.h"
+#include "Files/FileStorageManager.h"
+#include "Infrastructure/EventBus.h"
+#include "PatientDetail/EditorViewModel.h"
 #include "Recordings/PatientRecordingToolbarModel.h"
+#include "Recordings/RecordingScreens.h"
+#include "Repositories/AttachmentRepositorySQLite.h"
+#include "Repositories/ClinicalTimelineRepositorySQLite.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/VisitRepositorySQLite.h"
+#include "Repositories/VisitRevisionRepositorySQLite.h"
 #include "Recordings/RecordingDaySession.h"
 #include "Recordings/RecordingSessionDetailModel.h"
 #include "Recordings/RecordingsBrowserModel.h"
@@ -204,6 +217,52 @@ TEST_F(RecordingModelsTest, BrowserRowsLiveAndAFailedReloadKeepsThem)
     browser.closeSessionDetail();
     EXPECT_TRUE(rows.wait(5000));
     EXPECT_EQ(browser.rowCount(), 2);
+}
+
+// The patient record's recordings card opens the browser of the patient the window shows; showing
+// another patient closes it.
+TEST_F(RecordingModelsTest, TheRecordingsPageFollowsTheWindowsPatient)
+{
+    QTemporaryDir folder;
+    auto files = std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("data")), QByteArray(32, '\x2a'),
+                                                      folder.filePath(QStringLiteral("run")));
+    auto visits = std::make_shared<VisitRepositorySQLite>(fixture.practice.pool());
+    auto patients = std::make_shared<PatientRepositorySQLite>(fixture.practice.pool());
+    EditorServices editorServices;
+    editorServices.visits = visits;
+    editorServices.patients = patients;
+    editorServices.patientService = std::make_shared<PatientServiceDefault>(patients);
+    editorServices.visitService = std::make_shared<VisitServiceDefault>(
+        visits, std::make_shared<VisitRevisionRepositorySQLite>(fixture.practice.pool()), patients);
+    editorServices.attachments = std::make_shared<AttachmentServiceDefault>(
+        std::make_shared<AttachmentRepositorySQLite>(fixture.practice.pool()), visits, files,
+        AttachmentCompressor(nullptr, folder.filePath(QStringLiteral("run"))), AttachmentCompressionSettings::disabled());
+    editorServices.recordings = fixture.recordings;
+    editorServices.timelines = std::make_shared<ClinicalTimelineServiceDefault>(
+        std::make_shared<ClinicalTimelineRepositorySQLite>(fixture.practice.pool()));
+    editorServices.files = files;
+    EditorViewModel::Options options;
+    options.clock = [this] { return now; };
+    EditorViewModel editor(editorServices, EventBus::shared(), options);
+
+    RecordingScreens::Services services;
+    services.recordings = fixture.recordings;
+    services.localDeviceId = fixture.thisDevice;
+    services.clock = [this] { return now; };
+    services.model.chosenPath = [] { return QString(); };
+    RecordingScreens screens(services, editor);
+    EXPECT_FALSE(screens.canRecord()) << "no controller, no record button";
+    EXPECT_FALSE(screens.handlePage(QStringLiteral("claims")));
+
+    editor.loadPatient(fixture.practice.maria);
+    ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient().has_value(); }));
+    EXPECT_TRUE(screens.handlePage(QStringLiteral("recordings")));
+    ASSERT_NE(screens.browser(), nullptr);
+    EXPECT_EQ(screens.browser()->patientId(), fixture.practice.maria.id);
+    EXPECT_EQ(screens.browser()->patientName(), fixture.practice.maria.name);
+
+    editor.loadPatient(fixture.practice.jose);
+    ASSERT_TRUE(test::waitUntil([&] { return screens.browser() == nullptr; }));
 }
 
 TEST(RecordingToolbarModel, EachPhase)
