@@ -178,7 +178,6 @@ AudioRecordingServiceDefault::AudioRecordingServiceDefault(SourceFactory makeSou
     m_thread.setObjectName(QStringLiteral("AudioRecording"));
     m_session = new Session(std::move(makeSource), this);
     m_session->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_session, &QObject::deleteLater);
     m_thread.start();
 }
 
@@ -195,6 +194,8 @@ AudioRecordingServiceDefault::~AudioRecordingServiceDefault()
     });
     m_thread.quit();
     m_thread.wait();
+    // The thread has ended: nothing else can reach the session any more.
+    delete m_session;
 }
 
 void AudioRecordingServiceDefault::onServiceThread(const std::function<void()> &work) const

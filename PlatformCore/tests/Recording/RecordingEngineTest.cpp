@@ -299,12 +299,15 @@ TEST_F(RecordingControllerTest, aWindowClosedWhileItsStartAsksForTheMicrophoneLe
     backend->whileAskingForAccess = [this] {
         EXPECT_EQ(controller->phase(patientA), Phase::starting);
         EXPECT_EQ(controller->phase(patientB), Phase::otherPatient);
+        controller->toggleRecording(patientB, window2); // ignored while a start is pending
+        controller->toggleRecording(patientA, window1);
         controller->presentationClosed(window1);
     };
     controller->toggleRecording(patientA, window1);
     EXPECT_TRUE(engine->state().isIdle());
     EXPECT_EQ(controller->phase(patientA), Phase::idle);
     EXPECT_FALSE(backend->calls.contains(QStringLiteral("start")));
+    EXPECT_EQ(backend->calls.count(QStringLiteral("access")), 1);
 }
 
 TEST_F(RecordingControllerTest, aPausedSessionResumedFromAnotherWindowBelongsToIt)
