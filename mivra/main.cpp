@@ -23,6 +23,7 @@
 #include "Shell/AppWindows.h"
 #include "Shell/InstanceLock.h"
 #include "Shell/LaunchServices.h"
+#include "Transcription/TranscriptionQueueService.h"
 #include "Shell/LaunchTasks.h"
 #include "Shell/PrivateStorage.h"
 #include "Shell/QuitController.h"
@@ -53,6 +54,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_FollowUpsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_RecordingsPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ArchivePlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
@@ -211,6 +213,8 @@ int main(int argc, char **argv)
     // The real invoice reader now that the database is ready; the queue starts among the launch tasks.
     container.insuranceInvoiceExtractionService().replace([] { return makeDefaultInvoiceExtractionService(); });
     services.startInvoiceExtractionQueue = [&container] { container.invoiceExtractionQueue().resolve()->start(); };
+    // Recordings left waiting by an earlier run (or a model chosen since) go on being transcribed.
+    services.startTranscriptionIfIdle = [&container] { container.transcriptionQueueService().resolve()->startIfIdle(); };
     services.recoverLegacyInvoiceAttachments = [&container] {
         QThreadPool::globalInstance()->start([files = container.fileStorageManager().resolve(),
                                               attachments = container.attachmentRepository().resolve(),
@@ -230,6 +234,7 @@ int main(int argc, char **argv)
     };
     services.sweepRecordingAudio = [&container] { container.recordingAudioLifecycleService().resolve()->sweep(); };
     services.startRecordingLifecycle = [&container] { container.recordingAudioLifecycleService().resolve()->start(); };
+    services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
     services.isRecordingIdle = [&container] { return container.ambientRecordingEngine().resolve()->state().isIdle(); };
     services.endRecordingSession = [&container](std::function<void()> ended) {
         container.ambientRecordingEngine().resolve()->endSession();

@@ -52,7 +52,7 @@ bool readFlag(const QJsonObject &object, const QString &key, bool &flag)
 bool RichTextRun::hasSameFormat(const RichTextRun &other) const
 {
     return bold == other.bold && italic == other.italic && underline == other.underline
-        && strikethrough == other.strikethrough && color == other.color;
+        && strikethrough == other.strikethrough && color == other.color && audioTimeRange == other.audioTimeRange;
 }
 
 RichText::RichText(const QString &plain)

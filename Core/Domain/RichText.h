@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 #include <optional>
@@ -8,7 +9,18 @@
 
 namespace mivra {
 
-// One stretch of rich text with a single format. A colour is "#RRGGBB" or "#AARRGGBB".
+// The stretch of recorded audio in which a transcript's words were heard, in units of 1/48,000 s.
+struct AudioTimeRange {
+    static constexpr qint64 timeScale = 48000;
+
+    qint64 start = 0;
+    qint64 duration = 0;
+
+    bool operator==(const AudioTimeRange &) const = default;
+};
+
+// One stretch of rich text with a single format. A colour is "#RRGGBB" or "#AARRGGBB". A run of a
+// transcript may carry the audio it was heard in; runs with different times never merge.
 struct RichTextRun {
     QString text;
     bool bold = false;
@@ -16,6 +28,7 @@ struct RichTextRun {
     bool underline = false;
     bool strikethrough = false;
     std::optional<QString> color;
+    std::optional<AudioTimeRange> audioTimeRange = std::nullopt;
 
     bool operator==(const RichTextRun &) const = default;
     bool hasSameFormat(const RichTextRun &other) const;

@@ -49,8 +49,14 @@ QString RecordingRecord::encodeTimedTranscript(const QList<TimedTranscriptRun> &
 QString RecordingRecord::encodeTimedTranscript(const RichText &transcript)
 {
     QList<TimedTranscriptRun> runs;
-    for (const RichTextRun &run : transcript.runs())
-        runs.append(TimedTranscriptRun{run.text, std::nullopt, std::nullopt});
+    for (const RichTextRun &run : transcript.runs()) {
+        TimedTranscriptRun timed{run.text, std::nullopt, std::nullopt};
+        if (run.audioTimeRange) {
+            timed.start = run.audioTimeRange->start;
+            timed.duration = run.audioTimeRange->duration;
+        }
+        runs.append(timed);
+    }
     return encodeTimedTranscript(runs);
 }
 
@@ -87,8 +93,13 @@ RichText RecordingRecord::decodeTimedTranscript(const QString &text)
     if (!runs)
         return RichText(text);
     RichText transcript;
-    for (const TimedTranscriptRun &run : *runs)
-        transcript.append(RichTextRun{run.text, false, false, false, false, std::nullopt});
+    for (const TimedTranscriptRun &run : *runs) {
+        RichTextRun part;
+        part.text = run.text;
+        if (run.start && run.duration)
+            part.audioTimeRange = AudioTimeRange{*run.start, *run.duration};
+        transcript.append(part);
+    }
     return transcript;
 }
 

@@ -9,7 +9,7 @@ namespace mivra {
 
 // One run of a transcript with the stretch of audio it was heard in, in units of 1/48,000 s.
 struct TimedTranscriptRun {
-    static constexpr qint64 timeScale = 48000;
+    static constexpr qint64 timeScale = AudioTimeRange::timeScale;
 
     QString text;
     std::optional<qint64> start;
@@ -54,7 +54,7 @@ struct RecordingRecord {
 
     // Never fails: a run with a time that is not finite makes the whole result {"seg":[]}.
     static QString encodeTimedTranscript(const QList<TimedTranscriptRun> &runs);
-    // The formatted transcript of the domain carries no audio times: every run is written untimed.
+    // Each run with its audio time range; a run without one is written untimed (-1).
     static QString encodeTimedTranscript(const RichText &transcript);
     // Nothing when the text is not timed-transcript JSON; a negative start or duration gives no times.
     static std::optional<QList<TimedTranscriptRun>> decodeTimedRuns(const QString &text);

@@ -32,6 +32,8 @@
 #include "AITools/InvoiceExtractionQueue.h"
 #include "AITools/InvoiceReadingPauseStore.h"
 #include "InvoiceReading/InsuranceExtraction.h"
+#include "Transcription/FileTranscriptionServiceDefault.h"
+#include "Transcription/TranscriptionQueueService.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -335,6 +337,24 @@ Registration<InvoiceExtractionQueue> MivraContainer::invoiceExtractionQueue() co
                 insuranceInvoiceRepository().resolve(), patientRepository().resolve(),
                 insuranceInvoiceExtractionService().resolve(), fileStorageManager().resolve(),
                 invoiceReadingPauseStore().resolve());
+        },
+        Isolation::mainThread);
+}
+
+Registration<FileTranscriptionService> MivraContainer::fileTranscriptionService() const
+{
+    return registration<FileTranscriptionService>(QStringLiteral("fileTranscriptionService"), Lifetime::perResolve,
+                                                  [] { return std::make_shared<FileTranscriptionServiceDefault>(); });
+}
+
+Registration<TranscriptionQueueService> MivraContainer::transcriptionQueueService() const
+{
+    return registration<TranscriptionQueueService>(
+        QStringLiteral("transcriptionQueueService"), Lifetime::shared,
+        [this] {
+            return std::make_shared<TranscriptionQueueService>(
+                recordingRepository().resolve(), fileStorageManager().resolve(), fileTranscriptionService().resolve(),
+                *eventBus().resolve(), DeviceIdentity::current(), systemClock());
         },
         Isolation::mainThread);
 }

@@ -41,6 +41,8 @@ class PatientService;
 class VisitService;
 class InsuranceInvoiceExtracting;
 class InvoiceExtractionQueue;
+class FileTranscriptionService;
+class TranscriptionQueueService;
 class InvoiceReadingPauseStore;
 class ArchiveExportService;
 class ArchiveImportService;
@@ -254,6 +256,14 @@ public:
     // "insuranceInvoiceExtractionService", "fileStorageManager" and "invoiceReadingPauseStore".
     // Shared; main thread.
     Registration<InvoiceExtractionQueue> invoiceExtractionQueue() const;
+
+    // On-device transcription with the doctor's chosen model (the user settings' choice); a new
+    // instance on every resolve.
+    Registration<FileTranscriptionService> fileTranscriptionService() const;
+    // The transcription queue over "recordingRepository", "fileStorageManager",
+    // "fileTranscriptionService", "eventBus", this device's identity and the system clock. Shared;
+    // main thread.
+    Registration<TranscriptionQueueService> transcriptionQueueService() const;
 
     // Recording (RecordingRegistrations.cpp). The one recording engine over the default audio
     // input, "recordingRepository", "fileStorageManager", "eventBus", the in-flight provenance in the

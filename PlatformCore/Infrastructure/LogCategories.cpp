@@ -6,6 +6,8 @@ Q_LOGGING_CATEGORY(lcAppDatabase, "com.mivra.app.database")
 Q_LOGGING_CATEGORY(lcAppError, "com.mivra.app.error")
 Q_LOGGING_CATEGORY(lcAppSync, "com.mivra.app.sync")
 Q_LOGGING_CATEGORY(lcAppRecording, "com.mivra.app.recording")
+Q_LOGGING_CATEGORY(lcFileTranscription, "com.mivra.app.FileTranscription")
+Q_LOGGING_CATEGORY(lcTranscriptionQueue, "com.mivra.app.TranscriptionQueue")
 
 Q_LOGGING_CATEGORY(lcInvoiceQueue, "com.mivra.invoice-queue")
 

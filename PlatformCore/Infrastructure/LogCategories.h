@@ -12,6 +12,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcAppDatabase)   // "com.mivra.app.database"
 Q_DECLARE_LOGGING_CATEGORY(lcAppError)      // "com.mivra.app.error"
 Q_DECLARE_LOGGING_CATEGORY(lcAppSync)       // "com.mivra.app.sync"
 Q_DECLARE_LOGGING_CATEGORY(lcAppRecording)  // "com.mivra.app.recording"
+// On-device transcription: values inserted into these messages are never the consultation's words.
+Q_DECLARE_LOGGING_CATEGORY(lcFileTranscription)  // "com.mivra.app.FileTranscription"
+Q_DECLARE_LOGGING_CATEGORY(lcTranscriptionQueue) // "com.mivra.app.TranscriptionQueue"
 
 // Subsystem "com.mivra".
 Q_DECLARE_LOGGING_CATEGORY(lcInvoiceQueue) // "com.mivra.invoice-queue"

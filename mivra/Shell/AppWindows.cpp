@@ -312,6 +312,9 @@ MainViewModel *AppWindows::makeMainViewModel()
                                                 *model->patientDetail()->editor(), model));
     model->setFollowUps(new FollowUpScreens(FollowUpScreens::sourcesFrom(m_container),
                                             *model->patientDetail()->editor(), model));
+    model->setRecordings(new RecordingScreens(RecordingScreens::servicesFrom(
+                                                  m_container, m_services.recordingController ? m_services.recordingController() : nullptr),
+                                              *model->patientDetail()->editor(), model));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

@@ -4,6 +4,7 @@ import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
 import Mivra.FollowUps
+import Mivra.Recordings
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -155,6 +156,31 @@ Item {
         screens: root.viewModel.followUps
         recordShown: root.viewModel.mode === "patientDetail"
         onRecordShownChanged: if (!recordShown && root.viewModel.followUps) root.viewModel.followUps.closeHistory()
+    }
+
+    // The patient's recordings in place of the record.
+    RecordingsHost {
+        anchors.fill: parent
+        screens: root.viewModel.recordings
+        recordShown: root.viewModel.mode === "patientDetail"
+        onRecordShownChanged: if (!recordShown && root.viewModel.recordings) root.viewModel.recordings.closeBrowser()
+    }
+
+    // The record button of the focused patient, at the window's primary-action corner: in the
+    // screens' top margin, clear of their own header buttons.
+    Loader {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 0
+        anchors.rightMargin: 2
+        active: root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
+        visible: root.viewModel.focusedPatientId.length > 0
+                 && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
+        sourceComponent: RecordingToolbarButton {
+            id: recordButton
+            objectName: "recordButton"
+            toolbar: root.viewModel.recordings.makeToolbar(recordButton)
+        }
     }
 
     // A new screen for a new identity (mode, settings section, edited visit); several changes of

@@ -9,6 +9,8 @@
 
 namespace mivra {
 
+class PatientRecordingController;
+
 // The services start-up, the quit rule and the main window reach for that later work provides:
 // synchronisation, the invoice extraction queue, recording and transcription, the legacy invoice
 // recovery and the automatic backup. Each is an empty slot until its layer fills it at start-up
@@ -40,6 +42,9 @@ struct LaunchServices {
     // (the callback is called on the main thread once the session has ended).
     std::function<bool()> isRecordingIdle;
     std::function<void(std::function<void()>)> endRecordingSession;
+    // The application's one recording controller, behind each window's record button; without
+    // it the windows offer no record button.
+    std::function<PatientRecordingController *()> recordingController;
 
     static LaunchServices &shared();
 

@@ -498,8 +498,8 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
                                         m_patientDetail->editor()->currentPatient()->name);
         else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
             navigate(DetailViewMode::insurance);
-        else if (page == QLatin1String("recordings"))
-            navigate(DetailViewMode::attachmentBrowser);
+        else if (m_recordings && m_recordings->handlePage(page))
+            return;
         else
             navigate(DetailViewMode::patientSchedule);
     });
@@ -534,6 +534,12 @@ void MainViewModel::setFollowUps(FollowUpScreens *screens)
         connect(screens, &FollowUpScreens::clinicalTimelineDidUpdate, this,
                 [] { AppNotifications::shared().post(AppNotifications::Name::clinicalTimelineDidUpdate); });
     }
+}
+
+void MainViewModel::setRecordings(RecordingScreens *screens)
+{
+    m_recordings = screens;
+    Q_EMIT recordingsChanged();
 }
 
 QString MainViewModel::deleteAllDataConfirmation()

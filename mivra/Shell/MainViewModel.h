@@ -6,9 +6,10 @@
 #include "Domain/Patient.h"
 #include "Domain/Visit.h"
 #include "FollowUps/FollowUpScreens.h"
-#include "Insurance/InsuranceScreens.h"
 #include "Home/HomeScreens.h"
+#include "Insurance/InsuranceScreens.h"
 #include "PatientDetail/PatientDetailScreens.h"
+#include "Recordings/RecordingScreens.h"
 #include "Shell/AppNotifications.h"
 #include "Shell/SidebarViewModel.h"
 
@@ -63,6 +64,7 @@ class MainViewModel : public QObject
     // The models of the visit's file grid and of the attachment storage browser.
     Q_PROPERTY(mivra::AttachmentScreens *attachments READ attachments NOTIFY attachmentsChanged)
     Q_PROPERTY(mivra::FollowUpScreens *followUps READ followUps NOTIFY followUpsChanged)
+    Q_PROPERTY(mivra::RecordingScreens *recordings READ recordings NOTIFY recordingsChanged)
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
@@ -152,8 +154,10 @@ public:
     // The attachment screens of this window; an invoice opened from a visit's grid leads here.
     void setAttachments(AttachmentScreens *screens);
     FollowUpScreens *followUps() const { return m_followUps; }
+    RecordingScreens *recordings() const { return m_recordings; }
     // The follow-up screens of the patient detail; they answer the follow-up pages it asks for.
     void setFollowUps(FollowUpScreens *screens);
+    void setRecordings(RecordingScreens *screens);
     const std::optional<Visit> &detailVisit() const { return m_detailVisit; }
     const std::optional<Patient> &visitEditorPatient() const { return m_visitEditorPatient; }
 
@@ -198,6 +202,7 @@ Q_SIGNALS:
     void patientDetailChanged();
     void attachmentsChanged();
     void followUpsChanged();
+    void recordingsChanged();
     void screenIdentityChanged();
 
 private:
@@ -236,6 +241,7 @@ private:
     PatientDetailScreens *m_patientDetail = nullptr;
     AttachmentScreens *m_attachments = nullptr;
     FollowUpScreens *m_followUps = nullptr;
+    RecordingScreens *m_recordings = nullptr;
     ClaimsScreens *m_claims = nullptr;
     InsuranceScreens *m_insurance = nullptr;
 };

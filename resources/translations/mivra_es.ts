@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
     <name>ActionsMenu</name>
@@ -36,7 +35,7 @@
     <name>AppMenuBar</name>
     <message>
         <source>&amp;File</source>
-        <extracomment>menu title: the application&apos;s commands</extracomment>
+        <extracomment>menu title: the application's commands</extracomment>
         <translation>&amp;Archivo</translation>
     </message>
     <message>
@@ -119,7 +118,7 @@
     </message>
     <message>
         <source>Sync between your devices</source>
-        <extracomment>Settings row: synchronization between the doctor&apos;s devices</extracomment>
+        <extracomment>Settings row: synchronization between the doctor's devices</extracomment>
         <translation>Sincronización entre sus dispositivos</translation>
     </message>
     <message>
@@ -181,7 +180,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Text files (*.txt)</source>
-        <extracomment>File type filter of the diagnostic log&apos;s save dialog</extracomment>
+        <extracomment>File type filter of the diagnostic log's save dialog</extracomment>
         <translation>Archivos de texto (*.txt)</translation>
     </message>
     <message>
@@ -210,7 +209,7 @@ Settings: export logs button</extracomment>
         <translation>¿Eliminar todos mis datos?</translation>
     </message>
     <message>
-        <source>Move data in or out as a .mivra file — both require the file&apos;s export code.</source>
+        <source>Move data in or out as a .mivra file — both require the file's export code.</source>
         <extracomment>Settings: encrypted export/import subtitle</extracomment>
         <translation>Exporte o importe sus datos como un archivo .mivra; ambos requieren el código de exportación del archivo.</translation>
     </message>
@@ -288,7 +287,7 @@ Settings: export logs button</extracomment>
         <translation>Copiar</translation>
     </message>
     <message>
-        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <source>You'll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
         <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
         <translation>Necesitará estas 12 palabras para abrir este archivo en otra computadora. Un código copiado se quita del portapapeles al cabo de un minuto.</translation>
     </message>
@@ -333,7 +332,7 @@ Settings: export logs button</extracomment>
         <translation>¿Reemplazar el código de exportación?</translation>
     </message>
     <message>
-        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
+        <source>This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn't affect any data on this device.</source>
         <extracomment>Regenerate export code warning</extracomment>
         <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. Esto no afecta ningún dato de este dispositivo.</translation>
     </message>
@@ -356,7 +355,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>File Not Supported</source>
-        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
+        <extracomment>Alert title when a picked file isn't an encrypted archive</extracomment>
         <translation>Archivo no compatible</translation>
     </message>
     <message>
@@ -369,7 +368,7 @@ Settings: export logs button</extracomment>
         <translation>¿Importar el archivo?</translation>
     </message>
     <message>
-        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
+        <source>This adds the archive's patients to your existing records as new entries — nothing is deleted or replaced. If you've already imported this file before, you'll get duplicates.</source>
         <extracomment>Import confirmation message</extracomment>
         <translation>Esto agrega los pacientes del archivo a sus registros como entradas nuevas; no se borra ni se reemplaza nada. Si ya importó este archivo antes, tendrá duplicados.</translation>
     </message>
@@ -486,7 +485,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Attachments</source>
-        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
+        <extracomment>Accessibility name of a visit's file grid</extracomment>
         <translation>Adjuntos</translation>
     </message>
     <message>
@@ -1002,6 +1001,34 @@ Recurrence interval field, read by screen readers</extracomment>
     </message>
 </context>
 <context>
+    <name>FileTranscriptionError</name>
+    <message>
+        <source>The selected language is not supported for on-device transcription</source>
+        <extracomment>File transcription error</extracomment>
+        <translation>El idioma seleccionado no es compatible con la transcripción en el dispositivo</translation>
+    </message>
+    <message>
+        <source>No transcription model is installed</source>
+        <extracomment>File transcription error</extracomment>
+        <translation>No hay ningún modelo de transcripción instalado</translation>
+    </message>
+    <message>
+        <source>The recording's audio could not be read</source>
+        <extracomment>File transcription error</extracomment>
+        <translation>No se pudo leer el audio de la grabación</translation>
+    </message>
+    <message>
+        <source>The transcription could not be completed</source>
+        <extracomment>File transcription error</extracomment>
+        <translation>No se pudo completar la transcripción</translation>
+    </message>
+    <message>
+        <source>The transcription was cancelled</source>
+        <extracomment>File transcription error</extracomment>
+        <translation>La transcripción se canceló</translation>
+    </message>
+</context>
+<context>
     <name>FollowUps</name>
     <message>
         <source>The end date is before the start date. Choose a later end date or remove it.</source>
@@ -1132,7 +1159,7 @@ Recurrence interval field, read by screen readers</extracomment>
         <translation>Esto elimina para siempre el seguimiento y sus hitos. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
-        <source>You&apos;ll be notified automatically.</source>
+        <source>You'll be notified automatically.</source>
         <extracomment>Reminder footer hint</extracomment>
         <translation>Se le notificará automáticamente.</translation>
     </message>
@@ -1249,7 +1276,7 @@ Recurrence interval field, read by screen readers</extracomment>
         <translation>FPP conocida</translation>
     </message>
     <message>
-        <source>Naegele&apos;s rule: EDD = LMP + 280 days.</source>
+        <source>Naegele's rule: EDD = LMP + 280 days.</source>
         <extracomment>LMP dating method hint</extracomment>
         <translation>Regla de Naegele: FPP = FUM + 280 días.</translation>
     </message>
@@ -1557,19 +1584,19 @@ Untitled recurrence fallback</extracomment>
     <name>InsuranceClaimsRailCard</name>
     <message>
         <source>Insurance Claims</source>
-        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
+        <extracomment>Rail card title: patient's finished claims</extracomment>
         <translation>Reclamaciones de seguro</translation>
     </message>
 </context>
 <context>
     <name>InsuranceTab</name>
     <message>
-        <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
+        <source>You haven't added any insurers yet — search below to add the ones you accept.</source>
         <extracomment>Empty accepted insurers state</extracomment>
         <translation>Aún no ha agregado aseguradoras; búsquelas abajo para agregar las que acepta.</translation>
     </message>
     <message>
-        <source>Doctor&apos;s code</source>
+        <source>Doctor's code</source>
         <extracomment>Per-insurer doctor code field</extracomment>
         <translation>Código del médico</translation>
     </message>
@@ -1579,7 +1606,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Desactivar</translation>
     </message>
     <message>
-        <source>Stop showing this insurer as accepted. Its saved código isn&apos;t lost — re-add it later via search to pick up where you left off.</source>
+        <source>Stop showing this insurer as accepted. Its saved código isn't lost — re-add it later via search to pick up where you left off.</source>
         <extracomment>Disable insurer tooltip</extracomment>
         <translation>Deja de mostrar esta aseguradora como aceptada. Su código guardado no se pierde: vuelva a agregarla con la búsqueda para seguir donde lo dejó.</translation>
     </message>
@@ -1667,7 +1694,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Mivra usa la cuenta que esté conectada. Si ambas lo están, usa la que tenga uso disponible.</translation>
     </message>
     <message>
-        <source>What&apos;s shared with your account…</source>
+        <source>What's shared with your account…</source>
         <translation>Qué se comparte con su cuenta…</translation>
     </message>
     <message>
@@ -1714,12 +1741,12 @@ Untitled recurrence fallback</extracomment>
         <translation>Las grabaciones de consultas, transcripciones, notas y expedientes de pacientes se quedan en esta computadora, igual que antes.</translation>
     </message>
     <message>
-        <source>Check your account&apos;s training setting</source>
+        <source>Check your account's training setting</source>
         <extracomment>Invoice account disclosure heading</extracomment>
         <translation>Revise el ajuste de entrenamiento de su cuenta</translation>
     </message>
     <message>
-        <source>Review your account&apos;s data controls before you connect.</source>
+        <source>Review your account's data controls before you connect.</source>
         <extracomment>Invoice account disclosure detail</extracomment>
         <translation>Revise los controles de datos de su cuenta antes de conectarla.</translation>
     </message>
@@ -1889,6 +1916,14 @@ Untitled recurrence fallback</extracomment>
     </message>
 </context>
 <context>
+    <name>LiveRecordingBanner</name>
+    <message>
+        <source>Recording now — check back when it's done.</source>
+        <extracomment>Live recording banner in recordings browser</extracomment>
+        <translation>Grabando ahora; vuelva cuando termine.</translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>Delete All My Data?</source>
@@ -1929,7 +1964,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Sincronización no disponible</translation>
     </message>
     <message>
-        <source>Mivra could not open this computer&apos;s keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
+        <source>Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
         <extracomment>keychain access failure explanation</extracomment>
         <translation>Mivra no pudo abrir el llavero de esta computadora, así que la sincronización no se inició. Desbloquee el llavero y vuelva a abrir la aplicación. Sus datos locales no se modificaron.</translation>
     </message>
@@ -1943,7 +1978,7 @@ Untitled recurrence fallback</extracomment>
     <name>MilestoneRow</name>
     <message>
         <source>At</source>
-        <extracomment>Milestone offset prefix (&quot;at&quot; as in &quot;at 7 days&quot;)</extracomment>
+        <extracomment>Milestone offset prefix ("at" as in "at 7 days")</extracomment>
         <translation>A los</translation>
     </message>
     <message>
@@ -2442,7 +2477,7 @@ New patient button label</extracomment>
         <translation>Crear nuevo: %@</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &quot;%@&quot;? This cannot be undone.</source>
+        <source>Are you sure you want to delete "%@"? This cannot be undone.</source>
         <extracomment>Delete attachment confirmation</extracomment>
         <translation>¿Está seguro de que desea eliminar «%@»? Esto no se puede deshacer.</translation>
     </message>
@@ -2453,7 +2488,7 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Recording %lld</source>
-        <extracomment>Segment header in transcript view, e.g. &apos;Recording 1&apos;. Parameter is the recording number.</extracomment>
+        <extracomment>Segment header in transcript view, e.g. 'Recording 1'. Parameter is the recording number.</extracomment>
         <translation>Grabación %lld</translation>
     </message>
     <message>
@@ -2478,7 +2513,7 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Seen %@</source>
-        <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
+        <extracomment>Last visit relative time in patient schedule row (e.g. 'Seen 3 days ago')</extracomment>
         <translation>Visto %@</translation>
     </message>
     <message>
@@ -2502,13 +2537,13 @@ New patient button label</extracomment>
         <translation type="vanished">Se comprimieron %1$lld grabación(es) de audio, con un ahorro de alrededor de %2$@.</translation>
     </message>
     <message>
-        <source>You&apos;re all set—storage is already lean.</source>
+        <source>You're all set—storage is already lean.</source>
         <extracomment>Shown when optimization found nothing to remove</extracomment>
         <translation>Todo listo: el almacenamiento ya está optimizado.</translation>
     </message>
     <message>
         <source>%1 days after send (default)</source>
-        <extracomment>Explains where a claim report&apos;s due date came from</extracomment>
+        <extracomment>Explains where a claim report's due date came from</extracomment>
         <translation>%1 días después del envío (predeterminado)</translation>
     </message>
     <message>
@@ -2555,14 +2590,14 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Today</source>
-        <extracomment>Sidebar date header for today&apos;s visits
+        <extracomment>Sidebar date header for today's visits
 ----------
 Visits shortcut period: the current day</extracomment>
         <translation>Hoy</translation>
     </message>
     <message>
         <source>Yesterday</source>
-        <extracomment>Sidebar date header for yesterday&apos;s visits
+        <extracomment>Sidebar date header for yesterday's visits
 ----------
 Visits shortcut period: the day before the current day</extracomment>
         <translation>Ayer</translation>
@@ -2583,7 +2618,7 @@ Visits shortcut period: the day before the current day</extracomment>
         <translation>¿Finalizar seguimiento?</translation>
     </message>
     <message>
-        <source>This will stop tracking for this patient. You can start tracking it again from this patient&apos;s record.</source>
+        <source>This will stop tracking for this patient. You can start tracking it again from this patient's record.</source>
         <extracomment>Generic deactivate alert message for clinical timeline</extracomment>
         <translation>Se dejará de dar seguimiento a este paciente. Puede reanudar el seguimiento desde el expediente del paciente.</translation>
     </message>
@@ -2674,12 +2709,12 @@ Visits shortcut period: the day before the current day</extracomment>
     </message>
     <message>
         <source>%lldw</source>
-        <extracomment>Gestational age weeks abbreviation, no space (e.g. &quot;37w&quot;)</extracomment>
+        <extracomment>Gestational age weeks abbreviation, no space (e.g. "37w")</extracomment>
         <translation>%llds</translation>
     </message>
     <message>
         <source>%lldd</source>
-        <extracomment>Gestational age days abbreviation, no space (e.g. &quot;2d&quot;)</extracomment>
+        <extracomment>Gestational age days abbreviation, no space (e.g. "2d")</extracomment>
         <translation>%lldd</translation>
     </message>
     <message>
@@ -2956,17 +2991,17 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>1 claim of this month is not ready to report. Review it first.</source>
-        <extracomment>Claim report submission refused: one claim of the insurer&apos;s month still needs review</extracomment>
+        <extracomment>Claim report submission refused: one claim of the insurer's month still needs review</extracomment>
         <translation>1 reclamación de este mes no está lista para reportar. Revísela primero.</translation>
     </message>
     <message>
         <source>%lld claims of this month are not ready to report. Review them first.</source>
-        <extracomment>Claim report submission refused: some claims of the insurer&apos;s month still need review</extracomment>
+        <extracomment>Claim report submission refused: some claims of the insurer's month still need review</extracomment>
         <translation>%lld reclamaciones de este mes no están listas para reportar. Revíselas primero.</translation>
     </message>
     <message>
         <source>The payment could not be saved: %@</source>
-        <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
+        <extracomment>Shown when a claim report's status or payment could not be stored</extracomment>
         <translation>No se pudo guardar el pago: %@</translation>
     </message>
     <message>
@@ -3000,12 +3035,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>%lld paciente consultó ese día</translation>
     </message>
     <message>
-        <source>The invoice image couldn&apos;t be read.</source>
+        <source>The invoice image couldn't be read.</source>
         <extracomment>Extraction error: unreadable image</extracomment>
         <translation>No se pudo leer la imagen de la factura.</translation>
     </message>
     <message>
-        <source>The selected extraction engine isn&apos;t installed. Reading is paused.</source>
+        <source>The selected extraction engine isn't installed. Reading is paused.</source>
         <extracomment>Extraction error: engine missing</extracomment>
         <translation>El motor de lectura seleccionado no está instalado. La lectura está en pausa.</translation>
     </message>
@@ -3060,7 +3095,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>No hay ninguna cuenta de lectura disponible. La lectura está en pausa.</translation>
     </message>
     <message>
-        <source>This device doesn&apos;t read invoices — the Mac processes them and the results sync back.</source>
+        <source>This device doesn't read invoices — the Mac processes them and the results sync back.</source>
         <extracomment>Extraction error: capture-only device</extracomment>
         <translation>Este dispositivo no lee facturas: el Mac las procesa y los resultados se sincronizan de vuelta.</translation>
     </message>
@@ -3171,12 +3206,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>Regime</source>
-        <comment>Claim field — SeNaSa&apos;s tipo de régimen</comment>
+        <comment>Claim field — SeNaSa's tipo de régimen</comment>
         <translation>Régimen</translation>
     </message>
     <message>
         <source>Patient code</source>
-        <comment>Claim field — the insurer&apos;s per-patient code</comment>
+        <comment>Claim field — the insurer's per-patient code</comment>
         <translation>Código del paciente</translation>
     </message>
     <message>
@@ -3236,7 +3271,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>Service type</source>
-        <comment>Claim field — the form&apos;s tipo de servicio</comment>
+        <comment>Claim field — the form's tipo de servicio</comment>
         <translation>Tipo de servicio</translation>
     </message>
     <message>
@@ -3396,12 +3431,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>NAF</source>
-        <comment>Claim field — SeNaSa&apos;s billing authorization number</comment>
+        <comment>Claim field — SeNaSa's billing authorization number</comment>
         <translation>NAF</translation>
     </message>
     <message>
-        <source>Doctor&apos;s code</source>
-        <comment>Claim field — the doctor&apos;s own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
+        <source>Doctor's code</source>
+        <comment>Claim field — the doctor's own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
         <translation>Código del médico</translation>
     </message>
     <message>
@@ -3535,8 +3570,8 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Nombre del médico</translation>
     </message>
     <message>
-        <source>Doctor&apos;s ID number</source>
-        <comment>Claim field — the doctor&apos;s Dominican cédula</comment>
+        <source>Doctor's ID number</source>
+        <comment>Claim field — the doctor's Dominican cédula</comment>
         <translation>Cédula del médico</translation>
     </message>
     <message>
@@ -3622,7 +3657,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Price (%1)</source>
         <comment>Changed price field</comment>
-        <extracomment>Changed price field; %1 is the visit type, as &quot;Consultation&quot;</extracomment>
+        <extracomment>Changed price field; %1 is the visit type, as "Consultation"</extracomment>
         <translation>Precio (%1)</translation>
     </message>
     <message>
@@ -3710,17 +3745,17 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>La imagen aún no está disponible en este dispositivo.</translation>
     </message>
     <message>
-        <source>Setup couldn&apos;t be downloaded. Please try again.</source>
+        <source>Setup couldn't be downloaded. Please try again.</source>
         <extracomment>Invoice account setup download error</extracomment>
         <translation>No se pudo descargar la instalación. Inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>Setup couldn&apos;t be verified, so nothing was installed.</source>
+        <source>Setup couldn't be verified, so nothing was installed.</source>
         <extracomment>Invoice account setup verification error</extracomment>
         <translation>No se pudo verificar la instalación, así que no se instaló nada.</translation>
     </message>
     <message>
-        <source>Setup couldn&apos;t be completed. Please try again.</source>
+        <source>Setup couldn't be completed. Please try again.</source>
         <extracomment>Invoice account setup installation error</extracomment>
         <translation>No se pudo completar la instalación. Inténtelo de nuevo.</translation>
     </message>
@@ -3733,18 +3768,18 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Tamaño de la ventana</translation>
     </message>
     <message>
-        <source>The extraction engine&apos;s answer was too large to read.</source>
-        <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
+        <source>The extraction engine's answer was too large to read.</source>
+        <extracomment>Extraction error: the tool printed far more than an invoice's answer</extracomment>
         <translation>La respuesta del motor de lectura era demasiado grande para leerla.</translation>
     </message>
     <message>
-        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit's claim form again to see the newer one.</source>
         <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
         <translation>En otro dispositivo se guardó una reclamación más reciente para esta consulta. Esta reclamación se conservó sin la consulta; abra de nuevo el formulario de reclamación de la consulta para ver la más reciente.</translation>
     </message>
     <message>
-        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
-        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
+        <source>This visit's claim was already sent in a claim report, so this one was not saved. Open the visit's claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit's claim is already in a claim report</extracomment>
         <translation>La reclamación de esta consulta ya se envió en un reporte de reclamaciones, por lo que esta no se guardó. Abra de nuevo el formulario de reclamación de la consulta para ver la reclamación enviada.</translation>
     </message>
     <message>
@@ -3758,12 +3793,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Escriba el monto en cifras, por ejemplo %1.</translation>
     </message>
     <message>
-        <source>Write the cents after &quot;%1&quot;, for example %2, so the amount can&apos;t be mistaken for thousands.</source>
-        <extracomment>Amount field error: &quot;1,50&quot; where &quot;,&quot; separates thousands; %1 is the decimal mark, %2 an example</extracomment>
+        <source>Write the cents after "%1", for example %2, so the amount can't be mistaken for thousands.</source>
+        <extracomment>Amount field error: "1,50" where "," separates thousands; %1 is the decimal mark, %2 an example</extracomment>
         <translation>Escriba los centavos después de «%1», por ejemplo %2, para que el monto no se confunda con miles.</translation>
     </message>
     <message>
-        <source>The amount can&apos;t be negative.</source>
+        <source>The amount can't be negative.</source>
         <extracomment>Amount field error: a minus sign was typed</extracomment>
         <translation>El monto no puede ser negativo.</translation>
     </message>
@@ -3874,12 +3909,12 @@ Import: the audio of a recording whose file name is unknown</extracomment>
         <translation>Audio de grabaciones</translation>
     </message>
     <message>
-        <source>Couldn&apos;t load your export code. Try again.</source>
+        <source>Couldn't load your export code. Try again.</source>
         <extracomment>Export code load error</extracomment>
         <translation>No se pudo cargar su código de exportación. Inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t generate a new code. Try again.</source>
+        <source>Couldn't generate a new code. Try again.</source>
         <extracomment>Export code regenerate error</extracomment>
         <translation>No se pudo generar un código nuevo. Inténtelo de nuevo.</translation>
     </message>
@@ -3981,12 +4016,12 @@ Import error for a newer unsupported archive format</extracomment>
     </message>
     <message>
         <source>The archive integrity check failed. The file may be corrupted or incomplete.</source>
-        <extracomment>Import error when SHA-256 checksum doesn&apos;t match</extracomment>
+        <extracomment>Import error when SHA-256 checksum doesn't match</extracomment>
         <translation>La verificación de integridad del archivo falló. Puede estar dañado o incompleto.</translation>
     </message>
     <message>
-        <source>This file isn&apos;t an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
-        <extracomment>Import error when a picked file isn&apos;t an encrypted archive
+        <source>This file isn't an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
+        <extracomment>Import error when a picked file isn't an encrypted archive
 ----------
 Rejection when a plaintext or unrecognized file is picked for import</extracomment>
         <translation>Este archivo no es una exportación cifrada de Mivra. Solo se pueden importar exportaciones cifradas creadas en Ajustes.</translation>
@@ -4018,12 +4053,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>%1 (%2): file missing from archive</source>
-        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 &quot;patient &lt;name&gt;&quot; or &quot;recording without patient&quot;</extracomment>
+        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 "patient &lt;name&gt;" or "recording without patient"</extracomment>
         <translation>%1 (%2): falta el archivo en la exportación</translation>
     </message>
     <message>
         <source>patient %1</source>
-        <extracomment>Import: whose file is missing, %1 the patient&apos;s name</extracomment>
+        <extracomment>Import: whose file is missing, %1 the patient's name</extracomment>
         <translation>paciente %1</translation>
     </message>
     <message>
@@ -4082,7 +4117,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>No se pudo leer el archivo. Compruebe que sigue ahí e inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>That code doesn&apos;t look right. Check the 12 words and try again.</source>
+        <source>That code doesn't look right. Check the 12 words and try again.</source>
         <extracomment>Bad code on import</extracomment>
         <translation>Ese código no parece correcto. Revise las 12 palabras e inténtelo de nuevo.</translation>
     </message>
@@ -4183,12 +4218,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
-        <source>Today&apos;s backup</source>
+        <source>Today's backup</source>
         <extracomment>Settings: backup created today</extracomment>
         <translation>Copia de seguridad de hoy</translation>
     </message>
     <message>
-        <source>Yesterday&apos;s backup</source>
+        <source>Yesterday's backup</source>
         <extracomment>Settings: backup created yesterday</extracomment>
         <translation>Copia de seguridad de ayer</translation>
     </message>
@@ -4228,7 +4263,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>La configuración del dispositivo de audio cambió durante la grabación</translation>
     </message>
     <message>
-        <source>The input device&apos;s audio format is not supported</source>
+        <source>The input device's audio format is not supported</source>
         <extracomment>Audio recording error</extracomment>
         <translation>El formato de audio del dispositivo de entrada no es compatible</translation>
     </message>
@@ -4297,7 +4332,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Emergencia</translation>
     </message>
     <message>
-        <source>Patient presents with acute abdominal pain of 6 hours&apos; duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
+        <source>Patient presents with acute abdominal pain of 6 hours' duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
         <extracomment>Sample emergency body</extracomment>
         <translation>Paciente acude por dolor abdominal agudo de 6 horas de evolución. Se realizó evaluación clínica, hidratación intravenosa y manejo analgésico, con evolución favorable. Se indica observación y seguimiento ambulatorio.</translation>
     </message>
@@ -4376,12 +4411,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Reclamaciones a las aseguradoras, sin complicaciones</translation>
     </message>
     <message>
-        <source>Just see your patients — Mivra fills out each insurer&apos;s claim form for you, ready to sign and stamp. Like this:</source>
+        <source>Just see your patients — Mivra fills out each insurer's claim form for you, ready to sign and stamp. Like this:</source>
         <extracomment>Value prop note</extracomment>
         <translation>Usted atiende a sus pacientes y Mivra llena el formulario de reclamación de cada aseguradora, listo con firma y sello. Así:</translation>
     </message>
     <message>
-        <source>What&apos;s your name?</source>
+        <source>What's your name?</source>
         <extracomment>Name step</extracomment>
         <translation>¿Cómo se llama?</translation>
     </message>
@@ -4401,7 +4436,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Apellidos</translation>
     </message>
     <message>
-        <source>What&apos;s your specialty?</source>
+        <source>What's your specialty?</source>
         <extracomment>Specialty step</extracomment>
         <translation>¿Cuál es su especialidad?</translation>
     </message>
@@ -4461,7 +4496,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Su firma</translation>
     </message>
     <message>
-        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we&apos;ll remove the background automatically.</source>
+        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we'll remove the background automatically.</source>
         <extracomment>Signature note</extracomment>
         <translation>Dibújela con el ratón o el trackpad, o suba una foto o escaneo sobre papel blanco; quitamos el fondo automáticamente.</translation>
     </message>
@@ -4529,7 +4564,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
-        <source>Don&apos;t see your insurer? Email us and we&apos;ll add it in a future update.</source>
+        <source>Don't see your insurer? Email us and we'll add it in a future update.</source>
         <extracomment>Insurer not listed help</extracomment>
         <translation>¿No encuentra su aseguradora? Escríbanos y la agregaremos en una próxima versión.</translation>
     </message>
@@ -4539,7 +4574,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Sus códigos de prestador</translation>
     </message>
     <message>
-        <source>Optional — the código each insurer assigned you (it&apos;s printed on their claim forms). You can always add these later.</source>
+        <source>Optional — the código each insurer assigned you (it's printed on their claim forms). You can always add these later.</source>
         <extracomment>Provider codes note</extracomment>
         <translation>Opcional: el código que le asignó cada aseguradora (aparece en sus formularios de reclamación). Puede agregarlos más tarde.</translation>
     </message>
@@ -4554,7 +4589,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Código…</translation>
     </message>
     <message>
-        <source>Example claims we&apos;ll generate for you — prefilled with your details, signature, and stamp.</source>
+        <source>Example claims we'll generate for you — prefilled with your details, signature, and stamp.</source>
         <extracomment>Preview note</extracomment>
         <translation>Reclamaciones de ejemplo que generaremos por usted, con sus datos, firma y sello.</translation>
     </message>
@@ -4584,7 +4619,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Fotografíe una factura y Mivra llena la reclamación con su propia cuenta de Claude o ChatGPT. Conéctela ahora o más tarde en Configuración.</translation>
     </message>
     <message>
-        <source>You&apos;re all set</source>
+        <source>You're all set</source>
         <extracomment>Review step</extracomment>
         <translation>Todo listo</translation>
     </message>
@@ -4679,7 +4714,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Tracking history</source>
-        <extracomment>Opens the patient&apos;s follow-up history</extracomment>
+        <extracomment>Opens the patient's follow-up history</extracomment>
         <translation type="vanished">Historial de seguimientos</translation>
     </message>
     <message>
@@ -4694,12 +4729,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Show recordings</source>
-        <extracomment>Opens the patient&apos;s recordings</extracomment>
+        <extracomment>Opens the patient's recordings</extracomment>
         <translation type="vanished">Ver grabaciones</translation>
     </message>
     <message>
         <source>Recordings: %1</source>
-        <extracomment>Number of the patient&apos;s recordings</extracomment>
+        <extracomment>Number of the patient's recordings</extracomment>
         <translation type="vanished">Grabaciones: %1</translation>
     </message>
     <message>
@@ -4709,17 +4744,17 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Show claims</source>
-        <extracomment>Opens the patient&apos;s insurance claims</extracomment>
+        <extracomment>Opens the patient's insurance claims</extracomment>
         <translation type="vanished">Ver reclamaciones</translation>
     </message>
     <message>
         <source>Claims unavailable</source>
-        <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
+        <extracomment>Number of the patient's finished insurance claims; the count could not be read</extracomment>
         <translation type="vanished">Reclamaciones no disponibles</translation>
     </message>
     <message>
         <source>Processed claims: %1</source>
-        <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
+        <extracomment>Number of the patient's finished insurance claims</extracomment>
         <translation type="vanished">Reclamaciones procesadas: %1</translation>
     </message>
 </context>
@@ -4752,7 +4787,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
         <translation>Cambiar paciente…</translation>
     </message>
     <message>
@@ -4988,23 +5023,41 @@ New patient button/title</extracomment>
     <name>PatientRecordModel</name>
     <message>
         <source>Reminder</source>
-        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <extracomment>Follow-up kind in the patient's rail</extracomment>
         <translation>Recordatorio</translation>
     </message>
     <message>
         <source>Pregnancy</source>
-        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <extracomment>Follow-up kind in the patient's rail</extracomment>
         <translation>Embarazo</translation>
     </message>
     <message>
         <source>Custom</source>
-        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <extracomment>Follow-up kind in the patient's rail</extracomment>
         <translation>Personalizado</translation>
     </message>
     <message>
         <source>Are you sure you want to delete %1 and all their visits? This action cannot be undone.</source>
         <extracomment>Delete patient confirmation</extracomment>
         <translation>¿Seguro que desea eliminar a %1 y todas sus consultas? Esta acción no se puede deshacer.</translation>
+    </message>
+</context>
+<context>
+    <name>PatientRecordingsBrowserView</name>
+    <message>
+        <source>Back to record</source>
+        <extracomment>Back to patient record</extracomment>
+        <translation>Volver al expediente</translation>
+    </message>
+    <message>
+        <source>Recordings</source>
+        <extracomment>Recordings browser title</extracomment>
+        <translation>Grabaciones</translation>
+    </message>
+    <message>
+        <source>No recordings yet for this patient.</source>
+        <extracomment>Empty recordings browser</extracomment>
+        <translation>Este paciente aún no tiene grabaciones.</translation>
     </message>
 </context>
 <context>
@@ -5171,7 +5224,7 @@ New patient button/title</extracomment>
     <name>ProviderProfileSettings</name>
     <message>
         <source>Profile</source>
-        <extracomment>Settings section title: the doctor&apos;s identity</extracomment>
+        <extracomment>Settings section title: the doctor's identity</extracomment>
         <translation>Perfil</translation>
     </message>
     <message>
@@ -5222,6 +5275,99 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>RecordingSessionDetail</name>
+    <message>
+        <source>No transcript was saved for this recording.</source>
+        <extracomment>Visit recording row: discarded without a transcript</extracomment>
+        <translation>No se guardó ninguna transcripción de esta grabación.</translation>
+    </message>
+    <message>
+        <source>No transcript — the audio expired before it was transcribed.</source>
+        <extracomment>Visit recording row: expired before transcription</extracomment>
+        <translation>Sin transcripción: el audio caducó antes de transcribirse.</translation>
+    </message>
+    <message>
+        <source>Waiting to transcribe…</source>
+        <extracomment>Visit recording row: queued for transcription</extracomment>
+        <translation>En espera de transcripción…</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSessionDetailView</name>
+    <message>
+        <source>All recordings</source>
+        <extracomment>Back to recordings list</extracomment>
+        <translation>Todas las grabaciones</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingToolbar</name>
+    <message>
+        <source>Recording — click to stop</source>
+        <extracomment>Recording toolbar: recording, click stops</extracomment>
+        <translation>Grabando: haga clic para detener</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <extracomment>Visit recording state: capturing</extracomment>
+        <translation>Grabando</translation>
+    </message>
+    <message>
+        <source>Paused — click to resume recording</source>
+        <extracomment>Recording toolbar: paused, click resumes</extracomment>
+        <translation>En pausa: haga clic para reanudar la grabación</translation>
+    </message>
+    <message>
+        <source>Microphone access needed — click to open System Settings</source>
+        <extracomment>Recording toolbar: microphone permission denied</extracomment>
+        <translation>Se necesita acceso al micrófono: haga clic para abrir la configuración del sistema</translation>
+    </message>
+    <message>
+        <source>Not recording — click to record</source>
+        <extracomment>Recording toolbar: idle, click starts</extracomment>
+        <translation>Sin grabar: haga clic para grabar</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingsBrowser</name>
+    <message numerus="yes">
+        <source>%n visits (recordings)</source>
+        <extracomment>Visit count summary in recordings browser</extracomment>
+        <translation>
+            <numerusform>%n consulta</numerusform>
+            <numerusform>%n consultas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recordings</source>
+        <extracomment>Recording count summary in recordings browser</extracomment>
+        <translation>
+            <numerusform>%n grabación</numerusform>
+            <numerusform>%n grabaciones</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Transcribed</source>
+        <extracomment>Recording status chip: transcribed</extracomment>
+        <translation>Transcrita</translation>
+    </message>
+    <message>
+        <source>Pending (recording)</source>
+        <extracomment>Recording status chip: pending</extracomment>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Failed (recording)</source>
+        <extracomment>Recording status chip: failed</extracomment>
+        <translation>Fallida</translation>
+    </message>
+    <message>
+        <source>Not transcribed</source>
+        <extracomment>Recording status chip: audio expired before transcription</extracomment>
+        <translation>Sin transcribir</translation>
+    </message>
+</context>
+<context>
     <name>RecordingsRailCard</name>
     <message>
         <source>Recordings</source>
@@ -5232,7 +5378,7 @@ New patient button/title</extracomment>
 <context>
     <name>ReminderDetailView</name>
     <message>
-        <source>What&apos;s it for?</source>
+        <source>What's it for?</source>
         <extracomment>Reminder reason section</extracomment>
         <translation>¿Para qué es?</translation>
     </message>
@@ -5255,7 +5401,7 @@ New patient button/title</extracomment>
 <context>
     <name>ReminderTab</name>
     <message>
-        <source>What&apos;s it for?</source>
+        <source>What's it for?</source>
         <extracomment>Reminder reason section</extracomment>
         <translation>¿Para qué es?</translation>
     </message>
@@ -5275,7 +5421,7 @@ New patient button/title</extracomment>
         <translation>Notificarme por</translation>
     </message>
     <message>
-        <source>You&apos;ll be notified automatically</source>
+        <source>You'll be notified automatically</source>
         <extracomment>Notification is implicit, not a choice</extracomment>
         <translation>Se le notificará automáticamente</translation>
     </message>
@@ -5344,7 +5490,7 @@ New patient button/title</extracomment>
     <name>ReportInvoiceList</name>
     <message>
         <source>Invoices included in this report</source>
-        <extracomment>Section header: invoices backing this report&apos;s totals</extracomment>
+        <extracomment>Section header: invoices backing this report's totals</extracomment>
         <translation>Facturas incluidas en este reporte</translation>
     </message>
     <message>
@@ -5353,7 +5499,7 @@ New patient button/title</extracomment>
         <translation>Facturas no incluidas en esta copia de seguridad</translation>
     </message>
     <message>
-        <source>This report kept its totals and payment status, but its invoices weren&apos;t part of the backup.</source>
+        <source>This report kept its totals and payment status, but its invoices weren't part of the backup.</source>
         <extracomment>Explanation for an empty restored report invoice list</extracomment>
         <translation>Este reporte conservó sus totales y el estado del pago, pero sus facturas no formaban parte de la copia de seguridad.</translation>
     </message>
@@ -5364,7 +5510,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
         <translation>Cambiar paciente…</translation>
     </message>
     <message>
@@ -5384,7 +5530,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Only the summary is sent to the insurer. This list is your own backup of which invoices make up the total.</source>
-        <extracomment>Explains the included-invoices list is the doctor&apos;s own backup, not sent to the insurer</extracomment>
+        <extracomment>Explains the included-invoices list is the doctor's own backup, not sent to the insurer</extracomment>
         <translation>A la aseguradora solo se envía el resumen. Esta lista es su propio respaldo de las facturas que forman el total.</translation>
     </message>
 </context>
@@ -5488,7 +5634,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Sync</source>
-        <extracomment>Settings section: synchronization between the doctor&apos;s devices</extracomment>
+        <extracomment>Settings section: synchronization between the doctor's devices</extracomment>
         <translation>Sincronización</translation>
     </message>
     <message>
@@ -5503,7 +5649,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Practice</source>
-        <extracomment>Settings group: the doctor&apos;s clinical/business identity</extracomment>
+        <extracomment>Settings group: the doctor's clinical/business identity</extracomment>
         <translation>Consultorio</translation>
     </message>
     <message>
@@ -5544,7 +5690,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
-        <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
+        <extracomment>Not-connected banner: queued claims can't be read yet</extracomment>
         <translation>La lectura de facturas está en pausa porque no hay ninguna cuenta disponible en este momento.</translation>
     </message>
     <message>
@@ -5607,7 +5753,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Search patients</source>
-        <extracomment>Placeholder and accessibility label of the sidebar&apos;s patient search</extracomment>
+        <extracomment>Placeholder and accessibility label of the sidebar's patient search</extracomment>
         <translation>Buscar pacientes</translation>
     </message>
     <message>
@@ -5631,7 +5777,7 @@ New patient button/title</extracomment>
         <translation>Ningún paciente coincide con su búsqueda.</translation>
     </message>
     <message>
-        <source>Patients you&apos;ve seen will appear here.</source>
+        <source>Patients you've seen will appear here.</source>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
         <translation>Aquí aparecerán los pacientes que ha atendido.</translation>
     </message>
@@ -5644,7 +5790,7 @@ New patient button/title</extracomment>
         <translation>Encuadre su firma</translation>
     </message>
     <message>
-        <source>Drag the corners so the box hugs just your signature. We&apos;ll remove the paper.</source>
+        <source>Drag the corners so the box hugs just your signature. We'll remove the paper.</source>
         <extracomment>Crop help</extracomment>
         <translation>Arrastre las esquinas para que el recuadro abarque solo su firma. Quitaremos el papel.</translation>
     </message>
@@ -5667,7 +5813,7 @@ New patient button/title</extracomment>
         <translation>Dibuje su firma</translation>
     </message>
     <message>
-        <source>Sign with your mouse or trackpad. We&apos;ll drop the background automatically.</source>
+        <source>Sign with your mouse or trackpad. We'll drop the background automatically.</source>
         <extracomment>Draw signature help</extracomment>
         <translation>Firme con el ratón o el trackpad. Quitamos el fondo automáticamente.</translation>
     </message>
@@ -5785,6 +5931,60 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>SpeechModelChooser</name>
+    <message>
+        <source>Checking the transcription model…</source>
+        <extracomment>Transcription model: a model file is being checked</extracomment>
+        <translation>Comprobando el modelo de transcripción…</translation>
+    </message>
+    <message>
+        <source>That file is not a multilingual Whisper model. Choose a ggml model file such as ggml-base.bin or ggml-small.bin.</source>
+        <extracomment>Transcription model: the picked file was not taken</extracomment>
+        <translation>Ese archivo no es un modelo Whisper multilingüe. Elija un archivo de modelo ggml, como ggml-base.bin o ggml-small.bin.</translation>
+    </message>
+    <message>
+        <source>No transcription model is installed. Recordings wait until you choose one; nothing is downloaded.</source>
+        <extracomment>Transcription model: none chosen</extracomment>
+        <translation>No hay ningún modelo de transcripción instalado. Las grabaciones esperan hasta que elija uno; no se descarga nada.</translation>
+    </message>
+    <message>
+        <source>The transcription model file is no longer there. Choose it again.</source>
+        <extracomment>Transcription model: the chosen file is gone</extracomment>
+        <translation>El archivo del modelo de transcripción ya no está. Elíjalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The transcription model file could not be loaded. Choose another one.</source>
+        <extracomment>Transcription model: the chosen file does not load</extracomment>
+        <translation>No se pudo cargar el archivo del modelo de transcripción. Elija otro.</translation>
+    </message>
+    <message>
+        <source>Transcription model: %1</source>
+        <extracomment>Transcription model: installed, with its file name</extracomment>
+        <translation>Modelo de transcripción: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SpeechModelNotice</name>
+    <message>
+        <source>Choose Model…</source>
+        <extracomment>Button: choose the transcription model file</extracomment>
+        <translation>Elegir modelo…</translation>
+    </message>
+    <message>
+        <source>Choose a transcription model</source>
+        <extracomment>File dialog title: choosing the transcription model</extracomment>
+        <translation>Elegir un modelo de transcripción</translation>
+    </message>
+    <message>
+        <source>Whisper models (*.bin)</source>
+        <translation>Modelos Whisper (*.bin)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+</context>
+<context>
     <name>StampEditor</name>
     <message>
         <source>Generate one instead</source>
@@ -5885,7 +6085,7 @@ New patient button/title</extracomment>
         <translation>Cargando plantillas…</translation>
     </message>
     <message>
-        <source>Couldn&apos;t load saved templates.</source>
+        <source>Couldn't load saved templates.</source>
         <extracomment>Template picker load failure</extracomment>
         <translation>No se pudieron cargar las plantillas guardadas.</translation>
     </message>
@@ -6126,7 +6326,7 @@ New patient button/title</extracomment>
         <translation>¿Eliminar esta consulta?</translation>
     </message>
     <message>
-        <source>This permanently deletes this visit&apos;s notes and attachments. This cannot be undone.</source>
+        <source>This permanently deletes this visit's notes and attachments. This cannot be undone.</source>
         <extracomment>Delete visit confirmation message</extracomment>
         <translation>Esto elimina para siempre las notas y los adjuntos de esta consulta. No se puede deshacer.</translation>
     </message>
@@ -6150,7 +6350,7 @@ New patient button/title</extracomment>
     <name>VisitFeedRow</name>
     <message>
         <source>Needs review</source>
-        <extracomment>Visit Home row claim badge: an invoice waits for the doctor&apos;s review</extracomment>
+        <extracomment>Visit Home row claim badge: an invoice waits for the doctor's review</extracomment>
         <translation>Por revisar</translation>
     </message>
     <message>
@@ -6255,7 +6455,7 @@ Visit attachment invoice caption</extracomment>
         <translation>Necesita revisión</translation>
     </message>
     <message>
-        <source>Couldn&apos;t read</source>
+        <source>Couldn't read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation>No se pudo leer</translation>
     </message>
@@ -6315,7 +6515,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Claim status unavailable</source>
-        <extracomment>A visit&apos;s claim state could not be read</extracomment>
+        <extracomment>A visit's claim state could not be read</extracomment>
         <translation>Estado de la reclamación no disponible</translation>
     </message>
 </context>
@@ -6514,7 +6714,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>The files could not be opened: %1</source>
-        <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
+        <extracomment>Import error: the file picker failed; the argument is the system's reason</extracomment>
         <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
 </context>
@@ -6557,7 +6757,7 @@ Visit attachment invoice caption</extracomment>
         <translation>Hay una actualización disponible. Puede conectar con esta versión o instalar la versión verificada de Mivra.</translation>
     </message>
     <message>
-        <source>What&apos;s shared with your account</source>
+        <source>What's shared with your account</source>
         <translation>Qué se comparte con su cuenta</translation>
     </message>
     <message>
@@ -6761,7 +6961,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Claims unavailable</source>
-        <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <extracomment>Claim count summary when the patient's claims could not be read</extracomment>
         <translation>Reclamaciones no disponibles</translation>
     </message>
 </context>
@@ -6847,7 +7047,7 @@ Visit attachment invoice caption</extracomment>
 <context>
     <name>mivra::SettlementDeskPresenter</name>
     <message>
-        <source>Couldn&apos;t refresh the ledger: %1</source>
+        <source>Couldn't refresh the ledger: %1</source>
         <extracomment>Settlement Desk section load error</extracomment>
         <translation>No se pudo actualizar el libro de cuentas: %1</translation>
     </message>
@@ -6889,7 +7089,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message numerus="yes">
         <source>%n claim(s) processing · newest started %1</source>
-        <extracomment>Processing summary row; %1 is a coarse time such as &quot;just now&quot;</extracomment>
+        <extracomment>Processing summary row; %1 is a coarse time such as "just now"</extracomment>
         <translation>
             <numerusform>%n reclamación en proceso · la más reciente empezó %1</numerusform>
             <numerusform>%n reclamaciones en proceso · la más reciente empezó %1</numerusform>
@@ -6981,9 +7181,9 @@ Visit attachment invoice caption</extracomment>
         </translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
-        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
-        <translation>¿Está seguro de que desea eliminar &quot;%1&quot;? Esta acción no se puede deshacer.</translation>
+        <source>Are you sure you want to delete "%1"? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file's name</extracomment>
+        <translation>¿Está seguro de que desea eliminar "%1"? Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Open a patient before adding an insurance invoice.</source>

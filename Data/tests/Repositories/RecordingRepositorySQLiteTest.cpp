@@ -170,6 +170,26 @@ TEST_F(RecordingRepositorySQLiteTest, Transcripts)
               RecordingRepositoryError::Code::notAwaitingTranscription);
 }
 
+TEST_F(RecordingRepositorySQLiteTest, TranscriptTimesSurviveASaveAndAReload)
+{
+    // Two words with the same format stay two runs because they were heard at different times.
+    RichText timed;
+    timed.append(RichTextRun{QStringLiteral("Me duele "), {}, {}, {}, {}, {}, AudioTimeRange{0, 96000}});
+    timed.append(RichTextRun{QStringLiteral("la rodilla."), {}, {}, {}, {}, {}, AudioTimeRange{96000, 72000}});
+    timed.append(RichTextRun{QStringLiteral(" (sin tiempo)"), {}, {}, {}, {}, {}, std::nullopt});
+    ASSERT_EQ(timed.runs().size(), 3u);
+
+    const Recording pending = saved(recording(RecordingStatus::pendingTranscription));
+    repository->saveTranscript(pending.id, timed, QStringLiteral("es"));
+    Recording read = *repository->fetch(pending.id);
+    EXPECT_EQ(read.transcriptContent, timed);
+
+    // A later whole-row save (the retention clearing a path) keeps them too.
+    read.storagePath.reset();
+    repository->save(read);
+    EXPECT_EQ(repository->fetch(pending.id)->transcriptContent, timed);
+}
+
 TEST_F(RecordingRepositorySQLiteTest, DiscardKeepsATranscriptAndTouchesNothingTwice)
 {
     const Recording plain = saved(recording(RecordingStatus::pendingTranscription));

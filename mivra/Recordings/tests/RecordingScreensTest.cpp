@@ -1,0 +1,189 @@
+#include "RecordingsFixture.h"
+
+#include "Recordings/PatientRecordingToolbarModel.h"
+#include "Recordings/RecordingsBrowserModel.h"
+#include "Recordings/SpeechModelChooser.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+#include "Waiting.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+Q_IMPORT_QML_PLUGIN(Mivra_RecordingsPlugin)
+
+namespace mivra {
+namespace {
+
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    const char *suffix;
+};
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The browser, a day's detail in each state and the record button in each phase over the fixture
+// practice, without a QML warning, written to the screenshots folder for a person to look at.
+class RecordingScreensTest : public ::testing::TestWithParam<Scheme>
+{
+protected:
+    test::RecordingsFixture fixture;
+    QDateTime now = fixture.practice.now();
+    // The models outlive the windows that show them.
+    std::vector<std::unique_ptr<QObject>> models;
+    test::ScreenHarness harness{QString::fromLatin1(GetParam().language), GetParam().appearance};
+    test::QmlWarningCatcher catcher{&harness.engine()};
+
+    void TearDown() override { EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString(); }
+
+    RecordingSessionDetailModel::Services services()
+    {
+        return {fixture.recordings, [](const QUuid &) {}, fixture.thisDevice, [this] { return now; },
+                Calendar(fixture.zone)};
+    }
+
+    SpeechModelChooser::Services model(SpeechModel::State state)
+    {
+        SpeechModelChooser::Services services;
+        services.chosenPath = [] { return QStringLiteral("/home/doctora/modelos/ggml-base.bin"); };
+        services.store = [](const QString &) {};
+        services.inspect = [state](const QString &) { return state; };
+        return services;
+    }
+
+    template <typename T>
+    T &own(T *model)
+    {
+        models.emplace_back(model);
+        return *model;
+    }
+
+    void shoot(const char *name)
+    {
+        QTest::qWait(150);
+        const QString path = harness.saveScreenshot(QStringLiteral("recordings-%1-%2").arg(QLatin1String(name),
+                                                                                        QLatin1String(GetParam().suffix)));
+        std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    }
+
+    // A practice's worth of María's recordings: a transcribed day, a day with one failure and
+    // one waiting, and today's recordings, one being transcribed.
+    QList<Recording> fill()
+    {
+        Recording withVisit = fixture.recording(RecordingStatus::transcribed, fixture.local(2, 9, 12),
+                                                QStringLiteral("Paciente refiere dolor lumbar de tres días, sin "
+                                                               "irradiación. Se indica reposo y analgésicos."));
+        withVisit.targetId = fixture.practice.visitsNewestFirst.last().id;
+        fixture.saved(withVisit);
+        fixture.saved(fixture.recording(RecordingStatus::failed, fixture.local(9, 16, 5)));
+        fixture.saved(fixture.recording(RecordingStatus::pendingTranscription, fixture.local(9, 16, 40)));
+        Recording iphone = fixture.recording(RecordingStatus::transcribed, now.addSecs(-3600),
+                                             QStringLiteral("Control de presión arterial: 120/80. Continúa igual."));
+        iphone.capturedOnPlatform = RecordingCapturePlatform::iOS;
+        fixture.saved(iphone);
+        Recording otherDevice = fixture.recording(RecordingStatus::failed, now.addSecs(-2400));
+        otherDevice.deviceId = QUuid::createUuid();
+        fixture.saved(otherDevice);
+        const Recording processing = fixture.saved(fixture.recording(RecordingStatus::transcribing, now.addSecs(-1200)));
+        fixture.saved(fixture.recording(RecordingStatus::failed, now.addSecs(-600)));
+        return {processing};
+    }
+};
+
+TEST_P(RecordingScreensTest, BrowserAndDayDetail)
+{
+    const QUuid processing = fill().first().id;
+    auto &browser = own(new RecordingsBrowserModel(services(), fixture.practice.maria.id, fixture.practice.maria.name));
+    browser.setRecordingPatientId(fixture.practice.maria.id);
+    browser.setProcessingRecordingId(processing);
+    auto &chooser = own(new SpeechModelChooser(model(SpeechModel::State::notChosen)));
+    chooser.refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return browser.rowCount() == 3 && chooser.stateName() == QLatin1String("notChosen"); }));
+
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml")),
+                                    {760, 620},
+                                    {{QStringLiteral("browser"), QVariant::fromValue(&browser)},
+                                     {QStringLiteral("modelChooser"), QVariant::fromValue(&chooser)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    ASSERT_NE(findItem(view->rootObject(), QStringLiteral("liveBanner")), nullptr);
+    EXPECT_TRUE(findItem(view->rootObject(), QStringLiteral("liveBanner"))->isVisible());
+    shoot("browser");
+
+    // Keyboard alone: Tab reaches the first day (past the model button), Space opens it, Escape
+    // comes back.
+    for (int tabs = 0; tabs < 4 && view->activeFocusItem()->objectName() != QLatin1String("dayRow"); ++tabs)
+        QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_EQ(view->activeFocusItem()->objectName(), QStringLiteral("dayRow"));
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return browser.detail() != nullptr; }));
+    QTest::qWait(100);
+    shoot("today");
+    EXPECT_EQ(findItem(view->rootObject(), QStringLiteral("retryTranscription")) != nullptr, true);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return browser.detail() == nullptr; }));
+
+    browser.openDay(1);
+    ASSERT_TRUE(test::waitUntil([&] { return browser.detail() != nullptr; }));
+    browser.setRecordingPatientId({});
+    shoot("day-failed");
+    browser.closeSessionDetail();
+
+    // The empty state, for a patient without recordings, with a model installed.
+    auto &empty = own(new RecordingsBrowserModel(services(), fixture.practice.lucia.id, fixture.practice.lucia.name));
+    auto &installed = own(new SpeechModelChooser(model(SpeechModel::State::installed)));
+    installed.refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return !empty.isLoading() && installed.isInstalled(); }));
+    view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml")), {760, 420},
+                        {{QStringLiteral("browser"), QVariant::fromValue(&empty)},
+                         {QStringLiteral("modelChooser"), QVariant::fromValue(&installed)}});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(findItem(view->rootObject(), QStringLiteral("recordingsEmpty"))->isVisible());
+    shoot("empty");
+}
+
+TEST_P(RecordingScreensTest, RecordButtonInEachPhase)
+{
+    using Phase = PatientRecordingController::Phase;
+    const struct {
+        Phase phase;
+        bool mic;
+        const char *name;
+    } phases[] = {{Phase::idle, false, "idle"},
+                  {Phase::idle, true, "microphone"},
+                  {Phase::starting, false, "starting"},
+                  {Phase::recording, false, "recording"},
+                  {Phase::paused, true, "paused-microphone"}};
+    for (const auto &p : phases) {
+        auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid(), [] { return false; }));
+        toolbar.setState(p.phase, p.mic);
+        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/RecordingToolbarButton.qml")),
+                                        {22, 22}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        EXPECT_EQ(view->rootObject()->isEnabled(), toolbar.isEnabled());
+        shoot((QByteArray("button-") + p.name).constData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RecordingScreensTest,
+                         ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
+                                           Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
+                         [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+
+} // namespace
+} // namespace mivra
