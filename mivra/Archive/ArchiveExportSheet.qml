@@ -55,59 +55,205 @@ Rectangle {
                 Layout.fillWidth: true
             }
 
+            // The scope: full or custom, and in custom mode the content groups with their counts.
             ColumnLayout {
                 visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
-                spacing: 6
+                spacing: 12
                 Layout.fillWidth: true
-                RowLayout {
-                    spacing: 16
+                //: Export scope picker label
+                Accessible.name: qsTr("Backup contents")
+
+                Repeater {
+                    model: [
+                        //: Default full export scope
+                        { custom: false, title: qsTr("Full backup — recommended"), subtitle: root.viewModel.fullScopeSubtitle },
+                        //: Custom export scope
+                        { custom: true, title: qsTr("Customize backup"),
+                          //: Custom backup description
+                          subtitle: qsTr("Leave out attachments, invoices, reports, or recording audio.") }
+                    ]
                     RadioButton {
-                        id: fullScope
-                        checked: !root.viewModel.customScope
-                        //: Export scope: everything
-                        text: qsTr("Full backup")
-                        Accessible.name: text
-                        onToggled: root.viewModel.customScope = false
-                    }
-                    RadioButton {
-                        checked: root.viewModel.customScope
-                        //: Export scope: the doctor chooses the groups
-                        text: qsTr("Custom")
-                        Accessible.name: text
-                        onToggled: root.viewModel.customScope = true
+                        id: option
+                        required property var modelData
+                        objectName: modelData.custom ? "customScopeOption" : "fullScopeOption"
+                        checked: root.viewModel.customScope === modelData.custom
+                        Accessible.name: modelData.title
+                        Accessible.description: modelData.subtitle
+                        Layout.fillWidth: true
+                        onToggled: {
+                            root.viewModel.customScope = modelData.custom
+                            if (modelData.custom)
+                                Qt.callLater(() => groupRows.itemAt(0).forceActiveFocus())
+                        }
+                        contentItem: ColumnLayout {
+                            spacing: 2
+                            Label {
+                                leftPadding: option.indicator.width + option.spacing
+                                text: option.modelData.title
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                color: Theme.primaryText
+                            }
+                            Label {
+                                leftPadding: option.indicator.width + option.spacing
+                                text: option.modelData.subtitle
+                                font.pixelSize: 11
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                                Layout.fillWidth: true
+                            }
+                        }
                     }
                 }
-                GridLayout {
+
+                Rectangle {
                     visible: root.viewModel.customScope
-                    columns: 2
-                    columnSpacing: 16
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Visit attachments")
-                        Accessible.name: text
-                        checked: root.viewModel.includeVisitAttachments
-                        onToggled: root.viewModel.includeVisitAttachments = checked
+                    Layout.fillWidth: true
+                    implicitHeight: groupBox.implicitHeight
+                    radius: 8
+                    color: Theme.controlBackground
+                    clip: true
+                    ColumnLayout {
+                        id: groupBox
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        spacing: 0
+                        Label {
+                            //: Required backup section header
+                            text: qsTr("Always included").toUpperCase()
+                            font.pixelSize: 10
+                            font.weight: Font.DemiBold
+                            color: Theme.tertiaryText
+                            leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+                            Layout.fillWidth: true
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.margins: 12
+                            spacing: 8
+                            Accessible.role: Accessible.StaticText
+                            //: Required backup group accessibility label; %1 the count text
+                            Accessible.name: qsTr("Patients, Visits and Agenda, always included in every backup, %1").arg(root.viewModel.requiredCountText)
+                            Symbol {
+                                name: "checkmark.square.fill"
+                                color: Theme.secondaryText
+                                Layout.alignment: Qt.AlignTop
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                Layout.fillWidth: true
+                                Label {
+                                    //: Required export content group
+                                    text: qsTr("Patients, Visits & Agenda")
+                                    font.pixelSize: 14
+                                    font.weight: Font.Medium
+                                    color: Theme.primaryText
+                                }
+                                Label {
+                                    //: Required clinical backup contents
+                                    text: qsTr("Clinical records, notes and transcripts, timelines, reminders, your practice profile.")
+                                    font.pixelSize: 11
+                                    color: Theme.secondaryText
+                                    wrapMode: Text.WordWrap
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            Label {
+                                objectName: "requiredCount"
+                                text: root.viewModel.requiredCountText
+                                font.pixelSize: 11
+                                font.features: { "tnum": 1 }
+                                color: Theme.secondaryText
+                                Layout.alignment: Qt.AlignTop
+                            }
+                        }
+                        Label {
+                            //: Optional backup section header
+                            text: qsTr("Also include").toUpperCase()
+                            font.pixelSize: 10
+                            font.weight: Font.DemiBold
+                            color: Theme.tertiaryText
+                            leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+                            Layout.fillWidth: true
+                        }
+                        Repeater {
+                            id: groupRows
+                            model: root.viewModel.optionalGroups
+                            CheckBox {
+                                id: groupRow
+                                required property var modelData
+                                required property int index
+                                objectName: "groupCheckBox" + index
+                                Layout.fillWidth: true
+                                padding: 12
+                                checked: modelData.checked
+                                enabled: modelData.enabled
+                                //: Optional backup group accessibility label; %1 the group's title
+                                Accessible.name: qsTr("Include %1").arg(modelData.title)
+                                Accessible.description: modelData.hint + " " + modelData.countText
+                                onToggled: root.viewModel.setGroupIncluded(modelData.group, checked)
+                                contentItem: RowLayout {
+                                    spacing: 8
+                                    ColumnLayout {
+                                        spacing: 2
+                                        Layout.fillWidth: true
+                                        Layout.leftMargin: groupRow.indicator.width + groupRow.spacing
+                                        Label {
+                                            text: groupRow.modelData.title
+                                            font.pixelSize: 14
+                                            font.weight: Font.Medium
+                                            color: groupRow.enabled ? Theme.primaryText : Theme.tertiaryText
+                                        }
+                                        Label {
+                                            text: groupRow.modelData.hint
+                                            font.pixelSize: 11
+                                            color: Theme.secondaryText
+                                            wrapMode: Text.WordWrap
+                                            Layout.fillWidth: true
+                                        }
+                                    }
+                                    Label {
+                                        text: groupRow.modelData.countText
+                                        font.pixelSize: 11
+                                        font.features: { "tnum": 1 }
+                                        color: Theme.secondaryText
+                                        Layout.alignment: Qt.AlignTop
+                                    }
+                                }
+                                Rectangle {
+                                    visible: groupRow.index > 0
+                                    anchors.top: parent.top
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.leftMargin: 12
+                                    height: 1
+                                    color: Theme.separator
+                                }
+                            }
+                        }
                     }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Insurance invoices")
-                        Accessible.name: text
-                        checked: root.viewModel.includeInsuranceInvoices
-                        onToggled: root.viewModel.includeInsuranceInvoices = checked
-                    }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Insurance reports")
-                        Accessible.name: text
-                        checked: root.viewModel.includeInsuranceReports
-                        onToggled: root.viewModel.includeInsuranceReports = checked
-                    }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Recording audio")
-                        Accessible.name: text
-                        checked: root.viewModel.includeRecordingAudio
-                        onToggled: root.viewModel.includeRecordingAudio = checked
+                }
+
+                Rectangle {
+                    visible: root.viewModel.customScope && root.viewModel.consequenceNote.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: noteRow.implicitHeight + 16
+                    radius: 8
+                    color: Theme.controlBackground
+                    RowLayout {
+                        id: noteRow
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 6
+                        Symbol { name: "info.circle"; color: Theme.secondaryText; Layout.alignment: Qt.AlignTop }
+                        Label {
+                            text: root.viewModel.consequenceNote
+                            font.pixelSize: 11
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                            Accessible.name: text
+                        }
                     }
                 }
             }
@@ -176,13 +322,28 @@ Rectangle {
                 }
             }
 
-            Label {
+            RowLayout {
                 visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
-                text: root.viewModel.scopeSummary
-                font.pixelSize: 12
-                color: Theme.secondaryText
-                wrapMode: Text.WordWrap
+                spacing: 4
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.viewModel.summaryTitle + " " + root.viewModel.summaryDetail
+                Label {
+                    text: root.viewModel.summaryTitle
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    Layout.alignment: Qt.AlignTop
+                }
+                Label {
+                    objectName: "summaryDetail"
+                    text: root.viewModel.summaryDetail
+                    font.pixelSize: 14
+                    color: Theme.secondaryText
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                }
             }
 
             Label {

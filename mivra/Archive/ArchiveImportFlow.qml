@@ -77,16 +77,25 @@ Item {
 
     // While the import runs the settings page's import overlay shows its progress.
 
-    AlertDialog {
+    Popup {
+        id: resultPopup
         visible: root.viewModel.state === 5
-        title: root.viewModel.resultTitle
-        message: root.viewModel.resultLines.join("\n")
-        SecondaryButton {
-            visible: root.viewModel.resultFailed
-            //: Import result: pick another file
-            text: qsTr("Try Again")
-            onClicked: { root.viewModel.dismiss(); root.pick() }
+        parent: Overlay.overlay
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
+        onOpened: resultSheet.forceActiveFocus()
+        contentItem: ArchiveImportResultSheet {
+            id: resultSheet
+            viewModel: root.viewModel
+            onDoneRequested: root.viewModel.dismiss()
+            // The file picker opens once the sheet has gone.
+            onTryAgainRequested: {
+                root.viewModel.dismiss()
+                Qt.callLater(root.pick)
+            }
         }
-        PrimaryButton { text: qsTr("OK"); onClicked: root.viewModel.dismiss() }
     }
 }

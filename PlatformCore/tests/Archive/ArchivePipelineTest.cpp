@@ -600,7 +600,7 @@ TEST_F(ArchivePipelineTest, ExportLogLinesCarryCountsAndSizesOnly)
     EXPECT_FALSE(lines[2].contains(QStringLiteral("staged=")));
     EXPECT_FALSE(lines[2].contains(QStringLiteral("free=")));
     EXPECT_TRUE(stagingLeft().isEmpty());
-    EXPECT_TRUE(lines[3].contains(QStringLiteral(" attachments=0 recordings=1 skipped=0 rowsSkipped=0 "))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(" attachments=0 recordings=1 skipped=0 rowsSkipped=0 "))) << lines.join(u'\n').toStdString();
 }
 
 } // namespace
