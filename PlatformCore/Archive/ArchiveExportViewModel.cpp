@@ -230,11 +230,11 @@ QList<ArchiveContentGroup> ArchiveExportViewModel::omittedGroups() const
 
 QString ArchiveExportViewModel::unloadedCountText() const
 {
-    return m_inventoryLoadFinished
+    if (m_inventoryLoadFinished)
         //: Backup count unavailable
-        ? QCoreApplication::translate("Mivra", "Count unavailable")
-        //: Backup count placeholder
-        : QCoreApplication::translate("Mivra", "Calculating…");
+        return QCoreApplication::translate("Mivra", "Count unavailable");
+    //: Backup count placeholder
+    return QCoreApplication::translate("Mivra", "Calculating…");
 }
 
 QString ArchiveExportViewModel::requiredCountText() const
@@ -305,11 +305,11 @@ QString ArchiveExportViewModel::summaryTitle() const
 {
     if (!exportMode())
         return {};
-    return omittedGroups().isEmpty()
+    if (omittedGroups().isEmpty())
         //: Full backup summary
-        ? QCoreApplication::translate("Mivra", "Full backup")
-        //: Partial backup summary
-        : QCoreApplication::translate("Mivra", "Partial backup");
+        return QCoreApplication::translate("Mivra", "Full backup");
+    //: Partial backup summary
+    return QCoreApplication::translate("Mivra", "Partial backup");
 }
 
 QString ArchiveExportViewModel::summaryDetail() const

@@ -213,23 +213,25 @@ QString omissionConsequence(const ArchiveChosenOmission &omission)
         //: Clinical backup omission consequence
         return QCoreApplication::translate("Mivra", "Clinical records were not part of this backup.");
     case ArchiveContentGroup::visitAttachments:
-        return n == 1
+        if (n == 1)
             //: One visit attachment omitted from a backup
-            ? QCoreApplication::translate("Mivra", "1 file added to a visit was not part of this backup.")
-            //: Multiple visit attachments omitted from a backup; %1 how many
-            : QCoreApplication::translate("Mivra", "%1 files added to visits were not part of this backup.").arg(count);
+            return QCoreApplication::translate("Mivra", "1 file added to a visit was not part of this backup.");
+        //: Multiple visit attachments omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 files added to visits were not part of this backup.").arg(count);
     case ArchiveContentGroup::insuranceInvoices:
-        return n == 1
+        if (n == 1)
             //: One insurance invoice omitted from a backup
-            ? QCoreApplication::translate("Mivra", "1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.")
-            //: Multiple insurance invoices omitted from a backup; %1 how many
-            : QCoreApplication::translate("Mivra", "%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.").arg(count);
+            return QCoreApplication::translate("Mivra", "1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.");
+        //: Multiple insurance invoices omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.").arg(count);
     case ArchiveContentGroup::insuranceReports: {
-        QString text = n == 1
+        QString text;
+        if (n == 1)
             //: One insurance report omitted from a backup
-            ? QCoreApplication::translate("Mivra", "1 report was not part of this backup.")
+            text = QCoreApplication::translate("Mivra", "1 report was not part of this backup.");
+        else
             //: Multiple insurance reports omitted from a backup; %1 how many
-            : QCoreApplication::translate("Mivra", "%1 reports were not part of this backup.").arg(count);
+            text = QCoreApplication::translate("Mivra", "%1 reports were not part of this backup.").arg(count);
         const qint64 cleared = omission.clearedReferenceCount;
         if (cleared == 1)
             //: One invoice link cleared because reports were omitted
@@ -240,11 +242,11 @@ QString omissionConsequence(const ArchiveChosenOmission &omission)
         return text;
     }
     case ArchiveContentGroup::recordingAudio:
-        return n == 1
+        if (n == 1)
             //: One recording audio file omitted from a backup
-            ? QCoreApplication::translate("Mivra", "1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.")
-            //: Multiple recording audio files omitted from a backup; %1 how many
-            : QCoreApplication::translate("Mivra", "%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.").arg(count);
+            return QCoreApplication::translate("Mivra", "1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.");
+        //: Multiple recording audio files omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.").arg(count);
     }
     return {};
 }
@@ -276,14 +278,17 @@ QVariantList ArchiveImportViewModel::resultSections() const
             items.append(resultItem(ArchiveGroupText::title(omission.group) + QStringLiteral(" · ") + locale.toString(omission.itemCount),
                                     {omissionConsequence(omission)}));
         const qint64 n = m_result->chosenOmissions.size();
+        QString sectionCount;
+        if (n == 1)
+            //: One deliberately omitted backup section
+            sectionCount = QCoreApplication::translate("Mivra", "1 section");
+        else
+            //: Multiple deliberately omitted backup sections; %1 how many
+            sectionCount = QCoreApplication::translate("Mivra", "%1 sections").arg(n);
         add(QStringLiteral("omissions"),
             //: Import result chosen omissions disclosure
             QCoreApplication::translate("Mivra", "Left out when this backup was made"),
-            n == 1
-                //: One deliberately omitted backup section
-                ? QCoreApplication::translate("Mivra", "1 section")
-                //: Multiple deliberately omitted backup sections; %1 how many
-                : QCoreApplication::translate("Mivra", "%1 sections").arg(n),
+            sectionCount,
             //: Neutral explanation for intentional backup omissions
             QCoreApplication::translate("Mivra", "Whoever made this backup chose not to include these sections. Nothing failed."), items);
     }

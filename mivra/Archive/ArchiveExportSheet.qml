@@ -16,6 +16,7 @@ Rectangle {
     implicitWidth: 500
     implicitHeight: column.implicitHeight
     color: Theme.windowBackground
+    focus: true
 
     Keys.onEscapePressed: if (!root.viewModel.busy) root.closeRequested()
 
