@@ -64,18 +64,20 @@ Rectangle {
                 //: Export scope picker label
                 Accessible.name: qsTr("Backup contents")
 
+                // Fixed models throughout: the rows are bound to the view model, never rebuilt while
+                // one of them handles a key or a click.
                 Repeater {
-                    model: [
-                        //: Default full export scope
-                        { custom: false, title: qsTr("Full backup — recommended"), subtitle: root.viewModel.fullScopeSubtitle },
-                        //: Custom export scope
-                        { custom: true, title: qsTr("Customize backup"),
-                          //: Custom backup description
-                          subtitle: qsTr("Leave out attachments, invoices, reports, or recording audio.") }
-                    ]
+                    model: 2
                     RadioButton {
                         id: option
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: index === 1
+                            //: Custom export scope
+                            ? { custom: true, title: qsTr("Customize backup"),
+                                //: Custom backup description
+                                subtitle: qsTr("Leave out attachments, invoices, reports, or recording audio.") }
+                            //: Default full export scope
+                            : { custom: false, title: qsTr("Full backup — recommended"), subtitle: root.viewModel.fullScopeSubtitle }
                         objectName: modelData.custom ? "customScopeOption" : "fullScopeOption"
                         checked: root.viewModel.customScope === modelData.custom
                         Accessible.name: modelData.title
@@ -163,7 +165,6 @@ Rectangle {
                                 objectName: "requiredCount"
                                 text: root.viewModel.requiredCountText
                                 font.pixelSize: 11
-                                font.features: { "tnum": 1 }
                                 color: Theme.secondaryText
                                 Layout.alignment: Qt.AlignTop
                             }
@@ -179,11 +180,11 @@ Rectangle {
                         }
                         Repeater {
                             id: groupRows
-                            model: root.viewModel.optionalGroups
+                            model: 4
                             CheckBox {
                                 id: groupRow
-                                required property var modelData
                                 required property int index
+                                readonly property var modelData: root.viewModel.optionalGroups[index]
                                 objectName: "groupCheckBox" + index
                                 Layout.fillWidth: true
                                 padding: 12
@@ -216,7 +217,6 @@ Rectangle {
                                     Label {
                                         text: groupRow.modelData.countText
                                         font.pixelSize: 11
-                                        font.features: { "tnum": 1 }
                                         color: Theme.secondaryText
                                         Layout.alignment: Qt.AlignTop
                                     }

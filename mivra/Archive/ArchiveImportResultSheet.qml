@@ -58,7 +58,6 @@ Rectangle {
                     objectName: "resultCounts"
                     text: root.viewModel.resultCountsText
                     font.pixelSize: 14
-                    font.features: { "tnum": 1 }
                     color: Theme.secondaryText
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
@@ -83,11 +82,15 @@ Rectangle {
                 width: details.availableWidth - 48
                 spacing: 8
 
+                // Keyed by position: opening a section rebinds its data and never rebuilds the
+                // button that was pressed.
                 Repeater {
-                    model: root.sections
+                    model: root.sections.length
                     Rectangle {
                         id: section
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: root.sections[index]
+                            ?? ({ key: "", title: "", count: "", expanded: false, intro: "", items: [] })
                         Layout.fillWidth: true
                         implicitHeight: sectionColumn.implicitHeight + 24
                         radius: 8
@@ -125,7 +128,6 @@ Rectangle {
                                         visible: section.modelData.count.length > 0
                                         text: section.modelData.count
                                         font.pixelSize: 14
-                                        font.features: { "tnum": 1 }
                                         color: Theme.secondaryText
                                         Layout.leftMargin: 12
                                     }

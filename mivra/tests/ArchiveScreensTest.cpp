@@ -6,6 +6,7 @@
 #include "Waiting.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
@@ -277,7 +278,8 @@ TEST(ArchiveSheetsKeyboardTest, ImportFlowByKeyboard)
     ASSERT_EQ(import.state(), ArchiveImportViewModel::State::codePrompt);
     ASSERT_TRUE(test::waitUntil([&] { return focusedName(view) == QStringLiteral("importCodeField"); }))
         << focusedName(view).toStdString();
-    QTest::keyClicks(view, twelveWords);
+    for (const QChar c : twelveWords)
+        QTest::keyClick(view, c.toLatin1());
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(usedKey, twelveWords);
     ASSERT_TRUE(test::waitUntil([&] { return import.state() == ArchiveImportViewModel::State::result; }));
