@@ -88,7 +88,7 @@ protected:
                const std::function<void()> &before = {})
     {
         test::QmlWarningCatcher catcher(&harness.engine());
-        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/") + qml), QSize(560, 620), properties);
+        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/") + qml), QSize(560, 700), properties);
         ASSERT_NE(view, nullptr) << qml.toStdString();
         if (before)
             before();
