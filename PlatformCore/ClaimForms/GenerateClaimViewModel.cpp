@@ -874,14 +874,20 @@ std::optional<QByteArray> GenerateClaimViewModel::renderPDF(bool showsFieldBoxes
     const std::optional<InsurerFormRenderer::PreviewRequest> request = previewRequest(1);
     if (!request)
         return std::nullopt;
+    return renderPDF(*request, showsFieldBoxes);
+}
+
+std::optional<QByteArray> GenerateClaimViewModel::renderPDF(const InsurerFormRenderer::PreviewRequest &request,
+                                                            bool showsFieldBoxes)
+{
     try {
-        const QImage background = InsurerFormRenderer::loadBackground(request->backgroundURL);
-        InsurerFormRenderer::Content content{request->values, request->lineItems, {}, {}};
-        if (request->signatureData)
-            content.signature = InsurerFormRenderer::image(*request->signatureData).value_or(QImage());
-        if (request->stampData)
-            content.stamp = InsurerFormRenderer::image(*request->stampData).value_or(QImage());
-        return InsurerFormRenderer::renderPDF(request->formTemplate, background, content, showsFieldBoxes);
+        const QImage background = InsurerFormRenderer::loadBackground(request.backgroundURL);
+        InsurerFormRenderer::Content content{request.values, request.lineItems, {}, {}};
+        if (request.signatureData)
+            content.signature = InsurerFormRenderer::image(*request.signatureData).value_or(QImage());
+        if (request.stampData)
+            content.stamp = InsurerFormRenderer::image(*request.stampData).value_or(QImage());
+        return InsurerFormRenderer::renderPDF(request.formTemplate, background, content, showsFieldBoxes);
     } catch (const InsurerFormRenderer::RenderError &error) {
         qCWarning(lcAppError).noquote() << "Could not render the claim form:" << SafeErrorDescription::describe(error);
         return std::nullopt;

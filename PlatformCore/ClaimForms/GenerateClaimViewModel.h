@@ -195,6 +195,9 @@ public:
     size_t previewFingerprint() const;
     std::optional<InsurerFormRenderer::PreviewRequest> previewRequest(double scale) const;
     std::optional<QByteArray> renderPDF(bool showsFieldBoxes) const;
+    // The claim PDF of a request made at scale 1, on any thread: what renderPDF draws, so a screen
+    // can build the request here and draw it on a worker. Nothing when the form cannot be drawn.
+    static std::optional<QByteArray> renderPDF(const InsurerFormRenderer::PreviewRequest &request, bool showsFieldBoxes);
 
     // Saving. A second save while one runs is refused (false, nothing written).
     QFuture<bool> save(const QByteArray &pdfData);
