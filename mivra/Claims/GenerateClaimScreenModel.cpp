@@ -201,7 +201,6 @@ QVariantMap GenerateClaimScreenModel::fieldRow(const ClaimFieldCatalog::EditorFi
                     {QStringLiteral("label"), field.spec.label},
                     {QStringLiteral("requiresHospitalized"), field.requiresHospitalized}};
     if (field.options) {
-        //: Claim form: the choice that leaves a field empty
         QVariantList options{QVariantMap{{QStringLiteral("value"), QString()}, {QStringLiteral("label"), QStringLiteral("—")}}};
         for (const ClaimFieldCatalog::Option &option : *field.options)
             options.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
