@@ -12,7 +12,7 @@ ScrollView {
 
     required property GenerateClaimScreenModel form
     readonly property var claim: root.form.claim
-    readonly property var onForm: root.form.onForm
+    readonly property var boxes: root.form.fieldsOnForm
 
     contentWidth: availableWidth
     clip: true
@@ -64,21 +64,21 @@ ScrollView {
                 onEdited: text => root.form.setName(text)
             }
             ClaimTextRow {
-                visible: root.onForm.identificationNumber
+                visible: root.boxes.identificationNumber
                 //: Claim form field: the patient's identity card number
                 label: qsTr("ID number")
                 text: root.claim.identificationNumber
                 onEdited: text => root.claim.identificationNumber = text
             }
             ClaimTextRow {
-                visible: root.onForm.socialSecurityNumber
+                visible: root.boxes.socialSecurityNumber
                 //: Claim form field: the patient's social security number
                 label: qsTr("NSS")
                 text: root.claim.socialSecurityNumber
                 onEdited: text => root.claim.socialSecurityNumber = text
             }
             RowLayout {
-                visible: root.onForm.birthDate || root.onForm.age
+                visible: root.boxes.birthDate || root.boxes.age
                 spacing: 12
                 Label {
                     Layout.preferredWidth: 150
@@ -94,7 +94,7 @@ ScrollView {
                 Item { Layout.fillWidth: true }
             }
             RowLayout {
-                visible: root.onForm.birthDate || root.onForm.age
+                visible: root.boxes.birthDate || root.boxes.age
                 spacing: 12
                 Label {
                     Layout.preferredWidth: 150
@@ -109,7 +109,7 @@ ScrollView {
                 }
             }
             RowLayout {
-                visible: root.onForm.sex
+                visible: root.boxes.sex
                 spacing: 12
                 Label {
                     Layout.preferredWidth: 150
@@ -129,7 +129,7 @@ ScrollView {
                 Item { Layout.fillWidth: true }
             }
             ClaimTextRow {
-                visible: root.onForm.memberId
+                visible: root.boxes.memberId
                 //: Claim form field: the patient's member or carnet number with the insurer
                 label: qsTr("Member/carnet no.")
                 text: root.claim.memberId
@@ -142,42 +142,42 @@ ScrollView {
             //: Claim form section header
             title: qsTr("Patient contact")
             ClaimTextRow {
-                visible: root.onForm.phone
+                visible: root.boxes.phone
                 //: Claim form field
                 label: qsTr("Phone")
                 text: root.claim.phone
                 onEdited: text => root.claim.phone = text
             }
             ClaimTextRow {
-                visible: root.onForm.mobile
+                visible: root.boxes.mobile
                 //: Claim form field
                 label: qsTr("Mobile")
                 text: root.claim.mobile
                 onEdited: text => root.claim.mobile = text
             }
             ClaimTextRow {
-                visible: root.onForm.email
+                visible: root.boxes.email
                 //: Claim form field
                 label: qsTr("Email")
                 text: root.claim.email
                 onEdited: text => root.claim.email = text
             }
             ClaimTextRow {
-                visible: root.onForm.address
+                visible: root.boxes.address
                 //: Claim form field
                 label: qsTr("Address")
                 text: root.claim.address
                 onEdited: text => root.claim.address = text
             }
             ClaimTextRow {
-                visible: root.onForm.neighborhood
+                visible: root.boxes.neighborhood
                 //: Claim form field: the sector of the patient's address
                 label: qsTr("Neighborhood")
                 text: root.claim.neighborhood
                 onEdited: text => root.claim.neighborhood = text
             }
             ClaimTextRow {
-                visible: root.onForm.city
+                visible: root.boxes.city
                 //: Claim form field
                 label: qsTr("City")
                 text: root.claim.city
@@ -222,56 +222,56 @@ ScrollView {
             //: Claim form section header
             title: qsTr("Provider")
             ClaimTextRow {
-                visible: root.onForm.providerName
+                visible: root.boxes.providerName
                 //: Claim form field: the clinic or health provider's name
                 label: qsTr("PSS / Clinic")
                 text: root.claim.pss
                 onEdited: text => root.claim.pss = text
             }
             ClaimTextRow {
-                visible: root.onForm.doctorName
+                visible: root.boxes.doctorName
                 //: Claim form field
                 label: qsTr("Doctor name")
                 text: root.claim.doctorName
                 onEdited: text => root.claim.doctorName = text
             }
             ClaimTextRow {
-                visible: root.onForm.specialty
+                visible: root.boxes.specialty
                 //: Claim form field
                 label: qsTr("Specialty")
                 text: root.claim.specialty
                 onEdited: text => root.claim.specialty = text
             }
             ClaimTextRow {
-                visible: root.onForm.doctorPhone
+                visible: root.boxes.doctorPhone
                 //: Claim form field: the clinic's phone
                 label: qsTr("Phone")
                 text: root.claim.clinicPhone
                 onEdited: text => root.claim.clinicPhone = text
             }
             ClaimTextRow {
-                visible: root.onForm.doctorIdentification
+                visible: root.boxes.doctorIdentification
                 //: Claim form field: the doctor's identity card number
                 label: qsTr("Doctor's ID number")
                 text: root.claim.doctorCedula
                 onEdited: text => root.claim.doctorCedula = text
             }
             ClaimTextRow {
-                visible: root.onForm.providerTaxId
+                visible: root.boxes.providerTaxId
                 //: Claim form field: the tax registry number
                 label: qsTr("RNC")
                 text: root.claim.taxRegistryId
                 onEdited: text => root.claim.taxRegistryId = text
             }
             ClaimTextRow {
-                visible: root.onForm.providerCode
+                visible: root.boxes.providerCode
                 //: Claim form field: the clinic's code with the insurer
                 label: qsTr("Clinic code")
                 text: root.claim.code
                 onEdited: text => root.claim.code = text
             }
             ClaimTextRow {
-                visible: root.onForm.fiscalReceiptNumber
+                visible: root.boxes.fiscalReceiptNumber
                 //: Claim form field: the fiscal receipt number
                 label: qsTr("NCF")
                 text: root.claim.fiscalReceiptNumber

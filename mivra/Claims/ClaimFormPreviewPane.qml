@@ -54,8 +54,8 @@ Item {
                 objectName: "previewPage"
                 x: 24
                 y: 24
-                width: root.form.previewState === GenerateClaimScreenModel.NoInsurer ? 612 : root.form.pageWidth
-                height: root.form.previewState === GenerateClaimScreenModel.NoInsurer ? 280 + 48 : root.form.pageHeight
+                width: root.form.previewStatus === "noInsurer" ? 612 : root.form.pageWidth
+                height: root.form.previewStatus === "noInsurer" ? 280 + 48 : root.form.pageHeight
                 radius: 4
                 color: "white"
                 clip: true
@@ -63,7 +63,7 @@ Item {
                 // No insurer yet.
                 ColumnLayout {
                     anchors.centerIn: parent
-                    visible: root.form.previewState === GenerateClaimScreenModel.NoInsurer
+                    visible: root.form.previewStatus === "noInsurer"
                     spacing: 8
                     Symbol { Layout.alignment: Qt.AlignHCenter; name: "building.2"; size: 26; color: "#8a8a8e" }
                     Label {
@@ -80,7 +80,7 @@ Item {
                 ColumnLayout {
                     anchors.centerIn: parent
                     width: parent.width - 96
-                    visible: root.form.previewState === GenerateClaimScreenModel.NoTemplate
+                    visible: root.form.previewStatus === "noTemplate"
                     spacing: 8
                     Symbol { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle"; size: 32; color: "#6e6e73" }
                     Label {
@@ -107,13 +107,13 @@ Item {
                 InvoicePageImage {
                     objectName: "previewImage"
                     anchors.fill: parent
-                    visible: root.form.previewState === GenerateClaimScreenModel.Shown
+                    visible: root.form.previewStatus === "shown"
                     image: root.form.previewImage
                 }
 
                 BusyIndicator {
                     anchors.centerIn: parent
-                    visible: root.form.previewState === GenerateClaimScreenModel.Rendering
+                    visible: root.form.previewStatus === "rendering"
                     running: visible
                 }
 
@@ -122,7 +122,7 @@ Item {
                     objectName: "previewFailed"
                     anchors.centerIn: parent
                     width: parent.width - 96
-                    visible: root.form.previewState === GenerateClaimScreenModel.Failed
+                    visible: root.form.previewStatus === "failed"
                     spacing: 8
                     Symbol { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle"; size: 32; color: "#c93400" }
                     Label {
@@ -179,7 +179,7 @@ Item {
                 objectName: "zoomPercent"
                 Layout.preferredWidth: 40
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 11.5
+                font.pixelSize: 11
                 font.weight: Font.Medium
                 color: Theme.primaryText
                 text: root.form.zoomPercentText

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlEngine>
@@ -172,7 +173,7 @@ void GenerateClaimScreenModel::addInsurer()
 
 // ---- editor ----
 
-QVariantMap GenerateClaimScreenModel::onForm() const
+QVariantMap GenerateClaimScreenModel::fieldsOnForm() const
 {
     QVariantMap map;
     for (const Key key : allCases<Key>())
@@ -510,6 +511,11 @@ QSizeF GenerateClaimScreenModel::pageSize() const
     if (const std::optional<InsurerFormTemplate> form = m_claim->formTemplate())
         return {form->pageWidth, form->pageHeight};
     return genericPageSize;
+}
+
+QString GenerateClaimScreenModel::previewStatus() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<PreviewState>().valueToKey(int(m_previewState)));
 }
 
 void GenerateClaimScreenModel::setPreviewZoom(qreal zoom)

@@ -36,7 +36,7 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(bool hasInsurer READ hasInsurer NOTIFY insurerChanged)
     Q_PROPERTY(QVariantList acceptedInsurers READ acceptedInsurers NOTIFY acceptedInsurersChanged)
     // Editor
-    Q_PROPERTY(QVariantMap onForm READ onForm NOTIFY insurerChanged)
+    Q_PROPERTY(QVariantMap fieldsOnForm READ fieldsOnForm NOTIFY insurerChanged)
     Q_PROPERTY(QString nameRows READ nameRows NOTIFY insurerChanged)
     Q_PROPERTY(bool showsContactSection READ showsContactSection NOTIFY insurerChanged)
     Q_PROPERTY(QVariantList upperSections READ upperSections NOTIFY insurerChanged)
@@ -61,7 +61,8 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(qreal sheetWidth READ sheetWidth NOTIFY sheetSizeChanged)
     Q_PROPERTY(qreal sheetHeight READ sheetHeight NOTIFY sheetSizeChanged)
     // Preview
-    Q_PROPERTY(PreviewState previewState READ previewState NOTIFY previewChanged)
+    // "noInsurer", "noTemplate", "rendering", "shown" or "failed".
+    Q_PROPERTY(QString previewStatus READ previewStatus NOTIFY previewChanged)
     Q_PROPERTY(QImage previewImage READ previewImage NOTIFY previewChanged)
     Q_PROPERTY(qreal pageWidth READ pageWidth NOTIFY insurerChanged)
     Q_PROPERTY(qreal pageHeight READ pageHeight NOTIFY insurerChanged)
@@ -114,7 +115,7 @@ public:
     Q_INVOKABLE void addInsurer();
 
     // Editor
-    QVariantMap onForm() const;
+    QVariantMap fieldsOnForm() const;
     // "split" (first and last names), "single" (one name row) or "none".
     QString nameRows() const;
     bool showsContactSection() const;
@@ -158,6 +159,7 @@ public:
 
     // Preview
     PreviewState previewState() const { return m_previewState; }
+    QString previewStatus() const;
     QImage previewImage() const { return m_previewImage; }
     qreal pageWidth() const;
     qreal pageHeight() const;

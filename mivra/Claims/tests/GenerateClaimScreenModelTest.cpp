@@ -148,7 +148,7 @@ TEST_F(GenerateClaimScreenModelTest, WithoutAnInsurerEveryFixedRowShowsAndNothin
     EXPECT_FALSE(screen->hasInsurer());
     EXPECT_EQ(screen->nameRows(), QStringLiteral("split"));
     EXPECT_TRUE(screen->showsContactSection());
-    EXPECT_TRUE(screen->onForm().value(QStringLiteral("fiscalReceiptNumber")).toBool());
+    EXPECT_TRUE(screen->fieldsOnForm().value(QStringLiteral("fiscalReceiptNumber")).toBool());
     EXPECT_TRUE(screen->upperSections().isEmpty());
     EXPECT_FALSE(screen->showsAmountSection());
     EXPECT_EQ(screen->editorMaximumWidth(), 720);
