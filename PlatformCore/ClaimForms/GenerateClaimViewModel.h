@@ -11,6 +11,7 @@
 #include "Domain/Patient.h"
 #include "Domain/ProviderProfile.h"
 #include "Domain/Visit.h"
+#include "Infrastructure/AmountParser.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -214,6 +215,9 @@ public:
     static std::optional<QDateTime> parseFormDate(const QString &text);
     // Two decimals, es_DO grouping.
     static QString formatAmount(double amount);
+    // The form's amounts are Dominican text ("1,500.00"), whatever the screen's language: one
+    // typed amount read by the shared amount rule in es_DO.
+    static AmountParser::Result parseAmount(const QString &text);
 
 signals:
     void acceptedInsurersChanged();

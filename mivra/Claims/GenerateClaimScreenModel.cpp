@@ -422,9 +422,9 @@ QString GenerateClaimScreenModel::totalText() const
 QString GenerateClaimScreenModel::amountCheck() const
 {
     for (const ClaimLineItem &item : m_claim->lineItems()) {
-        const AmountParser::Result parsed = AmountParser::parse(item.claimedAmount);
+        const AmountParser::Result parsed = GenerateClaimViewModel::parseAmount(item.claimedAmount);
         if (!parsed.isAmount() && parsed.refusal != AmountParser::Refusal::empty)
-            return AmountParser::refusalMessage(parsed.refusal);
+            return AmountParser::refusalMessage(parsed.refusal, QLocale(QStringLiteral("es_DO")));
     }
     const std::optional<double> total = m_claim->lineItemsTotal();
     //: Claim form: the claimed amount as it will be saved, under the amounts the doctor typed
@@ -434,7 +434,7 @@ QString GenerateClaimScreenModel::amountCheck() const
 bool GenerateClaimScreenModel::amountRefused() const
 {
     return std::ranges::any_of(m_claim->lineItems(), [](const ClaimLineItem &item) {
-        const AmountParser::Result parsed = AmountParser::parse(item.claimedAmount);
+        const AmountParser::Result parsed = GenerateClaimViewModel::parseAmount(item.claimedAmount);
         return !parsed.isAmount() && parsed.refusal != AmountParser::Refusal::empty;
     });
 }

@@ -188,23 +188,30 @@ TEST_F(GenerateClaimScreenModelTest, TheFormsTableGrowsItemsUpToTheTypedRowAndTo
     EXPECT_EQ(screen->claim()->lineItems().size(), 3);
 }
 
-// "12,5" is never a hundred and twenty-five: in English it is refused and said so, in Spanish it
-// is twelve and a half.
-TEST_F(GenerateClaimScreenModelTest, TypedAmountsAreReadByTheSharedRule)
+// "12,5" is never a hundred and twenty-five, and the form's Dominican "1,500.00" is fifteen
+// hundred whatever the screen's language: the claim's amounts are read as the form prints them.
+class ClaimAmounts : public GenerateClaimScreenModelTest, public ::testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(ClaimAmounts, AreReadAsTheFormPrintsThem)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
     auto screen = openScreen();
-    screen->setCell(0, QStringLiteral("claimedAmount"), QStringLiteral("12,5"));
-    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("100"));
+    ASSERT_EQ(screen->claim()->lineItems().first().claimedAmount, QStringLiteral("1,500.00")) << "the profile's price";
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("RD$ 2,000"));
+    EXPECT_EQ(screen->claim()->lineItemsTotal(), 3500.0);
+    EXPECT_FALSE(screen->amountRefused());
+
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("12,5"));
     EXPECT_TRUE(screen->amountRefused());
     EXPECT_FALSE(screen->amountCheck().isEmpty());
-    EXPECT_EQ(screen->claim()->lineItemsTotal(), 100.0);
-
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QStringLiteral("es")));
-    EXPECT_FALSE(screen->amountRefused());
-    EXPECT_EQ(screen->claim()->lineItemsTotal(), 112.5);
+    EXPECT_EQ(screen->claim()->lineItemsTotal(), 1500.0) << "a refused amount counts for nothing, never 125";
     QLocale::setDefault(previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClaimAmounts, ::testing::Values("en_US", "es"));
 
 TEST_F(GenerateClaimScreenModelTest, ThePreviewIsDrawnOnceTheValuesRest)
 {

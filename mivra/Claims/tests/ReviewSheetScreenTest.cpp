@@ -436,7 +436,7 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     QTest::keyClick(harness.view(), Qt::Key_Tab);
     // Tab moves along the row to the next cell; the claimed amount is typed in its own cell.
     cells.at(columns.size() + columnOf(QStringLiteral("claimedAmount")))->forceActiveFocus();
-    type(QLocale().decimalPoint() == QStringLiteral(".") ? QStringLiteral("2,000") : QStringLiteral("2000"));
+    type(QStringLiteral("2,000")); // as the form prints it, in either language
     EXPECT_TRUE(waitUntil([&] { return form->showsTotal(); }));
     EXPECT_EQ(find("totalText")->property("text").toString(), GenerateClaimViewModel::formatAmount(3500));
     ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::shown; }));
@@ -487,6 +487,10 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::failed; }));
     EXPECT_TRUE(find("previewFailed")->isVisible());
     shoot("claim-form-preview-failed");
+    // The failure is logged as such; nothing else went wrong.
+    EXPECT_EQ(catcher.warnings().size(), 1) << catcher.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(catcher.warnings().value(0).contains(QStringLiteral("preview could not be drawn")));
+    catcher.clear();
 
     // A save held up behind another write of the database: the toolbar shows it running.
     QFuture<void> holder = QtConcurrent::run([this] {
