@@ -306,7 +306,7 @@ ScrollView {
                     color: Theme.primaryText
                 }
                 Item { Layout.fillWidth: true }
-                TextField {
+                SettingsTextField {
                     objectName: "singleAmountField"
                     Layout.preferredWidth: 140
                     horizontalAlignment: Text.AlignRight

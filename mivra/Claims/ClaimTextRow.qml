@@ -29,11 +29,10 @@ RowLayout {
     }
     Component {
         id: line
-        TextField {
+        SettingsTextField {
             objectName: "claimField"
             text: root.text
             Accessible.name: root.label
-            selectByMouse: true
             onTextEdited: root.edited(text)
         }
     }
@@ -41,6 +40,13 @@ RowLayout {
         id: area
         TextArea {
             text: root.text
+            color: Theme.primaryText
+            background: Rectangle {
+                radius: 8
+                color: Theme.controlBackground
+                border.width: 1
+                border.color: parent.activeFocus ? Theme.accent : Theme.separator
+            }
             Accessible.name: root.label
             wrapMode: TextEdit.Wrap
             selectByMouse: true

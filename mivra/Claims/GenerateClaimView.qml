@@ -82,12 +82,22 @@ Popup {
                 text: qsTr("Claim form")
             }
             // Saved indicator
-            BusyIndicator {
+            RowLayout {
                 objectName: "savingIndicator"
-                implicitWidth: 18
-                implicitHeight: 18
                 visible: root.form.busy || root.form.claim.saving
-                running: visible
+                spacing: 6
+                BusyIndicator {
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    palette.dark: Theme.secondaryText
+                    running: parent.visible
+                }
+                Label {
+                    //: Claim form toolbar: the claim is being drawn and saved
+                    text: qsTr("Saving…")
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
             }
             ButtonLabel {
                 objectName: "savedIndicator"

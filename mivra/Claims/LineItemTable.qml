@@ -81,6 +81,7 @@ Item {
                                         topPadding: 0
                                         bottomPadding: 0
                                         font.pixelSize: 12
+                                        color: Theme.primaryText
                                         horizontalAlignment: cell.modelData.isNumeric ? Text.AlignRight : Text.AlignLeft
                                         Accessible.name: cell.modelData.label
                                         selectByMouse: true

@@ -1433,6 +1433,11 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <extracomment>Claim form toolbar: the claim is being drawn and saved</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryRow</name>

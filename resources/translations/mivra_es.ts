@@ -1501,6 +1501,11 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
         <translation>Guardar por defecto</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <extracomment>Claim form toolbar: the claim is being drawn and saved</extracomment>
+        <translation>Guardando…</translation>
+    </message>
 </context>
 <context>
     <name>HistoryRow</name>
