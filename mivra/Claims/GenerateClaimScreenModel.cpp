@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -716,6 +717,15 @@ void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)
         }
         break;
     }
+}
+
+QUrl GenerateClaimScreenModel::exportFileUrl() const
+{
+    // A name typed into the form must not become a folder or a broken address.
+    static const QRegularExpression unsafe(QStringLiteral(R"([/\\\x00-\x1f\x7f])"));
+    QString name = exportFileName();
+    name.replace(unsafe, QStringLiteral("-"));
+    return QUrl::fromLocalFile(QDir::home().filePath(name.trimmed() + QStringLiteral(".pdf")));
 }
 
 void GenerateClaimScreenModel::writeExport(const QString &fileUrl)

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -182,6 +183,8 @@ public:
     Q_INVOKABLE void exportPdf();
     Q_INVOKABLE void saveClaim();
     Q_INVOKABLE void close();
+    // Where the export dialog starts: the suggested name, made one safe file name, in the home folder.
+    Q_INVOKABLE QUrl exportFileUrl() const;
     // Writes the exported claim to the file the doctor chose (a file URL or a path).
     Q_INVOKABLE void writeExport(const QString &fileUrl);
 

@@ -30,7 +30,7 @@ Popup {
         target: root.form
         function onCloseRequested() { root.close(); root.finished() }
         function onExportRequested(fileName) {
-            exportDialog.currentFile = "file:///" + fileName + ".pdf"
+            exportDialog.currentFile = root.form.exportFileUrl()
             exportDialog.open()
         }
     }

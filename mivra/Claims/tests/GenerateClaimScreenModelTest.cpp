@@ -5,6 +5,7 @@
 #include "Infrastructure/AppCurrency.h"
 #include "Waiting.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,6 +370,11 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     screen->exportPdf();
     ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; }));
     EXPECT_EQ(exporting.first().first().toString(), displayName(Insurer::humano) + QStringLiteral(" - María Altagracia Peña Rosario"));
+
+    // A slash in a typed name never makes the suggested file a folder.
+    screen->setName(QStringLiteral("Ana/María Peña"));
+    EXPECT_EQ(QFileInfo(screen->exportFileUrl().toLocalFile()).fileName(),
+              displayName(Insurer::humano) + QStringLiteral(" - Ana-María Peña.pdf"));
 
     QTemporaryDir target;
     const QString path = target.filePath(QStringLiteral("claim.pdf"));
