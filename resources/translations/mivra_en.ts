@@ -5733,16 +5733,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No insurer</source>
-        <extracomment>No insurer selected</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add insurer…</source>
-        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Clinical notes</source>
         <extracomment>Clinical notes section header</extracomment>
         <translation type="unfinished"></translation>

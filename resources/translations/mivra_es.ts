@@ -5911,12 +5911,12 @@ New patient button/title</extracomment>
     <message>
         <source>No insurer</source>
         <extracomment>No insurer selected</extracomment>
-        <translation>Sin aseguradora</translation>
+        <translation type="vanished">Sin aseguradora</translation>
     </message>
     <message>
         <source>Add insurer…</source>
         <extracomment>Add an insurer not in the list, opens Settings</extracomment>
-        <translation>Agregar aseguradora…</translation>
+        <translation type="vanished">Agregar aseguradora…</translation>
     </message>
     <message>
         <source>Clinical notes</source>
