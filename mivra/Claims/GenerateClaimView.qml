@@ -23,6 +23,8 @@ Popup {
     height: Math.min(root.form.sheetHeight, parent ? parent.height : root.form.sheetHeight)
     padding: 0
     closePolicy: Popup.NoAutoClose
+    // Keys go to the sheet from the moment it opens: Tab walks the toolbar, then the form.
+    focus: true
 
     Component.onCompleted: root.form.appear()
 

@@ -507,6 +507,42 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     ASSERT_TRUE(waitUntil([&] { return !form->busy(); }));
 }
 
+
+// The claim form worked with the keyboard alone: Tab reaches the insurer picker, Space opens it,
+// the arrows and Return choose an insurer, and Return saves the claim.
+TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
+{
+    storeProfile(*profiles, at(1));
+    GenerateClaimScreenModel *form = openClaimForm(visit);
+    ASSERT_NE(form, nullptr);
+    QSignalSpy closing(form, &GenerateClaimScreenModel::closeRequested);
+    QQuickItem *picker = find("insurerPickerButton");
+    ASSERT_NE(picker, nullptr);
+    QStringList walked;
+    for (int presses = 0; presses < 12 && !picker->hasActiveFocus(); ++presses) {
+        QTest::keyClick(harness.view(), Qt::Key_Tab);
+        QQuickItem *focused = harness.view()->activeFocusItem();
+        walked.append(focused ? focused->objectName() + u':' + QString::fromLatin1(focused->metaObject()->className())
+                              : QStringLiteral("none"));
+    }
+    ASSERT_TRUE(picker->hasActiveFocus()) << "Tab never reached the insurer: " << walked.join(u' ').toStdString();
+
+    QTest::keyClick(harness.view(), Qt::Key_Space);
+    QTest::qWait(200);
+    // "No insurer", then the first accepted insurer.
+    QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return form->hasInsurer(); })) << "the menu chose nothing";
+    EXPECT_EQ(form->insurerKey(), QStringLiteral("humano"));
+    EXPECT_EQ(closing.size(), 0) << "Return in the menu chose an insurer; it did not save";
+
+    QTest::qWait(100);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}));
