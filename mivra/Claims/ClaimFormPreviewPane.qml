@@ -32,8 +32,14 @@ Item {
         anchors.fill: parent
         minZoom: 0.5
         maxZoom: 3
-        zoom: root.form.previewZoom
+        // Both ways without a binding, which a pinch would break: the model's zoom (buttons, fit)
+        // is handed to the view, the view's (pinch, Ctrl+wheel) to the model.
+        Component.onCompleted: scroller.zoom = root.form.previewZoom
         onZoomChanged: root.form.previewZoom = scroller.zoom
+        Connections {
+            target: root.form
+            function onPreviewZoomChanged() { scroller.zoom = root.form.previewZoom }
+        }
 
         Item {
             width: page.width + 48
