@@ -162,6 +162,27 @@ int main(int argc, char **argv)
         return timer.nsecsElapsed() / 1e6;
     });
     std::printf("(the viewer's own read, open and decode: %.1f ms here, %.1f ms on the pool)\n", photoLoad, photoPool);
+    const double pdfLoad = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        InvoicePages::loadPages(pdfPath, key, true);
+        return timer.nsecsElapsed() / 1e6;
+    });
+    const double pdfOpen = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        AttachmentCrypto::readFileDecryptingIfNeeded(pdfPath, key);
+        return timer.nsecsElapsed() / 1e6;
+    });
+    const double pdfPool = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        QtConcurrent::run([&] { return InvoicePages::loadPages(pdfPath, key, true); }).waitForFinished();
+        return timer.nsecsElapsed() / 1e6;
+    });
+    std::printf("(the viewer's own PDF read and first page: %.1f ms here, %.1f ms on the pool; reading and opening "
+                "the file %.1f ms)\n",
+                pdfLoad, pdfPool, pdfOpen);
     const double pdfFloor = median([&] { return floorPdfPage(pdf); });
     const double pdfViewer = median([&] { return viewerFirstPage(pdfPath); });
     std::printf("12-megapixel photo: viewer %.1f ms, QImageReader alone %.1f ms, ratio %.2f (goal <= 1.5)\n",
