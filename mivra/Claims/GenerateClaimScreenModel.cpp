@@ -427,9 +427,12 @@ QString GenerateClaimScreenModel::amountCheck() const
         if (!parsed.isAmount() && parsed.refusal != AmountParser::Refusal::empty)
             return AmountParser::refusalMessage(parsed.refusal, QLocale(QStringLiteral("es_DO")));
     }
+    // With two or more items the Total row says it already.
     const std::optional<double> total = m_claim->lineItemsTotal();
-    //: Claim form: the claimed amount as it will be saved, under the amounts the doctor typed
-    return total ? tr("Claimed: %1").arg(AppCurrency::format(*total, 2)) : QString();
+    if (!total || showsTotal())
+        return {};
+    //: Claim form: the claimed amount as it will be saved, under the amount the doctor typed
+    return tr("Claimed: %1").arg(AppCurrency::format(*total, 2));
 }
 
 bool GenerateClaimScreenModel::amountRefused() const

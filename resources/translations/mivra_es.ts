@@ -6193,7 +6193,7 @@ Visit attachment invoice caption</extracomment>
     <name>mivra::GenerateClaimScreenModel</name>
     <message>
         <source>Claimed: %1</source>
-        <extracomment>Claim form: the claimed amount as it will be saved, under the amounts the doctor typed</extracomment>
+        <extracomment>Claim form: the claimed amount as it will be saved, under the amount the doctor typed</extracomment>
         <translation>Reclamado: %1</translation>
     </message>
     <message>

@@ -171,6 +171,8 @@ TEST_F(GenerateClaimScreenModelTest, TheFormsTableGrowsItemsUpToTheTypedRowAndTo
     EXPECT_GE(screen->lineItemRowLimit(), 3);
     EXPECT_EQ(screen->lineItemRows().size(), screen->lineItemRowLimit());
     EXPECT_FALSE(screen->showsTotal()) << "one item never shows a total";
+    // The one amount as it will be saved, in the screen's money format.
+    EXPECT_EQ(screen->amountCheck(), GenerateClaimScreenModel::tr("Claimed: %1").arg(AppCurrency::format(1500, 2)));
 
     screen->setCell(2, QStringLiteral("claimedAmount"), QStringLiteral("250.5"));
     ASSERT_EQ(screen->claim()->lineItems().size(), 3);
@@ -181,7 +183,7 @@ TEST_F(GenerateClaimScreenModelTest, TheFormsTableGrowsItemsUpToTheTypedRowAndTo
     EXPECT_TRUE(screen->showsTotal());
     // The profile's price "1,500.00" and the typed 250.5, read by the one amount rule.
     EXPECT_EQ(screen->totalText(), GenerateClaimViewModel::formatAmount(1750.5));
-    EXPECT_EQ(screen->amountCheck(), GenerateClaimScreenModel::tr("Claimed: %1").arg(AppCurrency::format(1750.5, 2)));
+    EXPECT_TRUE(screen->amountCheck().isEmpty()) << "the Total row says it";
 
     // A cell of a column without a line-item text, or a row before the first, changes nothing.
     screen->setCell(-1, QStringLiteral("claimedAmount"), QStringLiteral("9"));

@@ -442,6 +442,13 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::shown; }));
     QTest::qWait(800); // the redrawn preview
     shoot("claim-form-filled");
+    // Further down the editor: the insurer's own sections and the procedures table.
+    auto *editorView = find("claimEditor")->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(editorView, nullptr);
+    editorView->setProperty("contentY", 760);
+    shoot("claim-form-sections");
+    editorView->setProperty("contentY", 1500);
+    shoot("claim-form-procedures");
 
     // Export: the claim is saved first, then offered under the insurer's and the patient's name.
     QSignalSpy exporting(form, &GenerateClaimScreenModel::exportRequested);
