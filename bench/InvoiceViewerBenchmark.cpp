@@ -2,6 +2,7 @@
 // 20-page PDF, from asking for the file until the first page is there, against decoding the same
 // photo scaled with QImageReader alone (and, for the PDF, drawing its first page alone).
 // Run by hand: build/<dir>/bench/invoice_viewer_bench. The target is a ratio within 1.5.
+#include "Async/BackgroundCall.h"
 #include "Claims/InvoicePages.h"
 #include "ClaimForms/InsurerFormRenderer.h"
 #include "Crypto/AttachmentCrypto.h"
@@ -18,6 +19,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -162,6 +165,55 @@ int main(int argc, char **argv)
         return timer.nsecsElapsed() / 1e6;
     });
     std::printf("(the viewer's own read, open and decode: %.1f ms here, %.1f ms on the pool)\n", photoLoad, photoPool);
+    const double pdfLoad = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        InvoicePages::loadPages(pdfPath, key, true);
+        return timer.nsecsElapsed() / 1e6;
+    });
+    const double pdfOpen = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        AttachmentCrypto::readFileDecryptingIfNeeded(pdfPath, key);
+        return timer.nsecsElapsed() / 1e6;
+    });
+    const double pdfPool = median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        QtConcurrent::run([&] { return InvoicePages::loadPages(pdfPath, key, true); }).waitForFinished();
+        return timer.nsecsElapsed() / 1e6;
+    });
+    std::printf("(the viewer's own PDF read and first page: %.1f ms here, %.1f ms on the pool; reading and opening "
+                "the file %.1f ms)\n",
+                pdfLoad, pdfPool, pdfOpen);
+    // The hand-off alone: an empty job from the GUI thread to the pool and its result back.
+    const auto handOff = [&](bool pdfJob) {
+        QObject owner;
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> started{0};
+        std::atomic<qint64> finished{0};
+        bool delivered = false;
+        runInBackground(&owner, [&] {
+            started = timer.nsecsElapsed();
+            if (pdfJob)
+                InvoicePages::loadPages(pdfPath, key, true);
+            finished = timer.nsecsElapsed();
+            return 0;
+        }, [&](int) { delivered = true; });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return std::array<double, 3>{started / 1e6, (finished - started) / 1e6, (timer.nsecsElapsed() - finished) / 1e6};
+    };
+    for (const bool pdfJob : {false, true}) {
+        std::vector<std::array<double, 3>> runs;
+        for (int round = 0; round < rounds; ++round)
+            runs.push_back(handOff(pdfJob));
+        std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a[0] + a[1] + a[2] < b[0] + b[1] + b[2]; });
+        const auto &middle = runs[runs.size() / 2];
+        std::printf("(hand-off of %s: %.2f ms until the pool starts it, %.2f ms of work, %.2f ms until it is back)\n",
+                    pdfJob ? "the PDF's first page" : "an empty job", middle[0], middle[1], middle[2]);
+    }
     const double pdfFloor = median([&] { return floorPdfPage(pdf); });
     const double pdfViewer = median([&] { return viewerFirstPage(pdfPath); });
     std::printf("12-megapixel photo: viewer %.1f ms, QImageReader alone %.1f ms, ratio %.2f (goal <= 1.5)\n",

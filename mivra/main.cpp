@@ -37,6 +37,7 @@
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
@@ -112,7 +113,8 @@ int main(int argc, char **argv)
 {
     // Before the application object: it picks the platform theme, and with it the file pickers.
     FileDialogPortal::applyPreference();
-    QGuiApplication application(argc, argv);
+    // The widgets application: the claim form prints through the desktop's print dialog.
+    QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));

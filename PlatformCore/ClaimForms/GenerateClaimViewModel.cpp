@@ -639,6 +639,11 @@ QString GenerateClaimViewModel::formatAmount(double amount)
     return QLocale(QStringLiteral("es_DO")).toString(amount, 'f', 2);
 }
 
+AmountParser::Result GenerateClaimViewModel::parseAmount(const QString &text)
+{
+    return AmountParser::parse(text, QLocale(QStringLiteral("es_DO")));
+}
+
 // ---- the chosen form ----
 
 std::optional<InsurerFormTemplate> GenerateClaimViewModel::formTemplate() const
@@ -723,7 +728,7 @@ std::optional<double> GenerateClaimViewModel::lineItemsTotal() const
     // Summed in whole cents, so the total is what the printed rows add up to.
     std::optional<qint64> cents;
     for (const ClaimLineItem &item : m_lineItems) {
-        if (const std::optional<qint64> amount = AmountParser::parse(item.claimedAmount).cents)
+        if (const std::optional<qint64> amount = parseAmount(item.claimedAmount).cents)
             cents = cents.value_or(0) + *amount;
     }
     if (!cents)
@@ -874,14 +879,20 @@ std::optional<QByteArray> GenerateClaimViewModel::renderPDF(bool showsFieldBoxes
     const std::optional<InsurerFormRenderer::PreviewRequest> request = previewRequest(1);
     if (!request)
         return std::nullopt;
+    return renderPDF(*request, showsFieldBoxes);
+}
+
+std::optional<QByteArray> GenerateClaimViewModel::renderPDF(const InsurerFormRenderer::PreviewRequest &request,
+                                                            bool showsFieldBoxes)
+{
     try {
-        const QImage background = InsurerFormRenderer::loadBackground(request->backgroundURL);
-        InsurerFormRenderer::Content content{request->values, request->lineItems, {}, {}};
-        if (request->signatureData)
-            content.signature = InsurerFormRenderer::image(*request->signatureData).value_or(QImage());
-        if (request->stampData)
-            content.stamp = InsurerFormRenderer::image(*request->stampData).value_or(QImage());
-        return InsurerFormRenderer::renderPDF(request->formTemplate, background, content, showsFieldBoxes);
+        const QImage background = InsurerFormRenderer::loadBackground(request.backgroundURL);
+        InsurerFormRenderer::Content content{request.values, request.lineItems, {}, {}};
+        if (request.signatureData)
+            content.signature = InsurerFormRenderer::image(*request.signatureData).value_or(QImage());
+        if (request.stampData)
+            content.stamp = InsurerFormRenderer::image(*request.stampData).value_or(QImage());
+        return InsurerFormRenderer::renderPDF(request.formTemplate, background, content, showsFieldBoxes);
     } catch (const InsurerFormRenderer::RenderError &error) {
         qCWarning(lcAppError).noquote() << "Could not render the claim form:" << SafeErrorDescription::describe(error);
         return std::nullopt;

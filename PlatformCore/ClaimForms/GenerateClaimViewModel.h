@@ -11,6 +11,7 @@
 #include "Domain/Patient.h"
 #include "Domain/ProviderProfile.h"
 #include "Domain/Visit.h"
+#include "Infrastructure/AmountParser.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -195,6 +196,9 @@ public:
     size_t previewFingerprint() const;
     std::optional<InsurerFormRenderer::PreviewRequest> previewRequest(double scale) const;
     std::optional<QByteArray> renderPDF(bool showsFieldBoxes) const;
+    // The claim PDF of a request made at scale 1, on any thread: what renderPDF draws, so a screen
+    // can build the request here and draw it on a worker. Nothing when the form cannot be drawn.
+    static std::optional<QByteArray> renderPDF(const InsurerFormRenderer::PreviewRequest &request, bool showsFieldBoxes);
 
     // Saving. A second save while one runs is refused (false, nothing written).
     QFuture<bool> save(const QByteArray &pdfData);
@@ -211,6 +215,9 @@ public:
     static std::optional<QDateTime> parseFormDate(const QString &text);
     // Two decimals, es_DO grouping.
     static QString formatAmount(double amount);
+    // The form's amounts are Dominican text ("1,500.00"), whatever the screen's language: one
+    // typed amount read by the shared amount rule in es_DO.
+    static AmountParser::Result parseAmount(const QString &text);
 
 signals:
     void acceptedInsurersChanged();

@@ -1,5 +1,7 @@
 #include "Claims/ClaimsScreens.h"
 
+#include "Claims/ClaimPdfPrinter.h"
+
 #include "Container/MivraContainer.h"
 #include "Domain/Uuid.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
@@ -33,7 +35,40 @@ ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &cont
                              files = container.fileStorageManager().resolve()](const QUuid &invoiceID, bool isEditable) {
         return new PatientClaimDetailModel(invoices, files, invoiceID, isEditable);
     };
+    factories.claimForm = [profiles = container.providerProfileRepository().resolve(),
+                           invoices = container.insuranceInvoiceRepository().resolve(),
+                           patients = container.patientRepository().resolve(),
+                           visits = container.visitRepository().resolve(),
+                           files = container.fileStorageManager().resolve()](
+                              const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+        return std::make_unique<GenerateClaimViewModel>(
+            visit, patient, accepted, GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, files});
+    };
+    factories.printer = &ClaimPdfPrinter::print;
     return factories;
+}
+
+void ClaimsScreens::openClaimForm(const Visit &visit, const Patient &patient, const QList<Insurer> &accepted)
+{
+    m_claimForm = ClaimFormRequest{visit, patient, accepted};
+    Q_EMIT claimFormRequested();
+}
+
+GenerateClaimScreenModel *ClaimsScreens::makeClaimForm(QObject *owner)
+{
+    if (!m_claimForm)
+        return nullptr;
+    auto *form = new GenerateClaimScreenModel(
+        m_factories.claimForm(m_claimForm->visit, m_claimForm->patient, m_claimForm->accepted), m_factories.printer, owner);
+    connect(form, &GenerateClaimScreenModel::addInsurerRequested, this, &ClaimsScreens::insuranceSettingsRequested);
+    QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
+    return form;
+}
+
+void ClaimsScreens::claimFormDismissed()
+{
+    m_claimForm.reset();
+    Q_EMIT claimFormClosed();
 }
 
 void ClaimsScreens::openClaimDetail(const QString &invoiceId, bool isEditable)

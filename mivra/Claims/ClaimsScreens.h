@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Claims/GenerateClaimScreenModel.h"
 #include "Claims/InvoiceAuthorizationSheetModel.h"
 #include "Claims/PatientClaimDetailModel.h"
 #include "Claims/PatientClaimListModel.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace mivra {
 
@@ -32,6 +34,10 @@ public:
         std::function<InvoiceAuthorizationViewModel *()> reviewViewModel;
         std::function<PatientInsuranceClaimsViewModel *()> claimsViewModel;
         std::function<PatientClaimDetailModel *(const QUuid &invoiceID, bool isEditable)> claimDetail;
+        std::function<std::unique_ptr<GenerateClaimViewModel>(const Visit &visit, const Patient &patient,
+                                                              const QList<Insurer> &accepted)>
+            claimForm;
+        GenerateClaimScreenModel::Printer printer;
     };
 
     explicit ClaimsScreens(Factories factories, QObject *parent = nullptr);
@@ -57,7 +63,20 @@ public:
     Q_INVOKABLE mivra::PatientClaimDetailModel *makeClaimDetail(const QString &invoiceId, bool isEditable,
                                                                  QObject *owner);
 
+    // Asks the main window to present the claim form of `visit` (carrying the insurer chosen in
+    // the visit editor) for `patient`, offering the `accepted` insurers.
+    void openClaimForm(const Visit &visit, const Patient &patient, const QList<Insurer> &accepted);
+    // The model of the claim form asked for last, owned by `owner` (the sheet); null when none is
+    // pending.
+    Q_INVOKABLE mivra::GenerateClaimScreenModel *makeClaimForm(QObject *owner);
+    // The sheet of the claim form closed.
+    Q_INVOKABLE void claimFormDismissed();
+
 Q_SIGNALS:
+    void claimFormRequested();
+    void claimFormClosed();
+    // The claim form's "Add insurer…": the insurance settings.
+    void insuranceSettingsRequested();
     void claimDetailRequested(const QString &invoiceId, bool isEditable);
     void patientClaimsRequested(const QString &patientId, const QString &patientName);
     void reviewRequested(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen);
@@ -66,7 +85,14 @@ Q_SIGNALS:
     void invoicesReviewed();
 
 private:
+    struct ClaimFormRequest {
+        Visit visit;
+        Patient patient;
+        QList<Insurer> accepted;
+    };
+
     Factories m_factories;
+    std::optional<ClaimFormRequest> m_claimForm;
 };
 
 } // namespace mivra

@@ -245,6 +245,17 @@ void VisitEditorModel::close()
     Q_EMIT closeRequested();
 }
 
+std::optional<VisitEditorModel::ClaimFormInput> VisitEditorModel::claimFormInput() const
+{
+    const Visit *visit = editedVisit();
+    const std::optional<Patient> patient = m_editor.currentPatient();
+    if (!visit || !patient)
+        return std::nullopt;
+    Visit withInsurer = *visit;
+    withInsurer.insurer = m_insurer;
+    return ClaimFormInput{withInsurer, *patient, m_accepted};
+}
+
 void VisitEditorModel::claimFormClosed()
 {
     m_editor.refreshEditingVisit();

@@ -82,6 +82,15 @@ public:
     // The claim form closed: the visit is read again and the insurer set anew from it.
     Q_INVOKABLE void claimFormClosed();
 
+    // What the claim form is opened with: the edited visit carrying the insurer chosen here, its
+    // patient and the accepted insurers; nothing while no visit is being edited.
+    struct ClaimFormInput {
+        Visit visit;
+        Patient patient;
+        QList<Insurer> accepted;
+    };
+    std::optional<ClaimFormInput> claimFormInput() const;
+
 Q_SIGNALS:
     void readyChanged();
     void visitChanged();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 import Mivra.PatientDetail
+import Mivra.Claims
 
 // The visit editor: the patient's context on the left (back to the record, open follow-ups, the
 // visits), the edited visit on the right (type, date, insurer, notes saved automatically,
@@ -320,49 +321,16 @@ Item {
                     Layout.preferredWidth: 1
                     //: Insurer field label
                     label: qsTr("Insurer")
-                    AbstractButton {
-                        id: insurerButton
-                        implicitWidth: insurerLabel.implicitWidth
-                        implicitHeight: insurerLabel.implicitHeight
-                        Accessible.name: qsTr("Insurer") + ": " + insurerText.text
-                        onClicked: insurerMenu.popup(insurerButton, 0, insurerButton.height)
-                        contentItem: Row {
-                            id: insurerLabel
-                            spacing: 4
-                            Text {
-                                id: insurerText
-                                //: No insurer selected
-                                text: root.model.insurerName.length > 0 ? root.model.insurerName : qsTr("No insurer")
-                                font.pixelSize: 13
-                                font.weight: Font.DemiBold
-                                color: Theme.primaryText
-                            }
-                            Symbol { name: "chevron.up.chevron.down"; size: 10; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
-                        }
-                        Menu {
-                            id: insurerMenu
-                            MenuItem {
-                                text: qsTr("No insurer")
-                                onTriggered: root.model.selectInsurer("")
-                            }
-                            MenuSeparator {}
-                            Instantiator {
-                                model: root.model.insurerOptions
-                                delegate: MenuItem {
-                                    required property var modelData
-                                    text: modelData.name
-                                    onTriggered: root.model.selectInsurer(modelData.key)
-                                }
-                                onObjectAdded: (index, object) => insurerMenu.insertItem(index + 2, object)
-                                onObjectRemoved: (index, object) => insurerMenu.removeItem(object)
-                            }
-                            MenuSeparator {}
-                            MenuItem {
-                                //: Add an insurer not in the list, opens Settings
-                                text: qsTr("Add insurer…")
-                                onTriggered: root.screens.requestPage("insuranceSettings")
-                            }
-                        }
+                    InsurerPicker {
+                        objectName: "visitInsurerPicker"
+                        //: Insurer field label
+                        label: qsTr("Insurer")
+                        showsLabel: false
+                        selectionKey: root.model.insurerKey
+                        selectionName: root.model.insurerName
+                        accepted: root.model.insurerOptions
+                        onChosen: key => root.model.selectInsurer(key)
+                        onAddNew: root.screens.requestPage("insuranceSettings")
                     }
                 }
             }

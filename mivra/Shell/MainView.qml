@@ -63,6 +63,21 @@ Rectangle {
         function onClaimDetailRequested(invoiceId, isEditable) {
             claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
         }
+        function onClaimFormRequested() { claimFormSheet.requested = true }
+    }
+    Loader {
+        id: claimFormSheet
+        property bool requested: false
+        active: claimFormSheet.requested
+        sourceComponent: GenerateClaimView {
+            id: claimFormPopup
+            visible: true
+            form: root.viewModel.claims.makeClaimForm(claimFormPopup)
+            onFinished: Qt.callLater(() => {
+                claimFormSheet.requested = false
+                root.viewModel.claims.claimFormDismissed()
+            })
+        }
     }
     Loader {
         id: claimsSheet

@@ -157,8 +157,16 @@ std::optional<Enum> valueNamed(const QString &name)
 void MainViewModel::setClaims(ClaimsScreens *claims)
 {
     m_claims = claims;
-    if (m_claims)
-        m_claims->setParent(this);
+    if (!m_claims)
+        return;
+    m_claims->setParent(this);
+    connect(m_claims, &ClaimsScreens::insuranceSettingsRequested, this,
+            [this] { openSettings(SettingsSection::insurance); });
+    // The visit editor reads its visit again: the claim may have given it an insurer.
+    connect(m_claims, &ClaimsScreens::claimFormClosed, this, [this] {
+        if (m_patientDetail)
+            m_patientDetail->visitEditor()->claimFormClosed();
+    });
 }
 
 void MainViewModel::setInsurance(InsuranceScreens *insurance)
@@ -496,7 +504,11 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
         else if (page == QLatin1String("claims") && m_claims && m_patientDetail->editor()->currentPatient())
             m_claims->openPatientClaims(m_patientDetail->editor()->currentPatient()->id.toString(QUuid::WithoutBraces),
                                         m_patientDetail->editor()->currentPatient()->name);
-        else if (page == QLatin1String("claims") || page == QLatin1String("claimForm"))
+        else if (page == QLatin1String("claimForm")) {
+            // Before the editor has its visit there is nothing to claim.
+            if (const auto input = m_patientDetail->visitEditor()->claimFormInput(); input && m_claims)
+                m_claims->openClaimForm(input->visit, input->patient, input->accepted);
+        } else if (page == QLatin1String("claims"))
             navigate(DetailViewMode::insurance);
         else if (m_recordings && m_recordings->handlePage(page))
             return;

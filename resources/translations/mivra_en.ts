@@ -579,6 +579,216 @@ Settings: export logs button</extracomment>
     </message>
 </context>
 <context>
+    <name>ClaimFormEditor</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Claim form section header
+----------
+Claim form insurer picker label</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Patient</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>First name(s)</source>
+        <extracomment>Claim form field: the patient's first names</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last name(s)</source>
+        <extracomment>Claim form field: the patient's last names</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Name</source>
+        <extracomment>Claim form field: the patient's full name</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Claim form field: the patient's identity card number</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>NSS</source>
+        <extracomment>Claim form field: the patient's social security number</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Birthdate</source>
+        <extracomment>Claim form field: the patient's birth date</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Age</source>
+        <extracomment>Claim form field: the patient's age in years</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sex</source>
+        <extracomment>Claim form field: the patient's sex</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>F</source>
+        <extracomment>Claim form sex choice: female</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>M</source>
+        <extracomment>Claim form sex choice: male</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Member/carnet no.</source>
+        <extracomment>Claim form field: the patient's member or carnet number with the insurer</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Patient contact</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Phone</source>
+        <extracomment>Claim form field
+----------
+Claim form field: the clinic's phone</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mobile</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Email</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Address</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Neighborhood</source>
+        <extracomment>Claim form field: the sector of the patient's address</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>City</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Claim form field: the date of service</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Provider</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <extracomment>Claim form field: the clinic or health provider's name</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Specialty</source>
+        <extracomment>Claim form field</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Doctor's ID number</source>
+        <extracomment>Claim form field: the doctor's identity card number</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Claim form field: the tax registry number</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clinic code</source>
+        <extracomment>Claim form field: the clinic's code with the insurer</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>NCF</source>
+        <extracomment>Claim form field: the fiscal receipt number</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Procedures</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Claim form field: the single claimed amount</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Total</source>
+        <extracomment>Claim form: the sum of the line items' claimed amounts</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amounts</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ClaimFormPreviewPane</name>
+    <message>
+        <source>Select an insurer to preview the form.</source>
+        <extracomment>Claim form preview without an insurer</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No verified form for this insurer</source>
+        <extracomment>Claim form preview: the insurer has no curated form</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The app only generates the curated insurer forms. Re-add this insurer's template before generating.</source>
+        <extracomment>Claim form preview: the insurer has no curated form</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The preview could not be drawn</source>
+        <extracomment>Claim form preview: drawing the preview failed</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The form's picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
+        <extracomment>Claim form preview: drawing the preview failed</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <extracomment>Claim form preview: zoom out</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <extracomment>Claim form preview: zoom in</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>ClaimReportPage</name>
     <message>
         <source>Back</source>
@@ -1375,6 +1585,64 @@ Untitled recurrence fallback</extracomment>
     </message>
 </context>
 <context>
+    <name>GenerateClaimView</name>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Claim form screen title</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saving…</source>
+        <extracomment>Claim form toolbar: the claim is being drawn and saved</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saved</source>
+        <extracomment>Claim form toolbar: the claim is saved</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Claim form toolbar: close without saving</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Print…</source>
+        <extracomment>Claim form toolbar: print the claim (saves it first)</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <extracomment>Claim form toolbar: export the claim as a PDF file (saves it first)</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save claim</source>
+        <extracomment>Claim form toolbar: save the claim</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <extracomment>File type of the claim form in the export dialog</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Make these the default for future claims?</source>
+        <extracomment>Claim form: after saving, whether the changed values become the defaults</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Just this claim</source>
+        <extracomment>Claim form defaults prompt: keep the changes for this claim only</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save as default</source>
+        <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>HistoryRow</name>
     <message>
         <source>Stopped early</source>
@@ -1603,6 +1871,19 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Drop to add claims</source>
         <extracomment>Insurance drop-target overlay label</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>InsurerPicker</name>
+    <message>
+        <source>No insurer</source>
+        <extracomment>No insurer selected</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add insurer…</source>
+        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
         <translation type="unfinished" />
     </message>
 </context>
@@ -6339,16 +6620,6 @@ New patient button/title</extracomment>
         <translation type="unfinished" />
     </message>
     <message>
-        <source>No insurer</source>
-        <extracomment>No insurer selected</extracomment>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Add insurer…</source>
-        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>Clinical notes</source>
         <extracomment>Clinical notes section header</extracomment>
         <translation type="unfinished" />
@@ -6725,6 +6996,34 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Try again</source>
         <extracomment>Claims Queue paused invoice action</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>mivra::GenerateClaimScreenModel</name>
+    <message>
+        <source>Claimed: %1</source>
+        <extracomment>Claim form: the claimed amount as it will be saved, under the amount the doctor typed</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Could not render the claim PDF.</source>
+        <extracomment>Claim form: the claim's PDF could not be drawn for printing, exporting or saving</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The claim was saved but could not be printed.</source>
+        <extracomment>Claim form: printing the saved claim failed</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The claim PDF could not be written to that file. Choose another folder and try again.</source>
+        <extracomment>Claim form: the exported PDF could not be written where the doctor chose</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Changed: %1</source>
+        <extracomment>Claim form defaults prompt: the labels of the changed values, joined by commas</extracomment>
         <translation type="unfinished" />
     </message>
 </context>

@@ -634,6 +634,216 @@ Settings: export logs button</extracomment>
     </message>
 </context>
 <context>
+    <name>ClaimFormEditor</name>
+    <message>
+        <source>Insurer</source>
+        <extracomment>Claim form section header
+----------
+Claim form insurer picker label</extracomment>
+        <translation>Aseguradora</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation>Paciente</translation>
+    </message>
+    <message>
+        <source>First name(s)</source>
+        <extracomment>Claim form field: the patient's first names</extracomment>
+        <translation>Nombre(s)</translation>
+    </message>
+    <message>
+        <source>Last name(s)</source>
+        <extracomment>Claim form field: the patient's last names</extracomment>
+        <translation>Apellido(s)</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <extracomment>Claim form field: the patient's full name</extracomment>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>ID number</source>
+        <extracomment>Claim form field: the patient's identity card number</extracomment>
+        <translation>Cédula</translation>
+    </message>
+    <message>
+        <source>NSS</source>
+        <extracomment>Claim form field: the patient's social security number</extracomment>
+        <translation>NSS</translation>
+    </message>
+    <message>
+        <source>Birthdate</source>
+        <extracomment>Claim form field: the patient's birth date</extracomment>
+        <translation>Fecha de nacimiento</translation>
+    </message>
+    <message>
+        <source>Age</source>
+        <extracomment>Claim form field: the patient's age in years</extracomment>
+        <translation>Edad</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <extracomment>Claim form field: the patient's sex</extracomment>
+        <translation>Sexo</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <extracomment>Claim form sex choice: female</extracomment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <extracomment>Claim form sex choice: male</extracomment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Member/carnet no.</source>
+        <extracomment>Claim form field: the patient's member or carnet number with the insurer</extracomment>
+        <translation>No. de afiliado/carnet</translation>
+    </message>
+    <message>
+        <source>Patient contact</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation>Contacto del paciente</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <extracomment>Claim form field
+----------
+Claim form field: the clinic's phone</extracomment>
+        <translation>Teléfono</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Celular</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Neighborhood</source>
+        <extracomment>Claim form field: the sector of the patient's address</extracomment>
+        <translation>Sector</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <extracomment>Claim form field: the date of service</extracomment>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation>Prestador</translation>
+    </message>
+    <message>
+        <source>PSS / Clinic</source>
+        <extracomment>Claim form field: the clinic or health provider's name</extracomment>
+        <translation>PSS / Clínica</translation>
+    </message>
+    <message>
+        <source>Doctor name</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Nombre del médico</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <extracomment>Claim form field</extracomment>
+        <translation>Especialidad</translation>
+    </message>
+    <message>
+        <source>Doctor's ID number</source>
+        <extracomment>Claim form field: the doctor's identity card number</extracomment>
+        <translation>Cédula del médico</translation>
+    </message>
+    <message>
+        <source>RNC</source>
+        <extracomment>Claim form field: the tax registry number</extracomment>
+        <translation>RNC</translation>
+    </message>
+    <message>
+        <source>Clinic code</source>
+        <extracomment>Claim form field: the clinic's code with the insurer</extracomment>
+        <translation>Código del consultorio</translation>
+    </message>
+    <message>
+        <source>NCF</source>
+        <extracomment>Claim form field: the fiscal receipt number</extracomment>
+        <translation>NCF</translation>
+    </message>
+    <message>
+        <source>Procedures</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation>Procedimientos</translation>
+    </message>
+    <message>
+        <source>Amount claimed</source>
+        <extracomment>Claim form field: the single claimed amount</extracomment>
+        <translation>Monto reclamado</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <extracomment>Claim form: the sum of the line items' claimed amounts</extracomment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Amounts</source>
+        <extracomment>Claim form section header</extracomment>
+        <translation>Montos</translation>
+    </message>
+</context>
+<context>
+    <name>ClaimFormPreviewPane</name>
+    <message>
+        <source>Select an insurer to preview the form.</source>
+        <extracomment>Claim form preview without an insurer</extracomment>
+        <translation>Seleccione una aseguradora para ver el formulario.</translation>
+    </message>
+    <message>
+        <source>No verified form for this insurer</source>
+        <extracomment>Claim form preview: the insurer has no curated form</extracomment>
+        <translation>No hay un formulario verificado para esta aseguradora</translation>
+    </message>
+    <message>
+        <source>The app only generates the curated insurer forms. Re-add this insurer's template before generating.</source>
+        <extracomment>Claim form preview: the insurer has no curated form</extracomment>
+        <translation>La aplicación solo genera los formularios revisados de las aseguradoras. Vuelva a agregar la plantilla de esta aseguradora antes de generar.</translation>
+    </message>
+    <message>
+        <source>The preview could not be drawn</source>
+        <extracomment>Claim form preview: drawing the preview failed</extracomment>
+        <translation>No se pudo mostrar la vista previa</translation>
+    </message>
+    <message>
+        <source>The form's picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
+        <extracomment>Claim form preview: drawing the preview failed</extracomment>
+        <translation>No se pudo leer la imagen del formulario. Al guardar, imprimir o exportar se le indicará si se puede generar el PDF de la reclamación.</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <extracomment>Claim form preview: zoom out</extracomment>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <extracomment>Claim form preview: zoom in</extracomment>
+        <translation>Acercar</translation>
+    </message>
+</context>
+<context>
     <name>ClaimReportPage</name>
     <message>
         <source>Back</source>
@@ -1486,6 +1696,64 @@ Untitled recurrence fallback</extracomment>
     </message>
 </context>
 <context>
+    <name>GenerateClaimView</name>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Claim form screen title</extracomment>
+        <translation>Formulario de reclamación</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <extracomment>Claim form toolbar: the claim is being drawn and saved</extracomment>
+        <translation>Guardando…</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <extracomment>Claim form toolbar: the claim is saved</extracomment>
+        <translation>Guardada</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Claim form toolbar: close without saving</extracomment>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <extracomment>Claim form toolbar: print the claim (saves it first)</extracomment>
+        <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <extracomment>Claim form toolbar: export the claim as a PDF file (saves it first)</extracomment>
+        <translation>Exportar PDF…</translation>
+    </message>
+    <message>
+        <source>Save claim</source>
+        <extracomment>Claim form toolbar: save the claim</extracomment>
+        <translation>Guardar reclamación</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <extracomment>File type of the claim form in the export dialog</extracomment>
+        <translation>Documento PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Make these the default for future claims?</source>
+        <extracomment>Claim form: after saving, whether the changed values become the defaults</extracomment>
+        <translation>¿Usar estos datos por defecto en futuras reclamaciones?</translation>
+    </message>
+    <message>
+        <source>Just this claim</source>
+        <extracomment>Claim form defaults prompt: keep the changes for this claim only</extracomment>
+        <translation>Solo esta reclamación</translation>
+    </message>
+    <message>
+        <source>Save as default</source>
+        <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
+        <translation>Guardar por defecto</translation>
+    </message>
+</context>
+<context>
     <name>HistoryRow</name>
     <message>
         <source>Stopped early</source>
@@ -1715,6 +1983,19 @@ Untitled recurrence fallback</extracomment>
         <source>Drop to add claims</source>
         <extracomment>Insurance drop-target overlay label</extracomment>
         <translation>Suelte aquí para añadir reclamaciones</translation>
+    </message>
+</context>
+<context>
+    <name>InsurerPicker</name>
+    <message>
+        <source>No insurer</source>
+        <extracomment>No insurer selected</extracomment>
+        <translation>Sin aseguradora</translation>
+    </message>
+    <message>
+        <source>Add insurer…</source>
+        <extracomment>Add an insurer not in the list, opens Settings</extracomment>
+        <translation>Agregar aseguradora…</translation>
     </message>
 </context>
 <context>
@@ -6599,12 +6880,12 @@ New patient button/title</extracomment>
     <message>
         <source>No insurer</source>
         <extracomment>No insurer selected</extracomment>
-        <translation>Sin aseguradora</translation>
+        <translation type="vanished">Sin aseguradora</translation>
     </message>
     <message>
         <source>Add insurer…</source>
         <extracomment>Add an insurer not in the list, opens Settings</extracomment>
-        <translation>Agregar aseguradora…</translation>
+        <translation type="vanished">Agregar aseguradora…</translation>
     </message>
     <message>
         <source>Clinical notes</source>
@@ -6994,6 +7275,34 @@ Visit attachment invoice caption</extracomment>
         <source>Try again</source>
         <extracomment>Claims Queue paused invoice action</extracomment>
         <translation>Reintentar</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::GenerateClaimScreenModel</name>
+    <message>
+        <source>Claimed: %1</source>
+        <extracomment>Claim form: the claimed amount as it will be saved, under the amount the doctor typed</extracomment>
+        <translation>Reclamado: %1</translation>
+    </message>
+    <message>
+        <source>Could not render the claim PDF.</source>
+        <extracomment>Claim form: the claim's PDF could not be drawn for printing, exporting or saving</extracomment>
+        <translation>No se pudo generar el PDF de la reclamación.</translation>
+    </message>
+    <message>
+        <source>The claim was saved but could not be printed.</source>
+        <extracomment>Claim form: printing the saved claim failed</extracomment>
+        <translation>La reclamación se guardó, pero no se pudo imprimir.</translation>
+    </message>
+    <message>
+        <source>The claim PDF could not be written to that file. Choose another folder and try again.</source>
+        <extracomment>Claim form: the exported PDF could not be written where the doctor chose</extracomment>
+        <translation>No se pudo escribir el PDF de la reclamación en ese archivo. Elija otra carpeta e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Changed: %1</source>
+        <extracomment>Claim form defaults prompt: the labels of the changed values, joined by commas</extracomment>
+        <translation>Cambiado: %1</translation>
     </message>
 </context>
 <context>

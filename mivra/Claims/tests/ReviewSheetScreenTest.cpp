@@ -5,13 +5,17 @@
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 #include "InvoiceReadingFixture.h"
+#include "ClaimForms/PdfText.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
 
 #include <QPainter>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickView>
@@ -48,11 +52,13 @@ protected:
     std::unique_ptr<ClaimsScreens> claims;
     QTemporaryDir hostFolder;
     std::shared_ptr<ScriptedReader> reader = std::make_shared<ScriptedReader>();
+    std::shared_ptr<ProviderProfileRepositorySQLite> profiles;
 
     void SetUp() override
     {
         InvoiceReadingTest::SetUp();
         InvoicePages::setEncryptionKey(store->encryptionKey());
+        profiles = std::make_shared<ProviderProfileRepositorySQLite>(pool);
         auto visits = std::make_shared<VisitRepositorySQLite>(pool);
         ClaimsScreens::Factories factories;
         factories.reviewViewModel = [this, visits] {
@@ -64,6 +70,12 @@ protected:
         factories.claimDetail = [this](const QUuid &invoiceID, bool isEditable) {
             return new PatientClaimDetailModel(invoices, store, invoiceID, isEditable);
         };
+        factories.claimForm = [this, visits](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+            return std::make_unique<GenerateClaimViewModel>(
+                visit, patient, accepted,
+                GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, store, [] { return at(12); }});
+        };
+        factories.printer = [](const QByteArray &) { return GenerateClaimScreenModel::PrintOutcome::printed; };
         claims = std::make_unique<ClaimsScreens>(std::move(factories));
     }
 
@@ -127,6 +139,30 @@ protected:
             << catcher.warnings().join(u'\n').toStdString();
         EXPECT_TRUE(waitUntil([&] { return model->loaded(); }));
         return model;
+    }
+
+    // The claim form of a visit, shown as the main window shows it.
+    GenerateClaimScreenModel *openClaimForm(const Visit &claimed)
+    {
+        QFile host(hostFolder.filePath(QStringLiteral("ClaimFormHost.qml")));
+        EXPECT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
+                   "Rectangle {\n  required property var screens\n  color: Theme.windowBackground\n"
+                   "  GenerateClaimView { id: sheet; objectName: \"claimForm\"; form: screens.makeClaimForm(sheet); visible: true }\n}\n");
+        host.close();
+        Patient stored = *patients->fetch(patient.id);
+        claims->openClaimForm(claimed, stored, {Insurer::humano, Insurer::senasa});
+        EXPECT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1280, 860},
+                               {{QStringLiteral("screens"), QVariant::fromValue(claims.get())}}),
+                  nullptr)
+            << catcher.warnings().join(u'\n').toStdString();
+        QObject *sheet = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimForm"));
+        auto *form = sheet ? sheet->property("form").value<GenerateClaimScreenModel *>() : nullptr;
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            EXPECT_TRUE(waitUntil([&] { return form->claim()->profileLoaded(); }));
+        }
+        return form;
     }
 
     void shoot(const char *name)
@@ -334,6 +370,184 @@ TEST_P(ReviewSheetScreenTest, ShowsTheInvoiceTurnedAndZoomed)
     QTest::mouseDClick(harness.view(), Qt::LeftButton, {}, point);
     QTest::qWait(100);
     shoot("invoice-viewer-zoomed");
+}
+
+
+// The practice's profile as the doctor set it up: two insurers, their provider codes, the price
+// of a consultation.
+void storeProfile(ProviderProfileRepositorySQLite &profiles, const QDateTime &updatedAt)
+{
+    ProviderProfile profile;
+    profile.id = QUuid::createUuid();
+    profile.doctorName = QStringLiteral("Dra. Carmen Féliz");
+    profile.healthProviderName = QStringLiteral("Centro Médico Las Palmas");
+    profile.acceptedInsurers = {Insurer::humano, Insurer::senasa};
+    profile.insurerProviderCodes.insert(Insurer::humano, QStringLiteral("PSS-4471"));
+    profile.visitTypePrices.insert(VisitType::consultation, QStringLiteral("1,500.00"));
+    profile.updatedAt = updatedAt;
+    profiles.save(profile, false);
+}
+
+// A reviewed invoice becomes its visit's claim form: typed into the real sheet, saved, exported,
+// and the exported PDF read back as an insurer's clerk would.
+TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
+{
+    storeProfile(*profiles, at(1));
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    auto *sheet = open(invoice);
+    sheet->selectVisitById(visit.id.toString());
+    sheet->setAmountText(QLocale().toString(1500.0, 'f', 2));
+    ASSERT_TRUE(sheet->canCommit()) << sheet->missingRequirementsHelp().toStdString();
+    QSignalSpy authorized(claims.get(), &ClaimsScreens::invoicesReviewed);
+    sheet->commit();
+    ASSERT_TRUE(waitUntil([&] { return authorized.count() == 1; }));
+
+    // The visit editor hands over the visit with the insurer chosen there.
+    Visit claimed = visit;
+    claimed.insurer = Insurer::humano;
+    GenerateClaimScreenModel *form = openClaimForm(claimed);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::shown; }));
+    EXPECT_EQ(form->claim()->code(), QStringLiteral("PSS-4471"));
+
+    // A second line, typed cell by cell with the keyboard.
+    QQuickItem *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cell = find("lineItemCell")) != nullptr; }));
+    QList<QQuickItem *> cells;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("lineItemCell") && item->isVisible())
+            cells.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(harness.view()->contentItem());
+    const QVariantList columns = form->lineItemColumns();
+    const auto columnOf = [&](const QString &key) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).toMap().value(QStringLiteral("key")) == key)
+                return i;
+        }
+        return -1;
+    };
+    const int description = columnOf(QStringLiteral("description"));
+    ASSERT_GE(description, 0);
+    cells.at(columns.size() + description)->forceActiveFocus();
+    type(QStringLiteral("Sonografía pélvica"));
+    QTest::keyClick(harness.view(), Qt::Key_Tab);
+    // Tab moves along the row to the next cell; the claimed amount is typed in its own cell.
+    cells.at(columns.size() + columnOf(QStringLiteral("claimedAmount")))->forceActiveFocus();
+    type(QStringLiteral("2,000")); // as the form prints it, in either language
+    EXPECT_TRUE(waitUntil([&] { return form->showsTotal(); }));
+    EXPECT_EQ(find("totalText")->property("text").toString(), GenerateClaimViewModel::formatAmount(3500));
+    ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::shown; }));
+    QTest::qWait(800); // the redrawn preview
+    shoot("claim-form-filled");
+    // Further down the editor: the insurer's own sections and the procedures table.
+    auto *editorView = find("claimEditor")->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(editorView, nullptr);
+    editorView->setProperty("contentY", 760);
+    shoot("claim-form-sections");
+    editorView->setProperty("contentY", 1500);
+    shoot("claim-form-procedures");
+
+    // Export: the claim is saved first, then offered under the insurer's and the patient's name.
+    QSignalSpy exporting(form, &GenerateClaimScreenModel::exportRequested);
+    QSignalSpy finished(form, &GenerateClaimScreenModel::actionFinished);
+    QQuickItem *exportButton = find("exportButton");
+    ASSERT_NE(exportButton, nullptr);
+    exportButton->forceActiveFocus();
+    QTest::keyClick(harness.view(), Qt::Key_Space);
+    EXPECT_FALSE(form->canAct()) << "off at the press";
+    ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; }));
+    EXPECT_EQ(exporting.first().first().toString(), displayName(Insurer::humano) + QStringLiteral(" - ") + patient.name);
+    const QString path = hostFolder.filePath(QStringLiteral("exported.pdf"));
+    form->writeExport(QUrl::fromLocalFile(path).toString());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = test::layoutText(file.readAll());
+    for (const QString &expected : {QStringLiteral("María Altagracia"), QStringLiteral("Pérez"), QStringLiteral("PSS-4471"),
+                                    QStringLiteral("Sonografía pélvica"), QStringLiteral("1,500.00"),
+                                    QStringLiteral("2,000"), QStringLiteral("3,500.00")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
+    const QList<InsuranceInvoice> saved = invoices->fetchByLinkedVisitId(visit.id);
+    const auto generated = std::find_if(saved.begin(), saved.end(), [](const InsuranceInvoice &i) { return i.formDataJSON.has_value(); });
+    ASSERT_NE(generated, saved.end());
+    EXPECT_EQ(generated->amountClaimed, 3500.0);
+    EXPECT_TRUE(form->showsSaved());
+}
+
+// The claim form's other faces: without an insurer, with a preview that could not be drawn, and
+// while a save runs.
+TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
+{
+    storeProfile(*profiles, at(1));
+    GenerateClaimScreenModel *form = openClaimForm(visit);
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->hasInsurer());
+    EXPECT_FALSE(find("saveButton")->isEnabled());
+    QTest::qWait(700);
+    shoot("claim-form-empty");
+
+    form->setPreviewRenderer([](const InsurerFormRenderer::PreviewRequest &) { return std::optional<QByteArray>(); });
+    form->chooseInsurer(QStringLiteral("humano"));
+    ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::failed; }));
+    EXPECT_TRUE(find("previewFailed")->isVisible());
+    shoot("claim-form-preview-failed");
+    // The failure is logged as such; nothing else went wrong.
+    EXPECT_EQ(catcher.warnings().size(), 1) << catcher.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(catcher.warnings().value(0).contains(QStringLiteral("preview could not be drawn")));
+    catcher.clear();
+
+    // A save held up behind another write of the database: the toolbar shows it running.
+    QFuture<void> holder = QtConcurrent::run([this] {
+        pool->write([](SQLite::Database &) { QThread::msleep(1500); });
+    });
+    QThread::msleep(100);
+    form->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return form->claim()->saving(); }));
+    EXPECT_TRUE(find("savingIndicator")->isVisible());
+    EXPECT_FALSE(find("printButton")->isEnabled());
+    shoot("claim-form-saving");
+    holder.waitForFinished();
+    QSignalSpy closing(form, &GenerateClaimScreenModel::closeRequested);
+    ASSERT_TRUE(waitUntil([&] { return !form->busy(); }));
+}
+
+
+// The claim form worked with the keyboard alone: Tab reaches the insurer picker, Space opens it,
+// the arrows and Return choose an insurer, and Return saves the claim.
+TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
+{
+    storeProfile(*profiles, at(1));
+    GenerateClaimScreenModel *form = openClaimForm(visit);
+    ASSERT_NE(form, nullptr);
+    QSignalSpy closing(form, &GenerateClaimScreenModel::closeRequested);
+    QQuickItem *picker = find("insurerPickerButton");
+    ASSERT_NE(picker, nullptr);
+    QStringList walked;
+    for (int presses = 0; presses < 12 && !picker->hasActiveFocus(); ++presses) {
+        QTest::keyClick(harness.view(), Qt::Key_Tab);
+        QQuickItem *focused = harness.view()->activeFocusItem();
+        walked.append(focused ? focused->objectName() + u':' + QString::fromLatin1(focused->metaObject()->className())
+                              : QStringLiteral("none"));
+    }
+    ASSERT_TRUE(picker->hasActiveFocus()) << "Tab never reached the insurer: " << walked.join(u' ').toStdString();
+
+    QTest::keyClick(harness.view(), Qt::Key_Space);
+    QTest::qWait(200);
+    // "No insurer", then the first accepted insurer.
+    QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return form->hasInsurer(); })) << "the menu chose nothing";
+    EXPECT_EQ(form->insurerKey(), QStringLiteral("humano"));
+    EXPECT_EQ(closing.size(), 0) << "Return in the menu chose an insurer; it did not save";
+
+    QTest::qWait(100);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,

@@ -21,6 +21,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AttachmentsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ClaimsPlugin)
 
 namespace mivra {
 namespace {

@@ -91,6 +91,51 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     QTest::qWait(100);
 }
 
+// "Generate claim" in the visit editor opens the claim form of the edited visit, carrying the
+// insurer chosen in the editor; the form's "Add insurer…" opens the insurance settings.
+TEST_F(ShellWiringTest, GenerateClaimOpensTheEditedVisitsClaimForm)
+{
+    std::optional<Visit> claimedVisit;
+    std::optional<Patient> claimedPatient;
+    ClaimsScreens::Factories factories;
+    factories.claimForm = [&](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+        claimedVisit = visit;
+        claimedPatient = patient;
+        return std::make_unique<GenerateClaimViewModel>(visit, patient, accepted, GenerateClaimViewModel::Collaborators{});
+    };
+    navigation.setClaims(new ClaimsScreens(std::move(factories)));
+    QSignalSpy requested(navigation.claims(), &ClaimsScreens::claimFormRequested);
+
+    // Before the editor has a visit there is nothing to claim.
+    screens->requestPage(QStringLiteral("claimForm"));
+    EXPECT_EQ(requested.size(), 0);
+
+    navigation.openPatient(practice.maria.id);
+    ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
+    const Visit &visit = practice.visitsNewestFirst.first();
+    screens->openVisitEditor(visit.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(test::waitUntil([&] { return screens->visitEditor()->ready(); }));
+    settle();
+    screens->visitEditor()->selectInsurer(QStringLiteral("senasa"));
+    settle();
+
+    screens->requestPage(QStringLiteral("claimForm"));
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_NE(navigation.modeName(), QStringLiteral("insurance")) << "no placeholder";
+    QObject owner;
+    GenerateClaimScreenModel *form = navigation.claims()->makeClaimForm(&owner);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(claimedVisit && claimedPatient);
+    EXPECT_EQ(claimedVisit->id, visit.id);
+    EXPECT_EQ(claimedVisit->insurer, Insurer::senasa);
+    EXPECT_EQ(claimedPatient->id, practice.maria.id);
+
+    form->addInsurer();
+    EXPECT_EQ(navigation.modeName(), QStringLiteral("settings"));
+    navigation.claims()->claimFormDismissed();
+    EXPECT_EQ(navigation.claims()->makeClaimForm(&owner), nullptr) << "the request is spent";
+}
+
 // The first item of that name in the visual tree below `item`.
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+import Mivra.Claims
+
+// One field of the chosen insurer's form, drawn by its kind: a choice (side by side or in a
+// menu), a date, a yes/no toggle, or text. Hidden while it asks for a hospitalisation the claim
+// does not have.
+Loader {
+    id: root
+
+    required property GenerateClaimScreenModel form
+    // {key, label, control, options, requiresHospitalized}
+    required property var field
+
+    readonly property string value: root.form.fieldValues[root.field.key] ?? ""
+
+    Layout.fillWidth: true
+    active: !root.field.requiresHospitalized || root.form.showsHospitalizationFields
+    visible: active
+    sourceComponent: {
+        switch (root.field.control) {
+        case "segmented": return segmented
+        case "menu": return menu
+        case "date": return date
+        case "toggle": return toggle
+        }
+        return text
+    }
+
+    Component {
+        id: text
+        ClaimTextRow {
+            label: root.field.label
+            text: root.value
+            multiline: root.field.control === "multiline"
+            onEdited: newText => root.form.setFieldValue(root.field.key, newText)
+        }
+    }
+    Component {
+        id: segmented
+        RowLayout {
+            spacing: 12
+            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+            SettingsSegmentedField {
+                options: root.field.options
+                selection: root.value
+                accessibleName: root.field.label
+                onActivated: value => root.form.setFieldValue(root.field.key, value)
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+    Component {
+        id: menu
+        RowLayout {
+            spacing: 12
+            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+            ComboBox {
+                Layout.fillWidth: true
+                Accessible.name: root.field.label
+                model: root.field.options
+                textRole: "label"
+                valueRole: "value"
+                currentIndex: Math.max(0, indexOfValue(root.value))
+                onActivated: index => root.form.setFieldValue(root.field.key, root.field.options[index].value)
+            }
+        }
+    }
+    Component {
+        id: date
+        RowLayout {
+            spacing: 12
+            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+            CalendarDateField {
+                value: root.form.fieldValues, root.form.dateValue(root.field.key)
+                label: root.field.label
+                onDateChosen: newDate => root.form.setDate(root.field.key, newDate)
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+    Component {
+        id: toggle
+        Switch {
+            text: root.field.label
+            checked: root.value === "si"
+            Accessible.name: root.field.label
+            onToggled: root.form.setToggle(root.field.key, checked)
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.UI
+
+// One text row of the claim form: its label, and a field that reports every keystroke.
+RowLayout {
+    id: root
+
+    required property string label
+    property string text
+    property bool multiline: false
+
+    signal edited(string text)
+
+    Layout.fillWidth: true
+    spacing: 12
+
+    Label {
+        Layout.preferredWidth: 150
+        Layout.alignment: root.multiline ? Qt.AlignTop : Qt.AlignVCenter
+        text: root.label
+        color: Theme.primaryText
+        elide: Text.ElideRight
+    }
+    Loader {
+        Layout.fillWidth: true
+        sourceComponent: root.multiline ? area : line
+    }
+    Component {
+        id: line
+        SettingsTextField {
+            objectName: "claimField"
+            text: root.text
+            Accessible.name: root.label
+            onTextEdited: root.edited(text)
+        }
+    }
+    Component {
+        id: area
+        TextArea {
+            text: root.text
+            color: Theme.primaryText
+            background: Rectangle {
+                radius: 8
+                color: Theme.controlBackground
+                border.width: 1
+                border.color: parent.activeFocus ? Theme.accent : Theme.separator
+            }
+            Accessible.name: root.label
+            wrapMode: TextEdit.Wrap
+            selectByMouse: true
+            Keys.onTabPressed: event => { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
+            onTextChanged: if (activeFocus) root.edited(text)
+        }
+    }
+}

@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Mivra.UI
+import Mivra.Claims
+
+// The claim form of one visit: the editor on the left, the live picture of the insurer's form on
+// the right, and the toolbar that prints, exports and saves the claim. Sized from the window it
+// is shown over. Everything it decides lives in `form`.
+Popup {
+    id: root
+
+    required property GenerateClaimScreenModel form
+
+    // Asked to go (Close, a finished save): the host destroys the sheet.
+    signal finished()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    // The sheet follows its window, and never leaves it.
+    width: Math.min(root.form.sheetWidth, parent ? parent.width : root.form.sheetWidth)
+    height: Math.min(root.form.sheetHeight, parent ? parent.height : root.form.sheetHeight)
+    padding: 0
+    closePolicy: Popup.NoAutoClose
+    // Keys go to the sheet from the moment it opens: Tab walks the toolbar, then the form.
+    focus: true
+
+    Component.onCompleted: root.form.appear()
+
+    Connections {
+        target: root.form
+        function onCloseRequested() { root.close(); root.finished() }
+        function onExportRequested(fileName) {
+            exportDialog.currentFile = root.form.exportFileUrl()
+            exportDialog.open()
+        }
+    }
+
+    background: Rectangle {
+        color: Theme.windowBackground
+        radius: DesignSystem.cornerRadius.lg
+        border.color: Theme.separator
+    }
+
+    // Return saves the claim, Escape closes the form.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.opened && root.form.canAct && !root.form.showingDefaultsPrompt && root.form.errorMessage.length === 0
+        onActivated: root.form.saveClaim()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.opened && !root.form.showingDefaultsPrompt && root.form.errorMessage.length === 0
+        onActivated: root.form.close()
+    }
+    Shortcut {
+        sequence: StandardKey.Print
+        enabled: root.opened && root.form.canAct
+        onActivated: root.form.print()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        WindowSizeReader {
+            onChange: size => root.form.setWindowSize(size)
+        }
+
+        // Toolbar
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 8
+
+            Label {
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                //: Claim form screen title
+                text: qsTr("Claim form")
+            }
+            // Saved indicator
+            RowLayout {
+                objectName: "savingIndicator"
+                visible: root.form.busy || root.form.claim.saving
+                spacing: 6
+                BusyIndicator {
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    palette.dark: Theme.secondaryText
+                    running: parent.visible
+                }
+                Label {
+                    //: Claim form toolbar: the claim is being drawn and saved
+                    text: qsTr("Saving…")
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
+            }
+            ButtonLabel {
+                objectName: "savedIndicator"
+                visible: root.form.showsSaved
+                //: Claim form toolbar: the claim is saved
+                text: qsTr("Saved")
+                symbol: "checkmark.circle.fill"
+                color: Theme.success
+            }
+            Item { Layout.fillWidth: true }
+            SecondaryButton {
+                objectName: "closeButton"
+                //: Claim form toolbar: close without saving
+                text: qsTr("Close")
+                onClicked: root.form.close()
+            }
+            SecondaryButton {
+                objectName: "printButton"
+                symbol: "printer"
+                //: Claim form toolbar: print the claim (saves it first)
+                text: qsTr("Print…")
+                enabled: root.form.canAct
+                onClicked: root.form.print()
+            }
+            SecondaryButton {
+                objectName: "exportButton"
+                symbol: "square.and.arrow.up"
+                //: Claim form toolbar: export the claim as a PDF file (saves it first)
+                text: qsTr("Export PDF…")
+                enabled: root.form.canAct
+                onClicked: root.form.exportPdf()
+            }
+            PrimaryButton {
+                objectName: "saveButton"
+                //: Claim form toolbar: save the claim
+                text: qsTr("Save claim")
+                enabled: root.form.canAct
+                onClicked: root.form.saveClaim()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
+
+        SplitView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            orientation: Qt.Horizontal
+            handle: Rectangle { implicitWidth: 1; color: Theme.separator }
+
+            ClaimFormEditor {
+                objectName: "claimEditor"
+                SplitView.minimumWidth: 300
+                SplitView.preferredWidth: 520
+                SplitView.maximumWidth: root.form.editorMaximumWidth
+                form: root.form
+            }
+            ClaimFormPreviewPane {
+                SplitView.minimumWidth: 440
+                SplitView.fillWidth: true
+                form: root.form
+            }
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        fileMode: FileDialog.SaveFile
+        //: File type of the claim form in the export dialog
+        nameFilters: [qsTr("PDF document (*.pdf)")]
+        defaultSuffix: "pdf"
+        onAccepted: root.form.writeExport(selectedFile.toString())
+    }
+
+    ErrorAlert {
+        message: root.form.errorMessage
+        onDismissed: root.form.clearError()
+    }
+
+    // After a save with changed values: keep them for later claims, or for this claim only.
+    Loader {
+        active: root.form.showingDefaultsPrompt
+        sourceComponent: AlertDialog {
+            id: defaultsDialog
+            visible: true
+            //: Claim form: after saving, whether the changed values become the defaults
+            title: qsTr("Make these the default for future claims?")
+            message: root.form.defaultsMessage
+            onClosed: root.form.dismissDefaultsPrompt()
+
+            SecondaryButton {
+                //: Claim form defaults prompt: keep the changes for this claim only
+                text: qsTr("Just this claim")
+                onClicked: root.form.justThisClaim()
+            }
+            PrimaryButton {
+                //: Claim form defaults prompt: write the changes to the patient and the profile
+                text: qsTr("Save as default")
+                enabled: root.form.canSaveAsDefaults
+                onClicked: root.form.saveAsDefaults()
+            }
+        }
+    }
+}

@@ -1,0 +1,399 @@
+#include "Claims/GenerateClaimScreenModel.h"
+
+#include "ClaimFormFixture.h"
+#include "ClaimForms/PdfText.h"
+#include "Infrastructure/AppCurrency.h"
+#include "Waiting.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace mivra {
+namespace {
+
+using Key = ClaimFieldKey;
+using PreviewState = GenerateClaimScreenModel::PreviewState;
+using PrintOutcome = GenerateClaimScreenModel::PrintOutcome;
+using test::waitUntil;
+
+// ---- the screen's geometry ----
+
+TEST(GenerateClaimScreenGeometry, EditorWidthFollowsTheFormsTable)
+{
+    using Column = ClaimFieldCatalog::TableColumn;
+    const QList<Column> five{{Key::description, {}, false}, {Key::code, {}, false}, {Key::quantity, {}, true},
+                             {Key::unitPrice, {}, true}, {Key::claimedAmount, {}, true}};
+    EXPECT_EQ(GenerateClaimScreenModel::columnsWidth(five), 530);
+    EXPECT_EQ(GenerateClaimScreenModel::editorMaximumWidth(530), 720);
+    QList<Column> eleven;
+    for (const Key key : allCases<Key>()) {
+        if (ClaimFieldCatalog::isLineItemColumn(key))
+            eleven.append({key, {}, false});
+    }
+    ASSERT_EQ(eleven.size(), 11);
+    EXPECT_EQ(GenerateClaimScreenModel::columnsWidth(eleven), 1070);
+    EXPECT_EQ(GenerateClaimScreenModel::editorMaximumWidth(1070), 1130);
+    EXPECT_EQ(GenerateClaimScreenModel::editorMaximumWidth(0), 720);
+}
+
+struct SheetCase {
+    std::optional<QSizeF> window;
+    QSizeF sheet;
+};
+
+class SheetSize : public ::testing::TestWithParam<SheetCase>
+{
+};
+
+TEST_P(SheetSize, FollowsTheWindowWithLowerBounds)
+{
+    const QSizeF size = GenerateClaimScreenModel::sheetSize(GetParam().window);
+    EXPECT_NEAR(size.width(), GetParam().sheet.width(), 1e-9);
+    EXPECT_NEAR(size.height(), GetParam().sheet.height(), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SheetSize,
+                         ::testing::Values(SheetCase{std::nullopt, {1177.6, 791.2}}, SheetCase{QSizeF(900, 600), {880, 600}},
+                                           SheetCase{QSizeF(1600, 1000), {1472, 920}}));
+
+struct FitCase {
+    QSizeF page;
+    QSizeF pane;
+    double zoom;
+};
+
+class PreviewFit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(PreviewFit, FitsThePageWithinTheLimits)
+{
+    EXPECT_NEAR(GenerateClaimScreenModel::fittedZoom(GetParam().page, GetParam().pane, 1.7), GetParam().zoom, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, PreviewFit,
+    ::testing::Values(FitCase{{612, 792}, {1000, 888}, std::min(952.0 / 612, 840.0 / 792)}, // the page fits
+                      FitCase{{612, 792}, {40, 900}, 0.5},                                  // narrower than the margins
+                      FitCase{{612, 792}, {5000, 5000}, 3.0},                               // the upper limit
+                      FitCase{{0, 792}, {1000, 888}, 1.7}));                                // no page: unchanged
+
+TEST(GenerateClaimScreenGeometry, ZoomPercentTruncates)
+{
+    EXPECT_EQ(GenerateClaimScreenModel::zoomPercent(1.0), QStringLiteral("100%"));
+    EXPECT_EQ(GenerateClaimScreenModel::zoomPercent(0.8333), QStringLiteral("83%"));
+    EXPECT_EQ(GenerateClaimScreenModel::zoomPercent(0.999), QStringLiteral("99%"));
+    EXPECT_EQ(GenerateClaimScreenModel::zoomPercent(0.29), QStringLiteral("29%"));
+}
+
+// ---- the screen over a real practice ----
+
+class GenerateClaimScreenModelTest : public test::ClaimFormTest
+{
+protected:
+    std::atomic<int> renders{0};
+    std::mutex renderedMutex;
+    QStringList renderedInsurers;
+    bool failRenders = false;
+    QList<QByteArray> printed;
+    PrintOutcome printOutcome = PrintOutcome::printed;
+
+    std::unique_ptr<GenerateClaimScreenModel> makeScreen(GenerateClaimViewModel::Collaborators parts)
+    {
+        auto claim = std::make_unique<GenerateClaimViewModel>(visit, patient, allCases<Insurer>(), std::move(parts));
+        auto screen = std::make_unique<GenerateClaimScreenModel>(std::move(claim), [this](const QByteArray &pdf) {
+            printed.append(pdf);
+            return printOutcome;
+        });
+        screen->setPreviewDelay(40);
+        screen->setPreviewRenderer([this](const InsurerFormRenderer::PreviewRequest &request) -> std::optional<QByteArray> {
+            ++renders;
+            {
+                std::lock_guard lock(renderedMutex);
+                renderedInsurers.append(toText(request.formTemplate.insurer));
+            }
+            if (failRenders)
+                return std::nullopt;
+            return InsurerFormRenderer::preview(request);
+        });
+        return screen;
+    }
+
+    // Opened as the sheet opens it, with its loads done.
+    std::unique_ptr<GenerateClaimScreenModel> openScreen()
+    {
+        auto screen = makeScreen(collaborators());
+        screen->appear();
+        EXPECT_TRUE(waitUntil([&] { return screen->claim()->profileLoaded(); }));
+        settle(*screen);
+        return screen;
+    }
+
+    static void settle(GenerateClaimScreenModel &screen)
+    {
+        EXPECT_TRUE(waitUntil([&] { return screen.previewState() != PreviewState::rendering; }));
+    }
+};
+
+TEST_F(GenerateClaimScreenModelTest, WithoutAnInsurerEveryFixedRowShowsAndNothingCanBeSaved)
+{
+    visit.insurer.reset();
+    auto screen = openScreen();
+    EXPECT_FALSE(screen->hasInsurer());
+    EXPECT_EQ(screen->nameRows(), QStringLiteral("split"));
+    EXPECT_TRUE(screen->showsContactSection());
+    EXPECT_TRUE(screen->fieldsOnForm().value(QStringLiteral("fiscalReceiptNumber")).toBool());
+    EXPECT_TRUE(screen->upperSections().isEmpty());
+    EXPECT_FALSE(screen->showsAmountSection());
+    EXPECT_EQ(screen->editorMaximumWidth(), 720);
+    EXPECT_EQ(screen->previewState(), PreviewState::noInsurer);
+    EXPECT_FALSE(screen->canAct());
+    EXPECT_EQ(renders, 0);
+
+    // Pressed all the same (the buttons are off): nothing is drawn or saved.
+    screen->saveClaim();
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(invoices->fetchByLinkedVisitId(visit.id).isEmpty());
+}
+
+TEST_F(GenerateClaimScreenModelTest, TheFormsTableGrowsItemsUpToTheTypedRowAndTotalsThem)
+{
+    auto screen = openScreen();
+    ASSERT_EQ(screen->insurerKey(), QStringLiteral("humano"));
+    ASSERT_FALSE(screen->lineItemColumns().isEmpty());
+    EXPECT_GE(screen->lineItemRowLimit(), 3);
+    EXPECT_EQ(screen->lineItemRows().size(), screen->lineItemRowLimit());
+    EXPECT_FALSE(screen->showsTotal()) << "one item never shows a total";
+    // The one amount as it will be saved, in the screen's money format.
+    EXPECT_EQ(screen->amountCheck(), GenerateClaimScreenModel::tr("Claimed: %1").arg(AppCurrency::format(1500, 2)));
+
+    screen->setCell(2, QStringLiteral("claimedAmount"), QStringLiteral("250.5"));
+    ASSERT_EQ(screen->claim()->lineItems().size(), 3);
+    EXPECT_TRUE(screen->claim()->lineItems().at(1).claimedAmount.isEmpty());
+    EXPECT_TRUE(screen->claim()->lineItems().at(1).itemDescription.isEmpty());
+    EXPECT_EQ(screen->lineItemRows().at(2).toMap().value(QStringLiteral("claimedAmount")).toString(),
+              QStringLiteral("250.5"));
+    EXPECT_TRUE(screen->showsTotal());
+    // The profile's price "1,500.00" and the typed 250.5, read by the one amount rule.
+    EXPECT_EQ(screen->totalText(), GenerateClaimViewModel::formatAmount(1750.5));
+    EXPECT_TRUE(screen->amountCheck().isEmpty()) << "the Total row says it";
+
+    // A cell of a column without a line-item text, or a row before the first, changes nothing.
+    screen->setCell(-1, QStringLiteral("claimedAmount"), QStringLiteral("9"));
+    screen->setCell(0, QStringLiteral("patientName"), QStringLiteral("x"));
+    EXPECT_EQ(screen->claim()->lineItems().size(), 3);
+}
+
+// "12,5" is never a hundred and twenty-five, and the form's Dominican "1,500.00" is fifteen
+// hundred whatever the screen's language: the claim's amounts are read as the form prints them.
+class ClaimAmounts : public GenerateClaimScreenModelTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ClaimAmounts, AreReadAsTheFormPrintsThem)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    auto screen = openScreen();
+    ASSERT_EQ(screen->claim()->lineItems().first().claimedAmount, QStringLiteral("1,500.00")) << "the profile's price";
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("RD$ 2,000"));
+    EXPECT_EQ(screen->claim()->lineItemsTotal(), 3500.0);
+    EXPECT_FALSE(screen->amountRefused());
+
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("12,5"));
+    EXPECT_TRUE(screen->amountRefused());
+    EXPECT_FALSE(screen->amountCheck().isEmpty());
+    EXPECT_EQ(screen->claim()->lineItemsTotal(), 1500.0) << "a refused amount counts for nothing, never 125";
+    QLocale::setDefault(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClaimAmounts, ::testing::Values("en_US", "es"));
+
+TEST_F(GenerateClaimScreenModelTest, ThePreviewIsDrawnOnceTheValuesRest)
+{
+    auto screen = openScreen();
+    ASSERT_EQ(screen->previewState(), PreviewState::shown);
+    EXPECT_EQ(screen->previewImage().size(), QSize(1224, 1584)) << "the page at twice its size";
+    const int before = renders;
+
+    // Typing continuously: one drawing after the last keystroke.
+    for (const QString &typed : {QStringLiteral("8"), QStringLiteral("80"), QStringLiteral("809")})
+        screen->claim()->setPhone(typed);
+    settle(*screen);
+    EXPECT_TRUE(waitUntil([&] { return renders == before + 1; }));
+    QTest::qWait(120);
+    EXPECT_EQ(renders, before + 1);
+
+    // One insurer, then another before the wait is over: only the second is drawn.
+    {
+        std::lock_guard lock(renderedMutex);
+        renderedInsurers.clear();
+    }
+    screen->chooseInsurer(QStringLiteral("senasa"));
+    screen->chooseInsurer(QStringLiteral("arsPrimera"));
+    EXPECT_TRUE(waitUntil([&] { return renders == before + 2; }));
+    settle(*screen);
+    QTest::qWait(120);
+    std::lock_guard lock(renderedMutex);
+    EXPECT_EQ(renderedInsurers, QStringList{QStringLiteral("arsPrimera")});
+}
+
+TEST_F(GenerateClaimScreenModelTest, AFailedPreviewIsShownNotSpunForever)
+{
+    failRenders = true;
+    auto screen = openScreen();
+    EXPECT_EQ(screen->previewState(), PreviewState::failed);
+    EXPECT_TRUE(screen->previewImage().isNull());
+
+    // The next change draws again, and a drawing that succeeds replaces the failure.
+    failRenders = false;
+    screen->claim()->setCity(QStringLiteral("Santiago"));
+    EXPECT_TRUE(waitUntil([&] { return screen->previewState() == PreviewState::shown; }));
+}
+
+TEST_F(GenerateClaimScreenModelTest, ZoomStepsStayWithinTheLimitsAndAPageChangeRefits)
+{
+    auto screen = openScreen();
+    screen->setPreviewZoom(0.6);
+    screen->zoomOut();
+    EXPECT_DOUBLE_EQ(screen->previewZoom(), 0.5);
+    screen->zoomOut();
+    EXPECT_DOUBLE_EQ(screen->previewZoom(), 0.5);
+    screen->setPreviewZoom(2.9);
+    screen->zoomIn();
+    EXPECT_DOUBLE_EQ(screen->previewZoom(), 3.0);
+    screen->zoomIn();
+    EXPECT_DOUBLE_EQ(screen->previewZoom(), 3.0);
+
+    screen->fitPreviewZoom(1000, 888);
+    EXPECT_NEAR(screen->previewZoom(), 840.0 / 792, 1e-9);
+    screen->zoomIn();
+    // Another insurer's page refits without a resize.
+    screen->chooseInsurer(QString());
+    EXPECT_NEAR(screen->previewZoom(), 840.0 / 792, 1e-9);
+}
+
+// Save, Print and Export go off at the press: a second press, of any of them, neither draws nor
+// saves again.
+TEST_F(GenerateClaimScreenModelTest, ActionsAreOffFromThePressUntilTheSaveEnds)
+{
+    auto screen = openScreen();
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    QSignalSpy closing(screen.get(), &GenerateClaimScreenModel::closeRequested);
+    QSignalSpy exporting(screen.get(), &GenerateClaimScreenModel::exportRequested);
+
+    screen->print();
+    EXPECT_TRUE(screen->busy());
+    EXPECT_FALSE(screen->canAct());
+    screen->print();
+    screen->exportPdf();
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(exporting.size(), 0);
+    EXPECT_EQ(closing.size(), 0);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().startsWith("%PDF"));
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+    EXPECT_TRUE(screen->canAct());
+    EXPECT_TRUE(screen->showsSaved());
+
+    // Printing that fails after the save is said; the claim stays saved.
+    printOutcome = PrintOutcome::failed;
+    screen->print();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_FALSE(screen->errorMessage().isEmpty());
+    screen->clearError();
+    EXPECT_TRUE(screen->errorMessage().isEmpty());
+}
+
+TEST_F(GenerateClaimScreenModelTest, SaveClosesWithoutChangesAndAsksWithThem)
+{
+    auto screen = openScreen();
+    QSignalSpy closing(screen.get(), &GenerateClaimScreenModel::closeRequested);
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_EQ(closing.size(), 1);
+    EXPECT_FALSE(screen->showingDefaultsPrompt());
+
+    screen->claim()->setPhone(QStringLiteral("809-555-0999"));
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(closing.size(), 1);
+    ASSERT_TRUE(screen->showingDefaultsPrompt());
+    EXPECT_EQ(screen->defaultsMessage(), GenerateClaimScreenModel::tr("Changed: %1").arg(QStringLiteral("Phone")));
+
+    screen->saveAsDefaults();
+    ASSERT_TRUE(waitUntil([&] { return closing.size() == 2; }));
+    EXPECT_EQ(patients->fetch(patient.id)->phone, QStringLiteral("809-555-0999"));
+}
+
+// A failed write of the defaults is said, and the screen stays open to say it.
+TEST_F(GenerateClaimScreenModelTest, AFailedDefaultsWriteIsShown)
+{
+    auto screen = openScreen();
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON patientRecord BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    QSignalSpy closing(screen.get(), &GenerateClaimScreenModel::closeRequested);
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+
+    screen->claim()->setPhone(QStringLiteral("809-555-0999"));
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return screen->showingDefaultsPrompt(); }));
+    screen->saveAsDefaults();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(closing.size(), 0);
+    EXPECT_FALSE(screen->errorMessage().isEmpty());
+    EXPECT_FALSE(screen->showingDefaultsPrompt());
+
+    // "Just this claim" closes at once.
+    screen->claim()->setCity(QStringLiteral("Santiago"));
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return screen->showingDefaultsPrompt(); }));
+    screen->justThisClaim();
+    EXPECT_EQ(closing.size(), 1);
+}
+
+TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAndPatientsName)
+{
+    auto screen = openScreen();
+    QSignalSpy exporting(screen.get(), &GenerateClaimScreenModel::exportRequested);
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    screen->setCell(1, QStringLiteral("description"), QStringLiteral("Sonografía pélvica"));
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("2,000"));
+    screen->exportPdf();
+    ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; }));
+    EXPECT_EQ(exporting.first().first().toString(), displayName(Insurer::humano) + QStringLiteral(" - María Altagracia Peña Rosario"));
+
+    // A slash in a typed name never makes the suggested file a folder.
+    screen->setName(QStringLiteral("Ana/María Peña"));
+    EXPECT_EQ(QFileInfo(screen->exportFileUrl().toLocalFile()).fileName(),
+              displayName(Insurer::humano) + QStringLiteral(" - Ana-María Peña.pdf"));
+
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("claim.pdf"));
+    screen->writeExport(QUrl::fromLocalFile(path).toString());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = test::layoutText(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Sonografía pélvica"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3,500.00"))) << text.toStdString();
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).first().amountClaimed, 3500.0);
+
+    // A folder that cannot be written is said, not taken for a saved file.
+    screen->writeExport(QUrl::fromLocalFile(target.filePath(QStringLiteral("missing/claim.pdf"))).toString());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
+    EXPECT_FALSE(screen->errorMessage().isEmpty());
+}
+
+} // namespace
+} // namespace mivra
