@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace mivra {
+
+// What the sync engine sees of the local database: rows as records, one per row of the twelve
+// synchronised tables. The engine owns the network, the sealing and the documents; this side owns
+// the rows, the SQL, the change capture and the files. Every call may block and may be made from
+// any thread; each write runs in one transaction of the shared writer.
+//
+// Record content. `columns` is the canonical JSON of one row: an object with exactly one member per
+// column of its table, keyed by the column name, valued by the column's kind:
+//   text, date          -> string (dates in the stored form "yyyy-MM-dd HH:mm:ss.SSS", UTC)
+//   integer             -> number (a whole number within +-2^53) or, beyond that, a decimal string
+//   floating-point      -> number; NaN, Infinity and -Infinity as the strings "NaN", "Infinity",
+//                          "-Infinity"; -0.0 as the number -0
+//   boolean             -> true / false
+//   bytes               -> base64 string
+//   file payload        -> {"sha256": lower-case hex, "size": bytes} (the bytes travel apart)
+//   absent (NULL)       -> null
+// The file payload columns are the three "icloudFilePayload" columns; their bytes are the stored
+// file exactly as it lies on disk (sealed with the data key), read with readPayload().
+class SyncRecordStore
+{
+public:
+    virtual ~SyncRecordStore() = default;
+
+    // One file payload column that holds bytes.
+    struct PayloadReference {
+        QString column;
+        QByteArray sha256; // lower-case hex, as in `columns`
+        qint64 size = 0;
+    };
+
+    // One record whose local state the server has not confirmed.
+    struct LocalChange {
+        QString table;    // the table name, which is the record type
+        QString recordId; // the row's `id` text
+        bool deleted = false;
+        QJsonObject columns; // empty when deleted
+        std::vector<PayloadReference> payloads;
+        QDateTime localModifiedAt;          // UTC, millisecond precision
+        std::optional<QString> serverRevision; // the last revision the server is known to hold
+        qint64 changeTag = 0;               // hand back to markSent()
+    };
+
+    // Where the next batch of pendingChanges() starts; default: the beginning.
+    struct Cursor {
+        int tableIndex = -1;
+        qint64 changeTag = 0;
+    };
+
+    struct PendingBatch {
+        std::vector<LocalChange> changes;
+        Cursor next; // pass to the next call; an empty `changes` means the end
+    };
+
+    // Up to `limit` unconfirmed changes after `after`, parents' tables first (the order of the
+    // synchronised tables), then in the order they were made.
+    virtual PendingBatch pendingChanges(int limit, const Cursor &after = {}) = 0;
+
+    // The bytes of a file payload column of one row; nothing when the row or its bytes are gone.
+    virtual std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
+                                                  const QString &column) = 0;
+
+    // The server accepted `change` as `revision`. `sentCopy` is the document as sent (the server's
+    // copy, kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
+    // confirmed unless it changed again since it was read (its changeTag moved on): then it stays
+    // pending, now based on `revision`.
+    struct Sent {
+        QString table;
+        QString recordId;
+        qint64 changeTag = 0;
+        QString revision;
+        QByteArray sentCopy;
+        QJsonObject sentColumns;
+        bool deleted = false;
+    };
+    virtual void markSent(const std::vector<Sent> &sent) = 0;
+
+    // One record as the server holds it, unsealed by the engine.
+    struct RemoteRecord {
+        QString table;
+        QString recordId;
+        QString revision;
+        bool deleted = false;
+        QDateTime localModifiedAt; // the modification time the sending device stamped
+        QJsonObject columns;       // empty when deleted
+        struct Payload {
+            QString column;
+            QByteArray bytes; // must hash to the "sha256" of that column in `columns`
+        };
+        std::vector<Payload> payloads;
+        QByteArray serverCopy; // the document as received, kept for the confirmation count
+    };
+
+    struct ApplyResult {
+        enum class Outcome {
+            applied,   // the row now holds the remote state (or already did)
+            keptLocal, // a newer local change wins; it stays pending, now based on the remote revision
+            refused,   // the record is malformed or unsafe; nothing of it was written
+        };
+        Outcome outcome = Outcome::applied;
+        QString reason; // for refused: a short reason without any record content
+    };
+
+    // Applies each record in its own savepoint of one transaction, so a refused record refuses only
+    // itself. The conflict rule against an unconfirmed local change: the newer modification time
+    // wins, a tie goes to the greater revision; a delete against an edit follows the same rule.
+    // Writing a remote row is never captured as a local change. One result per record, in order.
+    virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
+
+    // Marks every row of the twelve tables as changed (a first upload or a full re-upload).
+    virtual qint64 enqueueAllRows() = 0;
+
+    // The number of records whose local state the server is not known to hold.
+    virtual qint64 unconfirmedChangeCount() = 0;
+};
+
+} // namespace mivra
