@@ -2,6 +2,7 @@
 #include "Database/Sql.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncKeys.h"
+#include "Sync/Engine/SyncMetrics.h"
 #include "Sync/PracticeRows.h"
 #include "SyncEngine/SyncDevice.h"
 #include "SyncEngine/SyncTestServer.h"
@@ -508,4 +509,19 @@ TEST(SyncChildProcess, SendsEverything)
     child.batchSize = 50;
     SyncDevice device(child);
     expectOk(device.send());
+}
+
+TEST_F(TwoDeviceSyncTest, TheBookkeepingCountsFollowCaptureAndSendAndAreAbsentWithoutTheMetadata)
+{
+    QTemporaryDir unsynced;
+    AppDatabaseProvider local(unsynced.filePath(QStringLiteral("mivra.sqlite")), false);
+    EXPECT_FALSE(local.dbPool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }).has_value());
+
+    const auto metrics = [&] { return *a->pool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }); };
+    EXPECT_EQ(metrics(), MivraCloudKitSyncMetrics{});
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{1, 1, 1, 0}));
+    expectOk(a->send());
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{0, 0, 1, 1}));
 }
