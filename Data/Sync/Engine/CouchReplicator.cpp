@@ -199,6 +199,7 @@ int CouchReplicator::fetchAll()
     }
 
     int applied = 0;
+    bool unsaved = false;
     QList<SyncRecordFailure> failures;
     for (;;) {
         QUrlQuery query;
@@ -232,8 +233,14 @@ int CouchReplicator::fetchAll()
         }
         applied += applyChanges(leaves, order, failures);
         since = page.value(QStringLiteral("last_seq"));
-        saveCheckpoint(since);
+        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
+        unsaved = !m_deferred.empty();
+        if (!unsaved)
+            saveCheckpoint(since);
     }
+    flushDeferred(failures);
+    if (unsaved)
+        saveCheckpoint(since);
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return applied;
@@ -299,18 +306,49 @@ int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, con
         m_context.client.postJson(QStringLiteral("_bulk_docs"),
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
+    return applyRecords(std::move(winners));
+}
+
+// Applies `records`; the ones the store refuses are tried again while others go in, since a row
+// may arrive before the row it points to (the tables' order is not the order of their keys).
+// What is still refused at the end of a round is reported by flushDeferred().
+int CouchReplicator::applyRecords(std::vector<SyncRecordStore::RemoteRecord> records)
+{
+    for (SyncRecordStore::RemoteRecord &record : m_deferred)
+        records.push_back(std::move(record));
+    m_deferred.clear();
     int applied = 0;
-    const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(winners);
-    for (size_t i = 0; i < outcomes.size() && i < winners.size(); ++i) {
-        const QString id = SyncDocument::documentId(winners[i].table, winners[i].recordId);
-        if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
-            qCWarning(lcSyncData) << "Refused" << id << winners[i].revision << outcomes[i].reason;
-            failures.append({id, outcomes[i].reason});
-        } else if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied) {
-            ++applied;
+    for (;;) {
+        const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(records);
+        std::vector<SyncRecordStore::RemoteRecord> refused;
+        int progress = 0;
+        for (size_t i = 0; i < outcomes.size() && i < records.size(); ++i) {
+            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
+                m_deferredReasons.insert(SyncDocument::documentId(records[i].table, records[i].recordId), outcomes[i].reason);
+                refused.push_back(std::move(records[i]));
+                continue;
+            }
+            ++progress;
+            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied)
+                ++applied;
         }
+        if (refused.empty() || progress == 0) {
+            m_deferred = std::move(refused);
+            return applied;
+        }
+        records = std::move(refused);
     }
-    return applied;
+}
+
+void CouchReplicator::flushDeferred(QList<SyncRecordFailure> &failures)
+{
+    for (const SyncRecordStore::RemoteRecord &record : m_deferred) {
+        const QString id = SyncDocument::documentId(record.table, record.recordId);
+        qCWarning(lcSyncData) << "Refused" << id << record.revision << m_deferredReasons.value(id);
+        failures.append({id, m_deferredReasons.value(id)});
+    }
+    m_deferred.clear();
+    m_deferredReasons.clear();
 }
 
 void CouchReplicator::saveCheckpoint(const QJsonValue &sequence)

@@ -66,11 +66,16 @@ private:
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
                    QList<SyncRecordFailure> &failures);
     int applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order, QList<SyncRecordFailure> &failures);
+    int applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
+    void flushDeferred(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);
 
     Context m_context;
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;
+    // Refused by the store in this round, tried again as more rows arrive.
+    std::vector<SyncRecordStore::RemoteRecord> m_deferred;
+    QHash<QString, QString> m_deferredReasons;
 };
 
 } // namespace mivra
