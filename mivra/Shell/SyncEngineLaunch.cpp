@@ -65,6 +65,10 @@ std::shared_ptr<SyncEngine> makeEngine(AppDatabaseProvider &provider, MivraConta
     configuration.adoptDataKey = [keychain, &pool, folders](const QByteArray &practiceKey) {
         DataKeyAdoption(*keychain, pool, folders).adopt(AttachmentCrypto::dataKey(*keychain), practiceKey);
     };
+    const QString accountKey = QStringLiteral("sync/accountIdentifier");
+    if (settings.contains(accountKey))
+        configuration.previousAccountIdentifier = settings.value(accountKey).toString();
+    configuration.accountIdentified = [accountKey](const QString &identifier) { QSettings().setValue(accountKey, identifier); };
     configuration.metrics = [&pool] { return pool.read([](SQLite::Database &db) { return measureSyncMetrics(db); }); };
 
     // Made beside the main thread while the launch window loads; it lives and starts on the main thread.

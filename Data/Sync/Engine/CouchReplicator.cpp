@@ -149,16 +149,25 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
 {
     if (documents.isEmpty())
         return;
-    // A send cut short (the process killed) is repeated with the same revisions: what the server
-    // already holds is not sent again.
-    QJsonObject asked;
-    for (const QJsonObject &document : documents)
-        asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
-    const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+    // A send cut short (the process killed) is repeated with the same revisions, which the server
+    // takes as a no-op (new_edits:false). Where files ride along, the server is asked first what
+    // it lacks, so a file it holds is not uploaded again.
     QJsonArray toSend;
-    for (const QJsonObject &document : documents) {
-        const QString id = document.value(QStringLiteral("_id")).toString();
-        if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+    const bool carriesFiles = std::any_of(documents.begin(), documents.end(), [](const QJsonObject &document) {
+        return document.contains(QStringLiteral("_attachments"));
+    });
+    if (carriesFiles) {
+        QJsonObject asked;
+        for (const QJsonObject &document : documents)
+            asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
+        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        for (const QJsonObject &document : documents) {
+            const QString id = document.value(QStringLiteral("_id")).toString();
+            if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+                toSend.append(document);
+        }
+    } else {
+        for (const QJsonObject &document : documents)
             toSend.append(document);
     }
     QSet<QString> refused;
