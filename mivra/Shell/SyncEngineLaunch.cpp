@@ -18,6 +18,7 @@
 #include "Sync/SyncRecordStoreSQLite.h"
 #include "Tables/SynchronizedTables.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace mivra {
@@ -93,6 +94,11 @@ void SyncEngineLaunch::install(LaunchServices &services, MivraContainer &contain
         [&container](AppDatabaseProvider &provider) { return makeEngine(provider, container); },
     });
     services.bootstrap = [] { MivraSyncBootstrap::bootstrap(); };
+    // The engine's threads end with the event loop, before the objects they use are torn down.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+            engine->stop();
+    });
     services.stopSyncEngine = [] { MivraSyncBootstrap::stopSyncEngine(); };
 }
 

@@ -31,7 +31,7 @@ public:
         QStringList tables;       // the synchronised tables, parents first
         QString checkpointId;     // "_local/<this device's replication id>"
         ReplicatedPreferences *preferences = nullptr;
-        int batchSize = 200;
+        int batchSize = 500;
         qint64 batchBytes = 16 * 1024 * 1024; // payload bytes per _bulk_docs request
     };
 

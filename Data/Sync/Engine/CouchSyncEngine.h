@@ -55,7 +55,7 @@ public:
         std::chrono::milliseconds liveWait{25000};
         std::chrono::milliseconds firstBackoff{2000};
         std::chrono::milliseconds maxBackoff{300000};
-        int batchSize = 200;
+        int batchSize = 500;
         // Off: transfers run only when asked (sendAllChanges, fetchAllChanges); no poll, no live feed.
         bool automatic = true;
     };
