@@ -182,9 +182,15 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             if (!object.contains(QStringLiteral("error")))
                 continue;
             const QString id = object.value(QStringLiteral("id")).toString();
+            if (!std::any_of(documents.begin(), documents.end(),
+                             [&id](const QJsonObject &document) { return document.value(QStringLiteral("_id")).toString() == id; }))
+                continue; // not one of ours: nothing to tell
+            // The server's own code ("conflict", "forbidden"), kept to a short word for the log.
+            QString reason = object.value(QStringLiteral("error")).toString().left(40);
+            reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
             refused.insert(id);
-            failures.append({id, object.value(QStringLiteral("error")).toString()});
-            qCWarning(lcSyncData) << "The server refused" << id << object.value(QStringLiteral("error")).toString();
+            failures.append({id, reason});
+            qCWarning(lcSyncData) << "The server refused" << id << reason;
         }
     }
     for (const QJsonObject &document : documents)

@@ -60,7 +60,6 @@ public:
     static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");
 
 private:
-    struct Leaf;
     void sendPreferences();
     void fetchPreferences();
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
