@@ -2,6 +2,7 @@
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/Sql.h"
 #include "Sync/Engine/SyncError.h"
+#include "Sync/Engine/SyncHooksBinding.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/Engine/SyncMetrics.h"
 #include "Sync/ICloudFileMaterializer.h"
@@ -589,4 +590,46 @@ TEST_F(TwoDeviceSyncTest, EveryTableCreatedEditedAndDeletedOnOneDeviceReachesThe
     expectOk(a->send());
     expectOk(b->fetch());
     expectAllEqual(false);
+}
+
+TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
+{
+    std::vector<std::pair<bool, bool>> activity;
+    // A status that never allows an attempt: only the engine's activity matters here.
+    MivraSyncHooks::Environment environment;
+    environment.launchStarted = [] { return false; };
+    environment.attemptRunning = [] { return false; };
+    environment.allowsAttempt = [](MivraSyncHooks::Trigger, const QDateTime &) { return false; };
+    environment.accountAvailable = [] { return true; };
+    environment.checkAccount = [](MivraSyncHooks::Done done) { done(); };
+    environment.startAttempt = [](MivraSyncHooks::Trigger, std::function<void(bool)> done) { done(false); };
+    environment.fileWriteBack = [](MivraSyncHooks::Done done) { done(); };
+    environment.repair = [](MivraSyncHooks::Done done) { done(); };
+    environment.onIdleAfterSync = [](MivraSyncHooks::Done done) { done(); };
+    environment.recordEngineActivity = [&](bool sending, bool fetching) {
+        activity.emplace_back(sending, fetching);
+        return false;
+    };
+    MivraSyncHooks hooks(environment);
+    a->start();
+    SyncHooksBinding::connect(a->engine(), hooks);
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, newId(), QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    EXPECT_TRUE(std::find(activity.begin(), activity.end(), std::pair(true, false)) != activity.end());
+    ASSERT_FALSE(activity.empty());
+    EXPECT_EQ(activity.back(), std::pair(false, false));
+
+    QStringList lines;
+    const std::shared_ptr<SyncEngine> engine(&a->engine(), [](SyncEngine *) {});
+    const auto transfer = SyncHooksBinding::transfer(
+        engine, [&](bool, const QString &line) { lines << line; }, [](std::exception_ptr) { return QStringLiteral("error"); });
+    std::optional<std::exception_ptr> result;
+    MivraSyncHooks::transferChanges(transfer, [&](std::exception_ptr error) { result = error; });
+    EXPECT_TRUE(eventually([&] { return result.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(result.value_or(std::make_exception_ptr(std::runtime_error("none"))));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("sendChanges started"), QStringLiteral("sendChanges completed"),
+                                  QStringLiteral("fetchChanges started"), QStringLiteral("fetchChanges completed")}));
+
+    EXPECT_TRUE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::cancelled))));
+    EXPECT_FALSE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::timedOut))));
 }
