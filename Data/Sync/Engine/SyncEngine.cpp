@@ -1,0 +1,7 @@
+#include "Sync/Engine/SyncEngine.h"
+
+namespace mivra {
+
+SyncEngine::~SyncEngine() = default;
+
+} // namespace mivra

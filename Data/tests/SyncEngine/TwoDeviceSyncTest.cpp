@@ -1,0 +1,635 @@
+#include "Crypto/AttachmentCrypto.h"
+#include "Crypto/CryptoPrimitives.h"
+#include "Database/Sql.h"
+#include "Sync/Engine/SyncError.h"
+#include "Sync/Engine/SyncHooksBinding.h"
+#include "Sync/Engine/SyncKeys.h"
+#include "Sync/Engine/SyncMetrics.h"
+#include "Sync/ICloudFileMaterializer.h"
+#include "Sync/PracticeRows.h"
+#include "SyncEngine/SyncDevice.h"
+#include "SyncEngine/SyncTestServer.h"
+#include "Tables/SynchronizedTables.h"
+#include "TestSupport/SynchronizedRowFixtures.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUuid>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace mivra;
+using namespace mivra::test;
+
+namespace {
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The row as the synchronised table reads it; nothing when it is absent.
+std::optional<SynchronizedRow> readRow(DatabasePool &pool, const QString &tableName, const QString &id)
+{
+    const SynchronizedTable &table = *synchronizedTable(tableName);
+    return pool.read([&](SQLite::Database &db) -> std::optional<SynchronizedRow> {
+        SQLite::Statement query(db, (QStringLiteral("SELECT ") + table.selectList() + QStringLiteral(" FROM ")
+                                     + quotedIdentifier(tableName) + QStringLiteral(" WHERE id = ?"))
+                                        .toStdString());
+        query.bind(1, id.toStdString());
+        if (!query.executeStep())
+            return std::nullopt;
+        return table.decode(query);
+    });
+}
+
+void expectSameRow(SyncDevice &a, SyncDevice &b, const QString &table, const QString &id)
+{
+    const auto left = readRow(a.pool(), table, id);
+    const auto right = readRow(b.pool(), table, id);
+    ASSERT_TRUE(left.has_value()) << table.toStdString();
+    ASSERT_TRUE(right.has_value()) << table.toStdString();
+    EXPECT_TRUE(*left == *right) << table.toStdString();
+}
+
+void expectOk(const std::exception_ptr &error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
+std::optional<SyncError> syncError(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const SyncError &e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Straight to the server, as a hostile server (or anyone with its disk) could change documents.
+QJsonDocument serverCall(const QUrl &server, const QByteArray &method, const QString &path, const QByteArray &body = {},
+                         const QString &query = {})
+{
+    QNetworkAccessManager network;
+    QUrl url = server;
+    url.setPath(QLatin1Char('/') + SyncDevice::database + QLatin1Char('/') + path);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
+    delete reply;
+    return answer;
+}
+
+QJsonObject serverDocument(const QUrl &server, const QString &id)
+{
+    return serverCall(server, "GET", id, {}, QStringLiteral("attachments=true"))
+        .object();
+}
+
+// Puts a document as the server's own edit: a new revision on top of the one it holds.
+void forgeDocument(const QUrl &server, QJsonObject document, const QString &hash)
+{
+    const QString rev = document.value(QStringLiteral("_rev")).toString();
+    const qint64 generation = rev.left(rev.indexOf(QLatin1Char('-'))).toLongLong();
+    const QString parent = rev.mid(rev.indexOf(QLatin1Char('-')) + 1);
+    document.insert(QStringLiteral("_rev"), QString::number(generation + 1) + QLatin1Char('-') + hash);
+    document.insert(QStringLiteral("_revisions"),
+                    QJsonObject{{QStringLiteral("start"), generation + 1}, {QStringLiteral("ids"), QJsonArray{hash, parent}}});
+    serverCall(server, "POST", QStringLiteral("_bulk_docs"),
+               QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), QJsonArray{document}}})
+                   .toJson());
+}
+
+struct TwoDeviceSyncTest : ::testing::Test {
+    SyncTestServer server;
+    QByteArray syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    QByteArray dataKey = CryptoPrimitives::randomBytes(32);
+    std::unique_ptr<SyncDevice> a;
+    std::unique_ptr<SyncDevice> b;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
+        a = makeDevice(QStringLiteral("device-a"));
+        b = makeDevice(QStringLiteral("device-b"));
+    }
+
+    SyncDevice::Options options(const QString &id) const
+    {
+        SyncDevice::Options result;
+        result.server = server.address();
+        result.syncKey = syncKey;
+        result.dataKey = dataKey;
+        result.deviceId = id;
+        return result;
+    }
+
+    std::unique_ptr<SyncDevice> makeDevice(const QString &id) { return std::make_unique<SyncDevice>(options(id)); }
+
+    void write(SyncDevice &device, const std::function<void(SQLite::Database &)> &body)
+    {
+        device.pool().write([&](SQLite::Database &db) {
+            body(db);
+            return 0;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(TwoDeviceSyncTest, CreateEditAndDeleteOnOneDeviceReachTheOtherEqual)
+{
+    const QString patient = newId(), visit = newId(), recording = newId(), invoice = newId();
+    const QByteArray invoiceBytes = CryptoPrimitives::randomBytes(5 * 1024 * 1024);
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Altagracia Fermín"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("hipertensión leve"));
+        insertRecording(db, recording, patient);
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                     {invoiceBytes, invoice});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    expectSameRow(*a, *b, QStringLiteral("recordings"), recording);
+    expectSameRow(*a, *b, QStringLiteral("insurance_invoices"), invoice);
+
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'control en un mes' WHERE id = ?"), {visit});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+
+    write(*a, [&](SQLite::Database &db) { Sql::execute(db, QStringLiteral("DELETE FROM recordings WHERE id = ?"), {recording}); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("recordings"), recording).has_value());
+    EXPECT_EQ(a->store().unconfirmedChangeCount(), 0);
+}
+
+TEST_F(TwoDeviceSyncTest, TheServerHoldsNoPatientTextNoteOrAmount)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Altagracia Fermín"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("hipertensión leve 4350.75"),
+                    QStringLiteral("ARS Humano"));
+    });
+    expectOk(a->send());
+    a->preferences().setValue(QStringLiteral("authorizedDevice"), QStringLiteral("device-a"));
+    expectOk(a->send());
+
+    QByteArray dump = server.dumpDatabase(SyncDevice::database);
+    ASSERT_TRUE(dump.contains(patient.toLatin1())); // the ids are visible, by design
+    // Attachments travel in base64: look inside them too.
+    for (const QJsonValue &row : QJsonDocument::fromJson(dump.left(dump.indexOf("\n{") + 1)).object().value(QStringLiteral("rows")).toArray())
+        for (const QJsonValue &attachment : row.toObject().value(QStringLiteral("doc")).toObject().value(QStringLiteral("_attachments")).toObject())
+            dump += QByteArray::fromBase64(attachment.toObject().value(QStringLiteral("data")).toString().toLatin1());
+    for (const QByteArray &secret : {QByteArrayLiteral("Altagracia"), QByteArray("Fermín"), QByteArrayLiteral("hipertensi"),
+                                     QByteArrayLiteral("4350.75"), QByteArrayLiteral("Humano"), QByteArrayLiteral("device-a")})
+        EXPECT_FALSE(dump.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsApplied)
+{
+    const QString patient = newId(), moved = newId(), visit = newId(), invoice = newId(), good = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente uno"));
+        insertPatient(db, moved, QStringLiteral("Paciente dos"));
+        insertVisit(db, visit, moved, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), moved);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                     {QByteArrayLiteral("sealed invoice bytes"), invoice});
+    });
+    expectOk(a->send());
+
+    // A sealed body altered.
+    QJsonObject tampered = serverDocument(server.address(), QStringLiteral("patientRecord:") + patient);
+    QByteArray sealed = QByteArray::fromBase64(tampered.value(QStringLiteral("sealed")).toString().toLatin1());
+    sealed[sealed.size() / 2] = char(sealed[sealed.size() / 2] ^ 0x01);
+    tampered.insert(QStringLiteral("sealed"), QString::fromLatin1(sealed.toBase64()));
+    forgeDocument(server.address(), tampered, QStringLiteral("aaaa"));
+    // A patient's document put under a visit's id.
+    QJsonObject relabelled = serverDocument(server.address(), QStringLiteral("patientRecord:") + moved);
+    relabelled.insert(QStringLiteral("_id"), QStringLiteral("visitRecord:") + moved);
+    relabelled.insert(QStringLiteral("table"), QStringLiteral("visitRecord"));
+    relabelled.insert(QStringLiteral("_rev"), QStringLiteral("0-x"));
+    forgeDocument(server.address(), relabelled, QStringLiteral("bbbb"));
+    // A payload that does not match its hash.
+    QJsonObject swapped = serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice);
+    QJsonObject attachments = swapped.value(QStringLiteral("_attachments")).toObject();
+    attachments.insert(QStringLiteral("icloudFilePayload"),
+                       QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                   {QStringLiteral("data"), QString::fromLatin1(QByteArrayLiteral("other bytes").toBase64())}});
+    swapped.insert(QStringLiteral("_attachments"), attachments);
+    forgeDocument(server.address(), swapped, QStringLiteral("cccc"));
+    // And one honest change beside them.
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, good, QStringLiteral("Paciente tres")); });
+    expectOk(a->send());
+
+    const auto error = syncError(b->fetch());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), SyncError::Code::partialFailure);
+    QStringList reasons;
+    for (const SyncRecordFailure &failure : error->recordFailures())
+        reasons << failure.documentId.section(QLatin1Char(':'), 0, 0) + QLatin1Char('=') + failure.reason;
+    reasons.sort();
+    EXPECT_EQ(reasons, (QStringList{QStringLiteral("insurance_invoices=hashMismatch"), QStringLiteral("patientRecord=tampered"),
+                                    QStringLiteral("visitRecord=tampered")}));
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("visitRecord"), moved).has_value());
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), moved);
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), good);
+}
+
+TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDevicesByTheRule)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+
+    server.pause();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'from A' WHERE id = ?"), {visit});
+    });
+    QThread::msleep(20);
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'from B, later' WHERE id = ?"), {visit});
+    });
+    const auto down = syncError(a->send());
+    ASSERT_TRUE(down.has_value());
+    EXPECT_TRUE(down->isTransient());
+    server.resume();
+
+    expectOk(a->send());
+    expectOk(b->send());
+    expectOk(a->fetch());
+    expectOk(b->fetch());
+    expectOk(a->send());
+    expectOk(b->send());
+    expectOk(a->fetch());
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    const auto row = readRow(a->pool(), QStringLiteral("visitRecord"), visit);
+    ASSERT_TRUE(row.has_value());
+    const int notes = *synchronizedTable(QStringLiteral("visitRecord"))->columnIndex(QStringLiteral("notes"));
+    EXPECT_EQ(std::get<QString>(row->values[size_t(notes)]), QStringLiteral("from B, later"));
+}
+
+namespace {
+
+// Waits, running the event loop, until `done` holds or `limit` passes; returns whether it held.
+bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QString visitNotes(SyncDevice &device, const QString &visit)
+{
+    const auto row = readRow(device.pool(), QStringLiteral("visitRecord"), visit);
+    if (!row)
+        return {};
+    const int notes = *synchronizedTable(QStringLiteral("visitRecord"))->columnIndex(QStringLiteral("notes"));
+    return std::get<QString>(row->values[size_t(notes)]);
+}
+
+} // namespace
+
+TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackOffWhileTheServerIsDown)
+{
+    for (auto *device : {&a, &b}) {
+        SyncDevice::Options automatic = options(device == &a ? QStringLiteral("a") : QStringLiteral("b"));
+        automatic.readTimeout = std::chrono::milliseconds(1500);
+        automatic.liveWait = std::chrono::milliseconds(5000);
+        automatic.automatic = true;
+        device->reset();
+        *device = std::make_unique<SyncDevice>(automatic);
+    }
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("first"));
+    });
+    a->start();
+    b->start();
+    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }, std::chrono::seconds(20)));
+
+    QElapsedTimer clock;
+    clock.start();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'second' WHERE id = ?"), {visit});
+    });
+    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }, std::chrono::seconds(10)));
+    RecordProperty("liveEditMilliseconds", int(clock.elapsed()));
+
+    server.pause();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'while down' WHERE id = ?"), {visit});
+    });
+    ASSERT_TRUE(eventually([&] { return a->engine().backoffUntil().isValid(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(a->engine().accountState(), SyncAccountState::temporarilyUnavailable);
+    EXPECT_GT(a->store().unconfirmedChangeCount(), 0);
+    server.resume();
+    EXPECT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(eventually([&] { return a->store().unconfirmedChangeCount() == 0; }, std::chrono::seconds(10)));
+}
+
+TEST_F(TwoDeviceSyncTest, AnEditNewerThanADeleteWinsOnBothDevices)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    write(*a, [&](SQLite::Database &db) { Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {visit}); });
+    QThread::msleep(20);
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'kept' WHERE id = ?"), {visit});
+    });
+    for (int round = 0; round < 2; ++round) {
+        expectOk(a->send());
+        expectOk(b->send());
+        expectOk(a->fetch());
+        expectOk(b->fetch());
+    }
+    EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("kept"));
+    EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("kept"));
+}
+
+TEST_F(TwoDeviceSyncTest, AJoiningDeviceAdoptsThePracticeDataKeyAndSharesThePreferences)
+{
+    a->preferences().setValue(QStringLiteral("syncMode"), QStringLiteral("enabled"));
+    expectOk(a->send());
+    SyncDevice::Options joiner = options(QStringLiteral("c"));
+    joiner.dataKey = CryptoPrimitives::randomBytes(32);
+    auto joining = std::make_unique<SyncDevice>(joiner);
+    expectOk(joining->fetch());
+    EXPECT_EQ(joining->adoptedKey(), dataKey);
+    EXPECT_EQ(joining->preferences().value(QStringLiteral("syncMode")).toString(), QStringLiteral("enabled"));
+
+    // Another practice's words open nothing here.
+    SyncDevice::Options other = options(QStringLiteral("d"));
+    other.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    auto stranger = std::make_unique<SyncDevice>(other);
+    const auto error = syncError(stranger->fetch());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), SyncError::Code::keyMismatch);
+    EXPECT_EQ(stranger->engine().accountState(), SyncAccountState::identityUnknown);
+}
+
+TEST_F(TwoDeviceSyncTest, AStoragePathLeavingTheStoreIsRefusedAndNothingIsWrittenOutside)
+{
+    const QString patient = newId(), visit = newId(), invoice = newId(), good = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db,
+                     QStringLiteral("UPDATE insurance_invoices SET storagePath = '../../escaped.pdf', icloudFilePayload = ? WHERE id = ?"),
+                     {QByteArrayLiteral("bytes"), invoice});
+        insertPatient(db, good, QStringLiteral("Otro"));
+    });
+    expectOk(a->send());
+    const auto error = syncError(b->fetch());
+    ASSERT_TRUE(error.has_value());
+    ASSERT_EQ(error->recordFailures().size(), 1);
+    EXPECT_EQ(error->recordFailures().first().documentId, QStringLiteral("insurance_invoices:") + invoice);
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), good);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(b->invoicesRoot() + QStringLiteral("/../../escaped.pdf")).absoluteFilePath()));
+}
+
+// The sender is killed with SIGKILL in the middle of a send: the next start sends again and the
+// server ends with one branch per record.
+TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
+{
+    QTemporaryDir folder;
+    const int patients = 1500;
+    {
+        SyncDevice::Options seedOptions = options(QStringLiteral("killed"));
+        seedOptions.folder = folder.path();
+        SyncDevice seed(seedOptions);
+        write(seed, [&](SQLite::Database &db) {
+            for (int i = 0; i < patients; ++i)
+                insertPatient(db, newId(), QStringLiteral("Paciente %1").arg(i));
+        });
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_SERVER"), server.address().toString());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_KEYS"), QString::fromLatin1((syncKey + dataKey).toBase64()));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SyncChildProcess.SendsEverything")});
+    ASSERT_TRUE(child.waitForStarted());
+    const auto documentCount = [&] {
+        return serverCall(server.address(), "GET", {}).object().value(QStringLiteral("doc_count")).toInt();
+    };
+    ASSERT_TRUE(eventually([&] { return documentCount() > 200; }, std::chrono::seconds(60)));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_LT(documentCount(), patients + 1) << "the child finished before it was killed";
+
+    SyncDevice::Options again = options(QStringLiteral("killed"));
+    again.folder = folder.path();
+    SyncDevice restarted(again);
+    expectOk(restarted.send());
+    EXPECT_EQ(documentCount(), patients + 1); // and the data key
+    const QJsonArray changes = serverCall(server.address(), "GET", QStringLiteral("_changes"), {}, QStringLiteral("style=all_docs"))
+                                   .object()
+                                   .value(QStringLiteral("results"))
+                                   .toArray();
+    for (const QJsonValue &change : changes)
+        EXPECT_EQ(change.toObject().value(QStringLiteral("changes")).toArray().size(), 1);
+    expectOk(b->fetch());
+    const qint64 received = b->pool().read([](SQLite::Database &db) {
+        return Sql::fetchInteger(db, "SELECT COUNT(*) FROM patientRecord");
+    });
+    EXPECT_EQ(received, patients);
+}
+
+// The sender of the test above, in a process of its own.
+TEST(SyncChildProcess, SendsEverything)
+{
+    const QString folder = qEnvironmentVariable("MIVRA_SYNC_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ASendKilledHalfWayIsRepeatedWithoutDuplicates";
+    const QByteArray keys = QByteArray::fromBase64(qEnvironmentVariable("MIVRA_SYNC_CHILD_KEYS").toLatin1());
+    SyncDevice::Options child;
+    child.server = QUrl(qEnvironmentVariable("MIVRA_SYNC_CHILD_SERVER"));
+    child.syncKey = keys.left(32);
+    child.dataKey = keys.mid(32);
+    child.deviceId = QStringLiteral("killed");
+    child.folder = folder;
+    child.batchSize = 50;
+    SyncDevice device(child);
+    expectOk(device.send());
+}
+
+TEST_F(TwoDeviceSyncTest, TheBookkeepingCountsFollowCaptureAndSendAndAreAbsentWithoutTheMetadata)
+{
+    QTemporaryDir unsynced;
+    AppDatabaseProvider local(unsynced.filePath(QStringLiteral("mivra.sqlite")), false);
+    EXPECT_FALSE(local.dbPool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }).has_value());
+
+    const auto metrics = [&] { return *a->pool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }); };
+    EXPECT_EQ(metrics(), MivraCloudKitSyncMetrics{});
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{1, 1, 1, 0}));
+    expectOk(a->send());
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{0, 0, 1, 1}));
+}
+
+// Every synchronised table: one row each created, edited and deleted on A reaches B equal; the
+// attachment (5 MB), the invoice and the recording's audio arrive as files that open on B.
+TEST_F(TwoDeviceSyncTest, EveryTableCreatedEditedAndDeletedOnOneDeviceReachesTheOther)
+{
+    const auto &tables = synchronizedTables();
+    const auto expectAllEqual = [&](bool present) {
+        for (const SynchronizedTable *table : tables) {
+            const QString id = fixtureId(*table);
+            const auto onA = a->pool().read([&](SQLite::Database &db) { return test::readRow(db, *table, id); });
+            const auto onB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, *table, id); });
+            EXPECT_EQ(onA.has_value(), present) << table->tableName().toStdString();
+            EXPECT_EQ(onB.has_value(), present) << table->tableName().toStdString();
+            if (onA && onB) {
+                EXPECT_TRUE(*onA == *onB) << table->tableName().toStdString();
+            }
+        }
+    };
+    const auto deleteAll = [&](SQLite::Database &db) {
+        for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+            Sql::execute(db, QStringLiteral("DELETE FROM %1").arg(quotedIdentifier((*it)->tableName())));
+    };
+
+    // The attachment's file as the file store keeps it: sealed under the practice's data key.
+    const QByteArray photo = CryptoPrimitives::randomBytes(5 * 1024 * 1024);
+    const SynchronizedTable &attachments = *synchronizedTable(QStringLiteral("visit_attachments"));
+    write(*a, [&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        Sql::execute(db, QStringLiteral("UPDATE visit_attachments SET icloudFilePayload = ? WHERE id = ?"),
+                     {AttachmentCrypto::encrypt(photo, dataKey), fixtureId(attachments)});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(true);
+    EXPECT_EQ(VisitAttachmentICloudMaterializer::materialize(b->pool(), b->attachmentsRoot()), 0);
+    EXPECT_EQ(InsuranceInvoiceICloudMaterializer::materialize(b->pool(), b->invoicesRoot()), 0);
+    const auto storagePath = [&](const QString &table) {
+        return b->pool().read([&](SQLite::Database &db) {
+            return *Sql::fetchOptionalText(db, QStringLiteral("SELECT storagePath FROM %1").arg(table).toStdString());
+        });
+    };
+    EXPECT_EQ(AttachmentCrypto::readFileDecryptingIfNeeded(b->attachmentsRoot() + QLatin1Char('/') + storagePath(QStringLiteral("visit_attachments")), dataKey),
+              photo);
+    EXPECT_TRUE(QFileInfo::exists(b->invoicesRoot() + QLatin1Char('/') + storagePath(QStringLiteral("insurance_invoices"))));
+    const SynchronizedTable &audio = *synchronizedTable(QStringLiteral("recording_audio_payloads"));
+    const auto audioOnB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, audio, fixtureId(audio)); });
+    ASSERT_TRUE(audioOnB.has_value());
+    EXPECT_EQ(std::get<QByteArray>(audioOnB->values.back()), std::get<QByteArray>(fixtureRow(audio).values.back()));
+
+    write(*a, [&](SQLite::Database &db) {
+        deleteAll(db);
+        insertFixtureRows(db, QStringLiteral("b"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(true);
+
+    write(*a, deleteAll);
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(false);
+}
+
+TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
+{
+    std::vector<std::pair<bool, bool>> activity;
+    // A status that never allows an attempt: only the engine's activity matters here.
+    MivraSyncHooks::Environment environment;
+    environment.launchStarted = [] { return false; };
+    environment.attemptRunning = [] { return false; };
+    environment.allowsAttempt = [](MivraSyncHooks::Trigger, const QDateTime &) { return false; };
+    environment.accountAvailable = [] { return true; };
+    environment.checkAccount = [](MivraSyncHooks::Done done) { done(); };
+    environment.startAttempt = [](MivraSyncHooks::Trigger, std::function<void(bool)> done) { done(false); };
+    environment.fileWriteBack = [](MivraSyncHooks::Done done) { done(); };
+    environment.repair = [](MivraSyncHooks::Done done) { done(); };
+    environment.onIdleAfterSync = [](MivraSyncHooks::Done done) { done(); };
+    environment.recordEngineActivity = [&](bool sending, bool fetching) {
+        activity.emplace_back(sending, fetching);
+        return false;
+    };
+    MivraSyncHooks hooks(environment);
+    a->start();
+    SyncHooksBinding::connect(a->engine(), hooks);
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, newId(), QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    EXPECT_TRUE(std::find(activity.begin(), activity.end(), std::pair(true, false)) != activity.end());
+    ASSERT_FALSE(activity.empty());
+    EXPECT_EQ(activity.back(), std::pair(false, false));
+
+    QStringList lines;
+    const std::shared_ptr<SyncEngine> engine(&a->engine(), [](SyncEngine *) {});
+    const auto transfer = SyncHooksBinding::transfer(
+        engine, [&](bool, const QString &line) { lines << line; }, [](std::exception_ptr) { return QStringLiteral("error"); });
+    std::optional<std::exception_ptr> result;
+    MivraSyncHooks::transferChanges(transfer, [&](std::exception_ptr error) { result = error; });
+    EXPECT_TRUE(eventually([&] { return result.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(result.value_or(std::make_exception_ptr(std::runtime_error("none"))));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("sendChanges started"), QStringLiteral("sendChanges completed"),
+                                  QStringLiteral("fetchChanges started"), QStringLiteral("fetchChanges completed")}));
+
+    EXPECT_TRUE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::cancelled))));
+    EXPECT_FALSE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::timedOut))));
+}
