@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shell/AppNotifications.h"
-#include "Shell/LaunchSyncDecision.h"
+#include "SyncStatus/LaunchSyncDecision.h"
 #include "Shell/WindowEngine.h"
 
 #include <QList>

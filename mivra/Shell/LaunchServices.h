@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/LaunchSyncDecision.h"
+#include "SyncStatus/LaunchSyncDecision.h"
 
 #include <QString>
 
