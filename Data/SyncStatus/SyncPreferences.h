@@ -58,6 +58,7 @@ public:
         static KeychainReadResult valueOf(std::optional<QString> text) { return {Kind::value, std::move(text), 0}; }
         static KeychainReadResult failure(std::int32_t status) { return {Kind::failure, std::nullopt, status}; }
         static KeychainReadResult timedOut() { return {Kind::timedOut, std::nullopt, 0}; }
+        bool operator==(const KeychainReadResult &) const = default;
     };
 
     struct Environment {
