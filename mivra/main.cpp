@@ -27,6 +27,7 @@
 #include "Shell/Relaunch.h"
 #include "Shell/ShellLog.h"
 #include "Shell/SingleInstance.h"
+#include "Shell/SyncLaunch.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
 #include "UIKit/FileDialogPortal.h"
@@ -67,11 +68,6 @@ void installLanguage(const AppDefaults &defaults)
     // English texts come from their catalogue too (the plural forms of counted texts live there).
     if (!TranslationCatalogue::install(language == QLatin1String("system") ? QLocale::system() : QLocale(language)))
         TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
-QString launchStateText(const LaunchSyncDecision &decision)
-{
-    return decision.kind == LaunchSyncDecision::Kind::synced ? QStringLiteral("started") : QStringLiteral("off");
 }
 
 // The reason goes to the log, then the same statement with the error's safe description to
@@ -168,10 +164,8 @@ int main(int argc, char **argv)
     if (!shortcuts.registerOn(QDBusConnection::sessionBus()))
         ShellLog::debug(appCategory, QStringLiteral("Shortcuts not exported on the session bus"));
 
-    const LaunchSyncDecision decision =
-        services.launchDecision ? services.launchDecision() : LaunchSyncDecision::localOnly();
-    if (!services.launchDecision)
-        ShellLog::debug(syncCategory, QStringLiteral("Sync decision skipped: not available yet"));
+    SyncLaunch::install(services, container);
+    const LaunchSyncDecision decision = services.launchDecision();
     const std::optional<QString> identityError =
         services.launchIdentityError ? services.launchIdentityError() : std::nullopt;
     bool pendingCatchUpAtLaunch = false;
@@ -197,10 +191,7 @@ int main(int argc, char **argv)
         reportFailedBootstrap(std::current_exception(), nullptr);
         return 1;
     }
-    if (services.publishLaunchState)
-        services.publishLaunchState();
-    else
-        ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
+    services.publishLaunchState();
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
     ArchiveStagingFolder::purgeStale();

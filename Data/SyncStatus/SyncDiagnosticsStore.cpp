@@ -5,8 +5,8 @@
 
 namespace mivra {
 
-SyncDiagnosticsStore::SyncDiagnosticsStore(QSettings &settings)
-    : m_settings(&settings)
+SyncDiagnosticsStore::SyncDiagnosticsStore(std::shared_ptr<QSettings> settings)
+    : m_settings(std::move(settings))
 {
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -25,8 +26,7 @@ class SyncDiagnosticsStore
 public:
     static constexpr char settingsKey[] = "mivra.sync.diagnostics";
 
-    // `settings` outlives the store.
-    explicit SyncDiagnosticsStore(QSettings &settings);
+    explicit SyncDiagnosticsStore(std::shared_ptr<QSettings> settings);
 
     // The stored entry; nothing when none is stored or it cannot be read. Never throws.
     std::optional<StoredSyncDiagnostics> load() const;
@@ -34,7 +34,7 @@ public:
     void save(const StoredSyncDiagnostics &entry) const;
 
 private:
-    QSettings *m_settings;
+    std::shared_ptr<QSettings> m_settings;
 };
 
 } // namespace mivra

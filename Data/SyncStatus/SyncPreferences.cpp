@@ -326,11 +326,11 @@ void SyncPreferences::wipeLocalDataForLockout() const
     QDir(folder.filePath(QStringLiteral("insurance-invoices"))).removeRecursively();
 }
 
-SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(std::shared_ptr<Keychain> keychain)
+SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(KeychainProvider keychain)
 {
     auto box = std::make_shared<ResultBox>();
     std::thread([box, keychain = std::move(keychain)] {
-        KeychainReadResult result = readDeviceIdentity(*keychain);
+        KeychainReadResult result = readDeviceIdentity(*keychain());
         const std::lock_guard lock(box->mutex);
         box->result = std::move(result);
         box->done.notify_all();
@@ -341,12 +341,12 @@ SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(std
     return *box->result;
 }
 
-void SyncPreferences::persistDeviceIdentity(std::shared_ptr<Keychain> keychain, const QString &identity)
+void SyncPreferences::persistDeviceIdentity(KeychainProvider keychain, const QString &identity)
 {
     QThreadPool::globalInstance()->start([keychain = std::move(keychain), identity] {
         const KeychainItem item{QString::fromLatin1(identityService), QString::fromLatin1(identityAccount),
                                 identity.toUtf8(), false};
-        const KeychainStatus status = keychain->write(item);
+        const KeychainStatus status = keychain()->write(item);
         if (status != KeychainStatus::success)
             qCCritical(lcSyncPreferences) << "Failed to persist device id to keychain (status" << int(status) << ").";
     });

@@ -65,8 +65,8 @@ public:
         // The practice-wide preferences (replicated by the sync engine when it runs); outlives
         // the preferences.
         ReplicatedPreferences *shared = nullptr;
-        // This device's settings; outlives the preferences. Used on the calling thread only.
-        QSettings *settings = nullptr;
+        // This device's settings. Used on the calling thread only.
+        std::shared_ptr<QSettings> settings;
         std::function<KeychainReadResult()> keychainRead;
         // Stores a new identity in the keychain without making the caller wait.
         std::function<void(const QString &)> persistIdentity;
@@ -109,10 +109,12 @@ public:
     void enableSync();
     void disableSync();
 
-    // The timed read of the identity item from `keychain`: the caller waits at most 250 ms.
-    static KeychainReadResult readKeychainWithTimeout(std::shared_ptr<Keychain> keychain);
-    // The background write of an identity into `keychain`; a failure is logged.
-    static void persistDeviceIdentity(std::shared_ptr<Keychain> keychain, const QString &identity);
+    // The keychain, looked up on the worker that uses it (opening one may itself be slow).
+    using KeychainProvider = std::function<std::shared_ptr<Keychain>()>;
+    // The timed read of the identity item: the caller waits at most 250 ms, never on the keychain.
+    static KeychainReadResult readKeychainWithTimeout(KeychainProvider keychain);
+    // The background write of an identity; a failure is logged.
+    static void persistDeviceIdentity(KeychainProvider keychain, const QString &identity);
 
 private:
     std::optional<QString> resolveDeviceIdentity(bool lockHeld);

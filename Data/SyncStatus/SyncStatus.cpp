@@ -62,9 +62,9 @@ QString SyncStatus::LaunchState::name() const
     return {};
 }
 
-SyncStatus::SyncStatus(const SyncDiagnosticsStore &store, SyncDiagnosticLog diagnosticLog, QObject *parent)
+SyncStatus::SyncStatus(SyncDiagnosticsStore store, SyncDiagnosticLog diagnosticLog, QObject *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_store(std::move(store))
     , m_diagnosticLog(std::move(diagnosticLog))
 {
 }

@@ -3,6 +3,7 @@
 #include "Domain/Clock.h"
 #include "Sync/Engine/SyncAccountState.h"
 #include "SyncStatus/SyncDiagnosticLog.h"
+#include "SyncStatus/SyncDiagnosticsStore.h"
 #include "SyncStatus/SyncDiagnostics.h"
 #include "SyncStatus/SyncMode.h"
 
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace mivra {
-
-class SyncDiagnosticsStore;
 
 // The one live record of how sync stands in this process, and the place where sync attempts are
 // run, recorded and spaced out (an automatic retry backs off from 30 s to 900 s). Screens read it;
@@ -68,8 +67,7 @@ public:
     static constexpr double minimumRetryDelay = 30;
     static constexpr double maximumRetryDelay = 900;
 
-    // `store` outlives the status.
-    SyncStatus(const SyncDiagnosticsStore &store, SyncDiagnosticLog diagnosticLog, QObject *parent = nullptr);
+    SyncStatus(SyncDiagnosticsStore store, SyncDiagnosticLog diagnosticLog, QObject *parent = nullptr);
 
     // This process's launch state from the shared mode, whether a sync engine runs, and whether
     // this launch failed to read the device identity.
@@ -129,7 +127,7 @@ private:
     void finishAttempt(std::shared_ptr<Attempt> attempt);
     void persistDiagnostics();
 
-    const SyncDiagnosticsStore &m_store;
+    SyncDiagnosticsStore m_store;
     SyncDiagnosticLog m_diagnosticLog;
     LaunchState m_launchState;
     SyncAccountState m_account = SyncAccountState::checking;

@@ -15,6 +15,8 @@
 #include "Shell/QuitController.h"
 #include "Shell/Relaunch.h"
 #include "Shell/ShellLog.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+#include "SyncStatus/SyncStatus.h"
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/UpdateController.h"
 #include "Shell/WindowEngine.h"
@@ -65,6 +67,25 @@ AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services
     // Closing the last window quits the way the Quit command does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qGuiApp, &QGuiApplication::lastWindowClosed, &m_quit, &QuitController::requestQuit);
+    connect(m_container.syncStatus().resolve().get(), &SyncStatus::catchingUpChanged, this, &AppWindows::catchingUpChanged);
+    connect(&ReplicatedPreferences::shared(), &ReplicatedPreferences::externallyChanged, this,
+            &AppWindows::handleSyncPreferenceChange);
+}
+
+bool AppWindows::isCatchingUp() const
+{
+    return m_container.syncStatus().resolve()->isCatchingUp();
+}
+
+void AppWindows::handleSyncPreferenceChange()
+{
+    if (m_isRelaunchingForSyncChange || !m_services.isSyncRelaunchRequired || !m_services.isSyncRelaunchRequired())
+        return;
+    m_isRelaunchingForSyncChange = true;
+    ShellLog::info(QStringLiteral("sync"), QStringLiteral("The sync mode changed on another device — relaunching"));
+    LaunchServices::runIfAvailable(m_services.stopSyncEngine, QStringLiteral("Stopping the sync engine"),
+                                   QStringLiteral("sync"));
+    relaunch();
 }
 
 AppWindows::~AppWindows()

@@ -25,7 +25,7 @@ const QString otherDevice = QStringLiteral("6A0C2B8E-0000-4000-8000-00000000000B
 struct Device {
     explicit Device(const QString &root, const QString &sharedFile)
         : folder(root)
-        , settings(QDir(root).filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+        , settings(std::make_shared<QSettings>(QDir(root).filePath(QStringLiteral("settings.ini")), QSettings::IniFormat))
         , shared(sharedFile)
     {
         QDir().mkpath(root);
@@ -62,7 +62,7 @@ struct Device {
     {
         SyncPreferences::Environment env;
         env.shared = &shared;
-        env.settings = &settings;
+        env.settings = settings;
         env.keychainRead = [this] { ++keychainReads; return keychainAnswer; };
         env.persistIdentity = [this](const QString &identity) { persisted << identity; };
         env.databasePath = databasePath();
@@ -78,10 +78,10 @@ struct Device {
     }
 
     void setShared(const char *key, const QJsonValue &value) { shared.setValue(QString::fromLatin1(key), value); }
-    QVariant setting(const char *key) const { return settings.value(QString::fromLatin1(key)); }
+    QVariant setting(const char *key) const { return settings->value(QString::fromLatin1(key)); }
 
     QString folder;
-    QSettings settings;
+    std::shared_ptr<QSettings> settings;
     ReplicatedPreferences shared;
     ReadResult keychainAnswer = ReadResult::valueOf(QStringLiteral("THIS-DEVICE"));
     bool backupSucceeds = true;
@@ -103,7 +103,7 @@ struct SyncPreferencesTest : ::testing::Test {
         device.setShared(SyncPreferences::modeKey, QStringLiteral("disabled"));
         device.setShared(SyncPreferences::authorizedDeviceIDKey, otherDevice);
         device.setShared(SyncPreferences::decidedAtKey, decidedAt);
-        device.settings.setValue(QString::fromLatin1(SyncPreferences::lastHonoredDisableAtKey), lastHonored);
+        device.settings->setValue(QString::fromLatin1(SyncPreferences::lastHonoredDisableAtKey), lastHonored);
     }
 };
 
@@ -180,7 +180,7 @@ TEST_P(LockoutTest, BacksUpThenWipesOnlyWhatTheServerHolds)
     const LockoutCase &c = GetParam();
     device.writePracticeFiles();
     disabledElsewhere(1000, 999);
-    device.settings.setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), c.lastAppliedSynced);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), c.lastAppliedSynced);
     device.unconfirmed = c.unconfirmed;
     device.backupSucceeds = c.backupSucceeds;
 
@@ -205,7 +205,7 @@ TEST_F(SyncPreferencesTest, AnObeyedTurnOffLocksOutWithoutAnotherBackupOrWipe)
 {
     device.writePracticeFiles();
     disabledElsewhere(1000, 1000);
-    device.settings.setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
     EXPECT_EQ(device.launch().launchDecision().kind, Kind::lockedOut);
     EXPECT_EQ(device.backups, 0);
     EXPECT_EQ(device.practiceFilesLeft(), 5);
@@ -215,7 +215,7 @@ TEST_F(SyncPreferencesTest, AnUnreadableIdentityNeverWipesButStillHonoursATurnOf
 {
     device.writePracticeFiles();
     disabledElsewhere(1000, 999);
-    device.settings.setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
     device.keychainAnswer = ReadResult::failure(SyncPreferences::statusInteractionNotAllowed);
 
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::lockedOut(otherDevice));
@@ -226,7 +226,7 @@ TEST_F(SyncPreferencesTest, AnUnreadableIdentityNeverWipesButStillHonoursATurnOf
     EXPECT_TRUE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool()) << "left for the next launch";
 
     // The last identity seen here is the one that turned sync off: this device keeps working.
-    device.settings.setValue(QString::fromLatin1(SyncPreferences::cachedDeviceIDKey), otherDevice);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::cachedDeviceIDKey), otherDevice);
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
     // With sync on, an unreadable identity starts local-only.
     device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
@@ -246,14 +246,14 @@ TEST_F(SyncPreferencesTest, ASilentKeychainIsGivenUpAfterItsBudget)
         }
     };
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout(std::make_shared<SlowKeychain>()).kind, ReadResult::Kind::timedOut);
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([] { return std::make_shared<SlowKeychain>(); }).kind, ReadResult::Kind::timedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
 
     auto keychain = std::make_shared<InMemoryKeychain>();
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout(keychain), ReadResult::valueOf(std::nullopt));
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt));
     keychain->write({QString::fromLatin1(SyncPreferences::identityService),
                      QString::fromLatin1(SyncPreferences::identityAccount), QByteArray("\xff\xfe", 2), false});
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout(keychain), ReadResult::valueOf(std::nullopt))
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt))
         << "bytes that are not UTF-8 read as no item";
 
     device.keychainAnswer = ReadResult::timedOut();

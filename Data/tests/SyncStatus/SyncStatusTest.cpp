@@ -22,8 +22,7 @@ const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
 struct SyncStatusTest : ::testing::Test {
     QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
-    SyncDiagnosticsStore store{settings};
+    SyncDiagnosticsStore store{std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat)};
     QStringList lines;
     SyncStatus status{store, SyncDiagnosticLog{[this](SyncDiagnosticLog::Level, const QString &line) { lines << line; }}};
     QDateTime now = start;
@@ -194,14 +193,14 @@ TEST(SyncRecordsJsonTest, ReadsAndWritesTheStoredShapes)
 TEST(SyncDiagnosticsStoreTest, AnUnreadableEntryReadsAsNone)
 {
     QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    auto settings = std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     const SyncDiagnosticsStore store(settings);
     EXPECT_FALSE(store.load());
     for (const char *stored : {"garbage", R"({"accountKey":5,"diagnostics":{}})"}) {
-        settings.setValue(QString::fromLatin1(SyncDiagnosticsStore::settingsKey), QByteArray(stored));
+        settings->setValue(QString::fromLatin1(SyncDiagnosticsStore::settingsKey), QByteArray(stored));
         EXPECT_FALSE(store.load()) << stored;
     }
-    settings.setValue(QString::fromLatin1(SyncDiagnosticsStore::settingsKey), QByteArray(R"({"accountKey":"K","diagnostics":{}})"));
+    settings->setValue(QString::fromLatin1(SyncDiagnosticsStore::settingsKey), QByteArray(R"({"accountKey":"K","diagnostics":{}})"));
     EXPECT_EQ(store.load(), (StoredSyncDiagnostics{QStringLiteral("K"), {}}));
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace mivra {
+
+class MivraContainer;
+struct LaunchServices;
+
+// Makes this process's sync preferences (the launch decision over the practice-wide preferences,
+// the keychain's device identity and this device's settings) and fills the shell's sync slots
+// with them and the container's sync status. A lockout is preceded by a backup of the whole
+// practice, made through a database opened for it alone and closed again before anything is
+// removed. Main thread, once, before the launch decision.
+namespace SyncLaunch {
+
+void install(LaunchServices &services, const MivraContainer &container);
+
+} // namespace SyncLaunch
+} // namespace mivra
