@@ -96,8 +96,15 @@ LaunchSyncDecision SyncPreferences::launchDecision()
     if (m_memoizedDecision)
         return *m_memoizedDecision;
 
-    const std::optional<QString> identity = resolveDeviceIdentity(true);
     const SyncMode mode = readSyncMode();
+    if (mode.kind == SyncMode::Kind::unset) {
+        // A practice that never chose to sync: the identity decides nothing, so the keychain
+        // (and the keyring's library) is left alone at start-up.
+        m_env.settings->setValue(QString::fromLatin1(lastAppliedSyncedKey), false);
+        m_memoizedDecision = LaunchSyncDecision::localOnly();
+        return *m_memoizedDecision;
+    }
+    const std::optional<QString> identity = resolveDeviceIdentity(true);
     if (!identity) {
         // Nothing is written or removed, so the next launch decides afresh. A turn-off made by
         // another device still holds: this device is locked out, its data left as it is.

@@ -89,8 +89,8 @@ void SyncStatus::setLaunchState(LaunchState state)
         m_automaticRetryDelay = 0;
         setNextAutomaticAttemptAt(std::nullopt);
     }
-    const QString line = QStringLiteral("Launch state=") + state.name() + placeText();
-    QMetaObject::invokeMethod(this, [this, line] { m_diagnosticLog(Level::info, line); }, Qt::QueuedConnection);
+    // The log writes the line in the background; the caller does not wait for it.
+    m_diagnosticLog(Level::info, QStringLiteral("Launch state=") + state.name() + placeText());
 }
 
 void SyncStatus::setCatchingUp(bool value)

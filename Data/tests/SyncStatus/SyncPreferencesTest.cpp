@@ -109,15 +109,19 @@ struct SyncPreferencesTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SyncPreferencesTest, FirstLaunchStaysLocalAndMakesAnIdentity)
+TEST_F(SyncPreferencesTest, FirstLaunchStaysLocalWithoutTheKeychainAndTurningSyncOnMakesAnIdentity)
 {
-    device.keychainAnswer = ReadResult::valueOf(std::nullopt);
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    EXPECT_EQ(device.keychainReads, 0);
+    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool());
+
+    device.keychainAnswer = ReadResult::valueOf(std::nullopt);
+    device.launch().enableSync();
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true));
     const QString identity = device.setting(SyncPreferences::cachedDeviceIDKey).toString();
     EXPECT_EQ(identity.size(), 36);
     EXPECT_EQ(identity, identity.toUpper());
     EXPECT_EQ(device.persisted, QStringList{identity});
-    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool());
     // Memoised: a second call reads nothing.
     device.preferences->launchDecision();
     EXPECT_EQ(device.keychainReads, 1);
@@ -257,7 +261,9 @@ TEST_F(SyncPreferencesTest, ASilentKeychainIsGivenUpAfterItsBudget)
         << "bytes that are not UTF-8 read as no item";
 
     device.keychainAnswer = ReadResult::timedOut();
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).isValid()) << "nothing written";
     EXPECT_EQ(device.preferences->launchIdentityError(), QStringLiteral("The login keychain did not respond in time."));
 }
 
