@@ -5,6 +5,7 @@
 #include "Database/LocalizedCollation.h"
 #include "Database/PrivateFiles.h"
 #include "Database/SyncMetadataAttachment.h"
+#include "Sync/SyncChangeCapture.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -203,11 +204,14 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
 
     DatabasePool::Configuration configuration;
     configuration.foreignKeysEnabled = true;
-    configuration.clock = std::move(clock);
+    configuration.clock = clock;
     const QString metadataPath = syncMetadataDatabasePath(databasePath);
-    configuration.prepareConnection = [syncEnabled, metadataPath](SQLite::Database &db) {
-        if (syncEnabled)
+    configuration.prepareConnection = [syncEnabled, metadataPath, clock](SQLite::Database &db) {
+        if (syncEnabled) {
             SyncMetadataAttachment::attach(db, metadataPath);
+            // Every write path is captured, the migrations' own statements included.
+            SyncChangeCapture::install(db, clock);
+        }
         db.exec("PRAGMA journal_mode = WAL");
         LocalizedCollation::registerOn(db);
     };
@@ -235,7 +239,12 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
     }
 
     try {
-        m_dbPool->writeWithoutTransaction([&migrator](SQLite::Database &db) { migrator.migrate(db); });
+        m_dbPool->writeWithoutTransaction([&migrator, syncEnabled, &clock](SQLite::Database &db) {
+            migrator.migrate(db);
+            // Migrations create and rebuild tables, which drops their connection's triggers.
+            if (syncEnabled)
+                SyncChangeCapture::install(db, clock);
+        });
     } catch (const std::exception &) {
         throw DatabaseError(DatabaseError::Kind::migrationFailed, std::current_exception());
     }

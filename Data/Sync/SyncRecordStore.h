@@ -27,6 +27,12 @@ namespace mivra {
 //   absent (NULL)       -> null
 // The file payload columns are the three "icloudFilePayload" columns; their bytes are the stored
 // file exactly as it lies on disk (sealed with the data key), read with readPayload().
+// Where a batch of pending changes ends (see SyncRecordStore::pendingChanges()).
+struct SyncRecordCursor {
+    int tableIndex = -1;
+    qint64 changeTag = 0;
+};
+
 class SyncRecordStore
 {
 public:
@@ -52,10 +58,7 @@ public:
     };
 
     // Where the next batch of pendingChanges() starts; default: the beginning.
-    struct Cursor {
-        int tableIndex = -1;
-        qint64 changeTag = 0;
-    };
+    using Cursor = SyncRecordCursor;
 
     struct PendingBatch {
         std::vector<LocalChange> changes;

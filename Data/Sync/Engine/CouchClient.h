@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Sync/Engine/SyncServerSettings.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace mivra {
+
+// Blocking requests to one database of the practice's server, for a worker thread of the engine
+// (each request spins a local event loop on the calling thread; make and use the client on one
+// thread). Every request has a read time-out: it fails when no byte arrives for that long, even
+// when the server ignores a longpoll's own time-out. Plain http is refused unless it goes to this
+// computer; a certificate that does not verify fails the request, it is never ignored. Nothing of
+// a request's or answer's content is logged.
+class CouchClient
+{
+public:
+    struct Response {
+        int status = 0;
+        QByteArray body;
+        QByteArray retryAfter; // the Retry-After header, when given
+        QJsonDocument json() const { return QJsonDocument::fromJson(body); }
+    };
+
+    // Throws SyncError::insecureTransport or SyncError::notConfigured for an address it refuses.
+    CouchClient(SyncServerSettings settings, QString password,
+                std::chrono::milliseconds readTimeout = std::chrono::seconds(30));
+    ~CouchClient();
+    CouchClient(const CouchClient &) = delete;
+    CouchClient &operator=(const CouchClient &) = delete;
+
+    // One request to `path` below the database ("" for the database itself, "_changes", a
+    // document id, which is percent-encoded here). Answers every HTTP status; throws SyncError
+    // for a transport failure (unreachable, timedOut, certificateRefused, cancelled).
+    Response request(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
+                     const QByteArray &body = {}, std::chrono::milliseconds readTimeout = {});
+
+    // request() with a JSON body and answer; throws SyncError for any status outside 2xx.
+    QJsonDocument getJson(const QString &path, const QUrlQuery &query = {},
+                          std::chrono::milliseconds readTimeout = {});
+    QJsonDocument postJson(const QString &path, const QJsonDocument &body, const QUrlQuery &query = {});
+    QJsonDocument putJson(const QString &path, const QJsonDocument &body);
+
+    // Throws the SyncError that a non-2xx answer stands for.
+    static void throwForStatus(const Response &response);
+
+    // Aborts the request that runs and every later one (they throw SyncError::cancelled).
+    // Any thread may call it.
+    void cancel();
+    bool isCancelled() const { return m_cancelled.load(); }
+
+    const SyncServerSettings &settings() const { return m_settings; }
+
+private:
+    SyncServerSettings m_settings;
+    QByteArray m_authorization;
+    std::chrono::milliseconds m_readTimeout;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::mutex m_replyMutex;
+    QNetworkReply *m_reply = nullptr;
+    std::atomic_bool m_cancelled{false};
+};
+
+} // namespace mivra

@@ -1,0 +1,393 @@
+#include "Sync/Engine/CouchReplicator.h"
+
+#include "Sync/Engine/CouchClient.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+#include "Sync/Engine/SyncDocument.h"
+#include "Sync/Engine/SyncKeys.h"
+#include "Sync/SyncLog.h"
+#include "Sync/SyncConflictRule.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace mivra {
+
+namespace {
+
+QString sequenceText(const QJsonValue &sequence)
+{
+    if (sequence.isString())
+        return sequence.toString();
+    if (sequence.isDouble())
+        return QString::number(qint64(sequence.toDouble()));
+    return QStringLiteral("0");
+}
+
+QJsonObject sealedSingleton(const QByteArray &syncKey, const QString &id, const QByteArray &plaintext)
+{
+    return QJsonObject{{QStringLiteral("_id"), id},
+                       {QStringLiteral("sealed"), QString::fromLatin1(SyncKeys::seal(syncKey, id.toUtf8(), plaintext).toBase64())}};
+}
+
+QByteArray openSingleton(const QByteArray &syncKey, const QJsonObject &document)
+{
+    const QString id = document.value(QStringLiteral("_id")).toString();
+    return SyncKeys::open(syncKey, id.toUtf8(),
+                          QByteArray::fromBase64(document.value(QStringLiteral("sealed")).toString().toLatin1()));
+}
+
+} // namespace
+
+CouchReplicator::CouchReplicator(Context context)
+    : m_context(std::move(context))
+{
+}
+
+void CouchReplicator::prepareDatabase()
+{
+    const CouchClient::Response head = m_context.client.request("GET", {});
+    if (head.status == 404) {
+        const CouchClient::Response created = m_context.client.request("PUT", {});
+        if (created.status != 412) // made by another device meanwhile
+            CouchClient::throwForStatus(created);
+        qCInfo(lcSyncData) << "Created the practice database on the server";
+        return;
+    }
+    CouchClient::throwForStatus(head);
+}
+
+QByteArray CouchReplicator::exchangeDataKey(const QByteArray &localDataKey)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const CouchClient::Response stored = m_context.client.request("GET", dataKeyDocumentId);
+        if (stored.status == 200) {
+            try {
+                return openSingleton(m_context.syncKey, stored.json().object());
+            } catch (const std::exception &) {
+                qCWarning(lcSyncData) << "The server's data key does not open under this practice's sync key";
+                throw SyncError(SyncError::Code::keyMismatch);
+            }
+        }
+        if (stored.status != 404)
+            CouchClient::throwForStatus(stored);
+        const CouchClient::Response put = m_context.client.request(
+            "PUT", dataKeyDocumentId, {},
+            QJsonDocument(sealedSingleton(m_context.syncKey, dataKeyDocumentId, localDataKey)).toJson(QJsonDocument::Compact));
+        if (put.status == 409)
+            continue; // another device published first: adopt theirs
+        CouchClient::throwForStatus(put);
+        qCInfo(lcSyncData) << "Published this practice's data key, wrapped under the sync key";
+        return localDataKey;
+    }
+    throw SyncError(SyncError::Code::serverError);
+}
+
+int CouchReplicator::sendAll()
+{
+    if (m_context.preferences && m_context.preferences->hasUnsentChanges())
+        sendPreferences();
+
+    int sentCount = 0;
+    QList<SyncRecordFailure> failures;
+    SyncRecordStore::Cursor cursor;
+    for (;;) {
+        SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(m_context.batchSize, cursor);
+        if (batch.changes.empty())
+            break;
+        cursor = batch.next;
+        QList<QJsonObject> documents;
+        std::vector<SyncRecordStore::Sent> sent;
+        qint64 bytes = 0;
+        for (const SyncRecordStore::LocalChange &change : batch.changes) {
+            std::vector<std::pair<QString, QByteArray>> payloads;
+            bool missing = false;
+            if (!change.deleted) {
+                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
+                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
+                    if (!payload) {
+                        missing = true;
+                        break;
+                    }
+                    bytes += payload->size();
+                    payloads.emplace_back(reference.column, std::move(*payload));
+                }
+            }
+            const QString id = SyncDocument::documentId(change.table, change.recordId);
+            if (missing) {
+                // Changed again while we read it: the next round sends its new state.
+                qCInfo(lcSyncData) << "Payload gone before sending" << id;
+                continue;
+            }
+            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
+            documents.append(encoded.document);
+            QJsonObject copy = encoded.document;
+            copy.remove(QStringLiteral("_attachments"));
+            sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
+                            QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
+            if (bytes >= m_context.batchBytes) {
+                flushSend(documents, sent, failures);
+                sentCount += int(sent.size());
+                m_context.store.markSent(sent);
+                documents.clear();
+                sent.clear();
+                bytes = 0;
+            }
+        }
+        flushSend(documents, sent, failures);
+        sentCount += int(sent.size());
+        m_context.store.markSent(sent);
+    }
+    if (!failures.isEmpty())
+        throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
+    return sentCount;
+}
+
+// Sends what the server lacks of `documents`; removes from `sent` what the server refused.
+void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
+                                QList<SyncRecordFailure> &failures)
+{
+    if (documents.isEmpty())
+        return;
+    // A send cut short (the process killed) is repeated with the same revisions: what the server
+    // already holds is not sent again.
+    QJsonObject asked;
+    for (const QJsonObject &document : documents)
+        asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
+    const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+    QJsonArray toSend;
+    for (const QJsonObject &document : documents) {
+        const QString id = document.value(QStringLiteral("_id")).toString();
+        if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+            toSend.append(document);
+    }
+    QSet<QString> refused;
+    if (!toSend.isEmpty()) {
+        const QJsonArray answers = m_context.client
+                                       .postJson(QStringLiteral("_bulk_docs"),
+                                                 QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false},
+                                                                           {QStringLiteral("docs"), toSend}}))
+                                       .array();
+        for (const QJsonValue &answer : answers) {
+            const QJsonObject object = answer.toObject();
+            if (!object.contains(QStringLiteral("error")))
+                continue;
+            const QString id = object.value(QStringLiteral("id")).toString();
+            refused.insert(id);
+            failures.append({id, object.value(QStringLiteral("error")).toString()});
+            qCWarning(lcSyncData) << "The server refused" << id << object.value(QStringLiteral("error")).toString();
+        }
+    }
+    for (const QJsonObject &document : documents)
+        m_sentRevisions.insert(document.value(QStringLiteral("_id")).toString(), document.value(QStringLiteral("_rev")).toString());
+    std::erase_if(sent, [&](const SyncRecordStore::Sent &entry) {
+        return refused.contains(SyncDocument::documentId(entry.table, entry.recordId));
+    });
+    documents.clear();
+}
+
+int CouchReplicator::fetchAll()
+{
+    const CouchClient::Response checkpoint = m_context.client.request("GET", m_context.checkpointId);
+    QJsonValue since = QStringLiteral("0");
+    if (checkpoint.status == 200) {
+        const QJsonObject object = checkpoint.json().object();
+        since = object.value(QStringLiteral("last_seq"));
+        m_checkpointRevision = object.value(QStringLiteral("_rev")).toString();
+    } else if (checkpoint.status != 404) {
+        CouchClient::throwForStatus(checkpoint);
+    }
+
+    int applied = 0;
+    QList<SyncRecordFailure> failures;
+    for (;;) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
+        query.addQueryItem(QStringLiteral("since"), sequenceText(since));
+        query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
+        const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
+        const QJsonArray results = page.value(QStringLiteral("results")).toArray();
+        if (results.isEmpty())
+            break;
+        QHash<QString, QStringList> leaves;
+        QStringList order;
+        for (const QJsonValue &result : results) {
+            const QJsonObject change = result.toObject();
+            const QString id = change.value(QStringLiteral("id")).toString();
+            if (id == preferencesDocumentId) {
+                fetchPreferences();
+                continue;
+            }
+            if (id.startsWith(QLatin1Char('_')) || id == dataKeyDocumentId)
+                continue;
+            QStringList revisions;
+            for (const QJsonValue &leaf : change.value(QStringLiteral("changes")).toArray())
+                revisions.append(leaf.toObject().value(QStringLiteral("rev")).toString());
+            // Our own last send coming back, and nothing else: nothing to apply.
+            if (revisions.size() == 1 && m_sentRevisions.value(id) == revisions.first())
+                continue;
+            if (!leaves.contains(id))
+                order.append(id);
+            leaves.insert(id, revisions);
+        }
+        applied += applyChanges(leaves, order, failures);
+        since = page.value(QStringLiteral("last_seq"));
+        saveCheckpoint(since);
+    }
+    if (!failures.isEmpty())
+        throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
+    return applied;
+}
+
+int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order,
+                                  QList<SyncRecordFailure> &failures)
+{
+    if (order.isEmpty())
+        return 0;
+    QJsonArray wanted;
+    for (const QString &id : order)
+        for (const QString &revision : leaves.value(id))
+            wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
+    query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
+    const QJsonArray results =
+        m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
+            .object()
+            .value(QStringLiteral("results"))
+            .toArray();
+
+    std::vector<SyncRecordStore::RemoteRecord> winners;
+    QJsonArray tombstones;
+    for (const QJsonValue &result : results) {
+        const QString id = result.toObject().value(QStringLiteral("id")).toString();
+        std::vector<SyncRecordStore::RemoteRecord> candidates;
+        for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray()) {
+            const QJsonObject document = entry.toObject().value(QStringLiteral("ok")).toObject();
+            if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
+                continue;
+            SyncDocument::Decoded decoded = SyncDocument::decode(document, m_context.syncKey, m_context.tables);
+            if (!decoded.record) {
+                qCWarning(lcSyncData) << "Refused" << id << document.value(QStringLiteral("_rev")).toString() << decoded.refusal;
+                failures.append({id, decoded.refusal});
+                continue;
+            }
+            candidates.push_back(std::move(*decoded.record));
+        }
+        if (candidates.empty())
+            continue;
+        // Every device picks the same branch: the newer modification, ties to the greater revision.
+        auto winner = candidates.begin();
+        for (auto it = candidates.begin() + 1; it != candidates.end(); ++it)
+            if (SyncConflictRule::remoteWins(winner->localModifiedAt, winner->revision, it->localModifiedAt, it->revision))
+                winner = it;
+        for (auto it = candidates.begin(); it != candidates.end(); ++it)
+            if (it != winner)
+                tombstones.append(SyncDocument::resolutionTombstone(id, it->revision, m_context.syncKey));
+        winners.push_back(std::move(*winner));
+    }
+    if (!tombstones.isEmpty()) {
+        qCInfo(lcSyncData) << "Closing" << tombstones.size() << "losing branches of conflicts";
+        m_context.client.postJson(QStringLiteral("_bulk_docs"),
+                                  QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
+    }
+    int applied = 0;
+    const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(winners);
+    for (size_t i = 0; i < outcomes.size() && i < winners.size(); ++i) {
+        const QString id = SyncDocument::documentId(winners[i].table, winners[i].recordId);
+        if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
+            qCWarning(lcSyncData) << "Refused" << id << winners[i].revision << outcomes[i].reason;
+            failures.append({id, outcomes[i].reason});
+        } else if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied) {
+            ++applied;
+        }
+    }
+    return applied;
+}
+
+void CouchReplicator::saveCheckpoint(const QJsonValue &sequence)
+{
+    QJsonObject document{{QStringLiteral("last_seq"), sequence}};
+    if (!m_checkpointRevision.isEmpty())
+        document.insert(QStringLiteral("_rev"), m_checkpointRevision);
+    CouchClient::Response put =
+        m_context.client.request("PUT", m_context.checkpointId, {}, QJsonDocument(document).toJson(QJsonDocument::Compact));
+    if (put.status == 409) { // written by an earlier run we do not know the revision of
+        const CouchClient::Response current = m_context.client.request("GET", m_context.checkpointId);
+        document.insert(QStringLiteral("_rev"), current.json().object().value(QStringLiteral("_rev")));
+        put = m_context.client.request("PUT", m_context.checkpointId, {}, QJsonDocument(document).toJson(QJsonDocument::Compact));
+    }
+    CouchClient::throwForStatus(put);
+    m_checkpointRevision = put.json().object().value(QStringLiteral("rev")).toString();
+}
+
+void CouchReplicator::sendPreferences()
+{
+    ReplicatedPreferences &preferences = *m_context.preferences;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const CouchClient::Response current = m_context.client.request("GET", preferencesDocumentId);
+        QJsonObject document;
+        if (current.status == 200) {
+            try {
+                preferences.mergeRemote(QJsonDocument::fromJson(openSingleton(m_context.syncKey, current.json().object())).object());
+            } catch (const std::exception &) {
+                qCWarning(lcSyncData) << "The server's shared preferences do not open; replacing them";
+            }
+            document.insert(QStringLiteral("_rev"), current.json().object().value(QStringLiteral("_rev")));
+        } else if (current.status != 404) {
+            CouchClient::throwForStatus(current);
+        }
+        const QJsonObject entries = preferences.document();
+        const QJsonObject sealed = sealedSingleton(m_context.syncKey, preferencesDocumentId,
+                                                   QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        for (auto it = sealed.begin(); it != sealed.end(); ++it)
+            document.insert(it.key(), it.value());
+        const CouchClient::Response put =
+            m_context.client.request("PUT", preferencesDocumentId, {}, QJsonDocument(document).toJson(QJsonDocument::Compact));
+        if (put.status == 409)
+            continue; // another device wrote meanwhile: merge theirs and try again
+        CouchClient::throwForStatus(put);
+        preferences.markSent(entries);
+        return;
+    }
+}
+
+void CouchReplicator::fetchPreferences()
+{
+    if (!m_context.preferences)
+        return;
+    const CouchClient::Response current = m_context.client.request("GET", preferencesDocumentId);
+    if (current.status == 404)
+        return;
+    CouchClient::throwForStatus(current);
+    try {
+        m_context.preferences->mergeRemote(
+            QJsonDocument::fromJson(openSingleton(m_context.syncKey, current.json().object())).object());
+    } catch (const std::exception &) {
+        qCWarning(lcSyncData) << "Refused" << preferencesDocumentId << "tampered";
+    }
+}
+
+QString CouchReplicator::currentSequence()
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("since"), QStringLiteral("now"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("0"));
+    const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
+    return sequenceText(page.value(QStringLiteral("last_seq")));
+}
+
+QString CouchReplicator::waitForChanges(const QString &since, std::chrono::milliseconds wait)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("feed"), QStringLiteral("longpoll"));
+    query.addQueryItem(QStringLiteral("since"), since);
+    query.addQueryItem(QStringLiteral("timeout"), QString::number(wait.count()));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("1"));
+    // Our own read time-out ends the wait even when the server ignores its `timeout`.
+    const QJsonObject page =
+        m_context.client.getJson(QStringLiteral("_changes"), query, wait + std::chrono::seconds(5)).object();
+    return sequenceText(page.value(QStringLiteral("last_seq")));
+}
+
+} // namespace mivra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Sync/Engine/SyncError.h"
+#include "Sync/SyncRecordStore.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mivra {
+
+class CouchClient;
+class ReplicatedPreferences;
+
+// One round of replication between the local record store and the practice's database, in
+// blocking calls for the engine's worker thread: the database and the practice's data key, the
+// send of every pending change, the fetch of every change since the last checkpoint. Refused
+// records are logged by id and reason and the rest goes on; they end the round with
+// SyncError::partialFailure.
+class CouchReplicator
+{
+public:
+    struct Context {
+        CouchClient &client;
+        SyncRecordStore &store;
+        QByteArray syncKey;
+        QStringList tables;       // the synchronised tables, parents first
+        QString checkpointId;     // "_local/<this device's replication id>"
+        ReplicatedPreferences *preferences = nullptr;
+        int batchSize = 200;
+        qint64 batchBytes = 16 * 1024 * 1024; // payload bytes per _bulk_docs request
+    };
+
+    explicit CouchReplicator(Context context);
+
+    // Creates the database when it does not exist. Throws SyncError.
+    void prepareDatabase();
+
+    // The practice's data key: ours is published (wrapped under the sync key) when the server has
+    // none; otherwise the server's is returned (it differs from ours on a joining device). Throws
+    // SyncError::keyMismatch when the server's does not open under our sync key.
+    QByteArray exchangeDataKey(const QByteArray &localDataKey);
+
+    // Sends every pending change; returns how many records the server now holds from us.
+    int sendAll();
+    // Fetches and applies every change since the checkpoint; returns how many records were applied.
+    int fetchAll();
+
+    // The server's current end of its changes feed, for a live feed to start from.
+    QString currentSequence();
+    // Waits (longpoll) for changes after `since`; returns the new sequence, which equals `since`
+    // when nothing changed before the server's or our time-out.
+    QString waitForChanges(const QString &since, std::chrono::milliseconds wait);
+
+    static inline const QString dataKeyDocumentId = QStringLiteral("mivra:datakey");
+    static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");
+
+private:
+    struct Leaf;
+    void sendPreferences();
+    void fetchPreferences();
+    void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
+                   QList<SyncRecordFailure> &failures);
+    int applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order, QList<SyncRecordFailure> &failures);
+    void saveCheckpoint(const QJsonValue &sequence);
+
+    Context m_context;
+    QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
+    QString m_checkpointRevision;
+};
+
+} // namespace mivra

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Sync/Engine/SyncEngine.h"
+#include "Sync/Engine/SyncServerSettings.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <functional>
+#include <memory>
+
+namespace mivra {
+
+class CouchClient;
+class CouchReplicator;
+class ReplicatedPreferences;
+class SyncRecordStore;
+
+// The sync engine over the CouchDB replication protocol. Transfers run one at a time on a worker
+// thread of their own; a second thread follows the server's changes feed (longpoll) so that an
+// edit on another device arrives within moments. On its own the engine sends what is captured
+// (checked every `pollInterval`) and fetches what the feed announces; failures worth retrying back
+// off, doubling up to `maxBackoff` or as long as the server asks.
+class CouchSyncEngine : public SyncEngine
+{
+    Q_OBJECT
+
+public:
+    struct Configuration {
+        SyncServerSettings server;
+        QString password;
+        QByteArray syncKey;                      // empty: the practice's words are not known here
+        std::shared_ptr<SyncRecordStore> store;
+        ReplicatedPreferences *preferences = nullptr;
+        QString deviceId;                        // names this device's checkpoint on the server
+        QStringList tables;                      // the synchronised tables, parents first
+        // This device's data key, and the adoption of the practice's when it differs (the files are
+        // re-sealed under it first). Both run on the worker thread; adoption throws on failure.
+        std::function<QByteArray()> localDataKey;
+        std::function<void(const QByteArray &practiceKey)> adoptDataKey;
+        std::function<std::optional<MivraCloudKitSyncMetrics>()> metrics;
+        std::chrono::milliseconds pollInterval{1000};
+        std::chrono::milliseconds readTimeout{30000};
+        std::chrono::milliseconds liveWait{25000};
+        std::chrono::milliseconds firstBackoff{2000};
+        std::chrono::milliseconds maxBackoff{300000};
+        int batchSize = 200;
+        // Off: transfers run only when asked (sendAllChanges, fetchAllChanges); no poll, no live feed.
+        bool automatic = true;
+    };
+
+    explicit CouchSyncEngine(Configuration configuration, QObject *parent = nullptr);
+    ~CouchSyncEngine() override;
+
+    void start() override;
+    void stop() override;
+    bool isRunning() const override { return m_running; }
+    bool isSendingChanges() const override { return m_sending > 0; }
+    bool isFetchingChanges() const override { return m_fetching > 0; }
+    void sendAllChanges(Completion done) override;
+    void fetchAllChanges(Completion done) override;
+    SyncAccountState accountState() const override { return m_account; }
+    void checkAccount(AccountCheck done) override;
+    std::optional<MivraCloudKitSyncMetrics> metrics() const override;
+
+    // When automatic transfers may try again after a failure; invalid when they are not held back.
+    QDateTime backoffUntil() const { return m_backoffUntil; }
+
+    // The identifier of an account: lower-case hex SHA-256 of address, database and user.
+    static QString accountIdentifier(const SyncServerSettings &server);
+
+private:
+    enum class Job { send, fetch, automaticSend, automaticFetch };
+    void post(Job job, Completion done);
+    void runOnWorker(Job job, Completion done);
+    void finish(Job job, bool worked, std::exception_ptr error, Completion done);
+    void setAccount(SyncAccountState state);
+    void poll();
+    void watchChanges();
+    void prepareOnWorker();
+
+    Configuration m_configuration;
+    bool m_running = false;
+    int m_sending = 0;
+    int m_fetching = 0;
+    int m_queuedAutomaticSends = 0;
+    int m_queuedAutomaticFetches = 0;
+    int m_failures = 0;
+    QDateTime m_backoffUntil;
+    SyncAccountState m_account = SyncAccountState::checking;
+    QTimer m_pollTimer;
+
+    // The worker runs queued jobs one after the other; its requests spin local event loops, so
+    // the jobs wait in a queue of their own, never as events that such a loop would run early.
+    void enqueue(std::function<void()> job);
+    void workerLoop();
+    std::unique_ptr<QThread> m_workerThread;
+    std::unique_ptr<QThread> m_watcherThread;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueCondition;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stopping = false;
+    std::unique_ptr<CouchClient> m_client;        // used on the worker thread only
+    std::unique_ptr<CouchClient> m_watcherClient; // used on the watcher thread only
+    std::unique_ptr<CouchReplicator> m_replicator;
+    bool m_prepared = false; // worker thread only
+};
+
+} // namespace mivra

@@ -1,0 +1,149 @@
+#include "Sync/Engine/SyncDocument.h"
+
+#include "Crypto/CryptoPrimitives.h"
+#include "Sync/Engine/SyncKeys.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace mivra::SyncDocument {
+
+namespace {
+
+const QString sealedKey = QStringLiteral("sealed");
+
+qint64 generation(const QString &revision)
+{
+    return QStringView(revision).left(revision.indexOf(QLatin1Char('-'))).toLongLong();
+}
+
+QString revisionHash(const QString &revision)
+{
+    return revision.mid(revision.indexOf(QLatin1Char('-')) + 1);
+}
+
+// A revision `hash` as the child of `parent` (none: a first revision), with its history.
+void setRevision(QJsonObject &document, const std::optional<QString> &parent, const QString &hash)
+{
+    const qint64 gen = parent ? generation(*parent) + 1 : 1;
+    QJsonArray ids{hash};
+    if (parent)
+        ids.append(revisionHash(*parent));
+    document.insert(QStringLiteral("_rev"), QString::number(gen) + QLatin1Char('-') + hash);
+    document.insert(QStringLiteral("_revisions"), QJsonObject{{QStringLiteral("start"), double(gen)}, {QStringLiteral("ids"), ids}});
+}
+
+bool isLowerUuid(const QString &text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == text;
+}
+
+} // namespace
+
+QString documentId(const QString &table, const QString &recordId)
+{
+    return table + QLatin1Char(':') + recordId.toLower();
+}
+
+Encoded encode(const SyncRecordStore::LocalChange &change,
+               const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey)
+{
+    const QString id = documentId(change.table, change.recordId);
+    const QByteArray plaintext = QJsonDocument(QJsonObject{
+                                                   {QStringLiteral("id"), change.recordId.toLower()},
+                                                   {QStringLiteral("table"), change.table},
+                                                   {QStringLiteral("deleted"), change.deleted},
+                                                   {QStringLiteral("modifiedAt"), double(change.localModifiedAt.toMSecsSinceEpoch())},
+                                                   {QStringLiteral("columns"), change.deleted ? QJsonObject() : change.columns},
+                                               })
+                                     .toJson(QJsonDocument::Compact);
+    const QByteArray idBytes = id.toUtf8();
+    QJsonObject document{
+        {QStringLiteral("_id"), id},
+        {QStringLiteral("table"), change.table},
+        {QStringLiteral("format"), formatVersion},
+        {sealedKey, QString::fromLatin1(SyncKeys::seal(syncKey, idBytes, plaintext).toBase64())},
+    };
+    const QString hash = QString::fromLatin1(
+        SyncKeys::keyedDigest(syncKey, change.serverRevision.value_or(QString()).toUtf8() + '\n' + idBytes + '\n' + plaintext));
+    setRevision(document, change.serverRevision, hash);
+    if (change.deleted) {
+        document.insert(QStringLiteral("_deleted"), true);
+    } else if (!payloads.empty()) {
+        QJsonObject attachments;
+        for (const auto &[column, bytes] : payloads)
+            attachments.insert(column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                                   {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}});
+        document.insert(QStringLiteral("_attachments"), attachments);
+    }
+    return {document, document.value(QStringLiteral("_rev")).toString()};
+}
+
+Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables)
+{
+    const QString id = document.value(QStringLiteral("_id")).toString();
+    const qsizetype colon = id.indexOf(QLatin1Char(':'));
+    const QString table = id.left(colon);
+    const QString recordId = id.mid(colon + 1);
+    if (colon <= 0 || !tables.contains(table) || !isLowerUuid(recordId))
+        return {std::nullopt, QStringLiteral("badId")};
+    if (document.value(QStringLiteral("table")).toString() != table)
+        return {std::nullopt, QStringLiteral("wrongTable")};
+    if (document.value(QStringLiteral("format")).toInt() != formatVersion)
+        return {std::nullopt, QStringLiteral("unsupportedFormat")};
+
+    QJsonObject sealed;
+    try {
+        const QByteArray blob = QByteArray::fromBase64(document.value(sealedKey).toString().toLatin1());
+        sealed = QJsonDocument::fromJson(SyncKeys::open(syncKey, id.toUtf8(), blob)).object();
+    } catch (const std::exception &) {
+        return {std::nullopt, QStringLiteral("tampered")};
+    }
+    if (sealed.value(QStringLiteral("table")).toString() != table || sealed.value(QStringLiteral("id")).toString() != recordId)
+        return {std::nullopt, QStringLiteral("wrongTable")};
+
+    SyncRecordStore::RemoteRecord record;
+    record.table = table;
+    record.recordId = recordId;
+    record.revision = document.value(QStringLiteral("_rev")).toString();
+    record.deleted = document.value(QStringLiteral("_deleted")).toBool() || sealed.value(QStringLiteral("deleted")).toBool();
+    record.localModifiedAt =
+        QDateTime::fromMSecsSinceEpoch(qint64(sealed.value(QStringLiteral("modifiedAt")).toDouble()), Qt::UTC);
+    if (!record.deleted) {
+        record.columns = sealed.value(QStringLiteral("columns")).toObject();
+        const QJsonObject attachments = document.value(QStringLiteral("_attachments")).toObject();
+        for (auto it = record.columns.begin(); it != record.columns.end(); ++it) {
+            if (!it.value().isObject())
+                continue;
+            const QJsonObject reference = it.value().toObject();
+            const QByteArray bytes =
+                QByteArray::fromBase64(attachments.value(it.key()).toObject().value(QStringLiteral("data")).toString().toLatin1());
+            if (!attachments.contains(it.key())
+                || CryptoPrimitives::sha256(bytes).toHex() != reference.value(QStringLiteral("sha256")).toString().toLatin1()
+                || bytes.size() != qint64(reference.value(QStringLiteral("size")).toDouble(-1)))
+                return {std::nullopt, QStringLiteral("hashMismatch")};
+            record.payloads.push_back({it.key(), bytes});
+        }
+    }
+    QJsonObject copy = document;
+    copy.remove(QStringLiteral("_attachments"));
+    record.serverCopy = QJsonDocument(copy).toJson(QJsonDocument::Compact);
+    return {std::move(record), {}};
+}
+
+QJsonObject resolutionTombstone(const QString &documentId, const QString &losingRevision, const QByteArray &syncKey)
+{
+    QJsonObject document{{QStringLiteral("_id"), documentId}, {QStringLiteral("_deleted"), true}};
+    setRevision(document, losingRevision,
+                QString::fromLatin1(SyncKeys::keyedDigest(syncKey, "resolved\n" + losingRevision.toUtf8())));
+    return document;
+}
+
+bool isResolutionTombstone(const QJsonObject &document)
+{
+    return document.value(QStringLiteral("_deleted")).toBool() && !document.contains(sealedKey);
+}
+
+} // namespace mivra::SyncDocument

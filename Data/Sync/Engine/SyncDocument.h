@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Sync/SyncRecordStore.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace mivra {
+
+// One row as one document on the server. Id "<table>:<lower-case uuid>"; body: the table, the
+// format version and one blob sealed under the sync key (bound to the id) holding the row's id,
+// table, modification time, deleted flag and every column; file payloads travel as attachments
+// of the stored file's bytes, their SHA-256 and size inside the sealed columns. The server learns
+// ids, revisions, times of upload and sizes, never a value.
+namespace SyncDocument {
+
+inline constexpr int formatVersion = 1;
+
+QString documentId(const QString &table, const QString &recordId);
+
+struct Encoded {
+    QJsonObject document; // ready for _bulk_docs with new_edits:false
+    QString revision;
+};
+
+// The document of a local change, a child of its server revision. The same change encodes to the
+// same revision, so a send cut short and repeated makes no second branch. `payloads` are the
+// bytes of the change's payload columns (column, bytes).
+Encoded encode(const SyncRecordStore::LocalChange &change,
+               const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey);
+
+struct Decoded {
+    std::optional<SyncRecordStore::RemoteRecord> record;
+    QString refusal; // set when record is absent: a short code, never content
+};
+
+// Opens and checks a document as _bulk_get returns it (attachments inline). Refuses, with a
+// reason: an id outside `tables` or not "<table>:<lower-case uuid>" ("badId"), a body naming
+// another table ("wrongTable"), another format ("unsupportedFormat"), a blob that does not open
+// under the key for this id ("tampered"), a payload missing or not matching its hash ("hashMismatch").
+Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables);
+
+// A deletion that ends a losing branch of a conflict: no sealed body. Every device makes the same
+// one for the same branch.
+QJsonObject resolutionTombstone(const QString &documentId, const QString &losingRevision, const QByteArray &syncKey);
+bool isResolutionTombstone(const QJsonObject &document);
+
+} // namespace SyncDocument
+} // namespace mivra

@@ -1,0 +1,160 @@
+#include "Sync/SyncChangeCapture.h"
+
+#include "Database/DatabaseLog.h"
+#include "Database/SyncMetadataAttachment.h"
+#include "Tables/SynchronizedTables.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace mivra::SyncChangeCapture {
+
+namespace {
+
+void currentTime(sqlite3_context *context, int, sqlite3_value **)
+{
+    const auto *clock = static_cast<const Clock *>(sqlite3_user_data(context));
+    sqlite3_result_int64(context, nowFrom(*clock).toMSecsSinceEpoch());
+}
+
+void deleteClock(void *clock)
+{
+    delete static_cast<Clock *>(clock);
+}
+
+bool isAttached(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM pragma_database_list WHERE name = ?");
+    query.bind(1, SyncMetadataAttachment::schemaName);
+    return query.executeStep();
+}
+
+bool tableExists(SQLite::Database &db, const QString &table)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, table.toStdString());
+    return query.executeStep();
+}
+
+QString literal(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The upsert that records one change of `row` ("NEW" or "OLD") as pending, or as confirmed while
+// remote records are applied.
+QString recordChange(const QString &table, int index, const QString &row, bool deleted, const QString &condition)
+{
+    return QStringLiteral(
+               "INSERT INTO sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex, _isDeleted,"
+               " userModificationTime, changeTag, confirmedTag)"
+               " SELECT %1 || ':' || %2.id, %2.id, %1, %3, %4, mivra_sync_now(), next.tag,"
+               " CASE WHEN EXISTS (SELECT 1 FROM sync_capture_applying) THEN next.tag ELSE 0 END"
+               " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata_metadata) AS next"
+               " WHERE %5"
+               " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
+               " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag,"
+               " confirmedTag = CASE WHEN excluded.confirmedTag > 0 THEN excluded.changeTag ELSE confirmedTag END;")
+        .arg(literal(table), row, QString::number(index), deleted ? QStringLiteral("1") : QStringLiteral("0"), condition);
+}
+
+QString forgetWhileApplying(const QString &table, const QString &row)
+{
+    return QStringLiteral("DELETE FROM sync_metadata_metadata WHERE recordName = %1 || ':' || %2.id"
+                          " AND EXISTS (SELECT 1 FROM sync_capture_applying);")
+        .arg(literal(table), row);
+}
+
+void createTriggers(SQLite::Database &db, const QString &table, int index)
+{
+    const QString target = QStringLiteral("main.") + quotedIdentifier(table);
+    const auto name = [&table](const char *event) { return quotedIdentifier(QStringLiteral("sync_capture_%1_%2").arg(table, QLatin1String(event))); };
+    const QString notApplying = QStringLiteral("NOT EXISTS (SELECT 1 FROM sync_capture_applying)");
+    const QString statements[] = {
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END")
+            .arg(name("insert"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1"))),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 BEGIN %3 END")
+            .arg(name("update"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1"))),
+        // A row whose id changes leaves its old record behind as deleted.
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF id ON %2 WHEN OLD.id IS NOT NEW.id BEGIN %3 %4 END")
+            .arg(name("rekey"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
+                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying)),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 %4 END")
+            .arg(name("delete"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
+                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying)),
+    };
+    for (const QString &statement : statements)
+        db.exec(statement.toStdString());
+}
+
+} // namespace
+
+QString metadataTable()
+{
+    return QStringLiteral("sync_metadata_metadata");
+}
+
+QString qualifiedMetadataTable()
+{
+    return quotedIdentifier(QString::fromLatin1(SyncMetadataAttachment::schemaName)) + QLatin1Char('.')
+        + quotedIdentifier(metadataTable());
+}
+
+void install(SQLite::Database &db, Clock clock)
+{
+    if (!isAttached(db))
+        return;
+    const std::string schema = SyncMetadataAttachment::schemaName;
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_metadata ("
+            " recordName TEXT PRIMARY KEY NOT NULL,"
+            " recordPrimaryKey TEXT NOT NULL,"
+            " recordType TEXT NOT NULL,"
+            " tableIndex INTEGER NOT NULL,"
+            " _isDeleted INTEGER NOT NULL DEFAULT 0,"
+            " hasLastKnownServerRecord INTEGER NOT NULL DEFAULT 0,"
+            " userModificationTime INTEGER NOT NULL,"
+            " serverRevision TEXT,"
+            " lastKnownServerRecord BLOB,"
+            " _lastKnownServerRecordAllFields BLOB,"
+            " changeTag INTEGER NOT NULL,"
+            " confirmedTag INTEGER NOT NULL DEFAULT 0)");
+    db.exec("CREATE INDEX IF NOT EXISTS " + schema + ".sync_metadata_change ON sync_metadata_metadata (changeTag)");
+    db.exec("CREATE INDEX IF NOT EXISTS " + schema
+            + ".sync_metadata_pending ON sync_metadata_metadata (tableIndex, changeTag) WHERE changeTag > confirmedTag");
+    db.exec("CREATE TEMP TABLE IF NOT EXISTS sync_capture_applying (flag INTEGER)");
+
+    const int registered = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_now", 0, SQLITE_UTF8,
+                                                      new Clock(std::move(clock)), currentTime, nullptr, nullptr,
+                                                      deleteClock);
+    if (registered != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), registered);
+
+    const auto &tables = synchronizedTables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (tableExists(db, tables[i]->tableName()))
+            createTriggers(db, tables[i]->tableName(), int(i));
+    }
+}
+
+ApplyingRemote::ApplyingRemote(SQLite::Database &db)
+    : m_db(db)
+{
+    m_db.exec("INSERT INTO temp.sync_capture_applying (flag) VALUES (1)");
+}
+
+ApplyingRemote::~ApplyingRemote()
+{
+    try {
+        m_db.exec("DELETE FROM temp.sync_capture_applying");
+    } catch (const std::exception &error) {
+        // The transaction is rolling back, which clears the flag with it.
+        qCWarning(lcDatabase, "Could not end applying remote records: %s", error.what());
+    }
+}
+
+} // namespace mivra::SyncChangeCapture

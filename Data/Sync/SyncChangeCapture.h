@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Domain/Clock.h"
+
+#include <QString>
+
+namespace SQLite {
+class Database;
+}
+
+namespace mivra {
+
+// Change capture for sync: triggers on the twelve synchronised tables record every insert, update
+// and delete, whatever wrote it (repositories, the batch writer, raw SQL of migrations and
+// repairs), in the metadata table of the attached sync metadata database: one row per record with
+// its name ("<table>:<id>"), primary key, type, deleted flag, local modification time (ms since
+// 1970), a change tag and the tag the server confirmed, and the last server copy known.
+//
+// SQLite lets only TEMP triggers write into another database, so the triggers live on the
+// connection: install() runs on every connection while sync is on, and again after migrations
+// (which may create or rebuild the tables).
+namespace SyncChangeCapture {
+
+// "sync_metadata_metadata": the metadata table, in the attached metadata schema.
+QString metadataTable();
+// "\"sync_metadata\".\"sync_metadata_metadata\"".
+QString qualifiedMetadataTable();
+
+// Creates the metadata table when missing and the capture triggers of the synchronised tables that
+// exist; does nothing when the metadata schema is not attached. `clock` stamps the local
+// modification times. Idempotent. Throws SQLite::Exception.
+void install(SQLite::Database &db, Clock clock = {});
+
+// While one lives, in the current write transaction, writes of synchronised rows are taken as the
+// server's state: the records touched are marked confirmed (a delete forgets its record) instead
+// of pending. Applying remote records uses it; ends with the transaction's scope.
+class ApplyingRemote
+{
+public:
+    explicit ApplyingRemote(SQLite::Database &db);
+    ~ApplyingRemote();
+    ApplyingRemote(const ApplyingRemote &) = delete;
+    ApplyingRemote &operator=(const ApplyingRemote &) = delete;
+
+private:
+    SQLite::Database &m_db;
+};
+
+} // namespace SyncChangeCapture
+} // namespace mivra

@@ -1,0 +1,371 @@
+#include "Sync/SyncRecordStoreSQLite.h"
+
+#include "Database/DatabasePool.h"
+#include "Database/Sql.h"
+#include "Files/StoredPath.h"
+#include "Sync/SyncChangeCapture.h"
+#include "Sync/SyncConflictRule.h"
+#include "Sync/SyncLog.h"
+#include "Sync/SyncRecordCodec.h"
+#include "Tables/SynchronizedTables.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+namespace mivra {
+
+namespace {
+
+using ApplyResult = SyncRecordStore::ApplyResult;
+
+QString recordName(const QString &table, const QString &id)
+{
+    return table + QLatin1Char(':') + id;
+}
+
+// Lower-case UUID text with dashes: the only form an id of a synchronised row takes.
+bool isRecordId(const QString &id)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return form.match(id).hasMatch();
+}
+
+std::string selectRow(const SynchronizedTable &table)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE \"id\" = ?")
+        .arg(table.selectList(), quotedIdentifier(table.tableName()))
+        .toStdString();
+}
+
+struct Refusal {
+    QString reason;
+};
+
+// The folder a table's `storagePath` lies under; nothing for tables without one.
+std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRecordStoreSQLite::FileRoots &roots)
+{
+    using namespace SynchronizedTables;
+    if (&table == &VisitAttachmentSynchronized() || &table == &RecordingSynchronized())
+        return roots.attachmentsRoot;
+    if (&table == &InsuranceInvoiceSynchronized())
+        return roots.insuranceInvoicesRoot;
+    return std::nullopt;
+}
+
+struct Metadata {
+    bool exists = false;
+    bool pending = false;
+    qint64 modifiedAt = 0;
+    std::optional<QString> revision;
+};
+
+Metadata readMetadata(SQLite::Database &db, const QString &name)
+{
+    SQLite::Statement query(db, "SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
+                                " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
+    query.bind(1, name.toStdString());
+    Metadata metadata;
+    if (query.executeStep()) {
+        metadata.exists = true;
+        metadata.pending = query.getColumn(0).getInt() != 0;
+        metadata.modifiedAt = query.getColumn(1).getInt64();
+        metadata.revision = Sql::optionalText(query.getColumn(2));
+    }
+    return metadata;
+}
+
+void writeRow(SQLite::Database &db, const SynchronizedRow &row)
+{
+    const SynchronizedTable &table = *row.table;
+    const QString name = quotedIdentifier(table.tableName());
+    Sql::Arguments values;
+    values.reserve(size_t(table.columnCount()) + 1);
+    QString assignments;
+    QString columns;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const QString column = quotedIdentifier(table.columns()[size_t(i)].name);
+        if (i > 0) {
+            assignments += QLatin1String(", ");
+            columns += QLatin1String(", ");
+        }
+        assignments += column + QLatin1String(" = ?");
+        columns += column;
+        values.push_back(SynchronizedTable::storedValue(row.values[size_t(i)]));
+    }
+    // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
+    Sql::Arguments updateValues = values;
+    updateValues.push_back(values.front());
+    if (Sql::execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments), updateValues) == 0)
+        Sql::execute(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(name, columns, QString::fromStdString(Sql::placeholders(values.size()))),
+                     values);
+}
+
+void rememberServerCopy(SQLite::Database &db, const SynchronizedTable &table, int tableIndex,
+                        const SyncRecordStore::RemoteRecord &record, bool confirmLocal)
+{
+    const QString name = recordName(table.tableName(), record.recordId);
+    Sql::execute(db,
+                 "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
+                 " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
+                 " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
+                 " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
+                 " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata.sync_metadata_metadata) AS next"
+                 " WHERE 1"
+                 " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
+                 " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
+                 " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
+                 " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
+                 " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
+                 " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
+                 {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
+                  record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
+                  qint64(confirmLocal ? 1 : 0)});
+}
+
+ApplyResult applyOne(SQLite::Database &db, const SyncRecordStore::RemoteRecord &record,
+                     const SyncRecordStoreSQLite::FileRoots &roots)
+{
+    const int tableIndex = synchronizedTableIndex(record.table);
+    if (tableIndex < 0)
+        throw Refusal{QStringLiteral("unknown record type")};
+    const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
+    if (!isRecordId(record.recordId))
+        throw Refusal{QStringLiteral("malformed record id")};
+    if (record.revision.isEmpty() || !record.localModifiedAt.isValid())
+        throw Refusal{QStringLiteral("missing revision or modification time")};
+
+    std::optional<SynchronizedRow> row;
+    if (!record.deleted) {
+        SyncRecordCodec::Decoded decoded;
+        try {
+            decoded = SyncRecordCodec::fromJson(table, record.columns);
+        } catch (const SyncRecordCodec::MalformedRecord &error) {
+            throw Refusal{error.reason()};
+        }
+        // The id inside the sealed body must be the record's own: a body moved to another id refuses.
+        if (std::get<QString>(decoded.row.values.front()) != record.recordId)
+            throw Refusal{QStringLiteral("record id does not match its content")};
+        for (const auto &reference : decoded.payloads) {
+            const QString &column = table.columns()[size_t(reference.column)].name;
+            const auto payload = std::find_if(record.payloads.begin(), record.payloads.end(),
+                                              [&column](const auto &p) { return p.column == column; });
+            if (payload == record.payloads.end())
+                throw Refusal{QStringLiteral("payload of %1 is missing").arg(column)};
+            if (payload->bytes.size() != reference.size || SyncRecordCodec::sha256Hex(payload->bytes) != reference.sha256)
+                throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
+            decoded.row.values[size_t(reference.column)] = payload->bytes;
+        }
+        for (const auto &payload : record.payloads) {
+            const auto column = table.columnIndex(payload.column);
+            if (!column || !table.columns()[size_t(*column)].filePayload
+                || std::holds_alternative<std::monostate>(decoded.row.values[size_t(*column)]))
+                throw Refusal{QStringLiteral("unexpected payload")};
+        }
+        if (const auto root = storageRoot(table, roots)) {
+            const auto path = table.columnIndex(QStringLiteral("storagePath"));
+            const auto &value = decoded.row.values[size_t(*path)];
+            if (const auto *text = std::get_if<QString>(&value)) {
+                if (const auto refusal = StoredPath::check(*root, *text))
+                    throw Refusal{QStringLiteral("unsafe storage path (%1)").arg(StoredPath::refusalText(*refusal))};
+            }
+        }
+        row = std::move(decoded.row);
+    }
+
+    const QString name = recordName(table.tableName(), record.recordId);
+    const Metadata local = readMetadata(db, name);
+    if (local.exists && local.revision == record.revision && !local.pending)
+        return {ApplyResult::Outcome::applied, {}};
+    if (local.pending
+        && !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
+                                         record.localModifiedAt, record.revision)) {
+        // The local change stays and will be sent on top of the server's revision.
+        rememberServerCopy(db, table, tableIndex, record, false);
+        return {ApplyResult::Outcome::keptLocal, {}};
+    }
+
+    const SyncChangeCapture::ApplyingRemote applying(db);
+    if (record.deleted) {
+        Sql::execute(db, QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())),
+                     {record.recordId});
+        Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
+    } else {
+        writeRow(db, *row);
+        rememberServerCopy(db, table, tableIndex, record, true);
+    }
+    return {ApplyResult::Outcome::applied, {}};
+}
+
+} // namespace
+
+SyncRecordStoreSQLite::SyncRecordStoreSQLite(DatabasePool &pool, FileRoots roots)
+    : m_pool(pool)
+    , m_roots(std::move(roots))
+{
+}
+
+SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, const Cursor &after)
+{
+    return m_pool.read([&](SQLite::Database &db) {
+        PendingBatch batch;
+        batch.next = after;
+        SQLite::Statement query(db, "SELECT tableIndex, recordType, recordPrimaryKey, _isDeleted, userModificationTime,"
+                                    " serverRevision, changeTag FROM sync_metadata.sync_metadata_metadata"
+                                    " WHERE changeTag > confirmedTag AND (tableIndex > ?1 OR (tableIndex = ?1 AND changeTag > ?2))"
+                                    " ORDER BY tableIndex, changeTag LIMIT ?3");
+        query.bind(1, after.tableIndex);
+        query.bind(2, static_cast<int64_t>(after.changeTag));
+        query.bind(3, limit);
+        while (query.executeStep()) {
+            const int tableIndex = query.getColumn(0).getInt();
+            LocalChange change;
+            change.table = Sql::text(query.getColumn(1));
+            change.recordId = Sql::text(query.getColumn(2));
+            change.deleted = query.getColumn(3).getInt() != 0;
+            change.localModifiedAt = QDateTime::fromMSecsSinceEpoch(query.getColumn(4).getInt64(), Qt::UTC);
+            change.serverRevision = Sql::optionalText(query.getColumn(5));
+            change.changeTag = query.getColumn(6).getInt64();
+            batch.next = {tableIndex, change.changeTag};
+            const SynchronizedTable *table = synchronizedTable(change.table);
+            if (!table)
+                continue;
+            if (!change.deleted) {
+                CachedStatement select(db, selectRow(*table));
+                select->bind(1, change.recordId.toStdString());
+                if (!select->executeStep()) {
+                    change.deleted = true; // gone since, its delete not yet recorded
+                } else {
+                    try {
+                        const SynchronizedRow row = table->decode(*select);
+                        change.columns = SyncRecordCodec::toJson(row);
+                        for (int i = 0; i < table->columnCount(); ++i) {
+                            const auto &column = table->columns()[size_t(i)];
+                            const auto *bytes = std::get_if<QByteArray>(&row.values[size_t(i)]);
+                            if (column.filePayload && bytes) {
+                                const QJsonObject reference = change.columns.value(column.name).toObject();
+                                change.payloads.push_back({column.name, reference.value(QStringLiteral("sha256")).toString().toLatin1(),
+                                                           qint64(bytes->size())});
+                            }
+                        }
+                    } catch (const std::exception &error) {
+                        // An undecodable local row cannot travel; the rest of the batch still does.
+                        qCWarning(lcSyncData).noquote() << "Skipped an undecodable local row of" << change.table << change.recordId
+                                                        << error.what();
+                        continue;
+                    }
+                }
+            }
+            batch.changes.push_back(std::move(change));
+        }
+        return batch;
+    });
+}
+
+std::optional<QByteArray> SyncRecordStoreSQLite::readPayload(const QString &tableName, const QString &recordId,
+                                                             const QString &column)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    const auto index = table ? table->columnIndex(column) : std::nullopt;
+    if (!index || !table->columns()[size_t(*index)].filePayload)
+        return std::nullopt; // only the payload columns are read this way; no other name reaches SQL
+    return m_pool.read([&](SQLite::Database &db) -> std::optional<QByteArray> {
+        SQLite::Statement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE \"id\" = ?")
+                                        .arg(quotedIdentifier(column), quotedIdentifier(table->tableName()))
+                                        .toStdString());
+        query.bind(1, recordId.toStdString());
+        if (!query.executeStep() || query.getColumn(0).isNull())
+            return std::nullopt;
+        return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+    });
+}
+
+void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
+{
+    if (sent.empty())
+        return;
+    m_pool.write([&](SQLite::Database &db) {
+        for (const Sent &record : sent) {
+            const QString name = recordName(record.table, record.recordId);
+            if (record.deleted) {
+                // A confirmed delete is forgotten; a record changed again since stays.
+                if (Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ? AND changeTag = ?",
+                                 {name, record.changeTag}) > 0)
+                    continue;
+            }
+            Sql::execute(db,
+                         "UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
+                         " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
+                         " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
+                         " WHERE recordName = ?5",
+                         {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
+                          record.changeTag, name});
+        }
+    });
+}
+
+std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(const std::vector<RemoteRecord> &records)
+{
+    std::vector<ApplyResult> results;
+    results.reserve(records.size());
+    m_pool.write([&](SQLite::Database &db) {
+        results.clear();
+        for (const RemoteRecord &record : records) {
+            db.exec("SAVEPOINT sync_apply");
+            try {
+                results.push_back(applyOne(db, record, m_roots));
+                db.exec("RELEASE sync_apply");
+                continue;
+            } catch (const Refusal &refusal) {
+                results.push_back({ApplyResult::Outcome::refused, refusal.reason});
+            } catch (const SQLite::Exception &error) {
+                // SQLite's own text for the code names no value.
+                results.push_back({ApplyResult::Outcome::refused,
+                                   QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
+            }
+            db.exec("ROLLBACK TO sync_apply");
+            db.exec("RELEASE sync_apply");
+            qCWarning(lcSyncData).noquote() << "Refused a remote record of"
+                                            << (synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)"))
+                                            << (isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)"))
+                                            << results.back().reason;
+        }
+    });
+    return results;
+}
+
+qint64 SyncRecordStoreSQLite::enqueueAllRows()
+{
+    return m_pool.write([](SQLite::Database &db) {
+        qint64 count = 0;
+        const auto &tables = synchronizedTables();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            const QString table = tables[i]->tableName();
+            count += Sql::execute(
+                db,
+                QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
+                               " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
+                               " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
+                               " (SELECT IFNULL(MAX(changeTag), 0) FROM sync_metadata.sync_metadata_metadata)"
+                               " + row_number() OVER (ORDER BY rowid), 0"
+                               " FROM %1 WHERE 1"
+                               " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
+                    .arg(quotedIdentifier(table)),
+                {table, qint64(i)});
+        }
+        return count;
+    });
+}
+
+qint64 SyncRecordStoreSQLite::unconfirmedChangeCount()
+{
+    return m_pool.read([](SQLite::Database &db) {
+        return Sql::fetchInteger(db, "SELECT count(*) FROM sync_metadata.sync_metadata_metadata WHERE changeTag > confirmedTag");
+    });
+}
+
+} // namespace mivra

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Sync/SyncRecordStore.h"
+
+#include <QString>
+
+namespace mivra {
+
+class DatabasePool;
+
+// The record store over the application's database, with the sync metadata attached and the change
+// capture installed (AppDatabaseProvider does both while sync is on).
+class SyncRecordStoreSQLite : public SyncRecordStore
+{
+public:
+    // The folders a synced `storagePath` must stay inside: attachments and recordings live under
+    // `attachmentsRoot`, invoices under `insuranceInvoicesRoot`.
+    struct FileRoots {
+        QString attachmentsRoot;
+        QString insuranceInvoicesRoot;
+    };
+
+    SyncRecordStoreSQLite(DatabasePool &pool, FileRoots roots);
+
+    PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
+    std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
+                                          const QString &column) override;
+    void markSent(const std::vector<Sent> &sent) override;
+    std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
+    qint64 enqueueAllRows() override;
+    qint64 unconfirmedChangeCount() override;
+
+private:
+    DatabasePool &m_pool;
+    FileRoots m_roots;
+};
+
+} // namespace mivra

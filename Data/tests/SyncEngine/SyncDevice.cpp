@@ -1,0 +1,93 @@
+#include "SyncEngine/SyncDevice.h"
+
+#include "Tables/SynchronizedTables.h"
+
+#include <QTimer>
+#include <QDir>
+#include <QEventLoop>
+
+namespace mivra::test {
+
+SyncDevice::SyncDevice(Options options)
+    : m_options(std::move(options))
+{
+    QDir(m_folder.path()).mkpath(QStringLiteral("attachments"));
+    QDir(m_folder.path()).mkpath(QStringLiteral("invoices"));
+    m_provider = std::make_unique<AppDatabaseProvider>(m_folder.filePath(QStringLiteral("mivra.sqlite")), true);
+    m_store = std::make_shared<SyncRecordStoreSQLite>(m_provider->dbPool(),
+                                                      SyncRecordStoreSQLite::FileRoots{attachmentsRoot(), invoicesRoot()});
+    m_preferences = std::make_unique<ReplicatedPreferences>(m_folder.filePath(QStringLiteral("sync-preferences.json")));
+
+    CouchSyncEngine::Configuration configuration;
+    configuration.server.address = m_options.server;
+    configuration.server.database = database;
+    configuration.server.user = QStringLiteral("doctor");
+    configuration.password = QStringLiteral("secret");
+    configuration.syncKey = m_options.syncKey;
+    configuration.store = m_store;
+    configuration.preferences = m_preferences.get();
+    configuration.deviceId = m_options.deviceId;
+    for (const SynchronizedTable *table : synchronizedTables())
+        configuration.tables.append(table->tableName());
+    configuration.localDataKey = [this] { return m_options.dataKey; };
+    configuration.adoptDataKey = [this](const QByteArray &key) { m_adoptedKey = key; };
+    configuration.readTimeout = m_options.readTimeout;
+    configuration.liveWait = m_options.liveWait;
+    configuration.automatic = m_options.automatic;
+    configuration.pollInterval = std::chrono::milliseconds(200);
+    configuration.firstBackoff = std::chrono::milliseconds(200);
+    configuration.maxBackoff = std::chrono::milliseconds(1000);
+    m_engine = std::make_unique<CouchSyncEngine>(configuration);
+}
+
+SyncDevice::~SyncDevice()
+{
+    m_engine.reset();
+}
+
+QString SyncDevice::attachmentsRoot() const
+{
+    return m_folder.filePath(QStringLiteral("attachments"));
+}
+
+QString SyncDevice::invoicesRoot() const
+{
+    return m_folder.filePath(QStringLiteral("invoices"));
+}
+
+void SyncDevice::start()
+{
+    m_engine->start();
+}
+
+std::exception_ptr SyncDevice::wait(void (CouchSyncEngine::*operation)(SyncEngine::Completion))
+{
+    if (!m_engine->isRunning())
+        m_engine->start();
+    bool done = false;
+    std::exception_ptr result;
+    QEventLoop loop;
+    (m_engine.get()->*operation)([&](std::exception_ptr error) {
+        result = error;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    if (!done)
+        throw std::runtime_error("sync operation did not complete");
+    return result;
+}
+
+std::exception_ptr SyncDevice::send()
+{
+    return wait(&CouchSyncEngine::sendAllChanges);
+}
+
+std::exception_ptr SyncDevice::fetch()
+{
+    return wait(&CouchSyncEngine::fetchAllChanges);
+}
+
+} // namespace mivra::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Database/AppDatabaseProvider.h"
+#include "Sync/Engine/CouchSyncEngine.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+#include "Sync/SyncRecordStoreSQLite.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+namespace mivra::test {
+
+// One of the doctor's devices in a test: its own data folder, database (synced, so changes are
+// captured), record store, shared preferences and engine against the test server.
+class SyncDevice
+{
+public:
+    struct Options {
+        QUrl server;
+        QByteArray syncKey;
+        QByteArray dataKey;
+        QString deviceId;
+        std::chrono::milliseconds readTimeout{5000};
+        std::chrono::milliseconds liveWait{2000};
+        bool automatic = false; // on: the engine's own poll and live feed run
+    };
+
+    explicit SyncDevice(Options options);
+    ~SyncDevice();
+
+    DatabasePool &pool() { return m_provider->dbPool(); }
+    SyncRecordStoreSQLite &store() { return *m_store; }
+    CouchSyncEngine &engine() { return *m_engine; }
+    ReplicatedPreferences &preferences() { return *m_preferences; }
+    QString folder() const { return m_folder.path(); }
+    QString attachmentsRoot() const;
+    QString invoicesRoot() const;
+    QByteArray adoptedKey() const { return m_adoptedKey; }
+
+    // Starts the engine, with the poll and the live feed.
+    void start();
+    // Runs one send or fetch to its end and returns its error (null on success).
+    std::exception_ptr send();
+    std::exception_ptr fetch();
+
+    static inline const QString database = QStringLiteral("practice");
+
+private:
+    std::exception_ptr wait(void (CouchSyncEngine::*operation)(SyncEngine::Completion));
+
+    Options m_options;
+    QTemporaryDir m_folder;
+    std::unique_ptr<AppDatabaseProvider> m_provider;
+    std::shared_ptr<SyncRecordStoreSQLite> m_store;
+    std::unique_ptr<ReplicatedPreferences> m_preferences;
+    std::unique_ptr<CouchSyncEngine> m_engine;
+    QByteArray m_adoptedKey;
+};
+
+} // namespace mivra::test

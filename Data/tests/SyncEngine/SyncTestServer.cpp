@@ -1,0 +1,95 @@
+#include "SyncEngine/SyncTestServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <csignal>
+
+namespace mivra::test {
+
+namespace {
+
+QByteArray get(const QUrl &url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body;
+}
+
+} // namespace
+
+SyncTestServer::SyncTestServer()
+{
+    const QString folder = QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR);
+    if (!QDir(folder + QStringLiteral("/node_modules/express-pouchdb")).exists()) {
+        m_error = QStringLiteral("the test server is not installed: run scripts/install-deps");
+        return;
+    }
+    m_process.setWorkingDirectory(folder);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral("node"), {QStringLiteral("server.js"), QStringLiteral("0")});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("node did not start");
+        return;
+    }
+    QByteArray out;
+    const QDeadlineTimer deadline(20000);
+    while (!out.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(200);
+        out += m_process.readAllStandardOutput();
+    }
+    if (!out.startsWith("listening ")) {
+        m_error = QStringLiteral("the test server did not report its port: ") + QString::fromUtf8(m_process.readAllStandardError());
+        return;
+    }
+    m_address = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(out.mid(10).trimmed()));
+}
+
+SyncTestServer::~SyncTestServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    if (m_paused)
+        resume();
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+}
+
+void SyncTestServer::pause()
+{
+    ::kill(pid_t(m_process.processId()), SIGSTOP);
+    m_paused = true;
+}
+
+void SyncTestServer::resume()
+{
+    ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_paused = false;
+}
+
+QByteArray SyncTestServer::dumpDatabase(const QString &database) const
+{
+    QUrl url = m_address;
+    url.setPath(QLatin1Char('/') + database + QStringLiteral("/_all_docs"));
+    url.setQuery(QStringLiteral("include_docs=true&attachments=true"));
+    QByteArray dump = get(url);
+    // Deleted documents and conflicting branches too: they are on the server as well.
+    url.setPath(QLatin1Char('/') + database + QStringLiteral("/_changes"));
+    url.setQuery(QStringLiteral("style=all_docs&include_docs=true&conflicts=true&attachments=true"));
+    dump += get(url);
+    return dump;
+}
+
+} // namespace mivra::test

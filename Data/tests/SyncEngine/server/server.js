@@ -1,0 +1,16 @@
+// A throw-away server for the sync engine's tests: in memory, on 127.0.0.1, on the port given as
+// the first argument (0: any free port). Prints "listening <port>" once it accepts connections.
+'use strict';
+const express = require('express');
+const PouchDB = require('pouchdb-core')
+  .plugin(require('pouchdb-adapter-memory'))
+  .plugin(require('pouchdb-adapter-http'))
+  .plugin(require('pouchdb-replication'))
+  .plugin(require('pouchdb-mapreduce'));
+
+const MemoryPouch = PouchDB.defaults({ adapter: 'memory' });
+const app = express();
+app.use('/', require('express-pouchdb')(MemoryPouch, { mode: 'minimumForPouchDB', inMemoryConfig: true }));
+const server = app.listen(Number(process.argv[2] || 0), '127.0.0.1', () => {
+  process.stdout.write('listening ' + server.address().port + '\n');
+});
