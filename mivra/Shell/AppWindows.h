@@ -3,6 +3,7 @@
 #include "Shell/AppNotifications.h"
 #include "SyncStatus/LaunchSyncDecision.h"
 #include "Shell/WindowEngine.h"
+#include "Settings/SyncSettingsViewModel.h"
 
 #include <QList>
 #include <QObject>
@@ -123,6 +124,7 @@ Q_SIGNALS:
 
 private:
     bool relaunch();
+    SyncSettingsViewModel::Services syncSettingsServices();
     QQuickWindow *createWindow(const QString &file);
     void showMainWindow();
     void watchFirstFrame(QQuickWindow *window);
