@@ -45,10 +45,33 @@ ColumnLayout {
             Item {
                 implicitWidth: 16
                 implicitHeight: 16
-                BusyIndicator {
-                    anchors.fill: parent
+                // A small spinner: eight dots fading around a circle, turning.
+                Item {
+                    objectName: "syncProgress"
+                    anchors.centerIn: parent
+                    width: 14
+                    height: 14
                     visible: root.model.tone === "progress"
-                    running: visible
+                    Repeater {
+                        model: 8
+                        Rectangle {
+                            required property int index
+                            width: 3
+                            height: 3
+                            radius: 1.5
+                            color: Theme.secondaryText
+                            opacity: 0.25 + 0.75 * index / 7
+                            x: 5.5 + 5.5 * Math.cos(index * Math.PI / 4)
+                            y: 5.5 + 5.5 * Math.sin(index * Math.PI / 4)
+                        }
+                    }
+                    RotationAnimation on rotation {
+                        running: parent.visible
+                        loops: Animation.Infinite
+                        from: 0
+                        to: 360
+                        duration: 1000
+                    }
                 }
                 Symbol {
                     anchors.centerIn: parent
