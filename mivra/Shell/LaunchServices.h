@@ -29,9 +29,6 @@ struct LaunchServices {
     std::function<void()> stopSyncEngine;
     // Whether the bootstrap started a sync engine in this process that has not been stopped.
     std::function<bool()> isSyncEngineRunning;
-    // This device's changes the server has not confirmed; none when that cannot be told. Read
-    // by the launch decision before a lockout, so it is filled before SyncLaunch::install.
-    std::function<std::optional<qint64>()> unconfirmedSyncChanges;
     // Whether the practice-wide sync mode now gives a decision of another kind than this run's.
     std::function<bool()> isSyncRelaunchRequired;
 

@@ -7,6 +7,7 @@
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
+#include "SyncStatus/SyncMaintenance.h"
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncStatus.h"
 
@@ -50,9 +51,9 @@ void SyncLaunch::install(LaunchServices &services, const MivraContainer &contain
     env.persistIdentity = [keychain](const QString &identity) { SyncPreferences::persistDeviceIdentity(keychain, identity); };
     env.databasePath = AppDatabaseProvider::defaultDatabasePath();
     env.backupBeforeLockout = backUpBeforeLockout;
-    // Filled by the sync layer with its count of unconfirmed changes; until then a lockout never
-    // removes local data.
-    env.unconfirmedChanges = services.unconfirmedSyncChanges;
+    env.unconfirmedChanges = [metadata = AppDatabaseProvider::syncMetadataDatabasePath(env.databasePath)] {
+        return SyncMaintenance::unconfirmedChanges(metadata);
+    };
     SyncPreferences::setShared(std::make_shared<SyncPreferences>(std::move(env)));
 
     services.launchDecision = [] { return SyncPreferences::shared()->launchDecision(); };

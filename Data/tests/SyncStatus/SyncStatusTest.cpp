@@ -3,10 +3,14 @@
 #include "Sync/Engine/SyncError.h"
 #include "SyncStatus/SyncDiagnosticsStore.h"
 #include "SyncStatus/SyncErrorDescription.h"
+#include "SyncStatus/SyncMaintenance.h"
+#include "Database/AppDatabaseProvider.h"
+#include "TestSupport/MigratedDatabase.h"
 #include "SyncStatus/SyncStatusPresentation.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <SQLiteCpp/Database.h>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -236,4 +240,42 @@ TEST(SyncErrorDescriptionTest, DescribesAndClassifiesWithoutFreeText)
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::notRunning)), SyncFailure::of(K::engineStopped));
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::rejected, 409)), SyncFailure::otherCode(409));
     EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(std::runtime_error("x"))), SyncFailure::otherCode(0));
+}
+
+TEST(SyncMaintenanceTest, CountsUnconfirmedChangesFromTheMetadataFileAndLogsWhatItCannotMeasure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meta.sqlite"));
+    EXPECT_FALSE(SyncMaintenance::unconfirmedChanges(path)) << "no file";
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE other (x)");
+    }
+    EXPECT_FALSE(SyncMaintenance::unconfirmedChanges(path)) << "no bookkeeping";
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE sync_metadata_metadata (recordName TEXT, changeTag INTEGER, confirmedTag INTEGER)");
+        db.exec("INSERT INTO sync_metadata_metadata VALUES ('a', 2, 2), ('b', 3, 1), ('c', 1, 0)");
+    }
+    EXPECT_EQ(SyncMaintenance::unconfirmedChanges(path), 2);
+
+    QStringList lines;
+    const SyncDiagnosticLog log{[&](SyncDiagnosticLog::Level, const QString &line) { lines << line; }};
+    EXPECT_FALSE(SyncMaintenance::backlog(std::nullopt, log));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Backlog unavailable: sync metadata or confirmation unavailable")});
+    EXPECT_EQ(SyncMaintenance::backlog(MivraCloudKitSyncMetrics{4, 1, 9, 8}, log)->unconfirmedChanges, 4);
+    EXPECT_EQ(SyncMaintenance::accountLookup(SyncAccountState::available, QStringLiteral("K")).accountKey, QStringLiteral("K"));
+    EXPECT_FALSE(SyncMaintenance::accountLookup(SyncAccountState::restricted, QStringLiteral("K")).accountKey);
+}
+
+TEST(SyncMaintenanceTest, AFailedRepairIsLoggedAndTheNextOneStillRuns)
+{
+    QTemporaryDir dir;
+    const std::shared_ptr<AppDatabaseProvider> provider = test::openMigratedDatabaseFile(dir.filePath(QStringLiteral("m.sqlite")));
+    provider->dbPool().write([](SQLite::Database &db) { db.exec("DROP TABLE insurance_invoices"); });
+    QStringList lines;
+    SyncMaintenance::reconcileAfterSync(provider->dbPool(),
+                                        {[&](SyncDiagnosticLog::Level, const QString &line) { lines << line; }});
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Generated-claim link reconciliation failed: database code=")));
 }
