@@ -27,6 +27,7 @@
 #include "Shell/Relaunch.h"
 #include "Shell/ShellLog.h"
 #include "Shell/SingleInstance.h"
+#include "Shell/SyncEngineLaunch.h"
 #include "Shell/SyncLaunch.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
@@ -147,6 +148,7 @@ int main(int argc, char **argv)
     Theme::instance()->applyToApplication();
     MivraContainer &container = MivraContainer::shared();
     LaunchServices &services = LaunchServices::shared();
+    SyncEngineLaunch::install(services, container);
 
     // Data an earlier, sandboxed installation left behind.
     const QStringList adopted = ContainerDataAdoption::adoptContainerDataIfNeeded(
@@ -176,12 +178,12 @@ int main(int argc, char **argv)
     }
 
     // The database, and with sync the sync engine. Nothing runs without them. The database lives
-    // in the data folder and opens without the sync metadata until a sync layer drives it; it
-    // opens on a thread of its own while this one keeps the launch window's loading going.
+    // in the data folder (with the sync metadata attached when the launch runs synced); it opens
+    // on a thread of its own while this one keeps the launch window's loading going.
     try {
         container.setDatabaseOptions({std::nullopt, false});
         if (services.bootstrap)
-            services.bootstrap();
+            windowEngine->runBeside([&services] { services.bootstrap(); });
         else
             windowEngine->runBeside([&container] { container.databaseProvider().resolve(); });
     } catch (const StartupError &error) {

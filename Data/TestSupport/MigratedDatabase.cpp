@@ -30,12 +30,12 @@ QString migratedTemplatePath()
 
 } // namespace
 
-std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path, Clock clock)
+std::shared_ptr<AppDatabaseProvider> openMigratedDatabaseFile(const QString &path, Clock clock, bool syncEnabled)
 {
     if (!QFile::copy(migratedTemplatePath(), path))
         throw std::runtime_error("could not copy the migrated test database");
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return std::make_shared<AppDatabaseProvider>(path, false, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+    return std::make_shared<AppDatabaseProvider>(path, syncEnabled, migrationList(), AppDatabaseProvider::VersionStamp::current(),
                                                  std::move(clock));
 }
 

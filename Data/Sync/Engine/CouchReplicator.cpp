@@ -257,15 +257,23 @@ int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, con
             .value(QStringLiteral("results"))
             .toArray();
 
+    // One result per revision asked for: the branches of a document are gathered first.
+    QHash<QString, QList<QJsonObject>> branches;
+    for (const QJsonValue &result : results)
+        for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
+            branches[result.toObject().value(QStringLiteral("id")).toString()].append(entry.toObject().value(QStringLiteral("ok")).toObject());
+
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
-    for (const QJsonValue &result : results) {
-        const QString id = result.toObject().value(QStringLiteral("id")).toString();
+    for (const QString &id : order) {
         std::vector<SyncRecordStore::RemoteRecord> candidates;
-        for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray()) {
-            const QJsonObject document = entry.toObject().value(QStringLiteral("ok")).toObject();
+        for (const QJsonObject &document : branches.value(id)) {
             if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
                 continue;
+            if (document.value(QStringLiteral("_id")).toString() != id) {
+                failures.append({id, QStringLiteral("wrongId")});
+                continue;
+            }
             SyncDocument::Decoded decoded = SyncDocument::decode(document, m_context.syncKey, m_context.tables);
             if (!decoded.record) {
                 qCWarning(lcSyncData) << "Refused" << id << document.value(QStringLiteral("_rev")).toString() << decoded.refusal;

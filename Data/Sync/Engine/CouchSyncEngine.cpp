@@ -324,8 +324,11 @@ void CouchSyncEngine::watchChanges()
     int failures = 0;
     while (!m_watcherClient->isCancelled()) {
         try {
-            if (since.isEmpty())
+            if (since.isEmpty()) {
                 since = feed.currentSequence();
+                // What changed before the feed began is fetched now, so nothing falls between.
+                QMetaObject::invokeMethod(this, [this] { post(Job::automaticFetch, {}); }, Qt::QueuedConnection);
+            }
             const QString next = feed.waitForChanges(since, m_configuration.liveWait);
             failures = 0;
             if (next != since) {

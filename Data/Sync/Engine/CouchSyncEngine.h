@@ -95,7 +95,7 @@ private:
     int m_failures = 0;
     QDateTime m_backoffUntil;
     SyncAccountState m_account = SyncAccountState::checking;
-    QTimer m_pollTimer;
+    QTimer m_pollTimer{this}; // a child, so it moves with the engine to its thread
 
     // The worker runs queued jobs one after the other; its requests spin local event loops, so
     // the jobs wait in a queue of their own, never as events that such a loop would run early.

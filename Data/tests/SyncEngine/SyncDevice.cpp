@@ -11,12 +11,13 @@ namespace mivra::test {
 SyncDevice::SyncDevice(Options options)
     : m_options(std::move(options))
 {
-    QDir(m_folder.path()).mkpath(QStringLiteral("attachments"));
-    QDir(m_folder.path()).mkpath(QStringLiteral("invoices"));
-    m_provider = std::make_unique<AppDatabaseProvider>(m_folder.filePath(QStringLiteral("mivra.sqlite")), true);
+    m_path = m_options.folder.isEmpty() ? m_folder.path() : m_options.folder;
+    QDir(m_path).mkpath(QStringLiteral("attachments"));
+    QDir(m_path).mkpath(QStringLiteral("invoices"));
+    m_provider = std::make_unique<AppDatabaseProvider>(m_path + QStringLiteral("/mivra.sqlite"), true);
     m_store = std::make_shared<SyncRecordStoreSQLite>(m_provider->dbPool(),
                                                       SyncRecordStoreSQLite::FileRoots{attachmentsRoot(), invoicesRoot()});
-    m_preferences = std::make_unique<ReplicatedPreferences>(m_folder.filePath(QStringLiteral("sync-preferences.json")));
+    m_preferences = std::make_unique<ReplicatedPreferences>(m_path + QStringLiteral("/sync-preferences.json"));
 
     CouchSyncEngine::Configuration configuration;
     configuration.server.address = m_options.server;
@@ -34,6 +35,7 @@ SyncDevice::SyncDevice(Options options)
     configuration.readTimeout = m_options.readTimeout;
     configuration.liveWait = m_options.liveWait;
     configuration.automatic = m_options.automatic;
+    configuration.batchSize = m_options.batchSize;
     configuration.pollInterval = std::chrono::milliseconds(200);
     configuration.firstBackoff = std::chrono::milliseconds(200);
     configuration.maxBackoff = std::chrono::milliseconds(1000);
@@ -47,12 +49,12 @@ SyncDevice::~SyncDevice()
 
 QString SyncDevice::attachmentsRoot() const
 {
-    return m_folder.filePath(QStringLiteral("attachments"));
+    return m_path + QStringLiteral("/attachments");
 }
 
 QString SyncDevice::invoicesRoot() const
 {
-    return m_folder.filePath(QStringLiteral("invoices"));
+    return m_path + QStringLiteral("/invoices");
 }
 
 void SyncDevice::start()

@@ -26,6 +26,8 @@ public:
         std::chrono::milliseconds readTimeout{5000};
         std::chrono::milliseconds liveWait{2000};
         bool automatic = false; // on: the engine's own poll and live feed run
+        QString folder;         // an existing data folder to open; none: a new temporary one
+        int batchSize = 200;
     };
 
     explicit SyncDevice(Options options);
@@ -35,7 +37,7 @@ public:
     SyncRecordStoreSQLite &store() { return *m_store; }
     CouchSyncEngine &engine() { return *m_engine; }
     ReplicatedPreferences &preferences() { return *m_preferences; }
-    QString folder() const { return m_folder.path(); }
+    QString folder() const { return m_path; }
     QString attachmentsRoot() const;
     QString invoicesRoot() const;
     QByteArray adoptedKey() const { return m_adoptedKey; }
@@ -53,6 +55,7 @@ private:
 
     Options m_options;
     QTemporaryDir m_folder;
+    QString m_path;
     std::unique_ptr<AppDatabaseProvider> m_provider;
     std::shared_ptr<SyncRecordStoreSQLite> m_store;
     std::unique_ptr<ReplicatedPreferences> m_preferences;

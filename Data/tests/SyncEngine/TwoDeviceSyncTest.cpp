@@ -2,12 +2,18 @@
 #include "Database/Sql.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncKeys.h"
+#include "Sync/Engine/SyncMetrics.h"
 #include "Sync/PracticeRows.h"
 #include "SyncEngine/SyncDevice.h"
 #include "SyncEngine/SyncTestServer.h"
 #include "Tables/SynchronizedTables.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +26,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace mivra;
 using namespace mivra::test;
@@ -131,10 +139,17 @@ struct TwoDeviceSyncTest : ::testing::Test {
         b = makeDevice(QStringLiteral("device-b"));
     }
 
-    std::unique_ptr<SyncDevice> makeDevice(const QString &id)
+    SyncDevice::Options options(const QString &id) const
     {
-        return std::make_unique<SyncDevice>(SyncDevice::Options{server.address(), syncKey, dataKey, id});
+        SyncDevice::Options result;
+        result.server = server.address();
+        result.syncKey = syncKey;
+        result.dataKey = dataKey;
+        result.deviceId = id;
+        return result;
     }
+
+    std::unique_ptr<SyncDevice> makeDevice(const QString &id) { return std::make_unique<SyncDevice>(options(id)); }
 
     void write(SyncDevice &device, const std::function<void(SQLite::Database &)> &body)
     {
@@ -293,4 +308,220 @@ TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDev
     ASSERT_TRUE(row.has_value());
     const int notes = *synchronizedTable(QStringLiteral("visitRecord"))->columnIndex(QStringLiteral("notes"));
     EXPECT_EQ(std::get<QString>(row->values[size_t(notes)]), QStringLiteral("from B, later"));
+}
+
+namespace {
+
+// Waits, running the event loop, until `done` holds or `limit` passes; returns whether it held.
+bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QString visitNotes(SyncDevice &device, const QString &visit)
+{
+    const auto row = readRow(device.pool(), QStringLiteral("visitRecord"), visit);
+    if (!row)
+        return {};
+    const int notes = *synchronizedTable(QStringLiteral("visitRecord"))->columnIndex(QStringLiteral("notes"));
+    return std::get<QString>(row->values[size_t(notes)]);
+}
+
+} // namespace
+
+TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackOffWhileTheServerIsDown)
+{
+    for (auto *device : {&a, &b}) {
+        SyncDevice::Options automatic = options(device == &a ? QStringLiteral("a") : QStringLiteral("b"));
+        automatic.readTimeout = std::chrono::milliseconds(1500);
+        automatic.liveWait = std::chrono::milliseconds(5000);
+        automatic.automatic = true;
+        device->reset();
+        *device = std::make_unique<SyncDevice>(automatic);
+    }
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("first"));
+    });
+    a->start();
+    b->start();
+    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }, std::chrono::seconds(20)));
+
+    QElapsedTimer clock;
+    clock.start();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'second' WHERE id = ?"), {visit});
+    });
+    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }, std::chrono::seconds(10)));
+    RecordProperty("liveEditMilliseconds", int(clock.elapsed()));
+
+    server.pause();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'while down' WHERE id = ?"), {visit});
+    });
+    ASSERT_TRUE(eventually([&] { return a->engine().backoffUntil().isValid(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(a->engine().accountState(), SyncAccountState::temporarilyUnavailable);
+    EXPECT_GT(a->store().unconfirmedChangeCount(), 0);
+    server.resume();
+    EXPECT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(eventually([&] { return a->store().unconfirmedChangeCount() == 0; }, std::chrono::seconds(10)));
+}
+
+TEST_F(TwoDeviceSyncTest, AnEditNewerThanADeleteWinsOnBothDevices)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    write(*a, [&](SQLite::Database &db) { Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {visit}); });
+    QThread::msleep(20);
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'kept' WHERE id = ?"), {visit});
+    });
+    for (int round = 0; round < 2; ++round) {
+        expectOk(a->send());
+        expectOk(b->send());
+        expectOk(a->fetch());
+        expectOk(b->fetch());
+    }
+    EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("kept"));
+    EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("kept"));
+}
+
+TEST_F(TwoDeviceSyncTest, AJoiningDeviceAdoptsThePracticeDataKeyAndSharesThePreferences)
+{
+    a->preferences().setValue(QStringLiteral("syncMode"), QStringLiteral("enabled"));
+    expectOk(a->send());
+    SyncDevice::Options joiner = options(QStringLiteral("c"));
+    joiner.dataKey = CryptoPrimitives::randomBytes(32);
+    auto joining = std::make_unique<SyncDevice>(joiner);
+    expectOk(joining->fetch());
+    EXPECT_EQ(joining->adoptedKey(), dataKey);
+    EXPECT_EQ(joining->preferences().value(QStringLiteral("syncMode")).toString(), QStringLiteral("enabled"));
+
+    // Another practice's words open nothing here.
+    SyncDevice::Options other = options(QStringLiteral("d"));
+    other.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    auto stranger = std::make_unique<SyncDevice>(other);
+    const auto error = syncError(stranger->fetch());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), SyncError::Code::keyMismatch);
+    EXPECT_EQ(stranger->engine().accountState(), SyncAccountState::identityUnknown);
+}
+
+TEST_F(TwoDeviceSyncTest, AStoragePathLeavingTheStoreIsRefusedAndNothingIsWrittenOutside)
+{
+    const QString patient = newId(), visit = newId(), invoice = newId(), good = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db,
+                     QStringLiteral("UPDATE insurance_invoices SET storagePath = '../../escaped.pdf', icloudFilePayload = ? WHERE id = ?"),
+                     {QByteArrayLiteral("bytes"), invoice});
+        insertPatient(db, good, QStringLiteral("Otro"));
+    });
+    expectOk(a->send());
+    const auto error = syncError(b->fetch());
+    ASSERT_TRUE(error.has_value());
+    ASSERT_EQ(error->recordFailures().size(), 1);
+    EXPECT_EQ(error->recordFailures().first().documentId, QStringLiteral("insurance_invoices:") + invoice);
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), good);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(b->invoicesRoot() + QStringLiteral("/../../escaped.pdf")).absoluteFilePath()));
+}
+
+// The sender is killed with SIGKILL in the middle of a send: the next start sends again and the
+// server ends with one branch per record.
+TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
+{
+    QTemporaryDir folder;
+    const int patients = 1500;
+    {
+        SyncDevice::Options seedOptions = options(QStringLiteral("killed"));
+        seedOptions.folder = folder.path();
+        SyncDevice seed(seedOptions);
+        write(seed, [&](SQLite::Database &db) {
+            for (int i = 0; i < patients; ++i)
+                insertPatient(db, newId(), QStringLiteral("Paciente %1").arg(i));
+        });
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_FOLDER"), folder.path());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_SERVER"), server.address().toString());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_KEYS"), QString::fromLatin1((syncKey + dataKey).toBase64()));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SyncChildProcess.SendsEverything")});
+    ASSERT_TRUE(child.waitForStarted());
+    const auto documentCount = [&] {
+        return serverCall(server.address(), "GET", {}).object().value(QStringLiteral("doc_count")).toInt();
+    };
+    ASSERT_TRUE(eventually([&] { return documentCount() > 200; }, std::chrono::seconds(60)));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    ASSERT_LT(documentCount(), patients + 1) << "the child finished before it was killed";
+
+    SyncDevice::Options again = options(QStringLiteral("killed"));
+    again.folder = folder.path();
+    SyncDevice restarted(again);
+    expectOk(restarted.send());
+    EXPECT_EQ(documentCount(), patients + 1); // and the data key
+    const QJsonArray changes = serverCall(server.address(), "GET", QStringLiteral("_changes"), {}, QStringLiteral("style=all_docs"))
+                                   .object()
+                                   .value(QStringLiteral("results"))
+                                   .toArray();
+    for (const QJsonValue &change : changes)
+        EXPECT_EQ(change.toObject().value(QStringLiteral("changes")).toArray().size(), 1);
+    expectOk(b->fetch());
+    const qint64 received = b->pool().read([](SQLite::Database &db) {
+        return Sql::fetchInteger(db, "SELECT COUNT(*) FROM patientRecord");
+    });
+    EXPECT_EQ(received, patients);
+}
+
+// The sender of the test above, in a process of its own.
+TEST(SyncChildProcess, SendsEverything)
+{
+    const QString folder = qEnvironmentVariable("MIVRA_SYNC_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ASendKilledHalfWayIsRepeatedWithoutDuplicates";
+    const QByteArray keys = QByteArray::fromBase64(qEnvironmentVariable("MIVRA_SYNC_CHILD_KEYS").toLatin1());
+    SyncDevice::Options child;
+    child.server = QUrl(qEnvironmentVariable("MIVRA_SYNC_CHILD_SERVER"));
+    child.syncKey = keys.left(32);
+    child.dataKey = keys.mid(32);
+    child.deviceId = QStringLiteral("killed");
+    child.folder = folder;
+    child.batchSize = 50;
+    SyncDevice device(child);
+    expectOk(device.send());
+}
+
+TEST_F(TwoDeviceSyncTest, TheBookkeepingCountsFollowCaptureAndSendAndAreAbsentWithoutTheMetadata)
+{
+    QTemporaryDir unsynced;
+    AppDatabaseProvider local(unsynced.filePath(QStringLiteral("mivra.sqlite")), false);
+    EXPECT_FALSE(local.dbPool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }).has_value());
+
+    const auto metrics = [&] { return *a->pool().read([](SQLite::Database &db) { return measureSyncMetrics(db); }); };
+    EXPECT_EQ(metrics(), MivraCloudKitSyncMetrics{});
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{1, 1, 1, 0}));
+    expectOk(a->send());
+    EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{0, 0, 1, 1}));
 }

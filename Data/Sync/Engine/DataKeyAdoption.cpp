@@ -1,0 +1,138 @@
+#include "Sync/Engine/DataKeyAdoption.h"
+
+#include "Crypto/AttachmentCrypto.h"
+#include "Database/DatabasePool.h"
+#include "Database/Sql.h"
+#include "Keychain/Keychain.h"
+#include "Sync/SyncLog.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSaveFile>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace mivra {
+
+namespace {
+
+// The tables whose payload column holds a stored file's sealed bytes.
+const char *const payloadTables[] = {"visit_attachments", "insurance_invoices", "recording_audio_payloads"};
+
+KeychainQuery pendingQuery()
+{
+    return {QString::fromLatin1(AttachmentCrypto::dataKeyService), QString::fromLatin1(DataKeyAdoption::pendingAccount),
+            KeychainSyncMatch::deviceOnly};
+}
+
+// Opens with `from` and seals with `to`; nothing when the bytes are not sealed under `from`.
+std::optional<QByteArray> reseal(const QByteArray &sealed, const QByteArray &from, const QByteArray &to)
+{
+    if (!AttachmentCrypto::isEncrypted(sealed))
+        return std::nullopt;
+    try {
+        return AttachmentCrypto::encrypt(AttachmentCrypto::decrypt(sealed, from), to);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool opensWith(const QByteArray &sealed, const QByteArray &key)
+{
+    try {
+        AttachmentCrypto::decrypt(sealed, key);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+DataKeyAdoption::DataKeyAdoption(Keychain &keychain, DatabasePool &pool, QStringList folders)
+    : m_keychain(keychain)
+    , m_pool(pool)
+    , m_folders(std::move(folders))
+{
+}
+
+DataKeyAdoption::Result DataKeyAdoption::adopt(const QByteArray &localKey, const QByteArray &practiceKey)
+{
+    // First of all: the key we move to, so a killed run knows where it was going.
+    if (m_keychain.write({pendingQuery().service, pendingQuery().account, practiceKey, false}) != KeychainStatus::success)
+        throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
+
+    Result result;
+    for (const QString &folder : m_folders) {
+        QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            resealFile(files.next(), localKey, practiceKey, result);
+        }
+    }
+    for (const char *table : payloadTables) {
+        m_pool.write([&](SQLite::Database &db) {
+            const QString select = QStringLiteral("SELECT id, icloudFilePayload FROM %1 WHERE icloudFilePayload IS NOT NULL").arg(QLatin1String(table));
+            SQLite::Statement rows(db, select.toStdString());
+            std::vector<std::pair<QString, QByteArray>> updates;
+            while (rows.executeStep()) {
+                const auto column = rows.getColumn(1);
+                const QByteArray bytes(static_cast<const char *>(column.getBlob()), column.getBytes());
+                if (const auto resealed = reseal(bytes, localKey, practiceKey))
+                    updates.emplace_back(QString::fromStdString(rows.getColumn(0).getString()), *resealed);
+            }
+            for (const auto &[id, bytes] : updates)
+                Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = ? WHERE id = ?").arg(QLatin1String(table)),
+                             {bytes, id});
+            result.payloadsResealed += int(updates.size());
+            return 0;
+        });
+    }
+    AttachmentCrypto::installDataKey(m_keychain, practiceKey);
+    m_keychain.remove(pendingQuery());
+    qCInfo(lcSyncData) << "Adopted the practice's data key:" << result.filesResealed << "files and" << result.payloadsResealed
+                       << "payloads re-sealed," << result.unreadable << "left unreadable";
+    return result;
+}
+
+bool DataKeyAdoption::resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sealed = file.readAll();
+    file.close();
+    if (!AttachmentCrypto::isEncrypted(sealed) || opensWith(sealed, to))
+        return false; // never sealed, or done by an earlier run
+    const auto resealed = reseal(sealed, from, to);
+    if (!resealed) {
+        ++result.unreadable;
+        return false;
+    }
+    // Written whole beside the file, then put in its place in one rename.
+    QSaveFile replacement(path);
+    if (!replacement.open(QIODevice::WriteOnly) || replacement.write(*resealed) != resealed->size() || !replacement.commit()) {
+        ++result.unreadable;
+        return false;
+    }
+    ++result.filesResealed;
+    return true;
+}
+
+void DataKeyAdoption::resumeIfPending()
+{
+    const KeychainReadResult pending = m_keychain.read(pendingQuery());
+    if (pending.status != KeychainStatus::success)
+        return;
+    const std::optional<QByteArray> local = AttachmentCrypto::loadDataKey(m_keychain);
+    if (!local || *local == pending.data) {
+        // The key was installed and only the marker is left.
+        if (local)
+            m_keychain.remove(pendingQuery());
+        return;
+    }
+    qCInfo(lcSyncData) << "Finishing the adoption of the practice's data key";
+    adopt(*local, pending.data);
+}
+
+} // namespace mivra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace mivra {
+
+class DatabasePool;
+class Keychain;
+
+// A device joining a practice takes the practice's data key in place of its own. What it already
+// holds sealed under its own key is re-sealed first: every stored file and every file payload
+// column. The practice's key is kept in the keychain as "adopting" before anything changes, so a
+// run killed half-way resumes on the next start; each file is replaced whole (written beside,
+// then renamed over), so none is ever lost or half-written. Only then does the practice's key
+// become the data key.
+class DataKeyAdoption
+{
+public:
+    struct Result {
+        int filesResealed = 0;
+        int payloadsResealed = 0;
+        int unreadable = 0; // sealed under neither key: left as they are
+    };
+
+    DataKeyAdoption(Keychain &keychain, DatabasePool &pool, QStringList folders);
+
+    // Re-seals under `practiceKey` what `localKey` sealed and installs the practice's key.
+    // Throws CryptoError::keyUnavailable when the keychain refuses a key, and file or database
+    // errors; a later call (or resumeIfPending) goes on where this one stopped.
+    Result adopt(const QByteArray &localKey, const QByteArray &practiceKey);
+
+    // Finishes an adoption a killed run left; does nothing when none is pending.
+    void resumeIfPending();
+
+    static constexpr const char *pendingAccount = "dataKey.adopting.v1";
+
+private:
+    bool resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result);
+
+    Keychain &m_keychain;
+    DatabasePool &m_pool;
+    QStringList m_folders;
+};
+
+} // namespace mivra

@@ -1,0 +1,360 @@
+#include "SyncDatabaseTest.h"
+#include "TestSupport/SynchronizedRowFixtures.h"
+
+#include "Database/AppDatabaseProvider.h"
+#include "Database/DatabasePool.h"
+#include "Database/Sql.h"
+#include "Migrations/MigrationList.h"
+#include "Sync/SyncConflictRule.h"
+#include "Sync/SyncRecordCodec.h"
+#include "Sync/SyncRecordStoreSQLite.h"
+#include "Tables/SynchronizedTables.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+using namespace mivra::test;
+using namespace mivra::SynchronizedTables;
+using Outcome = SyncRecordStore::ApplyResult::Outcome;
+
+namespace {
+
+using SyncRecordStoreTest = SyncDatabaseTest;
+
+class CaptureOfEveryTable : public SyncRecordStoreTest, public ::testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+TEST_P(CaptureOfEveryTable, InsertRawRepairAndDeleteAreCapturedAndConfirmed)
+{
+    const SynchronizedTable &table = *synchronizedTables()[size_t(GetParam())];
+    const QString id = fixtureId(table);
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+
+    auto inserted = pendingOf(table, id);
+    ASSERT_TRUE(inserted.has_value());
+    EXPECT_FALSE(inserted->deleted);
+    EXPECT_EQ(inserted->columns, SyncRecordCodec::toJson(*row(table, id)));
+    EXPECT_EQ(inserted->localModifiedAt, clock.now());
+    EXPECT_FALSE(inserted->serverRevision.has_value());
+    EXPECT_EQ(store->unconfirmedChangeCount(), 12);
+    const bool carriesFile = table.columnIndex(QStringLiteral("icloudFilePayload")).has_value();
+    ASSERT_EQ(inserted->payloads.size(), carriesFile ? 1u : 0u);
+    if (carriesFile) {
+        const QByteArray bytes = std::get<QByteArray>(fixtureRow(table).values.back());
+        EXPECT_EQ(inserted->payloads.front().sha256, SyncRecordCodec::sha256Hex(bytes));
+        EXPECT_EQ(store->readPayload(table.tableName(), id, QStringLiteral("icloudFilePayload")), bytes);
+    }
+
+    confirmAll();
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    EXPECT_TRUE(pending().empty());
+
+    // A repair in raw SQL, as migrations and maintenance write.
+    clock.advance(std::chrono::minutes(5));
+    const QString lastColumn = quotedIdentifier(table.columns().back().name);
+    exec(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE id = ?").arg(quotedIdentifier(table.tableName()), lastColumn), {id});
+    const auto repaired = pendingOf(table, id);
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_EQ(repaired->serverRevision, QStringLiteral("1-aaa"));
+    EXPECT_EQ(repaired->localModifiedAt, clock.now());
+    EXPECT_EQ(pending().size(), 1u);
+
+    exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quotedIdentifier(table.tableName())), {id});
+    const auto deleted = pendingOf(table, id);
+    ASSERT_TRUE(deleted.has_value());
+    EXPECT_TRUE(deleted->deleted);
+    EXPECT_TRUE(deleted->columns.isEmpty());
+
+    confirmAll(QStringLiteral("2-bbb"));
+    EXPECT_EQ(metadataRows(QStringLiteral("recordName = '%1:%2'").arg(table.tableName(), id)), 0);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CaptureOfEveryTable, ::testing::Range(0, 12),
+                         [](const auto &info) { return synchronizedTables()[size_t(info.param)]->tableName().toStdString(); });
+
+TEST_F(SyncRecordStoreTest, MigrationsAndTheAudioPurgeAreCapturedToo)
+{
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    confirmAll();
+    provider.reset();
+    store.reset();
+
+    // A repair that ships as a migration runs on the next launch, before anything else writes.
+    auto migrations = migrationList();
+    migrations.push_back({QStringLiteral("test-repair-notes"),
+                          [](SQLite::Database &db) { db.exec("UPDATE visitRecord SET notes = 'repaired'"); }});
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrations, AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    exec(QStringLiteral("DELETE FROM recording_audio_payloads"));
+
+    const auto changes = pending();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].table, QStringLiteral("visitRecord"));
+    EXPECT_EQ(changes[0].columns.value(QStringLiteral("notes")).toString(), QStringLiteral("repaired"));
+    EXPECT_EQ(changes[1].table, QStringLiteral("recording_audio_payloads"));
+    EXPECT_TRUE(changes[1].deleted);
+}
+
+TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreEnqueuedOnce)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    {
+        const auto local = openMigratedDatabaseFile(path(), clock.clock(), false);
+        local->dbPool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    }
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    EXPECT_TRUE(pending().empty());
+    EXPECT_EQ(store->enqueueAllRows(), 12);
+    const auto changes = pending();
+    ASSERT_EQ(changes.size(), 12u);
+    for (size_t i = 0; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i].table, synchronizedTables()[i]->tableName()); // parents first
+}
+
+TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPending)
+{
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    const auto first = store->pendingChanges(5);
+    ASSERT_EQ(first.changes.size(), 5u);
+    const auto second = store->pendingChanges(5, first.next);
+    ASSERT_EQ(second.changes.size(), 5u);
+    EXPECT_EQ(second.changes.front().table, QStringLiteral("provider_profile"));
+    EXPECT_EQ(store->pendingChanges(5, second.next).changes.size(), 2u);
+
+    // The visit is edited after it was read for sending: the server's answer confirms the old state only.
+    const auto visit = first.changes[1];
+    clock.advance(std::chrono::seconds(1));
+    exec(QStringLiteral("UPDATE visitRecord SET notes = 'later' WHERE id = ?"), {visit.recordId});
+    store->markSent({{visit.table, visit.recordId, visit.changeTag, QStringLiteral("1-abc"), "copy", visit.columns, false}});
+    const auto still = pendingOf(VisitSynchronized(), visit.recordId);
+    ASSERT_TRUE(still.has_value());
+    EXPECT_EQ(still->serverRevision, QStringLiteral("1-abc"));
+    EXPECT_EQ(still->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("later"));
+}
+
+TEST_F(SyncRecordStoreTest, RemoteRowsApplyWithoutBeingCapturedAndDeletesCascadeQuietly)
+{
+    std::vector<SyncRecordStore::RemoteRecord> records;
+    for (const SynchronizedTable *table : synchronizedTables())
+        records.push_back(remote(fixtureRow(*table), QStringLiteral("1-aaa"), clock.now()));
+    for (const auto &result : store->applyRemote(records))
+        EXPECT_EQ(result.outcome, Outcome::applied) << result.reason.toStdString();
+    for (const SynchronizedTable *table : synchronizedTables()) {
+        const auto stored = row(*table, fixtureId(*table));
+        ASSERT_TRUE(stored.has_value()) << table->tableName().toStdString();
+        // The patient's summary columns are kept by the local triggers, as on the sending device.
+        if (table != &PatientSynchronized()) {
+            EXPECT_TRUE(*stored == fixtureRow(*table)) << table->tableName().toStdString();
+        }
+    }
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    EXPECT_EQ(metadataRows(QStringLiteral("serverRevision = '1-aaa' AND hasLastKnownServerRecord = 1")), 12);
+
+    // An edit updates in place: the visit's children survive (no replace that would cascade).
+    const SynchronizedRow edited = fixtureRow(VisitSynchronized(), QStringLiteral("edited"));
+    const auto results = store->applyRemote({remote(edited, QStringLiteral("2-bbb"), clock.now().addSecs(60))});
+    EXPECT_EQ(results.front().outcome, Outcome::applied);
+    EXPECT_TRUE(*row(VisitSynchronized(), fixtureId(VisitSynchronized())) == edited);
+    EXPECT_TRUE(row(VisitRevisionSynchronized(), fixtureId(VisitRevisionSynchronized())).has_value());
+
+    // Deleting the patient removes its visits and their children here as it did there.
+    store->applyRemote({remoteDelete(PatientSynchronized(), fixtureId(PatientSynchronized()), QStringLiteral("2-ccc"),
+                                     clock.now().addSecs(120))});
+    EXPECT_FALSE(row(PatientSynchronized(), fixtureId(PatientSynchronized())).has_value());
+    EXPECT_FALSE(row(VisitSynchronized(), fixtureId(VisitSynchronized())).has_value());
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    EXPECT_EQ(metadataRows(QStringLiteral("recordType IN ('patientRecord', 'visitRecord', 'visit_revisions')")), 0);
+    // A delete of a row that is not here is no error.
+    EXPECT_EQ(store->applyRemote({remoteDelete(PatientSynchronized(), fixtureId(PatientSynchronized()),
+                                               QStringLiteral("3-ddd"), clock.now())})
+                  .front()
+                  .outcome,
+              Outcome::applied);
+}
+
+struct ConflictCase {
+    const char *name;
+    bool localDeletes;   // the unconfirmed local change is a delete (else an edit)
+    qint64 remoteOffsetMs; // remote modification time minus the local one
+    const char *remoteRevision; // the local change is based on "2-bbb"
+    bool remoteDeletes;
+    Outcome outcome;
+    bool rowRemains;
+};
+
+class ConflictRule : public SyncRecordStoreTest, public ::testing::WithParamInterface<ConflictCase>
+{
+};
+
+TEST_P(ConflictRule, NewerChangeWinsAndTiesGoToTheGreaterRevision)
+{
+    const ConflictCase &c = GetParam();
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    pool().write([&](SQLite::Database &db) { insertRow(db, fixtureRow(table)); });
+    confirmAll(QStringLiteral("2-bbb"));
+    clock.advance(std::chrono::minutes(1));
+    if (c.localDeletes)
+        exec(QStringLiteral("DELETE FROM custom_timeline_templates WHERE id = ?"), {id});
+    else
+        exec(QStringLiteral("UPDATE custom_timeline_templates SET name = 'local' WHERE id = ?"), {id});
+
+    const QDateTime remoteTime = clock.now().addMSecs(c.remoteOffsetMs);
+    SynchronizedRow remoteRow = fixtureRow(table);
+    remoteRow.values[1] = QStringLiteral("remote");
+    const auto record = c.remoteDeletes ? remoteDelete(table, id, QString::fromLatin1(c.remoteRevision), remoteTime)
+                                        : remote(remoteRow, QString::fromLatin1(c.remoteRevision), remoteTime);
+    EXPECT_EQ(store->applyRemote({record}).front().outcome, c.outcome);
+
+    const auto stored = row(table, id);
+    ASSERT_EQ(stored.has_value(), c.rowRemains);
+    const auto local = pendingOf(table, id);
+    if (c.outcome == Outcome::keptLocal) {
+        ASSERT_TRUE(local.has_value());
+        EXPECT_EQ(local->serverRevision, QString::fromLatin1(c.remoteRevision)); // sent on top of the server's
+        if (stored) {
+            EXPECT_EQ(std::get<QString>(stored->values[1]), QStringLiteral("local"));
+        }
+    } else {
+        EXPECT_FALSE(local.has_value());
+        if (stored) {
+            EXPECT_EQ(std::get<QString>(stored->values[1]), QStringLiteral("remote"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConflictRule,
+    ::testing::Values(ConflictCase{"remoteNewer", false, 1, "3-ccc", false, Outcome::applied, true},
+                      ConflictCase{"localNewer", false, -1, "3-ccc", false, Outcome::keptLocal, true},
+                      ConflictCase{"tieGreaterRemoteRevision", false, 0, "3-ccc", false, Outcome::applied, true},
+                      ConflictCase{"tieSmallerRemoteRevision", false, 0, "1-zzz", false, Outcome::keptLocal, true},
+                      ConflictCase{"tieSameGenerationGreaterHash", false, 0, "2-ccc", false, Outcome::applied, true},
+                      ConflictCase{"newerRemoteDeleteWins", false, 1, "3-ccc", true, Outcome::applied, false},
+                      ConflictCase{"olderRemoteDeleteLoses", false, -1, "3-ccc", true, Outcome::keptLocal, true},
+                      ConflictCase{"newerRemoteEditRevivesLocalDelete", true, 1, "3-ccc", false, Outcome::applied, true},
+                      ConflictCase{"olderRemoteEditLosesToLocalDelete", true, -1, "3-ccc", false, Outcome::keptLocal, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SyncConflictRule, RevisionsCompareByGenerationThenHash)
+{
+    EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("9-fff"), QStringLiteral("10-aaa")), 0);
+    EXPECT_GT(SyncConflictRule::compareRevisions(QStringLiteral("2-b"), QStringLiteral("2-a")), 0);
+    EXPECT_EQ(SyncConflictRule::compareRevisions(QStringLiteral("2-a"), QStringLiteral("2-a")), 0);
+    EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("garbage"), QStringLiteral("1-a")), 0);
+    EXPECT_LT(SyncConflictRule::compareRevisions(QString(), QStringLiteral("1-a")), 0);
+}
+
+TEST_F(SyncRecordStoreTest, HostileRecordsRefuseOnlyThemselves)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    confirmAll();
+    const QDateTime later = clock.now().addSecs(60);
+    const auto attachment = fixtureRow(VisitAttachmentSynchronized());
+    const auto withPath = [&](const QString &path) {
+        auto changed = attachment;
+        changed.values[7] = path;
+        return remote(changed, QStringLiteral("1-aaa"), later);
+    };
+
+    std::vector<SyncRecordStore::RemoteRecord> batch;
+    std::vector<const char *> names;
+    const auto add = [&](const char *name, SyncRecordStore::RemoteRecord record) {
+        names.push_back(name);
+        batch.push_back(std::move(record));
+    };
+    add("good", remote(fixtureRow(ClaimReportSynchronized()), QStringLiteral("1-aaa"), later));
+    {
+        // A body moved under another record's id.
+        auto moved = remote(fixtureRow(CustomTimelineTemplateSynchronized()), QStringLiteral("1-aaa"), later);
+        moved.recordId = QStringLiteral("00000000-0000-4000-8000-999999999999");
+        add("movedBody", moved);
+    }
+    {
+        // A body moved to another table: its columns do not fit there.
+        auto moved = remote(fixtureRow(CustomTimelineTemplateSynchronized()), QStringLiteral("1-aaa"), later);
+        moved.table = QStringLiteral("claim_reports");
+        add("movedTable", moved);
+    }
+    {
+        auto tampered = remote(attachment, QStringLiteral("1-aaa"), later);
+        tampered.payloads.front().bytes[0] = '!';
+        add("payloadHash", tampered);
+    }
+    {
+        auto missing = remote(attachment, QStringLiteral("1-aaa"), later);
+        missing.payloads.clear();
+        add("payloadMissing", missing);
+    }
+    add("parentPath", withPath(QStringLiteral("../../outside.bin")));
+    add("absolutePath", withPath(QStringLiteral("/etc/passwd")));
+    add("emptyPath", withPath(QString()));
+    {
+        auto wrongKind = remote(fixtureRow(ActionItemSynchronized()), QStringLiteral("1-aaa"), later);
+        wrongKind.columns.insert(QStringLiteral("dueAt"), 42);
+        add("wrongKind", wrongKind);
+    }
+    {
+        auto extra = remote(fixtureRow(ActionItemSynchronized()), QStringLiteral("1-aaa"), later);
+        extra.columns.insert(QStringLiteral("evil\"; DROP TABLE patientRecord; --"), QStringLiteral("x"));
+        add("unknownColumn", extra);
+    }
+    {
+        auto missingRequired = remote(fixtureRow(ActionItemSynchronized()), QStringLiteral("1-aaa"), later);
+        missingRequired.columns.insert(QStringLiteral("status"), QJsonValue::Null);
+        add("requiredNull", missingRequired);
+    }
+    {
+        auto unknownType = remote(fixtureRow(ActionItemSynchronized()), QStringLiteral("1-aaa"), later);
+        unknownType.table = QStringLiteral("sqlite_master");
+        add("unknownType", unknownType);
+    }
+    {
+        auto badId = remote(fixtureRow(ActionItemSynchronized()), QStringLiteral("1-aaa"), later);
+        badId.recordId = QStringLiteral("../x");
+        add("malformedId", badId);
+    }
+    {
+        // Its parent visit is not here: the foreign key refuses it.
+        auto orphan = fixtureRow(VisitRevisionSynchronized());
+        orphan.values[1] = QStringLiteral("00000000-0000-4000-8000-777777777777");
+        add("orphan", remote(orphan, QStringLiteral("1-aaa"), later));
+    }
+    add("goodToo", remote(attachment, QStringLiteral("1-aaa"), later));
+
+    const auto results = store->applyRemote(batch);
+    ASSERT_EQ(results.size(), batch.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        const bool good = QByteArray(names[i]).startsWith("good");
+        EXPECT_EQ(results[i].outcome, good ? Outcome::applied : Outcome::refused) << names[i];
+        if (!good) {
+            EXPECT_FALSE(results[i].reason.isEmpty()) << names[i];
+        }
+    }
+    EXPECT_TRUE(row(ClaimReportSynchronized(), fixtureId(ClaimReportSynchronized())).has_value());
+    EXPECT_TRUE(*row(VisitAttachmentSynchronized(), fixtureId(VisitAttachmentSynchronized())) == attachment);
+    EXPECT_FALSE(row(ActionItemSynchronized(), fixtureId(ActionItemSynchronized())).has_value());
+    EXPECT_FALSE(row(CustomTimelineTemplateSynchronized(), fixtureId(CustomTimelineTemplateSynchronized())).has_value());
+    EXPECT_FALSE(row(VisitRevisionSynchronized(), fixtureId(VisitRevisionSynchronized())).has_value());
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    EXPECT_EQ(metadataRows(), 4); // the patient, the visit and the two good records
+    // No name reaches SQL but the payload columns of the twelve tables.
+    EXPECT_FALSE(store->readPayload(QStringLiteral("visit_attachments"), fixtureId(VisitAttachmentSynchronized()),
+                                    QStringLiteral("filename")).has_value());
+    EXPECT_FALSE(store->readPayload(QStringLiteral("sqlite_master"), QString(), QStringLiteral("icloudFilePayload")).has_value());
+}

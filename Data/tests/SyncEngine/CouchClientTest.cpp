@@ -1,0 +1,90 @@
+#include "Sync/Engine/CouchClient.h"
+#include "Sync/Engine/SyncError.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+
+namespace {
+
+SyncServerSettings settingsFor(const QString &address)
+{
+    SyncServerSettings settings;
+    settings.address = QUrl(address);
+    settings.user = QStringLiteral("doctor");
+    return settings;
+}
+
+SyncError::Code failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const SyncError &error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "no SyncError";
+    return SyncError::Code::rejected;
+}
+
+} // namespace
+
+TEST(CouchClientTest, PlainHttpGoesOnlyToThisComputer)
+{
+    struct Case {
+        const char *address;
+        bool allowed;
+    };
+    for (const Case &c : {Case{"https://couch.example.org", true}, Case{"http://127.0.0.1:5984", true},
+                          Case{"http://localhost:5984", true}, Case{"http://[::1]:5984", true},
+                          Case{"http://couch.example.org", false}, Case{"http://192.168.1.20:5984", false},
+                          Case{"ftp://127.0.0.1", false}}) {
+        EXPECT_EQ(SyncServerSettings::isTransportAllowed(QUrl(QString::fromLatin1(c.address))), c.allowed) << c.address;
+        if (!c.allowed) {
+            EXPECT_EQ(failureOf([&] { CouchClient(settingsFor(QString::fromLatin1(c.address)), {}); }),
+                      SyncError::Code::insecureTransport)
+                << c.address;
+        }
+    }
+}
+
+TEST(CouchClientTest, ASilentServerTimesOutAndAnUnverifiedCertificateIsRefused)
+{
+    // Accepts the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    CouchClient client(settingsFor(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), {},
+                       std::chrono::milliseconds(300));
+    EXPECT_EQ(failureOf([&] { client.request("GET", QStringLiteral("_changes")); }), SyncError::Code::timedOut);
+
+    // A TLS server whose certificate nobody signed.
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem")), certificate = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess makeCertificate;
+    makeCertificate.setStandardErrorFile(QProcess::nullDevice());
+    makeCertificate.start(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                 QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                                 QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key,
+                                 QStringLiteral("-out"), certificate});
+    ASSERT_TRUE(makeCertificate.waitForFinished(60000));
+    ASSERT_EQ(makeCertificate.exitCode(), 0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess tls;
+    tls.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-accept"),
+                                          QString::number(port), QStringLiteral("-cert"), certificate,
+                                          QStringLiteral("-key"), key, QStringLiteral("-www")});
+    ASSERT_TRUE(tls.waitForStarted());
+    QThread::msleep(500);
+    CouchClient secure(settingsFor(QStringLiteral("https://localhost:%1").arg(port)), {}, std::chrono::milliseconds(5000));
+    EXPECT_EQ(failureOf([&] { secure.request("GET", {}); }), SyncError::Code::certificateRefused);
+    tls.kill();
+    tls.waitForFinished();
+}

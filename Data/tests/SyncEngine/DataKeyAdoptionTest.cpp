@@ -1,0 +1,97 @@
+#include "Crypto/AttachmentCrypto.h"
+#include "Crypto/CryptoPrimitives.h"
+#include "Database/AppDatabaseProvider.h"
+#include "Database/Sql.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Sync/Engine/DataKeyAdoption.h"
+#include "Sync/PracticeRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+
+namespace {
+
+struct DataKeyAdoptionTest : ::testing::Test {
+    QTemporaryDir dir;
+    InMemoryKeychain keychain;
+    QByteArray local = CryptoPrimitives::randomBytes(32);
+    QByteArray practice = CryptoPrimitives::randomBytes(32);
+    std::unique_ptr<AppDatabaseProvider> provider;
+    QString files;
+
+    void SetUp() override
+    {
+        AttachmentCrypto::installDataKey(keychain, local);
+        provider = std::make_unique<AppDatabaseProvider>(dir.filePath(QStringLiteral("mivra.sqlite")), false);
+        files = dir.filePath(QStringLiteral("attachments"));
+        QDir().mkpath(files + QStringLiteral("/visit"));
+    }
+
+    void store(const QString &name, const QByteArray &plain, const QByteArray &key)
+    {
+        QFile file(files + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AttachmentCrypto::encrypt(plain, key));
+    }
+
+    QByteArray open(const QString &name, const QByteArray &key)
+    {
+        return AttachmentCrypto::readFileDecryptingIfNeeded(files + QLatin1Char('/') + name, key);
+    }
+};
+
+} // namespace
+
+TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
+{
+    store(QStringLiteral("visit/a.pdf"), "first", local);
+    store(QStringLiteral("visit/b.jpg"), "second", local);
+    store(QStringLiteral("c.pdf"), "done before", practice); // an earlier, killed run got this far
+    const QString invoice = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001");
+    provider->dbPool().write([&](SQLite::Database &db) {
+        test::insertInvoice(db, invoice, QString(), false, QStringLiteral("2026-01-01 09:00:00.000"));
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                     {AttachmentCrypto::encrypt("payload", local), invoice});
+        return 0;
+    });
+
+    const DataKeyAdoption::Result result =
+        DataKeyAdoption(keychain, provider->dbPool(), {files}).adopt(local, practice);
+    EXPECT_EQ(result.filesResealed, 2);
+    EXPECT_EQ(result.payloadsResealed, 1);
+    EXPECT_EQ(open(QStringLiteral("visit/a.pdf"), practice), QByteArray("first"));
+    EXPECT_EQ(open(QStringLiteral("visit/b.jpg"), practice), QByteArray("second"));
+    EXPECT_EQ(open(QStringLiteral("c.pdf"), practice), QByteArray("done before"));
+    EXPECT_EQ(AttachmentCrypto::decrypt(provider->dbPool().read([&](SQLite::Database &db) {
+                  SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices");
+                  query.executeStep();
+                  return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+              }), practice),
+              QByteArray("payload"));
+    EXPECT_EQ(AttachmentCrypto::loadDataKey(keychain), practice);
+    EXPECT_NE(keychain.read({QString::fromLatin1(AttachmentCrypto::dataKeyService),
+                             QString::fromLatin1(DataKeyAdoption::pendingAccount), KeychainSyncMatch::any})
+                  .status,
+              KeychainStatus::success);
+}
+
+TEST_F(DataKeyAdoptionTest, ARunKilledBeforeTheKeyWasInstalledIsFinishedOnTheNextStart)
+{
+    store(QStringLiteral("visit/a.pdf"), "first", practice);
+    store(QStringLiteral("visit/b.jpg"), "second", local);
+    keychain.write({QString::fromLatin1(AttachmentCrypto::dataKeyService), QString::fromLatin1(DataKeyAdoption::pendingAccount),
+                    practice, false});
+
+    DataKeyAdoption(keychain, provider->dbPool(), {files}).resumeIfPending();
+    EXPECT_EQ(open(QStringLiteral("visit/a.pdf"), practice), QByteArray("first"));
+    EXPECT_EQ(open(QStringLiteral("visit/b.jpg"), practice), QByteArray("second"));
+    EXPECT_EQ(AttachmentCrypto::loadDataKey(keychain), practice);
+}
