@@ -6,6 +6,7 @@
 #include "Keychain/KeychainFactory.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
+#include "Sync/Engine/MivraSyncBootstrap.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "SyncStatus/SyncMaintenance.h"
 #include "SyncStatus/SyncPreferences.h"
@@ -67,6 +68,7 @@ void SyncLaunch::install(LaunchServices &services, const MivraContainer &contain
         container.syncStatus().resolve()->setLaunchState(SyncStatus::currentLaunchState(
             preferences.readSyncMode(), engineRunning, preferences.launchIdentityError().has_value()));
     };
+    services.isSyncEngineRunning = [] { return MivraSyncBootstrap::syncEngineStarted(); };
     services.enableSync = [] { SyncPreferences::shared()->enableSync(); };
     services.disableSync = [] { SyncPreferences::shared()->disableSync(); };
     services.isSyncRelaunchRequired = [] { return SyncPreferences::shared()->isRelaunchRequired(); };
