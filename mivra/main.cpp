@@ -196,6 +196,8 @@ int main(int argc, char **argv)
         reportFailedBootstrap(std::current_exception(), nullptr);
         return 1;
     }
+    if (decision.kind == LaunchSyncDecision::Kind::synced && decision.forceFullReupload)
+        SyncLaunch::queueFullReupload(container);
     services.publishLaunchState();
 
     FileStorageManager::purgeDecryptedTemporaryFiles();

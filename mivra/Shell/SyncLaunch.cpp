@@ -3,11 +3,13 @@
 #include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
 #include "Database/AppDatabaseProvider.h"
+#include "Files/FileStorageManager.h"
 #include "Keychain/KeychainFactory.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
 #include "Sync/Engine/MivraSyncBootstrap.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
+#include "Sync/SyncRecordStoreSQLite.h"
 #include "SyncStatus/SyncMaintenance.h"
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncStatus.h"
@@ -72,6 +74,21 @@ void SyncLaunch::install(LaunchServices &services, const MivraContainer &contain
     services.enableSync = [] { SyncPreferences::shared()->enableSync(); };
     services.disableSync = [] { SyncPreferences::shared()->disableSync(); };
     services.isSyncRelaunchRequired = [] { return SyncPreferences::shared()->isRelaunchRequired(); };
+}
+
+void SyncLaunch::queueFullReupload(const MivraContainer &container)
+{
+    if (!MivraSyncBootstrap::syncEngine())
+        return;
+    try {
+        const std::shared_ptr<FileStorageManager> files = container.fileStorageManager().resolve();
+        SyncRecordStoreSQLite store(MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
+                                    {files->attachmentsDirectory(), files->insuranceInvoicesDirectory()});
+        const qint64 queued = store.enqueueAllRows();
+        ShellLog::info(syncCategory, QStringLiteral("Full re-upload queued: %1 records").arg(queued));
+    } catch (...) {
+        ShellLog::error(syncCategory, QStringLiteral("The full re-upload could not be queued"), std::current_exception());
+    }
 }
 
 } // namespace mivra

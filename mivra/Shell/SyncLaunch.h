@@ -14,5 +14,9 @@ namespace SyncLaunch {
 
 void install(LaunchServices &services, const MivraContainer &container);
 
+// A launch that turned synced cleared the sync metadata: every row is queued to be sent again,
+// before the engine's first send. After a successful bootstrap; does nothing without an engine.
+void queueFullReupload(const MivraContainer &container);
+
 } // namespace SyncLaunch
 } // namespace mivra
