@@ -345,7 +345,9 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
     };
     sync.hasStoredPassword = [] {
         QSettings settings;
-        return !SyncServerSettings::load(settings).readPassword(*KeychainFactory::shared()).isEmpty();
+        const SyncServerSettings server = SyncServerSettings::load(settings);
+        // Without a server there is no password to look for, and the keyring is left alone.
+        return server.isComplete() && !server.readPassword(*KeychainFactory::shared()).isEmpty();
     };
     sync.saveServer = [](const SyncServerSettings &server, const QString &password) {
         if (!password.isEmpty() && !server.writePassword(*KeychainFactory::shared(), password))

@@ -5215,13 +5215,13 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
-        <extracomment>Lockout explanation</extracomment>
+        <source>Turn on sync</source>
+        <extracomment>Lockout enable button</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Turn on sync</source>
-        <extracomment>Lockout enable button</extracomment>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

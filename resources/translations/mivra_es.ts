@@ -5398,12 +5398,17 @@ New patient button/title</extracomment>
     <message>
         <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
         <extracomment>Lockout explanation</extracomment>
-        <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo y descargará los registros.</translation>
+        <translation type="vanished">La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo y descargará los registros.</translation>
     </message>
     <message>
         <source>Turn on sync</source>
         <extracomment>Lockout enable button</extracomment>
         <translation>Activar sincronización</translation>
+    </message>
+    <message>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
+        <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo, enviará los cambios que conservó y descargará los registros.</translation>
     </message>
 </context>
 <context>

@@ -45,8 +45,9 @@ struct SyncSettingsTest : ::testing::Test {
             calls << QStringLiteral("relaunch");
             return relaunchStarts;
         };
-        services.countPatients = [this]() -> qint64 {
-            if (countsFail)
+        // The counts run in the background and may outlive the test: they hold nothing of it.
+        services.countPatients = [fail = countsFail]() -> qint64 {
+            if (fail)
                 throw std::runtime_error("database");
             return 1234;
         };
