@@ -66,9 +66,8 @@ Rectangle {
                 }
                 Text {
                     Layout.fillWidth: true
-                    maximumLineCount: 2
+                    // Wraps as far as it needs: the notice is never cut short in the narrow sidebar.
                     wrapMode: Text.WordWrap
-                    elide: Text.ElideRight
                     color: Theme.secondaryText
                     font.pixelSize: 11
                     //: Sidebar banner shown while a device is still catching up on a mass sync
