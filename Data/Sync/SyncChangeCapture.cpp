@@ -55,8 +55,10 @@ QString recordChange(const QString &table, int index, const QString &row, bool d
                " userModificationTime, changeTag, confirmedTag)"
                " SELECT %1 || ':' || %2.id, %2.id, %1, %3, %4, mivra_sync_now(), next.tag,"
                " CASE WHEN EXISTS (SELECT 1 FROM sync_capture_applying) THEN next.tag ELSE 0 END"
-               " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata_metadata) AS next"
-               " WHERE %5"
+               // A bare MAX() subquery reads the last entry of the changeTag index; wrapped in an
+               // expression it would scan the whole table on every write.
+               " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata_metadata), 0) + 1 AS tag) AS next"
+               " WHERE %2.id IS NOT NULL AND %5"
                " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
                " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag,"
                " confirmedTag = CASE WHEN excluded.confirmedTag > 0 THEN excluded.changeTag ELSE confirmedTag END;")
@@ -92,6 +94,23 @@ void createTriggers(SQLite::Database &db, const QString &table, int index)
         db.exec(statement.toStdString());
 }
 
+qint64 enqueueRows(SQLite::Database &db, const QString &table, int index)
+{
+    SQLite::Statement statement(
+        db, QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
+                           " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
+                           " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
+                           " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
+                           " + row_number() OVER (ORDER BY rowid), 0"
+                           " FROM %1 WHERE id IS NOT NULL"
+                           " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
+                .arg(quotedIdentifier(table))
+                .toStdString());
+    statement.bind(1, table.toStdString());
+    statement.bind(2, index);
+    return statement.exec();
+}
+
 } // namespace
 
 QString metadataTable()
@@ -110,6 +129,9 @@ void install(SQLite::Database &db, Clock clock)
     if (!isAttached(db))
         return;
     const std::string schema = SyncMetadataAttachment::schemaName;
+    const bool firstUse = !db.execAndGet("SELECT count(*) FROM " + schema
+                                         + ".sqlite_master WHERE type = 'table' AND name = 'sync_metadata_metadata'")
+                               .getInt();
     db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_metadata ("
             " recordName TEXT PRIMARY KEY NOT NULL,"
             " recordPrimaryKey TEXT NOT NULL,"
@@ -139,6 +161,28 @@ void install(SQLite::Database &db, Clock clock)
         if (tableExists(db, tables[i]->tableName()))
             createTriggers(db, tables[i]->tableName(), int(i));
     }
+    // Sync turned on over a practice that already holds data: every row is a change to send.
+    if (firstUse)
+        enqueueAllRows(db);
+}
+
+qint64 enqueueAllRows(SQLite::Database &db)
+{
+    qint64 count = 0;
+    db.exec("SAVEPOINT sync_enqueue");
+    try {
+        const auto &tables = synchronizedTables();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (tableExists(db, tables[i]->tableName()))
+                count += enqueueRows(db, tables[i]->tableName(), int(i));
+        }
+        db.exec("RELEASE sync_enqueue");
+    } catch (...) {
+        db.exec("ROLLBACK TO sync_enqueue");
+        db.exec("RELEASE sync_enqueue");
+        throw;
+    }
+    return count;
 }
 
 ApplyingRemote::ApplyingRemote(SQLite::Database &db)

@@ -28,8 +28,13 @@ QString qualifiedMetadataTable();
 
 // Creates the metadata table when missing and the capture triggers of the synchronised tables that
 // exist; does nothing when the metadata schema is not attached. `clock` stamps the local
-// modification times. Idempotent. Throws SQLite::Exception.
+// modification times. When it creates the metadata table, the rows already there are enqueued
+// (sync turned on over existing data). Idempotent. Throws SQLite::Exception.
 void install(SQLite::Database &db, Clock clock = {});
+
+// Marks every row of the synchronised tables as changed, parents' tables first; on a connection
+// where install() ran. Returns the number of rows. Throws SQLite::Exception.
+qint64 enqueueAllRows(SQLite::Database &db);
 
 // While one lives, in the current write transaction, writes of synchronised rows are taken as the
 // server's state: the records touched are marked confirmed (a delete forgets its record) instead

@@ -116,11 +116,13 @@ public:
 
     // Applies each record in its own savepoint of one transaction, so a refused record refuses only
     // itself. The conflict rule against an unconfirmed local change: the newer modification time
-    // wins, a tie goes to the greater revision; a delete against an edit follows the same rule.
+    // wins, a tie goes to the greater revision; a delete against an edit follows the same rule. The
+    // revision a local change was made on top of never replaces it.
     // Writing a remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 
-    // Marks every row of the twelve tables as changed (a first upload or a full re-upload).
+    // Marks every row of the twelve tables as changed: a full re-upload. (Turning sync on over a
+    // practice that already holds data enqueues its rows by itself, once.)
     virtual qint64 enqueueAllRows() = 0;
 
     // The number of records whose local state the server is not known to hold.

@@ -10,11 +10,16 @@
 #include "Tables/SynchronizedTables.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace mivra {
 
@@ -56,6 +61,84 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
     return std::nullopt;
 }
 
+// The statements one batch of remote records runs again and again, prepared once for the batch:
+// the write holds the writer for the batch's whole length, so nothing else uses them meanwhile.
+class BatchStatements
+{
+public:
+    explicit BatchStatements(SQLite::Database &db)
+        : m_db(db)
+    {
+    }
+
+    SQLite::Database &db() { return m_db; }
+
+    // Runs one statement with its arguments; returns the number of changed rows.
+    int execute(const std::string &sql, const Sql::Arguments &arguments = {})
+    {
+        SQLite::Statement &statement = prepared(sql);
+        try {
+            Sql::bindAll(statement, arguments);
+            const int changed = statement.exec();
+            statement.reset();
+            statement.clearBindings();
+            return changed;
+        } catch (...) {
+            statement.reset();
+            statement.clearBindings();
+            throw;
+        }
+    }
+
+    // The statement reset and unbound, ready to bind and step.
+    SQLite::Statement &prepared(const std::string &sql)
+    {
+        auto &entry = m_statements[sql];
+        if (!entry)
+            entry = std::make_unique<SQLite::Statement>(m_db, sql);
+        else {
+            entry->reset();
+            entry->clearBindings();
+        }
+        return *entry;
+    }
+
+private:
+    SQLite::Database &m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
+};
+
+// The texts that write a table's rows, made once per table.
+struct RowTexts {
+    std::string update; // UPDATE ... SET every column ... WHERE "id" = ?
+    std::string insert;
+    std::string remove;
+};
+
+const RowTexts &rowTexts(int tableIndex)
+{
+    static const std::vector<RowTexts> texts = [] {
+        std::vector<RowTexts> all;
+        for (const SynchronizedTable *table : synchronizedTables()) {
+            const QString name = quotedIdentifier(table->tableName());
+            QStringList assignments;
+            QStringList columns;
+            for (const auto &column : table->columns()) {
+                assignments << quotedIdentifier(column.name) + QLatin1String(" = ?");
+                columns << quotedIdentifier(column.name);
+            }
+            all.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments.join(QLatin1String(", "))).toStdString(),
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(name, columns.join(QLatin1String(", ")),
+                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))))
+                               .toStdString(),
+                           QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(name).toStdString()});
+        }
+        return all;
+    }();
+    return texts[size_t(tableIndex)];
+}
+
 struct Metadata {
     bool exists = false;
     bool pending = false;
@@ -63,10 +146,10 @@ struct Metadata {
     std::optional<QString> revision;
 };
 
-Metadata readMetadata(SQLite::Database &db, const QString &name)
+Metadata readMetadata(BatchStatements &statements, const QString &name)
 {
-    SQLite::Statement query(db, "SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
-                                " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
+    SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
+                                                   " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
     query.bind(1, name.toStdString());
     Metadata metadata;
     if (query.executeStep()) {
@@ -75,59 +158,48 @@ Metadata readMetadata(SQLite::Database &db, const QString &name)
         metadata.modifiedAt = query.getColumn(1).getInt64();
         metadata.revision = Sql::optionalText(query.getColumn(2));
     }
+    query.reset();
     return metadata;
 }
 
-void writeRow(SQLite::Database &db, const SynchronizedRow &row)
+void writeRow(BatchStatements &statements, int tableIndex, const SynchronizedRow &row)
 {
-    const SynchronizedTable &table = *row.table;
-    const QString name = quotedIdentifier(table.tableName());
     Sql::Arguments values;
-    values.reserve(size_t(table.columnCount()) + 1);
-    QString assignments;
-    QString columns;
-    for (int i = 0; i < table.columnCount(); ++i) {
-        const QString column = quotedIdentifier(table.columns()[size_t(i)].name);
-        if (i > 0) {
-            assignments += QLatin1String(", ");
-            columns += QLatin1String(", ");
-        }
-        assignments += column + QLatin1String(" = ?");
-        columns += column;
-        values.push_back(SynchronizedTable::storedValue(row.values[size_t(i)]));
-    }
+    values.reserve(row.values.size() + 1);
+    for (const SynchronizedValue &value : row.values)
+        values.push_back(SynchronizedTable::storedValue(value));
     // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
-    Sql::Arguments updateValues = values;
-    updateValues.push_back(values.front());
-    if (Sql::execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments), updateValues) == 0)
-        Sql::execute(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(name, columns, QString::fromStdString(Sql::placeholders(values.size()))),
-                     values);
+    const RowTexts &texts = rowTexts(tableIndex);
+    values.push_back(values.front());
+    if (statements.execute(texts.update, values) == 0) {
+        values.pop_back();
+        statements.execute(texts.insert, values);
+    }
 }
 
-void rememberServerCopy(SQLite::Database &db, const SynchronizedTable &table, int tableIndex,
+void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &table, int tableIndex,
                         const SyncRecordStore::RemoteRecord &record, bool confirmLocal)
 {
     const QString name = recordName(table.tableName(), record.recordId);
-    Sql::execute(db,
-                 "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
-                 " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
-                 " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
-                 " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
-                 " FROM (SELECT IFNULL(MAX(changeTag), 0) + 1 AS tag FROM sync_metadata.sync_metadata_metadata) AS next"
-                 " WHERE 1"
-                 " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
-                 " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
-                 " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
-                 " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
-                 " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
-                 " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
-                 {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
-                  record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
-                  qint64(confirmLocal ? 1 : 0)});
+    statements.execute(
+        "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
+        " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
+        " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
+        " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
+        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
+        " WHERE 1"
+        " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
+        " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
+        " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
+        " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
+        " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
+        " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
+        {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
+         record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
+         qint64(confirmLocal ? 1 : 0)});
 }
 
-ApplyResult applyOne(SQLite::Database &db, const SyncRecordStore::RemoteRecord &record,
+ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
                      const SyncRecordStoreSQLite::FileRoots &roots)
 {
     const int tableIndex = synchronizedTableIndex(record.table);
@@ -178,25 +250,26 @@ ApplyResult applyOne(SQLite::Database &db, const SyncRecordStore::RemoteRecord &
     }
 
     const QString name = recordName(table.tableName(), record.recordId);
-    const Metadata local = readMetadata(db, name);
+    const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
+    // The revision a local change was made on top of is no news, whatever time it carries.
+    const bool baseOfLocalChange = local.pending && local.revision == record.revision;
     if (local.pending
-        && !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
-                                         record.localModifiedAt, record.revision)) {
+        && (baseOfLocalChange
+            || !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
+                                             record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
-        rememberServerCopy(db, table, tableIndex, record, false);
+        rememberServerCopy(statements, table, tableIndex, record, false);
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
-    const SyncChangeCapture::ApplyingRemote applying(db);
     if (record.deleted) {
-        Sql::execute(db, QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())),
-                     {record.recordId});
-        Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
+        statements.execute(rowTexts(tableIndex).remove, {record.recordId});
+        statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
     } else {
-        writeRow(db, *row);
-        rememberServerCopy(db, table, tableIndex, record, true);
+        writeRow(statements, tableIndex, *row);
+        rememberServerCopy(statements, table, tableIndex, record, true);
     }
     return {ApplyResult::Outcome::applied, {}};
 }
@@ -289,21 +362,22 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
     if (sent.empty())
         return;
     m_pool.write([&](SQLite::Database &db) {
+        BatchStatements statements(db);
         for (const Sent &record : sent) {
             const QString name = recordName(record.table, record.recordId);
             if (record.deleted) {
                 // A confirmed delete is forgotten; a record changed again since stays.
-                if (Sql::execute(db, "DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ? AND changeTag = ?",
-                                 {name, record.changeTag}) > 0)
+                if (statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata"
+                                       " WHERE recordName = ? AND changeTag = ?",
+                                       {name, record.changeTag}) > 0)
                     continue;
             }
-            Sql::execute(db,
-                         "UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
-                         " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
-                         " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
-                         " WHERE recordName = ?5",
-                         {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
-                          record.changeTag, name});
+            statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
+                               " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
+                               " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
+                               " WHERE recordName = ?5",
+                               {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
+                                record.changeTag, name});
         }
     });
 }
@@ -314,11 +388,14 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
     results.reserve(records.size());
     m_pool.write([&](SQLite::Database &db) {
         results.clear();
+        BatchStatements statements(db);
+        // Rows written here are the server's state, not local changes to send back.
+        const SyncChangeCapture::ApplyingRemote applying(db);
         for (const RemoteRecord &record : records) {
-            db.exec("SAVEPOINT sync_apply");
+            statements.execute("SAVEPOINT sync_apply");
             try {
-                results.push_back(applyOne(db, record, m_roots));
-                db.exec("RELEASE sync_apply");
+                results.push_back(applyOne(statements, record, m_roots));
+                statements.execute("RELEASE sync_apply");
                 continue;
             } catch (const Refusal &refusal) {
                 results.push_back({ApplyResult::Outcome::refused, refusal.reason});
@@ -327,8 +404,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                 results.push_back({ApplyResult::Outcome::refused,
                                    QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
             }
-            db.exec("ROLLBACK TO sync_apply");
-            db.exec("RELEASE sync_apply");
+            statements.execute("ROLLBACK TO sync_apply");
+            statements.execute("RELEASE sync_apply");
             qCWarning(lcSyncData).noquote() << "Refused a remote record of"
                                             << (synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)"))
                                             << (isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)"))
@@ -340,25 +417,7 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
 
 qint64 SyncRecordStoreSQLite::enqueueAllRows()
 {
-    return m_pool.write([](SQLite::Database &db) {
-        qint64 count = 0;
-        const auto &tables = synchronizedTables();
-        for (size_t i = 0; i < tables.size(); ++i) {
-            const QString table = tables[i]->tableName();
-            count += Sql::execute(
-                db,
-                QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
-                               " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
-                               " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
-                               " (SELECT IFNULL(MAX(changeTag), 0) FROM sync_metadata.sync_metadata_metadata)"
-                               " + row_number() OVER (ORDER BY rowid), 0"
-                               " FROM %1 WHERE 1"
-                               " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
-                    .arg(quotedIdentifier(table)),
-                {table, qint64(i)});
-        }
-        return count;
-    });
+    return m_pool.write([](SQLite::Database &db) { return SyncChangeCapture::enqueueAllRows(db); });
 }
 
 qint64 SyncRecordStoreSQLite::unconfirmedChangeCount()

@@ -18,6 +18,7 @@
 #include "Sync/SyncRecordStoreSQLite.h"
 #include "Tables/SynchronizedTables.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace mivra {
@@ -65,6 +66,10 @@ std::shared_ptr<SyncEngine> makeEngine(AppDatabaseProvider &provider, MivraConta
     configuration.adoptDataKey = [keychain, &pool, folders](const QByteArray &practiceKey) {
         DataKeyAdoption(*keychain, pool, folders).adopt(AttachmentCrypto::dataKey(*keychain), practiceKey);
     };
+    const QString accountKey = QStringLiteral("sync/accountIdentifier");
+    if (settings.contains(accountKey))
+        configuration.previousAccountIdentifier = settings.value(accountKey).toString();
+    configuration.accountIdentified = [accountKey](const QString &identifier) { QSettings().setValue(accountKey, identifier); };
     configuration.metrics = [&pool] { return pool.read([](SQLite::Database &db) { return measureSyncMetrics(db); }); };
 
     // Made beside the main thread while the launch window loads; it lives and starts on the main thread.
@@ -89,6 +94,11 @@ void SyncEngineLaunch::install(LaunchServices &services, MivraContainer &contain
         [&container](AppDatabaseProvider &provider) { return makeEngine(provider, container); },
     });
     services.bootstrap = [] { MivraSyncBootstrap::bootstrap(); };
+    // The engine's threads end with the event loop, before the objects they use are torn down.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+            engine->stop();
+    });
     services.stopSyncEngine = [] { MivraSyncBootstrap::stopSyncEngine(); };
 }
 

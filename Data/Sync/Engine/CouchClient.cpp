@@ -82,7 +82,8 @@ CouchClient::Response CouchClient::request(const QByteArray &method, const QStri
     request.setRawHeader("Accept", "application/json");
     if (!body.isEmpty() || method == "POST" || method == "PUT")
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect is never followed: it could lead the credentials to another host or to plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
     {

@@ -149,16 +149,25 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
 {
     if (documents.isEmpty())
         return;
-    // A send cut short (the process killed) is repeated with the same revisions: what the server
-    // already holds is not sent again.
-    QJsonObject asked;
-    for (const QJsonObject &document : documents)
-        asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
-    const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+    // A send cut short (the process killed) is repeated with the same revisions, which the server
+    // takes as a no-op (new_edits:false). Where files ride along, the server is asked first what
+    // it lacks, so a file it holds is not uploaded again.
     QJsonArray toSend;
-    for (const QJsonObject &document : documents) {
-        const QString id = document.value(QStringLiteral("_id")).toString();
-        if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+    const bool carriesFiles = std::any_of(documents.begin(), documents.end(), [](const QJsonObject &document) {
+        return document.contains(QStringLiteral("_attachments"));
+    });
+    if (carriesFiles) {
+        QJsonObject asked;
+        for (const QJsonObject &document : documents)
+            asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
+        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        for (const QJsonObject &document : documents) {
+            const QString id = document.value(QStringLiteral("_id")).toString();
+            if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+                toSend.append(document);
+        }
+    } else {
+        for (const QJsonObject &document : documents)
             toSend.append(document);
     }
     QSet<QString> refused;
@@ -173,9 +182,15 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             if (!object.contains(QStringLiteral("error")))
                 continue;
             const QString id = object.value(QStringLiteral("id")).toString();
+            if (!std::any_of(documents.begin(), documents.end(),
+                             [&id](const QJsonObject &document) { return document.value(QStringLiteral("_id")).toString() == id; }))
+                continue; // not one of ours: nothing to tell
+            // The server's own code ("conflict", "forbidden"), kept to a short word for the log.
+            QString reason = object.value(QStringLiteral("error")).toString().left(40);
+            reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
             refused.insert(id);
-            failures.append({id, object.value(QStringLiteral("error")).toString()});
-            qCWarning(lcSyncData) << "The server refused" << id << object.value(QStringLiteral("error")).toString();
+            failures.append({id, reason});
+            qCWarning(lcSyncData) << "The server refused" << id << reason;
         }
     }
     for (const QJsonObject &document : documents)
@@ -199,6 +214,7 @@ int CouchReplicator::fetchAll()
     }
 
     int applied = 0;
+    bool unsaved = false;
     QList<SyncRecordFailure> failures;
     for (;;) {
         QUrlQuery query;
@@ -232,8 +248,14 @@ int CouchReplicator::fetchAll()
         }
         applied += applyChanges(leaves, order, failures);
         since = page.value(QStringLiteral("last_seq"));
-        saveCheckpoint(since);
+        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
+        unsaved = !m_deferred.empty();
+        if (!unsaved)
+            saveCheckpoint(since);
     }
+    flushDeferred(failures);
+    if (unsaved)
+        saveCheckpoint(since);
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return applied;
@@ -299,18 +321,49 @@ int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, con
         m_context.client.postJson(QStringLiteral("_bulk_docs"),
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
+    return applyRecords(std::move(winners));
+}
+
+// Applies `records`; the ones the store refuses are tried again while others go in, since a row
+// may arrive before the row it points to (the tables' order is not the order of their keys).
+// What is still refused at the end of a round is reported by flushDeferred().
+int CouchReplicator::applyRecords(std::vector<SyncRecordStore::RemoteRecord> records)
+{
+    for (SyncRecordStore::RemoteRecord &record : m_deferred)
+        records.push_back(std::move(record));
+    m_deferred.clear();
     int applied = 0;
-    const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(winners);
-    for (size_t i = 0; i < outcomes.size() && i < winners.size(); ++i) {
-        const QString id = SyncDocument::documentId(winners[i].table, winners[i].recordId);
-        if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
-            qCWarning(lcSyncData) << "Refused" << id << winners[i].revision << outcomes[i].reason;
-            failures.append({id, outcomes[i].reason});
-        } else if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied) {
-            ++applied;
+    for (;;) {
+        const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(records);
+        std::vector<SyncRecordStore::RemoteRecord> refused;
+        int progress = 0;
+        for (size_t i = 0; i < outcomes.size() && i < records.size(); ++i) {
+            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
+                m_deferredReasons.insert(SyncDocument::documentId(records[i].table, records[i].recordId), outcomes[i].reason);
+                refused.push_back(std::move(records[i]));
+                continue;
+            }
+            ++progress;
+            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied)
+                ++applied;
         }
+        if (refused.empty() || progress == 0) {
+            m_deferred = std::move(refused);
+            return applied;
+        }
+        records = std::move(refused);
     }
-    return applied;
+}
+
+void CouchReplicator::flushDeferred(QList<SyncRecordFailure> &failures)
+{
+    for (const SyncRecordStore::RemoteRecord &record : m_deferred) {
+        const QString id = SyncDocument::documentId(record.table, record.recordId);
+        qCWarning(lcSyncData) << "Refused" << id << record.revision << m_deferredReasons.value(id);
+        failures.append({id, m_deferredReasons.value(id)});
+    }
+    m_deferred.clear();
+    m_deferredReasons.clear();
 }
 
 void CouchReplicator::saveCheckpoint(const QJsonValue &sequence)

@@ -31,7 +31,7 @@ public:
         QStringList tables;       // the synchronised tables, parents first
         QString checkpointId;     // "_local/<this device's replication id>"
         ReplicatedPreferences *preferences = nullptr;
-        int batchSize = 200;
+        int batchSize = 500;
         qint64 batchBytes = 16 * 1024 * 1024; // payload bytes per _bulk_docs request
     };
 
@@ -60,17 +60,21 @@ public:
     static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");
 
 private:
-    struct Leaf;
     void sendPreferences();
     void fetchPreferences();
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
                    QList<SyncRecordFailure> &failures);
     int applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order, QList<SyncRecordFailure> &failures);
+    int applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
+    void flushDeferred(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);
 
     Context m_context;
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;
+    // Refused by the store in this round, tried again as more rows arrive.
+    std::vector<SyncRecordStore::RemoteRecord> m_deferred;
+    QHash<QString, QString> m_deferredReasons;
 };
 
 } // namespace mivra

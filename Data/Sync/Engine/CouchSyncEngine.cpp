@@ -3,6 +3,7 @@
 #include "Crypto/CryptoPrimitives.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/CouchReplicator.h"
+#include "Sync/Engine/MivraSyncEngineDelegate.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/SyncLog.h"
@@ -299,6 +300,14 @@ void CouchSyncEngine::setAccount(SyncAccountState state)
 {
     if (m_account == state)
         return;
+    const QString identifier = accountIdentifier(m_configuration.server);
+    MivraSyncEngineDelegate::shared().accountChanged(
+        MivraSyncEngineDelegate::changeFor(m_account, state, m_configuration.previousAccountIdentifier, identifier));
+    if (state == SyncAccountState::available && m_configuration.previousAccountIdentifier != identifier) {
+        m_configuration.previousAccountIdentifier = identifier;
+        if (m_configuration.accountIdentified)
+            m_configuration.accountIdentified(identifier);
+    }
     m_account = state;
     emit accountStateChanged(state);
 }

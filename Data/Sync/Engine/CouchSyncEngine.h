@@ -46,12 +46,16 @@ public:
         std::function<QByteArray()> localDataKey;
         std::function<void(const QByteArray &practiceKey)> adoptDataKey;
         std::function<std::optional<MivraCloudKitSyncMetrics>()> metrics;
+        // The identifier of the account last found available (kept by the caller across runs), and
+        // where a new one is handed for keeping. An account that differs is a switch of accounts.
+        std::optional<QString> previousAccountIdentifier;
+        std::function<void(const QString &)> accountIdentified;
         std::chrono::milliseconds pollInterval{1000};
         std::chrono::milliseconds readTimeout{30000};
         std::chrono::milliseconds liveWait{25000};
         std::chrono::milliseconds firstBackoff{2000};
         std::chrono::milliseconds maxBackoff{300000};
-        int batchSize = 200;
+        int batchSize = 500;
         // Off: transfers run only when asked (sendAllChanges, fetchAllChanges); no poll, no live feed.
         bool automatic = true;
     };

@@ -26,6 +26,12 @@ KeychainQuery pendingQuery()
             KeychainSyncMatch::deviceOnly};
 }
 
+KeychainQuery previousQuery()
+{
+    return {QString::fromLatin1(AttachmentCrypto::dataKeyService), QString::fromLatin1(DataKeyAdoption::previousAccount),
+            KeychainSyncMatch::deviceOnly};
+}
+
 // Opens with `from` and seals with `to`; nothing when the bytes are not sealed under `from`.
 std::optional<QByteArray> reseal(const QByteArray &sealed, const QByteArray &from, const QByteArray &to)
 {
@@ -64,6 +70,19 @@ DataKeyAdoption::Result DataKeyAdoption::adopt(const QByteArray &localKey, const
         throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
 
     Result result;
+    resealAll(localKey, practiceKey, result);
+    // The old key stays at hand: this run may still seal with it (it read the key before).
+    if (m_keychain.write({previousQuery().service, previousQuery().account, localKey, false}) != KeychainStatus::success)
+        throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
+    AttachmentCrypto::installDataKey(m_keychain, practiceKey);
+    m_keychain.remove(pendingQuery());
+    qCInfo(lcSyncData) << "Adopted the practice's data key:" << result.filesResealed << "files and" << result.payloadsResealed
+                       << "payloads re-sealed," << result.unreadable << "left unreadable";
+    return result;
+}
+
+void DataKeyAdoption::resealAll(const QByteArray &localKey, const QByteArray &practiceKey, Result &result)
+{
     for (const QString &folder : m_folders) {
         QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -88,11 +107,6 @@ DataKeyAdoption::Result DataKeyAdoption::adopt(const QByteArray &localKey, const
             return 0;
         });
     }
-    AttachmentCrypto::installDataKey(m_keychain, practiceKey);
-    m_keychain.remove(pendingQuery());
-    qCInfo(lcSyncData) << "Adopted the practice's data key:" << result.filesResealed << "files and" << result.payloadsResealed
-                       << "payloads re-sealed," << result.unreadable << "left unreadable";
-    return result;
 }
 
 bool DataKeyAdoption::resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result)
@@ -121,18 +135,29 @@ bool DataKeyAdoption::resealFile(const QString &path, const QByteArray &from, co
 
 void DataKeyAdoption::resumeIfPending()
 {
-    const KeychainReadResult pending = m_keychain.read(pendingQuery());
-    if (pending.status != KeychainStatus::success)
-        return;
     const std::optional<QByteArray> local = AttachmentCrypto::loadDataKey(m_keychain);
-    if (!local || *local == pending.data) {
-        // The key was installed and only the marker is left.
-        if (local)
-            m_keychain.remove(pendingQuery());
+    if (!local)
         return;
+    const KeychainReadResult pending = m_keychain.read(pendingQuery());
+    if (pending.status == KeychainStatus::success) {
+        if (*local != pending.data) {
+            qCInfo(lcSyncData) << "Finishing the adoption of the practice's data key";
+            adopt(*local, pending.data);
+            return;
+        }
+        m_keychain.remove(pendingQuery()); // the key was installed and only the marker is left
     }
-    qCInfo(lcSyncData) << "Finishing the adoption of the practice's data key";
-    adopt(*local, pending.data);
+    const KeychainReadResult previous = m_keychain.read(previousQuery());
+    if (previous.status != KeychainStatus::success)
+        return;
+    if (previous.data != *local) {
+        Result result;
+        resealAll(previous.data, *local, result);
+        if (result.filesResealed + result.payloadsResealed > 0)
+            qCInfo(lcSyncData) << "Re-sealed" << result.filesResealed << "files and" << result.payloadsResealed
+                               << "payloads the adopting run still sealed under the old key";
+    }
+    m_keychain.remove(previousQuery());
 }
 
 } // namespace mivra

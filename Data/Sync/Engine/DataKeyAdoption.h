@@ -30,12 +30,18 @@ public:
     // errors; a later call (or resumeIfPending) goes on where this one stopped.
     Result adopt(const QByteArray &localKey, const QByteArray &practiceKey);
 
-    // Finishes an adoption a killed run left; does nothing when none is pending.
+    // Finishes an adoption a killed run left. Then, once per run before the new run seals
+    // anything with the old key: what the adopting run still sealed under its old key (it had
+    // read the key before it changed) is re-sealed under the current one. Does nothing when
+    // neither is left.
     void resumeIfPending();
 
     static constexpr const char *pendingAccount = "dataKey.adopting.v1";
+    // The key this device had before the adoption, kept until a later run has re-sealed with it.
+    static constexpr const char *previousAccount = "dataKey.previous.v1";
 
 private:
+    void resealAll(const QByteArray &from, const QByteArray &to, Result &result);
     bool resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result);
 
     Keychain &m_keychain;

@@ -31,7 +31,10 @@ void setRevision(QJsonObject &document, const std::optional<QString> &parent, co
     if (parent)
         ids.append(revisionHash(*parent));
     document.insert(QStringLiteral("_rev"), QString::number(gen) + QLatin1Char('-') + hash);
-    document.insert(QStringLiteral("_revisions"), QJsonObject{{QStringLiteral("start"), double(gen)}, {QStringLiteral("ids"), ids}});
+    // A first revision has no history to tell; a later one names its parent, so the server
+    // files it on the right branch.
+    if (parent)
+        document.insert(QStringLiteral("_revisions"), QJsonObject{{QStringLiteral("start"), double(gen)}, {QStringLiteral("ids"), ids}});
 }
 
 bool isLowerUuid(const QString &text)

@@ -44,8 +44,7 @@ public:
 
     Code code() const noexcept { return m_code; }
     int httpStatus() const noexcept { return m_httpStatus; }
-    // When the server asked us to wait (Retry-After), or the engine's own back-off for a
-    // failure worth retrying; absent for failures a retry will not mend.
+    // How long the server asked us to wait (its Retry-After), when it did.
     std::optional<std::chrono::seconds> retryAfter() const noexcept { return m_retryAfter; }
     const QList<SyncRecordFailure> &recordFailures() const noexcept { return m_recordFailures; }
 

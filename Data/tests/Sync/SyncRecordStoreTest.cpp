@@ -1,10 +1,12 @@
 #include "SyncDatabaseTest.h"
+#include "TestSupport/MigrationTestSupport.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Migrations/MigrationList.h"
+#include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncRecordCodec.h"
 #include "Sync/SyncRecordStoreSQLite.h"
@@ -94,7 +96,8 @@ TEST_F(SyncRecordStoreTest, MigrationsAndTheAudioPurgeAreCapturedToo)
                           [](SQLite::Database &db) { db.exec("UPDATE visitRecord SET notes = 'repaired'"); }});
     open(std::make_shared<AppDatabaseProvider>(path(), true, migrations, AppDatabaseProvider::VersionStamp::current(),
                                                clock.clock()));
-    exec(QStringLiteral("DELETE FROM recording_audio_payloads"));
+    // The audio retention's purge, through its repository.
+    RecordingAudioPayloadRepositorySQLite(std::shared_ptr<DatabasePool>(provider, &provider->dbPool())).deleteAll();
 
     const auto changes = pending();
     ASSERT_EQ(changes.size(), 2u);
@@ -104,23 +107,59 @@ TEST_F(SyncRecordStoreTest, MigrationsAndTheAudioPurgeAreCapturedToo)
     EXPECT_TRUE(changes[1].deleted);
 }
 
+// A synced device updating from an old release: every migration runs with the capture in place.
+TEST_F(SyncRecordStoreTest, AnOldDatabaseMigratesWithTheCaptureInPlace)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
+    {
+        SQLite::Database old(path().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        migrateThrough(old, QStringLiteral("2025-01-27-InitialSchema"));
+        old.exec("INSERT INTO patientRecord (id, name, createdAt, updatedAt, visitCount) VALUES"
+                 " ('00000000-0000-4000-8000-0000000000a1', 'Ana', '2025-01-01 09:00:00.000', '2025-01-01 09:00:00.000', 0)");
+        old.exec("INSERT INTO visitRecord (id, patientId, date, notes, createdAt, updatedAt) VALUES"
+                 " ('00000000-0000-4000-8000-0000000000b1', '00000000-0000-4000-8000-0000000000a1',"
+                 " '2025-01-02 09:00:00.000', 'notes', '2025-01-02 09:00:00.000', '2025-01-02 09:00:00.000')");
+    }
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    const auto visit = pendingOf(VisitSynchronized(), QStringLiteral("00000000-0000-4000-8000-0000000000b1"));
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("notes"));
+    confirmAll();
+    pool().write([](SQLite::Database &db) { insertRow(db, fixtureRow(CustomTimelineTemplateSynchronized())); });
+    EXPECT_EQ(pending().size(), 1u);
+}
+
 TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreEnqueuedOnce)
 {
     provider.reset();
     store.reset();
     QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
     {
         const auto local = openMigratedDatabaseFile(path(), clock.clock(), false);
         local->dbPool().write([](SQLite::Database &db) { insertFixtureRows(db); });
     }
+    // Turning sync on enqueues what is there, parents first.
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    const auto changes = pending();
+    ASSERT_EQ(changes.size(), 12u);
+    for (size_t i = 0; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i].table, synchronizedTables()[i]->tableName());
+
+    // Once only: a later launch finds the records known; a full re-upload marks them again.
+    confirmAll();
+    provider.reset();
+    store.reset();
     open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
                                                clock.clock()));
     EXPECT_TRUE(pending().empty());
     EXPECT_EQ(store->enqueueAllRows(), 12);
-    const auto changes = pending();
-    ASSERT_EQ(changes.size(), 12u);
-    for (size_t i = 0; i < changes.size(); ++i)
-        EXPECT_EQ(changes[i].table, synchronizedTables()[i]->tableName()); // parents first
+    EXPECT_EQ(pending().size(), 12u);
 }
 
 TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPending)
@@ -242,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConflictCase{"tieGreaterRemoteRevision", false, 0, "3-ccc", false, Outcome::applied, true},
                       ConflictCase{"tieSmallerRemoteRevision", false, 0, "1-zzz", false, Outcome::keptLocal, true},
                       ConflictCase{"tieSameGenerationGreaterHash", false, 0, "2-ccc", false, Outcome::applied, true},
+                      ConflictCase{"theLocalChangesOwnBaseIsNoNews", false, 1, "2-bbb", false, Outcome::keptLocal, true},
                       ConflictCase{"newerRemoteDeleteWins", false, 1, "3-ccc", true, Outcome::applied, false},
                       ConflictCase{"olderRemoteDeleteLoses", false, -1, "3-ccc", true, Outcome::keptLocal, true},
                       ConflictCase{"newerRemoteEditRevivesLocalDelete", true, 1, "3-ccc", false, Outcome::applied, true},

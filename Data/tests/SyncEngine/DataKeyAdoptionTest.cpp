@@ -42,6 +42,14 @@ struct DataKeyAdoptionTest : ::testing::Test {
         file.write(AttachmentCrypto::encrypt(plain, key));
     }
 
+    bool stored(const char *account)
+    {
+        return keychain.read({QString::fromLatin1(AttachmentCrypto::dataKeyService), QString::fromLatin1(account),
+                              KeychainSyncMatch::any})
+                   .status
+               == KeychainStatus::success;
+    }
+
     QByteArray open(const QString &name, const QByteArray &key)
     {
         return AttachmentCrypto::readFileDecryptingIfNeeded(files + QLatin1Char('/') + name, key);
@@ -77,10 +85,14 @@ TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
               }), practice),
               QByteArray("payload"));
     EXPECT_EQ(AttachmentCrypto::loadDataKey(keychain), practice);
-    EXPECT_NE(keychain.read({QString::fromLatin1(AttachmentCrypto::dataKeyService),
-                             QString::fromLatin1(DataKeyAdoption::pendingAccount), KeychainSyncMatch::any})
-                  .status,
-              KeychainStatus::success);
+    EXPECT_FALSE(stored(DataKeyAdoption::pendingAccount));
+
+    // The adopting run had read its old key before: what it sealed afterwards is re-sealed by the
+    // next run, and only then is the old key let go.
+    store(QStringLiteral("visit/late.pdf"), "saved after the adoption", local);
+    DataKeyAdoption(keychain, provider->dbPool(), {files}).resumeIfPending();
+    EXPECT_EQ(open(QStringLiteral("visit/late.pdf"), practice), QByteArray("saved after the adoption"));
+    EXPECT_FALSE(stored(DataKeyAdoption::previousAccount));
 }
 
 TEST_F(DataKeyAdoptionTest, ARunKilledBeforeTheKeyWasInstalledIsFinishedOnTheNextStart)

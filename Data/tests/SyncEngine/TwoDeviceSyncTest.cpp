@@ -1,12 +1,16 @@
+#include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/Sql.h"
 #include "Sync/Engine/SyncError.h"
+#include "Sync/Engine/SyncHooksBinding.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/Engine/SyncMetrics.h"
+#include "Sync/ICloudFileMaterializer.h"
 #include "Sync/PracticeRows.h"
 #include "SyncEngine/SyncDevice.h"
 #include "SyncEngine/SyncTestServer.h"
 #include "Tables/SynchronizedTables.h"
+#include "TestSupport/SynchronizedRowFixtures.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -524,4 +528,108 @@ TEST_F(TwoDeviceSyncTest, TheBookkeepingCountsFollowCaptureAndSendAndAreAbsentWi
     EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{1, 1, 1, 0}));
     expectOk(a->send());
     EXPECT_EQ(metrics(), (MivraCloudKitSyncMetrics{0, 0, 1, 1}));
+}
+
+// Every synchronised table: one row each created, edited and deleted on A reaches B equal; the
+// attachment (5 MB), the invoice and the recording's audio arrive as files that open on B.
+TEST_F(TwoDeviceSyncTest, EveryTableCreatedEditedAndDeletedOnOneDeviceReachesTheOther)
+{
+    const auto &tables = synchronizedTables();
+    const auto expectAllEqual = [&](bool present) {
+        for (const SynchronizedTable *table : tables) {
+            const QString id = fixtureId(*table);
+            const auto onA = a->pool().read([&](SQLite::Database &db) { return test::readRow(db, *table, id); });
+            const auto onB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, *table, id); });
+            EXPECT_EQ(onA.has_value(), present) << table->tableName().toStdString();
+            EXPECT_EQ(onB.has_value(), present) << table->tableName().toStdString();
+            if (onA && onB) {
+                EXPECT_TRUE(*onA == *onB) << table->tableName().toStdString();
+            }
+        }
+    };
+    const auto deleteAll = [&](SQLite::Database &db) {
+        for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+            Sql::execute(db, QStringLiteral("DELETE FROM %1").arg(quotedIdentifier((*it)->tableName())));
+    };
+
+    // The attachment's file as the file store keeps it: sealed under the practice's data key.
+    const QByteArray photo = CryptoPrimitives::randomBytes(5 * 1024 * 1024);
+    const SynchronizedTable &attachments = *synchronizedTable(QStringLiteral("visit_attachments"));
+    write(*a, [&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        Sql::execute(db, QStringLiteral("UPDATE visit_attachments SET icloudFilePayload = ? WHERE id = ?"),
+                     {AttachmentCrypto::encrypt(photo, dataKey), fixtureId(attachments)});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(true);
+    EXPECT_EQ(VisitAttachmentICloudMaterializer::materialize(b->pool(), b->attachmentsRoot()), 0);
+    EXPECT_EQ(InsuranceInvoiceICloudMaterializer::materialize(b->pool(), b->invoicesRoot()), 0);
+    const auto storagePath = [&](const QString &table) {
+        return b->pool().read([&](SQLite::Database &db) {
+            return *Sql::fetchOptionalText(db, QStringLiteral("SELECT storagePath FROM %1").arg(table).toStdString());
+        });
+    };
+    EXPECT_EQ(AttachmentCrypto::readFileDecryptingIfNeeded(b->attachmentsRoot() + QLatin1Char('/') + storagePath(QStringLiteral("visit_attachments")), dataKey),
+              photo);
+    EXPECT_TRUE(QFileInfo::exists(b->invoicesRoot() + QLatin1Char('/') + storagePath(QStringLiteral("insurance_invoices"))));
+    const SynchronizedTable &audio = *synchronizedTable(QStringLiteral("recording_audio_payloads"));
+    const auto audioOnB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, audio, fixtureId(audio)); });
+    ASSERT_TRUE(audioOnB.has_value());
+    EXPECT_EQ(std::get<QByteArray>(audioOnB->values.back()), std::get<QByteArray>(fixtureRow(audio).values.back()));
+
+    write(*a, [&](SQLite::Database &db) {
+        deleteAll(db);
+        insertFixtureRows(db, QStringLiteral("b"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(true);
+
+    write(*a, deleteAll);
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectAllEqual(false);
+}
+
+TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
+{
+    std::vector<std::pair<bool, bool>> activity;
+    // A status that never allows an attempt: only the engine's activity matters here.
+    MivraSyncHooks::Environment environment;
+    environment.launchStarted = [] { return false; };
+    environment.attemptRunning = [] { return false; };
+    environment.allowsAttempt = [](MivraSyncHooks::Trigger, const QDateTime &) { return false; };
+    environment.accountAvailable = [] { return true; };
+    environment.checkAccount = [](MivraSyncHooks::Done done) { done(); };
+    environment.startAttempt = [](MivraSyncHooks::Trigger, std::function<void(bool)> done) { done(false); };
+    environment.fileWriteBack = [](MivraSyncHooks::Done done) { done(); };
+    environment.repair = [](MivraSyncHooks::Done done) { done(); };
+    environment.onIdleAfterSync = [](MivraSyncHooks::Done done) { done(); };
+    environment.recordEngineActivity = [&](bool sending, bool fetching) {
+        activity.emplace_back(sending, fetching);
+        return false;
+    };
+    MivraSyncHooks hooks(environment);
+    a->start();
+    SyncHooksBinding::connect(a->engine(), hooks);
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, newId(), QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    EXPECT_TRUE(std::find(activity.begin(), activity.end(), std::pair(true, false)) != activity.end());
+    ASSERT_FALSE(activity.empty());
+    EXPECT_EQ(activity.back(), std::pair(false, false));
+
+    QStringList lines;
+    const std::shared_ptr<SyncEngine> engine(&a->engine(), [](SyncEngine *) {});
+    const auto transfer = SyncHooksBinding::transfer(
+        engine, [&](bool, const QString &line) { lines << line; }, [](std::exception_ptr) { return QStringLiteral("error"); });
+    std::optional<std::exception_ptr> result;
+    MivraSyncHooks::transferChanges(transfer, [&](std::exception_ptr error) { result = error; });
+    EXPECT_TRUE(eventually([&] { return result.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(result.value_or(std::make_exception_ptr(std::runtime_error("none"))));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("sendChanges started"), QStringLiteral("sendChanges completed"),
+                                  QStringLiteral("fetchChanges started"), QStringLiteral("fetchChanges completed")}));
+
+    EXPECT_TRUE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::cancelled))));
+    EXPECT_FALSE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::timedOut))));
 }

@@ -14,3 +14,7 @@ app.use('/', require('express-pouchdb')(MemoryPouch, { mode: 'minimumForPouchDB'
 const server = app.listen(Number(process.argv[2] || 0), '127.0.0.1', () => {
   process.stdout.write('listening ' + server.address().port + '\n');
 });
+// The test that started it keeps its standard input open: when that process ends, even by a crash,
+// the server ends too instead of lingering.
+process.stdin.on('end', () => process.exit(0));
+process.stdin.resume();
