@@ -28,12 +28,12 @@
 #include "Shell/ShellLog.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/SyncEngineLaunch.h"
-#include "Shell/SyncHooks.h"
 #include "Shell/SyncLaunch.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
 #include "Sync/Engine/MivraSyncBootstrap.h"
 #include "Sync/Engine/SyncEngine.h"
+#include "Sync/MivraSyncHooks.h"
 #include "UIKit/FileDialogPortal.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
@@ -220,13 +220,11 @@ int main(int argc, char **argv)
 
     // A synced run: the engine's work drives the sync status, and each sync that goes idle ends
     // with the repairs and the work held back during a catch-up.
-    std::unique_ptr<SyncHooks> syncHooks;
-    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine()) {
-        syncHooks = std::make_unique<SyncHooks>(engine, container.syncStatus().resolve(),
-                                                MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
-                                                [&tasks] { tasks.handleIdleAfterSync(); });
-        syncHooks->start();
-    }
+    std::unique_ptr<MivraSyncHooks> syncHooks;
+    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+        syncHooks = SyncLaunch::makeHooks(engine, container.syncStatus().resolve(),
+                                          MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
+                                          [&tasks] { tasks.handleIdleAfterSync(); });
 
     const QString version = QCoreApplication::applicationVersion();
     const QString build = application.property("buildNumber").toString();

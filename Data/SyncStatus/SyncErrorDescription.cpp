@@ -1,6 +1,7 @@
 #include "SyncStatus/SyncErrorDescription.h"
 
 #include "Sync/Engine/SyncError.h"
+#include "Sync/MivraSyncHooks.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -87,6 +88,8 @@ QString describeSyncError(const std::exception_ptr &error, int depth)
         return QStringLiteral("other-domain code=0");
     try {
         std::rethrow_exception(error);
+    } catch (const SyncEngineStopped &) {
+        return QStringLiteral("SyncEngineStopped");
     } catch (const SyncError &sync) {
         if (sync.code() == SyncError::Code::notRunning)
             return QStringLiteral("SyncEngineStopped");
@@ -112,6 +115,8 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
     using Kind = SyncFailure::Kind;
     try {
         std::rethrow_exception(error);
+    } catch (const SyncEngineStopped &) {
+        return SyncFailure::of(Kind::engineStopped);
     } catch (const SyncError &sync) {
         switch (sync.code()) {
         case SyncError::Code::notRunning:

@@ -1,6 +1,7 @@
 #include "SyncStatus/SyncStatus.h"
 
 #include "Sync/Engine/SyncError.h"
+#include "Sync/MivraSyncHooks.h"
 #include "SyncStatus/SyncDiagnosticsStore.h"
 #include "SyncStatus/SyncErrorDescription.h"
 #include "SyncStatus/SyncMaintenance.h"
@@ -217,6 +218,8 @@ TEST(SyncErrorDescriptionTest, DescribesAndClassifiesWithoutFreeText)
     EXPECT_EQ(describeSyncError(error(SyncError::Code::serverError, 429, std::chrono::seconds(30))),
               QStringLiteral("http code=429 name=serverError retryAfterSeconds=30.0"));
     EXPECT_EQ(describeSyncError(error(SyncError::Code::notRunning)), QStringLiteral("SyncEngineStopped"));
+    EXPECT_EQ(describeSyncError(std::make_exception_ptr(SyncEngineStopped())), QStringLiteral("SyncEngineStopped"));
+    EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(SyncEngineStopped())), SyncFailure::of(SyncFailure::Kind::engineStopped));
     QList<SyncRecordFailure> records;
     for (int i = 0; i < 3; ++i)
         records << SyncRecordFailure{QStringLiteral("visitRecord:%1").arg(i), QStringLiteral("tampered")};
