@@ -31,8 +31,12 @@
 #include "Shell/ShellLog.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/SyncEngineLaunch.h"
+#include "Shell/SyncLaunch.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
+#include "Sync/Engine/MivraSyncBootstrap.h"
+#include "Sync/Engine/SyncEngine.h"
+#include "Sync/MivraSyncHooks.h"
 #include "UIKit/FileDialogPortal.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"
@@ -73,11 +77,6 @@ void installLanguage(const AppDefaults &defaults)
     // English texts come from their catalogue too (the plural forms of counted texts live there).
     if (!TranslationCatalogue::install(language == QLatin1String("system") ? QLocale::system() : QLocale(language)))
         TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
-QString launchStateText(const LaunchSyncDecision &decision)
-{
-    return decision.kind == LaunchSyncDecision::Kind::synced ? QStringLiteral("started") : QStringLiteral("off");
 }
 
 // The reason goes to the log, then the same statement with the error's safe description to
@@ -176,10 +175,8 @@ int main(int argc, char **argv)
     if (!shortcuts.registerOn(QDBusConnection::sessionBus()))
         ShellLog::debug(appCategory, QStringLiteral("Shortcuts not exported on the session bus"));
 
-    const LaunchSyncDecision decision =
-        services.launchDecision ? services.launchDecision() : LaunchSyncDecision::localOnly();
-    if (!services.launchDecision)
-        ShellLog::debug(syncCategory, QStringLiteral("Sync decision skipped: not available yet"));
+    SyncLaunch::install(services, container);
+    const LaunchSyncDecision decision = services.launchDecision();
     const std::optional<QString> identityError =
         services.launchIdentityError ? services.launchIdentityError() : std::nullopt;
     bool pendingCatchUpAtLaunch = false;
@@ -205,10 +202,9 @@ int main(int argc, char **argv)
         reportFailedBootstrap(std::current_exception(), nullptr);
         return 1;
     }
-    if (services.publishLaunchState)
-        services.publishLaunchState();
-    else
-        ShellLog::info(syncCategory, QStringLiteral("Sync launch state: ") + launchStateText(decision));
+    if (decision.kind == LaunchSyncDecision::Kind::synced && decision.forceFullReupload)
+        SyncLaunch::queueFullReupload(container);
+    services.publishLaunchState();
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
     ArchiveStagingFolder::purgeStale();
@@ -247,6 +243,14 @@ int main(int argc, char **argv)
 
     LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);
     tasks.start();
+
+    // A synced run: the engine's work drives the sync status, and each sync that goes idle ends
+    // with the repairs and the work held back during a catch-up.
+    std::unique_ptr<MivraSyncHooks> syncHooks;
+    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+        syncHooks = SyncLaunch::makeHooks(engine, container.syncStatus().resolve(),
+                                          MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
+                                          [&tasks] { tasks.handleIdleAfterSync(); });
 
     const QString version = QCoreApplication::applicationVersion();
     const QString build = application.property("buildNumber").toString();

@@ -32,10 +32,12 @@
 #include "AITools/InvoiceExtractionQueue.h"
 #include "AITools/InvoiceReadingPauseStore.h"
 #include "InvoiceReading/InsuranceExtraction.h"
+#include "SyncStatus/SyncStatus.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
 #include "Transcription/TranscriptionQueueService.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QThread>
 
 #include <stdexcept>
@@ -319,6 +321,27 @@ Registration<InsuranceInvoiceExtracting> MivraContainer::insuranceInvoiceExtract
     return registration<InsuranceInvoiceExtracting>(QStringLiteral("insuranceInvoiceExtractionService"),
                                                     Lifetime::perResolve,
                                                     [] { return std::make_shared<PendingOnlyInvoiceExtraction>(); });
+}
+
+Registration<SyncStatus> MivraContainer::syncStatus() const
+{
+    return registration<SyncStatus>(
+        QStringLiteral("syncStatus"), Lifetime::shared,
+        [this] {
+            SyncDiagnosticLog log{[logger = appLogger().resolve()](SyncDiagnosticLog::Level level, const QString &line) {
+                const QString category = QStringLiteral("sync");
+                switch (level) {
+                case SyncDiagnosticLog::Level::info:
+                    return logger->info(category, line);
+                case SyncDiagnosticLog::Level::warning:
+                    return logger->warning(category, line);
+                case SyncDiagnosticLog::Level::error:
+                    return logger->error(category, line);
+                }
+            }};
+            return std::make_shared<SyncStatus>(SyncDiagnosticsStore(std::make_shared<QSettings>()), std::move(log));
+        },
+        Isolation::mainThread);
 }
 
 Registration<InvoiceReadingPauseStore> MivraContainer::invoiceReadingPauseStore() const

@@ -44,6 +44,7 @@ class InvoiceExtractionQueue;
 class FileTranscriptionService;
 class TranscriptionQueueService;
 class InvoiceReadingPauseStore;
+class SyncStatus;
 class ArchiveExportService;
 class ArchiveImportService;
 class ArchiveBackupService;
@@ -250,6 +251,9 @@ public:
     // device that does not read invoices (every reading waits); start-up replaces it with the
     // real one once the database is ready.
     Registration<InsuranceInvoiceExtracting> insuranceInvoiceExtractionService() const;
+    // The one sync status of the process, its diagnostics kept in the user settings and its lines
+    // written to the application log under "sync". Shared; main thread.
+    Registration<SyncStatus> syncStatus() const;
     // The doctor's reading pause over the user settings. Shared; main thread.
     Registration<InvoiceReadingPauseStore> invoiceReadingPauseStore() const;
     // The background reading queue over "insuranceInvoiceRepository", "patientRepository",

@@ -78,6 +78,11 @@ ArchiveBackupService::Outcome ArchiveBackupService::runAutomaticBackup() const
         if (m_calendar.startOfDay(backup.date) == today)
             return Outcome::alreadyMadeToday;
     }
+    return makeBackupNow();
+}
+
+ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
+{
     QByteArray key;
     try {
         key = m_backupKey();

@@ -46,6 +46,9 @@ public:
     // runAutomaticBackup() then pruneAutomaticBackups(); never throws.
     Outcome performDailyBackup() const;
     Outcome runAutomaticBackup() const;
+    // Stores one more backup now, whether or not one was made today (before a lockout leaves
+    // the practice's data behind); `made` or `failed`. Never throws.
+    Outcome makeBackupNow() const;
     void pruneAutomaticBackups() const;
 
     // The automatic backups (sidecars of ".mivra" files), newest first.

@@ -16,6 +16,7 @@ ColumnLayout {
     required property SettingsScreens screens
     readonly property var archiveImport: root.screens.makeArchiveImport()
     readonly property var backups: root.screens.makeAutomaticBackups()
+    readonly property var syncModel: root.screens.makeSyncSettings()
 
     spacing: 24
 
@@ -87,10 +88,12 @@ ColumnLayout {
         Layout.fillWidth: true
         sectionId: "iCloudSync"
         title: root.page.sectionTitle("iCloudSync")
-        PlannedRow {
-            icon: "icloud"
-            //: Settings row: synchronization between the doctor's devices
-            title: qsTr("Sync between your devices")
+        Loader {
+            Layout.fillWidth: true
+            active: root.syncModel !== null
+            sourceComponent: SyncSettingsSection {
+                model: root.syncModel
+            }
         }
     }
 

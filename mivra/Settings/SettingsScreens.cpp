@@ -125,6 +125,15 @@ InvoiceAccountStore *SettingsScreens::makeAccountStore() const
     return ownedByQml(m_makeAccountStore ? m_makeAccountStore() : new InvoiceAccountStore());
 }
 
+QObject *SettingsScreens::makeSyncSettings() const
+{
+    if (!m_sync.status)
+        return nullptr;
+    auto *model = ownedByQml(new SyncSettingsViewModel(m_sync));
+    model->load();
+    return model;
+}
+
 QObject *SettingsScreens::makeArchiveExport() const
 {
     auto *model = ownedByQml(new ArchiveExportViewModel(m_archive.exporting));

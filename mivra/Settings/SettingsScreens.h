@@ -4,6 +4,7 @@
 #include "Archive/ArchiveImportViewModel.h"
 #include "Archive/AutomaticBackupsViewModel.h"
 #include "Settings/AppSettingsModel.h"
+#include "Settings/SyncSettingsViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -69,11 +70,15 @@ public:
     Q_INVOKABLE QObject *makeArchiveImport() const;
     // The automatic backups list, loading.
     Q_INVOKABLE QObject *makeAutomaticBackups() const;
+    // The sync section's model, loaded; null until the shell gave its services.
+    Q_INVOKABLE QObject *makeSyncSettings() const;
+    void setSyncServices(SyncSettingsViewModel::Services services) { m_sync = std::move(services); }
 
 private:
     AppSettingsModel::Services m_services;
     std::function<InvoiceAccountStore *()> m_makeAccountStore;
     ArchiveServices m_archive;
+    SyncSettingsViewModel::Services m_sync;
     QPointer<QObject> m_profiles;
 };
 

@@ -2,10 +2,15 @@
 
 #include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
+#include "Crypto/KeychainExportCodeStorage.h"
 #include "Database/DatabaseBackupManager.h"
 #include "Infrastructure/AppLogger.h"
+#include "Infrastructure/DateFormatting.h"
 #include "Infrastructure/EventBus.h"
 #include "Infrastructure/LocalizedStrings.h"
+#include "Keychain/KeychainFactory.h"
+#include "Repositories/PatientRepository.h"
+#include "Repositories/VisitRepository.h"
 #include "Onboarding/OnboardingFactory.h"
 #include "Settings/SettingsScreens.h"
 #include "Shell/AppDefaults.h"
@@ -18,9 +23,13 @@
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/UpdateController.h"
 #include "Shell/WindowEngine.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+#include "SyncStatus/SyncPreferences.h"
+#include "SyncStatus/SyncStatus.h"
 #include "UIKit/Theme.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMetaEnum>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -65,6 +74,25 @@ AppWindows::AppWindows(const MivraContainer &container, LaunchServices &services
     // Closing the last window quits the way the Quit command does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qGuiApp, &QGuiApplication::lastWindowClosed, &m_quit, &QuitController::requestQuit);
+    connect(m_container.syncStatus().resolve().get(), &SyncStatus::catchingUpChanged, this, &AppWindows::catchingUpChanged);
+    connect(&ReplicatedPreferences::shared(), &ReplicatedPreferences::externallyChanged, this,
+            &AppWindows::handleSyncPreferenceChange);
+}
+
+bool AppWindows::isCatchingUp() const
+{
+    return m_container.syncStatus().resolve()->isCatchingUp();
+}
+
+void AppWindows::handleSyncPreferenceChange()
+{
+    if (m_isRelaunchingForSyncChange || !m_services.isSyncRelaunchRequired || !m_services.isSyncRelaunchRequired())
+        return;
+    m_isRelaunchingForSyncChange = true;
+    ShellLog::info(QStringLiteral("sync"), QStringLiteral("The sync mode changed on another device — relaunching"));
+    LaunchServices::runIfAvailable(m_services.stopSyncEngine, QStringLiteral("Stopping the sync engine"),
+                                   QStringLiteral("sync"));
+    relaunch();
 }
 
 AppWindows::~AppWindows()
@@ -292,7 +320,49 @@ SettingsScreens *AppWindows::settings()
     services.requestDeleteAll = [] { AppNotifications::shared().post(AppNotifications::Name::deleteAllData); };
     m_settings = std::make_unique<SettingsScreens>(std::move(services), nullptr, onboarding(),
                                                    SettingsScreens::archiveServicesFrom(m_container));
+    m_settings->setSyncServices(syncSettingsServices());
     return m_settings.get();
+}
+
+SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
+{
+    SyncSettingsViewModel::Services sync;
+    sync.status = m_container.syncStatus().resolve();
+    sync.readSyncMode = [] { return SyncPreferences::shared() ? SyncPreferences::shared()->readSyncMode() : SyncMode::unset(); };
+    sync.launchDecision = [decision = m_launch.decision] { return decision; };
+    sync.enableSync = m_services.enableSync;
+    sync.disableSync = m_services.disableSync;
+    sync.stopSyncEngine = [services = &m_services] {
+        LaunchServices::runIfAvailable(services->stopSyncEngine, QStringLiteral("Stopping the sync engine"),
+                                       QStringLiteral("sync"));
+    };
+    sync.relaunch = [this] { return relaunch(); };
+    sync.countPatients = [patients = m_container.patientRepository().resolve()] { return patients->count(); };
+    sync.countVisits = [visits = m_container.visitRepository().resolve()] { return visits->count(); };
+    sync.loadServer = [] {
+        QSettings settings;
+        return SyncServerSettings::load(settings);
+    };
+    sync.hasStoredPassword = [] {
+        QSettings settings;
+        const SyncServerSettings server = SyncServerSettings::load(settings);
+        // Without a server there is no password to look for, and the keyring is left alone.
+        return server.isComplete() && !server.readPassword(*KeychainFactory::shared()).isEmpty();
+    };
+    sync.saveServer = [](const SyncServerSettings &server, const QString &password) {
+        if (!password.isEmpty() && !server.writePassword(*KeychainFactory::shared(), password))
+            return false;
+        QSettings settings;
+        server.save(settings);
+        return true;
+    };
+    sync.storePracticeCode = [](const QByteArray &entropy) { KeychainExportCodeStorage().write(entropy); };
+    sync.formatTime = [](const QDateTime &moment) {
+        //: An instant in the sync status: %1 the date, %2 the time of day
+        return tr("%1 at %2").arg(DateFormatting::mediumDate(moment),
+                                  QLocale().toString(moment.toLocalTime().time(), QLocale::ShortFormat));
+    };
+    return sync;
 }
 
 MainViewModel *AppWindows::makeMainViewModel()

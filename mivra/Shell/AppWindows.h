@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Shell/AppNotifications.h"
-#include "Shell/LaunchSyncDecision.h"
+#include "SyncStatus/LaunchSyncDecision.h"
 #include "Shell/WindowEngine.h"
+#include "Settings/SyncSettingsViewModel.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +48,8 @@ class AppWindows : public QObject
     Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
     Q_PROPERTY(QString syncIdentityAccessError READ syncIdentityAccessError NOTIFY syncIdentityAccessErrorChanged)
     Q_PROPERTY(QString relaunchError READ relaunchError NOTIFY relaunchErrorChanged)
+    // The first sync after sync was turned on here has not finished: local data may be incomplete.
+    Q_PROPERTY(bool isCatchingUp READ isCatchingUp NOTIFY catchingUpChanged)
     Q_PROPERTY(mivra::UpdateController *updater READ updater CONSTANT)
     Q_PROPERTY(QString newPatientMenuItem READ newPatientMenuItem CONSTANT)
     Q_PROPERTY(mivra::OnboardingFactory *onboarding READ onboarding CONSTANT)
@@ -83,6 +86,10 @@ public:
     bool isLockedOut() const { return m_launch.decision.kind == LaunchSyncDecision::Kind::lockedOut; }
     QString syncIdentityAccessError() const { return m_launch.identityError.value_or(QString()); }
     QString relaunchError() const { return m_relaunchError; }
+    bool isCatchingUp() const;
+    // Another device changed the practice-wide sync mode: when this run's decision no longer
+    // holds, the sync engine stops and the application relaunches (once per run).
+    void handleSyncPreferenceChange();
     UpdateController *updater() const;
     static QString newPatientMenuItem();
 
@@ -113,9 +120,11 @@ Q_SIGNALS:
     void appearanceChanged();
     void syncIdentityAccessErrorChanged();
     void relaunchErrorChanged();
+    void catchingUpChanged();
 
 private:
     bool relaunch();
+    SyncSettingsViewModel::Services syncSettingsServices();
     QQuickWindow *createWindow(const QString &file);
     void showMainWindow();
     void watchFirstFrame(QQuickWindow *window);
@@ -132,6 +141,7 @@ private:
     QPointer<QQuickWindow> m_onboardingWindow;
     QString m_relaunchError;
     bool m_didOpenMain = false;
+    bool m_isRelaunchingForSyncChange = false;
 };
 
 } // namespace mivra

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/LaunchSyncDecision.h"
+#include "SyncStatus/LaunchSyncDecision.h"
 
 #include <QString>
 
@@ -27,7 +27,12 @@ struct LaunchServices {
     std::function<void()> bootstrap;
     std::function<void()> publishLaunchState;
     std::function<void()> enableSync;
+    std::function<void()> disableSync;
     std::function<void()> stopSyncEngine;
+    // Whether the bootstrap started a sync engine in this process that has not been stopped.
+    std::function<bool()> isSyncEngineRunning;
+    // Whether the practice-wide sync mode now gives a decision of another kind than this run's.
+    std::function<bool()> isSyncRelaunchRequired;
 
     // Background work of the launch.
     std::function<void()> startInvoiceExtractionQueue;

@@ -34,6 +34,7 @@ Rectangle {
             viewModel: root.viewModel.sidebar
             mode: root.viewModel.mode
             updater: root.shell.updater
+            isCatchingUp: root.shell.isCatchingUp
             onDestinationChosen: (mode) => {
                 if (mode === "settings")
                     root.viewModel.openSettingsSection("profile")

@@ -12,6 +12,8 @@ Rectangle {
     required property SidebarViewModel viewModel
     required property string mode
     required property var updater
+    // Sync was just turned on and the first full sync has not finished.
+    property bool isCatchingUp: false
 
     signal destinationChosen(string mode)
     signal patientChosen(string patientId)
@@ -21,6 +23,58 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: DesignSystem.spacing.md
+            Layout.rightMargin: DesignSystem.spacing.md
+            Layout.topMargin: DesignSystem.spacing.md
+            visible: root.isCatchingUp
+            implicitHeight: catchUp.implicitHeight + 16
+            radius: 8
+            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.15)
+            border.width: 1
+            border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+
+            RowLayout {
+                id: catchUp
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: 26
+                    implicitHeight: 26
+                    radius: 6
+                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09)
+
+                    Symbol {
+                        id: catchUpSymbol
+                        anchors.centerIn: parent
+                        name: "icloud.and.arrow.down"
+                        size: 12
+                        color: Theme.accent
+
+                        SequentialAnimation on opacity {
+                            running: root.isCatchingUp
+                            loops: Animation.Infinite
+                            NumberAnimation { to: 0.35; duration: 700; easing.type: Easing.InOutQuad }
+                            NumberAnimation { to: 1; duration: 700; easing.type: Easing.InOutQuad }
+                        }
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    // Wraps as far as it needs: the notice is never cut short in the narrow sidebar.
+                    wrapMode: Text.WordWrap
+                    color: Theme.secondaryText
+                    font.pixelSize: 11
+                    //: Sidebar banner shown while a device is still catching up on a mass sync
+                    text: qsTr("Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.")
+                }
+            }
+        }
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -71,7 +125,7 @@ Rectangle {
             radius: DesignSystem.cornerRadius.md
             color: Theme.textBackground
             border.width: 1
-            border.color: search.activeFocus ? Qt.alpha(Theme.accent, 0.6) : Theme.separator
+            border.color: search.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.6) : Theme.separator
 
             RowLayout {
                 id: searchRow
@@ -90,7 +144,7 @@ Rectangle {
                     Layout.fillWidth: true
                     clip: true
                     color: Theme.primaryText
-                    selectionColor: Qt.alpha(Theme.accent, 0.35)
+                    selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
                     selectedTextColor: Theme.primaryText
                     font.pixelSize: DesignSystem.fontSize.body
                     text: root.viewModel.searchQuery

@@ -42,7 +42,7 @@ Rectangle {
             color: Theme.secondaryText
             font.pixelSize: DesignSystem.fontSize.body
             //: Lockout explanation
-            text: qsTr("Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.")
+            text: qsTr("Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.")
         }
         PrimaryButton {
             id: turnOn

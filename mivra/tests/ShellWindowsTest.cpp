@@ -8,6 +8,7 @@
 #include "Shell/MainViewModel.h"
 #include "Shell/QuitController.h"
 #include "Shell/UpdateController.h"
+#include "SyncStatus/SyncStatus.h"
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -37,7 +38,7 @@ namespace mivra {
 namespace {
 
 // deleteAllAlert: the main window with the delete-all confirmation open.
-enum class Window { main, deleteAllAlert, onboarding, lockout };
+enum class Window { main, deleteAllAlert, onboarding, lockout, catchUp };
 
 struct Shot {
     Window window;
@@ -114,13 +115,15 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
                                             ? LaunchSyncDecision::lockedOut(QStringLiteral("another-device"))
                                             : LaunchSyncDecision::localOnly();
 
+    if (shot.window == Window::catchUp)
+        container.syncStatus().resolve()->setCatchingUp(true);
     AppWindows windows(container, services, quit, tasks, {shot.window == Window::onboarding, decision, {}, false});
     test::QmlWarningCatcher catcher(windows.engine());
     ASSERT_TRUE(windows.open());
     QQuickWindow *window = shownWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    if (shot.window == Window::main || shot.window == Window::deleteAllAlert) {
+    if (shot.window == Window::main || shot.window == Window::deleteAllAlert || shot.window == Window::catchUp) {
         // The sidebar's recent patients arrive from the pool.
         auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
         ASSERT_NE(sidebar, nullptr);
@@ -258,7 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{Window::onboarding, "es", Theme::Light, "shell-onboarding-light-es"},
                       Shot{Window::onboarding, "es", Theme::Dark, "shell-onboarding-dark-es"},
                       Shot{Window::lockout, "es", Theme::Light, "shell-lockout-light-es"},
-                      Shot{Window::lockout, "en", Theme::Dark, "shell-lockout-dark-en"}),
+                      Shot{Window::lockout, "en", Theme::Dark, "shell-lockout-dark-en"},
+                      Shot{Window::lockout, "en", Theme::Light, "shell-lockout-light-en"},
+                      Shot{Window::lockout, "es", Theme::Dark, "shell-lockout-dark-es"},
+                      Shot{Window::catchUp, "en", Theme::Light, "shell-catch-up-light-en"},
+                      Shot{Window::catchUp, "es", Theme::Dark, "shell-catch-up-dark-es"}),
     [](const auto &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -137,6 +137,19 @@ protected:
         return found;
     }
 
+    // The application's log files of the run, joined: the sync lines go there alone.
+    QString fileLog() const
+    {
+        const QString logs = dataFolder() + QStringLiteral("/com.mivra.app/logs");
+        QString text;
+        for (const QString &name : QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile file(logs + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
     static mode_t mode(const QString &path)
     {
         struct stat info {};
@@ -145,7 +158,7 @@ protected:
     }
 };
 
-const QString launchState = QStringLiteral("Sync launch state: off");
+const QString launchState = QStringLiteral("[sync] Launch state=off");
 const QString launched = QStringLiteral("App launched — version 0.1.0 build 1");
 const QString waited = QStringLiteral("Predecessor instance exited — continuing launch.");
 const QString onboarding = QStringLiteral("Opened the onboarding window");
@@ -158,8 +171,9 @@ TEST_F(StartupTest, AFreshInstallOpensOnlyTheOnboardingWindowAfterTheLaunchLines
     int exitCode = -1;
     const QString log = run(&exitCode);
     EXPECT_EQ(exitCode, 0) << qPrintable(log);
-    EXPECT_GE(position(log, launchState), 0) << qPrintable(log);
-    EXPECT_LT(position(log, launchState), position(log, launched));
+    const QString file = fileLog();
+    EXPECT_GE(position(file, launchState), 0) << qPrintable(file);
+    EXPECT_LT(position(file, launchState), position(file, launched));
     EXPECT_LT(position(log, launched), position(log, onboarding));
     EXPECT_EQ(position(log, mainWindow), -1);
     EXPECT_EQ(position(log, waited), -1);
@@ -281,8 +295,11 @@ TEST_F(StartupTest, ARelaunchStartsOnceItsPredecessorHasQuit)
     log += QString::fromUtf8(relaunched->readAllStandardError());
     EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
     EXPECT_GE(position(log, waited), 0) << qPrintable(log);
-    EXPECT_LT(position(log, waited), position(log, launchState));
-    EXPECT_LT(position(log, launchState), position(log, launched));
+    EXPECT_LT(position(log, waited), position(log, launched));
+    const QString file = fileLog();
+    // The file holds the predecessor's run too: the relaunched one's lines are the last.
+    EXPECT_LT(file.indexOf(waited), file.lastIndexOf(launchState)) << qPrintable(file);
+    EXPECT_LT(file.lastIndexOf(launchState), file.lastIndexOf(launched));
 }
 
 // A relaunch waits for its predecessor; one that outlives the wait is handed over to, never joined.

@@ -117,11 +117,6 @@
         <translation type="unfinished" />
     </message>
     <message>
-        <source>Sync between your devices</source>
-        <extracomment>Settings row: synchronization between the doctor's devices</extracomment>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>Encrypted export &amp; import</source>
         <extracomment>Settings: encrypted export/import row title</extracomment>
         <translation type="unfinished" />
@@ -6110,6 +6105,11 @@ New patient button/title</extracomment>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.</source>
+        <extracomment>Sidebar banner shown while a device is still catching up on a mass sync</extracomment>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>SignatureCropSheet</name>
@@ -6383,13 +6383,13 @@ New patient button/title</extracomment>
         <translation type="unfinished" />
     </message>
     <message>
-        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
-        <extracomment>Lockout explanation</extracomment>
+        <source>Turn on sync</source>
+        <extracomment>Lockout enable button</extracomment>
         <translation type="unfinished" />
     </message>
     <message>
-        <source>Turn on sync</source>
-        <extracomment>Lockout enable button</extracomment>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
         <translation type="unfinished" />
     </message>
 </context>
@@ -6398,6 +6398,370 @@ New patient button/title</extracomment>
     <message>
         <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
         <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SyncSettingsSection</name>
+    <message>
+        <source>Sync between your devices</source>
+        <extracomment>Settings: sync row title</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last successful sync</source>
+        <extracomment>Sync status row label</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last attempt</source>
+        <extracomment>Sync status row label</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Waiting</source>
+        <extracomment>Sync status row label: remaining sync work</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync Now</source>
+        <extracomment>Settings: retry sync button</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Server</source>
+        <extracomment>Sync settings: the practice's server address</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>User name</source>
+        <extracomment>Sync settings: the user name on the practice's server</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Password</source>
+        <extracomment>Sync settings: the password on the practice's server</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Stored — type to replace it</source>
+        <extracomment>Sync settings: placeholder when a password is stored already</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Sync settings: store the server settings</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>12 words</source>
+        <extracomment>Sync settings: the practice's 12-word code, typed on a device that joins</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The practice's 12 words, in order</source>
+        <extracomment>Sync settings: placeholder of the practice's 12-word code</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Use</source>
+        <extracomment>Sync settings: keep the practice's 12 words on this device</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn on sync?</source>
+        <extracomment>Enable sync confirm title</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <extracomment>Enable sync explanation</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn on</source>
+        <extracomment>Confirm enable sync</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn off sync?</source>
+        <extracomment>Disable sync confirm title</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Syncing will pause. This device keeps all records, and your encrypted data stays safely on the server, ready to resume. Your other devices lock until you turn sync back on; each keeps a backup, and removes its local copy only when the server holds all of its changes.</source>
+        <extracomment>Disable sync explanation</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn off</source>
+        <extracomment>Confirm disable sync</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SyncStatusPresentation</name>
+    <message>
+        <source>Off — data stays only on this device.</source>
+        <comment>Sync off subtitle</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync didn't start on this launch</source>
+        <comment>Sync status: preference on, engine not started</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Quit and reopen Mivra to start syncing. Your records stay on this device.</source>
+        <comment>Sync status: relaunch to start sync</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mivra couldn't read this device's identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
+        <comment>Sync status: device identity unavailable recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Checking the sync account…</source>
+        <comment>Sync status: checking account</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No sync server set up</source>
+        <comment>Sync status: no server or user configured</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter the practice's server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
+        <comment>Sync status: no server configured recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server refused this account</source>
+        <comment>Sync status: server refused the credentials</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check the user name and password below, and that this user may use the practice's database, to resume syncing.</source>
+        <comment>Sync status: server refused the credentials recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server can't be reached</source>
+        <comment>Sync status: server temporarily unavailable</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Check this device's internet connection and that the practice's server is running. Mivra resumes syncing afterwards.</source>
+        <comment>Sync status: server temporarily unavailable recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Can't check your sync account right now</source>
+        <comment>Sync status: account status unknown</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mivra couldn't check the account with the sync server. Check this device's internet connection and the server's certificate, then choose Sync Now.</source>
+        <comment>Sync status: account status unknown recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This device needs the practice's 12 words</source>
+        <comment>Sync status: sync key missing</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mivra reached the sync server but can't read the practice's records without the practice's 12-word code. Enter the 12 words below, then choose Sync Now.</source>
+        <comment>Sync status: sync key missing recovery</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preparing downloaded files…</source>
+        <comment>Sync status: materializing files</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The transfer finished. Files are still being saved on this device.</source>
+        <comment>Sync status: materializing files explanation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Uploading changes to the sync server…</source>
+        <comment>Sync status: uploading</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Downloading changes from the sync server…</source>
+        <comment>Sync status: downloading</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Syncing with the sync server…</source>
+        <comment>Sync status: syncing</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Waiting for the first sync to finish</source>
+        <comment>Sync status: no attempt yet</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last sync attempt failed</source>
+        <comment>Sync status: last attempt failed</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last sync didn't finish everything</source>
+        <comment>Sync status: last attempt incomplete</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Synced with the sync server</source>
+        <comment>Sync status: last attempt succeeded</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server confirmed every new and changed record from this device. Deleted records aren't confirmed one by one, and other devices update when they next sync.</source>
+        <comment>Sync status: success scope and limits</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mivra couldn't reach the sync server. Check this device's internet connection; sync retries automatically.</source>
+        <comment>Sync failure: network</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server didn't accept the user name and password. Check them in the sync settings.</source>
+        <comment>Sync failure: not authenticated</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync account is temporarily unavailable. Try again later.</source>
+        <comment>Sync failure: account temporarily unavailable</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server's storage is full. Free up space on the server; changes stay on this device until then.</source>
+        <comment>Sync failure: quota exceeded</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server is busy or temporarily unavailable. Mivra will try again automatically.</source>
+        <comment>Sync failure: service unavailable</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server refused access for this account. Check that this user may use the practice's database.</source>
+        <comment>Sync failure: restricted</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync isn't set up correctly on this device. Check the server address, its certificate and the practice's 12 words.</source>
+        <comment>Sync failure: server, certificate or sync key</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync stopped on this device. Quit and reopen Mivra to resume.</source>
+        <comment>Sync failure: engine stopped</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sync server returned an unexpected error (code %1). Try again later.</source>
+        <comment>Sync failure: other; %1 is a numeric error code</comment>
+        <translation type="unfinished" />
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</source>
+        <comment>Sync remaining: unconfirmed changes with recovery</comment>
+        <translation>
+            <numerusform>%n change not yet confirmed by the sync server. It's kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</numerusform>
+            <numerusform>%n changes not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still to download.</source>
+        <comment>Sync remaining: records to download</comment>
+        <translation>
+            <numerusform>%n record still to download.</numerusform>
+            <numerusform>%n records still to download.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n downloaded file(s) couldn't be saved on this device yet.</source>
+        <comment>Sync remaining: files not materialized</comment>
+        <translation>
+            <numerusform>%n downloaded file couldn't be saved on this device yet.</numerusform>
+            <numerusform>%n downloaded files couldn't be saved on this device yet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Mivra couldn't check whether every change reached the sync server.</source>
+        <comment>Sync remaining: unknown metrics</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>None yet</source>
+        <comment>Sync status: no confirmed successful sync</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unknown</source>
+        <comment>Sync status: value not measured or not known</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed</source>
+        <comment>Sync attempt outcome</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Incomplete</source>
+        <comment>Sync attempt outcome</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <comment>Sync attempt outcome</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Sync status: no remaining sync work</comment>
+        <translation type="unfinished" />
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) awaiting the server</source>
+        <comment>Sync status: unconfirmed change count</comment>
+        <translation>
+            <numerusform>%n change awaiting the server</numerusform>
+            <numerusform>%n changes awaiting the server</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) to download</source>
+        <comment>Sync status: records to download count</comment>
+        <translation>
+            <numerusform>%n record to download</numerusform>
+            <numerusform>%n records to download</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) to save</source>
+        <comment>Sync status: files not materialized count</comment>
+        <translation>
+            <numerusform>%n file to save</numerusform>
+            <numerusform>%n files to save</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>some counts unknown</source>
+        <comment>Sync status: some remaining-work counts not measured</comment>
         <translation type="unfinished" />
     </message>
 </context>
@@ -6866,6 +7230,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
         <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
         <translation type="unfinished" />
     </message>
 </context>
@@ -7461,6 +7830,114 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This file is not a picture Mivra can use as a stamp (up to 20 MB).</source>
         <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>mivra::SyncSettingsViewModel</name>
+    <message>
+        <source>Off — data stays only on this device.</source>
+        <extracomment>Sync off subtitle</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>On — your encrypted records sync across your practice's devices.</source>
+        <extracomment>Sync on subtitle</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turned off on another device, which now keeps the practice's records. This device stops syncing when Mivra restarts.</source>
+        <extracomment>Sync row subtitle when another device turned sync off after this launch started syncing</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>On for your practice, but not running on this device. Restart Mivra to start syncing here.</source>
+        <extracomment>Sync row subtitle when sync is on for the practice but this launch runs without it</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn on</source>
+        <extracomment>Turn on sync button</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Turn off</source>
+        <extracomment>Turn off sync button</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restart</source>
+        <extracomment>Sync row button: restart Mivra so this device starts syncing</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync is already off: another device turned it off and keeps the practice's records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
+        <extracomment>Sync: why turning sync off is refused after another device turned it off</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
+        <extracomment>Sync: Mivra could not restart itself after a sync change</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 patients · %2 visits on this device</source>
+        <extracomment>Settings: how many rows this device's database holds; %1 patients, %2 visits</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter the server's address, for example https://sync.example.org:6984.</source>
+        <extracomment>Sync settings: the server address is not a web address</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter the user name and password in their own fields, not in the address.</source>
+        <extracomment>Sync settings: a user name or password was typed into the address</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Use an https:// address: plain http is allowed only to this computer.</source>
+        <extracomment>Sync settings: plain http to another computer is refused</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter the user name the server knows you by.</source>
+        <extracomment>Sync settings: the user name is missing</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The password could not be stored in the keyring. Unlock the keyring and try again.</source>
+        <extracomment>Sync settings: the keyring refused to store the password</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saved. Mivra uses these settings from its next start.</source>
+        <extracomment>Sync settings: the server settings were stored</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter exactly 12 words.</source>
+        <extracomment>Sync settings: the practice's code needs 12 words</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>One of the words is not a code word. Check its spelling.</source>
+        <extracomment>Sync settings: a word of the practice's code is misspelled</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>These 12 words are not a valid code. Check their order and spelling.</source>
+        <extracomment>Sync settings: the 12 words do not form a valid code</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The code could not be stored in the keyring. Unlock the keyring and try again.</source>
+        <extracomment>Sync settings: the practice's code could not be kept in the keyring</extracomment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The practice's code is kept on this device. Restart Mivra to sync with it.</source>
+        <extracomment>Sync settings: the practice's 12 words were stored</extracomment>
         <translation type="unfinished" />
     </message>
 </context>

@@ -119,7 +119,7 @@
     <message>
         <source>Sync between your devices</source>
         <extracomment>Settings row: synchronization between the doctor's devices</extracomment>
-        <translation>Sincronización entre sus dispositivos</translation>
+        <translation type="vanished">Sincronización entre sus dispositivos</translation>
     </message>
     <message>
         <source>Encrypted export &amp; import</source>
@@ -6368,6 +6368,11 @@ New patient button/title</extracomment>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
         <translation>Aquí aparecerán los pacientes que ha atendido.</translation>
     </message>
+    <message>
+        <source>Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.</source>
+        <extracomment>Sidebar banner shown while a device is still catching up on a mass sync</extracomment>
+        <translation>La sincronización se activó hace poco: los datos de este dispositivo pueden estar incompletos hasta que termine la primera sincronización completa.</translation>
+    </message>
 </context>
 <context>
     <name>SignatureCropSheet</name>
@@ -6643,12 +6648,17 @@ New patient button/title</extracomment>
     <message>
         <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join and download the records.</source>
         <extracomment>Lockout explanation</extracomment>
-        <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo y descargará los registros.</translation>
+        <translation type="vanished">La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo y descargará los registros.</translation>
     </message>
     <message>
         <source>Turn on sync</source>
         <extracomment>Lockout enable button</extracomment>
         <translation>Activar sincronización</translation>
+    </message>
+    <message>
+        <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.</source>
+        <extracomment>Lockout explanation</extracomment>
+        <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo, enviará los cambios que conservó y descargará los registros.</translation>
     </message>
 </context>
 <context>
@@ -6657,6 +6667,370 @@ New patient button/title</extracomment>
         <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
         <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
         <translation>La sincronización está activada, pero Mivra no pudo reiniciarse. Salga de Mivra y ábralo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncSettingsSection</name>
+    <message>
+        <source>Sync between your devices</source>
+        <extracomment>Settings: sync row title</extracomment>
+        <translation>Sincronización entre sus dispositivos</translation>
+    </message>
+    <message>
+        <source>Last successful sync</source>
+        <extracomment>Sync status row label</extracomment>
+        <translation>Última sincronización correcta</translation>
+    </message>
+    <message>
+        <source>Last attempt</source>
+        <extracomment>Sync status row label</extracomment>
+        <translation>Último intento</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <extracomment>Sync status row label: remaining sync work</extracomment>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Sync Now</source>
+        <extracomment>Settings: retry sync button</extracomment>
+        <translation>Sincronizar ahora</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <extracomment>Sync settings: the practice's server address</extracomment>
+        <translation>Servidor</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <extracomment>Sync settings: the user name on the practice's server</extracomment>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <extracomment>Sync settings: the password on the practice's server</extracomment>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Stored — type to replace it</source>
+        <extracomment>Sync settings: placeholder when a password is stored already</extracomment>
+        <translation>Guardada: escriba otra para reemplazarla</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Sync settings: store the server settings</extracomment>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>12 words</source>
+        <extracomment>Sync settings: the practice's 12-word code, typed on a device that joins</extracomment>
+        <translation>12 palabras</translation>
+    </message>
+    <message>
+        <source>The practice's 12 words, in order</source>
+        <extracomment>Sync settings: placeholder of the practice's 12-word code</extracomment>
+        <translation>Las 12 palabras del consultorio, en orden</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <extracomment>Sync settings: keep the practice's 12 words on this device</extracomment>
+        <translation>Usar</translation>
+    </message>
+    <message>
+        <source>Turn on sync?</source>
+        <extracomment>Enable sync confirm title</extracomment>
+        <translation>¿Activar la sincronización?</translation>
+    </message>
+    <message>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <extracomment>Enable sync explanation</extracomment>
+        <translation>Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Cancel button</extracomment>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <extracomment>Confirm enable sync</extracomment>
+        <translation>Activar</translation>
+    </message>
+    <message>
+        <source>Turn off sync?</source>
+        <extracomment>Disable sync confirm title</extracomment>
+        <translation>¿Desactivar la sincronización?</translation>
+    </message>
+    <message>
+        <source>Syncing will pause. This device keeps all records, and your encrypted data stays safely on the server, ready to resume. Your other devices lock until you turn sync back on; each keeps a backup, and removes its local copy only when the server holds all of its changes.</source>
+        <extracomment>Disable sync explanation</extracomment>
+        <translation>La sincronización se detendrá. Este dispositivo conserva todos los expedientes y sus datos cifrados quedan seguros en el servidor, listos para continuar. Sus otros dispositivos se bloquean hasta que vuelva a activar la sincronización; cada uno guarda una copia de seguridad y solo borra su copia local cuando el servidor tiene todos sus cambios.</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <extracomment>Confirm disable sync</extracomment>
+        <translation>Desactivar</translation>
+    </message>
+</context>
+<context>
+    <name>SyncStatusPresentation</name>
+    <message>
+        <source>Off — data stays only on this device.</source>
+        <comment>Sync off subtitle</comment>
+        <translation>Desactivada: los datos quedan solo en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Sync didn't start on this launch</source>
+        <comment>Sync status: preference on, engine not started</comment>
+        <translation>La sincronización no se inició en este arranque</translation>
+    </message>
+    <message>
+        <source>Quit and reopen Mivra to start syncing. Your records stay on this device.</source>
+        <comment>Sync status: relaunch to start sync</comment>
+        <translation>Cierre y vuelva a abrir Mivra para empezar a sincronizar. Sus expedientes se quedan en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Mivra couldn't read this device's identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
+        <comment>Sync status: device identity unavailable recovery</comment>
+        <translation>Mivra no pudo leer la identidad de este dispositivo en el llavero, así que siguió solo en local. Desbloquee el llavero si se lo pide y luego cierre y vuelva a abrir Mivra. Sus expedientes se quedan en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Checking the sync account…</source>
+        <comment>Sync status: checking account</comment>
+        <translation>Comprobando la cuenta de sincronización…</translation>
+    </message>
+    <message>
+        <source>No sync server set up</source>
+        <comment>Sync status: no server or user configured</comment>
+        <translation>No hay servidor de sincronización configurado</translation>
+    </message>
+    <message>
+        <source>Enter the practice's server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
+        <comment>Sync status: no server configured recovery</comment>
+        <translation>Escriba abajo la dirección del servidor del consultorio, el usuario y la contraseña para reanudar la sincronización. Mientras tanto, sus expedientes se quedan en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>The sync server refused this account</source>
+        <comment>Sync status: server refused the credentials</comment>
+        <translation>El servidor de sincronización rechazó esta cuenta</translation>
+    </message>
+    <message>
+        <source>Check the user name and password below, and that this user may use the practice's database, to resume syncing.</source>
+        <comment>Sync status: server refused the credentials recovery</comment>
+        <translation>Revise abajo el usuario y la contraseña, y que ese usuario pueda usar la base de datos del consultorio, para reanudar la sincronización.</translation>
+    </message>
+    <message>
+        <source>The sync server can't be reached</source>
+        <comment>Sync status: server temporarily unavailable</comment>
+        <translation>No se puede conectar con el servidor de sincronización</translation>
+    </message>
+    <message>
+        <source>Check this device's internet connection and that the practice's server is running. Mivra resumes syncing afterwards.</source>
+        <comment>Sync status: server temporarily unavailable recovery</comment>
+        <translation>Revise la conexión a internet de este dispositivo y que el servidor del consultorio esté funcionando. Después, Mivra reanuda la sincronización.</translation>
+    </message>
+    <message>
+        <source>Can't check your sync account right now</source>
+        <comment>Sync status: account status unknown</comment>
+        <translation>No se puede comprobar su cuenta de sincronización ahora</translation>
+    </message>
+    <message>
+        <source>Mivra couldn't check the account with the sync server. Check this device's internet connection and the server's certificate, then choose Sync Now.</source>
+        <comment>Sync status: account status unknown recovery</comment>
+        <translation>Mivra no pudo comprobar la cuenta con el servidor de sincronización. Revise la conexión a internet de este dispositivo y el certificado del servidor, y luego elija «Sincronizar ahora».</translation>
+    </message>
+    <message>
+        <source>This device needs the practice's 12 words</source>
+        <comment>Sync status: sync key missing</comment>
+        <translation>Este dispositivo necesita las 12 palabras del consultorio</translation>
+    </message>
+    <message>
+        <source>Mivra reached the sync server but can't read the practice's records without the practice's 12-word code. Enter the 12 words below, then choose Sync Now.</source>
+        <comment>Sync status: sync key missing recovery</comment>
+        <translation>Mivra llegó al servidor de sincronización, pero no puede leer los expedientes del consultorio sin su código de 12 palabras. Escriba abajo las 12 palabras y luego elija «Sincronizar ahora».</translation>
+    </message>
+    <message>
+        <source>Preparing downloaded files…</source>
+        <comment>Sync status: materializing files</comment>
+        <translation>Preparando los archivos descargados…</translation>
+    </message>
+    <message>
+        <source>The transfer finished. Files are still being saved on this device.</source>
+        <comment>Sync status: materializing files explanation</comment>
+        <translation>La transferencia terminó. Los archivos todavía se están guardando en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Uploading changes to the sync server…</source>
+        <comment>Sync status: uploading</comment>
+        <translation>Subiendo cambios al servidor de sincronización…</translation>
+    </message>
+    <message>
+        <source>Downloading changes from the sync server…</source>
+        <comment>Sync status: downloading</comment>
+        <translation>Descargando cambios del servidor de sincronización…</translation>
+    </message>
+    <message>
+        <source>Syncing with the sync server…</source>
+        <comment>Sync status: syncing</comment>
+        <translation>Sincronizando con el servidor de sincronización…</translation>
+    </message>
+    <message>
+        <source>Waiting for the first sync to finish</source>
+        <comment>Sync status: no attempt yet</comment>
+        <translation>Esperando a que termine la primera sincronización</translation>
+    </message>
+    <message>
+        <source>Last sync attempt failed</source>
+        <comment>Sync status: last attempt failed</comment>
+        <translation>El último intento de sincronización falló</translation>
+    </message>
+    <message>
+        <source>Last sync didn't finish everything</source>
+        <comment>Sync status: last attempt incomplete</comment>
+        <translation>La última sincronización no terminó todo</translation>
+    </message>
+    <message>
+        <source>Synced with the sync server</source>
+        <comment>Sync status: last attempt succeeded</comment>
+        <translation>Sincronizado con el servidor de sincronización</translation>
+    </message>
+    <message>
+        <source>The sync server confirmed every new and changed record from this device. Deleted records aren't confirmed one by one, and other devices update when they next sync.</source>
+        <comment>Sync status: success scope and limits</comment>
+        <translation>El servidor de sincronización confirmó cada registro nuevo o modificado de este dispositivo. Los registros eliminados no se confirman uno por uno, y los otros dispositivos se actualizan en su próxima sincronización.</translation>
+    </message>
+    <message>
+        <source>Mivra couldn't reach the sync server. Check this device's internet connection; sync retries automatically.</source>
+        <comment>Sync failure: network</comment>
+        <translation>Mivra no pudo conectar con el servidor de sincronización. Revise la conexión a internet de este dispositivo; la sincronización se reintenta sola.</translation>
+    </message>
+    <message>
+        <source>The sync server didn't accept the user name and password. Check them in the sync settings.</source>
+        <comment>Sync failure: not authenticated</comment>
+        <translation>El servidor de sincronización no aceptó el usuario y la contraseña. Revíselos en los ajustes de sincronización.</translation>
+    </message>
+    <message>
+        <source>The sync account is temporarily unavailable. Try again later.</source>
+        <comment>Sync failure: account temporarily unavailable</comment>
+        <translation>La cuenta de sincronización no está disponible por ahora. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>The sync server's storage is full. Free up space on the server; changes stay on this device until then.</source>
+        <comment>Sync failure: quota exceeded</comment>
+        <translation>El almacenamiento del servidor de sincronización está lleno. Libere espacio en el servidor; mientras tanto, los cambios se quedan en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>The sync server is busy or temporarily unavailable. Mivra will try again automatically.</source>
+        <comment>Sync failure: service unavailable</comment>
+        <translation>El servidor de sincronización está ocupado o no disponible por ahora. Mivra lo intentará de nuevo automáticamente.</translation>
+    </message>
+    <message>
+        <source>The sync server refused access for this account. Check that this user may use the practice's database.</source>
+        <comment>Sync failure: restricted</comment>
+        <translation>El servidor de sincronización rechazó el acceso a esta cuenta. Revise que este usuario pueda usar la base de datos del consultorio.</translation>
+    </message>
+    <message>
+        <source>Sync isn't set up correctly on this device. Check the server address, its certificate and the practice's 12 words.</source>
+        <comment>Sync failure: server, certificate or sync key</comment>
+        <translation>La sincronización no está bien configurada en este dispositivo. Revise la dirección del servidor, su certificado y las 12 palabras del consultorio.</translation>
+    </message>
+    <message>
+        <source>Sync stopped on this device. Quit and reopen Mivra to resume.</source>
+        <comment>Sync failure: engine stopped</comment>
+        <translation>La sincronización se detuvo en este dispositivo. Cierre y vuelva a abrir Mivra para reanudarla.</translation>
+    </message>
+    <message>
+        <source>The sync server returned an unexpected error (code %1). Try again later.</source>
+        <comment>Sync failure: other; %1 is a numeric error code</comment>
+        <translation>El servidor de sincronización devolvió un error inesperado (código %1). Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</source>
+        <comment>Sync remaining: unconfirmed changes with recovery</comment>
+        <translation>
+            <numerusform>%n cambio aún sin confirmar por el servidor de sincronización. Se guarda en este dispositivo; si esto no se resuelve tras «Sincronizar ahora», revise el espacio del servidor y la conexión a internet de este dispositivo.</numerusform>
+            <numerusform>%n cambios aún sin confirmar por el servidor de sincronización. Se guardan en este dispositivo; si esto no se resuelve tras «Sincronizar ahora», revise el espacio del servidor y la conexión a internet de este dispositivo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still to download.</source>
+        <comment>Sync remaining: records to download</comment>
+        <translation>
+            <numerusform>Falta descargar %n registro.</numerusform>
+            <numerusform>Faltan descargar %n registros.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n downloaded file(s) couldn't be saved on this device yet.</source>
+        <comment>Sync remaining: files not materialized</comment>
+        <translation>
+            <numerusform>%n archivo descargado aún no se pudo guardar en este dispositivo.</numerusform>
+            <numerusform>%n archivos descargados aún no se pudieron guardar en este dispositivo.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Mivra couldn't check whether every change reached the sync server.</source>
+        <comment>Sync remaining: unknown metrics</comment>
+        <translation>Mivra no pudo comprobar si cada cambio llegó al servidor de sincronización.</translation>
+    </message>
+    <message>
+        <source>None yet</source>
+        <comment>Sync status: no confirmed successful sync</comment>
+        <translation>Ninguna todavía</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <comment>Sync status: value not measured or not known</comment>
+        <translation>Desconocido</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <comment>Sync attempt outcome</comment>
+        <translation>Falló</translation>
+    </message>
+    <message>
+        <source>Incomplete</source>
+        <comment>Sync attempt outcome</comment>
+        <translation>Incompleto</translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <comment>Sync attempt outcome</comment>
+        <translation>Correcto</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>Sync status: no remaining sync work</comment>
+        <translation>Nada</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) awaiting the server</source>
+        <comment>Sync status: unconfirmed change count</comment>
+        <translation>
+            <numerusform>%n cambio pendiente en el servidor</numerusform>
+            <numerusform>%n cambios pendientes en el servidor</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) to download</source>
+        <comment>Sync status: records to download count</comment>
+        <translation>
+            <numerusform>%n registro por descargar</numerusform>
+            <numerusform>%n registros por descargar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) to save</source>
+        <comment>Sync status: files not materialized count</comment>
+        <translation>
+            <numerusform>%n archivo por guardar</numerusform>
+            <numerusform>%n archivos por guardar</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>some counts unknown</source>
+        <comment>Sync status: some remaining-work counts not measured</comment>
+        <translation>algunas cantidades desconocidas</translation>
     </message>
 </context>
 <context>
@@ -7145,6 +7519,11 @@ Visit attachment invoice caption</extracomment>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
         <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
         <translation>Mivra no pudo reiniciarse. Salga de Mivra y ábralo de nuevo para aplicar el cambio.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
+        <translation>%1 a las %2</translation>
     </message>
 </context>
 <context>
@@ -7745,6 +8124,114 @@ Visit attachment invoice caption</extracomment>
         <source>This file is not a picture Mivra can use as a stamp (up to 20 MB).</source>
         <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
         <translation>Este archivo no es una imagen que Mivra pueda usar como sello (hasta 20 MB).</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::SyncSettingsViewModel</name>
+    <message>
+        <source>Off — data stays only on this device.</source>
+        <extracomment>Sync off subtitle</extracomment>
+        <translation>Desactivada: los datos quedan solo en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>On — your encrypted records sync across your practice's devices.</source>
+        <extracomment>Sync on subtitle</extracomment>
+        <translation>Activada: sus expedientes cifrados se sincronizan entre los dispositivos de su consultorio.</translation>
+    </message>
+    <message>
+        <source>Turned off on another device, which now keeps the practice's records. This device stops syncing when Mivra restarts.</source>
+        <extracomment>Sync row subtitle when another device turned sync off after this launch started syncing</extracomment>
+        <translation>Se desactivó en otro dispositivo, que ahora conserva los expedientes del consultorio. Este dispositivo deja de sincronizar cuando Mivra se reinicie.</translation>
+    </message>
+    <message>
+        <source>On for your practice, but not running on this device. Restart Mivra to start syncing here.</source>
+        <extracomment>Sync row subtitle when sync is on for the practice but this launch runs without it</extracomment>
+        <translation>Activada para su consultorio, pero no funciona en este dispositivo. Reinicie Mivra para empezar a sincronizar aquí.</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <extracomment>Turn on sync button</extracomment>
+        <translation>Activar</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <extracomment>Turn off sync button</extracomment>
+        <translation>Desactivar</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <extracomment>Sync row button: restart Mivra so this device starts syncing</extracomment>
+        <translation>Reiniciar</translation>
+    </message>
+    <message>
+        <source>Sync is already off: another device turned it off and keeps the practice's records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
+        <extracomment>Sync: why turning sync off is refused after another device turned it off</extracomment>
+        <translation>La sincronización ya está desactivada: otro dispositivo la desactivó y conserva los expedientes del consultorio. Desactivarla aquí bloquearía ese dispositivo. Reinicie Mivra para aplicar el cambio.</translation>
+    </message>
+    <message>
+        <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
+        <extracomment>Sync: Mivra could not restart itself after a sync change</extracomment>
+        <translation>Mivra no pudo reiniciarse. Cierre Mivra y vuelva a abrirlo para aplicar el cambio.</translation>
+    </message>
+    <message>
+        <source>%1 patients · %2 visits on this device</source>
+        <extracomment>Settings: how many rows this device's database holds; %1 patients, %2 visits</extracomment>
+        <translation>%1 pacientes · %2 consultas en este dispositivo</translation>
+    </message>
+    <message>
+        <source>Enter the server's address, for example https://sync.example.org:6984.</source>
+        <extracomment>Sync settings: the server address is not a web address</extracomment>
+        <translation>Escriba la dirección del servidor, por ejemplo https://sync.example.org:6984.</translation>
+    </message>
+    <message>
+        <source>Enter the user name and password in their own fields, not in the address.</source>
+        <extracomment>Sync settings: a user name or password was typed into the address</extracomment>
+        <translation>Escriba el usuario y la contraseña en sus propios campos, no en la dirección.</translation>
+    </message>
+    <message>
+        <source>Use an https:// address: plain http is allowed only to this computer.</source>
+        <extracomment>Sync settings: plain http to another computer is refused</extracomment>
+        <translation>Use una dirección https://: http sin cifrar solo se permite hacia esta computadora.</translation>
+    </message>
+    <message>
+        <source>Enter the user name the server knows you by.</source>
+        <extracomment>Sync settings: the user name is missing</extracomment>
+        <translation>Escriba el usuario con el que el servidor le conoce.</translation>
+    </message>
+    <message>
+        <source>The password could not be stored in the keyring. Unlock the keyring and try again.</source>
+        <extracomment>Sync settings: the keyring refused to store the password</extracomment>
+        <translation>No se pudo guardar la contraseña en el llavero. Desbloquee el llavero e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Saved. Mivra uses these settings from its next start.</source>
+        <extracomment>Sync settings: the server settings were stored</extracomment>
+        <translation>Guardado. Mivra usa estos ajustes desde su próximo arranque.</translation>
+    </message>
+    <message>
+        <source>Enter exactly 12 words.</source>
+        <extracomment>Sync settings: the practice's code needs 12 words</extracomment>
+        <translation>Escriba exactamente 12 palabras.</translation>
+    </message>
+    <message>
+        <source>One of the words is not a code word. Check its spelling.</source>
+        <extracomment>Sync settings: a word of the practice's code is misspelled</extracomment>
+        <translation>Una de las palabras no es del código. Revise cómo está escrita.</translation>
+    </message>
+    <message>
+        <source>These 12 words are not a valid code. Check their order and spelling.</source>
+        <extracomment>Sync settings: the 12 words do not form a valid code</extracomment>
+        <translation>Estas 12 palabras no forman un código válido. Revise su orden y cómo están escritas.</translation>
+    </message>
+    <message>
+        <source>The code could not be stored in the keyring. Unlock the keyring and try again.</source>
+        <extracomment>Sync settings: the practice's code could not be kept in the keyring</extracomment>
+        <translation>No se pudo guardar el código en el llavero. Desbloquee el llavero e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The practice's code is kept on this device. Restart Mivra to sync with it.</source>
+        <extracomment>Sync settings: the practice's 12 words were stored</extracomment>
+        <translation>El código del consultorio quedó guardado en este dispositivo. Reinicie Mivra para sincronizar con él.</translation>
     </message>
 </context>
 <context>

@@ -635,6 +635,12 @@ TEST_F(ArchiveBackupTest, OncePerDayTwoDaysKept)
     EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
     ASSERT_EQ(backups().listBackups().size(), 1);
     const QString first = backups().listBackups().first().filename;
+    // One made on request (before a lockout) does not wait for the next day.
+    EXPECT_EQ(backups().makeBackupNow(), ArchiveBackupService::Outcome::made);
+    ASSERT_EQ(backups().listBackups().size(), 2);
+    backups().pruneAutomaticBackups();
+    ASSERT_EQ(backups().listBackups().size(), 1) << "one per day is kept: the newer";
+    EXPECT_NE(backups().listBackups().first().filename, first);
     EXPECT_TRUE(first.startsWith(QStringLiteral("mivra_backup_2026-03-14T09-26-00.000_v"))) << first.toStdString();
 
     for (int day = 1; day <= 2; ++day) {

@@ -7,6 +7,8 @@
 #include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
 #include "Settings/SettingsScreens.h"
+#include "Sync/Engine/SyncError.h"
+#include "SyncStatus/SyncStatus.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -19,6 +21,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimeZone>
 #include <QTest>
@@ -158,6 +162,34 @@ protected:
     // The fake import waits, with 3 of 12 patients in, until it is released.
     std::atomic<bool> releaseImport = false;
     int reloads = 0;
+    // Sync: the status the section shows, the practice's mode and this run's decision.
+    QTemporaryDir syncFolder;
+    std::shared_ptr<SyncStatus> syncStatus;
+    SyncMode syncMode = SyncMode::unset();
+    LaunchSyncDecision syncDecision = LaunchSyncDecision::localOnly();
+
+    SyncSettingsViewModel::Services syncServices()
+    {
+        syncStatus = std::make_shared<SyncStatus>(
+            SyncDiagnosticsStore(std::make_shared<QSettings>(syncFolder.filePath(QStringLiteral("sync.ini")), QSettings::IniFormat)),
+            SyncDiagnosticLog{});
+        SyncSettingsViewModel::Services sync;
+        sync.status = syncStatus;
+        sync.readSyncMode = [this] { return syncMode; };
+        sync.launchDecision = [this] { return syncDecision; };
+        sync.relaunch = [] { return true; };
+        sync.countPatients = [] { return qint64(1234); };
+        sync.countVisits = [] { return qint64(8765); };
+        sync.loadServer = [] {
+            SyncServerSettings server;
+            server.address = QUrl(QStringLiteral("https://sync.centromedicoreal.do:6984"));
+            server.user = QStringLiteral("dra.gomez");
+            return server;
+        };
+        sync.hasStoredPassword = [] { return true; };
+        sync.formatTime = [](const QDateTime &moment) { return QLocale().toString(moment.toUTC(), QLocale::ShortFormat); };
+        return sync;
+    }
 
     SettingsScreens::ArchiveServices archiveServices()
     {
@@ -232,6 +264,7 @@ protected:
                 return store;
             },
             profiles.get(), archiveServices());
+        screens->setSyncServices(syncServices());
     }
     void TearDown() override
     {
@@ -471,6 +504,52 @@ TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
     QTest::qWait(300);
     save(QStringLiteral("archive-import-result"));
     import->dismiss();
+    expectNoWarnings();
+}
+
+// The sync section off, syncing, up to date, failing and asking for the practice's 12 words.
+TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
+{
+    QQuickView *view = show(QStringLiteral("iCloudSync"));
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    save(QStringLiteral("sync-off"));
+
+    syncMode = SyncMode::enabled();
+    syncDecision = LaunchSyncDecision::synced(false);
+    syncStatus->setLaunchState(SyncStatus::LaunchState::started());
+    syncStatus->updateAccount({SyncAccountState::available, QStringLiteral("K")});
+    view = show(QStringLiteral("iCloudSync"));
+    ASSERT_NE(view, nullptr);
+    const QDateTime finished(QDate(2026, 3, 12), QTime(14, 5), Qt::UTC);
+    std::function<void(std::exception_ptr)> transfer;
+    syncStatus->updateEngineActivity(true, false);
+    syncStatus->runAttempt(SyncStatus::AttemptTrigger::manual, [&] { return finished; },
+                           [&](auto done) { transfer = done; }, [](auto done) { done(qint64(0)); },
+                           [](auto done) { done(SyncStatus::Backlog{0, 0}); });
+    QTest::qWait(100);
+    save(QStringLiteral("sync-syncing"));
+    auto *item = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncNowButton"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isVisible()) << "no Sync Now while an attempt runs";
+
+    transfer({});
+    syncStatus->updateEngineActivity(false, false);
+    QTest::qWait(100);
+    save(QStringLiteral("sync-up-to-date"));
+
+    syncStatus->runAttempt(SyncStatus::AttemptTrigger::manual, [&] { return finished.addSecs(60); },
+                           [](auto done) { done(std::make_exception_ptr(SyncError(SyncError::Code::unreachable))); },
+                           [](auto done) { done(qint64(0)); }, [](auto done) { done(std::nullopt); });
+    QTest::qWait(100);
+    EXPECT_TRUE(item->isVisible());
+    save(QStringLiteral("sync-failing"));
+
+    syncStatus->updateAccount({SyncAccountState::identityUnknown, std::nullopt});
+    QTest::qWait(100);
+    auto *words = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncPracticeWords"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(words->isVisible());
+    save(QStringLiteral("sync-practice-words"));
     expectNoWarnings();
 }
 

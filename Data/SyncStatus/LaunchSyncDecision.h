@@ -4,8 +4,8 @@
 
 namespace mivra {
 
-// The sync decision one launch works under; fixed for the run. Until a sync layer takes it, every
-// launch is local only.
+// The sync decision one launch works under, taken once by SyncPreferences and fixed for the run.
+// Two decisions are "of the same kind" when their kinds are equal, whatever their payloads.
 struct LaunchSyncDecision {
     enum class Kind { synced, lockedOut, localOnly };
 

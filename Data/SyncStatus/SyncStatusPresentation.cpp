@@ -1,0 +1,236 @@
+#include "SyncStatus/SyncStatusPresentation.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace mivra {
+
+namespace {
+
+SyncStatusPresentation row(SyncStatusPresentation::Tone tone, QString headline, std::optional<QString> explanation,
+                           bool canRetry, bool showsHistory)
+{
+    SyncStatusPresentation presentation;
+    presentation.tone = tone;
+    presentation.headline = std::move(headline);
+    presentation.explanation = std::move(explanation);
+    presentation.canRetry = canRetry;
+    presentation.showsHistory = showsHistory;
+    return presentation;
+}
+
+SyncStatusPresentation decide(const SyncStatusPresentation::Inputs &in)
+{
+    using Tone = SyncStatusPresentation::Tone;
+    using Kind = SyncStatus::LaunchState::Kind;
+    switch (in.launchState.kind) {
+    case Kind::off:
+        return row(Tone::neutral, QCoreApplication::translate("SyncStatusPresentation", "Off — data stays only on this device.", "Sync off subtitle"), std::nullopt, false, false);
+    case Kind::notStarted:
+        if (in.launchState.reason == SyncStatus::NotStartedReason::relaunchRequired)
+            return row(Tone::attention, QCoreApplication::translate("SyncStatusPresentation", "Sync didn't start on this launch", "Sync status: preference on, engine not started"),
+                       QCoreApplication::translate("SyncStatusPresentation", "Quit and reopen Mivra to start syncing. Your records stay on this device.",
+                          "Sync status: relaunch to start sync"),
+                       false, false);
+        return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "Sync didn't start on this launch", "Sync status: preference on, engine not started"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't read this device's identity from the keychain, so it stayed local-only. Unlock the "
+                      "keychain if asked, then quit and reopen Mivra. Your records stay on this device.",
+                      "Sync status: device identity unavailable recovery"),
+                   false, false);
+    case Kind::started:
+        break;
+    }
+    switch (in.account) {
+    case SyncAccountState::checking:
+        return row(Tone::progress, QCoreApplication::translate("SyncStatusPresentation", "Checking the sync account…", "Sync status: checking account"), std::nullopt, false, false);
+    case SyncAccountState::noAccount:
+        return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "No sync server set up", "Sync status: no server or user configured"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Enter the practice's server address, user name and password below to resume syncing. Your "
+                      "records stay on this device meanwhile.",
+                      "Sync status: no server configured recovery"),
+                   true, false);
+    case SyncAccountState::restricted:
+        return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "The sync server refused this account", "Sync status: server refused the credentials"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Check the user name and password below, and that this user may use the practice's database, to "
+                      "resume syncing.",
+                      "Sync status: server refused the credentials recovery"),
+                   true, false);
+    case SyncAccountState::temporarilyUnavailable:
+        return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "The sync server can't be reached", "Sync status: server temporarily unavailable"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Check this device's internet connection and that the practice's server is running. Mivra resumes "
+                      "syncing afterwards.",
+                      "Sync status: server temporarily unavailable recovery"),
+                   true, false);
+    case SyncAccountState::couldNotDetermine:
+        return row(Tone::attention, QCoreApplication::translate("SyncStatusPresentation", "Can't check your sync account right now", "Sync status: account status unknown"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't check the account with the sync server. Check this device's internet connection "
+                      "and the server's certificate, then choose Sync Now.",
+                      "Sync status: account status unknown recovery"),
+                   true, false);
+    case SyncAccountState::identityUnknown:
+        return row(Tone::attention, QCoreApplication::translate("SyncStatusPresentation", "This device needs the practice's 12 words", "Sync status: sync key missing"),
+                   QCoreApplication::translate("SyncStatusPresentation", "Mivra reached the sync server but can't read the practice's records without the practice's "
+                      "12-word code. Enter the 12 words below, then choose Sync Now.",
+                      "Sync status: sync key missing recovery"),
+                   true, false);
+    case SyncAccountState::available:
+        break;
+    }
+    if (in.attemptPhase == SyncStatus::AttemptPhase::preparingFiles)
+        return row(Tone::progress, QCoreApplication::translate("SyncStatusPresentation", "Preparing downloaded files…", "Sync status: materializing files"),
+                   QCoreApplication::translate("SyncStatusPresentation", "The transfer finished. Files are still being saved on this device.",
+                      "Sync status: materializing files explanation"),
+                   false, true);
+    const bool idle = !in.attemptPhase && (in.retryScheduled || (!in.isSendingChanges && !in.isFetchingChanges));
+    if (!idle) {
+        if (in.isSendingChanges && !in.isFetchingChanges)
+            return row(Tone::progress, QCoreApplication::translate("SyncStatusPresentation", "Uploading changes to the sync server…", "Sync status: uploading"), std::nullopt,
+                       false, true);
+        if (in.isFetchingChanges && !in.isSendingChanges)
+            return row(Tone::progress, QCoreApplication::translate("SyncStatusPresentation", "Downloading changes from the sync server…", "Sync status: downloading"),
+                       std::nullopt, false, true);
+        return row(Tone::progress, QCoreApplication::translate("SyncStatusPresentation", "Syncing with the sync server…", "Sync status: syncing"), std::nullopt, false, true);
+    }
+    if (!in.diagnostics.lastAttempt)
+        return row(Tone::neutral, QCoreApplication::translate("SyncStatusPresentation", "Waiting for the first sync to finish", "Sync status: no attempt yet"), std::nullopt,
+                   true, true);
+    const SyncAttemptOutcome &outcome = in.diagnostics.lastAttempt->outcome;
+    switch (outcome.kind) {
+    case SyncAttemptOutcome::Kind::failed:
+        return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "Last sync attempt failed", "Sync status: last attempt failed"),
+                   SyncStatusPresentation::failureExplanation(outcome.failure), true, true);
+    case SyncAttemptOutcome::Kind::incomplete:
+        return row(Tone::attention, QCoreApplication::translate("SyncStatusPresentation", "Last sync didn't finish everything", "Sync status: last attempt incomplete"),
+                   SyncStatusPresentation::remainingWorkExplanation(outcome.remaining), true, true);
+    case SyncAttemptOutcome::Kind::succeeded:
+        break;
+    }
+    return row(Tone::success, QCoreApplication::translate("SyncStatusPresentation", "Synced with the sync server", "Sync status: last attempt succeeded"),
+               QCoreApplication::translate("SyncStatusPresentation", "The sync server confirmed every new and changed record from this device. Deleted records aren't "
+                  "confirmed one by one, and other devices update when they next sync.",
+                  "Sync status: success scope and limits"),
+               false, true);
+}
+
+} // namespace
+
+SyncStatusPresentation SyncStatusPresentation::make(const Inputs &inputs)
+{
+    SyncStatusPresentation presentation = decide(inputs);
+    presentation.isHistoryAvailable = inputs.isHistoryAvailable;
+    presentation.lastSuccessAt = inputs.diagnostics.lastSuccessAt;
+    presentation.lastAttempt = inputs.diagnostics.lastAttempt;
+    presentation.remainingWork = inputs.remainingWork;
+    return presentation;
+}
+
+SyncStatusPresentation SyncStatusPresentation::of(const SyncStatus &status)
+{
+    return make({status.launchState(), status.account(), status.isSendingChanges(), status.isFetchingChanges(),
+                 status.attemptPhase(), status.diagnostics(), status.isHistoryAvailable(), status.remainingWork(),
+                 status.nextAutomaticAttemptAt().has_value()});
+}
+
+QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
+{
+    switch (failure.kind) {
+    case SyncFailure::Kind::networkUnavailable:
+        return QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't reach the sync server. Check this device's internet connection; sync retries "
+                  "automatically.",
+                  "Sync failure: network");
+    case SyncFailure::Kind::notSignedIn:
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server didn't accept the user name and password. Check them in the sync settings.",
+                  "Sync failure: not authenticated");
+    case SyncFailure::Kind::accountTemporarilyUnavailable:
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync account is temporarily unavailable. Try again later.",
+                  "Sync failure: account temporarily unavailable");
+    case SyncFailure::Kind::iCloudFull:
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server's storage is full. Free up space on the server; changes stay on this device until "
+                  "then.",
+                  "Sync failure: quota exceeded");
+    case SyncFailure::Kind::iCloudBusy:
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server is busy or temporarily unavailable. Mivra will try again automatically.",
+                  "Sync failure: service unavailable");
+    case SyncFailure::Kind::restricted:
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused access for this account. Check that this user may use the practice's "
+                  "database.",
+                  "Sync failure: restricted");
+    case SyncFailure::Kind::notConfigured:
+        return QCoreApplication::translate("SyncStatusPresentation", "Sync isn't set up correctly on this device. Check the server address, its certificate and the "
+                  "practice's 12 words.",
+                  "Sync failure: server, certificate or sync key");
+    case SyncFailure::Kind::engineStopped:
+        return QCoreApplication::translate("SyncStatusPresentation", "Sync stopped on this device. Quit and reopen Mivra to resume.", "Sync failure: engine stopped");
+    case SyncFailure::Kind::other:
+        break;
+    }
+    return QCoreApplication::translate("SyncStatusPresentation", "The sync server returned an unexpected error (code %1). Try again later.",
+              "Sync failure: other; %1 is a numeric error code")
+        .arg(failure.code);
+}
+
+QString SyncStatusPresentation::remainingWorkExplanation(const SyncRemainingWork &work)
+{
+    QStringList sentences;
+    if (work.unconfirmedChanges.value_or(0) >= 1)
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "%n change(s) not yet confirmed by the sync server. They're kept on this device; if this doesn't "
+                        "clear after Sync Now, check the server's storage and this device's internet connection.",
+                        "Sync remaining: unconfirmed changes with recovery", int(*work.unconfirmedChanges));
+    if (work.recordsToDownload.value_or(0) >= 1)
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "%n record(s) still to download.", "Sync remaining: records to download", int(*work.recordsToDownload));
+    if (work.filesNotPrepared.value_or(0) >= 1)
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "%n downloaded file(s) couldn't be saved on this device yet.", "Sync remaining: files not materialized",
+                        int(*work.filesNotPrepared));
+    if (work.hasUnmeasuredCount())
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't check whether every change reached the sync server.", "Sync remaining: unknown metrics");
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString SyncStatusPresentation::lastSuccessText(const TimeFormatter &formatTime) const
+{
+    if (lastSuccessAt)
+        return formatTime(*lastSuccessAt);
+    if (isHistoryAvailable)
+        return QCoreApplication::translate("SyncStatusPresentation", "None yet", "Sync status: no confirmed successful sync");
+    return QCoreApplication::translate("SyncStatusPresentation", "Unknown", "Sync status: value not measured or not known");
+}
+
+std::optional<QString> SyncStatusPresentation::lastAttemptText(const TimeFormatter &formatTime) const
+{
+    if (!lastAttempt)
+        return std::nullopt;
+    QString word;
+    switch (lastAttempt->outcome.kind) {
+    case SyncAttemptOutcome::Kind::failed:
+        word = QCoreApplication::translate("SyncStatusPresentation", "Failed", "Sync attempt outcome");
+        break;
+    case SyncAttemptOutcome::Kind::incomplete:
+        word = QCoreApplication::translate("SyncStatusPresentation", "Incomplete", "Sync attempt outcome");
+        break;
+    case SyncAttemptOutcome::Kind::succeeded:
+        word = QCoreApplication::translate("SyncStatusPresentation", "Succeeded", "Sync attempt outcome");
+        break;
+    }
+    return word + QStringLiteral(" · ") + formatTime(lastAttempt->finishedAt);
+}
+
+QString SyncStatusPresentation::remainingWorkText() const
+{
+    if (!remainingWork)
+        return QCoreApplication::translate("SyncStatusPresentation", "Unknown", "Sync status: value not measured or not known");
+    const SyncRemainingWork &work = *remainingWork;
+    if (work.isAllKnownAndZero())
+        return QCoreApplication::translate("SyncStatusPresentation", "None", "Sync status: no remaining sync work");
+    QStringList parts;
+    if (work.unconfirmedChanges.value_or(0) >= 1)
+        parts << QCoreApplication::translate("SyncStatusPresentation", "%n change(s) awaiting the server", "Sync status: unconfirmed change count", int(*work.unconfirmedChanges));
+    if (work.recordsToDownload.value_or(0) >= 1)
+        parts << QCoreApplication::translate("SyncStatusPresentation", "%n record(s) to download", "Sync status: records to download count", int(*work.recordsToDownload));
+    if (work.filesNotPrepared.value_or(0) >= 1)
+        parts << QCoreApplication::translate("SyncStatusPresentation", "%n file(s) to save", "Sync status: files not materialized count", int(*work.filesNotPrepared));
+    if (work.hasUnmeasuredCount())
+        parts << QCoreApplication::translate("SyncStatusPresentation", "some counts unknown", "Sync status: some remaining-work counts not measured");
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace mivra

@@ -1,0 +1,180 @@
+#include "Crypto/CryptoPrimitives.h"
+#include "Database/Sql.h"
+#include "Sync/Engine/SyncKeys.h"
+#include "Sync/PracticeRows.h"
+#include "SyncEngine/SyncDevice.h"
+#include "SyncEngine/SyncTestServer.h"
+#include "SyncStatus/SyncMaintenance.h"
+#include "SyncStatus/SyncPreferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+using namespace mivra;
+using namespace mivra::test;
+
+namespace {
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void expectOk(const std::exception_ptr &error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "sync failed: " << e.what();
+    }
+}
+
+bool hasPatient(const QString &databasePath, const QString &id)
+{
+    SQLite::Database db(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    return Sql::fetchInteger(db, "SELECT count(*) FROM patientRecord WHERE id = ?", {id}) == 1;
+}
+
+// One of the doctor's computers across launches: its data folder, its settings and its identity.
+// Each launch takes a new decision over the shared preferences as the folder last saw them, and
+// opens the database only after it, as start-up does.
+struct Computer {
+    Computer(const QString &root, QString identity, SyncDevice::Options options)
+        : folder(root)
+        , identity(std::move(identity))
+        , options(std::move(options))
+        , settings(std::make_shared<QSettings>(root + QStringLiteral("/settings.ini"), QSettings::IniFormat))
+    {
+        QDir().mkpath(root);
+        this->options.folder = root;
+        this->options.deviceId = this->identity;
+    }
+
+    QString databasePath() const { return folder + QStringLiteral("/mivra.sqlite"); }
+
+    LaunchSyncDecision launch()
+    {
+        device.reset(); // the previous run quits first
+        preferences.reset();
+        shared = std::make_unique<ReplicatedPreferences>(folder + QStringLiteral("/sync-preferences.json"));
+        SyncPreferences::Environment env;
+        env.shared = shared.get();
+        env.settings = settings;
+        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
+        env.databasePath = databasePath();
+        env.backupBeforeLockout = [this] {
+            ++backups;
+            return QFile::copy(databasePath(), folder + QStringLiteral("/backup-%1.sqlite").arg(backups));
+        };
+        env.unconfirmedChanges = [this] {
+            return SyncMaintenance::unconfirmedChanges(AppDatabaseProvider::syncMetadataDatabasePath(databasePath()));
+        };
+        preferences = std::make_unique<SyncPreferences>(std::move(env));
+        const LaunchSyncDecision decision = preferences->launchDecision();
+        shared.reset(); // the engine's device opens the same file
+        if (decision.kind == LaunchSyncDecision::Kind::synced) {
+            device = std::make_unique<SyncDevice>(options);
+            // A transition into synced sends every row again, as start-up does.
+            if (decision.forceFullReupload)
+                device->store().enqueueAllRows();
+        }
+        return decision;
+    }
+
+    // A choice made in the settings or on the lockout screen, then the relaunch.
+    void choose(void (SyncPreferences::*choice)())
+    {
+        ReplicatedPreferences *shared = device ? &device->preferences() : nullptr;
+        std::unique_ptr<ReplicatedPreferences> own;
+        if (!shared) {
+            own = std::make_unique<ReplicatedPreferences>(folder + QStringLiteral("/sync-preferences.json"));
+            shared = own.get();
+        }
+        SyncPreferences::Environment env;
+        env.shared = shared;
+        env.settings = settings;
+        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
+        env.databasePath = databasePath();
+        (SyncPreferences(std::move(env)).*choice)();
+    }
+
+    QString folder;
+    QString identity;
+    SyncDevice::Options options;
+    std::shared_ptr<QSettings> settings;
+    std::unique_ptr<ReplicatedPreferences> shared;
+    std::unique_ptr<SyncPreferences> preferences;
+    std::unique_ptr<SyncDevice> device;
+    int backups = 0;
+};
+
+} // namespace
+
+// B turns sync off while A holds a row it never sent: A's next launch locks out after a backup and
+// removes nothing; turning sync on again from the lockout sends that row, and both converge.
+TEST(SyncLockoutEndToEndTest, ATurnOffElsewhereKeepsUnsentRowsUntilSyncIsOnAgain)
+{
+    SyncTestServer server;
+    ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
+    QTemporaryDir root;
+    SyncDevice::Options options;
+    options.server = server.address();
+    options.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    options.dataKey = CryptoPrimitives::randomBytes(32);
+    Computer a(root.filePath(QStringLiteral("a")), QStringLiteral("A-IDENTITY"), options);
+    Computer b(root.filePath(QStringLiteral("b")), QStringLiteral("B-IDENTITY"), options);
+
+    // A turns sync on and sends the practice; B joins and receives it.
+    a.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(a.launch(), LaunchSyncDecision::synced(true));
+    const QString sent = newId(), unsent = newId();
+    a.device->pool().write([&](SQLite::Database &db) { insertPatient(db, sent, QStringLiteral("Paciente enviado")); });
+    expectOk(a.device->send());
+    b.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(b.launch(), LaunchSyncDecision::synced(true));
+    expectOk(b.device->fetch());
+    ASSERT_TRUE(hasPatient(b.databasePath(), sent));
+
+    // A records a patient that never reaches the server; B turns sync off and its choice travels.
+    a.device->pool().write([&](SQLite::Database &db) { insertPatient(db, unsent, QStringLiteral("Paciente sin enviar")); });
+    b.choose(&SyncPreferences::disableSync);
+    expectOk(b.device->send());
+    expectOk(a.device->fetch());
+    EXPECT_EQ(b.launch(), LaunchSyncDecision::localOnly());
+
+    // A's next launch: locked out, backed up, nothing removed while a change is unconfirmed.
+    EXPECT_EQ(a.launch(), LaunchSyncDecision::lockedOut(QStringLiteral("B-IDENTITY")));
+    EXPECT_EQ(a.backups, 1);
+    EXPECT_TRUE(hasPatient(a.folder + QStringLiteral("/backup-1.sqlite"), unsent));
+    ASSERT_TRUE(QFile::exists(a.databasePath()));
+    EXPECT_TRUE(hasPatient(a.databasePath(), unsent));
+    EXPECT_EQ(a.launch().kind, LaunchSyncDecision::Kind::lockedOut) << "locked out until sync is on again";
+    EXPECT_EQ(a.backups, 1) << "one backup per turn-off";
+
+    // From the lockout screen A turns sync on: it sends what it kept, and B, relaunched by the
+    // change, syncs again and receives it.
+    a.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(a.launch(), LaunchSyncDecision::synced(true));
+    expectOk(a.device->send());
+    expectOk(a.device->fetch());
+    ASSERT_EQ(b.launch(), LaunchSyncDecision::localOnly()) << "B has not seen the change yet";
+    {
+        // A local run has no engine to bring the shared preferences in: a fetch stands in for it.
+        SyncDevice reader(b.options);
+        expectOk(reader.fetch());
+    }
+    ASSERT_EQ(b.launch(), LaunchSyncDecision::synced(true));
+    expectOk(b.device->fetch());
+    EXPECT_TRUE(hasPatient(b.databasePath(), unsent));
+    EXPECT_TRUE(hasPatient(a.databasePath(), sent));
+    EXPECT_EQ(a.device->store().unconfirmedChangeCount(), 0);
+}

@@ -1,0 +1,278 @@
+#include "SyncStatus/SyncPreferences.h"
+
+#include "Database/AppDatabaseProvider.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace mivra;
+using Kind = LaunchSyncDecision::Kind;
+using ReadResult = SyncPreferences::KeychainReadResult;
+
+namespace {
+
+const QString otherDevice = QStringLiteral("6A0C2B8E-0000-4000-8000-00000000000B");
+
+// One device: its data folder, settings, keychain answer, backup and server confirmation.
+struct Device {
+    explicit Device(const QString &root, const QString &sharedFile)
+        : folder(root)
+        , settings(std::make_shared<QSettings>(QDir(root).filePath(QStringLiteral("settings.ini")), QSettings::IniFormat))
+        , shared(sharedFile)
+    {
+        QDir().mkpath(root);
+    }
+
+    QString databasePath() const { return QDir(folder).filePath(QStringLiteral("mivra.sqlite")); }
+    QString metadataPath() const { return AppDatabaseProvider::syncMetadataDatabasePath(databasePath()); }
+
+    // Every file a lockout's wipe would remove.
+    QStringList practiceFiles() const
+    {
+        return {databasePath(), databasePath() + QStringLiteral("-wal"), metadataPath(),
+                QDir(folder).filePath(QStringLiteral("attachments/A.jpg")),
+                QDir(folder).filePath(QStringLiteral("insurance-invoices/I.pdf"))};
+    }
+    void writePracticeFiles() const
+    {
+        for (const QString &path : practiceFiles()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("x");
+        }
+    }
+    int practiceFilesLeft() const
+    {
+        int left = 0;
+        for (const QString &path : practiceFiles())
+            left += QFile::exists(path) ? 1 : 0;
+        return left;
+    }
+
+    SyncPreferences &launch()
+    {
+        SyncPreferences::Environment env;
+        env.shared = &shared;
+        env.settings = settings;
+        env.keychainRead = [this] { ++keychainReads; return keychainAnswer; };
+        env.persistIdentity = [this](const QString &identity) { persisted << identity; };
+        env.databasePath = databasePath();
+        env.backupBeforeLockout = [this] {
+            filesAtBackup = practiceFilesLeft();
+            ++backups;
+            return backupSucceeds;
+        };
+        env.unconfirmedChanges = [this] { return unconfirmed; };
+        env.clock = [] { return QDateTime::fromSecsSinceEpoch(5000, Qt::UTC); };
+        preferences = std::make_unique<SyncPreferences>(std::move(env));
+        return *preferences;
+    }
+
+    void setShared(const char *key, const QJsonValue &value) { shared.setValue(QString::fromLatin1(key), value); }
+    QVariant setting(const char *key) const { return settings->value(QString::fromLatin1(key)); }
+
+    QString folder;
+    std::shared_ptr<QSettings> settings;
+    ReplicatedPreferences shared;
+    ReadResult keychainAnswer = ReadResult::valueOf(QStringLiteral("THIS-DEVICE"));
+    bool backupSucceeds = true;
+    std::optional<qint64> unconfirmed = 0;
+    int keychainReads = 0;
+    int backups = 0;
+    int filesAtBackup = -1;
+    QStringList persisted;
+    std::unique_ptr<SyncPreferences> preferences;
+};
+
+struct SyncPreferencesTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString sharedFile = dir.filePath(QStringLiteral("shared.json"));
+    Device device{dir.filePath(QStringLiteral("a")), sharedFile};
+
+    void disabledElsewhere(double decidedAt, double lastHonored)
+    {
+        device.setShared(SyncPreferences::modeKey, QStringLiteral("disabled"));
+        device.setShared(SyncPreferences::authorizedDeviceIDKey, otherDevice);
+        device.setShared(SyncPreferences::decidedAtKey, decidedAt);
+        device.settings->setValue(QString::fromLatin1(SyncPreferences::lastHonoredDisableAtKey), lastHonored);
+    }
+};
+
+} // namespace
+
+TEST_F(SyncPreferencesTest, FirstLaunchStaysLocalWithoutTheKeychainAndTurningSyncOnMakesAnIdentity)
+{
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    EXPECT_EQ(device.keychainReads, 0);
+    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool());
+
+    device.keychainAnswer = ReadResult::valueOf(std::nullopt);
+    device.launch().enableSync();
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true));
+    const QString identity = device.setting(SyncPreferences::cachedDeviceIDKey).toString();
+    EXPECT_EQ(identity.size(), 36);
+    EXPECT_EQ(identity, identity.toUpper());
+    EXPECT_EQ(device.persisted, QStringList{identity});
+    // Memoised: a second call reads nothing.
+    device.preferences->launchDecision();
+    EXPECT_EQ(device.keychainReads, 1);
+}
+
+TEST_F(SyncPreferencesTest, TheTransitionIntoSyncedClearsTheMetadataOnce)
+{
+    device.writePracticeFiles();
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true));
+    EXPECT_FALSE(QFile::exists(device.metadataPath()));
+    EXPECT_TRUE(QFile::exists(device.databasePath()));
+    EXPECT_TRUE(device.preferences->isCatchUpPending());
+
+    device.writePracticeFiles();
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(false));
+    EXPECT_TRUE(QFile::exists(device.metadataPath()));
+}
+
+TEST_F(SyncPreferencesTest, ModeTextsAreReadExactly)
+{
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("Enabled"));
+    EXPECT_EQ(device.launch().readSyncMode(), SyncMode::unset());
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("disabled"));
+    device.setShared(SyncPreferences::authorizedDeviceIDKey, QJsonValue());
+    EXPECT_EQ(device.preferences->readSyncMode(), SyncMode::disabled(QString()));
+    // No authorised identity stored: some other device turned sync off.
+    EXPECT_EQ(device.preferences->launchDecision().kind, Kind::lockedOut);
+}
+
+TEST_F(SyncPreferencesTest, TheDeviceThatTurnedSyncOffStaysLocalAndTheOtherIsLockedOut)
+{
+    device.writePracticeFiles();
+    device.launch().disableSync();
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    EXPECT_EQ(device.practiceFilesLeft(), 5);
+
+    Device second(dir.filePath(QStringLiteral("b")), sharedFile);
+    second.keychainAnswer = ReadResult::valueOf(QStringLiteral("SECOND-DEVICE"));
+    EXPECT_EQ(second.launch().launchDecision(), LaunchSyncDecision::lockedOut(QStringLiteral("THIS-DEVICE")));
+}
+
+// A turn-off from another device not obeyed yet: the practice is backed up first, and the local
+// data goes only when this device last ran synced and the server confirmed all of its changes.
+struct LockoutCase {
+    const char *name;
+    bool lastAppliedSynced;
+    std::optional<qint64> unconfirmed;
+    bool backupSucceeds;
+    bool wiped;
+    double honoredAfter;
+};
+
+class LockoutTest : public SyncPreferencesTest, public ::testing::WithParamInterface<LockoutCase>
+{
+};
+
+TEST_P(LockoutTest, BacksUpThenWipesOnlyWhatTheServerHolds)
+{
+    const LockoutCase &c = GetParam();
+    device.writePracticeFiles();
+    disabledElsewhere(1000, 999);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), c.lastAppliedSynced);
+    device.unconfirmed = c.unconfirmed;
+    device.backupSucceeds = c.backupSucceeds;
+
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::lockedOut(otherDevice));
+    EXPECT_EQ(device.backups, 1);
+    EXPECT_EQ(device.filesAtBackup, 5) << "the backup runs before anything is removed";
+    EXPECT_EQ(device.practiceFilesLeft(), c.wiped ? 0 : 5);
+    EXPECT_EQ(device.setting(SyncPreferences::lastHonoredDisableAtKey).toDouble(), c.honoredAfter);
+    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockoutTest,
+    ::testing::Values(LockoutCase{"everythingConfirmed", true, 0, true, true, 1000},
+                      LockoutCase{"unconfirmedChanges", true, 3, true, false, 1000},
+                      LockoutCase{"confirmationUnknown", true, std::nullopt, true, false, 1000},
+                      LockoutCase{"neverRanSynced", false, 0, true, false, 1000},
+                      LockoutCase{"backupFailed", true, 0, false, false, 999}),
+    [](const ::testing::TestParamInfo<LockoutCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SyncPreferencesTest, AnObeyedTurnOffLocksOutWithoutAnotherBackupOrWipe)
+{
+    device.writePracticeFiles();
+    disabledElsewhere(1000, 1000);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
+    EXPECT_EQ(device.launch().launchDecision().kind, Kind::lockedOut);
+    EXPECT_EQ(device.backups, 0);
+    EXPECT_EQ(device.practiceFilesLeft(), 5);
+}
+
+TEST_F(SyncPreferencesTest, AnUnreadableIdentityNeverWipesButStillHonoursATurnOffFromElsewhere)
+{
+    device.writePracticeFiles();
+    disabledElsewhere(1000, 999);
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), true);
+    device.keychainAnswer = ReadResult::failure(SyncPreferences::statusInteractionNotAllowed);
+
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::lockedOut(otherDevice));
+    EXPECT_EQ(device.preferences->launchIdentityError(),
+              QStringLiteral("The login keychain is unavailable (Security status -25308)."));
+    EXPECT_EQ(device.backups, 0);
+    EXPECT_EQ(device.practiceFilesLeft(), 5);
+    EXPECT_TRUE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool()) << "left for the next launch";
+
+    // The last identity seen here is the one that turned sync off: this device keeps working.
+    device.settings->setValue(QString::fromLatin1(SyncPreferences::cachedDeviceIDKey), otherDevice);
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    // With sync on, an unreadable identity starts local-only.
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+}
+
+TEST_F(SyncPreferencesTest, ASilentKeychainIsGivenUpAfterItsBudget)
+{
+    // A keychain that answers only after a second.
+    class SlowKeychain : public InMemoryKeychain
+    {
+    public:
+        KeychainReadResult read(const KeychainQuery &query) override
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return InMemoryKeychain::read(query);
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([] { return std::make_shared<SlowKeychain>(); }).kind, ReadResult::Kind::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+
+    auto keychain = std::make_shared<InMemoryKeychain>();
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt));
+    keychain->write({QString::fromLatin1(SyncPreferences::identityService),
+                     QString::fromLatin1(SyncPreferences::identityAccount), QByteArray("\xff\xfe", 2), false});
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt))
+        << "bytes that are not UTF-8 read as no item";
+
+    device.keychainAnswer = ReadResult::timedOut();
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::localOnly());
+    EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).isValid()) << "nothing written";
+    EXPECT_EQ(device.preferences->launchIdentityError(), QStringLiteral("The login keychain did not respond in time."));
+}
+
+TEST_F(SyncPreferencesTest, ARelaunchIsRequiredOnlyWhenTheKindOfDecisionChanges)
+{
+    EXPECT_FALSE(device.launch().isRelaunchRequired()) << "no decision taken yet";
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.preferences->launchDecision(), LaunchSyncDecision::synced(true));
+    EXPECT_FALSE(device.preferences->isRelaunchRequired());
+    disabledElsewhere(2000, 0);
+    EXPECT_TRUE(device.preferences->isRelaunchRequired());
+}

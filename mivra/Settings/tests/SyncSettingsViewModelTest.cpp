@@ -1,0 +1,280 @@
+#include "Settings/SyncSettingsViewModel.h"
+
+#include "Crypto/RecoveryPhrase.h"
+#include "Infrastructure/TranslationCatalogue.h"
+#include "Sync/Engine/SyncError.h"
+#include "SyncStatus/SyncStatus.h"
+
+#include "Waiting.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+using Launch = SyncStatus::LaunchState;
+
+// The section over a sync status and fake preferences, relaunch and stores.
+struct SyncSettingsTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<SyncStatus> status = std::make_shared<SyncStatus>(
+        SyncDiagnosticsStore(std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat)),
+        SyncDiagnosticLog{});
+    SyncMode mode = SyncMode::unset();
+    LaunchSyncDecision decision = LaunchSyncDecision::localOnly();
+    QStringList calls;
+    bool relaunchStarts = true;
+    bool countsFail = false;
+    std::optional<QByteArray> storedCode;
+    std::optional<std::pair<SyncServerSettings, QString>> savedServer;
+
+    std::unique_ptr<SyncSettingsViewModel> make()
+    {
+        SyncSettingsViewModel::Services services;
+        services.status = status;
+        services.readSyncMode = [this] { return mode; };
+        services.launchDecision = [this] { return decision; };
+        services.enableSync = [this] { calls << QStringLiteral("enable"); };
+        services.disableSync = [this] { calls << QStringLiteral("disable"); };
+        services.stopSyncEngine = [this] { calls << QStringLiteral("stop"); };
+        services.relaunch = [this] {
+            calls << QStringLiteral("relaunch");
+            return relaunchStarts;
+        };
+        // The counts run in the background and may outlive the test: they hold nothing of it.
+        services.countPatients = [fail = countsFail]() -> qint64 {
+            if (fail)
+                throw std::runtime_error("database");
+            return 1234;
+        };
+        services.countVisits = [] { return qint64(56789); };
+        services.loadServer = [] { return SyncServerSettings{}; };
+        services.saveServer = [this](const SyncServerSettings &server, const QString &password) {
+            savedServer = {server, password};
+            return true;
+        };
+        services.storePracticeCode = [this](const QByteArray &entropy) { storedCode = entropy; };
+        services.formatTime = [](const QDateTime &) { return QStringLiteral("T"); };
+        auto model = std::make_unique<SyncSettingsViewModel>(services);
+        model->load();
+        return model;
+    }
+    void launched(Launch state, LaunchSyncDecision launch)
+    {
+        status->setLaunchState(state);
+        decision = launch;
+    }
+};
+
+TEST_F(SyncSettingsTest, TurningSyncOnAndOffGoesThroughTheConfirmationsAndARelaunch)
+{
+    auto model = make();
+    EXPECT_FALSE(model->isSyncOn());
+    QSignalSpy enable(model.get(), &SyncSettingsViewModel::enableConfirmationRequested);
+    model->rowAction();
+    EXPECT_EQ(enable.count(), 1);
+    EXPECT_TRUE(calls.isEmpty()) << "nothing happens before the doctor confirms";
+    model->confirmEnableSync();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("enable"), QStringLiteral("relaunch")}));
+
+    calls.clear();
+    mode = SyncMode::enabled();
+    launched(Launch::started(), LaunchSyncDecision::synced(false));
+    model = make();
+    EXPECT_TRUE(model->isSyncOn());
+    EXPECT_TRUE(model->rowDestructive());
+    QSignalSpy disable(model.get(), &SyncSettingsViewModel::disableConfirmationRequested);
+    model->rowAction();
+    EXPECT_EQ(disable.count(), 1);
+    model->confirmDisableSync();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("stop"), QStringLiteral("disable"), QStringLiteral("relaunch")}));
+}
+
+// Turning off on a synced launch after another device turned sync off would make this device the
+// one that keeps the practice and lock out the device holding its working copy: refused.
+TEST_F(SyncSettingsTest, TurningOffIsRefusedWhenAnotherDeviceAlreadyTurnedSyncOff)
+{
+    mode = SyncMode::disabled(QStringLiteral("OTHER"));
+    launched(Launch::started(), LaunchSyncDecision::synced(false));
+    auto model = make();
+    EXPECT_TRUE(model->isSyncOn());
+    QSignalSpy disable(model.get(), &SyncSettingsViewModel::disableConfirmationRequested);
+    model->rowAction();
+    EXPECT_EQ(disable.count(), 0);
+    EXPECT_FALSE(model->notice().isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+
+    // The turn-off arrives while the confirmation is open: the confirmation changes nothing.
+    mode = SyncMode::enabled();
+    model = make();
+    mode = SyncMode::disabled(QStringLiteral("OTHER"));
+    model->confirmDisableSync();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_FALSE(model->notice().isEmpty());
+}
+
+// Sync on for the practice while this launch runs without it: no "Turn off", a restart instead.
+TEST_F(SyncSettingsTest, SyncOnElsewhereButNotHereOffersARestart)
+{
+    mode = SyncMode::enabled();
+    for (const Launch state : {Launch::off(), Launch::notStarted(SyncStatus::NotStartedReason::deviceIdentityUnavailable)}) {
+        calls.clear();
+        launched(state, LaunchSyncDecision::localOnly());
+        auto model = make();
+        EXPECT_TRUE(model->isSyncOn());
+        EXPECT_FALSE(model->rowDestructive());
+        model->rowAction();
+        EXPECT_EQ(calls, QStringList{QStringLiteral("relaunch")});
+    }
+    relaunchStarts = false;
+    auto model = make();
+    model->rowAction();
+    EXPECT_FALSE(model->notice().isEmpty()) << "a failed restart says so";
+}
+
+TEST_F(SyncSettingsTest, SyncNowIsOfferedOnlyWhileNoAttemptRuns)
+{
+    launched(Launch::started(), LaunchSyncDecision::synced(false));
+    status->updateAccount({SyncAccountState::available, QStringLiteral("K")});
+    auto model = make();
+    EXPECT_TRUE(model->showsSyncNow()) << "waiting for the first sync";
+    model->syncNow();
+    EXPECT_EQ(status->attemptRequestCount(), 1);
+
+    std::function<void(std::exception_ptr)> transfer;
+    status->runAttempt(SyncStatus::AttemptTrigger::manual, {}, [&](auto done) { transfer = done; }, {}, {});
+    EXPECT_FALSE(model->showsSyncNow());
+    EXPECT_EQ(model->headline(), QStringLiteral("Syncing with the sync server…"));
+    transfer(std::make_exception_ptr(SyncError(SyncError::Code::unreachable)));
+    EXPECT_TRUE(model->showsSyncNow());
+    EXPECT_EQ(model->tone(), QStringLiteral("failure"));
+    EXPECT_EQ(model->lastAttemptText(), QStringLiteral("Failed · T"));
+}
+
+TEST_F(SyncSettingsTest, CountsUseTheLocaleAndShowADashWhenACountFails)
+{
+    auto model = make();
+    EXPECT_TRUE(waitUntil([&] { return model->countsText().contains(QStringLiteral("56,789")); }));
+    EXPECT_EQ(model->countsText(), QStringLiteral("1,234 patients · 56,789 visits on this device"));
+    countsFail = true;
+    model = make();
+    EXPECT_TRUE(waitUntil([&] { return model->countsText().startsWith(QStringLiteral("— patients")); }))
+        << model->countsText().toStdString();
+}
+
+TEST_F(SyncSettingsTest, ServerSettingsAreCheckedBeforeTheyAreStored)
+{
+    auto model = make();
+    for (const char *bad : {"sync.example.org", "http://sync.example.org", "https://ana:secret@sync.example.org"}) {
+        EXPECT_FALSE(model->saveServer(QString::fromLatin1(bad), QStringLiteral("ana"), QStringLiteral("pw"))) << bad;
+        EXPECT_TRUE(model->serverMessageIsError());
+    }
+    EXPECT_FALSE(model->saveServer(QStringLiteral("https://sync.example.org"), QStringLiteral(" "), {}));
+    EXPECT_FALSE(savedServer);
+    EXPECT_TRUE(model->saveServer(QStringLiteral(" http://127.0.0.1:5984 "), QStringLiteral(" ana "), QStringLiteral("pw")));
+    EXPECT_EQ(savedServer->first.address, QUrl(QStringLiteral("http://127.0.0.1:5984")));
+    EXPECT_EQ(savedServer->first.user, QStringLiteral("ana"));
+    EXPECT_EQ(savedServer->second, QStringLiteral("pw"));
+    EXPECT_FALSE(model->serverMessageIsError());
+}
+
+TEST_F(SyncSettingsTest, ThePracticesWordsAreCheckedAndKept)
+{
+    launched(Launch::started(), LaunchSyncDecision::synced(true));
+    status->updateAccount({SyncAccountState::identityUnknown, std::nullopt});
+    auto model = make();
+    EXPECT_TRUE(model->asksForPracticeWords());
+    const QByteArray entropy(16, '\x2a');
+    const QString words = RecoveryPhrase::words(entropy).join(u' ');
+    EXPECT_FALSE(model->savePracticeWords(words.section(u' ', 0, 10)));
+    EXPECT_FALSE(storedCode);
+    EXPECT_TRUE(model->savePracticeWords(QStringLiteral("  ") + words.toUpper() + QStringLiteral("\n")));
+    EXPECT_EQ(storedCode, entropy);
+}
+
+// Every text of the status table: each row's headline and explanation, every failure explanation.
+QStringList statusTexts()
+{
+    QStringList texts;
+    SyncStatusPresentation::Inputs in;
+    const auto add = [&texts](const SyncStatusPresentation &p) { texts << p.headline << p.explanation.value_or(QString()); };
+    for (const Launch state : {Launch::off(), Launch::notStarted(SyncStatus::NotStartedReason::relaunchRequired),
+                               Launch::notStarted(SyncStatus::NotStartedReason::deviceIdentityUnavailable)}) {
+        in.launchState = state;
+        add(SyncStatusPresentation::make(in));
+    }
+    in.launchState = Launch::started();
+    for (const SyncAccountState account :
+         {SyncAccountState::checking, SyncAccountState::noAccount, SyncAccountState::restricted,
+          SyncAccountState::temporarilyUnavailable, SyncAccountState::couldNotDetermine, SyncAccountState::identityUnknown}) {
+        in.account = account;
+        add(SyncStatusPresentation::make(in));
+    }
+    in.account = SyncAccountState::available;
+    in.attemptPhase = SyncStatus::AttemptPhase::preparingFiles;
+    add(SyncStatusPresentation::make(in));
+    in.attemptPhase = SyncStatus::AttemptPhase::transferring;
+    for (const auto &[sending, fetching] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        in.isSendingChanges = sending;
+        in.isFetchingChanges = fetching;
+        add(SyncStatusPresentation::make(in));
+    }
+    in.attemptPhase.reset();
+    in.isSendingChanges = in.isFetchingChanges = false;
+    add(SyncStatusPresentation::make(in));
+    in.diagnostics.lastAttempt = SyncAttempt{QDateTime::currentDateTimeUtc(), SyncAttemptOutcome::succeeded()};
+    for (const SyncAttemptOutcome &outcome : {SyncAttemptOutcome::succeeded(), SyncAttemptOutcome::incomplete({3, 1, 2}),
+                                              SyncAttemptOutcome::failed(SyncFailure::otherCode(15))}) {
+        in.diagnostics.lastAttempt->outcome = outcome;
+        add(SyncStatusPresentation::make(in));
+    }
+    for (int kind = 0; kind <= int(SyncFailure::Kind::other); ++kind)
+        texts << SyncStatusPresentation::failureExplanation({SyncFailure::Kind(kind), 15});
+    SyncStatusPresentation history;
+    texts << history.lastSuccessText({}) << history.remainingWorkText();
+    history.isHistoryAvailable = true;
+    history.remainingWork = SyncRemainingWork{0, 0, 0};
+    texts << history.lastSuccessText({}) << history.remainingWorkText();
+    history.lastAttempt = SyncAttempt{QDateTime::currentDateTimeUtc(), SyncAttemptOutcome::succeeded()};
+    const auto time = [](const QDateTime &) { return QString(); };
+    for (const SyncAttemptOutcome &outcome : {SyncAttemptOutcome::succeeded(), SyncAttemptOutcome::incomplete({}),
+                                              SyncAttemptOutcome::failed(SyncFailure::otherCode(1))}) {
+        history.lastAttempt->outcome = outcome;
+        texts << *history.lastAttemptText(time);
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Every row of the status table and its history texts, in English and in Spanish.
+TEST(SyncStatusTextsTest, EveryRowReadsInEnglishAndInSpanish)
+{
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
+    const QStringList english = statusTexts();
+    SyncStatusPresentation p;
+    p.remainingWork = SyncRemainingWork{1, 5, std::nullopt};
+    EXPECT_EQ(p.remainingWorkText(), QStringLiteral("1 change awaiting the server · 5 records to download · some counts unknown"));
+    EXPECT_EQ(SyncStatusPresentation::remainingWorkExplanation({3, std::nullopt, 0}),
+              QStringLiteral("3 changes not yet confirmed by the sync server. They're kept on this device; if this "
+                             "doesn't clear after Sync Now, check the server's storage and this device's internet "
+                             "connection. Mivra couldn't check whether every change reached the sync server."));
+
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    const QStringList spanish = statusTexts();
+    ASSERT_EQ(spanish.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(spanish.at(i), english.at(i)) << "untranslated: " << english.at(i).toStdString();
+    EXPECT_EQ(p.remainingWorkText(),
+              QStringLiteral("1 cambio pendiente en el servidor · 5 registros por descargar · algunas cantidades desconocidas"));
+    EXPECT_EQ(SyncStatusPresentation::failureExplanation(SyncFailure::otherCode(15)),
+              QStringLiteral("El servidor de sincronización devolvió un error inesperado (código 15). Inténtelo de "
+                             "nuevo más tarde."));
+    TranslationCatalogue::uninstall();
+}
+
+} // namespace
+} // namespace mivra::test
