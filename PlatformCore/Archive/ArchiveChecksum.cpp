@@ -1,8 +1,8 @@
 #include "Archive/ArchiveChecksum.h"
 
+#include "Crypto/CryptoPrimitives.h"
 #include "Infrastructure/FileError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,14 +43,25 @@ QString contentChecksum(const QString &root, const QSet<QString> &excluded)
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.sortKey < b.sortKey; });
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // OpenSSL's SHA-256 runs several times faster than Qt's on the hundreds of megabytes of a
+    // practice's files.
+    CryptoPrimitives::Sha256Stream hash;
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (const Kept &file : kept) {
-        hash.addData(file.pathBytes);
+        hash.update(file.pathBytes);
         QFile input(file.location);
-        if (!input.open(QIODevice::ReadOnly) || !hash.addData(&input))
+        if (!input.open(QIODevice::ReadOnly))
             throw FileError(FileError::Code::fileReadUnknown);
+        for (;;) {
+            const qint64 read = input.read(buffer.data(), buffer.size());
+            if (read < 0)
+                throw FileError(FileError::Code::fileReadUnknown);
+            if (read == 0)
+                break;
+            hash.update(buffer.constData(), read);
+        }
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(hash.finish().toHex());
 }
 
 } // namespace mivra::ArchiveChecksum
