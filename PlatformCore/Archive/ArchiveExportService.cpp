@@ -333,10 +333,9 @@ struct ArchiveExportService::Run {
         skippedRows += logUndecodable(patientFetch.undecodable, QStringLiteral("patients"));
         const QList<Patient> patients = toList(std::move(patientFetch.items));
 
+        // Visits, the bulk of a practice, are read one patient at a time as it is written.
         phase = QStringLiteral("fetching visits");
-        auto visitFetch = repos.visits->fetchAllTolerant();
-        skippedRows += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
-        const QList<Visit> visits = toList(std::move(visitFetch.items));
+        const qint64 visitRows = repos.visits->count();
 
         phase = QStringLiteral("fetching attachments");
         const AttachmentArchiveFetch attachmentFetch = repos.attachments->fetchForArchive();
@@ -377,7 +376,7 @@ struct ArchiveExportService::Run {
 
         ArchiveExportInventory inventory;
         inventory.patientCount = patients.size();
-        inventory.visitCount = visits.size();
+        inventory.visitCount = visitRows;
         inventory.agendaItemCount = timelines.size() + actionItems.size();
         inventory.recordingEntryCount = recordings.size();
         fillFileInventory(inventory, attachmentFetch.items, invoices, recordings);
@@ -388,15 +387,7 @@ struct ArchiveExportService::Run {
         QSet<QUuid> patientIds;
         for (const Patient &patient : patients)
             patientIds.insert(patient.id);
-        QSet<QUuid> exportedVisits;
         qint64 orphans = 0;
-        for (const Visit &visit : visits) {
-            if (patientIds.contains(visit.patientId))
-                exportedVisits.insert(visit.id);
-            else
-                ++orphans;
-        }
-        const auto visitsByPatient = groupBy(visits, [](const Visit &v) { return v.patientId; });
         const auto attachmentsByVisit = scope.includeVisitAttachments
             ? groupBy(attachmentFetch.items, [](const VisitAttachment &a) { return a.visitId; })
             : QHash<QUuid, QList<VisitAttachment>>();
@@ -412,14 +403,8 @@ struct ArchiveExportService::Run {
             else
                 ++orphans;
         }
-        for (const VisitAttachment &attachment : attachmentFetch.items)
-            orphans += scope.includeVisitAttachments && !exportedVisits.contains(attachment.visitId) ? 1 : 0;
-        for (const VisitRevision &revision : revisions)
-            orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
         for (const ClinicalTimeline &timeline : timelines)
             orphans += patientIds.contains(timeline.patientId) ? 0 : 1;
-        if (orphans > 0)
-            log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
         summary.recordsSkipped = skippedRows + orphans;
 
         staging.emplace(QStringLiteral("export"), service.m_stagingRoot);
@@ -447,16 +432,35 @@ struct ArchiveExportService::Run {
                   [](const Patient *a, const Patient *b) { return idText(a->id) < idText(b->id); });
         writer->addFolder(QStringLiteral("patients"));
         patientsTotal = patients.size();
+        QSet<QUuid> exportedVisits;
+        qint64 visitRowsRead = 0;
         for (const Patient *patient : std::as_const(patientOrder)) {
             ++patientIndex;
+            phase = QStringLiteral("fetching visits");
+            auto visitFetch = repos.visits->fetchByPatientIdTolerant(patient->id);
+            skippedRows += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
+            visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
+            QList<Visit> patientVisits = toList(std::move(visitFetch.items));
+            for (const Visit &visit : std::as_const(patientVisits))
+                exportedVisits.insert(visit.id);
             phase = QStringLiteral("writing patient");
-            QList<Visit> patientVisits = visitsByPatient.value(patient->id);
             currentPatientVisits = patientVisits.size();
             exportPatient(*patient, patientVisits, attachmentsByVisit, revisionsByVisit,
                           timelinesByPatient.value(patient->id), recordingsByPatient.value(patient->id));
             ++summary.patientsExported;
             report(0.95 * double(patientIndex) / double(patientsTotal));
         }
+
+        // Records whose patient or visit did not come are counted, never dropped silently. A visit
+        // saved meanwhile may make the rows read outnumber the count taken first.
+        orphans += std::max<qint64>(0, visitRows - visitRowsRead);
+        for (const VisitAttachment &attachment : attachmentFetch.items)
+            orphans += scope.includeVisitAttachments && !exportedVisits.contains(attachment.visitId) ? 1 : 0;
+        for (const VisitRevision &revision : revisions)
+            orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
+        if (orphans > 0)
+            log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
+        summary.recordsSkipped = skippedRows + orphans;
 
         phase = QStringLiteral("writing practice data");
         if (const auto profile = repos.providerProfile->fetch())

@@ -563,9 +563,13 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     ActionItem damagedAction = action;
     damagedAction.id = QUuid::createUuid();
     source.repos.actionItems->save(damagedAction, false);
+    // An older visit of the patient: visits are read one patient at a time, tolerantly too.
+    const Visit damagedVisit = makeVisit(patient.id, day(2), VisitType::consultation, Insurer::humano);
+    source.repos.visits->save(damagedVisit, false);
     const std::vector<std::pair<std::string, QUuid>> damage = {{"claim_reports SET periodStart", damagedReport.id},
                                                                {"insurance_invoices SET attachedAt", damagedInvoice.id},
-                                                               {"action_items SET createdAt", damagedAction.id}};
+                                                               {"action_items SET createdAt", damagedAction.id},
+                                                               {"visitRecord SET createdAt", damagedVisit.id}};
     source.pool->write([&](SQLite::Database &db) {
         for (const auto &[change, id] : damage)
             db.exec("UPDATE " + change + " = 'not a date' WHERE upper(id) = upper('"
@@ -573,7 +577,8 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     });
 
     const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
-    EXPECT_EQ(exported.recordsSkipped, 3);
+    EXPECT_EQ(exported.recordsSkipped, 4);
+    EXPECT_EQ(exported.visitsExported, 1);
     EXPECT_EQ(exported.patientsExported, 1);
     EXPECT_EQ(exported.insuranceInvoicesExported, 1);
     EXPECT_EQ(exported.filesSkipped(), 0);
@@ -582,9 +587,10 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     QString log;
     for (const QString &file : logger.logFiles())
         log += QString::fromUtf8(readFile(file));
-    for (const char *table : {"claim reports", "insurance invoices", "action items"})
+    for (const char *table : {"claim reports", "insurance invoices", "action items", "visits"})
         EXPECT_EQ(log.count(QStringLiteral("Export: a row in %1 could not be decoded").arg(QLatin1String(table))), 1) << table;
-    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=3")));
+    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=4")));
+    EXPECT_FALSE(log.contains(QStringLiteral("whose patient or visit is not present")));
 
     importer(target).importArchive(archive, archiveKey());
     const QList<ClaimReport> reports = target.repos.claimReports->fetchAll();
