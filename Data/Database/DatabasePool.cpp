@@ -596,7 +596,7 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
         Connection &writer = *m_shared->writer;
         SQLite::Database &db = *writer.db;
         t_writingPool = m_shared.get();
-        t_writer = &writer;
+        Connection *const outerWriter = std::exchange(t_writer, &writer); // another pool's write may enclose this one
         writer.statements.checkedInThisOperation = false;
         writer.changedTables.clear();
         writer.collectingChanges = true;
@@ -616,7 +616,7 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
         }
         writer.collectingChanges = false;
         t_writingPool = nullptr;
-        t_writer = nullptr;
+        t_writer = outerWriter;
         try {
             changed = m_shared->withForeignKeyChildren(std::exchange(writer.changedTables, {}));
         } catch (...) {
