@@ -79,6 +79,11 @@ struct ArchiveExportService::Run {
     qint64 patientIndex = 0;
     qint64 patientsTotal = 0;
     qint64 currentPatientVisits = 0;
+    // The log line's file counts: what the patients' folders received (attachments and audio in
+    // the chosen scope), without invoices and recordings of no patient.
+    qint64 tracedAttachments = 0;
+    qint64 tracedRecordings = 0;
+    qint64 tracedSkipped = 0;
     ArchiveExportSummary summary;
     // Lives as long as the run, so the closing log line can measure it; removed on every path.
     std::optional<ArchiveStagingFolder> staging;
@@ -307,9 +312,9 @@ struct ArchiveExportService::Run {
         if (patientsTotal > 0)
             line += QStringLiteral(" patient=%1/%2 (%3 visits)").arg(patientIndex).arg(patientsTotal).arg(currentPatientVisits);
         line += QStringLiteral(" attachments=%1 recordings=%2 skipped=%3 rowsSkipped=%4")
-                    .arg(summary.attachmentsExported)
-                    .arg(summary.recordingsExported)
-                    .arg(summary.filesSkipped())
+                    .arg(tracedAttachments)
+                    .arg(tracedRecordings)
+                    .arg(tracedSkipped)
                     .arg(summary.recordsSkipped);
         if (staging) {
             // The plain bytes packed so far: the files and records the archive holds.
@@ -434,11 +439,12 @@ struct ArchiveExportService::Run {
         patientsTotal = patients.size();
         QSet<QUuid> exportedVisits;
         qint64 visitRowsRead = 0;
+        qint64 undecodableVisits = 0;
         for (const Patient *patient : std::as_const(patientOrder)) {
             ++patientIndex;
             phase = QStringLiteral("fetching visits");
             auto visitFetch = repos.visits->fetchByPatientIdTolerant(patient->id);
-            skippedRows += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
+            undecodableVisits += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
             visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
             QList<Visit> patientVisits = toList(std::move(visitFetch.items));
             for (const Visit &visit : std::as_const(patientVisits))
@@ -448,6 +454,9 @@ struct ArchiveExportService::Run {
             exportPatient(*patient, patientVisits, attachmentsByVisit, revisionsByVisit,
                           timelinesByPatient.value(patient->id), recordingsByPatient.value(patient->id));
             ++summary.patientsExported;
+            tracedAttachments = summary.attachmentsExported;
+            tracedRecordings = summary.recordingsExported;
+            tracedSkipped = summary.attachmentsSkipped.size() + summary.recordingsSkipped.size();
             report(0.95 * double(patientIndex) / double(patientsTotal));
         }
 
@@ -460,7 +469,10 @@ struct ArchiveExportService::Run {
             orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
         if (orphans > 0)
             log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
-        summary.recordsSkipped = skippedRows + orphans;
+        summary.recordsSkipped = skippedRows + undecodableVisits + orphans;
+        // The visit count taken first held the rows that turned out undecodable.
+        inventory.visitCount = std::max<qint64>(0, visitRows - undecodableVisits);
+        summary.contentGroups = ArchiveContentSummary(inventory, scope);
 
         phase = QStringLiteral("writing practice data");
         if (const auto profile = repos.providerProfile->fetch())
@@ -557,7 +569,7 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
 {
     QElapsedTimer timer;
     timer.start();
-    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, {}, {}, {}, {}, 0, 0};
+    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, 0, 0};
     try {
         run.run(destination, key);
     } catch (const std::exception &error) {
@@ -573,19 +585,29 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
 
 ArchiveExportInventory ArchiveExportService::inventory() const
 {
+    // Read tolerantly like the export itself: a damaged row is left out of the estimate and
+    // counted in the log, never stops the sheet from showing counts.
+    qint64 undecodable = 0;
+    const auto fetch = [&undecodable](const auto &repository) {
+        auto result = repository->fetchAllTolerant();
+        undecodable += qint64(result.undecodable.size());
+        return toList(std::move(result.items));
+    };
     ArchiveExportInventory inventory;
-    inventory.patientCount = m_repositories.patients->fetchAll().size();
-    inventory.visitCount = m_repositories.visits->fetchAll().size();
-    const QList<VisitAttachment> attachments = m_repositories.attachments->fetchAll();
-    const QList<Recording> recordings = m_repositories.recordings->fetchAll();
-    const qint64 timelines = m_repositories.timelines->fetchAll().size();
-    const qint64 claimReports = m_repositories.claimReports->fetchAll().size();
-    const QList<InsuranceInvoice> invoices = m_repositories.invoices->fetchAll();
-    const qint64 actionItems = m_repositories.actionItems->fetchAll().size();
+    inventory.patientCount = fetch(m_repositories.patients).size();
+    inventory.visitCount = fetch(m_repositories.visits).size();
+    const QList<VisitAttachment> attachments = fetch(m_repositories.attachments);
+    const QList<Recording> recordings = fetch(m_repositories.recordings);
+    const qint64 timelines = fetch(m_repositories.timelines).size();
+    const qint64 claimReports = fetch(m_repositories.claimReports).size();
+    const QList<InsuranceInvoice> invoices = fetch(m_repositories.invoices);
+    const qint64 actionItems = fetch(m_repositories.actionItems).size();
     inventory.agendaItemCount = timelines + actionItems;
     inventory.recordingEntryCount = recordings.size();
     Run::fillFileInventory(inventory, attachments, invoices, recordings);
     inventory.insuranceReports.itemCount = claimReports;
+    if (undecodable > 0)
+        m_logger.warning(logCategory, QStringLiteral("Export inventory: %1 row(s) could not be decoded and are not counted").arg(undecodable));
     return inventory;
 }
 

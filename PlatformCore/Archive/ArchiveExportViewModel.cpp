@@ -1,5 +1,6 @@
 #include "Archive/ArchiveExportViewModel.h"
 
+#include "Archive/ArchiveGroupText.h"
 #include "Archive/ArchiveImportError.h"
 
 #include <QClipboard>
@@ -15,26 +16,35 @@ namespace mivra {
 
 namespace {
 
-QString groupName(ArchiveContentGroup group)
+QString byteCountText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString approximateSizeText(qint64 bytes)
+{
+    //: Approximate backup size; %1 the size, such as 52.0 MB
+    return QCoreApplication::translate("Mivra", "About %1.").arg(byteCountText(bytes));
+}
+
+const ArchiveContentGroup optionalGroupOrder[] = {ArchiveContentGroup::visitAttachments, ArchiveContentGroup::insuranceInvoices,
+                                                  ArchiveContentGroup::insuranceReports, ArchiveContentGroup::recordingAudio};
+
+bool ArchiveExportScope::*flagOf(ArchiveContentGroup group)
 {
     switch (group) {
-    case ArchiveContentGroup::patientsVisitsAgenda:
-        //: Export scope: the group that always travels
-        return QCoreApplication::translate("Mivra", "Patients, visits and agenda");
     case ArchiveContentGroup::visitAttachments:
-        //: Export scope group
-        return QCoreApplication::translate("Mivra", "Visit attachments");
+        return &ArchiveExportScope::includeVisitAttachments;
     case ArchiveContentGroup::insuranceInvoices:
-        //: Export scope group
-        return QCoreApplication::translate("Mivra", "Insurance invoices");
+        return &ArchiveExportScope::includeInsuranceInvoices;
     case ArchiveContentGroup::insuranceReports:
-        //: Export scope group
-        return QCoreApplication::translate("Mivra", "Insurance reports");
+        return &ArchiveExportScope::includeInsuranceReports;
     case ArchiveContentGroup::recordingAudio:
-        //: Export scope group
-        return QCoreApplication::translate("Mivra", "Recording audio");
+        return &ArchiveExportScope::includeRecordingAudio;
+    case ArchiveContentGroup::patientsVisitsAgenda:
+        break;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace
@@ -57,6 +67,8 @@ void ArchiveExportViewModel::load()
 {
     m_customScope = false;
     m_scope = ArchiveExportScope::full();
+    m_inventory.reset();
+    m_inventoryLoadFinished = false;
     try {
         m_words = m_services.currentCode();
         m_codeLoadError.clear();
@@ -73,10 +85,12 @@ void ArchiveExportViewModel::load()
     m_inventoryCall.run(m_services.loadInventory,
                         [this](const ArchiveExportInventory &inventory) {
                             m_inventory = inventory;
+                            m_inventoryLoadFinished = true;
                             Q_EMIT scopeChanged();
                         },
                         [this](const std::exception_ptr &) {
                             m_inventory.reset();
+                            m_inventoryLoadFinished = true;
                             Q_EMIT scopeChanged();
                         });
 }
@@ -177,31 +191,146 @@ void ArchiveExportViewModel::setIncludeRecordingAudio(bool on)
     setScopeFlag(&ArchiveExportScope::includeRecordingAudio, on);
 }
 
-ArchiveExportScope ArchiveExportViewModel::effectiveScope() const
+void ArchiveExportViewModel::setGroupIncluded(int group, bool on)
 {
-    return m_customScope ? m_scope : ArchiveExportScope::full();
+    const auto flag = flagOf(ArchiveContentGroup(group));
+    if (flag && !groupEmpty(ArchiveContentGroup(group)))
+        setScopeFlag(flag, on);
 }
 
-QString ArchiveExportViewModel::scopeSummary() const
+bool ArchiveExportViewModel::groupEmpty(ArchiveContentGroup group) const
+{
+    return m_inventory && m_inventory->groupInventory(group).itemCount <= 0;
+}
+
+ArchiveExportScope ArchiveExportViewModel::effectiveScope() const
+{
+    if (!m_customScope)
+        return ArchiveExportScope::full();
+    ArchiveExportScope scope = m_scope;
+    for (ArchiveContentGroup group : optionalGroupOrder) {
+        if (groupEmpty(group))
+            scope.*flagOf(group) = false;
+    }
+    return scope;
+}
+
+QList<ArchiveContentGroup> ArchiveExportViewModel::omittedGroups() const
+{
+    QList<ArchiveContentGroup> omitted;
+    if (!m_customScope)
+        return omitted;
+    const ArchiveExportScope scope = effectiveScope();
+    for (ArchiveContentGroup group : optionalGroupOrder) {
+        if (!scope.includes(group) && !groupEmpty(group))
+            omitted.append(group);
+    }
+    return omitted;
+}
+
+QString ArchiveExportViewModel::unloadedCountText() const
+{
+    if (m_inventoryLoadFinished)
+        //: Backup count unavailable
+        return QCoreApplication::translate("Mivra", "Count unavailable");
+    //: Backup count placeholder
+    return QCoreApplication::translate("Mivra", "Calculating…");
+}
+
+QString ArchiveExportViewModel::requiredCountText() const
+{
+    if (!m_inventory)
+        return unloadedCountText();
+    //: Required backup group patient and visit count; %1 patients, %2 visits
+    return QCoreApplication::translate("Mivra", "%1 patients · %2 visits")
+        .arg(QLocale().toString(m_inventory->patientCount), QLocale().toString(m_inventory->visitCount));
+}
+
+QString ArchiveExportViewModel::groupCountText(ArchiveContentGroup group) const
+{
+    if (!m_inventory)
+        return unloadedCountText();
+    const ArchiveExportGroupInventory entry = m_inventory->groupInventory(group);
+    if (entry.itemCount <= 0)
+        //: Empty backup group
+        return QCoreApplication::translate("Mivra", "None on this computer");
+    QString text = QLocale().toString(entry.itemCount);
+    if (entry.estimatedBytes)
+        text += QStringLiteral(" · ") + byteCountText(std::max<qint64>(*entry.estimatedBytes, 0));
+    return text;
+}
+
+QVariantList ArchiveExportViewModel::optionalGroups() const
+{
+    QVariantList rows;
+    for (ArchiveContentGroup group : optionalGroupOrder) {
+        const bool empty = groupEmpty(group);
+        rows.append(QVariantMap{{QStringLiteral("group"), int(group)},
+                                {QStringLiteral("title"), ArchiveGroupText::title(group)},
+                                {QStringLiteral("hint"), ArchiveGroupText::hint(group)},
+                                {QStringLiteral("countText"), groupCountText(group)},
+                                {QStringLiteral("checked"), !empty && m_scope.*flagOf(group)},
+                                {QStringLiteral("enabled"), !empty}});
+    }
+    return rows;
+}
+
+QString ArchiveExportViewModel::fullScopeSubtitle() const
+{
+    //: Full backup contents description
+    QString text = QCoreApplication::translate(
+        "Mivra", "Patients, Visits & Agenda; Visit Attachments; Insurance Invoices; Insurance Reports; and Recording Audio.");
+    if (m_inventory)
+        text += QLatin1Char(' ') + approximateSizeText(m_inventory->estimatedBytes(ArchiveExportScope::full()));
+    return text;
+}
+
+QString ArchiveExportViewModel::consequenceNote() const
+{
+    if (!m_customScope)
+        return {};
+    const ArchiveExportScope scope = effectiveScope();
+    if (scope.includeInsuranceInvoices && !scope.includeInsuranceReports)
+        //: Consequence of excluding reports but including invoices
+        return QCoreApplication::translate(
+            "Mivra", "Invoices will keep their sent and paid status, but won't be grouped under their reports in the restored copy.");
+    if (!scope.includeInsuranceInvoices && scope.includeInsuranceReports)
+        //: Consequence of excluding invoices but including reports
+        return QCoreApplication::translate(
+            "Mivra", "Reports will keep their totals and payment status, but their invoice lists will be empty in the restored copy.");
+    return {};
+}
+
+QString ArchiveExportViewModel::summaryTitle() const
 {
     if (!exportMode())
         return {};
-    const ArchiveExportScope scope = effectiveScope();
-    QStringList left;
-    for (ArchiveContentGroup group : allCases<ArchiveContentGroup>()) {
-        if (!scope.includes(group))
-            left.append(groupName(group));
+    if (omittedGroups().isEmpty())
+        //: Full backup summary
+        return QCoreApplication::translate("Mivra", "Full backup");
+    //: Partial backup summary
+    return QCoreApplication::translate("Mivra", "Partial backup");
+}
+
+QString ArchiveExportViewModel::summaryDetail() const
+{
+    if (!exportMode())
+        return {};
+    const QList<ArchiveContentGroup> omitted = omittedGroups();
+    QString detail;
+    if (omitted.isEmpty()) {
+        //: Full backup scope summary
+        detail = QCoreApplication::translate("Mivra", "everything on this computer");
+    } else {
+        QStringList titles;
+        for (ArchiveContentGroup group : omitted)
+            titles.append(ArchiveGroupText::title(group));
+        //: Partial export omissions summary; %1 the groups left out, as a list
+        detail = QCoreApplication::translate("Mivra", "leaves out %1").arg(QLocale().createSeparatedList(titles));
     }
-    QString size;
     if (m_inventory)
-        size = QLocale().formattedDataSize(m_inventory->estimatedBytes(scope), 1, QLocale::DataSizeTraditionalFormat);
-    if (left.isEmpty())
-        //: Export scope summary; %1 the estimated size of the files
-        return m_inventory ? QCoreApplication::translate("Mivra", "Everything, about %1 of files").arg(size)
-                           : QCoreApplication::translate("Mivra", "Everything");
-    //: Export scope summary; %1 the groups left out, %2 the estimated size of the files
-    return QCoreApplication::translate("Mivra", "Leaves out: %1. About %2 of files")
-        .arg(left.join(QStringLiteral(", ")), m_inventory ? size : QStringLiteral("?"));
+        detail += QStringLiteral(" · ") + QLocale().toLower(approximateSizeText(m_inventory->estimatedBytes(effectiveScope())));
+    return detail;
 }
 
 QString ArchiveExportViewModel::defaultFileName() const
@@ -210,7 +339,7 @@ QString ArchiveExportViewModel::defaultFileName() const
         return m_services.fileName;
     const QDateTime now = nowFrom(m_services.clock).toTimeZone(QTimeZone::systemTimeZone());
     // QDateTime::toString with a format is Gregorian with Western digits in every locale.
-    const bool partial = m_summary ? m_summary->contentGroups.hasOmissionsByChoice() : effectiveScope() != ArchiveExportScope::full();
+    const bool partial = m_summary ? m_summary->contentGroups.hasOmissionsByChoice() : !omittedGroups().isEmpty();
     return QStringLiteral("mivra-encrypted-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmm"))
         + (partial ? QStringLiteral("-partial") : QString()) + QStringLiteral(".mivra");
 }

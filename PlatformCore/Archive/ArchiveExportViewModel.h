@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -35,7 +36,16 @@ class ArchiveExportViewModel : public QObject
     Q_PROPERTY(bool includeInsuranceInvoices READ includeInsuranceInvoices WRITE setIncludeInsuranceInvoices NOTIFY scopeChanged)
     Q_PROPERTY(bool includeInsuranceReports READ includeInsuranceReports WRITE setIncludeInsuranceReports NOTIFY scopeChanged)
     Q_PROPERTY(bool includeRecordingAudio READ includeRecordingAudio WRITE setIncludeRecordingAudio NOTIFY scopeChanged)
-    Q_PROPERTY(QString scopeSummary READ scopeSummary NOTIFY scopeChanged)
+    // The scope chooser's counts: "Calculating…" while the inventory loads, "Count unavailable"
+    // once it failed.
+    Q_PROPERTY(bool inventoryLoadFinished READ inventoryLoadFinished NOTIFY scopeChanged)
+    Q_PROPERTY(QString requiredCountText READ requiredCountText NOTIFY scopeChanged)
+    // The four optional groups in order: group (int), title, hint, countText, checked, enabled.
+    Q_PROPERTY(QVariantList optionalGroups READ optionalGroups NOTIFY scopeChanged)
+    Q_PROPERTY(QString fullScopeSubtitle READ fullScopeSubtitle NOTIFY scopeChanged)
+    Q_PROPERTY(QString consequenceNote READ consequenceNote NOTIFY scopeChanged)
+    Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY scopeChanged)
+    Q_PROPERTY(QString summaryDetail READ summaryDetail NOTIFY scopeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY runChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString exportError READ exportError NOTIFY runChanged)
@@ -82,9 +92,22 @@ public:
     void setIncludeInsuranceReports(bool on);
     bool includeRecordingAudio() const { return m_scope.includeRecordingAudio; }
     void setIncludeRecordingAudio(bool on);
-    // The scope in force: the full one unless custom.
+    // Sets one optional group's flag (an ArchiveContentGroup); ignored for an empty group.
+    Q_INVOKABLE void setGroupIncluded(int group, bool on);
+    // The scope the export writes: the full one unless custom; a custom one leaves out the groups
+    // the inventory shows empty.
     ArchiveExportScope effectiveScope() const;
-    QString scopeSummary() const;
+    // The non-empty groups a custom scope leaves out, in group order.
+    QList<ArchiveContentGroup> omittedGroups() const;
+    bool inventoryLoadFinished() const { return m_inventoryLoadFinished; }
+    const std::optional<ArchiveExportInventory> &inventory() const { return m_inventory; }
+    QString requiredCountText() const;
+    QString groupCountText(ArchiveContentGroup group) const;
+    QVariantList optionalGroups() const;
+    QString fullScopeSubtitle() const;
+    QString consequenceNote() const;
+    QString summaryTitle() const;
+    QString summaryDetail() const;
     bool busy() const { return m_busy; }
     double progress() const { return m_progress; }
     QString exportError() const { return m_exportError; }
@@ -120,6 +143,8 @@ Q_SIGNALS:
 
 private:
     void setScopeFlag(bool ArchiveExportScope::*flag, bool on);
+    bool groupEmpty(ArchiveContentGroup group) const;
+    QString unloadedCountText() const;
     void finish(const std::optional<ArchiveExportSummary> &summary);
 
     Services m_services;
@@ -128,6 +153,7 @@ private:
     QString m_codeLoadError;
     bool m_showRegenerateConfirm = false;
     std::optional<ArchiveExportInventory> m_inventory;
+    bool m_inventoryLoadFinished = false;
     bool m_customScope = false;
     ArchiveExportScope m_scope;
     bool m_busy = false;

@@ -1,9 +1,11 @@
 #include "Archive/ArchiveImportViewModel.h"
 
+#include "Archive/ArchiveGroupText.h"
 #include "Archive/ArchiveImportError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
@@ -73,7 +75,8 @@ void ArchiveImportViewModel::startImport()
         key = m_services.keyForCode(typed);
     } catch (const std::exception &) {
         //: Bad code on import
-        showFailure(QCoreApplication::translate("Mivra", "That code doesn't look right. Check the 12 words and try again."));
+        showResult(ArchiveImportResultPresentation::failed(
+            QCoreApplication::translate("Mivra", "That code doesn't look right. Check the 12 words and try again.")));
         return;
     }
     m_progress = {};
@@ -90,11 +93,13 @@ void ArchiveImportViewModel::startImport()
     };
     m_import.run([run = m_services.importArchive, file = m_file, key, progress] { return run(file, key, progress); },
                  [this](const ArchiveImportSummary &summary) {
-                     showResult(summary);
+                     showResult(ArchiveImportResultPresentation(summary));
                      if (m_services.imported)
                          m_services.imported();
                  },
-                 [this](const std::exception_ptr &error) { showFailure(ArchiveImportError::describe(error)); });
+                 [this](const std::exception_ptr &error) {
+                     showResult(ArchiveImportResultPresentation::failed(ArchiveImportError::describe(error)));
+                 });
 }
 
 void ArchiveImportViewModel::dismiss()
@@ -134,43 +139,188 @@ double ArchiveImportViewModel::progress() const
     return double(m_progress.completedPatients) / double(m_progress.totalPatients);
 }
 
-void ArchiveImportViewModel::showResult(const ArchiveImportSummary &summary)
+void ArchiveImportViewModel::showResult(const ArchiveImportResultPresentation &result)
 {
-    m_resultFailed = false;
-    //: Import result title
-    m_resultTitle = QCoreApplication::translate("Mivra", "Import complete");
-    m_resultLines.clear();
-    //: Import result; %n patients imported
-    m_resultLines.append(QCoreApplication::translate("Mivra", "%n patient(s) imported.", nullptr, int(summary.patientsImported)));
-    //: Import result; %n visits imported
-    m_resultLines.append(QCoreApplication::translate("Mivra", "%n visit(s) imported.", nullptr, int(summary.visitsImported)));
-    //: Import result; %n files restored
-    m_resultLines.append(QCoreApplication::translate("Mivra", "%n file(s) restored.", nullptr, int(summary.attachmentsImported)));
-    if (summary.patientsSkipped() > 0)
-        //: Import result; %n patients that could not be imported
-        m_resultLines.append(QCoreApplication::translate("Mivra", "%n patient(s) could not be imported:", nullptr, int(summary.patientsSkipped())));
-    for (const SkippedImportPatient &skipped : summary.skippedPatients)
-        m_resultLines.append(skipped.displayName + QStringLiteral(" — ") + skipped.reason);
-    if (summary.practiceDataFailed)
-        //: Import result when the practice-wide data failed
-        m_resultLines.append(QCoreApplication::translate("Mivra", "The practice data (profile, templates, invoices, reports) could not be imported."));
-    if (!summary.attachmentsSkipped.isEmpty())
-        //: Import result; %n files the archive did not hold
-        m_resultLines.append(QCoreApplication::translate("Mivra", "%n file(s) were missing from the archive.", nullptr, int(summary.attachmentsSkipped.size())));
-    m_resultLines += summary.attachmentsSkipped;
-    if (!summary.droppedReferences.isEmpty())
-        //: Import result; %n links whose target was not imported
-        m_resultLines.append(QCoreApplication::translate("Mivra", "%n link(s) were cleared because their target was not imported.", nullptr, int(summary.droppedReferences.size())));
+    m_result = result;
+    m_expandedSections = {QStringLiteral("omissions")};
+    Q_EMIT resultSectionsChanged();
     setState(State::result);
 }
 
-void ArchiveImportViewModel::showFailure(const QString &message)
+void ArchiveImportViewModel::setSectionExpanded(const QString &key, bool expanded)
 {
-    m_resultFailed = true;
-    //: Import result title when the import failed
-    m_resultTitle = QCoreApplication::translate("Mivra", "Import failed");
-    m_resultLines = {message};
-    setState(State::result);
+    if (m_expandedSections.contains(key) == expanded)
+        return;
+    if (expanded)
+        m_expandedSections.insert(key);
+    else
+        m_expandedSections.remove(key);
+    Q_EMIT resultSectionsChanged();
+}
+
+QString ArchiveImportViewModel::resultTitle() const
+{
+    if (!m_result)
+        return {};
+    switch (m_result->verdict) {
+    case ArchiveImportVerdict::complete:
+        //: Archive import full-success verdict
+        return QCoreApplication::translate("Mivra", "Import complete");
+    case ArchiveImportVerdict::completedWithIssues:
+        //: Archive import partial-success verdict
+        return QCoreApplication::translate("Mivra", "Import completed with issues");
+    case ArchiveImportVerdict::failed:
+        //: Archive import total-failure verdict
+        return QCoreApplication::translate("Mivra", "Import failed");
+    }
+    return {};
+}
+
+QString ArchiveImportViewModel::resultCountsText() const
+{
+    if (!m_result)
+        return {};
+    const QLocale locale;
+    switch (m_result->verdict) {
+    case ArchiveImportVerdict::complete:
+        //: Archive import full-success counts; %1 patients, %2 visits
+        return QCoreApplication::translate("Mivra", "%1 patients and %2 visits were imported.")
+            .arg(locale.toString(m_result->patientsImported), locale.toString(m_result->visitsImported));
+    case ArchiveImportVerdict::completedWithIssues:
+        //: Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported
+        return QCoreApplication::translate("Mivra", "%1 patients imported · %2 visits · %3 not imported")
+            .arg(locale.toString(m_result->patientsImported), locale.toString(m_result->visitsImported),
+                 locale.toString(m_result->patientsNotImported));
+    case ArchiveImportVerdict::failed:
+        if (m_result->failureMessage && !m_result->failureMessage->isEmpty())
+            //: Archive import total-failure explanation; %1 what went wrong
+            return QCoreApplication::translate("Mivra", "Nothing was imported. %1").arg(*m_result->failureMessage);
+        //: Archive import total-failure summary
+        return QCoreApplication::translate("Mivra", "Nothing was imported.");
+    }
+    return {};
+}
+
+namespace {
+
+// What leaving a group out of a backup means for the restored copy.
+QString omissionConsequence(const ArchiveChosenOmission &omission)
+{
+    const qint64 n = omission.itemCount;
+    const QString count = QString::number(n);
+    switch (omission.group) {
+    case ArchiveContentGroup::patientsVisitsAgenda:
+        //: Clinical backup omission consequence
+        return QCoreApplication::translate("Mivra", "Clinical records were not part of this backup.");
+    case ArchiveContentGroup::visitAttachments:
+        if (n == 1)
+            //: One visit attachment omitted from a backup
+            return QCoreApplication::translate("Mivra", "1 file added to a visit was not part of this backup.");
+        //: Multiple visit attachments omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 files added to visits were not part of this backup.").arg(count);
+    case ArchiveContentGroup::insuranceInvoices:
+        if (n == 1)
+            //: One insurance invoice omitted from a backup
+            return QCoreApplication::translate("Mivra", "1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.");
+        //: Multiple insurance invoices omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.").arg(count);
+    case ArchiveContentGroup::insuranceReports: {
+        QString text;
+        if (n == 1)
+            //: One insurance report omitted from a backup
+            text = QCoreApplication::translate("Mivra", "1 report was not part of this backup.");
+        else
+            //: Multiple insurance reports omitted from a backup; %1 how many
+            text = QCoreApplication::translate("Mivra", "%1 reports were not part of this backup.").arg(count);
+        const qint64 cleared = omission.clearedReferenceCount;
+        if (cleared == 1)
+            //: One invoice link cleared because reports were omitted
+            text += QLatin1Char(' ') + QCoreApplication::translate("Mivra", "1 invoice kept its sent and paid status but isn't grouped under a report here.");
+        else if (cleared > 1)
+            //: Multiple invoice links cleared because reports were omitted; %1 how many
+            text += QLatin1Char(' ') + QCoreApplication::translate("Mivra", "%1 invoices kept their sent and paid status but aren't grouped under a report here.").arg(cleared);
+        return text;
+    }
+    case ArchiveContentGroup::recordingAudio:
+        if (n == 1)
+            //: One recording audio file omitted from a backup
+            return QCoreApplication::translate("Mivra", "1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.");
+        //: Multiple recording audio files omitted from a backup; %1 how many
+        return QCoreApplication::translate("Mivra", "%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.").arg(count);
+    }
+    return {};
+}
+
+QVariantMap resultItem(const QString &title, const QStringList &lines)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("lines"), lines}};
+}
+
+} // namespace
+
+QVariantList ArchiveImportViewModel::resultSections() const
+{
+    QVariantList sections;
+    if (!m_result)
+        return sections;
+    const QLocale locale;
+    const auto add = [&](const QString &key, const QString &title, const QString &count, const QString &intro, const QVariantList &items) {
+        sections.append(QVariantMap{{QStringLiteral("key"), key},
+                                    {QStringLiteral("title"), title},
+                                    {QStringLiteral("count"), count},
+                                    {QStringLiteral("expanded"), m_expandedSections.contains(key)},
+                                    {QStringLiteral("intro"), intro},
+                                    {QStringLiteral("items"), items}});
+    };
+    if (!m_result->chosenOmissions.isEmpty()) {
+        QVariantList items;
+        for (const ArchiveChosenOmission &omission : m_result->chosenOmissions)
+            items.append(resultItem(ArchiveGroupText::title(omission.group) + QStringLiteral(" · ") + locale.toString(omission.itemCount),
+                                    {omissionConsequence(omission)}));
+        const qint64 n = m_result->chosenOmissions.size();
+        QString sectionCount;
+        if (n == 1)
+            //: One deliberately omitted backup section
+            sectionCount = QCoreApplication::translate("Mivra", "1 section");
+        else
+            //: Multiple deliberately omitted backup sections; %1 how many
+            sectionCount = QCoreApplication::translate("Mivra", "%1 sections").arg(n);
+        add(QStringLiteral("omissions"),
+            //: Import result chosen omissions disclosure
+            QCoreApplication::translate("Mivra", "Left out when this backup was made"),
+            sectionCount,
+            //: Neutral explanation for intentional backup omissions
+            QCoreApplication::translate("Mivra", "Whoever made this backup chose not to include these sections. Nothing failed."), items);
+    }
+    if (!m_result->patientFailureGroups.isEmpty()) {
+        const auto &groups = m_result->patientFailureGroups;
+        QVariantList items;
+        for (const ArchiveImportPatientFailureGroup &group : groups) {
+            const QString reason = groups.size() == 1
+                //: Import result reason shared by every skipped patient; %1 how many, %2 the reason
+                ? QCoreApplication::translate("Mivra", "All %1 share one cause: %2").arg(locale.toString(group.patientNames.size()), group.reason)
+                : group.reason;
+            items.append(resultItem(reason, group.patientNames));
+        }
+        add(QStringLiteral("patients"),
+            //: Import result patient failure disclosure
+            QCoreApplication::translate("Mivra", "Patients not imported"), locale.toString(m_result->patientsNotImported), {}, items);
+    }
+    if (m_result->practiceDataFailed)
+        add(QStringLiteral("practice"),
+            //: Import result practice data disclosure
+            QCoreApplication::translate("Mivra", "Practice data not imported"), {},
+            //: Archive import summary note when practice-level data fails
+            QCoreApplication::translate("Mivra", "Some practice data couldn't be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs."),
+            {});
+    if (!m_result->attachmentsSkipped.isEmpty())
+        add(QStringLiteral("attachments"),
+            //: Import result attachment failure disclosure
+            QCoreApplication::translate("Mivra", "Attachments not imported"), locale.toString(m_result->attachmentsSkipped.size()),
+            //: Import result explanation for skipped attachments
+            QCoreApplication::translate("Mivra", "These files were missing from the archive. Their related records were imported without them."),
+            {resultItem({}, m_result->attachmentsSkipped)});
+    return sections;
 }
 
 } // namespace mivra

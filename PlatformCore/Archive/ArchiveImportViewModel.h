@@ -1,19 +1,22 @@
 #pragma once
 
+#include "Archive/ArchiveImportResultPresentation.h"
 #include "Archive/ArchiveImportSummary.h"
 #include "Async/AsyncCall.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace mivra {
 
 // The import half of the "Encrypted export & import" row: the picked file is checked, confirmed,
 // opened with the typed export code (the field is emptied as soon as it is used) and imported
-// while a progress shows; one import at a time. The result is a title and lines for the result
-// sheet. GUI thread; the import runs on the thread pool.
+// while a progress shows; one import at a time. The result sheet tells how it ended. GUI thread; the import runs on the thread pool.
 class ArchiveImportViewModel : public QObject
 {
     Q_OBJECT
@@ -22,8 +25,12 @@ class ArchiveImportViewModel : public QObject
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY stateChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    // The result sheet: verdict (0 complete, 1 with issues, 2 failed), title, counts line and the
+    // sections to list, each {key, title, count, expanded, intro, items: [{title, lines}]}.
+    Q_PROPERTY(int resultVerdict READ resultVerdict NOTIFY stateChanged)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY stateChanged)
-    Q_PROPERTY(QStringList resultLines READ resultLines NOTIFY stateChanged)
+    Q_PROPERTY(QString resultCountsText READ resultCountsText NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList resultSections READ resultSections NOTIFY resultSectionsChanged)
     Q_PROPERTY(bool resultFailed READ resultFailed NOTIFY stateChanged)
 
 public:
@@ -48,9 +55,15 @@ public:
     QString alertMessage() const { return m_alertMessage; }
     QString progressText() const;
     double progress() const;
-    QString resultTitle() const { return m_resultTitle; }
-    QStringList resultLines() const { return m_resultLines; }
-    bool resultFailed() const { return m_resultFailed; }
+    const std::optional<ArchiveImportResultPresentation> &result() const { return m_result; }
+    int resultVerdict() const { return m_result ? int(m_result->verdict) : 0; }
+    QString resultTitle() const;
+    QString resultCountsText() const;
+    QVariantList resultSections() const;
+    bool resultFailed() const { return m_result && m_result->verdict == ArchiveImportVerdict::failed; }
+    // Opens or closes one of the result's sections ("omissions", "patients", "practice",
+    // "attachments"); only the chosen omissions start open.
+    Q_INVOKABLE void setSectionExpanded(const QString &key, bool expanded);
     // Where the running (or last) import is.
     const ArchiveImportProgress &importProgress() const { return m_progress; }
 
@@ -65,11 +78,11 @@ Q_SIGNALS:
     void stateChanged();
     void codeChanged();
     void progressChanged();
+    void resultSectionsChanged();
 
 private:
     void setState(State state);
-    void showResult(const ArchiveImportSummary &summary);
-    void showFailure(const QString &message);
+    void showResult(const ArchiveImportResultPresentation &result);
 
     Services m_services;
     State m_state = State::idle;
@@ -77,9 +90,8 @@ private:
     QString m_code;
     QString m_alertMessage;
     ArchiveImportProgress m_progress;
-    QString m_resultTitle;
-    QStringList m_resultLines;
-    bool m_resultFailed = false;
+    std::optional<ArchiveImportResultPresentation> m_result;
+    QSet<QString> m_expandedSections;
     AsyncCall m_import{this};
 };
 

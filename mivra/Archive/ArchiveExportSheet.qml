@@ -14,8 +14,9 @@ Rectangle {
     signal closeRequested()
 
     implicitWidth: 500
-    implicitHeight: column.implicitHeight
+    implicitHeight: Math.min(column.implicitHeight, 640)
     color: Theme.windowBackground
+    focus: true
 
     Keys.onEscapePressed: if (!root.viewModel.busy) root.closeRequested()
 
@@ -24,194 +25,369 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        ColumnLayout {
+        // The content scrolls; the footer's buttons stay in view, the sheet at most 640 high.
+        ScrollView {
+            id: scroll
             Layout.fillWidth: true
-            Layout.margins: 24
-            spacing: 16
+            Layout.fillHeight: true
+            Layout.preferredHeight: content.implicitHeight + 48
+            contentWidth: availableWidth
+            contentHeight: content.implicitHeight + 48
+            clip: true
 
             ColumnLayout {
-                spacing: 4
-                Label {
-                    text: root.title
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
-                    color: Theme.primaryText
-                    Accessible.role: Accessible.Heading
-                }
-                Label {
-                    visible: root.viewModel.exportMode
-                    //: Export sheet description
-                    text: qsTr("Back up your data as an encrypted .mivra file.")
-                    font.pixelSize: 14
-                    color: Theme.secondaryText
-                }
-            }
+                id: content
+                x: 24
+                y: 24
+                width: scroll.availableWidth - 48
+                spacing: 16
 
-            Label {
-                visible: root.viewModel.codeLoadError.length > 0
-                text: root.viewModel.codeLoadError
-                color: Theme.error
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-
-            ColumnLayout {
-                visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
-                spacing: 6
-                Layout.fillWidth: true
-                RowLayout {
-                    spacing: 16
-                    RadioButton {
-                        id: fullScope
-                        checked: !root.viewModel.customScope
-                        //: Export scope: everything
-                        text: qsTr("Full backup")
-                        Accessible.name: text
-                        onToggled: root.viewModel.customScope = false
-                    }
-                    RadioButton {
-                        checked: root.viewModel.customScope
-                        //: Export scope: the doctor chooses the groups
-                        text: qsTr("Custom")
-                        Accessible.name: text
-                        onToggled: root.viewModel.customScope = true
-                    }
-                }
-                GridLayout {
-                    visible: root.viewModel.customScope
-                    columns: 2
-                    columnSpacing: 16
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Visit attachments")
-                        Accessible.name: text
-                        checked: root.viewModel.includeVisitAttachments
-                        onToggled: root.viewModel.includeVisitAttachments = checked
-                    }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Insurance invoices")
-                        Accessible.name: text
-                        checked: root.viewModel.includeInsuranceInvoices
-                        onToggled: root.viewModel.includeInsuranceInvoices = checked
-                    }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Insurance reports")
-                        Accessible.name: text
-                        checked: root.viewModel.includeInsuranceReports
-                        onToggled: root.viewModel.includeInsuranceReports = checked
-                    }
-                    CheckBox {
-                        //: Export scope group
-                        text: qsTr("Recording audio")
-                        Accessible.name: text
-                        checked: root.viewModel.includeRecordingAudio
-                        onToggled: root.viewModel.includeRecordingAudio = checked
-                    }
-                }
-            }
-
-            ColumnLayout {
-                visible: root.viewModel.codeReady && !root.viewModel.finished
-                spacing: 8
-                Layout.fillWidth: true
-                RowLayout {
-                    Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 4
                     Label {
-                        //: Export code section label
-                        text: qsTr("EXPORT CODE")
-                        font.pixelSize: 11
+                        text: root.title
+                        font.pixelSize: 20
                         font.weight: Font.DemiBold
+                        color: Theme.primaryText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Label {
+                        visible: root.viewModel.exportMode
+                        //: Export sheet description
+                        text: qsTr("Back up your data as an encrypted .mivra file.")
+                        font.pixelSize: 14
                         color: Theme.secondaryText
                     }
-                    Item { Layout.fillWidth: true }
-                    SecondaryButton {
-                        text: root.viewModel.codeRevealed
-                              //: Export code: hide the words again
-                              ? qsTr("Hide")
-                              //: Export code: show the words
-                              : qsTr("Reveal")
-                        symbol: root.viewModel.codeRevealed ? "lock" : "eye"
-                        onClicked: root.viewModel.codeRevealed ? root.viewModel.hideCode() : root.viewModel.revealCode()
-                    }
-                    SecondaryButton {
-                        //: Copy code button
-                        text: qsTr("Copy")
-                        symbol: "doc.on.doc"
-                        onClicked: root.viewModel.copyCode()
-                    }
                 }
+
                 Label {
-                    //: Export code explanation; the copy leaves the clipboard after a minute
-                    text: qsTr("You'll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.")
-                    font.pixelSize: 11
-                    color: Theme.secondaryText
+                    visible: root.viewModel.codeLoadError.length > 0
+                    text: root.viewModel.codeLoadError
+                    color: Theme.error
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                GridLayout {
-                    columns: 3
-                    rowSpacing: 8
-                    columnSpacing: 8
+
+                // The scope: full or custom, and in custom mode the content groups with their counts.
+                ColumnLayout {
+                    visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
+                    spacing: 12
                     Layout.fillWidth: true
+                    //: Export scope picker label
+                    Accessible.name: qsTr("Backup contents")
+
+                    // Fixed models throughout: the rows are bound to the view model, never rebuilt while
+                    // one of them handles a key or a click.
                     Repeater {
-                        model: 12
-                        Rectangle {
+                        model: 2
+                        RadioButton {
+                            id: option
                             required property int index
+                            readonly property var modelData: index === 1
+                                //: Custom export scope
+                                ? { custom: true, title: qsTr("Customize backup"),
+                                    //: Custom backup description
+                                    subtitle: qsTr("Leave out attachments, invoices, reports, or recording audio.") }
+                                //: Default full export scope
+                                : { custom: false, title: qsTr("Full backup — recommended"), subtitle: root.viewModel.fullScopeSubtitle }
+                            objectName: modelData.custom ? "customScopeOption" : "fullScopeOption"
+                        text: modelData.title
+                            checked: root.viewModel.customScope === modelData.custom
+                            Accessible.name: modelData.title
+                            Accessible.description: modelData.subtitle
                             Layout.fillWidth: true
-                            implicitHeight: 26
-                            radius: 6
-                            color: Theme.controlBackground
+                            onToggled: {
+                                root.viewModel.customScope = modelData.custom
+                                if (modelData.custom)
+                                    Qt.callLater(() => groupRows.itemAt(0).forceActiveFocus())
+                            }
+                            contentItem: ColumnLayout {
+                                spacing: 2
+                                Label {
+                                    leftPadding: option.indicator.width + option.spacing
+                                    text: option.modelData.title
+                                    font.pixelSize: 14
+                                    font.weight: Font.Medium
+                                    color: Theme.primaryText
+                                }
+                                Label {
+                                    leftPadding: option.indicator.width + option.spacing
+                                    text: option.modelData.subtitle
+                                    font.pixelSize: 11
+                                    color: Theme.secondaryText
+                                    wrapMode: Text.WordWrap
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        visible: root.viewModel.customScope
+                        Layout.fillWidth: true
+                        implicitHeight: groupBox.implicitHeight
+                        radius: 8
+                        color: Theme.controlBackground
+                        clip: true
+                        ColumnLayout {
+                            id: groupBox
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            spacing: 0
                             Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                x: 8
-                                font.family: "monospace"
-                                font.pixelSize: 13
-                                color: Theme.primaryText
-                                text: (parent.index + 1) + "  " + (root.viewModel.codeRevealed ? root.viewModel.words[parent.index] : "••••••")
+                                //: Required backup section header
+                                text: qsTr("Always included").toUpperCase()
+                                font.pixelSize: 10
+                                font.weight: Font.DemiBold
+                                color: Theme.tertiaryText
+                                leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+                                Layout.fillWidth: true
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Layout.margins: 12
+                                spacing: 8
+                                Accessible.role: Accessible.StaticText
+                                //: Required backup group accessibility label; %1 the count text
+                                Accessible.name: qsTr("Patients, Visits and Agenda, always included in every backup, %1").arg(root.viewModel.requiredCountText)
+                                Symbol {
+                                    name: "checkmark.square.fill"
+                                    color: Theme.secondaryText
+                                    Layout.alignment: Qt.AlignTop
+                                }
+                                ColumnLayout {
+                                    spacing: 2
+                                    Layout.fillWidth: true
+                                    Label {
+                                        //: Required export content group
+                                        text: qsTr("Patients, Visits & Agenda")
+                                        font.pixelSize: 14
+                                        font.weight: Font.Medium
+                                        color: Theme.primaryText
+                                    }
+                                    Label {
+                                        //: Required clinical backup contents
+                                        text: qsTr("Clinical records, notes and transcripts, timelines, reminders, your practice profile.")
+                                        font.pixelSize: 11
+                                        color: Theme.secondaryText
+                                        wrapMode: Text.WordWrap
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                                Label {
+                                    objectName: "requiredCount"
+                                    text: root.viewModel.requiredCountText
+                                    font.pixelSize: 11
+                                    color: Theme.secondaryText
+                                    Layout.alignment: Qt.AlignTop
+                                }
+                            }
+                            Label {
+                                //: Optional backup section header
+                                text: qsTr("Also include").toUpperCase()
+                                font.pixelSize: 10
+                                font.weight: Font.DemiBold
+                                color: Theme.tertiaryText
+                                leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+                                Layout.fillWidth: true
+                            }
+                            Repeater {
+                                id: groupRows
+                                model: 4
+                                CheckBox {
+                                    id: groupRow
+                                    required property int index
+                                    readonly property var modelData: root.viewModel.optionalGroups[index]
+                                    objectName: "groupCheckBox" + index
+                                text: modelData.title
+                                    Layout.fillWidth: true
+                                    padding: 12
+                                    checked: modelData.checked
+                                    enabled: modelData.enabled
+                                    //: Optional backup group accessibility label; %1 the group's title
+                                    Accessible.name: qsTr("Include %1").arg(modelData.title)
+                                    Accessible.description: modelData.hint + " " + modelData.countText
+                                    onToggled: root.viewModel.setGroupIncluded(modelData.group, checked)
+                                    contentItem: RowLayout {
+                                        spacing: 8
+                                        ColumnLayout {
+                                            spacing: 2
+                                            Layout.fillWidth: true
+                                            Layout.leftMargin: groupRow.indicator.width + groupRow.spacing
+                                            Label {
+                                                text: groupRow.modelData.title
+                                                font.pixelSize: 14
+                                                font.weight: Font.Medium
+                                                color: groupRow.enabled ? Theme.primaryText : Theme.tertiaryText
+                                            }
+                                            Label {
+                                                text: groupRow.modelData.hint
+                                                font.pixelSize: 11
+                                                color: Theme.secondaryText
+                                                wrapMode: Text.WordWrap
+                                                Layout.fillWidth: true
+                                            }
+                                        }
+                                        Label {
+                                            text: groupRow.modelData.countText
+                                            font.pixelSize: 11
+                                            color: Theme.secondaryText
+                                            Layout.alignment: Qt.AlignTop
+                                        }
+                                    }
+                                    Rectangle {
+                                        visible: groupRow.index > 0
+                                        anchors.top: parent.top
+                                        anchors.left: parent.left
+                                        anchors.right: parent.right
+                                        anchors.leftMargin: 12
+                                        height: 1
+                                        color: Theme.separator
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        visible: root.viewModel.customScope && root.viewModel.consequenceNote.length > 0
+                        Layout.fillWidth: true
+                        implicitHeight: noteRow.implicitHeight + 16
+                        radius: 8
+                        color: Theme.controlBackground
+                        RowLayout {
+                            id: noteRow
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            spacing: 6
+                            Symbol { name: "info.circle"; color: Theme.secondaryText; Layout.alignment: Qt.AlignTop }
+                            Label {
+                                text: root.viewModel.consequenceNote
+                                font.pixelSize: 11
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                                Layout.fillWidth: true
+                                Accessible.name: text
                             }
                         }
                     }
                 }
-            }
 
-            Label {
-                visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
-                text: root.viewModel.scopeSummary
-                font.pixelSize: 12
-                color: Theme.secondaryText
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-
-            Label {
-                visible: root.viewModel.exportError.length > 0
-                text: root.viewModel.exportError
-                color: Theme.error
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-
-            ColumnLayout {
-                visible: root.viewModel.finished
-                spacing: 6
-                Layout.fillWidth: true
-                Repeater {
-                    model: root.viewModel.outcomeLines
+                ColumnLayout {
+                    visible: root.viewModel.codeReady && !root.viewModel.finished
+                    spacing: 8
+                    Layout.fillWidth: true
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Label {
+                            //: Export code section label
+                            text: qsTr("EXPORT CODE")
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: Theme.secondaryText
+                        }
+                        Item { Layout.fillWidth: true }
+                        SecondaryButton {
+                            text: root.viewModel.codeRevealed
+                                  //: Export code: hide the words again
+                                  ? qsTr("Hide")
+                                  //: Export code: show the words
+                                  : qsTr("Reveal")
+                            symbol: root.viewModel.codeRevealed ? "lock" : "eye"
+                            onClicked: root.viewModel.codeRevealed ? root.viewModel.hideCode() : root.viewModel.revealCode()
+                        }
+                        SecondaryButton {
+                            //: Copy code button
+                            text: qsTr("Copy")
+                            symbol: "doc.on.doc"
+                            onClicked: root.viewModel.copyCode()
+                        }
+                    }
                     Label {
-                        required property string modelData
-                        required property int index
-                        text: modelData
-                        color: index === 0 ? Theme.success : Theme.primaryText
+                        //: Export code explanation; the copy leaves the clipboard after a minute
+                        text: qsTr("You'll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.")
+                        font.pixelSize: 11
+                        color: Theme.secondaryText
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
+                    }
+                    GridLayout {
+                        columns: 3
+                        rowSpacing: 8
+                        columnSpacing: 8
+                        Layout.fillWidth: true
+                        Repeater {
+                            model: 12
+                            Rectangle {
+                                required property int index
+                                Layout.fillWidth: true
+                                implicitHeight: 26
+                                radius: 6
+                                color: Theme.controlBackground
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: 8
+                                    font.family: "monospace"
+                                    font.pixelSize: 13
+                                    color: Theme.primaryText
+                                    text: (parent.index + 1) + "  " + (root.viewModel.codeRevealed ? root.viewModel.words[parent.index] : "••••••")
+                                }
+                            }
+                        }
+                    }
+                }
+
+                RowLayout {
+                    visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
+                    spacing: 4
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.viewModel.summaryTitle + " " + root.viewModel.summaryDetail
+                    Label {
+                        text: root.viewModel.summaryTitle
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: Theme.primaryText
+                        Layout.alignment: Qt.AlignTop
+                    }
+                    Label {
+                        objectName: "summaryDetail"
+                        text: root.viewModel.summaryDetail
+                        font.pixelSize: 14
+                        color: Theme.secondaryText
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                    }
+                }
+
+                Label {
+                    visible: root.viewModel.exportError.length > 0
+                    text: root.viewModel.exportError
+                    color: Theme.error
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+
+                ColumnLayout {
+                    visible: root.viewModel.finished
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: root.viewModel.outcomeLines
+                        Label {
+                            required property string modelData
+                            required property int index
+                            text: modelData
+                            color: index === 0 ? Theme.success : Theme.primaryText
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
                     }
                 }
             }
         }
 
-        Item { Layout.fillHeight: true }
 
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
 

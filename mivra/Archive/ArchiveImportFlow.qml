@@ -21,8 +21,12 @@ Item {
         onAccepted: root.viewModel.pickFile(selectedFile.toString())
     }
 
+    // Each alert takes the keyboard when it shows; Escape closes it through the view model, so the
+    // flow's state never outlives its dialog.
     AlertDialog {
         visible: root.viewModel.state === 1
+        focus: true
+        onRejected: root.viewModel.dismiss()
         //: Alert title when a picked file isn't an encrypted archive
         title: qsTr("File Not Supported")
         message: root.viewModel.alertMessage
@@ -31,26 +35,35 @@ Item {
 
     AlertDialog {
         visible: root.viewModel.state === 2
+        focus: true
+        onRejected: root.viewModel.dismiss()
         //: Alert title before importing an archive
         title: qsTr("Import Archive?")
         //: Import confirmation message
         message: qsTr("This adds the archive's patients to your existing records as new entries — nothing is deleted or replaced. If you've already imported this file before, you'll get duplicates.")
         SecondaryButton { text: qsTr("Cancel"); onClicked: root.viewModel.dismiss() }
         PrimaryButton {
+            id: confirmButton
+            objectName: "confirmImportButton"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             //: Confirm import button
             text: qsTr("Import")
             onClicked: root.viewModel.confirm()
         }
+        onOpened: confirmButton.forceActiveFocus()
     }
 
     AlertDialog {
         id: codePrompt
         visible: root.viewModel.state === 3
+        focus: true
+        onRejected: root.viewModel.dismiss()
         //: Alert title prompting for the code an archive was encrypted with
         title: qsTr("Enter Export Code")
         //: Explanation shown before importing an encrypted archive
         message: qsTr("Enter the export code this archive was encrypted with.")
-        onVisibleChanged: if (visible) codeField.forceActiveFocus()
+        onOpened: codeField.forceActiveFocus()
         contentItem: ColumnLayout {
             spacing: 12
             Label {
@@ -61,6 +74,7 @@ Item {
             }
             TextField {
                 id: codeField
+                objectName: "importCodeField"
                 echoMode: TextInput.Password
                 //: Export code field placeholder
                 placeholderText: qsTr("12-word export code")
@@ -77,16 +91,25 @@ Item {
 
     // While the import runs the settings page's import overlay shows its progress.
 
-    AlertDialog {
+    Popup {
+        id: resultPopup
         visible: root.viewModel.state === 5
-        title: root.viewModel.resultTitle
-        message: root.viewModel.resultLines.join("\n")
-        SecondaryButton {
-            visible: root.viewModel.resultFailed
-            //: Import result: pick another file
-            text: qsTr("Try Again")
-            onClicked: { root.viewModel.dismiss(); root.pick() }
+        parent: Overlay.overlay
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
+        onOpened: resultSheet.forceActiveFocus()
+        contentItem: ArchiveImportResultSheet {
+            id: resultSheet
+            viewModel: root.viewModel
+            onDoneRequested: root.viewModel.dismiss()
+            // The file picker opens once the sheet has gone.
+            onTryAgainRequested: {
+                root.viewModel.dismiss()
+                Qt.callLater(root.pick)
+            }
         }
-        PrimaryButton { text: qsTr("OK"); onClicked: root.viewModel.dismiss() }
     }
 }

@@ -6,14 +6,20 @@
 #include "Waiting.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
+#include <stdexcept>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ArchivePlugin)
 
@@ -47,6 +53,28 @@ ArchiveExportViewModel::Services exportServices(bool exportMode)
     return s;
 }
 
+const QString twelveWords = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
+
+// Twelve words make a key; anything else is refused like a mistyped code.
+QByteArray codeKey(const QString &typed)
+{
+    if (typed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() != 12)
+        throw std::runtime_error("not an export code");
+    return QByteArray(32, 'k');
+}
+
+ArchiveImportSummary detailedImport()
+{
+    ArchiveImportSummary summary;
+    summary.patientsImported = 118;
+    summary.visitsImported = 800;
+    summary.skippedPatients = {{QStringLiteral("María Gómez"), QStringLiteral("The patient record could not be read.")},
+                               {QStringLiteral("José Peña"), QStringLiteral("The patient record could not be read.")}};
+    summary.attachmentsSkipped = {QStringLiteral("eco-abdominal.pdf")};
+    summary.chosenOmissions = {{ArchiveContentGroup::insuranceReports, 4, 1}, {ArchiveContentGroup::recordingAudio, 3, 0}};
+    return summary;
+}
+
 struct Shot {
     const char *language;
     Theme::Appearance appearance;
@@ -60,7 +88,7 @@ protected:
                const std::function<void()> &before = {})
     {
         test::QmlWarningCatcher catcher(&harness.engine());
-        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/") + qml), QSize(560, 620), properties);
+        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/") + qml), QSize(560, 700), properties);
         ASSERT_NE(view, nullptr) << qml.toStdString();
         if (before)
             before();
@@ -77,12 +105,13 @@ TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
         test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
         ArchiveExportViewModel model(exportServices(true));
         model.load();
-        ASSERT_TRUE(test::waitUntil([&] { return !model.scopeSummary().contains(u'?'); }));
+        ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
         shoot(harness, QStringLiteral("ArchiveExportSheet.qml"),
               {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}, {QStringLiteral("title"), QStringLiteral("Encrypted export")}},
               QStringLiteral("archive-export-hidden"));
         model.revealCode();
         model.setCustomScope(true);
+        model.setIncludeInsuranceReports(false);
         model.setIncludeRecordingAudio(false);
         shoot(harness, QStringLiteral("ArchiveExportSheet.qml"),
               {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}, {QStringLiteral("title"), QStringLiteral("Encrypted export")}},
@@ -118,24 +147,149 @@ TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write("MVA1");
         out.close();
-        ArchiveImportViewModel import({[](const QString &) { return true; }, [](const QString &) { return QByteArray(32, 'k'); },
+        ArchiveImportViewModel import({[](const QString &) { return true; }, codeKey,
                                        [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
-                                           ArchiveImportSummary summary;
-                                           summary.patientsImported = 120;
-                                           summary.visitsImported = 800;
-                                           return summary;
+                                           return detailedImport();
                                        },
                                        {}});
         import.pickFile(file);
         import.confirm();
         shoot(harness, QStringLiteral("ArchiveImportFlow.qml"), {{QStringLiteral("viewModel"), QVariant::fromValue(&import)}},
               QStringLiteral("archive-import-code"));
-        import.setCode(QStringLiteral("abandon ability"));
+        import.setCode(twelveWords);
         import.startImport();
         ASSERT_TRUE(test::waitUntil([&] { return import.state() == ArchiveImportViewModel::State::result; }));
+        import.setSectionExpanded(QStringLiteral("patients"), true);
         shoot(harness, QStringLiteral("ArchiveImportFlow.qml"), {{QStringLiteral("viewModel"), QVariant::fromValue(&import)}},
               QStringLiteral("archive-import-result"));
+        import.dismiss();
+        import.pickFile(file);
+        import.confirm();
+        import.setCode(QStringLiteral("x"));
+        import.startImport();
+        shoot(harness, QStringLiteral("ArchiveImportFlow.qml"), {{QStringLiteral("viewModel"), QVariant::fromValue(&import)}},
+              QStringLiteral("archive-import-failed"));
     }
+}
+
+// Tabs until the item named `name` has the keyboard focus; false when it never does.
+bool tabTo(QQuickWindow *window, const QString &name)
+{
+    for (int i = 0; i < 30; ++i) {
+        if (window->activeFocusItem() && window->activeFocusItem()->objectName() == name)
+            return true;
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+QString focusedName(QQuickWindow *window)
+{
+    return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString();
+}
+
+// The export sheet driven from the keyboard alone: choose a custom scope, where the focus lands on
+// the first group; leave groups out with Space (an empty group is skipped); Escape is ignored while
+// an export runs and closes the sheet otherwise.
+TEST(ArchiveSheetsKeyboardTest, ExportSheetScopeByKeyboard)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    std::atomic<bool> exportMayEnd = false;
+    ArchiveExportViewModel::Services services = exportServices(true);
+    services.performExport = [&](const QString &, const ArchiveExportScope &, const QByteArray &,
+                                 const ArchiveExportViewModel::Progress &) -> std::optional<ArchiveExportSummary> {
+        while (!exportMayEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return ArchiveExportSummary{};
+    };
+    ArchiveExportViewModel model(services);
+    model.load();
+    ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/ArchiveExportSheet.qml")), QSize(560, 760),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+                                     {QStringLiteral("title"), QStringLiteral("Encrypted export")}});
+    ASSERT_NE(view, nullptr);
+    QSignalSpy closed(view->rootObject(), SIGNAL(closeRequested()));
+
+    ASSERT_TRUE(tabTo(view, QStringLiteral("customScopeOption"))) << focusedName(view).toStdString();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(model.customScope());
+    ASSERT_TRUE(test::waitUntil([&] { return focusedName(view) == QStringLiteral("groupCheckBox0"); }))
+        << focusedName(view).toStdString();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_FALSE(model.includeVisitAttachments());
+    // Invoices and reports are empty in this practice: the next stop is the recording audio.
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(focusedName(view), QStringLiteral("groupCheckBox3"));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_FALSE(model.includeRecordingAudio());
+    EXPECT_EQ(model.summaryTitle(), QStringLiteral("Partial backup"));
+    EXPECT_TRUE(model.summaryDetail().startsWith(QStringLiteral("leaves out Visit Attachments and Recording Audio")))
+        << model.summaryDetail().toStdString();
+
+    model.exportTo(QStringLiteral("/tmp/unused-keyboard.mivra"));
+    ASSERT_TRUE(model.busy());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 0);
+    exportMayEnd = true;
+    ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+// The import from the confirmation on, keyboard only: Return confirms, the code field has the
+// focus and Return imports, Space opens a section of the result, Return closes it; Escape backs out
+// of the confirmation.
+TEST(ArchiveSheetsKeyboardTest, ImportFlowByKeyboard)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.mivra"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("MVA1");
+    out.close();
+    QString usedKey;
+    ArchiveImportViewModel import({[](const QString &) { return true; },
+                                   [&](const QString &typed) {
+                                       usedKey = typed;
+                                       return codeKey(typed);
+                                   },
+                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
+                                       return detailedImport();
+                                   },
+                                   {}});
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/ArchiveImportFlow.qml")), QSize(560, 760),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&import)}});
+    ASSERT_NE(view, nullptr);
+
+    import.pickFile(file);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedName(view) == QStringLiteral("confirmImportButton"); }))
+        << focusedName(view).toStdString();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(import.state(), ArchiveImportViewModel::State::idle);
+
+    import.pickFile(file);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedName(view) == QStringLiteral("confirmImportButton"); }));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(import.state(), ArchiveImportViewModel::State::codePrompt);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedName(view) == QStringLiteral("importCodeField"); }))
+        << focusedName(view).toStdString();
+    for (const QChar c : twelveWords)
+        QTest::keyClick(view, c.toLatin1());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(usedKey, twelveWords);
+    ASSERT_TRUE(test::waitUntil([&] { return import.state() == ArchiveImportViewModel::State::result; }));
+
+    ASSERT_TRUE(tabTo(view, QStringLiteral("section-patients"))) << focusedName(view).toStdString();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(import.resultSections()[1].toMap().value(QStringLiteral("expanded")).toBool());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(import.state(), ArchiveImportViewModel::State::idle);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ArchiveScreensTest,

@@ -233,36 +233,6 @@ Settings: export logs button</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Full backup</source>
-        <extracomment>Export scope: everything</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Custom</source>
-        <extracomment>Export scope: the doctor chooses the groups</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Visit attachments</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insurance invoices</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insurance reports</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Recording audio</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>EXPORT CODE</source>
         <extracomment>Export code section label</extracomment>
         <translation type="unfinished"></translation>
@@ -337,6 +307,56 @@ Settings: export logs button</extracomment>
         <extracomment>Confirm regenerate export code</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Backup contents</source>
+        <extracomment>Export scope picker label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full backup — recommended</source>
+        <extracomment>Default full export scope</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customize backup</source>
+        <extracomment>Custom export scope</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave out attachments, invoices, reports, or recording audio.</source>
+        <extracomment>Custom backup description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always included</source>
+        <extracomment>Required backup section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients, Visits and Agenda, always included in every backup, %1</source>
+        <extracomment>Required backup group accessibility label; %1 the count text</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda</source>
+        <extracomment>Required export content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
+        <extracomment>Required clinical backup contents</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also include</source>
+        <extracomment>Optional backup section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include %1</source>
+        <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ArchiveImportFlow</name>
@@ -392,9 +412,17 @@ Settings: export logs button</extracomment>
         <extracomment>Export code field placeholder</extracomment>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>ArchiveImportResultSheet</name>
     <message>
         <source>Try Again</source>
-        <extracomment>Import result: pick another file</extracomment>
+        <extracomment>Retry a totally failed archive import</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Done button</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3736,30 +3764,8 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Patients, visits and agenda</source>
-        <extracomment>Export scope: the group that always travels</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Visit attachments</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insurance invoices</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insurance reports</source>
-        <extracomment>Export scope group</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Recording audio</source>
-        <extracomment>Export scope group
-----------
-Import: the audio of a recording whose file name is unknown</extracomment>
+        <extracomment>Import: the audio of a recording whose file name is unknown</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3770,20 +3776,6 @@ Import: the audio of a recording whose file name is unknown</extracomment>
     <message>
         <source>Couldn&apos;t generate a new code. Try again.</source>
         <extracomment>Export code regenerate error</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Everything, about %1 of files</source>
-        <extracomment>Export scope summary; %1 the estimated size of the files</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Everything</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Leaves out: %1. About %2 of files</source>
-        <extracomment>Export scope summary; %1 the groups left out, %2 the estimated size of the files</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3997,13 +3989,13 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Import complete</source>
-        <extracomment>Import result title</extracomment>
+        <extracomment>Archive import full-success verdict</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n patient(s) imported.</source>
         <extracomment>Import result; %n patients imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n patient imported.</numerusform>
             <numerusform>%n patients imported.</numerusform>
         </translation>
@@ -4011,7 +4003,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n visit(s) imported.</source>
         <extracomment>Import result; %n visits imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n visit imported.</numerusform>
             <numerusform>%n visits imported.</numerusform>
         </translation>
@@ -4019,7 +4011,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n file(s) restored.</source>
         <extracomment>Import result; %n files restored</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n file restored.</numerusform>
             <numerusform>%n files restored.</numerusform>
         </translation>
@@ -4027,20 +4019,15 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n patient(s) could not be imported:</source>
         <extracomment>Import result; %n patients that could not be imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n patient could not be imported:</numerusform>
             <numerusform>%n patients could not be imported:</numerusform>
         </translation>
     </message>
-    <message>
-        <source>The practice data (profile, templates, invoices, reports) could not be imported.</source>
-        <extracomment>Import result when the practice-wide data failed</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>%n file(s) were missing from the archive.</source>
         <extracomment>Import result; %n files the archive did not hold</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n file was missing from the archive.</numerusform>
             <numerusform>%n files were missing from the archive.</numerusform>
         </translation>
@@ -4048,14 +4035,14 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n link(s) were cleared because their target was not imported.</source>
         <extracomment>Import result; %n links whose target was not imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n link was cleared because its target was not imported.</numerusform>
             <numerusform>%n links were cleared because their target was not imported.</numerusform>
         </translation>
     </message>
     <message>
         <source>Import failed</source>
-        <extracomment>Import result title when the import failed</extracomment>
+        <extracomment>Archive import total-failure verdict</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
@@ -4084,6 +4071,251 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Previous backup</source>
         <extracomment>Settings: older backup fallback title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About %1.</source>
+        <extracomment>Approximate backup size; %1 the size, such as 52.0 MB</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Count unavailable</source>
+        <extracomment>Backup count unavailable</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculating…</source>
+        <extracomment>Backup count placeholder</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 patients · %2 visits</source>
+        <extracomment>Required backup group patient and visit count; %1 patients, %2 visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None on this computer</source>
+        <extracomment>Empty backup group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda; Visit Attachments; Insurance Invoices; Insurance Reports; and Recording Audio.</source>
+        <extracomment>Full backup contents description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoices will keep their sent and paid status, but won&apos;t be grouped under their reports in the restored copy.</source>
+        <extracomment>Consequence of excluding reports but including invoices</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reports will keep their totals and payment status, but their invoice lists will be empty in the restored copy.</source>
+        <extracomment>Consequence of excluding invoices but including reports</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full backup</source>
+        <extracomment>Full backup summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partial backup</source>
+        <extracomment>Partial backup summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>everything on this computer</source>
+        <extracomment>Full backup scope summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>leaves out %1</source>
+        <extracomment>Partial export omissions summary; %1 the groups left out, as a list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda</source>
+        <extracomment>Archive content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit Attachments</source>
+        <extracomment>Archive content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance Invoices</source>
+        <extracomment>Archive content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insurance Reports</source>
+        <extracomment>Archive content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording Audio</source>
+        <extracomment>Archive content group</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
+        <extracomment>Required clinical backup contents</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files added to visits.</source>
+        <extracomment>Visit attachment export hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invoice images and their claim details.</source>
+        <extracomment>Invoice export hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim reports sent to insurers, with payment status.</source>
+        <extracomment>Report export hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio files only. Transcripts and visit notes remain included.</source>
+        <extracomment>Recording audio export hint</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import details unavailable</source>
+        <extracomment>Fallback reason for a patient import failure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import completed with issues</source>
+        <extracomment>Archive import partial-success verdict</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 patients and %2 visits were imported.</source>
+        <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 patients imported · %2 visits · %3 not imported</source>
+        <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was imported. %1</source>
+        <extracomment>Archive import total-failure explanation; %1 what went wrong</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was imported.</source>
+        <extracomment>Archive import total-failure summary</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clinical records were not part of this backup.</source>
+        <extracomment>Clinical backup omission consequence</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 file added to a visit was not part of this backup.</source>
+        <extracomment>One visit attachment omitted from a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files added to visits were not part of this backup.</source>
+        <extracomment>Multiple visit attachments omitted from a backup; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
+        <extracomment>One insurance invoice omitted from a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
+        <extracomment>Multiple insurance invoices omitted from a backup; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 report was not part of this backup.</source>
+        <extracomment>One insurance report omitted from a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 reports were not part of this backup.</source>
+        <extracomment>Multiple insurance reports omitted from a backup; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 invoice kept its sent and paid status but isn&apos;t grouped under a report here.</source>
+        <extracomment>One invoice link cleared because reports were omitted</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 invoices kept their sent and paid status but aren&apos;t grouped under a report here.</source>
+        <extracomment>Multiple invoice links cleared because reports were omitted; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
+        <extracomment>One recording audio file omitted from a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
+        <extracomment>Multiple recording audio files omitted from a backup; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out when this backup was made</source>
+        <extracomment>Import result chosen omissions disclosure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 section</source>
+        <extracomment>One deliberately omitted backup section</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <extracomment>Multiple deliberately omitted backup sections; %1 how many</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whoever made this backup chose not to include these sections. Nothing failed.</source>
+        <extracomment>Neutral explanation for intentional backup omissions</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All %1 share one cause: %2</source>
+        <extracomment>Import result reason shared by every skipped patient; %1 how many, %2 the reason</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patients not imported</source>
+        <extracomment>Import result patient failure disclosure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Practice data not imported</source>
+        <extracomment>Import result practice data disclosure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some practice data couldn&apos;t be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
+        <extracomment>Archive import summary note when practice-level data fails</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments not imported</source>
+        <extracomment>Import result attachment failure disclosure</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These files were missing from the archive. Their related records were imported without them.</source>
+        <extracomment>Import result explanation for skipped attachments</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

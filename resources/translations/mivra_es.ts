@@ -240,32 +240,32 @@ Settings: export logs button</extracomment>
     <message>
         <source>Full backup</source>
         <extracomment>Export scope: everything</extracomment>
-        <translation>Copia completa</translation>
+        <translation type="vanished">Copia completa</translation>
     </message>
     <message>
         <source>Custom</source>
         <extracomment>Export scope: the doctor chooses the groups</extracomment>
-        <translation>Personalizada</translation>
+        <translation type="vanished">Personalizada</translation>
     </message>
     <message>
         <source>Visit attachments</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Adjuntos de consultas</translation>
+        <translation type="vanished">Adjuntos de consultas</translation>
     </message>
     <message>
         <source>Insurance invoices</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Facturas de seguro</translation>
+        <translation type="vanished">Facturas de seguro</translation>
     </message>
     <message>
         <source>Insurance reports</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Reportes de reclamaciones</translation>
+        <translation type="vanished">Reportes de reclamaciones</translation>
     </message>
     <message>
         <source>Recording audio</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Audio de grabaciones</translation>
+        <translation type="vanished">Audio de grabaciones</translation>
     </message>
     <message>
         <source>EXPORT CODE</source>
@@ -342,6 +342,56 @@ Settings: export logs button</extracomment>
         <extracomment>Confirm regenerate export code</extracomment>
         <translation>Reemplazar código</translation>
     </message>
+    <message>
+        <source>Backup contents</source>
+        <extracomment>Export scope picker label</extracomment>
+        <translation>Contenido de la copia de seguridad</translation>
+    </message>
+    <message>
+        <source>Full backup — recommended</source>
+        <extracomment>Default full export scope</extracomment>
+        <translation>Copia de seguridad completa — recomendada</translation>
+    </message>
+    <message>
+        <source>Customize backup</source>
+        <extracomment>Custom export scope</extracomment>
+        <translation>Personalizar la copia de seguridad</translation>
+    </message>
+    <message>
+        <source>Leave out attachments, invoices, reports, or recording audio.</source>
+        <extracomment>Custom backup description</extracomment>
+        <translation>Deje fuera adjuntos, facturas, reportes o el audio de las grabaciones.</translation>
+    </message>
+    <message>
+        <source>Always included</source>
+        <extracomment>Required backup section header</extracomment>
+        <translation>Siempre incluido</translation>
+    </message>
+    <message>
+        <source>Patients, Visits and Agenda, always included in every backup, %1</source>
+        <extracomment>Required backup group accessibility label; %1 the count text</extracomment>
+        <translation>Pacientes, consultas y agenda, incluidos siempre en cada copia de seguridad, %1</translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda</source>
+        <extracomment>Required export content group</extracomment>
+        <translation>Pacientes, consultas y agenda</translation>
+    </message>
+    <message>
+        <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
+        <extracomment>Required clinical backup contents</extracomment>
+        <translation>Expedientes clínicos, notas y transcripciones, historiales clínicos, recordatorios y el perfil del consultorio.</translation>
+    </message>
+    <message>
+        <source>Also include</source>
+        <extracomment>Optional backup section header</extracomment>
+        <translation>Incluir también</translation>
+    </message>
+    <message>
+        <source>Include %1</source>
+        <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
+        <translation>Incluir %1</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveImportFlow</name>
@@ -405,7 +455,20 @@ Settings: export logs button</extracomment>
     <message>
         <source>Try Again</source>
         <extracomment>Import result: pick another file</extracomment>
+        <translation type="vanished">Intentar de nuevo</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveImportResultSheet</name>
+    <message>
+        <source>Try Again</source>
+        <extracomment>Retry a totally failed archive import</extracomment>
         <translation>Intentar de nuevo</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <extracomment>Done button</extracomment>
+        <translation>Listo</translation>
     </message>
 </context>
 <context>
@@ -3849,28 +3912,26 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Patients, visits and agenda</source>
         <extracomment>Export scope: the group that always travels</extracomment>
-        <translation>Pacientes, consultas y agenda</translation>
+        <translation type="vanished">Pacientes, consultas y agenda</translation>
     </message>
     <message>
         <source>Visit attachments</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Adjuntos de consultas</translation>
+        <translation type="vanished">Adjuntos de consultas</translation>
     </message>
     <message>
         <source>Insurance invoices</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Facturas de seguro</translation>
+        <translation type="vanished">Facturas de seguro</translation>
     </message>
     <message>
         <source>Insurance reports</source>
         <extracomment>Export scope group</extracomment>
-        <translation>Reportes de reclamaciones</translation>
+        <translation type="vanished">Reportes de reclamaciones</translation>
     </message>
     <message>
         <source>Recording audio</source>
-        <extracomment>Export scope group
-----------
-Import: the audio of a recording whose file name is unknown</extracomment>
+        <extracomment>Import: the audio of a recording whose file name is unknown</extracomment>
         <translation>Audio de grabaciones</translation>
     </message>
     <message>
@@ -3886,16 +3947,16 @@ Import: the audio of a recording whose file name is unknown</extracomment>
     <message>
         <source>Everything, about %1 of files</source>
         <extracomment>Export scope summary; %1 the estimated size of the files</extracomment>
-        <translation>Todo, unos %1 de archivos</translation>
+        <translation type="vanished">Todo, unos %1 de archivos</translation>
     </message>
     <message>
         <source>Everything</source>
-        <translation>Todo</translation>
+        <translation type="vanished">Todo</translation>
     </message>
     <message>
         <source>Leaves out: %1. About %2 of files</source>
         <extracomment>Export scope summary; %1 the groups left out, %2 the estimated size of the files</extracomment>
-        <translation>Deja fuera: %1. Unos %2 de archivos</translation>
+        <translation type="vanished">Deja fuera: %1. Unos %2 de archivos</translation>
     </message>
     <message>
         <source>Download complete.</source>
@@ -4108,13 +4169,13 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Import complete</source>
-        <extracomment>Import result title</extracomment>
+        <extracomment>Archive import full-success verdict</extracomment>
         <translation>Importación completada</translation>
     </message>
     <message numerus="yes">
         <source>%n patient(s) imported.</source>
         <extracomment>Import result; %n patients imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n paciente importado.</numerusform>
             <numerusform>%n pacientes importados.</numerusform>
         </translation>
@@ -4122,7 +4183,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n visit(s) imported.</source>
         <extracomment>Import result; %n visits imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n consulta importada.</numerusform>
             <numerusform>%n consultas importadas.</numerusform>
         </translation>
@@ -4130,7 +4191,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n file(s) restored.</source>
         <extracomment>Import result; %n files restored</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n archivo restaurado.</numerusform>
             <numerusform>%n archivos restaurados.</numerusform>
         </translation>
@@ -4138,7 +4199,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n patient(s) could not be imported:</source>
         <extracomment>Import result; %n patients that could not be imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>No se pudo importar %n paciente:</numerusform>
             <numerusform>No se pudieron importar %n pacientes:</numerusform>
         </translation>
@@ -4146,12 +4207,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>The practice data (profile, templates, invoices, reports) could not be imported.</source>
         <extracomment>Import result when the practice-wide data failed</extracomment>
-        <translation>No se pudieron importar los datos del consultorio (perfil, plantillas, facturas, reportes).</translation>
+        <translation type="vanished">No se pudieron importar los datos del consultorio (perfil, plantillas, facturas, reportes).</translation>
     </message>
     <message numerus="yes">
         <source>%n file(s) were missing from the archive.</source>
         <extracomment>Import result; %n files the archive did not hold</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>Faltaba %n archivo en la exportación.</numerusform>
             <numerusform>Faltaban %n archivos en la exportación.</numerusform>
         </translation>
@@ -4159,14 +4220,14 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message numerus="yes">
         <source>%n link(s) were cleared because their target was not imported.</source>
         <extracomment>Import result; %n links whose target was not imported</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>Se quitó %n enlace porque su destino no se importó.</numerusform>
             <numerusform>Se quitaron %n enlaces porque su destino no se importó.</numerusform>
         </translation>
     </message>
     <message>
         <source>Import failed</source>
-        <extracomment>Import result title when the import failed</extracomment>
+        <extracomment>Archive import total-failure verdict</extracomment>
         <translation>La importación falló</translation>
     </message>
     <message>
@@ -4201,6 +4262,251 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Previous backup</source>
         <extracomment>Settings: older backup fallback title</extracomment>
         <translation>Copia de seguridad anterior</translation>
+    </message>
+    <message>
+        <source>About %1.</source>
+        <extracomment>Approximate backup size; %1 the size, such as 52.0 MB</extracomment>
+        <translation>Aproximadamente %1.</translation>
+    </message>
+    <message>
+        <source>Count unavailable</source>
+        <extracomment>Backup count unavailable</extracomment>
+        <translation>Cantidad no disponible</translation>
+    </message>
+    <message>
+        <source>Calculating…</source>
+        <extracomment>Backup count placeholder</extracomment>
+        <translation>Calculando…</translation>
+    </message>
+    <message>
+        <source>%1 patients · %2 visits</source>
+        <extracomment>Required backup group patient and visit count; %1 patients, %2 visits</extracomment>
+        <translation>%1 pacientes · %2 consultas</translation>
+    </message>
+    <message>
+        <source>None on this computer</source>
+        <extracomment>Empty backup group</extracomment>
+        <translation>Ninguno en esta computadora</translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda; Visit Attachments; Insurance Invoices; Insurance Reports; and Recording Audio.</source>
+        <extracomment>Full backup contents description</extracomment>
+        <translation>Pacientes, consultas y agenda; adjuntos de consultas; facturas de seguro; reportes de seguro; y audio de las grabaciones.</translation>
+    </message>
+    <message>
+        <source>Invoices will keep their sent and paid status, but won&apos;t be grouped under their reports in the restored copy.</source>
+        <extracomment>Consequence of excluding reports but including invoices</extracomment>
+        <translation>Las facturas conservarán su estado de enviada y pagada, pero no quedarán agrupadas bajo sus reportes en la copia restaurada.</translation>
+    </message>
+    <message>
+        <source>Reports will keep their totals and payment status, but their invoice lists will be empty in the restored copy.</source>
+        <extracomment>Consequence of excluding invoices but including reports</extracomment>
+        <translation>Los reportes conservarán sus totales y su estado de pago, pero sus listas de facturas estarán vacías en la copia restaurada.</translation>
+    </message>
+    <message>
+        <source>Full backup</source>
+        <extracomment>Full backup summary</extracomment>
+        <translation>Copia de seguridad completa</translation>
+    </message>
+    <message>
+        <source>Partial backup</source>
+        <extracomment>Partial backup summary</extracomment>
+        <translation>Copia de seguridad parcial</translation>
+    </message>
+    <message>
+        <source>everything on this computer</source>
+        <extracomment>Full backup scope summary</extracomment>
+        <translation>todo lo que hay en esta computadora</translation>
+    </message>
+    <message>
+        <source>leaves out %1</source>
+        <extracomment>Partial export omissions summary; %1 the groups left out, as a list</extracomment>
+        <translation>deja fuera %1</translation>
+    </message>
+    <message>
+        <source>Patients, Visits &amp; Agenda</source>
+        <extracomment>Archive content group</extracomment>
+        <translation>Pacientes, consultas y agenda</translation>
+    </message>
+    <message>
+        <source>Visit Attachments</source>
+        <extracomment>Archive content group</extracomment>
+        <translation>Adjuntos de consultas</translation>
+    </message>
+    <message>
+        <source>Insurance Invoices</source>
+        <extracomment>Archive content group</extracomment>
+        <translation>Facturas de seguro</translation>
+    </message>
+    <message>
+        <source>Insurance Reports</source>
+        <extracomment>Archive content group</extracomment>
+        <translation>Reportes de seguro</translation>
+    </message>
+    <message>
+        <source>Recording Audio</source>
+        <extracomment>Archive content group</extracomment>
+        <translation>Audio de las grabaciones</translation>
+    </message>
+    <message>
+        <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
+        <extracomment>Required clinical backup contents</extracomment>
+        <translation>Expedientes clínicos, notas y transcripciones, historiales clínicos, recordatorios y el perfil del consultorio.</translation>
+    </message>
+    <message>
+        <source>Files added to visits.</source>
+        <extracomment>Visit attachment export hint</extracomment>
+        <translation>Archivos añadidos a las consultas.</translation>
+    </message>
+    <message>
+        <source>Invoice images and their claim details.</source>
+        <extracomment>Invoice export hint</extracomment>
+        <translation>Imágenes de las facturas y los datos de su reclamación.</translation>
+    </message>
+    <message>
+        <source>Claim reports sent to insurers, with payment status.</source>
+        <extracomment>Report export hint</extracomment>
+        <translation>Reportes de reclamaciones enviados a las aseguradoras, con su estado de pago.</translation>
+    </message>
+    <message>
+        <source>Audio files only. Transcripts and visit notes remain included.</source>
+        <extracomment>Recording audio export hint</extracomment>
+        <translation>Solo los archivos de audio. Las transcripciones y las notas de consulta siguen incluidas.</translation>
+    </message>
+    <message>
+        <source>Import details unavailable</source>
+        <extracomment>Fallback reason for a patient import failure</extracomment>
+        <translation>Detalles de la importación no disponibles</translation>
+    </message>
+    <message>
+        <source>Import completed with issues</source>
+        <extracomment>Archive import partial-success verdict</extracomment>
+        <translation>Importación completada con problemas</translation>
+    </message>
+    <message>
+        <source>%1 patients and %2 visits were imported.</source>
+        <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
+        <translation>Se importaron %1 pacientes y %2 consultas.</translation>
+    </message>
+    <message>
+        <source>%1 patients imported · %2 visits · %3 not imported</source>
+        <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
+        <translation>%1 pacientes importados · %2 consultas · %3 sin importar</translation>
+    </message>
+    <message>
+        <source>Nothing was imported. %1</source>
+        <extracomment>Archive import total-failure explanation; %1 what went wrong</extracomment>
+        <translation>No se importó nada. %1</translation>
+    </message>
+    <message>
+        <source>Nothing was imported.</source>
+        <extracomment>Archive import total-failure summary</extracomment>
+        <translation>No se importó nada.</translation>
+    </message>
+    <message>
+        <source>Clinical records were not part of this backup.</source>
+        <extracomment>Clinical backup omission consequence</extracomment>
+        <translation>Los expedientes clínicos no formaban parte de esta copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>1 file added to a visit was not part of this backup.</source>
+        <extracomment>One visit attachment omitted from a backup</extracomment>
+        <translation>1 archivo añadido a una consulta no formaba parte de esta copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>%1 files added to visits were not part of this backup.</source>
+        <extracomment>Multiple visit attachments omitted from a backup; %1 how many</extracomment>
+        <translation>%1 archivos añadidos a consultas no formaban parte de esta copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
+        <extracomment>One insurance invoice omitted from a backup</extracomment>
+        <translation>1 factura no formaba parte de esta copia de seguridad. Los reportes restaurados conservan sus totales y su estado de pago, pero sus listas de facturas están vacías.</translation>
+    </message>
+    <message>
+        <source>%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
+        <extracomment>Multiple insurance invoices omitted from a backup; %1 how many</extracomment>
+        <translation>%1 facturas no formaban parte de esta copia de seguridad. Los reportes restaurados conservan sus totales y su estado de pago, pero sus listas de facturas están vacías.</translation>
+    </message>
+    <message>
+        <source>1 report was not part of this backup.</source>
+        <extracomment>One insurance report omitted from a backup</extracomment>
+        <translation>1 reporte no formaba parte de esta copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>%1 reports were not part of this backup.</source>
+        <extracomment>Multiple insurance reports omitted from a backup; %1 how many</extracomment>
+        <translation>%1 reportes no formaban parte de esta copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>1 invoice kept its sent and paid status but isn&apos;t grouped under a report here.</source>
+        <extracomment>One invoice link cleared because reports were omitted</extracomment>
+        <translation>1 factura conservó su estado de enviada y pagada, pero aquí no está agrupada bajo un reporte.</translation>
+    </message>
+    <message>
+        <source>%1 invoices kept their sent and paid status but aren&apos;t grouped under a report here.</source>
+        <extracomment>Multiple invoice links cleared because reports were omitted; %1 how many</extracomment>
+        <translation>%1 facturas conservaron su estado de enviadas y pagadas, pero aquí no están agrupadas bajo un reporte.</translation>
+    </message>
+    <message>
+        <source>1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
+        <extracomment>One recording audio file omitted from a backup</extracomment>
+        <translation>1 archivo de audio no formaba parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y los ajustes de conservación.</translation>
+    </message>
+    <message>
+        <source>%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
+        <extracomment>Multiple recording audio files omitted from a backup; %1 how many</extracomment>
+        <translation>%1 archivos de audio no formaban parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y los ajustes de conservación.</translation>
+    </message>
+    <message>
+        <source>Left out when this backup was made</source>
+        <extracomment>Import result chosen omissions disclosure</extracomment>
+        <translation>Dejado fuera al crear esta copia de seguridad</translation>
+    </message>
+    <message>
+        <source>1 section</source>
+        <extracomment>One deliberately omitted backup section</extracomment>
+        <translation>1 sección</translation>
+    </message>
+    <message>
+        <source>%1 sections</source>
+        <extracomment>Multiple deliberately omitted backup sections; %1 how many</extracomment>
+        <translation>%1 secciones</translation>
+    </message>
+    <message>
+        <source>Whoever made this backup chose not to include these sections. Nothing failed.</source>
+        <extracomment>Neutral explanation for intentional backup omissions</extracomment>
+        <translation>Quien creó esta copia de seguridad decidió no incluir estas secciones. Nada falló.</translation>
+    </message>
+    <message>
+        <source>All %1 share one cause: %2</source>
+        <extracomment>Import result reason shared by every skipped patient; %1 how many, %2 the reason</extracomment>
+        <translation>Los %1 comparten una misma causa: %2</translation>
+    </message>
+    <message>
+        <source>Patients not imported</source>
+        <extracomment>Import result patient failure disclosure</extracomment>
+        <translation>Pacientes sin importar</translation>
+    </message>
+    <message>
+        <source>Practice data not imported</source>
+        <extracomment>Import result practice data disclosure</extracomment>
+        <translation>Datos del consultorio sin importar</translation>
+    </message>
+    <message>
+        <source>Some practice data couldn&apos;t be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
+        <extracomment>Archive import summary note when practice-level data fails</extracomment>
+        <translation>Algunos datos del consultorio no se pudieron importar porque entraban en conflicto con datos ya existentes. Los detalles se guardaron en los registros de diagnóstico.</translation>
+    </message>
+    <message>
+        <source>Attachments not imported</source>
+        <extracomment>Import result attachment failure disclosure</extracomment>
+        <translation>Adjuntos sin importar</translation>
+    </message>
+    <message>
+        <source>These files were missing from the archive. Their related records were imported without them.</source>
+        <extracomment>Import result explanation for skipped attachments</extracomment>
+        <translation>Estos archivos faltaban en el archivo cifrado. Sus registros relacionados se importaron sin ellos.</translation>
     </message>
 </context>
 <context>

@@ -84,7 +84,7 @@ TEST_F(ArchiveExportViewModelTest, FileNameIsGregorianWhateverTheLocale)
     model.load();
     EXPECT_EQ(model.defaultFileName(), QStringLiteral("mivra-encrypted-2025-03-07-0905.mivra"));
     model.setCustomScope(true);
-    model.setIncludeRecordingAudio(false);
+    model.setIncludeVisitAttachments(false);
     EXPECT_EQ(model.defaultFileName(), QStringLiteral("mivra-encrypted-2025-03-07-0905-partial.mivra"));
     QLocale::setDefault(previous);
 }
@@ -114,7 +114,8 @@ TEST_F(ArchiveExportViewModelTest, DownloadHasNoScopeAndSaysComplete)
     ArchiveExportViewModel model(services(false));
     model.load();
     EXPECT_FALSE(model.exportMode());
-    EXPECT_TRUE(model.scopeSummary().isEmpty());
+    EXPECT_TRUE(model.summaryTitle().isEmpty());
+    EXPECT_FALSE(model.inventoryLoadFinished());
     model.exportTo(QStringLiteral("/tmp/z.mivra"));
     ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
     EXPECT_EQ(model.outcomeLines(), QStringList{QStringLiteral("Download complete.")});
@@ -184,6 +185,138 @@ TEST_F(ArchiveExportViewModelTest, ReplacingTheCodeAsksFirst)
     failing.requestRegenerateCode();
     EXPECT_FALSE(failing.showRegenerateConfirm());
     EXPECT_EQ(regenerations, 2);
+}
+
+// The counts beside each group: a placeholder while the inventory loads, "Count unavailable" once
+// it failed (the code still shows and every group stays choosable), then the counts themselves.
+TEST_F(ArchiveExportViewModelTest, GroupCountsFollowTheInventoryLoad)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::atomic<bool> mayAnswer = false;
+    std::atomic<bool> fails = false;
+    ArchiveExportViewModel::Services s = services();
+    s.loadInventory = [&] {
+        while (!mayAnswer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (fails)
+            throw std::runtime_error("database is locked");
+        ArchiveExportInventory inventory;
+        inventory.patientCount = 1234;
+        inventory.visitCount = 5;
+        inventory.visitAttachments = {1500, 2'500'000};
+        inventory.insuranceReports = {4, std::nullopt};
+        return inventory;
+    };
+    const auto countTexts = [](const ArchiveExportViewModel &model) {
+        QStringList texts{model.requiredCountText()};
+        for (const QVariant &row : model.optionalGroups())
+            texts.append(row.toMap().value(QStringLiteral("countText")).toString());
+        return texts;
+    };
+
+    ArchiveExportViewModel model(s);
+    model.load();
+    EXPECT_EQ(countTexts(model), QStringList(5, QStringLiteral("Calculating…")));
+    mayAnswer = true;
+    ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+    EXPECT_EQ(countTexts(model), (QStringList{QStringLiteral("1,234 patients · 5 visits"), QStringLiteral("1,500 · 2.5 MB"),
+                                             QStringLiteral("None on this computer"), QStringLiteral("4"),
+                                             QStringLiteral("None on this computer")}));
+    const QVariantMap invoices = model.optionalGroups().at(1).toMap();
+    EXPECT_FALSE(invoices.value(QStringLiteral("enabled")).toBool());
+    EXPECT_FALSE(invoices.value(QStringLiteral("checked")).toBool());
+    EXPECT_EQ(model.fullScopeSubtitle(),
+              QStringLiteral("Patients, Visits & Agenda; Visit Attachments; Insurance Invoices; Insurance Reports; and Recording Audio. About 2.5 MB."));
+
+    fails = true;
+    mayAnswer = false;
+    model.load();
+    EXPECT_FALSE(model.inventoryLoadFinished());
+    mayAnswer = true;
+    ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+    EXPECT_TRUE(model.codeReady());
+    EXPECT_EQ(countTexts(model), QStringList(5, QStringLiteral("Count unavailable")));
+    for (const QVariant &row : model.optionalGroups())
+        EXPECT_TRUE(row.toMap().value(QStringLiteral("enabled")).toBool());
+    EXPECT_EQ(model.summaryDetail(), QStringLiteral("everything on this computer"));
+    QLocale::setDefault(previous);
+}
+
+// What a custom scope writes and how the sheet words it: empty groups are never exported nor named
+// as left out, and the invoice/report note appears when only one of the two travels.
+TEST_F(ArchiveExportViewModelTest, CustomScopeSummaryAndNote)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString invoiceNote = QStringLiteral(
+        "Invoices will keep their sent and paid status, but won't be grouped under their reports in the restored copy.");
+    const QString reportNote = QStringLiteral(
+        "Reports will keep their totals and payment status, but their invoice lists will be empty in the restored copy.");
+    struct Case {
+        const char *name;
+        bool noInvoicesStored;
+        bool custom;
+        ArchiveExportScope toggles;
+        ArchiveExportScope written;
+        QString title;
+        QString detail;
+        QString note;
+    };
+    const ArchiveExportScope all = ArchiveExportScope::full();
+    const Case cases[] = {
+        {"full mode ignores the toggles", false, false, {false, false, false, false}, all, QStringLiteral("Full backup"),
+         QStringLiteral("everything on this computer · about 3.1 kb."), {}},
+        {"custom with everything on", false, true, all, all, QStringLiteral("Full backup"),
+         QStringLiteral("everything on this computer · about 3.1 kb."), {}},
+        {"attachments and audio left out", false, true, {false, true, true, false}, {false, true, true, false},
+         QStringLiteral("Partial backup"), QStringLiteral("leaves out Visit Attachments and Recording Audio · about 1.0 kb."), {}},
+        {"reports left out", false, true, {true, true, false, true}, {true, true, false, true}, QStringLiteral("Partial backup"),
+         QStringLiteral("leaves out Insurance Reports · about 3.1 kb."), invoiceNote},
+        {"invoices left out", false, true, {true, false, true, true}, {true, false, true, true}, QStringLiteral("Partial backup"),
+         QStringLiteral("leaves out Insurance Invoices · about 2.1 kb."), reportNote},
+        {"no invoices stored: not exported, not named, report note", true, true, all, {true, false, true, true},
+         QStringLiteral("Full backup"), QStringLiteral("everything on this computer · about 2.1 kb."), reportNote},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveExportViewModel::Services s = services();
+        s.loadInventory = [noInvoices = c.noInvoicesStored] {
+            ArchiveExportInventory inventory;
+            inventory.patientCount = 2;
+            inventory.visitAttachments = {2, 2048};
+            inventory.insuranceInvoices = {noInvoices ? 0 : 1, noInvoices ? 0 : 1000};
+            inventory.insuranceReports = {1, std::nullopt};
+            inventory.recordingAudio = {1, 100};
+            return inventory;
+        };
+        ArchiveExportViewModel model(s);
+        model.load();
+        ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+        model.setCustomScope(c.custom);
+        model.setIncludeVisitAttachments(c.toggles.includeVisitAttachments);
+        model.setIncludeInsuranceInvoices(c.toggles.includeInsuranceInvoices);
+        model.setIncludeInsuranceReports(c.toggles.includeInsuranceReports);
+        model.setIncludeRecordingAudio(c.toggles.includeRecordingAudio);
+        EXPECT_EQ(model.effectiveScope(), c.written);
+        EXPECT_EQ(model.summaryTitle(), c.title);
+        EXPECT_EQ(model.summaryDetail(), c.detail);
+        EXPECT_EQ(model.consequenceNote(), c.note);
+    }
+
+    // An empty group's checkbox cannot be switched; the toggles survive a trip back to full.
+    ArchiveExportViewModel::Services s = services();
+    ArchiveExportViewModel model(s);
+    model.load();
+    ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+    model.setCustomScope(true);
+    model.setGroupIncluded(int(ArchiveContentGroup::insuranceInvoices), false);
+    EXPECT_TRUE(model.includeInsuranceInvoices());
+    model.setGroupIncluded(int(ArchiveContentGroup::visitAttachments), false);
+    model.setCustomScope(false);
+    model.setCustomScope(true);
+    EXPECT_FALSE(model.effectiveScope().includeVisitAttachments);
+    QLocale::setDefault(previous);
 }
 
 } // namespace

@@ -82,8 +82,17 @@ TEST_F(ArchiveImportViewModelTest, PickConfirmCodeImportResult)
     EXPECT_EQ(imports, 1);
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(model.resultFailed());
-    EXPECT_TRUE(model.resultLines().contains(QStringLiteral("2 patient(s) imported.")));
-    EXPECT_TRUE(model.resultLines().contains(QStringLiteral("Ana: control — broken")));
+    EXPECT_EQ(model.resultTitle(), QStringLiteral("Import completed with issues"));
+    EXPECT_EQ(model.resultCountsText(), QStringLiteral("2 patients imported · 0 visits · 1 not imported"));
+    // A name with a colon in it stays whole under its reason.
+    const QVariantList sections = model.resultSections();
+    ASSERT_EQ(sections.size(), 1);
+    const QVariantMap patients = sections.first().toMap();
+    EXPECT_EQ(patients.value(QStringLiteral("title")).toString(), QStringLiteral("Patients not imported"));
+    EXPECT_EQ(patients.value(QStringLiteral("count")).toString(), QStringLiteral("1"));
+    const QVariantMap block = patients.value(QStringLiteral("items")).toList().first().toMap();
+    EXPECT_EQ(block.value(QStringLiteral("title")).toString(), QStringLiteral("All 1 share one cause: broken"));
+    EXPECT_EQ(block.value(QStringLiteral("lines")).toStringList(), QStringList{QStringLiteral("Ana: control")});
 }
 
 TEST_F(ArchiveImportViewModelTest, AMalformedCodeFailsWithoutImporting)
@@ -95,9 +104,110 @@ TEST_F(ArchiveImportViewModelTest, AMalformedCodeFailsWithoutImporting)
     model.startImport();
     EXPECT_EQ(model.state(), State::result);
     EXPECT_TRUE(model.resultFailed());
-    EXPECT_EQ(model.resultLines(), QStringList{QStringLiteral("That code doesn't look right. Check the 12 words and try again.")});
+    EXPECT_EQ(model.resultTitle(), QStringLiteral("Import failed"));
+    EXPECT_EQ(model.resultCountsText(),
+              QStringLiteral("Nothing was imported. That code doesn't look right. Check the 12 words and try again."));
+    EXPECT_TRUE(model.resultSections().isEmpty());
     EXPECT_TRUE(model.code().isEmpty());
     EXPECT_EQ(imports, 0);
+}
+
+// The verdict and the details from the import's summary: chosen omissions never lower the verdict,
+// a dropped reference counts as practice data lost, and skipped patients group by reason.
+TEST(ArchiveImportResultPresentationTest, VerdictAndDetailsFromTheSummary)
+{
+    struct Case {
+        const char *name;
+        ArchiveImportSummary summary;
+        ArchiveImportVerdict verdict;
+        bool practiceDataFailed;
+        bool hasDetails;
+    };
+    ArchiveImportSummary omissions;
+    omissions.chosenOmissions = {{ArchiveContentGroup::visitAttachments, 12, 0}};
+    ArchiveImportSummary dropped;
+    dropped.droppedReferences = {QStringLiteral("invoice → report")};
+    ArchiveImportSummary missingFiles;
+    missingFiles.attachmentsSkipped = {QStringLiteral("scan.pdf")};
+    ArchiveImportSummary practice;
+    practice.practiceDataFailed = true;
+    const Case cases[] = {
+        {"nothing to say", {}, ArchiveImportVerdict::complete, false, false},
+        {"only chosen omissions", omissions, ArchiveImportVerdict::complete, false, true},
+        {"one dropped reference", dropped, ArchiveImportVerdict::completedWithIssues, true, true},
+        {"only missing files", missingFiles, ArchiveImportVerdict::completedWithIssues, false, true},
+        {"practice data failed", practice, ArchiveImportVerdict::completedWithIssues, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ArchiveImportResultPresentation result(c.summary);
+        EXPECT_EQ(result.verdict, c.verdict);
+        EXPECT_EQ(result.practiceDataFailed, c.practiceDataFailed);
+        EXPECT_EQ(result.hasDetails(), c.hasDetails);
+        EXPECT_NE(result, ArchiveImportResultPresentation(c.summary)); // each has its own id
+    }
+
+    ArchiveImportSummary skipped;
+    const QString structure = QStringLiteral("The archive does not contain the expected directory structure.");
+    skipped.skippedPatients = {{QStringLiteral("P1"), structure},
+                               {QStringLiteral(" P3 "), QStringLiteral(" Bad value: 42 ")},
+                               {QStringLiteral("P2"), structure},
+                               {QStringLiteral("P4"), {}}};
+    const ArchiveImportResultPresentation grouped(skipped);
+    EXPECT_EQ(grouped.patientsNotImported, 4);
+    EXPECT_EQ(grouped.patientFailureGroups,
+              (QList<ArchiveImportPatientFailureGroup>{{structure, {QStringLiteral("P1"), QStringLiteral("P2")}},
+                                                       {QStringLiteral("Bad value: 42"), {QStringLiteral("P3")}},
+                                                       {QStringLiteral("Import details unavailable"), {QStringLiteral("P4")}}}));
+
+    const ArchiveImportResultPresentation failed = ArchiveImportResultPresentation::failed(QStringLiteral("disk full"));
+    EXPECT_EQ(failed.verdict, ArchiveImportVerdict::failed);
+    EXPECT_FALSE(failed.hasDetails());
+    EXPECT_EQ(failed.patientsImported + failed.visitsImported + failed.patientsNotImported, 0);
+}
+
+// What each left-out group meant for the restored copy, and which sections start open.
+TEST_F(ArchiveImportViewModelTest, ResultSheetListsOmissionsAndOpensOnlyThem)
+{
+    summary = {};
+    summary.patientsImported = 3;
+    summary.visitsImported = 7;
+    summary.chosenOmissions = {{ArchiveContentGroup::visitAttachments, 0, 0},
+                               {ArchiveContentGroup::insuranceReports, 4, 1},
+                               {ArchiveContentGroup::recordingAudio, 1, 0}};
+    summary.attachmentsSkipped = {QStringLiteral("eco.pdf")};
+    ArchiveImportViewModel model(services());
+    model.pickFile(archive);
+    model.confirm();
+    model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+    release.release();
+    model.startImport();
+    ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
+
+    const QVariantList sections = model.resultSections();
+    ASSERT_EQ(sections.size(), 2);
+    const QVariantMap omissions = sections[0].toMap();
+    EXPECT_EQ(omissions.value(QStringLiteral("count")).toString(), QStringLiteral("3 sections"));
+    EXPECT_TRUE(omissions.value(QStringLiteral("expanded")).toBool());
+    QStringList lines;
+    for (const QVariant &item : omissions.value(QStringLiteral("items")).toList())
+        lines.append(item.toMap().value(QStringLiteral("title")).toString() + QStringLiteral(" | ")
+                     + item.toMap().value(QStringLiteral("lines")).toStringList().join(QString()));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("Visit Attachments · 0 | 0 files added to visits were not part of this backup."),
+                         QStringLiteral("Insurance Reports · 4 | 4 reports were not part of this backup. 1 invoice kept its sent and "
+                                        "paid status but isn't grouped under a report here."),
+                         QStringLiteral("Recording Audio · 1 | 1 audio file was not part of this backup. Recording entries, "
+                                        "transcripts, and retention settings were imported."),
+                     }));
+    const QVariantMap attachments = sections[1].toMap();
+    EXPECT_EQ(attachments.value(QStringLiteral("key")).toString(), QStringLiteral("attachments"));
+    EXPECT_FALSE(attachments.value(QStringLiteral("expanded")).toBool());
+    model.setSectionExpanded(QStringLiteral("attachments"), true);
+    model.setSectionExpanded(QStringLiteral("omissions"), false);
+    EXPECT_TRUE(model.resultSections()[1].toMap().value(QStringLiteral("expanded")).toBool());
+    EXPECT_FALSE(model.resultSections()[0].toMap().value(QStringLiteral("expanded")).toBool());
+    EXPECT_EQ(model.resultTitle(), QStringLiteral("Import completed with issues"));
 }
 
 } // namespace

@@ -576,6 +576,12 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
                     + id.toString(QUuid::WithoutBraces).toStdString() + "')");
     });
 
+    // The size estimate behind the export sheet reads past them too.
+    const ArchiveExportInventory inventory = exporter(source).inventory();
+    EXPECT_EQ(inventory.insuranceReports.itemCount, 1);
+    EXPECT_EQ(inventory.insuranceInvoices.itemCount, 1);
+    EXPECT_EQ(inventory.patientCount, 1);
+
     const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
     EXPECT_EQ(exported.recordsSkipped, 4);
     EXPECT_EQ(exported.visitsExported, 1);
@@ -591,6 +597,7 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
         EXPECT_EQ(log.count(QStringLiteral("Export: a row in %1 could not be decoded").arg(QLatin1String(table))), 1) << table;
     EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=4")));
     EXPECT_FALSE(log.contains(QStringLiteral("whose patient or visit is not present")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Export inventory: 4 row(s) could not be decoded")));
 
     importer(target).importArchive(archive, archiveKey());
     const QList<ClaimReport> reports = target.repos.claimReports->fetchAll();
@@ -611,6 +618,13 @@ TEST_F(ArchivePipelineTest, ExportLogLinesCarryCountsAndSizesOnly)
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
     target.pool->write([](SQLite::Database &db) { db.exec("DROP TABLE claim_reports"); });
     EXPECT_ANY_THROW(exporter(target).exportArchive(archive, ArchiveExportScope::full(), archiveKey()));
+    // Attachments left out and the invoice's file gone: the counts are of the patients' files in
+    // the chosen scope; the missing invoice is the outcome's and its own warning's, not the trace's.
+    ASSERT_TRUE(QFile::remove(*source.files->existingInsuranceInvoiceURL(invoice.storagePath)));
+    ArchiveExportScope noAttachments;
+    noAttachments.includeVisitAttachments = false;
+    const ArchiveExportSummary partial = exporter(source).exportArchive(archive, noAttachments, archiveKey());
+    EXPECT_EQ(partial.insuranceInvoicesSkipped.size(), 1);
 
     logger.flush();
     QStringList lines;
@@ -618,7 +632,7 @@ TEST_F(ArchivePipelineTest, ExportLogLinesCarryCountsAndSizesOnly)
         for (const QString &line : QString::fromUtf8(readFile(file)).split(u'\n'))
             if (line.contains(QStringLiteral("Export completed: ")) || line.contains(QStringLiteral("Export failed: ")))
                 lines.append(line);
-    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
 
     const QRegularExpression empty(QStringLiteral("Export completed: phase=done attachments=0 recordings=0 skipped=0 "
                                                   "rowsSkipped=0 staged=%1 free=%1 archive=%1 elapsed=[0-9]+s$").arg(size));
@@ -643,6 +657,7 @@ TEST_F(ArchivePipelineTest, ExportLogLinesCarryCountsAndSizesOnly)
     EXPECT_FALSE(lines[2].contains(QStringLiteral("staged=")));
     EXPECT_FALSE(lines[2].contains(QStringLiteral("free=")));
     EXPECT_TRUE(stagingLeft().isEmpty());
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(" attachments=0 recordings=1 skipped=0 rowsSkipped=0 "))) << lines.join(u'\n').toStdString();
 }
 
 } // namespace
