@@ -45,7 +45,8 @@ struct StatementCache {
     static constexpr std::size_t capacity = 16;
     std::vector<std::unique_ptr<CachedStatement::Entry>> entries;
     std::unique_ptr<SQLite::Statement> schemaVersion;
-    int preparedAtSchema = -1;
+    std::unique_ptr<SQLite::Statement> tempSchemaVersion; // the connection's own triggers live there
+    std::pair<int, int> preparedAtSchema{-1, -1};
     bool checkedInThisOperation = false;
 };
 
@@ -124,11 +125,16 @@ CachedStatement::Entry *cachedEntry(Connection &connection, bool writer, const s
     if (!cache.checkedInThisOperation) {
         // A changed schema can change what a text reads or writes: prepare everything anew. No
         // entry is in use at an operation's first cached statement.
-        if (!cache.schemaVersion)
-            cache.schemaVersion = std::make_unique<SQLite::Statement>(*connection.db, "PRAGMA schema_version");
-        cache.schemaVersion->executeStep();
-        const int version = cache.schemaVersion->getColumn(0).getInt();
-        cache.schemaVersion->reset();
+        const auto versionOf = [&connection](std::unique_ptr<SQLite::Statement> &statement, const char *sql) {
+            if (!statement)
+                statement = std::make_unique<SQLite::Statement>(*connection.db, sql);
+            statement->executeStep();
+            const int version = statement->getColumn(0).getInt();
+            statement->reset();
+            return version;
+        };
+        const std::pair<int, int> version{versionOf(cache.schemaVersion, "PRAGMA schema_version"),
+                                          versionOf(cache.tempSchemaVersion, "PRAGMA temp.schema_version")};
         if (version != cache.preparedAtSchema) {
             cache.entries.clear();
             // The connection reloads its copy of the schema only when a statement it steps finds

@@ -227,6 +227,16 @@ TEST_F(DatabasePoolTest, CachedWritesAreReusedAndTellTheTablesTheirTriggersChang
     insertChild("c5");
     EXPECT_EQ(named.next(), 2);
     EXPECT_TRUE(others.staysQuiet());
+
+    // A trigger of the writer's own temporary schema counts as a change of the schema too.
+    pool->write([](SQLite::Database &db) {
+        db.exec("CREATE TEMP TRIGGER child_copies AFTER INSERT ON main.child BEGIN INSERT INTO other VALUES (NEW.id); END");
+    });
+    first = nullptr;
+    insertChild("c6");
+    EXPECT_EQ(others.next(), 3);
+    insertChild("c7");
+    EXPECT_EQ(others.next(), 4);
 }
 
 TEST_F(DatabasePoolTest, DroppedObservationStopsAndFailingFetchEndsOnce)
