@@ -189,19 +189,19 @@ int main(int argc, char **argv)
     const QByteArray key(32, 'k');
     const QString archive = dir.filePath(QStringLiteral("practice.mivra"));
     ArchiveExportService exporter(source.repos, source.files, logger, staging);
-    // The export reports 0 to 0.6 over the patients, then 0.6 to 1 while it packs: the gap between
-    // the two is the practice data, the checksum and the staged folder's size; after 1 come the
-    // end of the stream, the archive's sync to disk and the staging folder's removal.
+    // The export reports 0 to 0.95 over the patients, which it packs and seals as it goes; the
+    // rows are fetched and the practice data written before the first report, the profile, the
+    // manifest and the archive's sync to disk come after the last.
     Steps exportSteps;
     ArchiveExportSummary exported;
     const auto [exportSeconds, exportPeak] = measure([&] {
         exportSteps.start();
-        exportSteps.mark("fetch rows, stage patients");
+        exportSteps.mark("fetch rows, practice data");
         exported = exporter.exportArchive(archive, ArchiveExportScope::full(), key, [&](double fraction) {
-            if (fraction >= 1.0)
-                exportSteps.mark("close, sync, remove staging");
-            else if (fraction >= 0.6)
-                exportSteps.mark(fraction == 0.6 ? "practice data, checksum" : "tar, zstd, seal");
+            if (fraction >= 0.95)
+                exportSteps.mark("manifest, close, sync");
+            else
+                exportSteps.mark("patients (decrypt, pack, seal)");
         });
     });
     if (exported.patientsExported != patients || exported.attachmentsExported != attachmentCount

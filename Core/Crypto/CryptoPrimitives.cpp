@@ -110,6 +110,35 @@ QByteArray sha256(const QByteArray &data)
     return digest;
 }
 
+struct Sha256Stream::Context {
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(ctx); }
+};
+
+Sha256Stream::Sha256Stream()
+    : m_context(std::make_unique<Context>())
+{
+    if (!m_context->ctx || EVP_DigestInit_ex2(m_context->ctx, algorithms().sha256, nullptr) != 1)
+        fail("SHA-256 failed");
+}
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::update(const char *data, qsizetype size)
+{
+    if (size > 0 && EVP_DigestUpdate(m_context->ctx, data, size_t(size)) != 1)
+        fail("SHA-256 failed");
+}
+
+QByteArray Sha256Stream::finish()
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(m_context->ctx, bytes(digest), &length) != 1 || length != 32)
+        fail("SHA-256 failed");
+    return digest;
+}
+
 QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const QByteArray &info, int length)
 {
     EVP_KDF *kdf = algorithms().hkdf;

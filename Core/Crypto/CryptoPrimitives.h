@@ -19,6 +19,28 @@ QByteArray randomBytes(int count);
 
 QByteArray sha256(const QByteArray &data);
 
+// SHA-256 over a message handed over in pieces of any size; the digest equals sha256() of the
+// pieces joined.
+class Sha256Stream
+{
+public:
+    // Throws CipherError.
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream &) = delete;
+    Sha256Stream &operator=(const Sha256Stream &) = delete;
+
+    // Throws CipherError.
+    void update(const char *data, qsizetype size);
+    void update(const QByteArray &data) { update(data.constData(), data.size()); }
+    // The 32-byte digest; the stream is then spent. Throws CipherError.
+    QByteArray finish();
+
+private:
+    struct Context;
+    std::unique_ptr<Context> m_context;
+};
+
 // HKDF (RFC 5869) with SHA-256. An empty salt is the salt-less form. Throws CipherError.
 QByteArray hkdfSha256(const QByteArray &inputKey, const QByteArray &salt, const QByteArray &info, int length);
 

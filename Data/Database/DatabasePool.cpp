@@ -34,7 +34,7 @@ namespace mivra {
 struct CachedStatement::Entry {
     std::string sql;
     std::unique_ptr<SQLite::Statement> statement;
-    QSet<QString> tables; // what the authorizer saw as it was prepared
+    QSet<QString> tables; // what the authorizer saw as it was prepared: read (readers) or changed (writer)
     bool inUse = false;
 };
 
@@ -45,8 +45,9 @@ struct StatementCache {
     static constexpr std::size_t capacity = 16;
     std::vector<std::unique_ptr<CachedStatement::Entry>> entries;
     std::unique_ptr<SQLite::Statement> schemaVersion;
-    int preparedAtSchema = -1;
-    bool checkedInThisRead = false;
+    std::unique_ptr<SQLite::Statement> tempSchemaVersion; // the connection's own triggers live there
+    std::pair<int, int> preparedAtSchema{-1, -1};
+    bool checkedInThisOperation = false;
 };
 
 // One open connection with what its authorizer collects.
@@ -65,6 +66,8 @@ struct Connection {
 
 // The reader whose read runs on this thread, if any.
 thread_local Connection *t_reader = nullptr;
+// The writer while a write runs on this thread.
+thread_local Connection *t_writer = nullptr;
 
 // Sends the tables that statements prepared in its scope read elsewhere (or nowhere).
 class RedirectReadTables
@@ -84,28 +87,62 @@ private:
     QSet<QString> *m_outer;
 };
 
-// The cache's entry for `sql`, prepared on first use with the tables it reads collected, which are
-// then told to the current read on every use. Nothing when the text is already running in this read.
-CachedStatement::Entry *cachedEntry(Connection &reader, const std::string &sql)
+// The tables a statement prepared on `connection` reads (a reader) or changes (the writer), as the
+// authorizer reports them while `prepare` runs; they are also told to the running operation.
+template <typename Prepare>
+QSet<QString> collectTables(Connection &connection, bool writer, Prepare prepare)
 {
-    StatementCache &cache = reader.statements;
-    if (!cache.checkedInThisRead) {
-        // A changed schema can change what a text reads: prepare everything anew. No entry is in
-        // use at a read's first cached statement.
-        if (!cache.schemaVersion)
-            cache.schemaVersion = std::make_unique<SQLite::Statement>(*reader.db, "PRAGMA schema_version");
-        cache.schemaVersion->executeStep();
-        const int version = cache.schemaVersion->getColumn(0).getInt();
-        cache.schemaVersion->reset();
+    QSet<QString> tables;
+    if (writer) {
+        QSet<QString> outer = std::exchange(connection.changedTables, {});
+        prepare();
+        tables = std::exchange(connection.changedTables, std::move(outer));
+    } else {
+        const RedirectReadTables collected(connection, &tables);
+        prepare();
+    }
+    return tables;
+}
+
+// Tells the running operation what a reused statement reads or changes: the authorizer only sees it
+// when it is prepared.
+void tellTables(Connection &connection, bool writer, const QSet<QString> &tables)
+{
+    if (writer) {
+        if (connection.collectingChanges)
+            connection.changedTables.unite(tables);
+    } else if (connection.readTables) {
+        connection.readTables->unite(tables);
+    }
+}
+
+// The cache's entry for `sql`, prepared on first use with the tables it reads (a reader) or changes
+// (the writer, triggers included) collected, which are then told to the current operation on every
+// use. Nothing when the text is already running in this operation.
+CachedStatement::Entry *cachedEntry(Connection &connection, bool writer, const std::string &sql)
+{
+    StatementCache &cache = connection.statements;
+    if (!cache.checkedInThisOperation) {
+        // A changed schema can change what a text reads or writes: prepare everything anew. No
+        // entry is in use at an operation's first cached statement.
+        const auto versionOf = [&connection](std::unique_ptr<SQLite::Statement> &statement, const char *sql) {
+            if (!statement)
+                statement = std::make_unique<SQLite::Statement>(*connection.db, sql);
+            statement->executeStep();
+            const int version = statement->getColumn(0).getInt();
+            statement->reset();
+            return version;
+        };
+        const std::pair<int, int> version{versionOf(cache.schemaVersion, "PRAGMA schema_version"),
+                                          versionOf(cache.tempSchemaVersion, "PRAGMA temp.schema_version")};
         if (version != cache.preparedAtSchema) {
             cache.entries.clear();
             // The connection reloads its copy of the schema only when a statement it steps finds
             // that copy out of date: have one find it before anything is prepared against it.
-            const RedirectReadTables ignored(reader, nullptr);
-            reader.db->exec("SELECT 1 FROM sqlite_master LIMIT 1");
+            collectTables(connection, writer, [&] { connection.db->exec("SELECT 1 FROM sqlite_master LIMIT 1"); });
             cache.preparedAtSchema = version;
         }
-        cache.checkedInThisRead = true;
+        cache.checkedInThisOperation = true;
     }
     const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
                                     [&sql](const auto &entry) { return entry->sql == sql; });
@@ -114,20 +151,16 @@ CachedStatement::Entry *cachedEntry(Connection &reader, const std::string &sql)
             return nullptr;
         std::rotate(found, found + 1, cache.entries.end());
         CachedStatement::Entry &entry = *cache.entries.back();
-        if (reader.readTables)
-            reader.readTables->unite(entry.tables);
+        tellTables(connection, writer, entry.tables);
         entry.inUse = true;
         return &entry;
     }
 
     auto entry = std::make_unique<CachedStatement::Entry>();
     entry->sql = sql;
-    {
-        const RedirectReadTables collected(reader, &entry->tables);
-        entry->statement = std::make_unique<SQLite::Statement>(*reader.db, sql);
-    }
-    if (reader.readTables)
-        reader.readTables->unite(entry->tables);
+    entry->tables = collectTables(connection, writer,
+                                  [&] { entry->statement = std::make_unique<SQLite::Statement>(*connection.db, sql); });
+    tellTables(connection, writer, entry->tables);
     if (cache.entries.size() >= StatementCache::capacity) {
         const auto idle = std::find_if(cache.entries.begin(), cache.entries.end(),
                                        [](const auto &cached) { return !cached->inUse; });
@@ -370,7 +403,7 @@ void DatabasePool::Shared::read(const std::function<void(SQLite::Database &)> &b
     SQLite::Database &db = *reader->db;
     reader->readTables = readTables;
     reader->observedFetch = readTables != nullptr;
-    reader->statements.checkedInThisRead = false;
+    reader->statements.checkedInThisOperation = false;
     // Restores the outer read's reader when this read is nested in one on the same thread.
     struct CurrentReader {
         Connection *outer;
@@ -569,6 +602,8 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
         Connection &writer = *m_shared->writer;
         SQLite::Database &db = *writer.db;
         t_writingPool = m_shared.get();
+        Connection *const outerWriter = std::exchange(t_writer, &writer); // another pool's write may enclose this one
+        writer.statements.checkedInThisOperation = false;
         writer.changedTables.clear();
         writer.collectingChanges = true;
         try {
@@ -587,6 +622,7 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
         }
         writer.collectingChanges = false;
         t_writingPool = nullptr;
+        t_writer = outerWriter;
         try {
             changed = m_shared->withForeignKeyChildren(std::exchange(writer.changedTables, {}));
         } catch (...) {
@@ -603,7 +639,9 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
 CachedStatement::CachedStatement(SQLite::Database &db, const std::string &sql)
 {
     if (t_reader && t_reader->db.get() == &db)
-        m_entry = cachedEntry(*t_reader, sql);
+        m_entry = cachedEntry(*t_reader, false, sql);
+    else if (t_writer && t_writer->db.get() == &db)
+        m_entry = cachedEntry(*t_writer, true, sql);
     if (m_entry) {
         m_statement = m_entry->statement.get();
     } else {

@@ -140,13 +140,15 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-// A statement kept prepared on each reader connection of a pool that runs it, for the reads that
-// run one text again and again (pages of the feed, an observation's re-queries): preparing costs
-// about as much as stepping a short page. The tables it reads are kept with it, so observations see
-// them on every use, and a change of the schema prepares it anew. On any other connection (the
-// writer, one outside a pool's read) it is prepared afresh each time. It is reset, its bindings
-// cleared, when it goes out of scope, which must happen inside the read that made it. Texts that
-// vary from call to call (IN lists) would only crowd the cache: use SQLite::Statement for them.
+// A statement kept prepared on each connection of a pool that runs it, for texts run again and
+// again (pages of the feed, an observation's re-queries, the same insert row after row): preparing
+// costs about as much as stepping a short page, and a statement that fires triggers compiles them
+// anew each time it is prepared. The tables it reads (readers) or changes, through triggers too
+// (the writer), are kept with it, so observations see them on every use, and a change of the schema
+// prepares it anew. On a connection outside a pool's read or write it is prepared afresh each time.
+// It is reset, its bindings cleared, when it goes out of scope, which must happen inside the read
+// or write that made it. Texts that vary from call to call (IN lists) would only crowd the cache:
+// use SQLite::Statement for them.
 class CachedStatement
 {
 public:

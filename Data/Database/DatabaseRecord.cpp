@@ -79,11 +79,12 @@ void insert(SQLite::Database &db, const char *table, const ColumnValues &values)
         columns += quoted(column.column);
         placeholders += '?';
     }
-    SQLite::Statement statement(db, "INSERT INTO " + quoted(table) + " (" + columns + ") VALUES (" + placeholders + ")");
+    // One text per record type: kept prepared, a batch of rows compiles it (and its triggers) once.
+    const CachedStatement statement(db, "INSERT INTO " + quoted(table) + " (" + columns + ") VALUES (" + placeholders + ")");
     int index = 1;
     for (const ColumnValue &column : values)
-        Sql::bind(statement, index++, column.value);
-    statement.exec();
+        Sql::bind(*statement, index++, column.value);
+    statement->exec();
 }
 
 void update(SQLite::Database &db, const char *table, const ColumnValues &values)

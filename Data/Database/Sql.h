@@ -87,14 +87,16 @@ auto fetchRows(SQLite::Database &db, const std::string &sql, const Arguments &ar
     return values;
 }
 
-// Runs `sql` and turns each row into a value with `decode(const DatabaseRow &)`. A RowDecodingError
-// sets the row aside; any other error (and any error of the query itself) fails the whole fetch.
+// Runs `sql` with `arguments` bound and turns each row into a value with `decode(const
+// DatabaseRow &)`. A RowDecodingError sets the row aside; any other error (and any error of the
+// query itself) fails the whole fetch.
 template <typename Decode>
-auto fetchTolerant(SQLite::Database &db, const std::string &sql, Decode &&decode)
+auto fetchTolerant(SQLite::Database &db, const std::string &sql, const Arguments &arguments, Decode &&decode)
     -> TolerantFetch<std::decay_t<std::invoke_result_t<Decode &, const DatabaseRow &>>>
 {
     TolerantFetch<std::decay_t<std::invoke_result_t<Decode &, const DatabaseRow &>>> result;
     SQLite::Statement query(db, sql);
+    bindAll(query, arguments);
     const DatabaseRow row(query);
     while (query.executeStep()) {
         try {
@@ -104,6 +106,12 @@ auto fetchTolerant(SQLite::Database &db, const std::string &sql, Decode &&decode
         }
     }
     return result;
+}
+
+template <typename Decode>
+auto fetchTolerant(SQLite::Database &db, const std::string &sql, Decode &&decode)
+{
+    return fetchTolerant(db, sql, Arguments{}, std::forward<Decode>(decode));
 }
 
 } // namespace Sql

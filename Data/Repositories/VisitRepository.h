@@ -56,6 +56,15 @@ public:
     virtual void deleteWithDependants(const QUuid &id) = 0;
     virtual QList<Visit> fetchAll() const = 0;
     virtual TolerantFetch<Visit> fetchAllTolerant() const = 0;
+    // One patient's visits, rows that do not decode set aside, in no set order. Stores that hold
+    // only decoded visits have none to set aside: by default this is fetchByPatientId().
+    virtual TolerantFetch<Visit> fetchByPatientIdTolerant(const QUuid &patientId) const
+    {
+        TolerantFetch<Visit> result;
+        for (const Visit &visit : fetchByPatientId(patientId))
+            result.items.push_back(visit);
+        return result;
+    }
     virtual QList<Visit> fetch(qint64 limit, qint64 offset) const = 0;
     virtual QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds) const = 0;
     virtual QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const = 0;

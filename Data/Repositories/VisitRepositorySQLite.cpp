@@ -273,6 +273,14 @@ TolerantFetch<Visit> VisitRepositorySQLite::fetchAllTolerant() const
     });
 }
 
+TolerantFetch<Visit> VisitRepositorySQLite::fetchByPatientIdTolerant(const QUuid &patientId) const
+{
+    return m_db->read([&](SQLite::Database &db) {
+        return Sql::fetchTolerant(db, kSelectVisits + " WHERE patientId = ?", Sql::keys({patientId}),
+                                  [](const DatabaseRow &row) { return VisitRecord::fromRow(row).toDomain(); });
+    });
+}
+
 QList<Visit> VisitRepositorySQLite::fetch(qint64 limit, qint64 offset) const
 {
     return m_db->read([&](SQLite::Database &db) {

@@ -42,6 +42,7 @@ public:
     void deleteWithDependants(const QUuid &id) override;
     QList<Visit> fetchAll() const override;
     TolerantFetch<Visit> fetchAllTolerant() const override;
+    TolerantFetch<Visit> fetchByPatientIdTolerant(const QUuid &patientId) const override;
     QList<Visit> fetch(qint64 limit, qint64 offset) const override;
     QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds) const override;
     QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const override;

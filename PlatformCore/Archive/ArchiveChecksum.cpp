@@ -1,8 +1,8 @@
 #include "Archive/ArchiveChecksum.h"
 
+#include "Crypto/CryptoPrimitives.h"
 #include "Infrastructure/FileError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,10 +21,11 @@ QString contentChecksum(const QString &root, const QSet<QString> &excluded)
     for (const QString &path : excluded)
         excludedNfc.insert(path.normalized(QString::NormalizationForm_C));
 
+    // A practice has a hundred thousand files and more: each is kept as small as it can be, its
+    // sort key sharing the path's bytes where composing changes nothing (nearly always).
     struct Kept {
         QByteArray sortKey;
         QByteArray pathBytes;
-        QString location;
     };
     std::vector<Kept> kept;
     // Without QDir::Hidden the iterator neither lists nor enters hidden names.
@@ -39,18 +40,30 @@ QString contentChecksum(const QString &root, const QSet<QString> &excluded)
         const QString nfc = relative.normalized(QString::NormalizationForm_C);
         if (excludedNfc.contains(nfc))
             continue;
-        kept.push_back({nfc.toUtf8(), relative.toUtf8(), info.filePath()});
+        const QByteArray pathBytes = relative.toUtf8();
+        kept.push_back({nfc == relative ? pathBytes : nfc.toUtf8(), pathBytes});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.sortKey < b.sortKey; });
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // OpenSSL's SHA-256 runs several times faster than Qt's on the hundreds of megabytes of a
+    // practice's files.
+    CryptoPrimitives::Sha256Stream hash;
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (const Kept &file : kept) {
-        hash.addData(file.pathBytes);
-        QFile input(file.location);
-        if (!input.open(QIODevice::ReadOnly) || !hash.addData(&input))
+        hash.update(file.pathBytes);
+        QFile input(rootDir.filePath(QString::fromUtf8(file.pathBytes)));
+        if (!input.open(QIODevice::ReadOnly))
             throw FileError(FileError::Code::fileReadUnknown);
+        for (;;) {
+            const qint64 read = input.read(buffer.data(), buffer.size());
+            if (read < 0)
+                throw FileError(FileError::Code::fileReadUnknown);
+            if (read == 0)
+                break;
+            hash.update(buffer.constData(), read);
+        }
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(hash.finish().toHex());
 }
 
 } // namespace mivra::ArchiveChecksum

@@ -1,13 +1,13 @@
 #include "Archive/ArchiveEncryption.h"
 
 #include "Archive/ArchiveContentError.h"
+#include "Archive/ArchiveStreamWriter.h"
 #include "Crypto/ArchiveCipher.h"
 #include "Infrastructure/FileError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <archive.h>
@@ -33,71 +33,12 @@ constexpr int maxComponentBytes = 255;
 struct ArchiveDeleter {
     void operator()(struct archive *a) const { archive_free(a); }
 };
-struct EntryDeleter {
-    void operator()(archive_entry *e) const { archive_entry_free(e); }
-};
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveDeleter>;
-using EntryPtr = std::unique_ptr<archive_entry, EntryDeleter>;
 
 [[noreturn]] void throwMalformed()
 {
     throw ArchiveContentError(ArchiveContentError::Code::malformed);
 }
-
-// Sealing side: libarchive's compressed output is cut into chunks. A full chunk is sealed only
-// once more bytes follow it, so the last one always carries the last-chunk flag.
-struct SealedSink {
-    QSaveFile &file;
-    ArchiveCipher::Sealer sealer;
-    QByteArray pending;
-    QByteArray sealed;
-    std::exception_ptr error;
-
-    SealedSink(QSaveFile &f, const QByteArray &key)
-        : file(f)
-        , sealer(key)
-    {
-        pending.reserve(sealer.chunkSize());
-        writeOut(sealer.header());
-    }
-
-    void writeOut(const QByteArray &bytes)
-    {
-        if (file.write(bytes) != bytes.size())
-            throw FileError(FileError::Code::fileWriteUnknown);
-    }
-
-    void seal(bool last)
-    {
-        sealer.sealChunk(pending, last, sealed);
-        writeOut(sealed);
-        pending.clear();
-    }
-
-    void append(const char *data, qint64 size)
-    {
-        while (size > 0) {
-            if (pending.size() == sealer.chunkSize())
-                seal(false);
-            const qint64 take = std::min(size, sealer.chunkSize() - pending.size());
-            pending.append(data, take);
-            data += take;
-            size -= take;
-        }
-    }
-
-    static la_ssize_t write(struct archive *, void *client, const void *buffer, size_t length)
-    {
-        auto *sink = static_cast<SealedSink *>(client);
-        try {
-            sink->append(static_cast<const char *>(buffer), qint64(length));
-            return la_ssize_t(length);
-        } catch (...) {
-            sink->error = std::current_exception();
-            return -1;
-        }
-    }
-};
 
 [[noreturn]] void rethrowOr(const std::exception_ptr &error)
 {
@@ -116,65 +57,23 @@ QFileInfoList packedEntries(const QString &folder)
     return entries;
 }
 
-struct Packer {
-    struct archive *archive;
-    SealedSink &sink;
-    QString root;
-    const Progress &progress;
-    qint64 done = 0;
-    QByteArray buffer = QByteArray(copyBufferSize, Qt::Uninitialized);
-
-    void check(int result)
-    {
-        if (result < ARCHIVE_WARN)
-            rethrowOr(sink.error);
-    }
-
-    void writeHeader(const QString &relative, bool folder, qint64 size)
-    {
-        EntryPtr entry(archive_entry_new());
-        archive_entry_set_pathname_utf8(entry.get(), relative.toUtf8().constData());
-        archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry.get(), folder ? 0755 : 0644);
-        archive_entry_set_size(entry.get(), folder ? 0 : size);
-        check(archive_write_header(archive, entry.get()));
-    }
-
-    void writeFile(const QFileInfo &info, const QString &relative)
-    {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            throw FileError(FileError::Code::fileReadUnknown);
-        const qint64 size = file.size();
-        writeHeader(relative, false, size);
-        qint64 copied = 0;
-        while (copied < size) {
-            const qint64 read = file.read(buffer.data(), std::min(copyBufferSize, size - copied));
-            if (read <= 0)
+void packFolder(ArchiveStreamWriter &writer, const QString &folder, const QString &prefix, const Progress &progress)
+{
+    for (const QFileInfo &info : packedEntries(folder)) {
+        const QString relative = prefix + info.fileName();
+        if (info.isDir()) {
+            writer.addFolder(relative);
+            packFolder(writer, info.filePath(), relative + QLatin1Char('/'), progress);
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly))
                 throw FileError(FileError::Code::fileReadUnknown);
-            const la_ssize_t written = archive_write_data(archive, buffer.constData(), size_t(read));
-            if (written != read)
-                rethrowOr(sink.error);
-            copied += read;
-            done += read;
+            writer.addFile(relative, file, file.size());
             if (progress)
-                progress(done);
+                progress(writer.contentBytes());
         }
     }
-
-    void writeFolder(const QString &folder, const QString &prefix)
-    {
-        for (const QFileInfo &info : packedEntries(folder)) {
-            const QString relative = prefix + info.fileName();
-            if (info.isDir()) {
-                writeHeader(relative, true, 0);
-                writeFolder(info.filePath(), relative + QLatin1Char('/'));
-            } else if (info.isFile()) {
-                writeFile(info, relative);
-            }
-        }
-    }
-};
+}
 
 // Opening side: one sealed chunk at a time, authenticated before libarchive sees it.
 struct SealedSource {
@@ -361,25 +260,9 @@ void writeEncryptedArchive(const QString &destination, const QByteArray &key, co
 {
     if (!QFileInfo(sourceFolder).isDir())
         throw FileError(FileError::Code::fileReadNoSuchFile);
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(FileError::Code::fileWriteUnknown);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    SealedSink sink(file, key);
-
-    ArchivePtr archive(archive_write_new());
-    if (!archive || archive_write_set_format_pax_restricted(archive.get()) != ARCHIVE_OK
-        || archive_write_add_filter_zstd(archive.get()) != ARCHIVE_OK
-        || archive_write_set_bytes_in_last_block(archive.get(), 1) != ARCHIVE_OK
-        || archive_write_open2(archive.get(), &sink, nullptr, &SealedSink::write, nullptr, nullptr) != ARCHIVE_OK)
-        rethrowOr(sink.error);
-    Packer packer{archive.get(), sink, sourceFolder, progress};
-    packer.writeFolder(sourceFolder, QString());
-    if (archive_write_close(archive.get()) != ARCHIVE_OK)
-        rethrowOr(sink.error);
-    sink.seal(true);
-    if (!file.commit())
-        throw FileError(FileError::Code::fileWriteUnknown);
+    ArchiveStreamWriter writer(destination, key);
+    packFolder(writer, sourceFolder, QString(), progress);
+    writer.commit();
 }
 
 void readEncryptedArchive(QIODevice &device, const QString &destinationFolder, const QByteArray &key,

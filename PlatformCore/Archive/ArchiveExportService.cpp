@@ -1,11 +1,12 @@
 #include "Archive/ArchiveExportService.h"
 
-#include "Archive/ArchiveChecksum.h"
 #include "Archive/ArchiveEncryption.h"
 #include "Archive/ArchiveJson.h"
 #include "Archive/ArchiveRecords.h"
 #include "Archive/ArchiveStagingFolder.h"
+#include "Archive/ArchiveStreamWriter.h"
 #include "Archive/ExportManifest.h"
+#include "Crypto/CryptoPrimitives.h"
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
@@ -13,7 +14,6 @@
 #include "Infrastructure/SafeErrorDescription.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -26,12 +26,6 @@ namespace {
 
 const QString logCategory = QStringLiteral("app");
 const QString manifestName = QStringLiteral("manifest.json");
-
-void makeFolder(const QString &path)
-{
-    if (!QDir().mkpath(path))
-        throw FileError(FileError::Code::fileWriteUnknown);
-}
 
 QString idText(const QUuid &id)
 {
@@ -59,21 +53,6 @@ bool isWriteFailure(const std::exception &error)
 {
     const auto *file = dynamic_cast<const FileError *>(&error);
     return file && file->code() >= int(FileError::Code::fileWriteUnknown) && file->code() < 768;
-}
-
-// The regular files at any depth below `root`; nothing when the folder cannot be listed.
-std::optional<qint64> stagedBytes(const QString &root)
-{
-    const QFileInfo folder(root);
-    if (!folder.isDir() || !folder.isReadable())
-        return std::nullopt;
-    qint64 total = 0;
-    QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += std::max<qint64>(it.fileInfo().size(), 0);
-    }
-    return total;
 }
 
 std::optional<qint64> freeBytes(const QString &path)
@@ -119,45 +98,132 @@ struct ArchiveExportService::Run {
         return qint64(rows.size());
     }
 
-    // Copies one stored file as `name` into `folder`; a missing or unreadable one is listed.
-    bool copyFile(bool exists, const std::function<void(const QString &)> &exportTo, const QString &folder,
-                  const QString &name, SkippedExportFile skipped, QList<SkippedExportFile> &skippedList)
+    // The archive being written and the checksum of its files, which follow each other: files go
+    // in the checksum's order (their relative paths' NFC bytes), so the checksum is known when
+    // the last one is written and the manifest goes last. Nothing is laid out on disk but one
+    // folder's decrypted files at a time.
+    std::optional<ArchiveStreamWriter> writer;
+    std::optional<CryptoPrimitives::Sha256Stream> checksum;
+    qint64 temporaryFiles = 0;
+    qint64 packedBytes = 0;
+
+    void addJson(const QString &relative, const QJsonValue &value)
     {
-        if (!exists) {
-            skipped.reason = SkippedExportFile::Reason::missingOnDisk;
-            skippedList.append(skipped);
+        const QByteArray bytes = ArchiveJson::encode(value);
+        checksum->update(relative.toUtf8());
+        checksum->update(bytes);
+        writer->addFile(relative, bytes);
+    }
+
+    template <typename T, typename Encode>
+    void addList(const QString &relative, const QList<T> &items, Encode encode)
+    {
+        if (items.isEmpty())
+            return;
+        QJsonArray array;
+        for (const T &item : items)
+            array.append(encode(item));
+        addJson(relative, array);
+    }
+
+    // One stored file of a folder: decrypted into the staging folder, then packed and removed.
+    struct StoredFile {
+        QString name;
+        bool exists = false;
+        std::function<void(const QString &)> exportTo;
+        SkippedExportFile skipped;
+        QList<SkippedExportFile> *skippedList = nullptr;
+        qint64 *exportedCount = nullptr;
+        std::optional<QString> plain; // the decrypted copy, once made
+        bool failed = false;
+    };
+
+    // Decrypts the file unless done; a missing or unreadable one is listed and left out.
+    bool decrypt(StoredFile &file)
+    {
+        if (file.plain || file.failed)
+            return !file.failed;
+        file.failed = true;
+        if (!file.exists) {
+            file.skipped.reason = SkippedExportFile::Reason::missingOnDisk;
+            file.skippedList->append(file.skipped);
             return false;
         }
+        const QString path = staging->filePath(QStringLiteral("file-%1").arg(++temporaryFiles));
         try {
-            exportTo(QDir(folder).filePath(name));
-            return true;
+            file.exportTo(path);
         } catch (const std::exception &error) {
+            QFile::remove(path);
             if (isWriteFailure(error))
                 throw;
             // Neither the file's name nor its patient goes into the log.
             log().error(logCategory, QStringLiteral("Export: file could not be read"), error);
-            skipped.reason = SkippedExportFile::Reason::unreadable;
-            skippedList.append(skipped);
+            file.skipped.reason = SkippedExportFile::Reason::unreadable;
+            file.skippedList->append(file.skipped);
             return false;
+        }
+        file.plain = path;
+        file.failed = false;
+        return true;
+    }
+
+    // A folder of stored files and their record file (`records`, made once every file's outcome
+    // is known when `recordsFollowOutcomes`), entries in the checksum's order.
+    void addStoredFolder(const QString &folder, std::vector<StoredFile> &files, const QString &recordName,
+                         const std::function<QJsonValue()> &records, bool recordsFollowOutcomes)
+    {
+        writer->addFolder(folder);
+        if (recordsFollowOutcomes) {
+            for (StoredFile &file : files)
+                decrypt(file);
+        }
+        std::vector<std::pair<QByteArray, StoredFile *>> order;
+        order.reserve(files.size() + 1);
+        for (StoredFile &file : files)
+            order.emplace_back(sortKey(file.name), &file);
+        order.emplace_back(sortKey(recordName), nullptr);
+        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[key, file] : order) {
+            if (!file) {
+                addJson(folder + QLatin1Char('/') + recordName, records());
+                continue;
+            }
+            if (!decrypt(*file))
+                continue;
+            const QString relative = folder + QLatin1Char('/') + file->name;
+            QFile plain(*file->plain);
+            if (!plain.open(QIODevice::ReadOnly))
+                throw FileError(FileError::Code::fileReadUnknown);
+            checksum->update(relative.toUtf8());
+            writer->addFile(relative, plain, plain.size(),
+                            [this](const char *data, qint64 size) { checksum->update(data, size); });
+            plain.close();
+            QFile::remove(*file->plain);
+            file->plain.reset();
+            ++*file->exportedCount;
         }
     }
 
+    static QByteArray sortKey(const QString &name) { return name.normalized(QString::NormalizationForm_C).toUtf8(); }
+
     void exportAttachments(const QList<VisitAttachment> &attachments, const QString &patientName, const QString &visitFolder)
     {
-        const QString folder = QDir(visitFolder).filePath(QStringLiteral("attachments"));
-        makeFolder(folder);
-        QSet<QString> used;
+        const QString recordName = QStringLiteral("attachments.json");
+        QSet<QString> used = reservedNames(recordName);
         QJsonArray records;
-        const FileStorageManager &files = *service.m_files;
+        std::vector<StoredFile> files;
+        const FileStorageManager &fileStore = *service.m_files;
         for (const VisitAttachment &attachment : attachments) {
             const QString name = uniqueExportFilename(attachment.filename, used);
-            if (copyFile(files.attachmentFileExists(attachment.storagePath),
-                         [&](const QString &to) { files.exportDecryptedAttachment(attachment.storagePath, to, false); },
-                         folder, name, {attachment.filename, patientName, {}}, summary.attachmentsSkipped))
-                ++summary.attachmentsExported;
+            files.push_back({name, fileStore.attachmentFileExists(attachment.storagePath),
+                             [&fileStore, path = attachment.storagePath](const QString &to) {
+                                 fileStore.exportDecryptedAttachment(path, to, false);
+                             },
+                             {attachment.filename, patientName, {}}, &summary.attachmentsSkipped,
+                             &summary.attachmentsExported, std::nullopt, false});
             records.append(ArchiveRecords::exportAttachment(attachment, name));
         }
-        ArchiveJson::writeFile(QDir(folder).filePath(QStringLiteral("attachments.json")), records);
+        addStoredFolder(visitFolder + QStringLiteral("/attachments"), files, recordName, [&] { return records; }, false);
     }
 
     void exportRecordings(const QList<Recording> &recordings, const std::optional<QString> &patientName,
@@ -165,60 +231,72 @@ struct ArchiveExportService::Run {
     {
         if (recordings.isEmpty())
             return;
-        const QString folder = QDir(parent).filePath(QStringLiteral("recordings"));
-        makeFolder(folder);
-        QSet<QString> used;
-        QJsonArray records;
-        const FileStorageManager &files = *service.m_files;
-        for (const Recording &recording : recordings) {
-            ExportRecordingAudioState state = ExportRecordingAudioState::notAvailable;
-            std::optional<QString> name;
-            if (recording.storagePath && !scope.includeRecordingAudio) {
-                state = ExportRecordingAudioState::leftOutByChoice;
-            } else if (recording.storagePath) {
-                const QString path = *recording.storagePath;
-                name = uniqueExportFilename(QFileInfo(path).fileName(), used);
-                const bool copied = copyFile(files.attachmentFileExists(path),
-                                             [&](const QString &to) { files.exportDecryptedAttachment(path, to, false); },
-                                             folder, *name, {*name, patientName, {}}, summary.recordingsSkipped);
-                state = copied ? ExportRecordingAudioState::included : ExportRecordingAudioState::missing;
-                summary.recordingsExported += copied ? 1 : 0;
-            }
-            records.append(ArchiveRecords::exportRecording(recording, state, name));
+        const QString recordName = QStringLiteral("recordings.json");
+        QSet<QString> used = reservedNames(recordName);
+        std::vector<StoredFile> files;
+        std::vector<qsizetype> fileOf(recordings.size(), -1);
+        const FileStorageManager &fileStore = *service.m_files;
+        for (qsizetype i = 0; i < recordings.size(); ++i) {
+            const Recording &recording = recordings[i];
+            if (!recording.storagePath || !scope.includeRecordingAudio)
+                continue;
+            const QString path = *recording.storagePath;
+            const QString name = uniqueExportFilename(QFileInfo(path).fileName(), used);
+            fileOf[size_t(i)] = qsizetype(files.size());
+            files.push_back({name, fileStore.attachmentFileExists(path),
+                             [&fileStore, path](const QString &to) { fileStore.exportDecryptedAttachment(path, to, false); },
+                             {name, patientName, {}}, &summary.recordingsSkipped, &summary.recordingsExported, std::nullopt, false});
         }
-        ArchiveJson::writeFile(QDir(folder).filePath(QStringLiteral("recordings.json")), records);
+        // Each record says whether its audio came: known once the files are decrypted.
+        const auto records = [&] {
+            QJsonArray array;
+            for (qsizetype i = 0; i < recordings.size(); ++i) {
+                const Recording &recording = recordings[i];
+                ExportRecordingAudioState state = ExportRecordingAudioState::notAvailable;
+                std::optional<QString> name;
+                if (recording.storagePath && !scope.includeRecordingAudio) {
+                    state = ExportRecordingAudioState::leftOutByChoice;
+                } else if (recording.storagePath) {
+                    const StoredFile &file = files[size_t(fileOf[size_t(i)])];
+                    name = file.name;
+                    state = file.failed ? ExportRecordingAudioState::missing : ExportRecordingAudioState::included;
+                }
+                array.append(ArchiveRecords::exportRecording(recording, state, name));
+            }
+            return QJsonValue(array);
+        };
+        addStoredFolder(parent.isEmpty() ? QStringLiteral("recordings") : parent + QStringLiteral("/recordings"), files,
+                        recordName, records, true);
     }
 
-    void exportInvoices(const QList<InsuranceInvoice> &invoices, const QString &root)
+    void exportInvoices(const QList<InsuranceInvoice> &invoices)
     {
         if (invoices.isEmpty())
             return;
-        const QString folder = QDir(root).filePath(QStringLiteral("insurance-invoices"));
-        makeFolder(folder);
-        QSet<QString> used;
+        const QString recordName = QStringLiteral("invoices.json");
+        QSet<QString> used = reservedNames(recordName);
         QJsonArray records;
-        const FileStorageManager &files = *service.m_files;
+        std::vector<StoredFile> files;
+        const FileStorageManager &fileStore = *service.m_files;
         for (const InsuranceInvoice &invoice : invoices) {
             const QString name = uniqueExportFilename(invoice.filename, used);
-            if (copyFile(files.existingInsuranceInvoiceURL(invoice.storagePath).has_value(),
-                         [&](const QString &to) { files.exportDecryptedInsuranceInvoice(invoice.storagePath, to, false); },
-                         folder, name, {invoice.filename, std::nullopt, {}}, summary.insuranceInvoicesSkipped))
-                ++summary.insuranceInvoicesExported;
+            files.push_back({name, fileStore.existingInsuranceInvoiceURL(invoice.storagePath).has_value(),
+                             [&fileStore, path = invoice.storagePath](const QString &to) {
+                                 fileStore.exportDecryptedInsuranceInvoice(path, to, false);
+                             },
+                             {invoice.filename, std::nullopt, {}}, &summary.insuranceInvoicesSkipped,
+                             &summary.insuranceInvoicesExported, std::nullopt, false});
             records.append(ArchiveRecords::exportInvoice(invoice, name));
         }
-        ArchiveJson::writeFile(QDir(folder).filePath(QStringLiteral("invoices.json")), records);
+        addStoredFolder(QStringLiteral("insurance-invoices"), files, recordName, [&] { return records; }, false);
     }
 
-    template <typename T, typename Encode>
-    static void writeList(const QList<T> &items, const QString &path, Encode encode)
+    // A folder's record file keeps its name: a stored file called the same is renamed instead.
+    static QSet<QString> reservedNames(const QString &recordName)
     {
-        if (items.isEmpty())
-            return;
-        QJsonArray array;
-        for (const T &item : items)
-            array.append(encode(item));
-        makeFolder(QFileInfo(path).path());
-        ArchiveJson::writeFile(path, array);
+        QSet<QString> used;
+        uniqueExportFilename(recordName, used);
+        return used;
     }
 
     void report(double fraction) const
@@ -239,7 +317,8 @@ struct ArchiveExportService::Run {
                     .arg(tracedSkipped)
                     .arg(summary.recordsSkipped);
         if (staging) {
-            line += QStringLiteral(" staged=") + sizeText(stagedBytes(staging->path()));
+            // The plain bytes packed so far: the files and records the archive holds.
+            line += QStringLiteral(" staged=") + sizeText(writer ? writer->contentBytes() : packedBytes);
             line += QStringLiteral(" free=") + sizeText(freeBytes(staging->path()));
         }
         if (archive) {
@@ -259,10 +338,9 @@ struct ArchiveExportService::Run {
         skippedRows += logUndecodable(patientFetch.undecodable, QStringLiteral("patients"));
         const QList<Patient> patients = toList(std::move(patientFetch.items));
 
+        // Visits, the bulk of a practice, are read one patient at a time as it is written.
         phase = QStringLiteral("fetching visits");
-        auto visitFetch = repos.visits->fetchAllTolerant();
-        skippedRows += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
-        const QList<Visit> visits = toList(std::move(visitFetch.items));
+        const qint64 visitRows = repos.visits->count();
 
         phase = QStringLiteral("fetching attachments");
         const AttachmentArchiveFetch attachmentFetch = repos.attachments->fetchForArchive();
@@ -303,7 +381,7 @@ struct ArchiveExportService::Run {
 
         ArchiveExportInventory inventory;
         inventory.patientCount = patients.size();
-        inventory.visitCount = visits.size();
+        inventory.visitCount = visitRows;
         inventory.agendaItemCount = timelines.size() + actionItems.size();
         inventory.recordingEntryCount = recordings.size();
         fillFileInventory(inventory, attachmentFetch.items, invoices, recordings);
@@ -314,15 +392,7 @@ struct ArchiveExportService::Run {
         QSet<QUuid> patientIds;
         for (const Patient &patient : patients)
             patientIds.insert(patient.id);
-        QSet<QUuid> exportedVisits;
         qint64 orphans = 0;
-        for (const Visit &visit : visits) {
-            if (patientIds.contains(visit.patientId))
-                exportedVisits.insert(visit.id);
-            else
-                ++orphans;
-        }
-        const auto visitsByPatient = groupBy(visits, [](const Visit &v) { return v.patientId; });
         const auto attachmentsByVisit = scope.includeVisitAttachments
             ? groupBy(attachmentFetch.items, [](const VisitAttachment &a) { return a.visitId; })
             : QHash<QUuid, QList<VisitAttachment>>();
@@ -338,82 +408,129 @@ struct ArchiveExportService::Run {
             else
                 ++orphans;
         }
-        for (const VisitAttachment &attachment : attachmentFetch.items)
-            orphans += scope.includeVisitAttachments && !exportedVisits.contains(attachment.visitId) ? 1 : 0;
-        for (const VisitRevision &revision : revisions)
-            orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
         for (const ClinicalTimeline &timeline : timelines)
             orphans += patientIds.contains(timeline.patientId) ? 0 : 1;
-        if (orphans > 0)
-            log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
         summary.recordsSkipped = skippedRows + orphans;
 
         staging.emplace(QStringLiteral("export"), service.m_stagingRoot);
-        const QString root = staging->filePath(QStringLiteral("content"));
-        const QString patientsFolder = QDir(root).filePath(QStringLiteral("patients"));
-        makeFolder(patientsFolder);
+        writer.emplace(destination, key);
+        checksum.emplace();
 
+        // The top-level entries in the checksum's order: "action-items", "claim-reports.json",
+        // "custom-timeline-templates.json", "insurance-invoices", ("manifest.json" last),
+        // "patients", "provider-profile.json", "recordings".
+        phase = QStringLiteral("writing practice data");
+        if (!actionItems.isEmpty())
+            writer->addFolder(QStringLiteral("action-items"));
+        addList(QStringLiteral("action-items/action-items.json"), actionItems, ArchiveRecords::exportActionItem);
+        if (scope.includeInsuranceReports)
+            addList(QStringLiteral("claim-reports.json"), claimReports, ArchiveRecords::exportClaimReport);
+        addList(QStringLiteral("custom-timeline-templates.json"), repos.templates->fetchAll(), ArchiveRecords::exportTemplate);
+        if (scope.includeInsuranceInvoices)
+            exportInvoices(invoices);
+
+        QList<const Patient *> patientOrder;
+        patientOrder.reserve(patients.size());
+        for (const Patient &patient : patients)
+            patientOrder.append(&patient);
+        std::sort(patientOrder.begin(), patientOrder.end(),
+                  [](const Patient *a, const Patient *b) { return idText(a->id) < idText(b->id); });
+        writer->addFolder(QStringLiteral("patients"));
         patientsTotal = patients.size();
-        for (const Patient &patient : patients) {
+        QSet<QUuid> exportedVisits;
+        qint64 visitRowsRead = 0;
+        qint64 undecodableVisits = 0;
+        for (const Patient *patient : std::as_const(patientOrder)) {
             ++patientIndex;
+            phase = QStringLiteral("fetching visits");
+            auto visitFetch = repos.visits->fetchByPatientIdTolerant(patient->id);
+            undecodableVisits += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
+            visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
+            QList<Visit> patientVisits = toList(std::move(visitFetch.items));
+            for (const Visit &visit : std::as_const(patientVisits))
+                exportedVisits.insert(visit.id);
             phase = QStringLiteral("writing patient");
-            currentPatientVisits = visitsByPatient.value(patient.id).size();
-            const QString folder = QDir(patientsFolder).filePath(idText(patient.id));
-            makeFolder(folder);
-            ArchiveJson::writeFile(QDir(folder).filePath(QStringLiteral("patient.json")), ArchiveRecords::exportPatient(patient));
-            const QList<Visit> patientVisits = visitsByPatient.value(patient.id);
-            for (const Visit &visit : patientVisits) {
-                const QString visitFolder = QDir(folder).filePath(QStringLiteral("visits/") + idText(visit.id));
-                makeFolder(visitFolder);
-                ArchiveJson::writeFile(QDir(visitFolder).filePath(QStringLiteral("visit.json")), ArchiveRecords::exportVisit(visit));
-                const QList<VisitAttachment> visitAttachments = attachmentsByVisit.value(visit.id);
-                if (!visitAttachments.isEmpty())
-                    exportAttachments(visitAttachments, patient.name, visitFolder);
-                writeList(revisionsByVisit.value(visit.id), QDir(visitFolder).filePath(QStringLiteral("revisions/revisions.json")),
-                          ArchiveRecords::exportRevision);
-                ++summary.visitsExported;
-            }
-            writeList(timelinesByPatient.value(patient.id), QDir(folder).filePath(QStringLiteral("clinical-timelines/timelines.json")),
-                      ArchiveRecords::exportTimeline);
-            exportRecordings(recordingsByPatient.value(patient.id), patient.name, folder);
+            currentPatientVisits = patientVisits.size();
+            exportPatient(*patient, patientVisits, attachmentsByVisit, revisionsByVisit,
+                          timelinesByPatient.value(patient->id), recordingsByPatient.value(patient->id));
             ++summary.patientsExported;
             tracedAttachments = summary.attachmentsExported;
             tracedRecordings = summary.recordingsExported;
             tracedSkipped = summary.attachmentsSkipped.size() + summary.recordingsSkipped.size();
-            report(0.6 * double(patientIndex) / double(patientsTotal));
+            report(0.95 * double(patientIndex) / double(patientsTotal));
         }
+
+        // Records whose patient or visit did not come are counted, never dropped silently. A visit
+        // saved meanwhile may make the rows read outnumber the count taken first.
+        orphans += std::max<qint64>(0, visitRows - visitRowsRead);
+        for (const VisitAttachment &attachment : attachmentFetch.items)
+            orphans += scope.includeVisitAttachments && !exportedVisits.contains(attachment.visitId) ? 1 : 0;
+        for (const VisitRevision &revision : revisions)
+            orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
+        if (orphans > 0)
+            log().warning(logCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
+        summary.recordsSkipped = skippedRows + undecodableVisits + orphans;
+        // The visit count taken first held the rows that turned out undecodable.
+        inventory.visitCount = std::max<qint64>(0, visitRows - undecodableVisits);
+        summary.contentGroups = ArchiveContentSummary(inventory, scope);
 
         phase = QStringLiteral("writing practice data");
         if (const auto profile = repos.providerProfile->fetch())
-            ArchiveJson::writeFile(QDir(root).filePath(QStringLiteral("provider-profile.json")),
-                                   ArchiveRecords::exportProviderProfile(*profile));
-        writeList(repos.templates->fetchAll(), QDir(root).filePath(QStringLiteral("custom-timeline-templates.json")),
-                  ArchiveRecords::exportTemplate);
-        if (scope.includeInsuranceReports)
-            writeList(claimReports, QDir(root).filePath(QStringLiteral("claim-reports.json")), ArchiveRecords::exportClaimReport);
-        if (scope.includeInsuranceInvoices)
-            exportInvoices(invoices, root);
-        writeList(actionItems, QDir(root).filePath(QStringLiteral("action-items/action-items.json")),
-                  ArchiveRecords::exportActionItem);
+            addJson(QStringLiteral("provider-profile.json"), ArchiveRecords::exportProviderProfile(*profile));
         phase = QStringLiteral("writing unassociated recordings");
-        exportRecordings(unassociated, std::nullopt, root);
+        exportRecordings(unassociated, std::nullopt, QString());
 
         phase = QStringLiteral("checksum");
         ExportManifest manifest;
         manifest.appVersion = ExportManifest::archiveAppVersion();
         manifest.patientCount = patients.size();
         manifest.platform = QStringLiteral("linux");
-        manifest.contentChecksum = ArchiveChecksum::contentChecksum(root, {manifestName});
+        manifest.contentChecksum = QString::fromLatin1(checksum->finish().toHex());
         manifest.contentGroups = summary.contentGroups;
         manifest.exportDate = QDateTime::currentDateTimeUtc();
-        ArchiveJson::writeFile(QDir(root).filePath(manifestName), manifest.toJson());
+        writer->addFile(manifestName, ArchiveJson::encode(manifest.toJson()));
 
         phase = QStringLiteral("compressing");
-        const double total = double(std::max<qint64>(stagedBytes(root).value_or(0), 1));
-        ArchiveEncryption::writeEncryptedArchive(destination, key, root,
-                                                 [&](qint64 done) { report(0.6 + 0.4 * double(done) / total); });
+        writer->commit();
+        packedBytes = writer->contentBytes();
+        writer.reset();
         phase = QStringLiteral("done");
         report(1.0);
+    }
+
+    // One patient's folder, entries in the checksum's order: "clinical-timelines",
+    // "patient.json", "recordings", "visits" (each visit: "attachments", "revisions", "visit.json").
+    void exportPatient(const Patient &patient, QList<Visit> &visits,
+                       const QHash<QUuid, QList<VisitAttachment>> &attachmentsByVisit,
+                       const QHash<QUuid, QList<VisitRevision>> &revisionsByVisit, const QList<ClinicalTimeline> &timelines,
+                       const QList<Recording> &recordings)
+    {
+        const QString folder = QStringLiteral("patients/") + idText(patient.id);
+        writer->addFolder(folder);
+        if (!timelines.isEmpty()) {
+            writer->addFolder(folder + QStringLiteral("/clinical-timelines"));
+            addList(folder + QStringLiteral("/clinical-timelines/timelines.json"), timelines, ArchiveRecords::exportTimeline);
+        }
+        addJson(folder + QStringLiteral("/patient.json"), ArchiveRecords::exportPatient(patient));
+        exportRecordings(recordings, patient.name, folder);
+        if (visits.isEmpty())
+            return;
+        std::sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) { return idText(a.id) < idText(b.id); });
+        writer->addFolder(folder + QStringLiteral("/visits"));
+        for (const Visit &visit : std::as_const(visits)) {
+            const QString visitFolder = folder + QStringLiteral("/visits/") + idText(visit.id);
+            writer->addFolder(visitFolder);
+            const QList<VisitAttachment> visitAttachments = attachmentsByVisit.value(visit.id);
+            if (!visitAttachments.isEmpty())
+                exportAttachments(visitAttachments, patient.name, visitFolder);
+            const QList<VisitRevision> revisions = revisionsByVisit.value(visit.id);
+            if (!revisions.isEmpty()) {
+                writer->addFolder(visitFolder + QStringLiteral("/revisions"));
+                addList(visitFolder + QStringLiteral("/revisions/revisions.json"), revisions, ArchiveRecords::exportRevision);
+            }
+            addJson(visitFolder + QStringLiteral("/visit.json"), ArchiveRecords::exportVisit(visit));
+            ++summary.visitsExported;
+        }
     }
 
     static void fillFileInventory(ArchiveExportInventory &inventory, const QList<VisitAttachment> &attachments,
@@ -452,7 +569,7 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
 {
     QElapsedTimer timer;
     timer.start();
-    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, 0, 0, 0, {}, {}};
+    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, 0, 0};
     try {
         run.run(destination, key);
     } catch (const std::exception &error) {
@@ -496,7 +613,9 @@ ArchiveExportInventory ArchiveExportService::inventory() const
 
 QString ArchiveExportService::uniqueExportFilename(const QString &name, QSet<QString> &used)
 {
-    QString clean = name;
+    // Composed: the archive reader hands out names composed, so a decomposed one would miss both
+    // its record and the checksum.
+    QString clean = name.normalized(QString::NormalizationForm_C);
     clean.replace(QLatin1Char('/'), QLatin1Char('-'));
     clean.remove(QChar(0));
     if (clean.isEmpty() || clean == QStringLiteral(".") || clean == QStringLiteral(".."))

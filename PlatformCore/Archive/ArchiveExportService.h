@@ -15,10 +15,11 @@ namespace mivra {
 class AppLogger;
 class FileStorageManager;
 
-// Writes the practice into one sealed archive file: every record through the repositories, the
-// stored files decrypted, laid out in a private staging folder with the manifest and its
-// checksum, then packed and sealed under the caller's key. Runs on the caller's thread (a
-// background one: it blocks for as long as the practice takes).
+// Writes the practice into one sealed archive file: every record through the repositories and the
+// stored files decrypted, streamed entry by entry into the packed and sealed file under the
+// caller's key, with the manifest and its checksum last. Only the decrypted files of one folder
+// at a time lie in a private staging folder. Runs on the caller's thread (a background one: it
+// blocks for as long as the practice takes).
 class ArchiveExportService
 {
 public:
@@ -39,7 +40,7 @@ public:
     // What the practice holds per content group now. Throws the repositories' errors.
     ArchiveExportInventory inventory() const;
 
-    // The archive name of a file in a folder whose names so far are `used`: "/" becomes "-",
+    // The archive name of a file in a folder whose names so far are `used`: composed (NFC), "/" becomes "-",
     // an empty name "untitled", a taken one gets "-2", "-3"... before its extension. Names are
     // compared without letter case, so no two share a file on any volume.
     static QString uniqueExportFilename(const QString &name, QSet<QString> &used);

@@ -435,6 +435,24 @@ TEST(HkdfTest, Rfc5869Vectors)
               "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
 }
 
+// The stream gives the FIPS 180-2 digests whatever the pieces, also over more than one buffer of
+// the callers' size.
+TEST(Sha256StreamTest, PiecesGiveTheDigestOfTheWhole)
+{
+    CryptoPrimitives::Sha256Stream abc;
+    abc.update("a", 1);
+    abc.update("", 0);
+    abc.update("bc", 2);
+    EXPECT_EQ(abc.finish().toHex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    const QByteArray million(1'000'000, 'a');
+    CryptoPrimitives::Sha256Stream pieces;
+    for (qsizetype at = 0; at < million.size(); at += 333'333)
+        pieces.update(million.constData() + at, std::min<qsizetype>(333'333, million.size() - at));
+    EXPECT_EQ(pieces.finish().toHex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(CryptoPrimitives::sha256(million).toHex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
 // The openssl command line opens our blobs, so the format is plain AES-256-GCM. `openssl enc`
 // refuses AEAD ciphers, so the blob's nonce, ciphertext and tag are framed as a CMS
 // AuthEnvelopedData whose content key is the blob's key, wrapped under a key-encryption key.

@@ -186,6 +186,59 @@ TEST_F(DatabasePoolTest, CachedStatementsTellObservationsTheTablesTheyRead)
     }
 }
 
+// On the writer a cached insert is prepared once for many writes, yet every write that runs it
+// must tell observers the tables it changes, those its trigger changes included, also after the
+// schema gave the trigger another target.
+TEST_F(DatabasePoolTest, CachedWritesAreReusedAndTellTheTablesTheirTriggersChange)
+{
+    pool->write([](SQLite::Database &db) {
+        db.exec("CREATE TRIGGER child_counts AFTER INSERT ON child BEGIN INSERT INTO other VALUES (NEW.id); END");
+    });
+    ObservedValues<int> others;
+    auto observation = observeCount("other", others);
+    EXPECT_EQ(others.next(), 0);
+
+    const SQLite::Statement *first = nullptr;
+    const auto insertChild = [&](const char *id) {
+        pool->write([&](SQLite::Database &db) {
+            const CachedStatement insert(db, "INSERT INTO child VALUES (?, 'p1')");
+            insert->bind(1, id);
+            insert->exec();
+            if (!first)
+                first = &*insert;
+            EXPECT_EQ(&*insert, first) << "prepared again";
+        });
+    };
+    insertChild("c3");
+    EXPECT_EQ(others.next(), 1);
+    insertChild("c4");
+    EXPECT_EQ(others.next(), 2);
+
+    pool->write([](SQLite::Database &db) {
+        db.exec("DROP TRIGGER child_counts");
+        db.exec("CREATE TRIGGER child_names AFTER INSERT ON child BEGIN UPDATE parent SET name = NEW.id; END");
+    });
+    ObservedValues<int> named;
+    auto parents = pool->observe(
+        [](SQLite::Database &db) { return db.execAndGet("SELECT count(*) FROM parent WHERE name = 'c5'").getInt(); },
+        named.sink());
+    EXPECT_EQ(named.next(), 0);
+    first = nullptr;
+    insertChild("c5");
+    EXPECT_EQ(named.next(), 2);
+    EXPECT_TRUE(others.staysQuiet());
+
+    // A trigger of the writer's own temporary schema counts as a change of the schema too.
+    pool->write([](SQLite::Database &db) {
+        db.exec("CREATE TEMP TRIGGER child_copies AFTER INSERT ON main.child BEGIN INSERT INTO other VALUES (NEW.id); END");
+    });
+    first = nullptr;
+    insertChild("c6");
+    EXPECT_EQ(others.next(), 3);
+    insertChild("c7");
+    EXPECT_EQ(others.next(), 4);
+}
+
 TEST_F(DatabasePoolTest, DroppedObservationStopsAndFailingFetchEndsOnce)
 {
     ObservedValues<int> values;

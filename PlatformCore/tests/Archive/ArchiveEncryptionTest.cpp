@@ -1,3 +1,4 @@
+#include "Archive/ArchiveChecksum.h"
 #include "Archive/ArchiveContentError.h"
 #include "Archive/ArchiveEncryption.h"
 #include "Archive/ArchiveStagingFolder.h"
@@ -230,3 +231,16 @@ TEST_F(ArchiveEncryptionTest, StagingFolderIsPrivateAndGoesAway)
 }
 
 } // namespace
+
+// Manifests written by earlier exports carry this digest form: relative paths in byte order, each
+// path then its bytes; hidden names and the excluded manifest left out. A file larger than one
+// read buffer checks the pieces.
+TEST_F(ArchiveEncryptionTest, ContentChecksumKeepsItsForm)
+{
+    writeFile(m_source + QStringLiteral("/b.txt"), QByteArray(3'000'000, 'B'));
+    writeFile(m_source + QStringLiteral("/a/z.txt"), "Z");
+    writeFile(m_source + QStringLiteral("/manifest.json"), "{}");
+    writeFile(m_source + QStringLiteral("/.hidden"), "h");
+    EXPECT_EQ(ArchiveChecksum::contentChecksum(m_source, {QStringLiteral("manifest.json")}),
+              QStringLiteral("68bcb5d56f7c400f83b62d530910b2ca53b6715ff55cf07f25ea640946b4fea6"));
+}

@@ -29,6 +29,7 @@
 #include "TestSupport/MigratedDatabase.h"
 #include "TestSupport/RepositoryTestValues.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
@@ -308,6 +309,56 @@ TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
     EXPECT_EQ(repos.templates->fetchAll().size(), 1);
 }
 
+// The export streams entries in the order the checksum reads them, whatever the file names: names
+// that sort before and after the record file, letter case, composed and decomposed letters, and a
+// file named like the record file itself, which must keep its own bytes. Nothing but one folder's
+// decrypted files ever lies in the staging folder.
+TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
+{
+    const QStringList names = {QStringLiteral("attachments.json"), QStringLiteral("Zeta.pdf"), QStringLiteral("0 first.pdf"),
+                               QString::fromUtf8("\xC3\xA4.pdf"), QString::fromUtf8("a\xCC\x88.pdf"), QStringLiteral("b/c.pdf")};
+    const Visit second = makeVisit(patient.id, day(8), VisitType::consultation, Insurer::humano);
+    QList<VisitAttachment> attachments;
+    QHash<QString, QByteArray> bytesByName;
+    for (int i = 0; i < names.size(); ++i) {
+        const QByteArray bytes = randomBytes(1000 + i, 10 + i);
+        const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("n%1").arg(i), bytes), second.id);
+        VisitAttachment attachment = makeAttachment(second, stored.relativePath, stored.size, day(8, 10));
+        attachment.filename = names[i];
+        attachments.append(attachment);
+        bytesByName.insert(names[i], bytes);
+    }
+    source.repos.visits->save(second, false);
+    for (const VisitAttachment &attachment : std::as_const(attachments))
+        source.repos.attachments->save(attachment);
+
+    qint64 mostStaged = 0;
+    const ArchiveExportSummary exported =
+        exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey(), [&](double) {
+            qint64 files = 0;
+            QDirIterator it(staging, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            for (; it.hasNext(); it.next())
+                ++files;
+            mostStaged = std::max(mostStaged, files);
+        });
+    EXPECT_EQ(exported.attachmentsExported, 1 + names.size());
+    EXPECT_LE(mostStaged, 1);
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    ASSERT_EQ(imported.patientsImported, 1) << (imported.skippedPatients.isEmpty() ? std::string()
+                                                                                 : imported.skippedPatients.first().reason.toStdString());
+    EXPECT_TRUE(imported.attachmentsSkipped.isEmpty());
+    int matched = 0;
+    for (const VisitAttachment &restored : target.repos.attachments->fetchAll()) {
+        if (restored.filename == QStringLiteral("scan.pdf"))
+            continue;
+        EXPECT_EQ(target.files->decryptedAttachmentData(restored.storagePath), bytesByName.value(restored.filename))
+            << restored.filename.toStdString();
+        ++matched;
+    }
+    EXPECT_EQ(matched, names.size());
+}
+
 TEST_F(ArchivePipelineTest, ImportingIntoAPracticeWithAProfileUpdatesItInPlace)
 {
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
@@ -512,9 +563,13 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     ActionItem damagedAction = action;
     damagedAction.id = QUuid::createUuid();
     source.repos.actionItems->save(damagedAction, false);
+    // An older visit of the patient: visits are read one patient at a time, tolerantly too.
+    const Visit damagedVisit = makeVisit(patient.id, day(2), VisitType::consultation, Insurer::humano);
+    source.repos.visits->save(damagedVisit, false);
     const std::vector<std::pair<std::string, QUuid>> damage = {{"claim_reports SET periodStart", damagedReport.id},
                                                                {"insurance_invoices SET attachedAt", damagedInvoice.id},
-                                                               {"action_items SET createdAt", damagedAction.id}};
+                                                               {"action_items SET createdAt", damagedAction.id},
+                                                               {"visitRecord SET createdAt", damagedVisit.id}};
     source.pool->write([&](SQLite::Database &db) {
         for (const auto &[change, id] : damage)
             db.exec("UPDATE " + change + " = 'not a date' WHERE upper(id) = upper('"
@@ -528,7 +583,8 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     EXPECT_EQ(inventory.patientCount, 1);
 
     const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
-    EXPECT_EQ(exported.recordsSkipped, 3);
+    EXPECT_EQ(exported.recordsSkipped, 4);
+    EXPECT_EQ(exported.visitsExported, 1);
     EXPECT_EQ(exported.patientsExported, 1);
     EXPECT_EQ(exported.insuranceInvoicesExported, 1);
     EXPECT_EQ(exported.filesSkipped(), 0);
@@ -537,10 +593,11 @@ TEST_F(ArchivePipelineTest, UndecodablePracticeRowsAreCountedAndTheRestExported)
     QString log;
     for (const QString &file : logger.logFiles())
         log += QString::fromUtf8(readFile(file));
-    for (const char *table : {"claim reports", "insurance invoices", "action items"})
+    for (const char *table : {"claim reports", "insurance invoices", "action items", "visits"})
         EXPECT_EQ(log.count(QStringLiteral("Export: a row in %1 could not be decoded").arg(QLatin1String(table))), 1) << table;
-    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=3")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Export inventory: 3 row(s) could not be decoded")));
+    EXPECT_TRUE(log.contains(QStringLiteral("rowsSkipped=4")));
+    EXPECT_FALSE(log.contains(QStringLiteral("whose patient or visit is not present")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Export inventory: 4 row(s) could not be decoded")));
 
     importer(target).importArchive(archive, archiveKey());
     const QList<ClaimReport> reports = target.repos.claimReports->fetchAll();
