@@ -24,6 +24,15 @@ QString TranslationCatalogue::resourcePath(const QString &language)
     return QStringLiteral(":/i18n/mivra_%1.qm").arg(language);
 }
 
+QLocale TranslationCatalogue::numberLocale(const QLocale &locale)
+{
+    // The practice is Dominican: Spanish amounts read "RD$ 1,500.00" whatever Spanish-speaking
+    // country the desktop is set to.
+    if (locale.language() == QLocale::Spanish)
+        return QLocale(QLocale::Spanish, QLocale::DominicanRepublic);
+    return locale;
+}
+
 bool TranslationCatalogue::install(const QLocale &locale)
 {
     const QString language = QLocale::languageToCode(locale.language());
@@ -42,7 +51,7 @@ bool TranslationCatalogue::install(const QLocale &locale)
         localeBefore = QLocale();
     installedTranslator = std::move(translator);
     QCoreApplication::installTranslator(installedTranslator.get());
-    QLocale::setDefault(locale);
+    QLocale::setDefault(numberLocale(locale));
     return true;
 }
 

@@ -86,4 +86,17 @@ TEST(TranslationCatalogueTest, InstallsEmbeddedCataloguesAndRefusesUnknownLangua
     TranslationCatalogue::uninstall();
 }
 
+// A desktop set to Spain's or Mexico's Spanish still shows the practice's amounts as in the
+// Dominican Republic; English keeps the desktop's own locale.
+TEST(TranslationCatalogueTest, SpanishNumbersFollowDominicanUsage)
+{
+    for (const char *name : {"es", "es_ES", "es_MX", "es_DO"}) {
+        ASSERT_TRUE(TranslationCatalogue::install(QLocale(QString::fromLatin1(name)))) << name;
+        EXPECT_EQ(QLocale().toString(1500.5, 'f', 2), QStringLiteral("1,500.50")) << name;
+    }
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    EXPECT_EQ(QLocale().territory(), QLocale::UnitedKingdom);
+    TranslationCatalogue::uninstall();
+}
+
 } // namespace
