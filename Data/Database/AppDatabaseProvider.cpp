@@ -22,7 +22,7 @@
 
 namespace mivra {
 
-const char *const AppDatabaseProvider::syncContainerIdentifier = "iCloud.com.quensal.mivra";
+const char *const AppDatabaseProvider::syncContainerIdentifier = "com.mivra.app.sync";
 
 namespace {
 

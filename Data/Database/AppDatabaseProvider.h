@@ -66,6 +66,7 @@ public:
     static QString syncMetadataDatabasePath();
     static QString syncMetadataDatabasePath(const QString &databasePath);
 
+    // The project's own name for its synchronised data; it names the metadata file.
     static const char *const syncContainerIdentifier;
 
 private:

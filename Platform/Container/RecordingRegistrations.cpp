@@ -11,24 +11,11 @@
 #include "Recording/RecordingAudioLifecycleService.h"
 #include "Repositories/RecordingAudioPayloadRepository.h"
 #include "Repositories/RecordingRepository.h"
+#include "Transcription/TranscriptionQueueService.h"
 
-#include <QLocale>
 #include <QSettings>
 
 namespace mivra {
-
-namespace {
-
-// "es" or "en" after the application's language setting ("system" follows the system's language).
-QString transcriptionLanguageSetting()
-{
-    const QString selected = QSettings().value(QStringLiteral("selectedLanguage"), QStringLiteral("system")).toString();
-    if (selected == QLatin1String("es") || selected == QLatin1String("en"))
-        return selected;
-    return QLocale::system().language() == QLocale::Spanish ? QStringLiteral("es") : QStringLiteral("en");
-}
-
-} // namespace
 
 Registration<AmbientRecordingEngine> MivraContainer::ambientRecordingEngine() const
 {
@@ -43,7 +30,7 @@ Registration<AmbientRecordingEngine> MivraContainer::ambientRecordingEngine() co
             deps.fileStorageManager = fileStorageManager().resolve();
             deps.provenance = std::make_shared<InflightProvenanceStore>(std::make_shared<QSettings>());
             deps.eventBus = eventBus().resolve().get();
-            deps.transcriptionLanguage = transcriptionLanguageSetting;
+            deps.transcriptionLanguage = [] { return TranscriptionQueueService::transcriptionLanguage(QSettings()); };
             deps.inflightDirectory = AmbientRecordingEngine::inflightDirectoryURL();
             deps.audioLifetime = 259200;
             deps.captureRecoveryRetryDelay = 300;

@@ -185,7 +185,7 @@ TEST(AppDatabaseProviderPaths, DefaultFilesLiveInTheDataFolder)
     EXPECT_EQ(AppDatabaseProvider::defaultDatabasePath(),
               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/mivra.sqlite"));
     EXPECT_EQ(AppDatabaseProvider::syncMetadataDatabasePath(QStringLiteral("/data/mivra.sqlite")),
-              QStringLiteral("/data/.mivra.metadata-iCloud.com.quensal.mivra.sqlite"));
+              QStringLiteral("/data/.mivra.metadata-com.mivra.app.sync.sqlite"));
 }
 
 TEST(AppDatabaseProviderVersion, BuildNumberParsing)
