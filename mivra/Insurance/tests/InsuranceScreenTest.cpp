@@ -24,6 +24,7 @@
 #include <QQuickView>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -89,6 +90,9 @@ protected:
 
     void TearDown() override
     {
+        // Loads still running on the pool would read a database that is about to go, and their
+        // complaints would land in the next test's warnings.
+        QThreadPool::globalInstance()->waitForDone();
         EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
         QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
     }

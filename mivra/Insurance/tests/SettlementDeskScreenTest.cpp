@@ -19,6 +19,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -86,6 +87,9 @@ protected:
 
     void TearDown() override
     {
+        // Loads still running on the pool would read a database that is about to go, and their
+        // complaints would land in the next test's warnings.
+        QThreadPool::globalInstance()->waitForDone();
         InvoicePages::setEncryptionKey(std::nullopt);
         InvoiceScreenModels::setServices(std::nullopt);
         EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
