@@ -165,6 +165,8 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
 
     // The keyboard alone: the list has focus, Down selects the first claim, Return opens its review.
     QSignalSpy reviews(hub.get(), &InsuranceHub::reviewRequested);
+    // The list takes the focus once its rows are laid out, which a loaded machine can delay.
+    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList")->hasActiveFocus(); }));
     QTest::keyClick(harness.view(), Qt::Key_Down);
     QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_EQ(reviews.size(), 1);
