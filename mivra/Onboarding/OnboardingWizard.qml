@@ -614,9 +614,11 @@ Item {
                 // Rich text draws its link in the palette's blue; a plain white underlined label
                 // reads on the green.
                 id: supportLink
+                // Where insurer requests go; an address, not a text to translate.
+                readonly property string address: "soporte@mivra.app"
                 objectName: "supportLink"
                 Layout.alignment: Qt.AlignHCenter
-                text: "soporte@mivra.app"
+                text: supportLink.address
                 Accessible.name: text
                 Accessible.role: Accessible.Link
                 hoverEnabled: true
@@ -628,7 +630,7 @@ Item {
                     font.underline: true
                     opacity: supportLink.down ? 0.7 : 1
                 }
-                onClicked: Qt.openUrlExternally("mailto:soporte@mivra.app?subject=Solicitud%20de%20aseguradora")
+                onClicked: Qt.openUrlExternally("mailto:" + supportLink.address + "?subject=Solicitud%20de%20aseguradora")
             }
         }
     }

@@ -171,7 +171,7 @@ ColumnLayout {
             objectName: "syncServerAddress"
             Layout.preferredWidth: 300
             text: root.model.serverAddress
-            placeholderText: "https://sync.example.org:6984"
+            placeholderText: root.model.addressExample
             //: Sync settings: the practice's server address
             Accessible.name: qsTr("Server")
         }

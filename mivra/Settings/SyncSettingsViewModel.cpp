@@ -273,8 +273,8 @@ bool SyncSettingsViewModel::saveServer(const QString &address, const QString &us
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        //: Sync settings: the server address is not a web address
-        setServerMessage(tr("Enter the server's address, for example https://sync.example.org:6984."), true);
+        //: Sync settings: the server address is not a web address; %1 is an example address
+        setServerMessage(tr("Enter the server's address, for example %1.").arg(addressExample()), true);
         return false;
     }
     if (!url.userInfo().isEmpty()) {

@@ -30,6 +30,8 @@ class SyncSettingsViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings screens")
 
+    // A server address of the form the field takes, shown as its placeholder and in its error.
+    Q_PROPERTY(QString addressExample READ addressExample CONSTANT)
     Q_PROPERTY(bool isSyncOn READ isSyncOn NOTIFY rowChanged)
     Q_PROPERTY(QString rowSubtitle READ rowSubtitle NOTIFY rowChanged)
     Q_PROPERTY(QString rowButtonTitle READ rowButtonTitle NOTIFY rowChanged)
@@ -81,6 +83,7 @@ public:
 
     explicit SyncSettingsViewModel(Services services, QObject *parent = nullptr);
 
+    static QString addressExample() { return QStringLiteral("https://sync.example.org:6984"); }
     bool isSyncOn() const;
     QString rowSubtitle() const;
     QString rowButtonTitle() const;

@@ -1,11 +1,12 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name>ActionsMenu</name>
     <message>
         <source>Delete</source>
         <extracomment>Delete timeline menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -13,70 +14,70 @@
     <message>
         <source>Agenda</source>
         <extracomment>Home right rail title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open full agenda</source>
         <extracomment>Home Agenda rail action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Active Schedules</source>
         <extracomment>Agenda empty-state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Active follow-ups will appear here after you add them.</source>
         <extracomment>Agenda empty-state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>AppMenuBar</name>
     <message>
         <source>&amp;File</source>
-        <extracomment>menu title: the application's commands</extracomment>
-        <translation type="unfinished" />
+        <extracomment>menu title: the application&apos;s commands</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Settings…</source>
         <extracomment>menu item to open settings in the main window</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachment Storage…</source>
         <extracomment>menu item to open the attachment storage browser</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Quit</source>
         <extracomment>menu item that quits the application</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;View</source>
         <extracomment>menu title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Agenda</source>
         <extracomment>view menu item opening the full patient schedule</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Help</source>
         <extracomment>menu title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Check for Updates…</source>
         <extracomment>Menu item to check for a new app version</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Window</source>
         <extracomment>menu item that opens another main window</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -84,139 +85,139 @@
     <message>
         <source>Not available in this version yet</source>
         <extracomment>Settings row whose controls are not part of this version yet</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Language</source>
         <extracomment>Settings: language field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>System</source>
         <extracomment>System (default) option, short form for a segmented control</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Appearance</source>
         <extracomment>Settings: appearance field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Light</source>
         <extracomment>Light appearance option</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dark</source>
         <extracomment>Dark appearance option</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reduces the size of attached photos</source>
         <extracomment>Settings: optimize images subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Encrypted export &amp; import</source>
         <extracomment>Settings: encrypted export/import row title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize Storage</source>
         <extracomment>Settings: optimize storage row title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Frees up space from unused files</source>
         <extracomment>Settings: optimize storage subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Diagnostic Logs</source>
         <extracomment>Settings: diagnostic logs row title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>For technical support</source>
         <extracomment>Settings: diagnostic logs subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export…</source>
         <extracomment>Settings: encrypted export button
 ----------
 Settings: export logs button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Danger zone</source>
         <extracomment>Settings section: danger zone</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete All My Data</source>
         <extracomment>Danger action title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device</source>
         <extracomment>Danger action description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save Diagnostic Logs</source>
         <extracomment>Save dialog title: the diagnostic log file</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Text files (*.txt)</source>
-        <extracomment>File type filter of the diagnostic log's save dialog</extracomment>
-        <translation type="unfinished" />
+        <extracomment>File type filter of the diagnostic log&apos;s save dialog</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Restart Required</source>
         <extracomment>Language change requires app restart</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This change requires an app restart.</source>
         <extracomment>Language change restart confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Restart</source>
         <extracomment>Confirm language change and restart the app</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Logs Not Saved</source>
         <extracomment>Alert title when the diagnostic log file could not be written</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Move data in or out as a .mivra file — both require the file's export code.</source>
+        <source>Move data in or out as a .mivra file — both require the file&apos;s export code.</source>
         <extracomment>Settings: encrypted export/import subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import…</source>
         <extracomment>Settings: import button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Encrypted export</source>
         <extracomment>Export sheet title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Download Backup</source>
         <extracomment>Backup download sheet title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -224,132 +225,132 @@ Settings: export logs button</extracomment>
     <message>
         <source>Back up your data as an encrypted .mivra file.</source>
         <extracomment>Export sheet description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>EXPORT CODE</source>
         <extracomment>Export code section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hide</source>
         <extracomment>Export code: hide the words again</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reveal</source>
         <extracomment>Export code: show the words</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy</source>
         <extracomment>Copy code button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You'll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
         <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export progress</source>
         <extracomment>Export progress bar</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export…</source>
         <extracomment>Export sheet: choose where to save the archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Download…</source>
         <extracomment>Backup download: choose where to save the copy</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
         <extracomment>Export sheet: close after the export</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra archive (*.mivra)</source>
         <extracomment>File type of the archive in the save dialog</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Regenerate code</source>
         <extracomment>Regenerate export code button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Replace Export Code?</source>
         <extracomment>Regenerate export code confirm title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn't affect any data on this device.</source>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
         <extracomment>Regenerate export code warning</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Replace Code</source>
         <extracomment>Confirm regenerate export code</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backup contents</source>
         <extracomment>Export scope picker label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Customize backup</source>
         <extracomment>Custom export scope</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Leave out attachments, invoices, reports, or recording audio.</source>
         <extracomment>Custom backup description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Full backup — recommended</source>
         <extracomment>Default full export scope</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Always included</source>
         <extracomment>Required backup section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients, Visits and Agenda, always included in every backup, %1</source>
         <extracomment>Required backup group accessibility label; %1 the count text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients, Visits &amp; Agenda</source>
         <extracomment>Required export content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
         <extracomment>Required clinical backup contents</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Also include</source>
         <extracomment>Optional backup section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Include %1</source>
-        <extracomment>Optional backup group accessibility label; %1 the group's title</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -357,54 +358,54 @@ Settings: export logs button</extracomment>
     <message>
         <source>Mivra archive (*.mivra)</source>
         <extracomment>File type of the archive in the open dialog</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>File Not Supported</source>
-        <extracomment>Alert title when a picked file isn't an encrypted archive</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import Archive?</source>
         <extracomment>Alert title before importing an archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This adds the archive's patients to your existing records as new entries — nothing is deleted or replaced. If you've already imported this file before, you'll get duplicates.</source>
+        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
         <extracomment>Import confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import</source>
         <extracomment>Confirm import button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter Export Code</source>
         <extracomment>Alert title prompting for the code an archive was encrypted with</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter the export code this archive was encrypted with.</source>
         <extracomment>Explanation shown before importing an encrypted archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>12-word export code</source>
         <extracomment>Export code field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -412,12 +413,12 @@ Settings: export logs button</extracomment>
     <message>
         <source>Try Again</source>
         <extracomment>Retry a totally failed archive import</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
         <extracomment>Done button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -425,27 +426,27 @@ Settings: export logs button</extracomment>
     <message>
         <source>Filter by name…</source>
         <extracomment>Attachment browser name filter placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear filter</source>
         <extracomment>Attachment browser: button that empties the name filter</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sort by</source>
         <extracomment>Attachment browser sort picker label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Largest</source>
         <extracomment>Attachment browser sort option: largest first</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Most Recent</source>
         <extracomment>Attachment browser sort option: most recent first</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -453,7 +454,7 @@ Settings: export logs button</extracomment>
     <message>
         <source>Recording</source>
         <extracomment>Attachment browser row: internal recording type badge</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -461,27 +462,27 @@ Settings: export logs button</extracomment>
     <message>
         <source>Attachment Storage</source>
         <extracomment>Detail pane title: the attachment storage browser</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Attachments</source>
         <extracomment>Attachment browser empty state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments added to visits will appear here.</source>
         <extracomment>Attachment browser empty state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Results</source>
         <extracomment>Attachment browser no-results title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No attachments match your current filters.</source>
         <extracomment>Attachment browser no-results description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -489,57 +490,57 @@ Settings: export logs button</extracomment>
     <message>
         <source>Add Insurance Invoice</source>
         <extracomment>Add insurance invoice attachment button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add</source>
         <extracomment>Add attachment button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments</source>
-        <extracomment>Accessibility name of a visit's file grid</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Drop files here to attach</source>
         <extracomment>Attachment drop zone hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open</source>
         <extracomment>Open attachment menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Attachment</source>
         <extracomment>Delete attachment menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose insurance invoices</source>
         <extracomment>File dialog title: choosing insurance invoices for the visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose files to attach</source>
         <extracomment>File dialog title: choosing files to attach to the visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Attachment?</source>
         <extracomment>Delete attachment alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -547,17 +548,17 @@ Settings: export logs button</extracomment>
     <message>
         <source>Download…</source>
         <extracomment>Settings: download automatic backup button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Automatic backup</source>
         <extracomment>Settings: automatic backup row title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No backups yet — one is created automatically every day</source>
         <extracomment>Settings: no backups yet</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -565,12 +566,12 @@ Settings: export logs button</extracomment>
     <message>
         <source>Back</source>
         <extracomment>Leave the recent-visits browser</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Browse recent visits</source>
         <extracomment>Title of the recent-visits browser of the review sheet</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -580,169 +581,169 @@ Settings: export logs button</extracomment>
         <extracomment>Claim form section header
 ----------
 Claim form insurer picker label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient</source>
         <extracomment>Claim form section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First name(s)</source>
-        <extracomment>Claim form field: the patient's first names</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s first names</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last name(s)</source>
-        <extracomment>Claim form field: the patient's last names</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s last names</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Name</source>
-        <extracomment>Claim form field: the patient's full name</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s full name</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID number</source>
-        <extracomment>Claim form field: the patient's identity card number</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s identity card number</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>NSS</source>
-        <extracomment>Claim form field: the patient's social security number</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s social security number</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Birthdate</source>
-        <extracomment>Claim form field: the patient's birth date</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s birth date</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Age</source>
-        <extracomment>Claim form field: the patient's age in years</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s age in years</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sex</source>
-        <extracomment>Claim form field: the patient's sex</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s sex</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>F</source>
         <extracomment>Claim form sex choice: female</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>M</source>
         <extracomment>Claim form sex choice: male</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member/carnet no.</source>
-        <extracomment>Claim form field: the patient's member or carnet number with the insurer</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the patient&apos;s member or carnet number with the insurer</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient contact</source>
         <extracomment>Claim form section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Phone</source>
         <extracomment>Claim form field
 ----------
-Claim form field: the clinic's phone</extracomment>
-        <translation type="unfinished" />
+Claim form field: the clinic&apos;s phone</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mobile</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Email</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Address</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Neighborhood</source>
-        <extracomment>Claim form field: the sector of the patient's address</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the sector of the patient&apos;s address</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>City</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Claim form field: the date of service</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Provider</source>
         <extracomment>Claim form section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PSS / Clinic</source>
-        <extracomment>Claim form field: the clinic or health provider's name</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the clinic or health provider&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor name</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialty</source>
         <extracomment>Claim form field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Doctor's ID number</source>
-        <extracomment>Claim form field: the doctor's identity card number</extracomment>
-        <translation type="unfinished" />
+        <source>Doctor&apos;s ID number</source>
+        <extracomment>Claim form field: the doctor&apos;s identity card number</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RNC</source>
         <extracomment>Claim form field: the tax registry number</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinic code</source>
-        <extracomment>Claim form field: the clinic's code with the insurer</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form field: the clinic&apos;s code with the insurer</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>NCF</source>
         <extracomment>Claim form field: the fiscal receipt number</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Procedures</source>
         <extracomment>Claim form section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount claimed</source>
         <extracomment>Claim form field: the single claimed amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total</source>
-        <extracomment>Claim form: the sum of the line items' claimed amounts</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form: the sum of the line items&apos; claimed amounts</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amounts</source>
         <extracomment>Claim form section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -750,37 +751,37 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Select an insurer to preview the form.</source>
         <extracomment>Claim form preview without an insurer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No verified form for this insurer</source>
         <extracomment>Claim form preview: the insurer has no curated form</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The app only generates the curated insurer forms. Re-add this insurer's template before generating.</source>
+        <source>The app only generates the curated insurer forms. Re-add this insurer&apos;s template before generating.</source>
         <extracomment>Claim form preview: the insurer has no curated form</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The preview could not be drawn</source>
         <extracomment>Claim form preview: drawing the preview failed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The form's picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
+        <source>The form&apos;s picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
         <extracomment>Claim form preview: drawing the preview failed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Zoom out</source>
         <extracomment>Claim form preview: zoom out</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Zoom in</source>
         <extracomment>Claim form preview: zoom in</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -788,97 +789,97 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Back</source>
         <extracomment>Return from report or invoice detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export PDF…</source>
         <extracomment>Export claim report as PDF</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Review…</source>
         <extracomment>Open authorization for one blocked invoice</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claimed</source>
         <extracomment>Stat tile: claimed amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Stat tile: paid amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Difference</source>
         <extracomment>Stat tile: difference owed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Update payment status</source>
         <extracomment>Affordance hint on the reconciliation row</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Provider</source>
         <extracomment>Provider section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PSS / Clinic</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID number</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RNC</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim</source>
         <extracomment>Per-report fields section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Code (this insurer)</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>NCF</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Date field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Expires</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Report preview</source>
         <extracomment>Accessibility label of the claim report page preview</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PDF document (*.pdf)</source>
         <extracomment>File type of the exported claim report in the save dialog</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -886,41 +887,41 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Back</source>
         <extracomment>Return to Settlement Desk</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claims Queue</source>
         <extracomment>Claims Queue title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Connect account</source>
         <extracomment>Claims Queue paused extraction action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Resume reading</source>
         <extracomment>Claims Queue doctor pause toggle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pause reading</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Continue reading queued invoices.</source>
         <extracomment>Claims Queue resume-reading tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Stop reading new invoices after the current one.</source>
         <extracomment>Claims Queue pause-reading tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All caught up</source>
         <extracomment>Claims Queue empty state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -928,15 +929,15 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Connect an account</source>
         <extracomment>In-context invoice account sheet title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -944,42 +945,42 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>New Visit</source>
         <extracomment>New visit button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel creating patient</source>
         <extracomment>Cancel button accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search for a patient, or type a new name to create one.</source>
         <extracomment>Subtitle above the patient search box when creating a visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Type patient name…</source>
         <extracomment>Patient name input placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name</source>
         <extracomment>Patient name field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use ↑↓ to select, Enter to confirm</source>
         <extracomment>Keyboard navigation hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start typing your notes…</source>
         <extracomment>Rich text editor placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit notes</source>
         <extracomment>Visit notes field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -987,32 +988,32 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Start</source>
         <extracomment>Start date stat label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End</source>
         <extracomment>End date stat label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No additional information for this tracking.</source>
         <extracomment>No custom-mode data placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestones</source>
         <extracomment>Milestones section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recurring control</source>
         <extracomment>Recurrence section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generated controls</source>
         <extracomment>Generated occurrences label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1020,112 +1021,112 @@ Claim form field: the clinic's phone</extracomment>
     <message>
         <source>Tracking name</source>
         <extracomment>Custom timeline name field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>E.g. Postpartum tracking</source>
         <extracomment>Custom timeline name field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start from a template</source>
         <extracomment>Start-from-template picker button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start date</source>
         <extracomment>Custom timeline start date label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End date</source>
         <extracomment>Custom timeline end date label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>optional</source>
         <extracomment>Optional field marker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove end date</source>
         <extracomment>Clear optional timeline end date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add end date</source>
         <extracomment>Add end date button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Defined milestones</source>
         <extracomment>Custom timeline mode: defined milestones</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recurring control</source>
         <extracomment>Custom timeline mode: recurring control</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestones · %1</source>
         <extracomment>Milestones count section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Each on its own date</source>
         <extracomment>Milestones section hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add milestone</source>
         <extracomment>Add milestone button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Repeat every</source>
         <extracomment>Recurrence interval prefix
 ----------
 Recurrence interval field, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>until the end date</source>
         <extracomment>Recurrence interval suffix</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Control title (e.g. Blood pressure check)</source>
         <extracomment>Recurrence title field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Description — what to check at each control (optional)</source>
         <extracomment>Recurrence description field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add an end date above to generate the controls. Without it the tracking would be indefinite.</source>
         <extracomment>Recurrence missing end date explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save as template</source>
         <extracomment>Save as template toggle title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reusable with any patient, with this configuration already loaded.</source>
         <extracomment>Save as template toggle description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saved as</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1133,7 +1134,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Reopen</source>
         <extracomment>Reopen timeline button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1141,7 +1142,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>ACTIVE</source>
         <extracomment>Active status badge</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1149,12 +1150,12 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Error</source>
         <extracomment>Error alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>dismiss an error alert</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1162,27 +1163,27 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>The selected language is not supported for on-device transcription</source>
         <extracomment>File transcription error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No transcription model is installed</source>
         <extracomment>File transcription error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The recording's audio could not be read</source>
+        <source>The recording&apos;s audio could not be read</source>
         <extracomment>File transcription error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The transcription could not be completed</source>
         <extracomment>File transcription error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The transcription was cancelled</source>
         <extracomment>File transcription error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1190,22 +1191,22 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>The end date is before the start date. Choose a later end date or remove it.</source>
         <extracomment>Custom timeline form: the end date lies before the start date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The interval must be at least 1.</source>
         <extracomment>Custom timeline form: the recurring interval is 0 or less</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Missing end date</source>
         <extracomment>Recurrence preview: missing end date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No controls in range</source>
         <extracomment>Recurrence preview: no occurrences in range</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Generates %n control(s)</source>
@@ -1218,7 +1219,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Open-ended</source>
         <extracomment>Open-ended duration</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n d</source>
@@ -1247,112 +1248,112 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>days</source>
         <extracomment>Date unit: days</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>weeks</source>
         <extracomment>Date unit: weeks</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>months</source>
         <extracomment>Date unit: months</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Day %1</source>
         <extracomment>Milestone day-offset spine label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Wk %1</source>
         <extracomment>Milestone week-offset spine label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mo %1</source>
         <extracomment>Milestone month-offset spine label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Controls</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestones</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Template</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This patient</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next · %1</source>
         <extracomment>Next date for an active episode</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mark complete</source>
         <extracomment>Mark timeline complete</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This permanently deletes the tracking AND the prenatal dating form with the dates you entered (last period, ultrasound, or transfer). This action cannot be undone.</source>
         <extracomment>Delete pregnancy tracking confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This permanently deletes the reminder. This action cannot be undone.</source>
         <extracomment>Delete reminder confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This permanently deletes the tracking and its milestones. This action cannot be undone.</source>
         <extracomment>Delete custom tracking confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You'll be notified automatically.</source>
+        <source>You&apos;ll be notified automatically.</source>
         <extracomment>Reminder footer hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The plan follows the dating method.</source>
         <extracomment>Pregnancy footer hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Will be saved as a reusable template.</source>
         <extracomment>Custom footer hint, saving as template</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>For this patient only.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create</source>
         <extracomment>Create reminder button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save and start</source>
         <extracomment>Save template and start tracking button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start tracking</source>
         <extracomment>Start tracking button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Track only %1</source>
         <extracomment>Track only the currently selected dating method</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Track the %n methods separately</source>
@@ -1365,138 +1366,138 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>The follow-up could not be saved: %1</source>
         <extracomment>New follow-up sheet: the follow-up could not be stored; the reason follows</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last menstrual period date</source>
         <extracomment>LMP date field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sonogram date</source>
         <extracomment>Ultrasound date field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Weeks at sonogram</source>
         <extracomment>Ultrasound GA weeks field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Days at sonogram</source>
         <extracomment>Ultrasound GA days field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Transfer date</source>
         <extracomment>IVF transfer date field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Embryo type</source>
         <extracomment>IVF embryo type field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Day 5 blastocyst</source>
         <extracomment>IVF embryo type option</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Day 3 embryo</source>
         <extracomment>IVF embryo type option</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Estimated due date</source>
         <extracomment>Known EDD date field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last period</source>
         <extracomment>Pregnancy dating method: last menstrual period</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sonogram</source>
         <extracomment>Pregnancy dating method: ultrasound</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>IVF</source>
         <extracomment>Pregnancy dating method: IVF</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Known EDD</source>
         <extracomment>Pregnancy dating method: known due date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Naegele's rule: EDD = LMP + 280 days.</source>
+        <source>Naegele&apos;s rule: EDD = LMP + 280 days.</source>
         <extracomment>LMP dating method hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The gestational age measured on the sonogram sets day 0.</source>
         <extracomment>Ultrasound dating method hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Day 5 subtracts 19 days; day 3 subtracts 17 days from the transfer date.</source>
         <extracomment>IVF dating method hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The EDD is entered directly; the rest is calculated backward.</source>
         <extracomment>Known EDD dating method hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This date is in the future. Check the date entered.</source>
         <extracomment>Pregnancy dating form: a last period, sonogram or transfer date after today</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next week</source>
         <extracomment>Reminder date shortcut</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next month</source>
         <extracomment>Reminder date shortcut</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>6 months</source>
         <extracomment>Reminder date shortcut</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Other date</source>
         <extracomment>Reminder date shortcut: custom</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Control</source>
         <extracomment>Reminder quick category
 ----------
 Untitled recurrence fallback</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Results</source>
         <extracomment>Reminder quick category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Call</source>
         <extracomment>Reminder quick category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recurring control</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n milestone(s)</source>
@@ -1508,57 +1509,57 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Reminder</source>
         <extracomment>Reminder detail title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Tracking (default name)</source>
         <extracomment>Default custom timeline name</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pregnancy</source>
         <extracomment>Pregnancy fallback title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete this reminder?</source>
         <extracomment>Delete reminder confirmation title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete this?</source>
         <extracomment>Delete timeline confirmation title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This permanently deletes the pregnancy tracking. This action cannot be undone.</source>
         <extracomment>Delete pregnancy timeline confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Weeks %1–%2</source>
         <extracomment>Milestone week range</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestone</source>
         <extracomment>Untitled milestone fallback</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Every %1 %2</source>
         <extracomment>Recurrence interval summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The reminder could not be saved: %1</source>
         <extracomment>Reminder detail: the edits could not be stored; they stay on screen</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Active · %1</source>
         <extracomment>Active episodes section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1566,17 +1567,17 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Follow-ups</source>
         <extracomment>Rail card title: active follow-up tracking</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No active follow-ups.</source>
         <extracomment>Empty follow-ups rail card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>History</source>
         <extracomment>History link in rail card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1584,57 +1585,57 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Claim form</source>
         <extracomment>Claim form screen title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saving…</source>
         <extracomment>Claim form toolbar: the claim is being drawn and saved</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saved</source>
         <extracomment>Claim form toolbar: the claim is saved</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
         <extracomment>Claim form toolbar: close without saving</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Print…</source>
         <extracomment>Claim form toolbar: print the claim (saves it first)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export PDF…</source>
         <extracomment>Claim form toolbar: export the claim as a PDF file (saves it first)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save claim</source>
         <extracomment>Claim form toolbar: save the claim</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PDF document (*.pdf)</source>
         <extracomment>File type of the claim form in the export dialog</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Make these the default for future claims?</source>
         <extracomment>Claim form: after saving, whether the changed values become the defaults</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Just this claim</source>
         <extracomment>Claim form defaults prompt: keep the changes for this claim only</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save as default</source>
         <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1642,17 +1643,17 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Stopped early</source>
         <extracomment>Badge for a timeline stopped before its expected end date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Actions</source>
         <extracomment>Follow-up actions menu button, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reopen</source>
         <extracomment>Reopen timeline menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1660,32 +1661,32 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Home</source>
         <extracomment>Visit Home toolbar title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Visit</source>
         <extracomment>New visit button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create a new visit</source>
         <extracomment>New visit button help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Good morning</source>
         <extracomment>Home greeting before noon</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Good afternoon</source>
         <extracomment>Home greeting during the afternoon</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Good evening</source>
         <extracomment>Home greeting in the evening</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1693,57 +1694,57 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Used to pre-fill claims and documents. Synced across your devices.</source>
         <extracomment>Provider profile help</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Configure…</source>
         <extracomment>Launch the onboarding flow</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor</source>
         <extracomment>Settings section: doctor identity</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Title</source>
         <extracomment>Honorific field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialty</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID number</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Practice (PSS)</source>
         <extracomment>Settings section: practice identity</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Name / PSS</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RNC</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1751,17 +1752,17 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Mivra could not open this file.</source>
         <extracomment>A picture file the doctor chose cannot be opened</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This picture is larger than 20 MB. Choose a smaller one.</source>
         <extracomment>A picture file the doctor chose is over the size limit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This file is empty.</source>
         <extracomment>A picture file the doctor chose is empty</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1769,22 +1770,22 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Decompressing archive…</source>
         <extracomment>Import phase: decompressing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Verifying integrity…</source>
         <extracomment>Import phase: verifying</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Importing patients…</source>
         <extracomment>Import phase: importing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
         <extracomment>Import phase: done</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%1 of %n patient(s)</source>
@@ -1799,56 +1800,56 @@ Untitled recurrence fallback</extracomment>
     <name>InsuranceClaimsRailCard</name>
     <message>
         <source>Insurance Claims</source>
-        <extracomment>Rail card title: patient's finished claims</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>InsuranceTab</name>
     <message>
-        <source>You haven't added any insurers yet — search below to add the ones you accept.</source>
+        <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
         <extracomment>Empty accepted insurers state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Doctor's code</source>
+        <source>Doctor&apos;s code</source>
         <extracomment>Per-insurer doctor code field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Disable</source>
         <extracomment>Stop accepting this insurer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stop showing this insurer as accepted. Its saved código isn't lost — re-add it later via search to pick up where you left off.</source>
+        <source>Stop showing this insurer as accepted. Its saved código isn&apos;t lost — re-add it later via search to pick up where you left off.</source>
         <extracomment>Disable insurer tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search insurers to add…</source>
         <extracomment>Insurer search field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add all insurers</source>
         <extracomment>Accept every catalog insurer in one action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All insurers are already added to your profile.</source>
         <extracomment>Shown instead of the search field once every catalog insurer has been accepted</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No insurers match “%1”.</source>
         <extracomment>No insurer names matched the typed search query; %1 is the search text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your visit prices</source>
         <extracomment>Pricing section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1856,17 +1857,17 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Add Claims</source>
         <extracomment>File dialog title: choosing invoice photos or PDFs to add as claims</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)</source>
         <extracomment>File dialog filter: invoice photos and PDF files</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Drop to add claims</source>
         <extracomment>Insurance drop-target overlay label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1874,35 +1875,35 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>No insurer</source>
         <extracomment>No insurer selected</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add insurer…</source>
         <extracomment>Add an insurer not in the list, opens Settings</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>InvoiceAccountCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Connect…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upgrade…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sign in again…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1910,93 +1911,93 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Your Anthropic account</source>
         <extracomment>Claude account card subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your OpenAI account</source>
         <extracomment>ChatGPT account card subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra uses whichever account is connected. If both are, it uses the one with available usage.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>What's shared with your account…</source>
-        <translation type="unfinished" />
+        <source>What&apos;s shared with your account…</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upgrade Codex?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your existing Codex command will be left untouched. Mivra will install its verified pinned version separately.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not now</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upgrade</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>InvoiceAccountConsentSheet</name>
     <message>
         <source>Only for reading Claims invoices — nothing else changes.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>What leaves this computer</source>
         <extracomment>Invoice account disclosure heading</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The invoice photo being read, and the fields read from it — insurer, patient name, ID number, date, and amount. It goes to your own account, one invoice at a time.</source>
         <extracomment>Invoice account disclosure detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>What never leaves</source>
         <extracomment>Invoice account disclosure heading</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit recordings, transcripts, notes, and patient charts stay on this computer, exactly as before.</source>
         <extracomment>Invoice account disclosure detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Check your account's training setting</source>
+        <source>Check your account&apos;s training setting</source>
         <extracomment>Invoice account disclosure heading</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Review your account's data controls before you connect.</source>
+        <source>Review your account&apos;s data controls before you connect.</source>
         <extracomment>Invoice account disclosure detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open data settings…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn this off anytime: Settings → Insurance &amp; pricing → Disconnect. From that moment nothing leaves this computer.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not now</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Agree &amp; connect</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2004,11 +2005,11 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Invoice reading (AI)</source>
         <extracomment>Title of the block where the doctor connects an AI account</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Photographed invoices are read using an AI account you already have — your Claude or ChatGPT plan. Only the invoice photo and the fields read from it leave this computer; visits, notes, and recordings never do.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2016,27 +2017,27 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Try extraction again</source>
         <extracomment>Authorization sheet: retry extraction</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard corrections</source>
         <extracomment>Authorization sheet: explicit destructive discard</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Skip</source>
         <extracomment>Authorization sheet: skip this claim, draft saved, advance to the next</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm &amp; Ready</source>
         <extracomment>Authorization sheet primary action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2044,57 +2045,57 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Review claim</source>
         <extracomment>Authorization review title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
         <extracomment>Close authorization review</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice unavailable</source>
         <extracomment>Authorization sheet: invoice could not be loaded</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit</source>
         <extracomment>Visit matcher section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs your check</source>
         <extracomment>Authorization sheet: emphasized low-confidence/missing fields</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Other fields</source>
         <extracomment>Authorization sheet: confirmed/clean fields under disclosure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Raw OCR text</source>
         <extracomment>Disclosure for raw OCR output</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard corrections?</source>
         <extracomment>Authorization sheet: discard confirmation title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This throws away your corrections for this claim — reopening it will show the original machine reading again.</source>
         <extracomment>Authorization sheet: discard confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard</source>
         <extracomment>Discard corrections button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2102,22 +2103,22 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Previous page</source>
         <extracomment>Previous page of a multi-page invoice</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next page</source>
         <extracomment>Next page of a multi-page invoice</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This invoice file could not be opened</source>
         <extracomment>Invoice file present but it could not be opened or holds no picture</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Image not available on this device yet</source>
         <extracomment>Invoice image still syncing from another device</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2125,30 +2126,30 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Insurer / period</source>
         <extracomment>Ledger column</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claimed</source>
         <extracomment>Ledger column</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Ledger column</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next</source>
         <extracomment>Ledger column</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>LiveRecordingBanner</name>
     <message>
-        <source>Recording now — check back when it's done.</source>
+        <source>Recording now — check back when it&apos;s done.</source>
         <extracomment>Live recording banner in recordings browser</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2156,27 +2157,27 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Delete all data alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete All</source>
         <extracomment>Delete all button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Software Update</source>
         <extracomment>Title of the alert that tells what became of an update check</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>dismiss the update alert</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2184,45 +2185,45 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Sync unavailable</source>
         <extracomment>title for keychain access failure at launch</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
+        <source>Mivra could not open this computer&apos;s keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
         <extracomment>keychain access failure explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>dismiss keychain access alert</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>MilestoneRow</name>
     <message>
         <source>At</source>
-        <extracomment>Milestone offset prefix ("at" as in "at 7 days")</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Milestone offset prefix (&quot;at&quot; as in &quot;at 7 days&quot;)</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestone offset</source>
         <extracomment>Milestone offset field, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove milestone</source>
         <extracomment>Remove a milestone, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Milestone title</source>
         <extracomment>Milestone title field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Description — what to check at this visit (optional)</source>
         <extracomment>Milestone description field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2230,1785 +2231,1785 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Unknown error</source>
         <extracomment>Fallback error description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Database error: %@</source>
         <extracomment>Database error description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import failed: %@</source>
         <extracomment>Import error description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not add attachment</source>
         <extracomment>Attachment error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient not found</source>
         <extracomment>Patient lookup error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit not found</source>
         <extracomment>Visit lookup error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name cannot be empty</source>
         <extracomment>Patient validation error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not read the selected file</source>
         <extracomment>File reading error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try restarting the application. If the problem persists, contact support.</source>
         <extracomment>Database error recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Check the file format and try again.</source>
         <extracomment>Import error recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Check that you have enough disk space and try again.</source>
         <extracomment>Attachment error recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Please select a different patient from the sidebar.</source>
         <extracomment>Patient lookup recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Please try again.</source>
         <extracomment>Generic error recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Please enter a valid patient name.</source>
         <extracomment>Patient validation recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ensure the file exists and you have permission to read it.</source>
         <extracomment>File reading recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete All</source>
         <extracomment>Delete all button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
         <extracomment>Close button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>OK</source>
         <extracomment>OK button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Save button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Time</source>
         <extracomment>Time label for date picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Default Color</source>
         <extracomment>Reset text to default color</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Error</source>
         <extracomment>Error alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Patient</source>
         <extracomment>New patient button/title
 ----------
 New patient button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New patient…</source>
         <extracomment>New patient menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create a new patient</source>
         <extracomment>Create new patient help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete all my data…</source>
         <extracomment>Delete all data menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete All My Data?</source>
         <extracomment>Delete all data alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Patient Selected</source>
         <extracomment>Empty state label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
         <extracomment>Empty state message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit Patient Name</source>
         <extracomment>Edit patient name button and alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Patient</source>
         <extracomment>Delete patient button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Patient?</source>
         <extracomment>Delete patient alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Visit</source>
         <extracomment>New visit button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create a new visit for this patient</source>
         <extracomment>New visit button help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No notes</source>
         <extracomment>No notes placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start typing your notes…</source>
         <extracomment>Rich text editor placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use ↑↓ to select, Enter to confirm</source>
         <extracomment>Keyboard navigation hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Type patient name…</source>
         <extracomment>Patient name input placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel creating patient</source>
         <extracomment>Cancel button accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name</source>
         <extracomment>Patient name field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit notes</source>
         <extracomment>Visit notes field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search patients</source>
         <extracomment>Search field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear search</source>
         <extracomment>Clear search button accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Click to change date</source>
         <extracomment>Click to change date help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Double click to change date</source>
         <extracomment>Double click to change date accessibility hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No previous visits</source>
         <extracomment>No previous visits in autocomplete</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search visits</source>
         <extracomment>Visit Home feed search field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your day will appear here</source>
         <extracomment>Visit Home empty-state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
         <extracomment>Visit Home empty-state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start First Visit</source>
         <extracomment>Visit Home empty-state action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No note drafted.</source>
         <extracomment>Visit Home row with no note prose</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit note preview</source>
         <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments</source>
         <extracomment>Attachments section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add</source>
         <extracomment>Add attachment button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add Insurance Invoice</source>
         <extracomment>Add insurance invoice attachment button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Drop files here to attach</source>
         <extracomment>Attachment drop zone hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open</source>
         <extracomment>Open attachment menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Attachment</source>
         <extracomment>Delete attachment menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Attachment?</source>
         <extracomment>Delete attachment alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Transcribing audio…</source>
         <extracomment>Progress label while file is being transcribed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Transcription Failed</source>
         <extracomment>Label when transcription could not complete</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Retry Transcription</source>
         <extracomment>Button to retry a failed transcription</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize Images on Attach</source>
         <extracomment>Settings toggle: downscale and re-encode photo attachments to save space</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize…</source>
         <extracomment>Menu item to run storage optimization</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize storage?</source>
         <extracomment>Alert title to confirm storage optimization</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This removes unused files, converts recordings to a smaller format, and permanently deletes older same-day versions of visit notes on all your devices (the original and the latest version of each day are kept). This cannot be undone. Continue?</source>
         <extracomment>Alert before running storage optimization — must disclose that revision history is permanently deleted</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize</source>
         <extracomment>Confirm button to run storage optimization</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize complete</source>
         <extracomment>Alert title after storage optimization succeeds</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimize failed</source>
         <extracomment>Alert title when storage optimization fails</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>T1</source>
         <extracomment>First trimester abbreviation on pregnancy timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>T2</source>
         <extracomment>Second trimester abbreviation on pregnancy timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>T3</source>
         <extracomment>Third trimester abbreviation on pregnancy timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient Schedule</source>
         <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Active Schedules</source>
         <extracomment>Agenda empty-state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Active follow-ups will appear here after you add them.</source>
         <extracomment>Agenda empty-state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Overdue</source>
         <extracomment>Patient schedule section: patients past their due date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Due This Week</source>
         <extracomment>Patient schedule section: patients due within 7 days</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Due This Month</source>
         <extracomment>Patient schedule section: patients due within 30 days</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Due Next Month</source>
         <extracomment>Patient schedule section: patients due in 31–60 days</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Coming Up</source>
         <extracomment>Patient schedule section: patients due in 60+ days</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Due today</source>
         <extracomment>EDD countdown label when a patient is due today</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Due tomorrow</source>
         <extracomment>EDD countdown label when a patient is due tomorrow</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Are you sure you want to delete %@ and all their visits? This action cannot be undone.</source>
         <extracomment>Delete patient confirmation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit #%lld</source>
         <extracomment>Visit number in timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 visit</source>
         <extracomment>Visit Home day summary with one visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld visits</source>
         <extracomment>Visit Home day summary visit count</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 claim needs review</source>
         <extracomment>Visit Home day attention summary with one claim</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld claims need review</source>
         <extracomment>Visit Home day attention summary claim count</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open visit for %@</source>
         <extracomment>Visit Home row chevron accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create new: %@</source>
         <extracomment>Create new patient option in autocomplete</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Are you sure you want to delete "%@"? This cannot be undone.</source>
+        <source>Are you sure you want to delete &quot;%@&quot;? This cannot be undone.</source>
         <extracomment>Delete attachment confirmation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments (%lld)</source>
         <extracomment>Attachment section header with count</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording %lld</source>
-        <extracomment>Segment header in transcript view, e.g. 'Recording 1'. Parameter is the recording number.</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Segment header in transcript view, e.g. &apos;Recording 1&apos;. Parameter is the recording number.</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>In 1 day</source>
         <extracomment>EDD countdown when due in exactly 1 day</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>In %lld days</source>
         <extracomment>EDD countdown with number of days until due date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 day overdue</source>
         <extracomment>EDD countdown when 1 day past due date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld days overdue</source>
         <extracomment>EDD countdown with number of days past due date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Seen %@</source>
-        <extracomment>Last visit relative time in patient schedule row (e.g. 'Seen 3 days ago')</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You're all set—storage is already lean.</source>
+        <source>You&apos;re all set—storage is already lean.</source>
         <extracomment>Shown when optimization found nothing to remove</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 days after send (default)</source>
-        <extracomment>Explains where a claim report's due date came from</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Explains where a claim report&apos;s due date came from</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes Edited</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date Changed</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category Changed</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurer Changed</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Created</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Restored</source>
         <extracomment>Revision change type</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Consultation</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Outpatient Procedure</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Emergency</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Today</source>
-        <extracomment>Sidebar date header for today's visits
+        <extracomment>Sidebar date header for today&apos;s visits
 ----------
 Visits shortcut period: the current day</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Yesterday</source>
-        <extracomment>Sidebar date header for yesterday's visits
+        <extracomment>Sidebar date header for yesterday&apos;s visits
 ----------
 Visits shortcut period: the day before the current day</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Follow-up</source>
         <extracomment>Default progress label for a timeline whose context lives in its free-text note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End Tracking</source>
         <extracomment>Generic deactivate action for a clinical timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End Tracking?</source>
         <extracomment>Generic deactivate alert title for clinical timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This will stop tracking for this patient. You can start tracking it again from this patient's record.</source>
+        <source>This will stop tracking for this patient. You can start tracking it again from this patient&apos;s record.</source>
         <extracomment>Generic deactivate alert message for clinical timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End</source>
         <extracomment>Label for the end date on a custom timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Custom</source>
         <extracomment>Source label for a custom timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First Prenatal Ultrasound</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm pregnancy and estimate gestational age</source>
         <extracomment>First ultrasound milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First Trimester Screening</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nuchal translucency ultrasound and blood tests</source>
         <extracomment>First trimester screening milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Anatomy Scan</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Detailed fetal anatomy ultrasound</source>
         <extracomment>Anatomy scan milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Glucose Challenge Test</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Gestational diabetes screening</source>
         <extracomment>Glucose test milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Group B Strep Test</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>GBS vaginal/rectal culture</source>
         <extracomment>GBS test milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Full Term</source>
         <extracomment>Pregnancy milestone title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Expected delivery window</source>
         <extracomment>Full term milestone detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last menstrual period date</source>
         <extracomment>Original LMP used to date a pregnancy</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Known due date</source>
         <extracomment>Original known due date used to date a pregnancy</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Calculated reference date</source>
         <extracomment>Calculated LMP-equivalent date; the original pregnancy dating inputs are not retained</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lldw</source>
-        <extracomment>Gestational age weeks abbreviation, no space (e.g. "37w")</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Gestational age weeks abbreviation, no space (e.g. &quot;37w&quot;)</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lldd</source>
-        <extracomment>Gestational age days abbreviation, no space (e.g. "2d")</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Gestational age days abbreviation, no space (e.g. &quot;2d&quot;)</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>EDD</source>
         <extracomment>Estimated Due Date abbreviation used on clinical timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Based on Last Period</source>
         <extracomment>Source label for LMP-based pregnancy timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Based on Ultrasound</source>
         <extracomment>Source label for ultrasound-based pregnancy timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Based on IVF Transfer</source>
         <extracomment>Source label for IVF-based pregnancy timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Based on Known Due Date</source>
         <extracomment>Source label for known-EDD-based pregnancy timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Follow-up Date</source>
         <extracomment>Label for the reminder target date on the timeline card</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reminder</source>
         <extracomment>Source label for a reminder timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dismiss Reminder</source>
         <extracomment>Button to deactivate a reminder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mark Reminder Complete?</source>
         <extracomment>Alert title when confirming reminder completion from a context that still asks</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The reminder is marked complete and hidden from the schedule. You can mark it incomplete again from this patient’s record.</source>
         <extracomment>Explains reminder completion is reversible and keeps the record</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Application Support directory not available</source>
         <extracomment>File storage initialization error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name cannot exceed %lld characters</source>
         <extracomment>Patient validation error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Please use a shorter name (maximum %lld characters).</source>
         <extracomment>Patient validation recovery suggestion</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit not found while attaching a file</source>
         <extracomment>Attachment error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This week</source>
         <extracomment>Visits shortcut period: the current calendar week</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last week</source>
         <extracomment>Visits shortcut period: the calendar week before the current one</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Weeks before</source>
         <extracomment>Visits shortcut period: whole weeks before the week of a reference date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specific day</source>
         <extracomment>Visits shortcut period: the day of a reference date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There was a problem understanding that period.</source>
         <extracomment>Visits shortcut answer when the asked period gives no dates</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Here are the visits.</source>
         <extracomment>Visits shortcut answer, shown below the count of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited today</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited yesterday</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited this week</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited last week</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited in that period</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patients visited on that day</source>
         <extracomment>Visits shortcut answer; %lld is the number of patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No visits</source>
         <extracomment>Visits shortcut card title when no visit falls in the period</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No visits match this period.</source>
         <extracomment>Visits shortcut card description when no visit falls in the period</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>just now</source>
         <extracomment>Coarse processing time: under a minute</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>about a minute</source>
         <extracomment>Coarse processing time: about a minute</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a few minutes</source>
         <extracomment>Coarse processing time: several minutes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Photo could not be read</source>
         <extracomment>Accessible actionable-claim state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlinked photo</source>
         <extracomment>Accessible actionable-claim state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit required</source>
         <extracomment>Accessible actionable-claim state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs review</source>
         <extracomment>Accessible actionable-claim state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try again</source>
         <extracomment>Attention shelf/queue action: retry a failed extraction</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose visit</source>
         <extracomment>Attention shelf/queue action: link an unlinked photo to a visit
 ----------
 Attention shelf/queue action: link a claim to a visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Review %lld fields</source>
         <extracomment>Attention shelf/queue action: review multiple flagged fields</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Review 1 field</source>
         <extracomment>Attention shelf/queue action: review one flagged field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reading invoice…</source>
         <extracomment>Claims Queue per-claim processing state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Queued</source>
         <extracomment>Claims Queue per-claim processing state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Processing</source>
         <extracomment>Claims Queue per-claim fallback processing state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paused</source>
         <extracomment>Claims Queue row waiting for doctor resume</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reading paused — connect an account or try again.</source>
         <extracomment>Claims Queue per-claim state when every extraction account is unavailable</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Review &amp; send</source>
         <extracomment>Ledger next action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Record payment</source>
         <extracomment>Ledger next action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Review difference</source>
         <extracomment>Ledger next action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Ledger next action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Same name</source>
         <extracomment>Visit match reason: name only</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source> and </source>
         <extracomment>Visit match reason joiner</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Same name and %@</source>
         <extracomment>Visit match reason: name plus corroborating signals</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>same insurer</source>
         <extracomment>Visit match reason fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>same date</source>
         <extracomment>Visit match reason fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a matching member ID</source>
         <extracomment>Visit match reason fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 claim of this month is not ready to report. Review it first.</source>
-        <extracomment>Claim report submission refused: one claim of the insurer's month still needs review</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim report submission refused: one claim of the insurer&apos;s month still needs review</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld claims of this month are not ready to report. Review them first.</source>
-        <extracomment>Claim report submission refused: some claims of the insurer's month still need review</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim report submission refused: some claims of the insurer&apos;s month still need review</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The payment could not be saved: %@</source>
-        <extracomment>Shown when a claim report's status or payment could not be stored</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited today</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited yesterday</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited this week</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited last week</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited in that period</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%lld patient visited on that day</source>
         <extracomment>Visits shortcut answer for exactly one patient; %lld is 1</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The invoice image couldn't be read.</source>
+        <source>The invoice image couldn&apos;t be read.</source>
         <extracomment>Extraction error: unreadable image</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The selected extraction engine isn't installed. Reading is paused.</source>
+        <source>The selected extraction engine isn&apos;t installed. Reading is paused.</source>
         <extracomment>Extraction error: engine missing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sign in to the selected extraction engine. Reading is paused.</source>
         <extracomment>Extraction error: not signed in</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction engine login expired. Reading is paused.</source>
         <extracomment>Extraction error: login expired</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction engine is temporarily rate limited. Reading is paused; try again after it resets.</source>
         <extracomment>Extraction error: rate limited</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction engine subscription is unavailable. Reading is paused.</source>
         <extracomment>Extraction error: subscription</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction engine is offline. Reading is paused.</source>
         <extracomment>Extraction error: offline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction engine returned an invalid response.</source>
         <extracomment>Extraction error: invalid response</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction response did not match this invoice.</source>
         <extracomment>Extraction error: source mismatch</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction response contained an inconsistent amount.</source>
         <extracomment>Extraction error: suspicious amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The extraction response duplicated a recent invoice.</source>
         <extracomment>Extraction error: duplicate</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No extraction account is available. Reading is paused.</source>
         <extracomment>Extraction error: connection unavailable</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This device doesn't read invoices — the Mac processes them and the results sync back.</source>
+        <source>This device doesn&apos;t read invoices — the Mac processes them and the results sync back.</source>
         <extracomment>Extraction error: capture-only device</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Date field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose Date</source>
         <extracomment>Unset date field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Show calendar</source>
         <extracomment>Date field: the button that opens the month calendar</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Previous month</source>
         <extracomment>Date picker: show the previous month</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next month</source>
         <extracomment>Date picker: show the next month</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date: %@</source>
         <extracomment>Screen reader label of the editable date, with the date shown</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hour</source>
         <extracomment>Editable date: hour of the visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Minute</source>
         <extracomment>Editable date: minute of the visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bold</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Italic</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Underline</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Strikethrough</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bullet list</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Numbered list</source>
         <extracomment>Rich text editor formatting tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Red</source>
         <extracomment>Text color tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Orange</source>
         <extracomment>Text color tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Green</source>
         <extracomment>Text color tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Blue</source>
         <extracomment>Text color tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Purple</source>
         <extracomment>Text color tooltip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Policy/contract no.</source>
         <comment>Claim field — póliza or contrato</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Plan</source>
         <comment>Claim field — insurance plan type</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Regime</source>
-        <comment>Claim field — SeNaSa's tipo de régimen</comment>
-        <translation type="unfinished" />
+        <comment>Claim field — SeNaSa&apos;s tipo de régimen</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient code</source>
-        <comment>Claim field — the insurer's per-patient code</comment>
-        <translation type="unfinished" />
+        <comment>Claim field — the insurer&apos;s per-patient code</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID type</source>
         <comment>Claim field — cédula vs pasaporte</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member role</source>
         <comment>Claim field — titular vs dependiente</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Relationship</source>
         <comment>Claim field — parentesco</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Policy holder</source>
         <comment>Claim field — afiliado principal</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Policy holder ID</source>
         <comment>Claim field — cédula del titular</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Employer</source>
         <comment>Claim field — empresa</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Employer phone</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinical record no.</source>
         <comment>Claim field — expediente clínico</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Authorization no.</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Authorized by</source>
         <comment>Claim field — autorizado por</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Authorization date</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service type</source>
-        <comment>Claim field — the form's tipo de servicio</comment>
-        <translation type="unfinished" />
+        <comment>Claim field — the form&apos;s tipo de servicio</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service detail (other)</source>
         <comment>Claim field — otros specify</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim kind</source>
         <comment>Claim field — tipo de reclamación</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service time</source>
         <comment>Claim field — hora</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>AM/PM</source>
         <comment>Claim field — meridiem</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shift</source>
         <comment>Claim field — hora de servicio diurno/nocturno</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Center type</source>
         <comment>Claim field — tipo de centro</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Provisional diagnosis</source>
         <comment>Claim field — probable/initial diagnosis</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Diagnosis</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Diagnosis code</source>
         <comment>Claim field — CIE code</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Procedure</source>
         <comment>Claim field — the performed procedure, standalone (no table)</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Procedure code (CUP)</source>
         <comment>Claim field — Código Único de Procedimiento</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Condition origin</source>
         <comment>Claim field — origen del padecimiento</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Calling doctor</source>
         <comment>Claim field — médico que realizó la llamada</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Calling doctor specialty</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialist called at</source>
         <comment>Claim field — hora de llamada</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialist arrived at</source>
         <comment>Claim field — hora de llegada</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Observations</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hospitalized</source>
         <comment>Claim field — paciente hospitalizado</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Admission</source>
         <comment>Claim field — fecha de ingreso</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discharge</source>
         <comment>Claim field — fecha de alta</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total days</source>
         <comment>Claim field — días de internamiento</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Room no.</source>
         <comment>Claim field — habitación</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Room rate</source>
         <comment>Claim field — valor habitación</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Surgery date</source>
         <comment>Claim field — fecha cirugía</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ward admission</source>
         <comment>Claim field — ingreso en sala</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discharge state</source>
         <comment>Claim field — estado de salida</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total expenses</source>
         <comment>Claim field — total gastos incurridos</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total authorized</source>
         <comment>Claim field — total autorizado</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient pays</source>
         <comment>Claim field — copago/diferencia a pagar</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unit price total</source>
         <comment>Claim field — total precio unitario</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice no.</source>
         <comment>Claim field — factura no.</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>NAF</source>
-        <comment>Claim field — SeNaSa's billing authorization number</comment>
-        <translation type="unfinished" />
+        <comment>Claim field — SeNaSa&apos;s billing authorization number</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Doctor's code</source>
-        <comment>Claim field — the doctor's own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
-        <translation type="unfinished" />
+        <source>Doctor&apos;s code</source>
+        <comment>Claim field — the doctor&apos;s own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor email</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor mobile</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Processed by</source>
         <comment>Claim field — procesado por</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pay to</source>
         <comment>Claim field — pagar a</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pay-to name</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pay-to code</source>
         <comment>Claim field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Membership &amp; authorization</source>
         <comment>Claim editor section</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service</source>
         <comment>Claim editor section</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hospitalization</source>
         <comment>Claim editor section</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amounts</source>
         <comment>Claim editor section</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Provider details</source>
         <comment>Claim editor section</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Code</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Authorization</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Procedure</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Qty</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unit price</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not covered</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Authorized</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copago</source>
         <comment>Line item column header</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The practice profile could not be read. Its details are not filled in.</source>
         <comment>Claim form: the provider profile failed to load</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select an insurer before saving.</source>
         <comment>No insurer selected error</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>PSS / Clinic</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor name</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Doctor's ID number</source>
-        <comment>Claim field — the doctor's Dominican cédula</comment>
-        <translation type="unfinished" />
+        <source>Doctor&apos;s ID number</source>
+        <comment>Claim field — the doctor&apos;s Dominican cédula</comment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RNC</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialty</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinic phone</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID number</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>NSS</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Phone</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mobile</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Email</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Address</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Neighborhood</source>
         <comment>Claim field — the Dominican sector</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>City</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member/carnet no.</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name</source>
         <comment>Changed field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Birthdate</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sex</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinic code</source>
         <comment>Field</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Price (%1)</source>
         <comment>Changed price field</comment>
-        <extracomment>Changed price field; %1 is the visit type, as "Consultation"</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Changed price field; %1 is the visit type, as &quot;Consultation&quot;</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The practice profile has not been read, so nothing was kept as defaults.</source>
         <comment>Claim form: keeping defaults refused before the provider profile loaded</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Squared</source>
         <comment>Stamp style</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Round seal</source>
         <comment>Stamp style</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Double</source>
         <comment>Stamp style</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Plain</source>
         <comment>Stamp style</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Buttons</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes editor</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dates</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Layout</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Colours</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Symbols</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance invoice</source>
         <extracomment>Fallback invoice title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlinked</source>
         <extracomment>Invoice not linked to a patient</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>That visit is no longer available for this patient. Choose another visit.</source>
         <extracomment>Authorization stale visit error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim changed before it could be confirmed. Review the latest version and try again.</source>
         <extracomment>Authorization raced invoice error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Complete the required fields and choose a visit before confirming.</source>
         <extracomment>Authorization validation error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Submitted claims are read-only.</source>
         <extracomment>Extraction retry lifecycle error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Image not available on this device yet.</source>
         <extracomment>Extraction error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Setup couldn't be downloaded. Please try again.</source>
+        <source>Setup couldn&apos;t be downloaded. Please try again.</source>
         <extracomment>Invoice account setup download error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Setup couldn't be verified, so nothing was installed.</source>
+        <source>Setup couldn&apos;t be verified, so nothing was installed.</source>
         <extracomment>Invoice account setup verification error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Setup couldn't be completed. Please try again.</source>
+        <source>Setup couldn&apos;t be completed. Please try again.</source>
         <extracomment>Invoice account setup installation error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rows</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Window size</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The extraction engine's answer was too large to read.</source>
-        <extracomment>Extraction error: the tool printed far more than an invoice's answer</extracomment>
-        <translation type="unfinished" />
+        <source>The extraction engine&apos;s answer was too large to read.</source>
+        <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit's claim form again to see the newer one.</source>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
         <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This visit's claim was already sent in a claim report, so this one was not saved. Open the visit's claim form again to see the claim that was sent.</source>
-        <extracomment>Claim form save refused: the visit's claim is already in a claim report</extracomment>
-        <translation type="unfinished" />
+        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter an amount, for example %1.</source>
         <extracomment>Amount field error: nothing was typed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Write the amount in digits, for example %1.</source>
         <extracomment>Amount field error: the text is not an amount; %1 is an example amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Write the cents after "%1", for example %2, so the amount can't be mistaken for thousands.</source>
-        <extracomment>Amount field error: "1,50" where "," separates thousands; %1 is the decimal mark, %2 an example</extracomment>
-        <translation type="unfinished" />
+        <source>Write the cents after &quot;%1&quot;, for example %2, so the amount can&apos;t be mistaken for thousands.</source>
+        <extracomment>Amount field error: &quot;1,50&quot; where &quot;,&quot; separates thousands; %1 is the decimal mark, %2 an example</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The amount can't be negative.</source>
+        <source>The amount can&apos;t be negative.</source>
         <extracomment>Amount field error: a minus sign was typed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Write the amount out in digits, for example %1.</source>
         <extracomment>Amount field error: scientific notation such as 1e3 was typed; %1 is an example amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use the digits 0 to 9, for example %1.</source>
         <extracomment>Amount field error: digits of another script were typed; %1 is an example amount</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The amount is too large.</source>
         <extracomment>Amount field error: the amount has more than 13 digits before the decimals</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Last visit: %@ • %n previous visit(s)</source>
@@ -4037,12 +4038,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>We freed about %1$@ by removing %2$@ and %3$@.</source>
         <extracomment>Optimize result: bytes + files + revisions. Args: byte string, file count text, revision count text.</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>We freed about %1$@ by removing %2$@.</source>
         <extracomment>Optimize result: bytes and files only. Args: byte string, file count text.</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>We simplified visit history by removing %n older snapshot(s).</source>
@@ -4062,37 +4063,37 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>Settings rows</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No automatic backup exists yet. Come back after Mivra has been open for a day.</source>
         <extracomment>Backup download error when no automatic backup exists</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording audio</source>
         <extracomment>Import: the audio of a recording whose file name is unknown</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn't load your export code. Try again.</source>
+        <source>Couldn&apos;t load your export code. Try again.</source>
         <extracomment>Export code load error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn't generate a new code. Try again.</source>
+        <source>Couldn&apos;t generate a new code. Try again.</source>
         <extracomment>Export code regenerate error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Download complete.</source>
         <extracomment>Backup download success summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Export complete: %n patient(s).</source>
@@ -4139,169 +4140,169 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <extracomment>Import error for an archive sealed in a format this version cannot open
 ----------
 Import error for a newer unsupported archive format</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The export code does not open this archive. Check the 12 words and try again.</source>
         <extracomment>Import error when the typed export code does not open the archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The archive file is damaged: part of it does not match what was exported.</source>
         <extracomment>Import error when the archive file was altered or damaged</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The archive file is incomplete: it ends before its last part. Copy it again from its source.</source>
         <extracomment>Import error when the archive file ends early</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The practice is too large for one archive.</source>
         <extracomment>Export error when the practice is too large for one archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This archive uses an earlier format. Create a new export with the current version of Mivra, then try again.</source>
         <extracomment>Import error for an older unsupported archive format</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The archive does not contain the expected directory structure.</source>
         <extracomment>Import error for malformed archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The archive integrity check failed. The file may be corrupted or incomplete.</source>
-        <extracomment>Import error when SHA-256 checksum doesn't match</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Import error when SHA-256 checksum doesn&apos;t match</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This file isn't an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
-        <extracomment>Import error when a picked file isn't an encrypted archive
+        <source>This file isn&apos;t an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
+        <extracomment>Import error when a picked file isn&apos;t an encrypted archive
 ----------
 Rejection when a plaintext or unrecognized file is picked for import</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There is not enough free disk space to open this archive.</source>
         <extracomment>Import error when the archive needs more disk space than is free</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The archive holds entries that Mivra does not unpack (links, devices or paths outside the archive). It was not imported.</source>
         <extracomment>Import error when an archive holds entries that could be unsafe to unpack</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The disk is full. Free some space and try again.</source>
         <extracomment>Archive error when the disk is full</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>A file could not be read or written. Check the folder and try again.</source>
         <extracomment>Archive error when a file cannot be read or written</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The operation could not be completed.</source>
         <extracomment>Archive error for any other failure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 (%2): file missing from archive</source>
-        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 "patient &lt;name&gt;" or "recording without patient"</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 &quot;patient &lt;name&gt;&quot; or &quot;recording without patient&quot;</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>patient %1</source>
-        <extracomment>Import: whose file is missing, %1 the patient's name</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Import: whose file is missing, %1 the patient&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording target</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording target (visit)</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: file missing from archive</source>
         <extracomment>Import: an invoice file the archive should hold but does not; %1 its file name</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance invoice patient</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance invoice visit</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance invoice claim report</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>recording without patient</source>
         <extracomment>Import: whose file is missing, for a recording that belongs to no patient</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording patient</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Action item patient</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Action item visit</source>
         <extracomment>Import: a reference that was dropped</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The file could not be read. Check that it is still there and try again.</source>
         <extracomment>Import: the picked file cannot be read</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>That code doesn't look right. Check the 12 words and try again.</source>
+        <source>That code doesn&apos;t look right. Check the 12 words and try again.</source>
         <extracomment>Bad code on import</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Opening the archive…</source>
         <extracomment>Import progress: opening the archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Checking the archive…</source>
         <extracomment>Import progress: checking the archive</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Importing patients: %1 of %2</source>
         <extracomment>Import progress; %1 patients done, %2 patients in all</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Finishing…</source>
         <extracomment>Import progress: finished</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import complete</source>
         <extracomment>Archive import full-success verdict</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n patient(s) imported.</source>
@@ -4354,7 +4355,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Import failed</source>
         <extracomment>Archive import total-failure verdict</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.</source>
@@ -4365,299 +4366,299 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
-        <source>Today's backup</source>
+        <source>Today&apos;s backup</source>
         <extracomment>Settings: backup created today</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Yesterday's backup</source>
+        <source>Yesterday&apos;s backup</source>
         <extracomment>Settings: backup created yesterday</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Most recent backup</source>
         <extracomment>Settings: newest backup fallback title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Previous backup</source>
         <extracomment>Settings: older backup fallback title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>A recording session is already in progress.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Microphone access is required to record.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No recording session is in progress.</source>
         <extracomment>Recording session error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No active recording session</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Audio device configuration changed during recording</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The input device's audio format is not supported</source>
+        <source>The input device&apos;s audio format is not supported</source>
         <extracomment>Audio recording error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>About %1.</source>
         <extracomment>Approximate backup size; %1 the size, such as 52.0 MB</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Count unavailable</source>
         <extracomment>Backup count unavailable</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Calculating…</source>
         <extracomment>Backup count placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 patients · %2 visits</source>
         <extracomment>Required backup group patient and visit count; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>None on this computer</source>
         <extracomment>Empty backup group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients, Visits &amp; Agenda; Visit Attachments; Insurance Invoices; Insurance Reports; and Recording Audio.</source>
         <extracomment>Full backup contents description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Invoices will keep their sent and paid status, but won't be grouped under their reports in the restored copy.</source>
+        <source>Invoices will keep their sent and paid status, but won&apos;t be grouped under their reports in the restored copy.</source>
         <extracomment>Consequence of excluding reports but including invoices</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reports will keep their totals and payment status, but their invoice lists will be empty in the restored copy.</source>
         <extracomment>Consequence of excluding invoices but including reports</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Full backup</source>
         <extracomment>Full backup summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Partial backup</source>
         <extracomment>Partial backup summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>everything on this computer</source>
         <extracomment>Full backup scope summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>leaves out %1</source>
         <extracomment>Partial export omissions summary; %1 the groups left out, as a list</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients, Visits &amp; Agenda</source>
         <extracomment>Archive content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit Attachments</source>
         <extracomment>Archive content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance Invoices</source>
         <extracomment>Archive content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance Reports</source>
         <extracomment>Archive content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording Audio</source>
         <extracomment>Archive content group</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinical records, notes and transcripts, timelines, reminders, your practice profile.</source>
         <extracomment>Required clinical backup contents</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Files added to visits.</source>
         <extracomment>Visit attachment export hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice images and their claim details.</source>
         <extracomment>Invoice export hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim reports sent to insurers, with payment status.</source>
         <extracomment>Report export hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Audio files only. Transcripts and visit notes remain included.</source>
         <extracomment>Recording audio export hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import details unavailable</source>
         <extracomment>Fallback reason for a patient import failure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import completed with issues</source>
         <extracomment>Archive import partial-success verdict</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 patients and %2 visits were imported.</source>
         <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 patients imported · %2 visits · %3 not imported</source>
         <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing was imported. %1</source>
         <extracomment>Archive import total-failure explanation; %1 what went wrong</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing was imported.</source>
         <extracomment>Archive import total-failure summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinical records were not part of this backup.</source>
         <extracomment>Clinical backup omission consequence</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 file added to a visit was not part of this backup.</source>
         <extracomment>One visit attachment omitted from a backup</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 files added to visits were not part of this backup.</source>
         <extracomment>Multiple visit attachments omitted from a backup; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
         <extracomment>One insurance invoice omitted from a backup</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 invoices were not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
         <extracomment>Multiple insurance invoices omitted from a backup; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 report was not part of this backup.</source>
         <extracomment>One insurance report omitted from a backup</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 reports were not part of this backup.</source>
         <extracomment>Multiple insurance reports omitted from a backup; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>1 invoice kept its sent and paid status but isn't grouped under a report here.</source>
+        <source>1 invoice kept its sent and paid status but isn&apos;t grouped under a report here.</source>
         <extracomment>One invoice link cleared because reports were omitted</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 invoices kept their sent and paid status but aren't grouped under a report here.</source>
+        <source>%1 invoices kept their sent and paid status but aren&apos;t grouped under a report here.</source>
         <extracomment>Multiple invoice links cleared because reports were omitted; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
         <extracomment>One recording audio file omitted from a backup</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
         <extracomment>Multiple recording audio files omitted from a backup; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>1 section</source>
         <extracomment>One deliberately omitted backup section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 sections</source>
         <extracomment>Multiple deliberately omitted backup sections; %1 how many</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Left out when this backup was made</source>
         <extracomment>Import result chosen omissions disclosure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Whoever made this backup chose not to include these sections. Nothing failed.</source>
         <extracomment>Neutral explanation for intentional backup omissions</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All %1 share one cause: %2</source>
         <extracomment>Import result reason shared by every skipped patient; %1 how many, %2 the reason</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients not imported</source>
         <extracomment>Import result patient failure disclosure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Practice data not imported</source>
         <extracomment>Import result practice data disclosure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Some practice data couldn't be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
+        <source>Some practice data couldn&apos;t be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
         <extracomment>Archive import summary note when practice-level data fails</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments not imported</source>
         <extracomment>Import result attachment failure disclosure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>These files were missing from the archive. Their related records were imported without them.</source>
         <extracomment>Import result explanation for skipped attachments</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4665,12 +4666,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Money in flight</source>
         <extracomment>Rail title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No money in flight</source>
         <extracomment>Rail: nothing outstanding</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4678,32 +4679,32 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>New follow-up</source>
         <extracomment>New follow-up sheet title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reminder</source>
         <extracomment>Follow-up tab: reminder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pregnancy</source>
         <extracomment>Follow-up tab: pregnancy</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Custom</source>
         <extracomment>Follow-up tab: custom</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Several complete dating methods were detected.</source>
         <extracomment>Multi-method pregnancy detection dialog title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>You can track only the selected method, or create a separate timeline for each complete method.</source>
         <extracomment>Multi-method pregnancy detection dialog explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4711,22 +4712,22 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Outpatient Procedure</source>
         <extracomment>Ambulatory procedure category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Performed a punch biopsy of a skin lesion on the right forearm under local anesthesia with 2% lidocaine. Procedure without complications; sample sent to pathology. Local wound care advised, with follow-up in 7 days.</source>
         <extracomment>Sample procedure body</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Emergency</source>
         <extracomment>Emergency category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Patient presents with acute abdominal pain of 6 hours' duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
+        <source>Patient presents with acute abdominal pain of 6 hours&apos; duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
         <extracomment>Sample emergency body</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4734,7 +4735,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Set up your profile</source>
         <extracomment>onboarding window title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4742,323 +4743,323 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Your profile could not be saved: %1</source>
         <extracomment>Onboarding: Finish could not store the profile; %1 is the reason</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your saved profile could not be read: %1. Finish reads it again before saving.</source>
         <extracomment>Onboarding: the stored profile could not be read; %1 is the reason</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Back</source>
         <extracomment>Onboarding back</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Skip for now</source>
         <extracomment>Onboarding skip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Finish</source>
         <extracomment>Onboarding finish</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Continue</source>
         <extracomment>Onboarding next</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Welcome to Mivra</source>
         <extracomment>Onboarding welcome title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>We need to collect some basic information so we can generate insurance forms on your behalf.</source>
         <extracomment>Onboarding welcome message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance claims, the easy way</source>
         <extracomment>Value prop title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Just see your patients — Mivra fills out each insurer's claim form for you, ready to sign and stamp. Like this:</source>
+        <source>Just see your patients — Mivra fills out each insurer&apos;s claim form for you, ready to sign and stamp. Like this:</source>
         <extracomment>Value prop note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>What's your name?</source>
+        <source>What&apos;s your name?</source>
         <extracomment>Name step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Title</source>
         <extracomment>Honorific picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>First name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>What's your specialty?</source>
+        <source>What&apos;s your specialty?</source>
         <extracomment>Specialty step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialty</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your credentials</source>
         <extracomment>Credentials step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Used on insurance reports that require your cédula and license.</source>
         <extracomment>Credentials note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>ID number</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>License no.</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your clinic</source>
         <extracomment>Clinic step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The PSS your claims are billed under.</source>
         <extracomment>Clinic note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinic / PSS name</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>RNC</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Phone</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your signature</source>
         <extracomment>Signature step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we'll remove the background automatically.</source>
+        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we&apos;ll remove the background automatically.</source>
         <extracomment>Signature note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No signature yet</source>
         <extracomment>Signature placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Draw…</source>
         <extracomment>Draw signature with mouse or trackpad</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Replace…</source>
         <extracomment>Replace signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upload…</source>
         <extracomment>Upload signature image</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove</source>
         <extracomment>Remove signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your stamp</source>
         <extracomment>Stamp step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate one from your details, or upload your own.</source>
         <extracomment>Stamp note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Which insurers do you accept?</source>
         <extracomment>Insurers step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search and pick the insurers you accept.</source>
         <extracomment>Insurers note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search insurers…</source>
         <extracomment>Insurer search</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear search</source>
         <extracomment>Insurer search: clear the search text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n selected</source>
         <extracomment>Selected count</extracomment>
         <translation type="unfinished">
-            <numerusform />
-            <numerusform />
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
-        <source>Don't see your insurer? Email us and we'll add it in a future update.</source>
+        <source>Don&apos;t see your insurer? Email us and we&apos;ll add it in a future update.</source>
         <extracomment>Insurer not listed help</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your provider codes</source>
         <extracomment>Provider codes step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Optional — the código each insurer assigned you (it's printed on their claim forms). You can always add these later.</source>
+        <source>Optional — the código each insurer assigned you (it&apos;s printed on their claim forms). You can always add these later.</source>
         <extracomment>Provider codes note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No insurers selected — you can add codes later in Settings.</source>
         <extracomment>No insurers for provider codes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Code…</source>
         <extracomment>Codigo placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Example claims we'll generate for you — prefilled with your details, signature, and stamp.</source>
+        <source>Example claims we&apos;ll generate for you — prefilled with your details, signature, and stamp.</source>
         <extracomment>Preview note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pick at least one insurer to see examples.</source>
         <extracomment>No insurers for preview</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>And reports for procedures &amp; emergencies</source>
         <extracomment>Procedure examples title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>For visits like an outpatient procedure or an emergency, we also generate a description report:</source>
         <extracomment>Procedure examples note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoices that read themselves</source>
         <extracomment>Onboarding: invoice reading step title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Photograph an invoice and Mivra fills in the claim — using your own Claude or ChatGPT account. Connect it now, or later in Settings.</source>
         <extracomment>Onboarding: invoice reading step note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You're all set</source>
+        <source>You&apos;re all set</source>
         <extracomment>Review step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Change anything anytime in Settings → Provider profile.</source>
         <extracomment>Review note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Doctor</source>
         <extracomment>Summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinic</source>
         <extracomment>Summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurers</source>
         <extracomment>Summary</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice reading</source>
         <extracomment>Summary: invoice reading row</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Later in Settings</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose a picture of your signature</source>
         <extracomment>File dialog title: choosing a signature picture</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Skip without saving?</source>
         <extracomment>Onboarding: asked before Skip throws away what was typed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>What you entered will not be saved. You can set up your profile later in Settings.</source>
         <extracomment>Onboarding: explains what Skip does after edits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep editing</source>
         <extracomment>Onboarding: stay in the wizard instead of skipping</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Skip</source>
         <extracomment>Onboarding: skip and discard what was entered</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Retry</source>
         <extracomment>Onboarding: read the stored profile again after a failed read</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5066,7 +5067,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>More options</source>
         <extracomment>Overflow menu of the patient header and the visit editor</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5074,12 +5075,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Visits</source>
         <extracomment>Visits section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No visits yet.</source>
         <extracomment>Empty visits list</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5087,87 +5088,87 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
         <extracomment>Close the read-only claim detail</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim detail</source>
         <extracomment>Patient claim detail title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>More</source>
         <extracomment>Claim detail overflow menu</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit</source>
         <extracomment>Enter edit mode for an editable claim</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Send Back to Review</source>
         <extracomment>Return a filed claim to the needs-review queue</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Save claim field edits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim unavailable</source>
         <extracomment>Patient claim detail: could not load</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lifecycle</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim has been submitted and is read-only.</source>
         <extracomment>Patient claim detail: read-only explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurer</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member ID</source>
         <extracomment>Field label (cédula / NSS / carnet)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service date</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Date field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount claimed</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5175,22 +5176,22 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Not yet sent</source>
         <extracomment>Claim lifecycle state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sent</source>
         <extracomment>Claim lifecycle state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rejected</source>
         <extracomment>Claim lifecycle state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Claim lifecycle state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5198,12 +5199,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>No Patient Selected</source>
         <extracomment>Empty state label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select a patient from the sidebar to view their information, or create a new patient to get started</source>
         <extracomment>Empty state message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5211,62 +5212,62 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Edit Patient Name</source>
         <extracomment>Edit patient name button and alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Patient</source>
         <extracomment>Delete patient button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Visit</source>
         <extracomment>New visit button label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create a new visit for this patient</source>
         <extracomment>New visit button help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reminder</source>
         <extracomment>New reminder action pill</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pregnancy</source>
         <extracomment>New pregnancy tracking action pill</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Custom</source>
         <extracomment>New custom tracking action pill</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient name</source>
         <extracomment>Patient name field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Save button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete Patient?</source>
         <extracomment>Delete patient alert title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5274,27 +5275,27 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance Claims</source>
         <extracomment>Patient insurance claims route title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No claims yet</source>
         <extracomment>Patient insurance claims empty state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurer</source>
         <extracomment>Insurer filter picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Year</source>
         <extracomment>Year filter picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5302,7 +5303,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>No visits yet</source>
         <extracomment>Caption for a patient with no recorded visits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5310,29 +5311,29 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Patients</source>
         <extracomment>Patients directory toolbar title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New Patient</source>
         <extracomment>New patient button label
 ----------
 New patient button/title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create a new patient</source>
         <extracomment>Create new patient help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add your first patient to start building your practice.</source>
         <extracomment>Patients directory empty state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All patients</source>
         <extracomment>Patients directory section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n patients</source>
@@ -5347,23 +5348,23 @@ New patient button/title</extracomment>
     <name>PatientRecordModel</name>
     <message>
         <source>Reminder</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pregnancy</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Custom</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Are you sure you want to delete %1 and all their visits? This action cannot be undone.</source>
         <extracomment>Delete patient confirmation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5371,17 +5372,17 @@ New patient button/title</extracomment>
     <message>
         <source>Back to record</source>
         <extracomment>Back to patient record</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recordings</source>
         <extracomment>Recordings browser title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No recordings yet for this patient.</source>
         <extracomment>Empty recordings browser</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5389,22 +5390,22 @@ New patient button/title</extracomment>
     <message>
         <source>Patient Schedule</source>
         <extracomment>Toolbar button and view title for the schedule of patients with upcoming due dates</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No Active Schedules</source>
         <extracomment>Agenda empty-state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Active follow-ups will appear here after you add them.</source>
         <extracomment>Agenda empty-state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mark complete</source>
         <extracomment>Schedule row: complete timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5412,37 +5413,37 @@ New patient button/title</extracomment>
     <message>
         <source>Payment status</source>
         <extracomment>Payment editor popover title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Status</source>
         <extracomment>Status picker label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Amount paid field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Difference</source>
         <extracomment>Difference label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Note (optional)</source>
         <extracomment>Reconciliation note field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Save payment edits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5450,7 +5451,7 @@ New patient button/title</extracomment>
     <message>
         <source>This screen is not available yet.</source>
         <extracomment>Placeholder of a screen that a later version brings</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5458,27 +5459,27 @@ New patient button/title</extracomment>
     <message>
         <source>EDD</source>
         <extracomment>Estimated due date stat label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Gestational age</source>
         <extracomment>Gestational age stat label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Trimester</source>
         <extracomment>Trimester stat label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pregnancy dating</source>
         <extracomment>Saved pregnancy dating information section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Automatic milestones</source>
         <extracomment>Pregnancy milestones section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5486,39 +5487,39 @@ New patient button/title</extracomment>
     <message>
         <source>Dating method</source>
         <extracomment>Dating method section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Method data</source>
         <extracomment>Dating method fields section label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Complete the fields to see the preview.</source>
         <extracomment>Placeholder when pregnancy preview fields are incomplete</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Preview</source>
         <extracomment>Pregnancy preview card title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>EDD</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Gestational age</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Trimester</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Automatic milestones</source>
         <extracomment>Upcoming milestones label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5526,40 +5527,40 @@ New patient button/title</extracomment>
     <message>
         <source>Your profile could not be read: %1</source>
         <extracomment>Provider profile: the stored profile could not be read; %1 is the reason</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your changes are not saved yet: %1</source>
         <extracomment>Provider profile: the last changes are not stored; %1 is the reason</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saving…</source>
         <extracomment>Provider profile: changes waiting to be stored</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Retry</source>
         <extracomment>Provider profile: try the failed read or save again</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ProviderProfileSettings</name>
     <message>
         <source>Profile</source>
-        <extracomment>Settings section title: the doctor's identity</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Settings section title: the doctor&apos;s identity</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Signature &amp; stamp</source>
         <extracomment>Settings section title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance &amp; pricing</source>
         <extracomment>Settings section title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5567,27 +5568,27 @@ New patient button/title</extracomment>
     <message>
         <source>Preview</source>
         <extracomment>Queued invoice preview title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rotate</source>
         <extracomment>Rotate queued invoice preview clockwise</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
         <extracomment>Close queued invoice preview</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice unavailable</source>
         <extracomment>Queued invoice preview unavailable title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This invoice is no longer available in local storage.</source>
         <extracomment>Queued invoice preview unavailable description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5595,7 +5596,7 @@ New patient button/title</extracomment>
     <message>
         <source>No visits yet</source>
         <extracomment>Agenda row recency when a patient has no visits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5603,17 +5604,17 @@ New patient button/title</extracomment>
     <message>
         <source>No transcript was saved for this recording.</source>
         <extracomment>Visit recording row: discarded without a transcript</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No transcript — the audio expired before it was transcribed.</source>
         <extracomment>Visit recording row: expired before transcription</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Waiting to transcribe…</source>
         <extracomment>Visit recording row: queued for transcription</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5621,7 +5622,7 @@ New patient button/title</extracomment>
     <message>
         <source>All recordings</source>
         <extracomment>Back to recordings list</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5629,27 +5630,27 @@ New patient button/title</extracomment>
     <message>
         <source>Recording — click to stop</source>
         <extracomment>Recording toolbar: recording, click stops</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recording</source>
         <extracomment>Visit recording state: capturing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paused — click to resume recording</source>
         <extracomment>Recording toolbar: paused, click resumes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Microphone access needed — click to open System Settings</source>
         <extracomment>Recording toolbar: microphone permission denied</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not recording — click to record</source>
         <extracomment>Recording toolbar: idle, click starts</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5673,22 +5674,22 @@ New patient button/title</extracomment>
     <message>
         <source>Transcribed</source>
         <extracomment>Recording status chip: transcribed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pending (recording)</source>
         <extracomment>Recording status chip: pending</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Failed (recording)</source>
         <extracomment>Recording status chip: failed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not transcribed</source>
         <extracomment>Recording status chip: audio expired before transcription</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5696,67 +5697,67 @@ New patient button/title</extracomment>
     <message>
         <source>Recordings</source>
         <extracomment>Recordings rollup title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ReminderDetailView</name>
     <message>
-        <source>What's it for?</source>
+        <source>What&apos;s it for?</source>
         <extracomment>Reminder reason section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reason for the reminder</source>
         <extracomment>Reminder reason field, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>When?</source>
         <extracomment>Reminder timing section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Date field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ReminderTab</name>
     <message>
-        <source>What's it for?</source>
+        <source>What&apos;s it for?</source>
         <extracomment>Reminder reason section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reason for the reminder</source>
         <extracomment>Reminder reason field, read by screen readers</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>When?</source>
         <extracomment>Reminder timing section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notify me by</source>
         <extracomment>Notify channel section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You'll be notified automatically</source>
+        <source>You&apos;ll be notified automatically</source>
         <extracomment>Notification is implicit, not a choice</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>WhatsApp</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Coming soon</source>
         <extracomment>Coming soon help text</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5764,27 +5765,27 @@ New patient button/title</extracomment>
     <message>
         <source>Pending</source>
         <extracomment>Invoice extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Processing</source>
         <extracomment>Invoice extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ready</source>
         <extracomment>Invoice extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs review</source>
         <extracomment>Invoice extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Failed</source>
         <extracomment>Invoice extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5792,70 +5793,70 @@ New patient button/title</extracomment>
     <message>
         <source>Invoice details</source>
         <extracomment>Report invoice detail title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No visit is linked to this invoice.</source>
         <extracomment>Report invoice detail unlinked visit note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice unavailable</source>
         <extracomment>Report invoice detail unavailable title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This invoice is no longer available in local storage.</source>
         <extracomment>Report invoice detail unavailable description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ReportInvoiceList</name>
     <message>
         <source>Invoices included in this report</source>
-        <extracomment>Section header: invoices backing this report's totals</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Section header: invoices backing this report&apos;s totals</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoices not included in this backup</source>
         <extracomment>Claim report whose invoices were excluded from a backup</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This report kept its totals and payment status, but its invoices weren't part of the backup.</source>
+        <source>This report kept its totals and payment status, but its invoices weren&apos;t part of the backup.</source>
         <extracomment>Explanation for an empty restored report invoice list</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open invoice details</source>
         <extracomment>Included invoice row accessibility hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Send Back to Review</source>
         <extracomment>Return a filed claim to the needs-review queue</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Total</source>
         <extracomment>Included-invoices total row</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No placeholder invoices were created during restore.</source>
         <extracomment>Restored report backup omission note</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Only the summary is sent to the insurer. This list is your own backup of which invoices make up the total.</source>
-        <extracomment>Explains the included-invoices list is the doctor's own backup, not sent to the insurer</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Explains the included-invoices list is the doctor&apos;s own backup, not sent to the insurer</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5863,42 +5864,42 @@ New patient button/title</extracomment>
     <message>
         <source>Insurer</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member ID</source>
         <extracomment>Field label (cédula / NSS / carnet)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service date</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount claimed</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1, low confidence</source>
         <extracomment>Accessible label for a field needing attention</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Check</source>
         <extracomment>Inline marker on a low-confidence/missing field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date</source>
         <extracomment>Date field accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5906,32 +5907,32 @@ New patient button/title</extracomment>
     <message>
         <source>Change visit</source>
         <extracomment>Remove the selected visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search patient, date, insurer, or ID</source>
         <extracomment>Visit matcher search field placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Likely visits</source>
         <extracomment>Visit matcher: ranked suggestions header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Browse recent visits…</source>
         <extracomment>Visit matcher: date-grouped browse action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Leave unlinked</source>
         <extracomment>Visit matcher: explicit no-visit action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Kept unlinked for now. Choose a visit before Confirm &amp; Ready.</source>
         <extracomment>Visit matcher: unlinked acknowledgement</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5939,52 +5940,52 @@ New patient button/title</extracomment>
     <message>
         <source>Profile</source>
         <extracomment>Settings section: doctor identity</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Signature &amp; stamp</source>
         <extracomment>Settings section: signature and stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance &amp; pricing</source>
         <extracomment>Settings section: insurers and visit pricing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>General</source>
         <extracomment>Settings section: language, appearance, attachments</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync</source>
-        <extracomment>Settings section: synchronization between the doctor's devices</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Settings section: synchronization between the doctor&apos;s devices</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backup &amp; recovery</source>
         <extracomment>Settings section: encrypted export/import, automatic backups</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Storage</source>
         <extracomment>Settings section: storage optimization and diagnostics</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Practice</source>
-        <extracomment>Settings group: the doctor's clinical/business identity</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Settings group: the doctor&apos;s clinical/business identity</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>App</source>
         <extracomment>Settings group: app preferences</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Data &amp; security</source>
         <extracomment>Settings group: data, backups, privacy</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5992,7 +5993,7 @@ New patient button/title</extracomment>
     <message>
         <source>Settings</source>
         <extracomment>In-body settings page title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6000,57 +6001,57 @@ New patient button/title</extracomment>
     <message>
         <source>Add Claims…</source>
         <extracomment>Add claim action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Drop claims here</source>
         <extracomment>Settlement Desk first-use empty state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
-        <extracomment>Not-connected banner: queued claims can't be read yet</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Connect account</source>
         <extracomment>Not-connected banner: clearing action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try again</source>
         <extracomment>Section error clearing action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All caught up</source>
         <extracomment>Attention shelf: no actionable claims</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Previous month</source>
         <extracomment>Ledger month control: step back</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Next month</source>
         <extracomment>Ledger month control: step forward</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No reports for this month yet.</source>
         <extracomment>Empty ledger main section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Awaiting from earlier</source>
         <extracomment>Persistent older-unpaid ledger section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6058,57 +6059,57 @@ New patient button/title</extracomment>
     <message>
         <source>Home</source>
         <extracomment>Sidebar destination: Visit Home</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patients</source>
         <extracomment>Sidebar destination: patient directory</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurance</source>
         <extracomment>Sidebar destination: insurance section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Settings</source>
         <extracomment>Sidebar destination: settings</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search patients</source>
-        <extracomment>Placeholder and accessibility label of the sidebar's patient search</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Placeholder and accessibility label of the sidebar&apos;s patient search</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear search</source>
         <extracomment>Accessibility label of the button that empties the sidebar search</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Results</source>
         <extracomment>Sidebar header above patient search matches</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Recent Patients</source>
         <extracomment>Sidebar header above the most recently seen patients</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No patients match your search.</source>
         <extracomment>Sidebar empty state when the search field matches nobody</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Patients you've seen will appear here.</source>
+        <source>Patients you&apos;ve seen will appear here.</source>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.</source>
         <extracomment>Sidebar banner shown while a device is still catching up on a mass sync</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6116,22 +6117,22 @@ New patient button/title</extracomment>
     <message>
         <source>Frame your signature</source>
         <extracomment>Crop title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Drag the corners so the box hugs just your signature. We'll remove the paper.</source>
+        <source>Drag the corners so the box hugs just your signature. We&apos;ll remove the paper.</source>
         <extracomment>Crop help</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel crop</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use this signature</source>
         <extracomment>Confirm crop</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6139,32 +6140,32 @@ New patient button/title</extracomment>
     <message>
         <source>Draw your signature</source>
         <extracomment>Draw signature title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sign with your mouse or trackpad. We'll drop the background automatically.</source>
+        <source>Sign with your mouse or trackpad. We&apos;ll drop the background automatically.</source>
         <extracomment>Draw signature help</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sign here</source>
         <extracomment>Empty signature canvas hint</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear</source>
         <extracomment>Clear drawn signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel drawing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use this signature</source>
         <extracomment>Confirm drawn signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6172,91 +6173,91 @@ New patient button/title</extracomment>
     <message>
         <source>Signature</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No signature yet</source>
         <extracomment>Empty signature state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Draw…</source>
         <extracomment>Draw signature with mouse or trackpad</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upload…</source>
         <extracomment>Upload a signature image</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove signature</source>
         <extracomment>Remove signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Stamp</source>
         <extracomment>Field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No stamp yet</source>
         <extracomment>Empty stamp state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit…</source>
         <extracomment>Edit stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate or upload…</source>
         <extracomment>Create stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove stamp</source>
         <extracomment>Remove stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose a picture of your signature</source>
         <extracomment>File dialog title: choosing a signature picture</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
         <extracomment>Close stamp editor</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove your signature?</source>
         <extracomment>Confirmation title before the signature is removed from the profile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove your stamp?</source>
         <extracomment>Confirmation title before the stamp is removed from the profile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim forms will be made without it until you add a new one.</source>
         <extracomment>Confirmation text before the signature or stamp is removed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel removing the signature or stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Remove</source>
         <extracomment>Confirm removing the signature or stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6264,32 +6265,32 @@ New patient button/title</extracomment>
     <message>
         <source>Checking the transcription model…</source>
         <extracomment>Transcription model: a model file is being checked</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>That file is not a multilingual Whisper model. Choose a ggml model file such as ggml-base.bin or ggml-small.bin.</source>
         <extracomment>Transcription model: the picked file was not taken</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No transcription model is installed. Recordings wait until you choose one; nothing is downloaded.</source>
         <extracomment>Transcription model: none chosen</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The transcription model file is no longer there. Choose it again.</source>
         <extracomment>Transcription model: the chosen file is gone</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The transcription model file could not be loaded. Choose another one.</source>
         <extracomment>Transcription model: the chosen file does not load</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Transcription model: %1</source>
         <extracomment>Transcription model: installed, with its file name</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6297,20 +6298,20 @@ New patient button/title</extracomment>
     <message>
         <source>Choose Model…</source>
         <extracomment>Button: choose the transcription model file</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose a transcription model</source>
         <extracomment>File dialog title: choosing the transcription model</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Whisper models (*.bin)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6318,61 +6319,61 @@ New patient button/title</extracomment>
     <message>
         <source>Generate one instead</source>
         <extracomment>Switch from uploaded to generated stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Style</source>
         <extracomment>Stamp style picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ink color</source>
         <extracomment>Stamp color</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Include date</source>
         <extracomment>Stamp date toggle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Title</source>
         <extracomment>Stamp title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Specialty</source>
         <extracomment>Stamp specialty</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>License</source>
         <extracomment>Stamp medicalLicenseNumber</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Label</source>
         <extracomment>Exequatur label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date format</source>
         <extracomment>Stamp date format</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Upload my own stamp…</source>
         <extracomment>Upload custom stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose your stamp</source>
         <extracomment>File dialog title: choosing a stamp picture</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6380,17 +6381,17 @@ New patient button/title</extracomment>
     <message>
         <source>Sync is turned off</source>
         <extracomment>Lockout title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn on sync</source>
         <extracomment>Lockout enable button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.</source>
         <extracomment>Lockout explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6398,7 +6399,7 @@ New patient button/title</extracomment>
     <message>
         <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
         <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6406,102 +6407,102 @@ New patient button/title</extracomment>
     <message>
         <source>Sync between your devices</source>
         <extracomment>Settings: sync row title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last successful sync</source>
         <extracomment>Sync status row label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last attempt</source>
         <extracomment>Sync status row label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Waiting</source>
         <extracomment>Sync status row label: remaining sync work</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync Now</source>
         <extracomment>Settings: retry sync button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Server</source>
-        <extracomment>Sync settings: the practice's server address</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the practice&apos;s server address</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>User name</source>
-        <extracomment>Sync settings: the user name on the practice's server</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the user name on the practice&apos;s server</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password</source>
-        <extracomment>Sync settings: the password on the practice's server</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the password on the practice&apos;s server</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Stored — type to replace it</source>
         <extracomment>Sync settings: placeholder when a password is stored already</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Sync settings: store the server settings</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>12 words</source>
-        <extracomment>Sync settings: the practice's 12-word code, typed on a device that joins</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the practice&apos;s 12-word code, typed on a device that joins</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The practice's 12 words, in order</source>
-        <extracomment>Sync settings: placeholder of the practice's 12-word code</extracomment>
-        <translation type="unfinished" />
+        <source>The practice&apos;s 12 words, in order</source>
+        <extracomment>Sync settings: placeholder of the practice&apos;s 12-word code</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use</source>
-        <extracomment>Sync settings: keep the practice's 12 words on this device</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: keep the practice&apos;s 12 words on this device</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn on sync?</source>
         <extracomment>Enable sync confirm title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
         <extracomment>Enable sync explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn on</source>
         <extracomment>Confirm enable sync</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn off sync?</source>
         <extracomment>Disable sync confirm title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Syncing will pause. This device keeps all records, and your encrypted data stays safely on the server, ready to resume. Your other devices lock until you turn sync back on; each keeps a backup, and removes its local copy only when the server holds all of its changes.</source>
         <extracomment>Disable sync explanation</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn off</source>
         <extracomment>Confirm disable sync</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6509,179 +6510,179 @@ New patient button/title</extracomment>
     <message>
         <source>Off — data stays only on this device.</source>
         <comment>Sync off subtitle</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sync didn't start on this launch</source>
+        <source>Sync didn&apos;t start on this launch</source>
         <comment>Sync status: preference on, engine not started</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Quit and reopen Mivra to start syncing. Your records stay on this device.</source>
         <comment>Sync status: relaunch to start sync</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mivra couldn't read this device's identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
+        <source>Mivra couldn&apos;t read this device&apos;s identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
         <comment>Sync status: device identity unavailable recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Checking the sync account…</source>
         <comment>Sync status: checking account</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No sync server set up</source>
         <comment>Sync status: no server or user configured</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Enter the practice's server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
+        <source>Enter the practice&apos;s server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
         <comment>Sync status: no server configured recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The sync server refused this account</source>
         <comment>Sync status: server refused the credentials</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Check the user name and password below, and that this user may use the practice's database, to resume syncing.</source>
+        <source>Check the user name and password below, and that this user may use the practice&apos;s database, to resume syncing.</source>
         <comment>Sync status: server refused the credentials recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server can't be reached</source>
+        <source>The sync server can&apos;t be reached</source>
         <comment>Sync status: server temporarily unavailable</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Check this device's internet connection and that the practice's server is running. Mivra resumes syncing afterwards.</source>
+        <source>Check this device&apos;s internet connection and that the practice&apos;s server is running. Mivra resumes syncing afterwards.</source>
         <comment>Sync status: server temporarily unavailable recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can't check your sync account right now</source>
+        <source>Can&apos;t check your sync account right now</source>
         <comment>Sync status: account status unknown</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mivra couldn't check the account with the sync server. Check this device's internet connection and the server's certificate, then choose Sync Now.</source>
+        <source>Mivra couldn&apos;t check the account with the sync server. Check this device&apos;s internet connection and the server&apos;s certificate, then choose Sync Now.</source>
         <comment>Sync status: account status unknown recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This device needs the practice's 12 words</source>
+        <source>This device needs the practice&apos;s 12 words</source>
         <comment>Sync status: sync key missing</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mivra reached the sync server but can't read the practice's records without the practice's 12-word code. Enter the 12 words below, then choose Sync Now.</source>
+        <source>Mivra reached the sync server but can&apos;t read the practice&apos;s records without the practice&apos;s 12-word code. Enter the 12 words below, then choose Sync Now.</source>
         <comment>Sync status: sync key missing recovery</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Preparing downloaded files…</source>
         <comment>Sync status: materializing files</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The transfer finished. Files are still being saved on this device.</source>
         <comment>Sync status: materializing files explanation</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Uploading changes to the sync server…</source>
         <comment>Sync status: uploading</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Downloading changes from the sync server…</source>
         <comment>Sync status: downloading</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Syncing with the sync server…</source>
         <comment>Sync status: syncing</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Waiting for the first sync to finish</source>
         <comment>Sync status: no attempt yet</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Last sync attempt failed</source>
         <comment>Sync status: last attempt failed</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Last sync didn't finish everything</source>
+        <source>Last sync didn&apos;t finish everything</source>
         <comment>Sync status: last attempt incomplete</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Synced with the sync server</source>
         <comment>Sync status: last attempt succeeded</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server confirmed every new and changed record from this device. Deleted records aren't confirmed one by one, and other devices update when they next sync.</source>
+        <source>The sync server confirmed every new and changed record from this device. Deleted records aren&apos;t confirmed one by one, and other devices update when they next sync.</source>
         <comment>Sync status: success scope and limits</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mivra couldn't reach the sync server. Check this device's internet connection; sync retries automatically.</source>
+        <source>Mivra couldn&apos;t reach the sync server. Check this device&apos;s internet connection; sync retries automatically.</source>
         <comment>Sync failure: network</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server didn't accept the user name and password. Check them in the sync settings.</source>
+        <source>The sync server didn&apos;t accept the user name and password. Check them in the sync settings.</source>
         <comment>Sync failure: not authenticated</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The sync account is temporarily unavailable. Try again later.</source>
         <comment>Sync failure: account temporarily unavailable</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server's storage is full. Free up space on the server; changes stay on this device until then.</source>
+        <source>The sync server&apos;s storage is full. Free up space on the server; changes stay on this device until then.</source>
         <comment>Sync failure: quota exceeded</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The sync server is busy or temporarily unavailable. Mivra will try again automatically.</source>
         <comment>Sync failure: service unavailable</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server refused access for this account. Check that this user may use the practice's database.</source>
+        <source>The sync server refused access for this account. Check that this user may use the practice&apos;s database.</source>
         <comment>Sync failure: restricted</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sync isn't set up correctly on this device. Check the server address, its certificate and the practice's 12 words.</source>
+        <source>Sync isn&apos;t set up correctly on this device. Check the server address, its certificate and the practice&apos;s 12 words.</source>
         <comment>Sync failure: server, certificate or sync key</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync stopped on this device. Quit and reopen Mivra to resume.</source>
         <comment>Sync failure: engine stopped</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The sync server returned an unexpected error (code %1). Try again later.</source>
         <comment>Sync failure: other; %1 is a numeric error code</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%n change(s) not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</source>
+        <source>%n change(s) not yet confirmed by the sync server. They&apos;re kept on this device; if this doesn&apos;t clear after Sync Now, check the server&apos;s storage and this device&apos;s internet connection.</source>
         <comment>Sync remaining: unconfirmed changes with recovery</comment>
         <translation>
-            <numerusform>%n change not yet confirmed by the sync server. It's kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</numerusform>
-            <numerusform>%n changes not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</numerusform>
+            <numerusform>%n change not yet confirmed by the sync server. It&apos;s kept on this device; if this doesn&apos;t clear after Sync Now, check the server&apos;s storage and this device&apos;s internet connection.</numerusform>
+            <numerusform>%n changes not yet confirmed by the sync server. They&apos;re kept on this device; if this doesn&apos;t clear after Sync Now, check the server&apos;s storage and this device&apos;s internet connection.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -6693,47 +6694,47 @@ New patient button/title</extracomment>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n downloaded file(s) couldn't be saved on this device yet.</source>
+        <source>%n downloaded file(s) couldn&apos;t be saved on this device yet.</source>
         <comment>Sync remaining: files not materialized</comment>
         <translation>
-            <numerusform>%n downloaded file couldn't be saved on this device yet.</numerusform>
-            <numerusform>%n downloaded files couldn't be saved on this device yet.</numerusform>
+            <numerusform>%n downloaded file couldn&apos;t be saved on this device yet.</numerusform>
+            <numerusform>%n downloaded files couldn&apos;t be saved on this device yet.</numerusform>
         </translation>
     </message>
     <message>
-        <source>Mivra couldn't check whether every change reached the sync server.</source>
+        <source>Mivra couldn&apos;t check whether every change reached the sync server.</source>
         <comment>Sync remaining: unknown metrics</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>None yet</source>
         <comment>Sync status: no confirmed successful sync</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unknown</source>
         <comment>Sync status: value not measured or not known</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Failed</source>
         <comment>Sync attempt outcome</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Incomplete</source>
         <comment>Sync attempt outcome</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Succeeded</source>
         <comment>Sync attempt outcome</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>None</source>
         <comment>Sync status: no remaining sync work</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n change(s) awaiting the server</source>
@@ -6762,7 +6763,7 @@ New patient button/title</extracomment>
     <message>
         <source>some counts unknown</source>
         <comment>Sync status: some remaining-work counts not measured</comment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6770,27 +6771,27 @@ New patient button/title</extracomment>
     <message>
         <source>Saved templates</source>
         <extracomment>Template picker popover title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Loading templates…</source>
         <extracomment>Template picker loading state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn't load saved templates.</source>
+        <source>Couldn&apos;t load saved templates.</source>
         <extracomment>Template picker load failure</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try again</source>
         <extracomment>Retry loading saved templates</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No saved templates yet.</source>
         <extracomment>Empty template picker</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6798,12 +6799,12 @@ New patient button/title</extracomment>
     <message>
         <source>Completed</source>
         <extracomment>Completed status label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save</source>
         <extracomment>Save reminder edits button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6811,17 +6812,17 @@ New patient button/title</extracomment>
     <message>
         <source>Follow-up</source>
         <extracomment>Default reminder title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Overdue</source>
         <extracomment>Reminder past its target date</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Today</source>
         <extracomment>Reminder due today</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n d</source>
@@ -6842,17 +6843,17 @@ New patient button/title</extracomment>
     <message>
         <source>Control</source>
         <extracomment>Reminder quick category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Results</source>
         <extracomment>Reminder quick category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Call</source>
         <extracomment>Reminder quick category</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6860,42 +6861,42 @@ New patient button/title</extracomment>
     <message>
         <source>Back to record</source>
         <extracomment>Back to patient record</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Tracking</source>
         <extracomment>History view title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No active tracking.</source>
         <extracomment>Empty active episodes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>History</source>
         <extracomment>History section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No completed episodes yet.</source>
         <extracomment>Empty history</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The history could not be loaded.</source>
         <extracomment>Tracking history: the completed follow-ups could not be read</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try again</source>
         <extracomment>Retry loading the tracking history</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete this?</source>
         <extracomment>Delete timeline confirmation title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6903,17 +6904,17 @@ New patient button/title</extracomment>
     <message>
         <source>Update ready — restart to install</source>
         <extracomment>Accessibility label for the sidebar update pill</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Update ready</source>
         <extracomment>Sidebar pill title: a new version is downloaded and staged</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Restart to get %1</source>
         <extracomment>Sidebar pill subtitle; placeholder is the new version number</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6921,145 +6922,145 @@ New patient button/title</extracomment>
     <message>
         <source>Back to record</source>
         <extracomment>Back to patient record</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Follow-ups</source>
         <extracomment>Context rail section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visits</source>
         <extracomment>Context rail visits section</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New</source>
         <extracomment>New visit action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes not saved yet — retrying</source>
         <extracomment>Footer of the visit editor while the notes could not be stored and a retry waits</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saves automatically</source>
         <extracomment>Autosave indicator</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save and return</source>
         <extracomment>Save and return button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate claim</source>
         <extracomment>Generate claim button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Editing here</source>
         <extracomment>Editing-here badge</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete visit</source>
         <extracomment>Delete visit menu item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit type</source>
         <extracomment>Visit type section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Date and time</source>
         <extracomment>Date/time field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurer</source>
         <extracomment>Insurer field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clinical notes</source>
         <extracomment>Clinical notes section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start typing your notes…</source>
         <extracomment>Rich text editor placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Attachments</source>
         <extracomment>Attachments section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete this visit?</source>
         <extracomment>Delete visit confirmation title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This permanently deletes this visit's notes and attachments. This cannot be undone.</source>
+        <source>This permanently deletes this visit&apos;s notes and attachments. This cannot be undone.</source>
         <extracomment>Delete visit confirmation message</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete</source>
         <extracomment>Delete button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This visit was deleted — notes are no longer saved</source>
         <extracomment>Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
     <message>
         <source>Needs review</source>
-        <extracomment>Visit Home row claim badge: an invoice waits for the doctor's review</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Visit Home row claim badge: an invoice waits for the doctor&apos;s review</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Submitted</source>
         <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rejected</source>
         <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit note preview</source>
         <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No note drafted.</source>
         <extracomment>Visit Home row with no note prose</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open visit for %1</source>
         <extracomment>Visit Home row chevron accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7067,12 +7068,12 @@ New patient button/title</extracomment>
     <message>
         <source>Search visits</source>
         <extracomment>Visit Home feed search field</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear search</source>
         <extracomment>Clear search button accessibility label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7080,27 +7081,27 @@ New patient button/title</extracomment>
     <message>
         <source>Your day will appear here</source>
         <extracomment>Visit Home empty-state title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.</source>
         <extracomment>Visit Home empty-state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start First Visit</source>
         <extracomment>Visit Home empty-state action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No matching visits</source>
         <extracomment>Visit Home filtered-feed empty title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try a patient name, insurer, demographic detail, or note text.</source>
         <extracomment>Visit Home filtered-feed empty description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7110,32 +7111,32 @@ New patient button/title</extracomment>
         <extracomment>Visit-linked invoice card title
 ----------
 Visit attachment invoice caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Queued</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reading invoice…</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Filed</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs review</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Couldn't read</source>
+        <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7143,22 +7144,22 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>ID %1</source>
         <extracomment>Patient header cédula chip</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Visit #%1</source>
         <extracomment>Visit number in timeline</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>draft</source>
         <extracomment>Draft visit indicator</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New visit</source>
         <extracomment>New visit editor title</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n year(s)</source>
@@ -7174,22 +7175,22 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>No notes</source>
         <extracomment>No notes placeholder</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate Claim</source>
         <extracomment>Generate insurance claim pill</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim generated</source>
         <extracomment>Claim already generated for this visit</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim status unavailable</source>
-        <extracomment>A visit's claim state could not be read</extracomment>
-        <translation type="unfinished" />
+        <extracomment>A visit&apos;s claim state could not be read</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7197,32 +7198,32 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Converting recordings…</source>
         <extracomment>Storage optimization in progress: converting recordings</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Removing unused files…</source>
         <extracomment>Storage optimization in progress: removing files nothing refers to</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Simplifying visit history…</source>
         <extracomment>Storage optimization in progress: thinning out visit note history</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Optimizing…</source>
         <extracomment>Storage optimization in progress, before its first step</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Before the failure: %1</source>
         <extracomment>Storage optimization failed part-way; %1 says what the finished steps freed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The log file could not be saved. Choose another folder and try again.</source>
         <extracomment>Shown when the diagnostic log file could not be written</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7230,12 +7231,12 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
         <extracomment>Shown when Mivra had to restart itself and the new instance did not start</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 at %2</source>
         <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7254,7 +7255,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Unknown patient</source>
         <extracomment>Missing patient name</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7262,7 +7263,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Not yet reported</source>
         <extracomment>No report sent yet for this period</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n invoice(s) need authorization — %1 not yet included in this report.</source>
@@ -7283,27 +7284,27 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Authorize the invoices marked “needs review” to export this report</source>
         <extracomment>Export blocked by review</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There are no claims to report for this month</source>
         <extracomment>Export disabled: the month has no complete claims of this insurer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The report could not be saved to “%1”.</source>
         <extracomment>Export error: the PDF file could not be written where the doctor chose</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim changed before it could be reopened. Try again.</source>
         <extracomment>Change Patient raced error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim changed before it could be sent back. Try again.</source>
         <extracomment>Send Back to Review raced error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7335,37 +7336,37 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Finishing the current invoice; reading pauses after it.</source>
         <extracomment>Claims Queue footer while doctor pause waits for current invoice</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reading is paused. New photos wait here until you resume.</source>
         <extracomment>Claims Queue footer while doctor-paused and idle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reading is paused. New photos will wait until you resume.</source>
         <extracomment>Claims Queue empty state while doctor-paused</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlinked photo</source>
         <extracomment>Queue row: no identity known</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Claim photo</source>
         <extracomment>Queue processing row without patient identity</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Preview</source>
         <extracomment>Claims Queue paused invoice preview action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Try again</source>
         <extracomment>Claims Queue paused invoice action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7373,27 +7374,27 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Claimed: %1</source>
         <extracomment>Claim form: the claimed amount as it will be saved, under the amount the doctor typed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not render the claim PDF.</source>
-        <extracomment>Claim form: the claim's PDF could not be drawn for printing, exporting or saving</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim form: the claim&apos;s PDF could not be drawn for printing, exporting or saving</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The claim was saved but could not be printed.</source>
         <extracomment>Claim form: printing the saved claim failed</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The claim PDF could not be written to that file. Choose another folder and try again.</source>
         <extracomment>Claim form: the exported PDF could not be written where the doctor chose</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Changed: %1</source>
         <extracomment>Claim form defaults prompt: the labels of the changed values, joined by commas</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7401,69 +7402,69 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>“%1” is not a file on this computer.</source>
         <extracomment>Import error: a dropped or picked item that is not a file on this computer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1” could not be read.</source>
         <extracomment>Import error: the picked or dropped file is missing or cannot be read</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1” is not an image or a PDF.</source>
         <extracomment>Import error: only invoice photos and PDF files can be added as claims</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Invoices cannot be added right now.</source>
         <extracomment>Import error: the invoice store is not available</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
     <message>
         <source>Checking…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Setting up…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use your plan to read photographed invoices.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Signed out — sign in to keep reading invoices.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Plan needed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Usage limit reached — try again after it resets.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Offline — reconnect and try again.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>An update is available. You can connect with this version or install Mivra’s verified version.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>What's shared with your account</source>
-        <translation type="unfinished" />
+        <source>What&apos;s shared with your account</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Send invoice photos to your %1 account?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7471,67 +7472,67 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>%1 of %2</source>
         <extracomment>Decision summary: position in the review session</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>insurer</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>service date</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>amount</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>category</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a visit</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm %1 before this is ready.</source>
         <extracomment>Decision summary: what blocks readiness</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Still missing: %1.</source>
         <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ready to confirm.</source>
         <extracomment>Decision summary: nothing blocks readiness</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlinked photo</source>
         <extracomment>Decision summary: no patient identity known</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>insurer unknown</source>
         <extracomment>Decision summary fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>date unknown</source>
         <extracomment>Decision summary fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>amount unknown</source>
         <extracomment>Decision summary fragment</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7539,7 +7540,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Page %1 of %2</source>
         <extracomment>Multi-page invoice page indicator</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7558,7 +7559,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7566,52 +7567,52 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Insurer</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Patient</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member ID</source>
         <extracomment>Field label (cédula / NSS / carnet)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service date</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount claimed</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim was submitted while you were editing and is now read-only.</source>
         <extracomment>Claim edit raced submission error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Complete every required claim field before saving.</source>
         <extracomment>Claim edit validation error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim changed before it could be reopened. Try again.</source>
         <extracomment>Change Patient raced error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>This claim changed before it could be sent back. Try again.</source>
         <extracomment>Send Back to Review raced error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7619,22 +7620,22 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Unknown insurer</source>
         <extracomment>Missing insurer</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All insurers</source>
         <extracomment>Insurer filter: no narrowing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All years</source>
         <extracomment>Year filter: no narrowing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Finished claims for %1 will appear here.</source>
         <extracomment>Patient insurance claims empty state description</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7650,7 +7651,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>with transcript</source>
         <extracomment>Has transcript suffix</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n claim(s)</source>
@@ -7662,8 +7663,8 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Claims unavailable</source>
-        <extracomment>Claim count summary when the patient's claims could not be read</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7671,27 +7672,27 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Sent</source>
         <extracomment>Claim report status: sent</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Partially paid</source>
         <extracomment>Claim report status: partially paid</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Claim report status: fully paid</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rejected</source>
         <extracomment>Claim report status: rejected</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The payment could not be saved.</source>
         <extracomment>Payment popover: the store failed and nothing was saved</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7699,7 +7700,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Claim photo</source>
         <extracomment>Queued invoice preview without patient identity</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7707,70 +7708,70 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Unknown patient</source>
         <extracomment>Missing patient name</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Insurer</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Member ID</source>
         <extracomment>Field label (cédula / NSS / carnet)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Service date</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Amount claimed</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Extraction</source>
         <extracomment>Report invoice detail extraction state</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lifecycle</source>
         <extracomment>Field label</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>mivra::SettlementDeskPresenter</name>
     <message>
-        <source>Couldn't refresh the ledger: %1</source>
+        <source>Couldn&apos;t refresh the ledger: %1</source>
         <extracomment>Settlement Desk section load error</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Needs you · %1</source>
         <extracomment>Attention shelf header with count</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>View all %1…</source>
         <extracomment>Attention shelf: open full queue</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlinked photo</source>
         <extracomment>Attention card: no identity known</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1, %2, %3, %4</source>
         <extracomment>Spoken label of an attention card: name, state, detail and action</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Reading paused · %n claim(s) waiting</source>
@@ -7790,7 +7791,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message numerus="yes">
         <source>%n claim(s) processing · newest started %1</source>
-        <extracomment>Processing summary row; %1 is a coarse time such as "just now"</extracomment>
+        <extracomment>Processing summary row; %1 is a coarse time such as &quot;just now&quot;</extracomment>
         <translation>
             <numerusform>%n claim processing · newest started %1</numerusform>
             <numerusform>%n claims processing · newest started %1</numerusform>
@@ -7799,17 +7800,17 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Overdue</source>
         <extracomment>Rail tile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ready to send</source>
         <extracomment>Rail tile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Awaiting payment</source>
         <extracomment>Rail tile</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7817,12 +7818,12 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This file is not a picture Mivra can read. Choose a photo or scan of your signature.</source>
         <extracomment>Signature crop sheet: the imported file is no picture</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra could not make a signature from this picture. Frame the signature again or choose another picture.</source>
         <extracomment>Signature crop sheet: the clean-up gave no signature</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7830,7 +7831,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This file is not a picture Mivra can use as a stamp (up to 20 MB).</source>
         <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7838,107 +7839,107 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Off — data stays only on this device.</source>
         <extracomment>Sync off subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>On — your encrypted records sync across your practice's devices.</source>
+        <source>On — your encrypted records sync across your practice&apos;s devices.</source>
         <extracomment>Sync on subtitle</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Turned off on another device, which now keeps the practice's records. This device stops syncing when Mivra restarts.</source>
+        <source>Turned off on another device, which now keeps the practice&apos;s records. This device stops syncing when Mivra restarts.</source>
         <extracomment>Sync row subtitle when another device turned sync off after this launch started syncing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>On for your practice, but not running on this device. Restart Mivra to start syncing here.</source>
         <extracomment>Sync row subtitle when sync is on for the practice but this launch runs without it</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn on</source>
         <extracomment>Turn on sync button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Turn off</source>
         <extracomment>Turn off sync button</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Restart</source>
         <extracomment>Sync row button: restart Mivra so this device starts syncing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sync is already off: another device turned it off and keeps the practice's records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
+        <source>Sync is already off: another device turned it off and keeps the practice&apos;s records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
         <extracomment>Sync: why turning sync off is refused after another device turned it off</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra could not restart itself. Quit Mivra and open it again to apply the change.</source>
         <extracomment>Sync: Mivra could not restart itself after a sync change</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 patients · %2 visits on this device</source>
-        <extracomment>Settings: how many rows this device's database holds; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Settings: how many rows this device&apos;s database holds; %1 patients, %2 visits</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Enter the server's address, for example https://sync.example.org:6984.</source>
-        <extracomment>Sync settings: the server address is not a web address</extracomment>
-        <translation type="unfinished" />
+        <source>Enter the server&apos;s address, for example %1.</source>
+        <extracomment>Sync settings: the server address is not a web address; %1 is an example address</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter the user name and password in their own fields, not in the address.</source>
         <extracomment>Sync settings: a user name or password was typed into the address</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use an https:// address: plain http is allowed only to this computer.</source>
         <extracomment>Sync settings: plain http to another computer is refused</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter the user name the server knows you by.</source>
         <extracomment>Sync settings: the user name is missing</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The password could not be stored in the keyring. Unlock the keyring and try again.</source>
         <extracomment>Sync settings: the keyring refused to store the password</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Saved. Mivra uses these settings from its next start.</source>
         <extracomment>Sync settings: the server settings were stored</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enter exactly 12 words.</source>
-        <extracomment>Sync settings: the practice's code needs 12 words</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the practice&apos;s code needs 12 words</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>One of the words is not a code word. Check its spelling.</source>
-        <extracomment>Sync settings: a word of the practice's code is misspelled</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: a word of the practice&apos;s code is misspelled</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>These 12 words are not a valid code. Check their order and spelling.</source>
         <extracomment>Sync settings: the 12 words do not form a valid code</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The code could not be stored in the keyring. Unlock the keyring and try again.</source>
-        <extracomment>Sync settings: the practice's code could not be kept in the keyring</extracomment>
-        <translation type="unfinished" />
+        <extracomment>Sync settings: the practice&apos;s code could not be kept in the keyring</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The practice's code is kept on this device. Restart Mivra to sync with it.</source>
-        <extracomment>Sync settings: the practice's 12 words were stored</extracomment>
-        <translation type="unfinished" />
+        <source>The practice&apos;s code is kept on this device. Restart Mivra to sync with it.</source>
+        <extracomment>Sync settings: the practice&apos;s 12 words were stored</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7946,32 +7947,32 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Mivra is up to date.</source>
         <extracomment>Update check: no newer version</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra %1 is ready and will be installed when you quit.</source>
         <extracomment>Update check: %1 is the new version</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra %1 was downloaded and checked. Install it from %2.</source>
         <extracomment>Update check: %1 is the new version, %2 the folder it was saved in</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra could not check for updates. Try again later.</source>
         <extracomment>Update check failed (network or disk)</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>An update was offered but failed its security checks, so it was not installed.</source>
         <extracomment>Update check: the offered update failed its security checks</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Mivra %1 could not be installed, so this version is still in use. Choose Check for Updates… to try again.</source>
         <extracomment>Update alert: installing the downloaded update on quit failed; %1 is its version</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7979,7 +7980,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Attachments</source>
         <extracomment>Attachments section header</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Attachments (%n)</source>
@@ -7990,19 +7991,19 @@ Visit attachment invoice caption</extracomment>
         </translation>
     </message>
     <message>
-        <source>Are you sure you want to delete "%1"? This cannot be undone.</source>
-        <extracomment>Delete attachment confirmation; the placeholder is the file's name</extracomment>
-        <translation type="unfinished" />
+        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open a patient before adding an insurance invoice.</source>
         <extracomment>Shown when invoices are picked while no patient is open in the editor</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The attachment could not be opened.</source>
         <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
     <name>ActionsMenu</name>
@@ -35,7 +36,7 @@
     <name>AppMenuBar</name>
     <message>
         <source>&amp;File</source>
-        <extracomment>menu title: the application's commands</extracomment>
+        <extracomment>menu title: the application&apos;s commands</extracomment>
         <translation>&amp;Archivo</translation>
     </message>
     <message>
@@ -118,7 +119,7 @@
     </message>
     <message>
         <source>Sync between your devices</source>
-        <extracomment>Settings row: synchronization between the doctor's devices</extracomment>
+        <extracomment>Settings row: synchronization between the doctor&apos;s devices</extracomment>
         <translation type="vanished">Sincronización entre sus dispositivos</translation>
     </message>
     <message>
@@ -180,7 +181,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Text files (*.txt)</source>
-        <extracomment>File type filter of the diagnostic log's save dialog</extracomment>
+        <extracomment>File type filter of the diagnostic log&apos;s save dialog</extracomment>
         <translation>Archivos de texto (*.txt)</translation>
     </message>
     <message>
@@ -209,7 +210,7 @@ Settings: export logs button</extracomment>
         <translation>¿Eliminar todos mis datos?</translation>
     </message>
     <message>
-        <source>Move data in or out as a .mivra file — both require the file's export code.</source>
+        <source>Move data in or out as a .mivra file — both require the file&apos;s export code.</source>
         <extracomment>Settings: encrypted export/import subtitle</extracomment>
         <translation>Exporte o importe sus datos como un archivo .mivra; ambos requieren el código de exportación del archivo.</translation>
     </message>
@@ -287,7 +288,7 @@ Settings: export logs button</extracomment>
         <translation>Copiar</translation>
     </message>
     <message>
-        <source>You'll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
+        <source>You&apos;ll need these 12 words to open this file on another computer. A copied code is removed from the clipboard after one minute.</source>
         <extracomment>Export code explanation; the copy leaves the clipboard after a minute</extracomment>
         <translation>Necesitará estas 12 palabras para abrir este archivo en otra computadora. Un código copiado se quita del portapapeles al cabo de un minuto.</translation>
     </message>
@@ -332,7 +333,7 @@ Settings: export logs button</extracomment>
         <translation>¿Reemplazar el código de exportación?</translation>
     </message>
     <message>
-        <source>This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn't affect any data on this device.</source>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
         <extracomment>Regenerate export code warning</extracomment>
         <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. Esto no afecta ningún dato de este dispositivo.</translation>
     </message>
@@ -388,7 +389,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Include %1</source>
-        <extracomment>Optional backup group accessibility label; %1 the group's title</extracomment>
+        <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
         <translation>Incluir %1</translation>
     </message>
 </context>
@@ -405,7 +406,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>File Not Supported</source>
-        <extracomment>Alert title when a picked file isn't an encrypted archive</extracomment>
+        <extracomment>Alert title when a picked file isn&apos;t an encrypted archive</extracomment>
         <translation>Archivo no compatible</translation>
     </message>
     <message>
@@ -418,7 +419,7 @@ Settings: export logs button</extracomment>
         <translation>¿Importar el archivo?</translation>
     </message>
     <message>
-        <source>This adds the archive's patients to your existing records as new entries — nothing is deleted or replaced. If you've already imported this file before, you'll get duplicates.</source>
+        <source>This adds the archive&apos;s patients to your existing records as new entries — nothing is deleted or replaced. If you&apos;ve already imported this file before, you&apos;ll get duplicates.</source>
         <extracomment>Import confirmation message</extracomment>
         <translation>Esto agrega los pacientes del archivo a sus registros como entradas nuevas; no se borra ni se reemplaza nada. Si ya importó este archivo antes, tendrá duplicados.</translation>
     </message>
@@ -548,7 +549,7 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Attachments</source>
-        <extracomment>Accessibility name of a visit's file grid</extracomment>
+        <extracomment>Accessibility name of a visit&apos;s file grid</extracomment>
         <translation>Adjuntos</translation>
     </message>
     <message>
@@ -649,42 +650,42 @@ Claim form insurer picker label</extracomment>
     </message>
     <message>
         <source>First name(s)</source>
-        <extracomment>Claim form field: the patient's first names</extracomment>
+        <extracomment>Claim form field: the patient&apos;s first names</extracomment>
         <translation>Nombre(s)</translation>
     </message>
     <message>
         <source>Last name(s)</source>
-        <extracomment>Claim form field: the patient's last names</extracomment>
+        <extracomment>Claim form field: the patient&apos;s last names</extracomment>
         <translation>Apellido(s)</translation>
     </message>
     <message>
         <source>Name</source>
-        <extracomment>Claim form field: the patient's full name</extracomment>
+        <extracomment>Claim form field: the patient&apos;s full name</extracomment>
         <translation>Nombre</translation>
     </message>
     <message>
         <source>ID number</source>
-        <extracomment>Claim form field: the patient's identity card number</extracomment>
+        <extracomment>Claim form field: the patient&apos;s identity card number</extracomment>
         <translation>Cédula</translation>
     </message>
     <message>
         <source>NSS</source>
-        <extracomment>Claim form field: the patient's social security number</extracomment>
+        <extracomment>Claim form field: the patient&apos;s social security number</extracomment>
         <translation>NSS</translation>
     </message>
     <message>
         <source>Birthdate</source>
-        <extracomment>Claim form field: the patient's birth date</extracomment>
+        <extracomment>Claim form field: the patient&apos;s birth date</extracomment>
         <translation>Fecha de nacimiento</translation>
     </message>
     <message>
         <source>Age</source>
-        <extracomment>Claim form field: the patient's age in years</extracomment>
+        <extracomment>Claim form field: the patient&apos;s age in years</extracomment>
         <translation>Edad</translation>
     </message>
     <message>
         <source>Sex</source>
-        <extracomment>Claim form field: the patient's sex</extracomment>
+        <extracomment>Claim form field: the patient&apos;s sex</extracomment>
         <translation>Sexo</translation>
     </message>
     <message>
@@ -699,7 +700,7 @@ Claim form insurer picker label</extracomment>
     </message>
     <message>
         <source>Member/carnet no.</source>
-        <extracomment>Claim form field: the patient's member or carnet number with the insurer</extracomment>
+        <extracomment>Claim form field: the patient&apos;s member or carnet number with the insurer</extracomment>
         <translation>No. de afiliado/carnet</translation>
     </message>
     <message>
@@ -711,7 +712,7 @@ Claim form insurer picker label</extracomment>
         <source>Phone</source>
         <extracomment>Claim form field
 ----------
-Claim form field: the clinic's phone</extracomment>
+Claim form field: the clinic&apos;s phone</extracomment>
         <translation>Teléfono</translation>
     </message>
     <message>
@@ -731,7 +732,7 @@ Claim form field: the clinic's phone</extracomment>
     </message>
     <message>
         <source>Neighborhood</source>
-        <extracomment>Claim form field: the sector of the patient's address</extracomment>
+        <extracomment>Claim form field: the sector of the patient&apos;s address</extracomment>
         <translation>Sector</translation>
     </message>
     <message>
@@ -751,7 +752,7 @@ Claim form field: the clinic's phone</extracomment>
     </message>
     <message>
         <source>PSS / Clinic</source>
-        <extracomment>Claim form field: the clinic or health provider's name</extracomment>
+        <extracomment>Claim form field: the clinic or health provider&apos;s name</extracomment>
         <translation>PSS / Clínica</translation>
     </message>
     <message>
@@ -765,8 +766,8 @@ Claim form field: the clinic's phone</extracomment>
         <translation>Especialidad</translation>
     </message>
     <message>
-        <source>Doctor's ID number</source>
-        <extracomment>Claim form field: the doctor's identity card number</extracomment>
+        <source>Doctor&apos;s ID number</source>
+        <extracomment>Claim form field: the doctor&apos;s identity card number</extracomment>
         <translation>Cédula del médico</translation>
     </message>
     <message>
@@ -776,7 +777,7 @@ Claim form field: the clinic's phone</extracomment>
     </message>
     <message>
         <source>Clinic code</source>
-        <extracomment>Claim form field: the clinic's code with the insurer</extracomment>
+        <extracomment>Claim form field: the clinic&apos;s code with the insurer</extracomment>
         <translation>Código del consultorio</translation>
     </message>
     <message>
@@ -796,7 +797,7 @@ Claim form field: the clinic's phone</extracomment>
     </message>
     <message>
         <source>Total</source>
-        <extracomment>Claim form: the sum of the line items' claimed amounts</extracomment>
+        <extracomment>Claim form: the sum of the line items&apos; claimed amounts</extracomment>
         <translation>Total</translation>
     </message>
     <message>
@@ -818,7 +819,7 @@ Claim form field: the clinic's phone</extracomment>
         <translation>No hay un formulario verificado para esta aseguradora</translation>
     </message>
     <message>
-        <source>The app only generates the curated insurer forms. Re-add this insurer's template before generating.</source>
+        <source>The app only generates the curated insurer forms. Re-add this insurer&apos;s template before generating.</source>
         <extracomment>Claim form preview: the insurer has no curated form</extracomment>
         <translation>La aplicación solo genera los formularios revisados de las aseguradoras. Vuelva a agregar la plantilla de esta aseguradora antes de generar.</translation>
     </message>
@@ -828,7 +829,7 @@ Claim form field: the clinic's phone</extracomment>
         <translation>No se pudo mostrar la vista previa</translation>
     </message>
     <message>
-        <source>The form's picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
+        <source>The form&apos;s picture could not be read. Saving, printing and exporting will say whether the claim PDF can be made.</source>
         <extracomment>Claim form preview: drawing the preview failed</extracomment>
         <translation>No se pudo leer la imagen del formulario. Al guardar, imprimir o exportar se le indicará si se puede generar el PDF de la reclamación.</translation>
     </message>
@@ -1286,7 +1287,7 @@ Recurrence interval field, read by screen readers</extracomment>
         <translation>No hay ningún modelo de transcripción instalado</translation>
     </message>
     <message>
-        <source>The recording's audio could not be read</source>
+        <source>The recording&apos;s audio could not be read</source>
         <extracomment>File transcription error</extracomment>
         <translation>No se pudo leer el audio de la grabación</translation>
     </message>
@@ -1432,7 +1433,7 @@ Recurrence interval field, read by screen readers</extracomment>
         <translation>Esto elimina para siempre el seguimiento y sus hitos. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
-        <source>You'll be notified automatically.</source>
+        <source>You&apos;ll be notified automatically.</source>
         <extracomment>Reminder footer hint</extracomment>
         <translation>Se le notificará automáticamente.</translation>
     </message>
@@ -1549,7 +1550,7 @@ Recurrence interval field, read by screen readers</extracomment>
         <translation>FPP conocida</translation>
     </message>
     <message>
-        <source>Naegele's rule: EDD = LMP + 280 days.</source>
+        <source>Naegele&apos;s rule: EDD = LMP + 280 days.</source>
         <extracomment>LMP dating method hint</extracomment>
         <translation>Regla de Naegele: FPP = FUM + 280 días.</translation>
     </message>
@@ -1915,19 +1916,19 @@ Untitled recurrence fallback</extracomment>
     <name>InsuranceClaimsRailCard</name>
     <message>
         <source>Insurance Claims</source>
-        <extracomment>Rail card title: patient's finished claims</extracomment>
+        <extracomment>Rail card title: patient&apos;s finished claims</extracomment>
         <translation>Reclamaciones de seguro</translation>
     </message>
 </context>
 <context>
     <name>InsuranceTab</name>
     <message>
-        <source>You haven't added any insurers yet — search below to add the ones you accept.</source>
+        <source>You haven&apos;t added any insurers yet — search below to add the ones you accept.</source>
         <extracomment>Empty accepted insurers state</extracomment>
         <translation>Aún no ha agregado aseguradoras; búsquelas abajo para agregar las que acepta.</translation>
     </message>
     <message>
-        <source>Doctor's code</source>
+        <source>Doctor&apos;s code</source>
         <extracomment>Per-insurer doctor code field</extracomment>
         <translation>Código del médico</translation>
     </message>
@@ -1937,7 +1938,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Desactivar</translation>
     </message>
     <message>
-        <source>Stop showing this insurer as accepted. Its saved código isn't lost — re-add it later via search to pick up where you left off.</source>
+        <source>Stop showing this insurer as accepted. Its saved código isn&apos;t lost — re-add it later via search to pick up where you left off.</source>
         <extracomment>Disable insurer tooltip</extracomment>
         <translation>Deja de mostrar esta aseguradora como aceptada. Su código guardado no se pierde: vuelva a agregarla con la búsqueda para seguir donde lo dejó.</translation>
     </message>
@@ -2038,7 +2039,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Mivra usa la cuenta que esté conectada. Si ambas lo están, usa la que tenga uso disponible.</translation>
     </message>
     <message>
-        <source>What's shared with your account…</source>
+        <source>What&apos;s shared with your account…</source>
         <translation>Qué se comparte con su cuenta…</translation>
     </message>
     <message>
@@ -2085,12 +2086,12 @@ Untitled recurrence fallback</extracomment>
         <translation>Las grabaciones de consultas, transcripciones, notas y expedientes de pacientes se quedan en esta computadora, igual que antes.</translation>
     </message>
     <message>
-        <source>Check your account's training setting</source>
+        <source>Check your account&apos;s training setting</source>
         <extracomment>Invoice account disclosure heading</extracomment>
         <translation>Revise el ajuste de entrenamiento de su cuenta</translation>
     </message>
     <message>
-        <source>Review your account's data controls before you connect.</source>
+        <source>Review your account&apos;s data controls before you connect.</source>
         <extracomment>Invoice account disclosure detail</extracomment>
         <translation>Revise los controles de datos de su cuenta antes de conectarla.</translation>
     </message>
@@ -2262,7 +2263,7 @@ Untitled recurrence fallback</extracomment>
 <context>
     <name>LiveRecordingBanner</name>
     <message>
-        <source>Recording now — check back when it's done.</source>
+        <source>Recording now — check back when it&apos;s done.</source>
         <extracomment>Live recording banner in recordings browser</extracomment>
         <translation>Grabando ahora; vuelva cuando termine.</translation>
     </message>
@@ -2308,7 +2309,7 @@ Untitled recurrence fallback</extracomment>
         <translation>Sincronización no disponible</translation>
     </message>
     <message>
-        <source>Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
+        <source>Mivra could not open this computer&apos;s keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.</source>
         <extracomment>keychain access failure explanation</extracomment>
         <translation>Mivra no pudo abrir el llavero de esta computadora, así que la sincronización no se inició. Desbloquee el llavero y vuelva a abrir la aplicación. Sus datos locales no se modificaron.</translation>
     </message>
@@ -2322,7 +2323,7 @@ Untitled recurrence fallback</extracomment>
     <name>MilestoneRow</name>
     <message>
         <source>At</source>
-        <extracomment>Milestone offset prefix ("at" as in "at 7 days")</extracomment>
+        <extracomment>Milestone offset prefix (&quot;at&quot; as in &quot;at 7 days&quot;)</extracomment>
         <translation>A los</translation>
     </message>
     <message>
@@ -2821,7 +2822,7 @@ New patient button label</extracomment>
         <translation>Crear nuevo: %@</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete "%@"? This cannot be undone.</source>
+        <source>Are you sure you want to delete &quot;%@&quot;? This cannot be undone.</source>
         <extracomment>Delete attachment confirmation</extracomment>
         <translation>¿Está seguro de que desea eliminar «%@»? Esto no se puede deshacer.</translation>
     </message>
@@ -2832,7 +2833,7 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Recording %lld</source>
-        <extracomment>Segment header in transcript view, e.g. 'Recording 1'. Parameter is the recording number.</extracomment>
+        <extracomment>Segment header in transcript view, e.g. &apos;Recording 1&apos;. Parameter is the recording number.</extracomment>
         <translation>Grabación %lld</translation>
     </message>
     <message>
@@ -2857,7 +2858,7 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Seen %@</source>
-        <extracomment>Last visit relative time in patient schedule row (e.g. 'Seen 3 days ago')</extracomment>
+        <extracomment>Last visit relative time in patient schedule row (e.g. &apos;Seen 3 days ago&apos;)</extracomment>
         <translation>Visto %@</translation>
     </message>
     <message>
@@ -2881,13 +2882,13 @@ New patient button label</extracomment>
         <translation type="vanished">Se comprimieron %1$lld grabación(es) de audio, con un ahorro de alrededor de %2$@.</translation>
     </message>
     <message>
-        <source>You're all set—storage is already lean.</source>
+        <source>You&apos;re all set—storage is already lean.</source>
         <extracomment>Shown when optimization found nothing to remove</extracomment>
         <translation>Todo listo: el almacenamiento ya está optimizado.</translation>
     </message>
     <message>
         <source>%1 days after send (default)</source>
-        <extracomment>Explains where a claim report's due date came from</extracomment>
+        <extracomment>Explains where a claim report&apos;s due date came from</extracomment>
         <translation>%1 días después del envío (predeterminado)</translation>
     </message>
     <message>
@@ -2934,14 +2935,14 @@ New patient button label</extracomment>
     </message>
     <message>
         <source>Today</source>
-        <extracomment>Sidebar date header for today's visits
+        <extracomment>Sidebar date header for today&apos;s visits
 ----------
 Visits shortcut period: the current day</extracomment>
         <translation>Hoy</translation>
     </message>
     <message>
         <source>Yesterday</source>
-        <extracomment>Sidebar date header for yesterday's visits
+        <extracomment>Sidebar date header for yesterday&apos;s visits
 ----------
 Visits shortcut period: the day before the current day</extracomment>
         <translation>Ayer</translation>
@@ -2962,7 +2963,7 @@ Visits shortcut period: the day before the current day</extracomment>
         <translation>¿Finalizar seguimiento?</translation>
     </message>
     <message>
-        <source>This will stop tracking for this patient. You can start tracking it again from this patient's record.</source>
+        <source>This will stop tracking for this patient. You can start tracking it again from this patient&apos;s record.</source>
         <extracomment>Generic deactivate alert message for clinical timeline</extracomment>
         <translation>Se dejará de dar seguimiento a este paciente. Puede reanudar el seguimiento desde el expediente del paciente.</translation>
     </message>
@@ -3053,12 +3054,12 @@ Visits shortcut period: the day before the current day</extracomment>
     </message>
     <message>
         <source>%lldw</source>
-        <extracomment>Gestational age weeks abbreviation, no space (e.g. "37w")</extracomment>
+        <extracomment>Gestational age weeks abbreviation, no space (e.g. &quot;37w&quot;)</extracomment>
         <translation>%llds</translation>
     </message>
     <message>
         <source>%lldd</source>
-        <extracomment>Gestational age days abbreviation, no space (e.g. "2d")</extracomment>
+        <extracomment>Gestational age days abbreviation, no space (e.g. &quot;2d&quot;)</extracomment>
         <translation>%lldd</translation>
     </message>
     <message>
@@ -3335,17 +3336,17 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>1 claim of this month is not ready to report. Review it first.</source>
-        <extracomment>Claim report submission refused: one claim of the insurer's month still needs review</extracomment>
+        <extracomment>Claim report submission refused: one claim of the insurer&apos;s month still needs review</extracomment>
         <translation>1 reclamación de este mes no está lista para reportar. Revísela primero.</translation>
     </message>
     <message>
         <source>%lld claims of this month are not ready to report. Review them first.</source>
-        <extracomment>Claim report submission refused: some claims of the insurer's month still need review</extracomment>
+        <extracomment>Claim report submission refused: some claims of the insurer&apos;s month still need review</extracomment>
         <translation>%lld reclamaciones de este mes no están listas para reportar. Revíselas primero.</translation>
     </message>
     <message>
         <source>The payment could not be saved: %@</source>
-        <extracomment>Shown when a claim report's status or payment could not be stored</extracomment>
+        <extracomment>Shown when a claim report&apos;s status or payment could not be stored</extracomment>
         <translation>No se pudo guardar el pago: %@</translation>
     </message>
     <message>
@@ -3379,12 +3380,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>%lld paciente consultó ese día</translation>
     </message>
     <message>
-        <source>The invoice image couldn't be read.</source>
+        <source>The invoice image couldn&apos;t be read.</source>
         <extracomment>Extraction error: unreadable image</extracomment>
         <translation>No se pudo leer la imagen de la factura.</translation>
     </message>
     <message>
-        <source>The selected extraction engine isn't installed. Reading is paused.</source>
+        <source>The selected extraction engine isn&apos;t installed. Reading is paused.</source>
         <extracomment>Extraction error: engine missing</extracomment>
         <translation>El motor de lectura seleccionado no está instalado. La lectura está en pausa.</translation>
     </message>
@@ -3439,7 +3440,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>No hay ninguna cuenta de lectura disponible. La lectura está en pausa.</translation>
     </message>
     <message>
-        <source>This device doesn't read invoices — the Mac processes them and the results sync back.</source>
+        <source>This device doesn&apos;t read invoices — the Mac processes them and the results sync back.</source>
         <extracomment>Extraction error: capture-only device</extracomment>
         <translation>Este dispositivo no lee facturas: el Mac las procesa y los resultados se sincronizan de vuelta.</translation>
     </message>
@@ -3550,12 +3551,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>Regime</source>
-        <comment>Claim field — SeNaSa's tipo de régimen</comment>
+        <comment>Claim field — SeNaSa&apos;s tipo de régimen</comment>
         <translation>Régimen</translation>
     </message>
     <message>
         <source>Patient code</source>
-        <comment>Claim field — the insurer's per-patient code</comment>
+        <comment>Claim field — the insurer&apos;s per-patient code</comment>
         <translation>Código del paciente</translation>
     </message>
     <message>
@@ -3615,7 +3616,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>Service type</source>
-        <comment>Claim field — the form's tipo de servicio</comment>
+        <comment>Claim field — the form&apos;s tipo de servicio</comment>
         <translation>Tipo de servicio</translation>
     </message>
     <message>
@@ -3775,12 +3776,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     </message>
     <message>
         <source>NAF</source>
-        <comment>Claim field — SeNaSa's billing authorization number</comment>
+        <comment>Claim field — SeNaSa&apos;s billing authorization number</comment>
         <translation>NAF</translation>
     </message>
     <message>
-        <source>Doctor's code</source>
-        <comment>Claim field — the doctor's own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
+        <source>Doctor&apos;s code</source>
+        <comment>Claim field — the doctor&apos;s own código with the insurer, prefilled from Settings; edits stay on this claim</comment>
         <translation>Código del médico</translation>
     </message>
     <message>
@@ -3914,8 +3915,8 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Nombre del médico</translation>
     </message>
     <message>
-        <source>Doctor's ID number</source>
-        <comment>Claim field — the doctor's Dominican cédula</comment>
+        <source>Doctor&apos;s ID number</source>
+        <comment>Claim field — the doctor&apos;s Dominican cédula</comment>
         <translation>Cédula del médico</translation>
     </message>
     <message>
@@ -4001,7 +4002,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Price (%1)</source>
         <comment>Changed price field</comment>
-        <extracomment>Changed price field; %1 is the visit type, as "Consultation"</extracomment>
+        <extracomment>Changed price field; %1 is the visit type, as &quot;Consultation&quot;</extracomment>
         <translation>Precio (%1)</translation>
     </message>
     <message>
@@ -4089,17 +4090,17 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>La imagen aún no está disponible en este dispositivo.</translation>
     </message>
     <message>
-        <source>Setup couldn't be downloaded. Please try again.</source>
+        <source>Setup couldn&apos;t be downloaded. Please try again.</source>
         <extracomment>Invoice account setup download error</extracomment>
         <translation>No se pudo descargar la instalación. Inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>Setup couldn't be verified, so nothing was installed.</source>
+        <source>Setup couldn&apos;t be verified, so nothing was installed.</source>
         <extracomment>Invoice account setup verification error</extracomment>
         <translation>No se pudo verificar la instalación, así que no se instaló nada.</translation>
     </message>
     <message>
-        <source>Setup couldn't be completed. Please try again.</source>
+        <source>Setup couldn&apos;t be completed. Please try again.</source>
         <extracomment>Invoice account setup installation error</extracomment>
         <translation>No se pudo completar la instalación. Inténtelo de nuevo.</translation>
     </message>
@@ -4112,18 +4113,18 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Tamaño de la ventana</translation>
     </message>
     <message>
-        <source>The extraction engine's answer was too large to read.</source>
-        <extracomment>Extraction error: the tool printed far more than an invoice's answer</extracomment>
+        <source>The extraction engine&apos;s answer was too large to read.</source>
+        <extracomment>Extraction error: the tool printed far more than an invoice&apos;s answer</extracomment>
         <translation>La respuesta del motor de lectura era demasiado grande para leerla.</translation>
     </message>
     <message>
-        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit's claim form again to see the newer one.</source>
+        <source>A newer claim for this visit was saved on another device. This claim was kept without the visit; open the visit&apos;s claim form again to see the newer one.</source>
         <extracomment>Claim form save: another device saved a newer claim for the same visit, which keeps the visit</extracomment>
         <translation>En otro dispositivo se guardó una reclamación más reciente para esta consulta. Esta reclamación se conservó sin la consulta; abra de nuevo el formulario de reclamación de la consulta para ver la más reciente.</translation>
     </message>
     <message>
-        <source>This visit's claim was already sent in a claim report, so this one was not saved. Open the visit's claim form again to see the claim that was sent.</source>
-        <extracomment>Claim form save refused: the visit's claim is already in a claim report</extracomment>
+        <source>This visit&apos;s claim was already sent in a claim report, so this one was not saved. Open the visit&apos;s claim form again to see the claim that was sent.</source>
+        <extracomment>Claim form save refused: the visit&apos;s claim is already in a claim report</extracomment>
         <translation>La reclamación de esta consulta ya se envió en un reporte de reclamaciones, por lo que esta no se guardó. Abra de nuevo el formulario de reclamación de la consulta para ver la reclamación enviada.</translation>
     </message>
     <message>
@@ -4137,12 +4138,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Escriba el monto en cifras, por ejemplo %1.</translation>
     </message>
     <message>
-        <source>Write the cents after "%1", for example %2, so the amount can't be mistaken for thousands.</source>
-        <extracomment>Amount field error: "1,50" where "," separates thousands; %1 is the decimal mark, %2 an example</extracomment>
+        <source>Write the cents after &quot;%1&quot;, for example %2, so the amount can&apos;t be mistaken for thousands.</source>
+        <extracomment>Amount field error: &quot;1,50&quot; where &quot;,&quot; separates thousands; %1 is the decimal mark, %2 an example</extracomment>
         <translation>Escriba los centavos después de «%1», por ejemplo %2, para que el monto no se confunda con miles.</translation>
     </message>
     <message>
-        <source>The amount can't be negative.</source>
+        <source>The amount can&apos;t be negative.</source>
         <extracomment>Amount field error: a minus sign was typed</extracomment>
         <translation>El monto no puede ser negativo.</translation>
     </message>
@@ -4251,12 +4252,12 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation>Audio de grabaciones</translation>
     </message>
     <message>
-        <source>Couldn't load your export code. Try again.</source>
+        <source>Couldn&apos;t load your export code. Try again.</source>
         <extracomment>Export code load error</extracomment>
         <translation>No se pudo cargar su código de exportación. Inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>Couldn't generate a new code. Try again.</source>
+        <source>Couldn&apos;t generate a new code. Try again.</source>
         <extracomment>Export code regenerate error</extracomment>
         <translation>No se pudo generar un código nuevo. Inténtelo de nuevo.</translation>
     </message>
@@ -4358,12 +4359,12 @@ Import error for a newer unsupported archive format</extracomment>
     </message>
     <message>
         <source>The archive integrity check failed. The file may be corrupted or incomplete.</source>
-        <extracomment>Import error when SHA-256 checksum doesn't match</extracomment>
+        <extracomment>Import error when SHA-256 checksum doesn&apos;t match</extracomment>
         <translation>La verificación de integridad del archivo falló. Puede estar dañado o incompleto.</translation>
     </message>
     <message>
-        <source>This file isn't an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
-        <extracomment>Import error when a picked file isn't an encrypted archive
+        <source>This file isn&apos;t an encrypted Mivra export. Only encrypted exports created in Settings can be imported.</source>
+        <extracomment>Import error when a picked file isn&apos;t an encrypted archive
 ----------
 Rejection when a plaintext or unrecognized file is picked for import</extracomment>
         <translation>Este archivo no es una exportación cifrada de Mivra. Solo se pueden importar exportaciones cifradas creadas en Ajustes.</translation>
@@ -4395,12 +4396,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>%1 (%2): file missing from archive</source>
-        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 "patient &lt;name&gt;" or "recording without patient"</extracomment>
+        <extracomment>Import: a file the archive should hold but does not; %1 the file, %2 &quot;patient &lt;name&gt;&quot; or &quot;recording without patient&quot;</extracomment>
         <translation>%1 (%2): falta el archivo en la exportación</translation>
     </message>
     <message>
         <source>patient %1</source>
-        <extracomment>Import: whose file is missing, %1 the patient's name</extracomment>
+        <extracomment>Import: whose file is missing, %1 the patient&apos;s name</extracomment>
         <translation>paciente %1</translation>
     </message>
     <message>
@@ -4459,7 +4460,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>No se pudo leer el archivo. Compruebe que sigue ahí e inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>That code doesn't look right. Check the 12 words and try again.</source>
+        <source>That code doesn&apos;t look right. Check the 12 words and try again.</source>
         <extracomment>Bad code on import</extracomment>
         <translation>Ese código no parece correcto. Revise las 12 palabras e inténtelo de nuevo.</translation>
     </message>
@@ -4560,12 +4561,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
-        <source>Today's backup</source>
+        <source>Today&apos;s backup</source>
         <extracomment>Settings: backup created today</extracomment>
         <translation>Copia de seguridad de hoy</translation>
     </message>
     <message>
-        <source>Yesterday's backup</source>
+        <source>Yesterday&apos;s backup</source>
         <extracomment>Settings: backup created yesterday</extracomment>
         <translation>Copia de seguridad de ayer</translation>
     </message>
@@ -4605,7 +4606,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>La configuración del dispositivo de audio cambió durante la grabación</translation>
     </message>
     <message>
-        <source>The input device's audio format is not supported</source>
+        <source>The input device&apos;s audio format is not supported</source>
         <extracomment>Audio recording error</extracomment>
         <translation>El formato de audio del dispositivo de entrada no es compatible</translation>
     </message>
@@ -4640,7 +4641,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Pacientes, consultas y agenda; adjuntos de consultas; facturas de seguro; reportes de seguro; y audio de las grabaciones.</translation>
     </message>
     <message>
-        <source>Invoices will keep their sent and paid status, but won't be grouped under their reports in the restored copy.</source>
+        <source>Invoices will keep their sent and paid status, but won&apos;t be grouped under their reports in the restored copy.</source>
         <extracomment>Consequence of excluding reports but including invoices</extracomment>
         <translation>Las facturas conservarán su estado de enviada y pagada, pero no quedarán agrupadas bajo sus reportes en la copia restaurada.</translation>
     </message>
@@ -4785,12 +4786,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>%1 reportes no formaban parte de esta copia de seguridad.</translation>
     </message>
     <message>
-        <source>1 invoice kept its sent and paid status but isn't grouped under a report here.</source>
+        <source>1 invoice kept its sent and paid status but isn&apos;t grouped under a report here.</source>
         <extracomment>One invoice link cleared because reports were omitted</extracomment>
         <translation>1 factura conservó su estado de enviada y pagada, pero aquí no está agrupada bajo un reporte.</translation>
     </message>
     <message>
-        <source>%1 invoices kept their sent and paid status but aren't grouped under a report here.</source>
+        <source>%1 invoices kept their sent and paid status but aren&apos;t grouped under a report here.</source>
         <extracomment>Multiple invoice links cleared because reports were omitted; %1 how many</extracomment>
         <translation>%1 facturas conservaron su estado de enviadas y pagadas, pero aquí no están agrupadas bajo un reporte.</translation>
     </message>
@@ -4840,7 +4841,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Datos del consultorio sin importar</translation>
     </message>
     <message>
-        <source>Some practice data couldn't be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
+        <source>Some practice data couldn&apos;t be imported because it conflicted with data that already existed. Details were saved to the diagnostic logs.</source>
         <extracomment>Archive import summary note when practice-level data fails</extracomment>
         <translation>Algunos datos del consultorio no se pudieron importar porque entraban en conflicto con datos ya existentes. Los detalles se guardaron en los registros de diagnóstico.</translation>
     </message>
@@ -4919,7 +4920,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Emergencia</translation>
     </message>
     <message>
-        <source>Patient presents with acute abdominal pain of 6 hours' duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
+        <source>Patient presents with acute abdominal pain of 6 hours&apos; duration. Clinical evaluation, IV hydration, and analgesic management performed, with favorable progress. Observation and outpatient follow-up advised.</source>
         <extracomment>Sample emergency body</extracomment>
         <translation>Paciente acude por dolor abdominal agudo de 6 horas de evolución. Se realizó evaluación clínica, hidratación intravenosa y manejo analgésico, con evolución favorable. Se indica observación y seguimiento ambulatorio.</translation>
     </message>
@@ -4998,12 +4999,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Reclamaciones a las aseguradoras, sin complicaciones</translation>
     </message>
     <message>
-        <source>Just see your patients — Mivra fills out each insurer's claim form for you, ready to sign and stamp. Like this:</source>
+        <source>Just see your patients — Mivra fills out each insurer&apos;s claim form for you, ready to sign and stamp. Like this:</source>
         <extracomment>Value prop note</extracomment>
         <translation>Usted atiende a sus pacientes y Mivra llena el formulario de reclamación de cada aseguradora, listo con firma y sello. Así:</translation>
     </message>
     <message>
-        <source>What's your name?</source>
+        <source>What&apos;s your name?</source>
         <extracomment>Name step</extracomment>
         <translation>¿Cómo se llama?</translation>
     </message>
@@ -5023,7 +5024,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Apellidos</translation>
     </message>
     <message>
-        <source>What's your specialty?</source>
+        <source>What&apos;s your specialty?</source>
         <extracomment>Specialty step</extracomment>
         <translation>¿Cuál es su especialidad?</translation>
     </message>
@@ -5083,7 +5084,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Su firma</translation>
     </message>
     <message>
-        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we'll remove the background automatically.</source>
+        <source>Draw it with your mouse or trackpad, or upload a photo/scan on white paper — we&apos;ll remove the background automatically.</source>
         <extracomment>Signature note</extracomment>
         <translation>Dibújela con el ratón o el trackpad, o suba una foto o escaneo sobre papel blanco; quitamos el fondo automáticamente.</translation>
     </message>
@@ -5151,7 +5152,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
-        <source>Don't see your insurer? Email us and we'll add it in a future update.</source>
+        <source>Don&apos;t see your insurer? Email us and we&apos;ll add it in a future update.</source>
         <extracomment>Insurer not listed help</extracomment>
         <translation>¿No encuentra su aseguradora? Escríbanos y la agregaremos en una próxima versión.</translation>
     </message>
@@ -5161,7 +5162,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Sus códigos de prestador</translation>
     </message>
     <message>
-        <source>Optional — the código each insurer assigned you (it's printed on their claim forms). You can always add these later.</source>
+        <source>Optional — the código each insurer assigned you (it&apos;s printed on their claim forms). You can always add these later.</source>
         <extracomment>Provider codes note</extracomment>
         <translation>Opcional: el código que le asignó cada aseguradora (aparece en sus formularios de reclamación). Puede agregarlos más tarde.</translation>
     </message>
@@ -5176,7 +5177,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Código…</translation>
     </message>
     <message>
-        <source>Example claims we'll generate for you — prefilled with your details, signature, and stamp.</source>
+        <source>Example claims we&apos;ll generate for you — prefilled with your details, signature, and stamp.</source>
         <extracomment>Preview note</extracomment>
         <translation>Reclamaciones de ejemplo que generaremos por usted, con sus datos, firma y sello.</translation>
     </message>
@@ -5206,7 +5207,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>Fotografíe una factura y Mivra llena la reclamación con su propia cuenta de Claude o ChatGPT. Conéctela ahora o más tarde en Configuración.</translation>
     </message>
     <message>
-        <source>You're all set</source>
+        <source>You&apos;re all set</source>
         <extracomment>Review step</extracomment>
         <translation>Todo listo</translation>
     </message>
@@ -5301,7 +5302,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Tracking history</source>
-        <extracomment>Opens the patient's follow-up history</extracomment>
+        <extracomment>Opens the patient&apos;s follow-up history</extracomment>
         <translation type="vanished">Historial de seguimientos</translation>
     </message>
     <message>
@@ -5316,12 +5317,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Show recordings</source>
-        <extracomment>Opens the patient's recordings</extracomment>
+        <extracomment>Opens the patient&apos;s recordings</extracomment>
         <translation type="vanished">Ver grabaciones</translation>
     </message>
     <message>
         <source>Recordings: %1</source>
-        <extracomment>Number of the patient's recordings</extracomment>
+        <extracomment>Number of the patient&apos;s recordings</extracomment>
         <translation type="vanished">Grabaciones: %1</translation>
     </message>
     <message>
@@ -5331,17 +5332,17 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Show claims</source>
-        <extracomment>Opens the patient's insurance claims</extracomment>
+        <extracomment>Opens the patient&apos;s insurance claims</extracomment>
         <translation type="vanished">Ver reclamaciones</translation>
     </message>
     <message>
         <source>Claims unavailable</source>
-        <extracomment>Number of the patient's finished insurance claims; the count could not be read</extracomment>
+        <extracomment>Number of the patient&apos;s finished insurance claims; the count could not be read</extracomment>
         <translation type="vanished">Reclamaciones no disponibles</translation>
     </message>
     <message>
         <source>Processed claims: %1</source>
-        <extracomment>Number of the patient's finished insurance claims</extracomment>
+        <extracomment>Number of the patient&apos;s finished insurance claims</extracomment>
         <translation type="vanished">Reclamaciones procesadas: %1</translation>
     </message>
 </context>
@@ -5374,7 +5375,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
         <translation>Cambiar paciente…</translation>
     </message>
     <message>
@@ -5610,17 +5611,17 @@ New patient button/title</extracomment>
     <name>PatientRecordModel</name>
     <message>
         <source>Reminder</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
         <translation>Recordatorio</translation>
     </message>
     <message>
         <source>Pregnancy</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
         <translation>Embarazo</translation>
     </message>
     <message>
         <source>Custom</source>
-        <extracomment>Follow-up kind in the patient's rail</extracomment>
+        <extracomment>Follow-up kind in the patient&apos;s rail</extracomment>
         <translation>Personalizado</translation>
     </message>
     <message>
@@ -5811,7 +5812,7 @@ New patient button/title</extracomment>
     <name>ProviderProfileSettings</name>
     <message>
         <source>Profile</source>
-        <extracomment>Settings section title: the doctor's identity</extracomment>
+        <extracomment>Settings section title: the doctor&apos;s identity</extracomment>
         <translation>Perfil</translation>
     </message>
     <message>
@@ -5965,7 +5966,7 @@ New patient button/title</extracomment>
 <context>
     <name>ReminderDetailView</name>
     <message>
-        <source>What's it for?</source>
+        <source>What&apos;s it for?</source>
         <extracomment>Reminder reason section</extracomment>
         <translation>¿Para qué es?</translation>
     </message>
@@ -5988,7 +5989,7 @@ New patient button/title</extracomment>
 <context>
     <name>ReminderTab</name>
     <message>
-        <source>What's it for?</source>
+        <source>What&apos;s it for?</source>
         <extracomment>Reminder reason section</extracomment>
         <translation>¿Para qué es?</translation>
     </message>
@@ -6008,7 +6009,7 @@ New patient button/title</extracomment>
         <translation>Notificarme por</translation>
     </message>
     <message>
-        <source>You'll be notified automatically</source>
+        <source>You&apos;ll be notified automatically</source>
         <extracomment>Notification is implicit, not a choice</extracomment>
         <translation>Se le notificará automáticamente</translation>
     </message>
@@ -6077,7 +6078,7 @@ New patient button/title</extracomment>
     <name>ReportInvoiceList</name>
     <message>
         <source>Invoices included in this report</source>
-        <extracomment>Section header: invoices backing this report's totals</extracomment>
+        <extracomment>Section header: invoices backing this report&apos;s totals</extracomment>
         <translation>Facturas incluidas en este reporte</translation>
     </message>
     <message>
@@ -6086,7 +6087,7 @@ New patient button/title</extracomment>
         <translation>Facturas no incluidas en esta copia de seguridad</translation>
     </message>
     <message>
-        <source>This report kept its totals and payment status, but its invoices weren't part of the backup.</source>
+        <source>This report kept its totals and payment status, but its invoices weren&apos;t part of the backup.</source>
         <extracomment>Explanation for an empty restored report invoice list</extracomment>
         <translation>Este reporte conservó sus totales y el estado del pago, pero sus facturas no formaban parte de la copia de seguridad.</translation>
     </message>
@@ -6097,7 +6098,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Change Patient…</source>
-        <extracomment>Reopen a filed claim's visit matcher to relink it</extracomment>
+        <extracomment>Reopen a filed claim&apos;s visit matcher to relink it</extracomment>
         <translation>Cambiar paciente…</translation>
     </message>
     <message>
@@ -6117,7 +6118,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Only the summary is sent to the insurer. This list is your own backup of which invoices make up the total.</source>
-        <extracomment>Explains the included-invoices list is the doctor's own backup, not sent to the insurer</extracomment>
+        <extracomment>Explains the included-invoices list is the doctor&apos;s own backup, not sent to the insurer</extracomment>
         <translation>A la aseguradora solo se envía el resumen. Esta lista es su propio respaldo de las facturas que forman el total.</translation>
     </message>
 </context>
@@ -6221,7 +6222,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Sync</source>
-        <extracomment>Settings section: synchronization between the doctor's devices</extracomment>
+        <extracomment>Settings section: synchronization between the doctor&apos;s devices</extracomment>
         <translation>Sincronización</translation>
     </message>
     <message>
@@ -6236,7 +6237,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Practice</source>
-        <extracomment>Settings group: the doctor's clinical/business identity</extracomment>
+        <extracomment>Settings group: the doctor&apos;s clinical/business identity</extracomment>
         <translation>Consultorio</translation>
     </message>
     <message>
@@ -6277,7 +6278,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
-        <extracomment>Not-connected banner: queued claims can't be read yet</extracomment>
+        <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
         <translation>La lectura de facturas está en pausa porque no hay ninguna cuenta disponible en este momento.</translation>
     </message>
     <message>
@@ -6340,7 +6341,7 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Search patients</source>
-        <extracomment>Placeholder and accessibility label of the sidebar's patient search</extracomment>
+        <extracomment>Placeholder and accessibility label of the sidebar&apos;s patient search</extracomment>
         <translation>Buscar pacientes</translation>
     </message>
     <message>
@@ -6364,7 +6365,7 @@ New patient button/title</extracomment>
         <translation>Ningún paciente coincide con su búsqueda.</translation>
     </message>
     <message>
-        <source>Patients you've seen will appear here.</source>
+        <source>Patients you&apos;ve seen will appear here.</source>
         <extracomment>Sidebar empty state when there are no recent patients yet</extracomment>
         <translation>Aquí aparecerán los pacientes que ha atendido.</translation>
     </message>
@@ -6382,7 +6383,7 @@ New patient button/title</extracomment>
         <translation>Encuadre su firma</translation>
     </message>
     <message>
-        <source>Drag the corners so the box hugs just your signature. We'll remove the paper.</source>
+        <source>Drag the corners so the box hugs just your signature. We&apos;ll remove the paper.</source>
         <extracomment>Crop help</extracomment>
         <translation>Arrastre las esquinas para que el recuadro abarque solo su firma. Quitaremos el papel.</translation>
     </message>
@@ -6405,7 +6406,7 @@ New patient button/title</extracomment>
         <translation>Dibuje su firma</translation>
     </message>
     <message>
-        <source>Sign with your mouse or trackpad. We'll drop the background automatically.</source>
+        <source>Sign with your mouse or trackpad. We&apos;ll drop the background automatically.</source>
         <extracomment>Draw signature help</extracomment>
         <translation>Firme con el ratón o el trackpad. Quitamos el fondo automáticamente.</translation>
     </message>
@@ -6698,17 +6699,17 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>Server</source>
-        <extracomment>Sync settings: the practice's server address</extracomment>
+        <extracomment>Sync settings: the practice&apos;s server address</extracomment>
         <translation>Servidor</translation>
     </message>
     <message>
         <source>User name</source>
-        <extracomment>Sync settings: the user name on the practice's server</extracomment>
+        <extracomment>Sync settings: the user name on the practice&apos;s server</extracomment>
         <translation>Usuario</translation>
     </message>
     <message>
         <source>Password</source>
-        <extracomment>Sync settings: the password on the practice's server</extracomment>
+        <extracomment>Sync settings: the password on the practice&apos;s server</extracomment>
         <translation>Contraseña</translation>
     </message>
     <message>
@@ -6723,17 +6724,17 @@ New patient button/title</extracomment>
     </message>
     <message>
         <source>12 words</source>
-        <extracomment>Sync settings: the practice's 12-word code, typed on a device that joins</extracomment>
+        <extracomment>Sync settings: the practice&apos;s 12-word code, typed on a device that joins</extracomment>
         <translation>12 palabras</translation>
     </message>
     <message>
-        <source>The practice's 12 words, in order</source>
-        <extracomment>Sync settings: placeholder of the practice's 12-word code</extracomment>
+        <source>The practice&apos;s 12 words, in order</source>
+        <extracomment>Sync settings: placeholder of the practice&apos;s 12-word code</extracomment>
         <translation>Las 12 palabras del consultorio, en orden</translation>
     </message>
     <message>
         <source>Use</source>
-        <extracomment>Sync settings: keep the practice's 12 words on this device</extracomment>
+        <extracomment>Sync settings: keep the practice&apos;s 12 words on this device</extracomment>
         <translation>Usar</translation>
     </message>
     <message>
@@ -6742,7 +6743,7 @@ New patient button/title</extracomment>
         <translation>¿Activar la sincronización?</translation>
     </message>
     <message>
-        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
         <extracomment>Enable sync explanation</extracomment>
         <translation>Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
     </message>
@@ -6780,7 +6781,7 @@ New patient button/title</extracomment>
         <translation>Desactivada: los datos quedan solo en este dispositivo.</translation>
     </message>
     <message>
-        <source>Sync didn't start on this launch</source>
+        <source>Sync didn&apos;t start on this launch</source>
         <comment>Sync status: preference on, engine not started</comment>
         <translation>La sincronización no se inició en este arranque</translation>
     </message>
@@ -6790,7 +6791,7 @@ New patient button/title</extracomment>
         <translation>Cierre y vuelva a abrir Mivra para empezar a sincronizar. Sus expedientes se quedan en este dispositivo.</translation>
     </message>
     <message>
-        <source>Mivra couldn't read this device's identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
+        <source>Mivra couldn&apos;t read this device&apos;s identity from the keychain, so it stayed local-only. Unlock the keychain if asked, then quit and reopen Mivra. Your records stay on this device.</source>
         <comment>Sync status: device identity unavailable recovery</comment>
         <translation>Mivra no pudo leer la identidad de este dispositivo en el llavero, así que siguió solo en local. Desbloquee el llavero si se lo pide y luego cierre y vuelva a abrir Mivra. Sus expedientes se quedan en este dispositivo.</translation>
     </message>
@@ -6805,7 +6806,7 @@ New patient button/title</extracomment>
         <translation>No hay servidor de sincronización configurado</translation>
     </message>
     <message>
-        <source>Enter the practice's server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
+        <source>Enter the practice&apos;s server address, user name and password below to resume syncing. Your records stay on this device meanwhile.</source>
         <comment>Sync status: no server configured recovery</comment>
         <translation>Escriba abajo la dirección del servidor del consultorio, el usuario y la contraseña para reanudar la sincronización. Mientras tanto, sus expedientes se quedan en este dispositivo.</translation>
     </message>
@@ -6815,37 +6816,37 @@ New patient button/title</extracomment>
         <translation>El servidor de sincronización rechazó esta cuenta</translation>
     </message>
     <message>
-        <source>Check the user name and password below, and that this user may use the practice's database, to resume syncing.</source>
+        <source>Check the user name and password below, and that this user may use the practice&apos;s database, to resume syncing.</source>
         <comment>Sync status: server refused the credentials recovery</comment>
         <translation>Revise abajo el usuario y la contraseña, y que ese usuario pueda usar la base de datos del consultorio, para reanudar la sincronización.</translation>
     </message>
     <message>
-        <source>The sync server can't be reached</source>
+        <source>The sync server can&apos;t be reached</source>
         <comment>Sync status: server temporarily unavailable</comment>
         <translation>No se puede conectar con el servidor de sincronización</translation>
     </message>
     <message>
-        <source>Check this device's internet connection and that the practice's server is running. Mivra resumes syncing afterwards.</source>
+        <source>Check this device&apos;s internet connection and that the practice&apos;s server is running. Mivra resumes syncing afterwards.</source>
         <comment>Sync status: server temporarily unavailable recovery</comment>
         <translation>Revise la conexión a internet de este dispositivo y que el servidor del consultorio esté funcionando. Después, Mivra reanuda la sincronización.</translation>
     </message>
     <message>
-        <source>Can't check your sync account right now</source>
+        <source>Can&apos;t check your sync account right now</source>
         <comment>Sync status: account status unknown</comment>
         <translation>No se puede comprobar su cuenta de sincronización ahora</translation>
     </message>
     <message>
-        <source>Mivra couldn't check the account with the sync server. Check this device's internet connection and the server's certificate, then choose Sync Now.</source>
+        <source>Mivra couldn&apos;t check the account with the sync server. Check this device&apos;s internet connection and the server&apos;s certificate, then choose Sync Now.</source>
         <comment>Sync status: account status unknown recovery</comment>
         <translation>Mivra no pudo comprobar la cuenta con el servidor de sincronización. Revise la conexión a internet de este dispositivo y el certificado del servidor, y luego elija «Sincronizar ahora».</translation>
     </message>
     <message>
-        <source>This device needs the practice's 12 words</source>
+        <source>This device needs the practice&apos;s 12 words</source>
         <comment>Sync status: sync key missing</comment>
         <translation>Este dispositivo necesita las 12 palabras del consultorio</translation>
     </message>
     <message>
-        <source>Mivra reached the sync server but can't read the practice's records without the practice's 12-word code. Enter the 12 words below, then choose Sync Now.</source>
+        <source>Mivra reached the sync server but can&apos;t read the practice&apos;s records without the practice&apos;s 12-word code. Enter the 12 words below, then choose Sync Now.</source>
         <comment>Sync status: sync key missing recovery</comment>
         <translation>Mivra llegó al servidor de sincronización, pero no puede leer los expedientes del consultorio sin su código de 12 palabras. Escriba abajo las 12 palabras y luego elija «Sincronizar ahora».</translation>
     </message>
@@ -6885,7 +6886,7 @@ New patient button/title</extracomment>
         <translation>El último intento de sincronización falló</translation>
     </message>
     <message>
-        <source>Last sync didn't finish everything</source>
+        <source>Last sync didn&apos;t finish everything</source>
         <comment>Sync status: last attempt incomplete</comment>
         <translation>La última sincronización no terminó todo</translation>
     </message>
@@ -6895,17 +6896,17 @@ New patient button/title</extracomment>
         <translation>Sincronizado con el servidor de sincronización</translation>
     </message>
     <message>
-        <source>The sync server confirmed every new and changed record from this device. Deleted records aren't confirmed one by one, and other devices update when they next sync.</source>
+        <source>The sync server confirmed every new and changed record from this device. Deleted records aren&apos;t confirmed one by one, and other devices update when they next sync.</source>
         <comment>Sync status: success scope and limits</comment>
         <translation>El servidor de sincronización confirmó cada registro nuevo o modificado de este dispositivo. Los registros eliminados no se confirman uno por uno, y los otros dispositivos se actualizan en su próxima sincronización.</translation>
     </message>
     <message>
-        <source>Mivra couldn't reach the sync server. Check this device's internet connection; sync retries automatically.</source>
+        <source>Mivra couldn&apos;t reach the sync server. Check this device&apos;s internet connection; sync retries automatically.</source>
         <comment>Sync failure: network</comment>
         <translation>Mivra no pudo conectar con el servidor de sincronización. Revise la conexión a internet de este dispositivo; la sincronización se reintenta sola.</translation>
     </message>
     <message>
-        <source>The sync server didn't accept the user name and password. Check them in the sync settings.</source>
+        <source>The sync server didn&apos;t accept the user name and password. Check them in the sync settings.</source>
         <comment>Sync failure: not authenticated</comment>
         <translation>El servidor de sincronización no aceptó el usuario y la contraseña. Revíselos en los ajustes de sincronización.</translation>
     </message>
@@ -6915,7 +6916,7 @@ New patient button/title</extracomment>
         <translation>La cuenta de sincronización no está disponible por ahora. Inténtelo de nuevo más tarde.</translation>
     </message>
     <message>
-        <source>The sync server's storage is full. Free up space on the server; changes stay on this device until then.</source>
+        <source>The sync server&apos;s storage is full. Free up space on the server; changes stay on this device until then.</source>
         <comment>Sync failure: quota exceeded</comment>
         <translation>El almacenamiento del servidor de sincronización está lleno. Libere espacio en el servidor; mientras tanto, los cambios se quedan en este dispositivo.</translation>
     </message>
@@ -6925,12 +6926,12 @@ New patient button/title</extracomment>
         <translation>El servidor de sincronización está ocupado o no disponible por ahora. Mivra lo intentará de nuevo automáticamente.</translation>
     </message>
     <message>
-        <source>The sync server refused access for this account. Check that this user may use the practice's database.</source>
+        <source>The sync server refused access for this account. Check that this user may use the practice&apos;s database.</source>
         <comment>Sync failure: restricted</comment>
         <translation>El servidor de sincronización rechazó el acceso a esta cuenta. Revise que este usuario pueda usar la base de datos del consultorio.</translation>
     </message>
     <message>
-        <source>Sync isn't set up correctly on this device. Check the server address, its certificate and the practice's 12 words.</source>
+        <source>Sync isn&apos;t set up correctly on this device. Check the server address, its certificate and the practice&apos;s 12 words.</source>
         <comment>Sync failure: server, certificate or sync key</comment>
         <translation>La sincronización no está bien configurada en este dispositivo. Revise la dirección del servidor, su certificado y las 12 palabras del consultorio.</translation>
     </message>
@@ -6945,7 +6946,7 @@ New patient button/title</extracomment>
         <translation>El servidor de sincronización devolvió un error inesperado (código %1). Inténtelo de nuevo más tarde.</translation>
     </message>
     <message numerus="yes">
-        <source>%n change(s) not yet confirmed by the sync server. They're kept on this device; if this doesn't clear after Sync Now, check the server's storage and this device's internet connection.</source>
+        <source>%n change(s) not yet confirmed by the sync server. They&apos;re kept on this device; if this doesn&apos;t clear after Sync Now, check the server&apos;s storage and this device&apos;s internet connection.</source>
         <comment>Sync remaining: unconfirmed changes with recovery</comment>
         <translation>
             <numerusform>%n cambio aún sin confirmar por el servidor de sincronización. Se guarda en este dispositivo; si esto no se resuelve tras «Sincronizar ahora», revise el espacio del servidor y la conexión a internet de este dispositivo.</numerusform>
@@ -6961,7 +6962,7 @@ New patient button/title</extracomment>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n downloaded file(s) couldn't be saved on this device yet.</source>
+        <source>%n downloaded file(s) couldn&apos;t be saved on this device yet.</source>
         <comment>Sync remaining: files not materialized</comment>
         <translation>
             <numerusform>%n archivo descargado aún no se pudo guardar en este dispositivo.</numerusform>
@@ -6969,7 +6970,7 @@ New patient button/title</extracomment>
         </translation>
     </message>
     <message>
-        <source>Mivra couldn't check whether every change reached the sync server.</source>
+        <source>Mivra couldn&apos;t check whether every change reached the sync server.</source>
         <comment>Sync remaining: unknown metrics</comment>
         <translation>Mivra no pudo comprobar si cada cambio llegó al servidor de sincronización.</translation>
     </message>
@@ -7046,7 +7047,7 @@ New patient button/title</extracomment>
         <translation>Cargando plantillas…</translation>
     </message>
     <message>
-        <source>Couldn't load saved templates.</source>
+        <source>Couldn&apos;t load saved templates.</source>
         <extracomment>Template picker load failure</extracomment>
         <translation>No se pudieron cargar las plantillas guardadas.</translation>
     </message>
@@ -7287,7 +7288,7 @@ New patient button/title</extracomment>
         <translation>¿Eliminar esta consulta?</translation>
     </message>
     <message>
-        <source>This permanently deletes this visit's notes and attachments. This cannot be undone.</source>
+        <source>This permanently deletes this visit&apos;s notes and attachments. This cannot be undone.</source>
         <extracomment>Delete visit confirmation message</extracomment>
         <translation>Esto elimina para siempre las notas y los adjuntos de esta consulta. No se puede deshacer.</translation>
     </message>
@@ -7311,7 +7312,7 @@ New patient button/title</extracomment>
     <name>VisitFeedRow</name>
     <message>
         <source>Needs review</source>
-        <extracomment>Visit Home row claim badge: an invoice waits for the doctor's review</extracomment>
+        <extracomment>Visit Home row claim badge: an invoice waits for the doctor&apos;s review</extracomment>
         <translation>Por revisar</translation>
     </message>
     <message>
@@ -7416,7 +7417,7 @@ Visit attachment invoice caption</extracomment>
         <translation>Necesita revisión</translation>
     </message>
     <message>
-        <source>Couldn't read</source>
+        <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation>No se pudo leer</translation>
     </message>
@@ -7476,7 +7477,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Claim status unavailable</source>
-        <extracomment>A visit's claim state could not be read</extracomment>
+        <extracomment>A visit&apos;s claim state could not be read</extracomment>
         <translation>Estado de la reclamación no disponible</translation>
     </message>
 </context>
@@ -7665,7 +7666,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Could not render the claim PDF.</source>
-        <extracomment>Claim form: the claim's PDF could not be drawn for printing, exporting or saving</extracomment>
+        <extracomment>Claim form: the claim&apos;s PDF could not be drawn for printing, exporting or saving</extracomment>
         <translation>No se pudo generar el PDF de la reclamación.</translation>
     </message>
     <message>
@@ -7708,7 +7709,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>The files could not be opened: %1</source>
-        <extracomment>Import error: the file picker failed; the argument is the system's reason</extracomment>
+        <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
         <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
 </context>
@@ -7751,7 +7752,7 @@ Visit attachment invoice caption</extracomment>
         <translation>Hay una actualización disponible. Puede conectar con esta versión o instalar la versión verificada de Mivra.</translation>
     </message>
     <message>
-        <source>What's shared with your account</source>
+        <source>What&apos;s shared with your account</source>
         <translation>Qué se comparte con su cuenta</translation>
     </message>
     <message>
@@ -7955,7 +7956,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Claims unavailable</source>
-        <extracomment>Claim count summary when the patient's claims could not be read</extracomment>
+        <extracomment>Claim count summary when the patient&apos;s claims could not be read</extracomment>
         <translation>Reclamaciones no disponibles</translation>
     </message>
 </context>
@@ -8041,7 +8042,7 @@ Visit attachment invoice caption</extracomment>
 <context>
     <name>mivra::SettlementDeskPresenter</name>
     <message>
-        <source>Couldn't refresh the ledger: %1</source>
+        <source>Couldn&apos;t refresh the ledger: %1</source>
         <extracomment>Settlement Desk section load error</extracomment>
         <translation>No se pudo actualizar el libro de cuentas: %1</translation>
     </message>
@@ -8083,7 +8084,7 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message numerus="yes">
         <source>%n claim(s) processing · newest started %1</source>
-        <extracomment>Processing summary row; %1 is a coarse time such as "just now"</extracomment>
+        <extracomment>Processing summary row; %1 is a coarse time such as &quot;just now&quot;</extracomment>
         <translation>
             <numerusform>%n reclamación en proceso · la más reciente empezó %1</numerusform>
             <numerusform>%n reclamaciones en proceso · la más reciente empezó %1</numerusform>
@@ -8134,12 +8135,12 @@ Visit attachment invoice caption</extracomment>
         <translation>Desactivada: los datos quedan solo en este dispositivo.</translation>
     </message>
     <message>
-        <source>On — your encrypted records sync across your practice's devices.</source>
+        <source>On — your encrypted records sync across your practice&apos;s devices.</source>
         <extracomment>Sync on subtitle</extracomment>
         <translation>Activada: sus expedientes cifrados se sincronizan entre los dispositivos de su consultorio.</translation>
     </message>
     <message>
-        <source>Turned off on another device, which now keeps the practice's records. This device stops syncing when Mivra restarts.</source>
+        <source>Turned off on another device, which now keeps the practice&apos;s records. This device stops syncing when Mivra restarts.</source>
         <extracomment>Sync row subtitle when another device turned sync off after this launch started syncing</extracomment>
         <translation>Se desactivó en otro dispositivo, que ahora conserva los expedientes del consultorio. Este dispositivo deja de sincronizar cuando Mivra se reinicie.</translation>
     </message>
@@ -8164,7 +8165,7 @@ Visit attachment invoice caption</extracomment>
         <translation>Reiniciar</translation>
     </message>
     <message>
-        <source>Sync is already off: another device turned it off and keeps the practice's records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
+        <source>Sync is already off: another device turned it off and keeps the practice&apos;s records. Turning it off here would lock that device out. Restart Mivra to apply the change.</source>
         <extracomment>Sync: why turning sync off is refused after another device turned it off</extracomment>
         <translation>La sincronización ya está desactivada: otro dispositivo la desactivó y conserva los expedientes del consultorio. Desactivarla aquí bloquearía ese dispositivo. Reinicie Mivra para aplicar el cambio.</translation>
     </message>
@@ -8175,13 +8176,13 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>%1 patients · %2 visits on this device</source>
-        <extracomment>Settings: how many rows this device's database holds; %1 patients, %2 visits</extracomment>
+        <extracomment>Settings: how many rows this device&apos;s database holds; %1 patients, %2 visits</extracomment>
         <translation>%1 pacientes · %2 consultas en este dispositivo</translation>
     </message>
     <message>
-        <source>Enter the server's address, for example https://sync.example.org:6984.</source>
-        <extracomment>Sync settings: the server address is not a web address</extracomment>
-        <translation>Escriba la dirección del servidor, por ejemplo https://sync.example.org:6984.</translation>
+        <source>Enter the server&apos;s address, for example %1.</source>
+        <extracomment>Sync settings: the server address is not a web address; %1 is an example address</extracomment>
+        <translation>Escriba la dirección del servidor, por ejemplo %1.</translation>
     </message>
     <message>
         <source>Enter the user name and password in their own fields, not in the address.</source>
@@ -8210,12 +8211,12 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Enter exactly 12 words.</source>
-        <extracomment>Sync settings: the practice's code needs 12 words</extracomment>
+        <extracomment>Sync settings: the practice&apos;s code needs 12 words</extracomment>
         <translation>Escriba exactamente 12 palabras.</translation>
     </message>
     <message>
         <source>One of the words is not a code word. Check its spelling.</source>
-        <extracomment>Sync settings: a word of the practice's code is misspelled</extracomment>
+        <extracomment>Sync settings: a word of the practice&apos;s code is misspelled</extracomment>
         <translation>Una de las palabras no es del código. Revise cómo está escrita.</translation>
     </message>
     <message>
@@ -8225,12 +8226,12 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>The code could not be stored in the keyring. Unlock the keyring and try again.</source>
-        <extracomment>Sync settings: the practice's code could not be kept in the keyring</extracomment>
+        <extracomment>Sync settings: the practice&apos;s code could not be kept in the keyring</extracomment>
         <translation>No se pudo guardar el código en el llavero. Desbloquee el llavero e inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>The practice's code is kept on this device. Restart Mivra to sync with it.</source>
-        <extracomment>Sync settings: the practice's 12 words were stored</extracomment>
+        <source>The practice&apos;s code is kept on this device. Restart Mivra to sync with it.</source>
+        <extracomment>Sync settings: the practice&apos;s 12 words were stored</extracomment>
         <translation>El código del consultorio quedó guardado en este dispositivo. Reinicie Mivra para sincronizar con él.</translation>
     </message>
 </context>
@@ -8283,9 +8284,9 @@ Visit attachment invoice caption</extracomment>
         </translation>
     </message>
     <message>
-        <source>Are you sure you want to delete "%1"? This cannot be undone.</source>
-        <extracomment>Delete attachment confirmation; the placeholder is the file's name</extracomment>
-        <translation>¿Está seguro de que desea eliminar "%1"? Esta acción no se puede deshacer.</translation>
+        <source>Are you sure you want to delete &quot;%1&quot;? This cannot be undone.</source>
+        <extracomment>Delete attachment confirmation; the placeholder is the file&apos;s name</extracomment>
+        <translation>¿Está seguro de que desea eliminar &quot;%1&quot;? Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Open a patient before adding an insurance invoice.</source>

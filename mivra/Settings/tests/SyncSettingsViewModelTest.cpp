@@ -173,6 +173,9 @@ TEST_F(SyncSettingsTest, ServerSettingsAreCheckedBeforeTheyAreStored)
         EXPECT_FALSE(model->saveServer(QString::fromLatin1(bad), QStringLiteral("ana"), QStringLiteral("pw"))) << bad;
         EXPECT_TRUE(model->serverMessageIsError());
     }
+    // Something that is no web address is answered with an address of the form the field takes.
+    model->saveServer(QStringLiteral("sync.example.org"), QStringLiteral("ana"), QStringLiteral("pw"));
+    EXPECT_TRUE(model->serverMessage().contains(SyncSettingsViewModel::addressExample())) << model->serverMessage().toStdString();
     EXPECT_FALSE(model->saveServer(QStringLiteral("https://sync.example.org"), QStringLiteral(" "), {}));
     EXPECT_FALSE(savedServer);
     EXPECT_TRUE(model->saveServer(QStringLiteral(" http://127.0.0.1:5984 "), QStringLiteral(" ana "), QStringLiteral("pw")));
