@@ -71,6 +71,22 @@ std::optional<QDateTime> parse(const Char *text, qsizetype size)
     return fromMSecs(daysSince1970(year, month, day) * msecsPerDay + msecOfDay);
 }
 
+// A number of seconds since 1970, whole or fractional, within what the stored text can hold.
+std::optional<QDateTime> fromWholeSeconds(qint64 seconds)
+{
+    if (seconds < earliestSeconds || seconds > latestSeconds)
+        return std::nullopt;
+    return fromMSecs(seconds * 1000);
+}
+
+std::optional<QDateTime> fromFractionalSeconds(double seconds)
+{
+    // Also false for NaN.
+    if (!(seconds >= double(earliestSeconds) && seconds < double(latestSeconds + 1)))
+        return std::nullopt;
+    return fromMSecs(qint64(std::llround(seconds * 1000.0)));
+}
+
 } // namespace
 
 QString toText(const QDateTime &moment)
@@ -95,19 +111,26 @@ std::optional<QDateTime> fromColumn(const SQLite::Column &column)
         const char *text = column.getText(); // before getBytes(), as SQLite asks
         return fromUtf8(text, column.getBytes());
     }
-    case SQLITE_INTEGER: {
-        const qint64 seconds = column.getInt64();
-        if (seconds < earliestSeconds || seconds > latestSeconds)
-            return std::nullopt;
-        return fromMSecs(seconds * 1000);
+    case SQLITE_INTEGER:
+        return fromWholeSeconds(column.getInt64());
+    case SQLITE_FLOAT:
+        return fromFractionalSeconds(column.getDouble());
+    default:
+        return std::nullopt;
     }
-    case SQLITE_FLOAT: {
-        const double seconds = column.getDouble();
-        // Also false for NaN.
-        if (!(seconds >= double(earliestSeconds) && seconds < double(latestSeconds + 1)))
-            return std::nullopt;
-        return fromMSecs(qint64(std::llround(seconds * 1000.0)));
+}
+
+std::optional<QDateTime> fromValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value)); // before the length
+        return fromUtf8(text, sqlite3_value_bytes(value));
     }
+    case SQLITE_INTEGER:
+        return fromWholeSeconds(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return fromFractionalSeconds(sqlite3_value_double(value));
     default:
         return std::nullopt;
     }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct sqlite3_value;
+
 namespace SQLite {
 class Column;
 class Statement;
@@ -28,6 +30,8 @@ std::optional<QDateTime> fromUtf8(const char *text, qsizetype size);
 // whole or fractional, within the years 1 to 9999 that the stored text can hold; NULL, blobs,
 // unreadable text and numbers outside that range give nothing.
 std::optional<QDateTime> fromColumn(const SQLite::Column &column);
+// The same for a value handed to an SQL function.
+std::optional<QDateTime> fromValue(sqlite3_value *value);
 
 void bind(SQLite::Statement &statement, int index, const QDateTime &moment);
 void bind(SQLite::Statement &statement, int index, const std::optional<QDateTime> &moment);

@@ -1,5 +1,6 @@
 #include "Sync/SyncChangeCapture.h"
 
+#include "Database/DatabaseDate.h"
 #include "Database/DatabaseLog.h"
 #include "Database/SyncMetadataAttachment.h"
 #include "Tables/SynchronizedTables.h"
@@ -18,6 +19,15 @@ void currentTime(sqlite3_context *context, int, sqlite3_value **)
 {
     const auto *clock = static_cast<const Clock *>(sqlite3_user_data(context));
     sqlite3_result_int64(context, nowFrom(*clock).toMSecsSinceEpoch());
+}
+
+// A stored date (text or seconds since 1970) in ms since 1970; NULL for anything unreadable.
+void storedTime(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (const auto moment = DatabaseDate::fromValue(arguments[0]))
+        sqlite3_result_int64(context, moment->toMSecsSinceEpoch());
+    else
+        sqlite3_result_null(context);
 }
 
 void deleteClock(void *clock)
@@ -94,19 +104,31 @@ void createTriggers(SQLite::Database &db, const QString &table, int index)
         db.exec(statement.toStdString());
 }
 
-qint64 enqueueRows(SQLite::Database &db, const QString &table, int index)
+// The local modification time of a row that has no record yet: the row's own, never later than now.
+// A row without a readable one takes the oldest time, so another device's copy of it wins: only a
+// change made while capture was on may claim to be newer than what other devices hold.
+QString rowModificationTime(const SynchronizedTable &table)
 {
+    const auto column = table.modificationTimeColumn();
+    if (!column)
+        return QStringLiteral("0");
+    return QStringLiteral("MIN(IFNULL(mivra_sync_stored_time(%1), 0), mivra_sync_now())").arg(quotedIdentifier(*column));
+}
+
+qint64 enqueueRows(SQLite::Database &db, const SynchronizedTable &table, int index)
+{
+    // An existing record keeps its time: it dates a change that was captured.
     SQLite::Statement statement(
         db, QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
                            " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
-                           " SELECT ?1 || ':' || id, id, ?1, ?2, 0, mivra_sync_now(),"
+                           " SELECT ?1 || ':' || id, id, ?1, ?2, 0, %2,"
                            " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
                            " + row_number() OVER (ORDER BY rowid), 0"
                            " FROM %1 WHERE id IS NOT NULL"
                            " ON CONFLICT (recordName) DO UPDATE SET changeTag = excluded.changeTag, _isDeleted = 0")
-                .arg(quotedIdentifier(table))
+                .arg(quotedIdentifier(table.tableName()), rowModificationTime(table))
                 .toStdString());
-    statement.bind(1, table.toStdString());
+    statement.bind(1, table.tableName().toStdString());
     statement.bind(2, index);
     return statement.exec();
 }
@@ -155,6 +177,11 @@ void install(SQLite::Database &db, Clock clock)
                                                       deleteClock);
     if (registered != SQLITE_OK)
         throw SQLite::Exception(db.getHandle(), registered);
+    const int storedTimeRegistered = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_stored_time", 1,
+                                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, storedTime,
+                                                                nullptr, nullptr, nullptr);
+    if (storedTimeRegistered != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), storedTimeRegistered);
 
     const auto &tables = synchronizedTables();
     for (size_t i = 0; i < tables.size(); ++i) {
@@ -174,7 +201,7 @@ qint64 enqueueAllRows(SQLite::Database &db)
         const auto &tables = synchronizedTables();
         for (size_t i = 0; i < tables.size(); ++i) {
             if (tableExists(db, tables[i]->tableName()))
-                count += enqueueRows(db, tables[i]->tableName(), int(i));
+                count += enqueueRows(db, *tables[i], int(i));
         }
         db.exec("RELEASE sync_enqueue");
     } catch (...) {

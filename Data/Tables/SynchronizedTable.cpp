@@ -32,6 +32,17 @@ SynchronizedTable::SynchronizedTable(QString typeName, QString tableName, std::v
 {
 }
 
+std::optional<QString> SynchronizedTable::modificationTimeColumn() const
+{
+    for (const char *candidate : {"updatedAt", "createdAt"}) {
+        const QString name = QString::fromLatin1(candidate);
+        const auto index = columnIndex(name);
+        if (index && m_columns[size_t(*index)].kind == Kind::date)
+            return name;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> SynchronizedTable::columnIndex(QStringView name) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i) {

@@ -46,6 +46,10 @@ public:
     std::optional<int> columnIndex(QStringView name) const;
     // `id`, the text primary key of every synchronised table.
     static QString primaryKeyColumn() { return QStringLiteral("id"); }
+    // The column that dates a row's last change, for ordering a row that has no change recorded
+    // yet against other devices' edits: `updatedAt`; for rows that have none, `createdAt` (no
+    // change can be older); nothing for a table with neither.
+    std::optional<QString> modificationTimeColumn() const;
     // Whether a column may be absent in the given form (`id` is optional only in the draft).
     bool isOptional(int column, Form form = Form::table) const;
 

@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace mivra;
@@ -160,6 +162,61 @@ TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreEnqueuedOnce)
     EXPECT_TRUE(pending().empty());
     EXPECT_EQ(store->enqueueAllRows(), 12);
     EXPECT_EQ(pending().size(), 12u);
+}
+
+// A row found when sync is turned on (or its metadata was lost) is dated by its own last change,
+// never by the moment it is found: otherwise an old copy would beat newer edits made elsewhere.
+TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreDatedByTheirOwnLastChange)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
+    {
+        const auto local = openMigratedDatabaseFile(path(), clock.clock(), false);
+        local->dbPool().write([](SQLite::Database &db) {
+            insertFixtureRows(db);
+            Sql::execute(db, QStringLiteral("UPDATE visitRecord SET updatedAt = '2026-07-01 08:00:00.250'"));
+            Sql::execute(db, QStringLiteral("UPDATE patientRecord SET updatedAt = '2031-01-01 00:00:00.000'"));
+            Sql::execute(db, QStringLiteral("UPDATE claim_reports SET updatedAt = 1780000000"));
+            Sql::execute(db, QStringLiteral("UPDATE action_items SET updatedAt = 'not a date'"));
+        });
+    }
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+
+    const QDateTime fixtureDate = QDateTime::fromMSecsSinceEpoch(1'780'000'000'124, Qt::UTC);
+    const QDateTime oldest = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    const std::map<QString, QDateTime> expected{
+        {QStringLiteral("visitRecord"), QDateTime(QDate(2026, 7, 1), QTime(8, 0, 0, 250), Qt::UTC)},
+        {QStringLiteral("patientRecord"), clock.now()}, // a date in the future claims no more than now
+        {QStringLiteral("claim_reports"), QDateTime::fromMSecsSinceEpoch(1'780'000'000'000, Qt::UTC)}, // seconds
+        {QStringLiteral("action_items"), oldest},               // unreadable
+        {QStringLiteral("visit_revisions"), fixtureDate},       // createdAt: written once
+        {QStringLiteral("visit_attachments"), fixtureDate},     // createdAt: no change is older
+        {QStringLiteral("recording_audio_payloads"), oldest},   // no date at all
+        {QStringLiteral("insurance_invoices"), fixtureDate},
+    };
+    // Read from the records themselves: rows with dates the tables cannot decode are not sent.
+    const auto times = pool().read([](SQLite::Database &db) {
+        std::map<QString, QDateTime> found;
+        SQLite::Statement query(db, "SELECT recordType, userModificationTime FROM sync_metadata.sync_metadata_metadata"
+                                    " WHERE changeTag > confirmedTag");
+        while (query.executeStep())
+            found[Sql::text(query.getColumn(0))] = QDateTime::fromMSecsSinceEpoch(query.getColumn(1).getInt64(), Qt::UTC);
+        return found;
+    });
+    ASSERT_EQ(times.size(), 12u);
+    for (const auto &[table, time] : times) {
+        const auto it = expected.find(table);
+        EXPECT_EQ(time.toMSecsSinceEpoch(), (it == expected.end() ? fixtureDate : it->second).toMSecsSinceEpoch())
+            << table.toStdString();
+    }
+
+    // Captured changes are dated by the write itself.
+    clock.advance(std::chrono::minutes(5));
+    exec(QStringLiteral("UPDATE visitRecord SET notes = 'repaired'"));
+    EXPECT_EQ(pendingOf(VisitSynchronized(), fixtureId(VisitSynchronized()))->localModifiedAt, clock.now());
 }
 
 TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPending)

@@ -1,5 +1,6 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
+#include "Database/DatabaseDate.h"
 #include "Database/Sql.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncHooksBinding.h"
@@ -14,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -403,6 +405,47 @@ TEST_F(TwoDeviceSyncTest, AnEditNewerThanADeleteWinsOnBothDevices)
     }
     EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("kept"));
     EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("kept"));
+}
+
+// B loses its sync metadata and finds its rows again when sync is back on; A edited one of them
+// meanwhile. B's copy is older than A's edit and must lose on both devices.
+TEST_F(TwoDeviceSyncTest, ADeviceThatLostItsMetadataDoesNotOverwriteANewerEditWithItsOldRows)
+{
+    QTemporaryDir folder;
+    SyncDevice::Options rejoining = options(QStringLiteral("device-b"));
+    rejoining.folder = folder.path();
+    b = std::make_unique<SyncDevice>(rejoining);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("first"), {},
+                    QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    ASSERT_EQ(visitNotes(*b, visit), QStringLiteral("first"));
+
+    b.reset();
+    const QString metadata = AppDatabaseProvider::syncMetadataDatabasePath(folder.filePath(QStringLiteral("mivra.sqlite")));
+    ASSERT_TRUE(QFile::remove(metadata));
+    QFile::remove(metadata + QStringLiteral("-wal"));
+    QFile::remove(metadata + QStringLiteral("-shm"));
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'newer on A', updatedAt = ? WHERE id = ?"),
+                     {DatabaseDate::toText(QDateTime::currentDateTimeUtc()), visit});
+    });
+    expectOk(a->send());
+    QThread::msleep(20);
+
+    b = std::make_unique<SyncDevice>(rejoining);
+    for (int round = 0; round < 2; ++round) {
+        expectOk(b->send());
+        expectOk(b->fetch());
+        expectOk(a->fetch());
+    }
+    EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("newer on A"));
+    EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("newer on A"));
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
 }
 
 TEST_F(TwoDeviceSyncTest, AJoiningDeviceAdoptsThePracticeDataKeyAndSharesThePreferences)
