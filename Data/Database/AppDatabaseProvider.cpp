@@ -242,8 +242,10 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         m_dbPool->writeWithoutTransaction([&migrator, syncEnabled, &clock](SQLite::Database &db) {
             migrator.migrate(db);
             // Migrations create and rebuild tables, which drops their connection's triggers.
-            if (syncEnabled)
+            if (syncEnabled) {
                 SyncChangeCapture::install(db, clock);
+                SyncChangeCapture::recoverLostChanges(db);
+            }
         });
     } catch (const std::exception &) {
         throw DatabaseError(DatabaseError::Kind::migrationFailed, std::current_exception());

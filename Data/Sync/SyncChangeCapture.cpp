@@ -7,9 +7,11 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
 #include <memory>
+#include <vector>
 
 namespace mivra::SyncChangeCapture {
 
@@ -75,6 +77,19 @@ QString recordChange(const QString &table, int index, const QString &row, bool d
         .arg(literal(table), row, QString::number(index), deleted ? QStringLiteral("1") : QStringLiteral("0"), condition);
 }
 
+// Copies the pending record just written to the journal in the main database file, where it
+// commits together with the row (see recoverLostChanges()). Remote records are confirmed and skip it.
+QString journalChange(const QString &table, const QString &row)
+{
+    return QStringLiteral("INSERT INTO sync_capture_journal (recordName, recordPrimaryKey, recordType, tableIndex,"
+                          " userModificationTime, changeTag)"
+                          " SELECT recordName, recordPrimaryKey, recordType, tableIndex, userModificationTime, changeTag"
+                          " FROM sync_metadata_metadata WHERE recordName = %1 || ':' || %2.id AND changeTag > confirmedTag"
+                          " ON CONFLICT (recordName) DO UPDATE SET userModificationTime = excluded.userModificationTime,"
+                          " changeTag = excluded.changeTag;")
+        .arg(literal(table), row);
+}
+
 QString forgetWhileApplying(const QString &table, const QString &row)
 {
     return QStringLiteral("DELETE FROM sync_metadata_metadata WHERE recordName = %1 || ':' || %2.id"
@@ -88,17 +103,19 @@ void createTriggers(SQLite::Database &db, const QString &table, int index)
     const auto name = [&table](const char *event) { return quotedIdentifier(QStringLiteral("sync_capture_%1_%2").arg(table, QLatin1String(event))); };
     const QString notApplying = QStringLiteral("NOT EXISTS (SELECT 1 FROM sync_capture_applying)");
     const QString statements[] = {
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END")
-            .arg(name("insert"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1"))),
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 BEGIN %3 END")
-            .arg(name("update"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1"))),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 %4 END")
+            .arg(name("insert"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
+                 journalChange(table, QStringLiteral("NEW"))),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 BEGIN %3 %4 END")
+            .arg(name("update"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
+                 journalChange(table, QStringLiteral("NEW"))),
         // A row whose id changes leaves its old record behind as deleted.
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF id ON %2 WHEN OLD.id IS NOT NEW.id BEGIN %3 %4 END")
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF id ON %2 WHEN OLD.id IS NOT NEW.id BEGIN %3 %4 %5 END")
             .arg(name("rekey"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
-                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying)),
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 %4 END")
+                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying), journalChange(table, QStringLiteral("OLD"))),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 %4 %5 END")
             .arg(name("delete"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
-                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying)),
+                 recordChange(table, index, QStringLiteral("OLD"), true, notApplying), journalChange(table, QStringLiteral("OLD"))),
     };
     for (const QString &statement : statements)
         db.exec(statement.toStdString());
@@ -171,6 +188,21 @@ void install(SQLite::Database &db, Clock clock)
     db.exec("CREATE INDEX IF NOT EXISTS " + schema
             + ".sync_metadata_pending ON sync_metadata_metadata (tableIndex, changeTag) WHERE changeTag > confirmedTag");
     db.exec("CREATE TEMP TABLE IF NOT EXISTS sync_capture_applying (flag INTEGER)");
+    db.exec("CREATE TABLE IF NOT EXISTS main.sync_capture_journal ("
+            " recordName TEXT PRIMARY KEY NOT NULL,"
+            " recordPrimaryKey TEXT NOT NULL,"
+            " recordType TEXT NOT NULL,"
+            " tableIndex INTEGER NOT NULL,"
+            " userModificationTime INTEGER NOT NULL,"
+            " changeTag INTEGER NOT NULL) WITHOUT ROWID");
+    // A change the server confirmed, or a record forgotten, needs no journal entry any more. Were
+    // the metadata half of that write lost, the record would stay pending and simply be sent again.
+    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS sync_capture_journal_confirmed AFTER UPDATE OF confirmedTag ON " + schema
+            + ".sync_metadata_metadata WHEN NEW.confirmedTag > OLD.confirmedTag BEGIN"
+              " DELETE FROM sync_capture_journal WHERE recordName = NEW.recordName AND changeTag <= NEW.confirmedTag; END");
+    db.exec("CREATE TEMP TRIGGER IF NOT EXISTS sync_capture_journal_forgotten AFTER DELETE ON " + schema
+            + ".sync_metadata_metadata BEGIN"
+              " DELETE FROM sync_capture_journal WHERE recordName = OLD.recordName AND changeTag <= OLD.changeTag; END");
 
     const int registered = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_now", 0, SQLITE_UTF8,
                                                       new Clock(std::move(clock)), currentTime, nullptr, nullptr,
@@ -188,9 +220,83 @@ void install(SQLite::Database &db, Clock clock)
         if (tableExists(db, tables[i]->tableName()))
             createTriggers(db, tables[i]->tableName(), int(i));
     }
-    // Sync turned on over a practice that already holds data: every row is a change to send.
-    if (firstUse)
+    // Sync turned on over a practice that already holds data: every row is a change to send. A
+    // journal left from earlier metadata speaks of records this metadata does not know.
+    if (firstUse) {
+        db.exec("DELETE FROM main.sync_capture_journal");
         enqueueAllRows(db);
+    }
+}
+
+qint64 recoverLostChanges(SQLite::Database &db)
+{
+    if (!isAttached(db))
+        return 0;
+    struct Lost {
+        std::string name;
+        std::string id;
+        int tableIndex = -1;
+        qint64 modifiedAt = 0;
+        bool recorded = false;
+    };
+    const auto &tables = synchronizedTables();
+    qint64 recovered = 0;
+    {
+        SQLite::Transaction transaction(db);
+        std::vector<Lost> lost;
+        {
+            SQLite::Statement query(db, "SELECT j.recordName, j.recordPrimaryKey, j.recordType, j.tableIndex,"
+                                        " j.userModificationTime, m.recordName IS NOT NULL"
+                                        " FROM main.sync_capture_journal AS j"
+                                        " LEFT JOIN sync_metadata.sync_metadata_metadata AS m ON m.recordName = j.recordName"
+                                        " WHERE m.recordName IS NULL OR m.changeTag < j.changeTag");
+            while (query.executeStep()) {
+                const int index = query.getColumn(3).getInt();
+                if (index < 0 || size_t(index) >= tables.size()
+                    || tables[size_t(index)]->tableName() != QString::fromStdString(query.getColumn(2).getString()))
+                    continue;
+                lost.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(), index,
+                                query.getColumn(4).getInt64(), query.getColumn(5).getInt() != 0});
+            }
+        }
+        // Above every tag the journal holds, so the entries read as recorded afterwards.
+        SQLite::Statement requeue(
+            db, "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
+                " _isDeleted, userModificationTime, changeTag, confirmedTag)"
+                " SELECT ?1, ?2, ?3, ?4, ?5, ?6, MAX(IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0),"
+                " IFNULL((SELECT MAX(changeTag) FROM main.sync_capture_journal), 0)) + 1, 0"
+                " WHERE 1"
+                " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
+                " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag");
+        for (const Lost &change : lost) {
+            const QString &table = tables[size_t(change.tableIndex)]->tableName();
+            if (!tableExists(db, table))
+                continue;
+            SQLite::Statement row(db, QStringLiteral("SELECT 1 FROM main.%1 WHERE id = ?").arg(quotedIdentifier(table)).toStdString());
+            row.bind(1, change.id);
+            const bool exists = row.executeStep();
+            // Made and deleted again while its records were lost: the server never saw it.
+            if (!exists && !change.recorded)
+                continue;
+            // What is sent is the row as it is now, dated by the lost write.
+            requeue.bind(1, change.name);
+            requeue.bind(2, change.id);
+            requeue.bind(3, table.toStdString());
+            requeue.bind(4, change.tableIndex);
+            requeue.bind(5, exists ? 0 : 1);
+            requeue.bind(6, static_cast<int64_t>(change.modifiedAt));
+            requeue.exec();
+            requeue.reset();
+            ++recovered;
+        }
+        transaction.commit();
+    }
+    // Only once the records above are committed: dropping an entry first could lose it for good.
+    db.exec("DELETE FROM main.sync_capture_journal WHERE NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_metadata AS m"
+            " WHERE m.recordName = sync_capture_journal.recordName AND m.changeTag < sync_capture_journal.changeTag)");
+    if (recovered > 0)
+        qCWarning(lcDatabase, "Queued %lld changes again whose sync records were lost", static_cast<long long>(recovered));
+    return recovered;
 }
 
 qint64 enqueueAllRows(SQLite::Database &db)

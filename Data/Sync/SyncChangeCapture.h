@@ -32,6 +32,14 @@ QString qualifiedMetadataTable();
 // (sync turned on over existing data). Idempotent. Throws SQLite::Exception.
 void install(SQLite::Database &db, Clock clock = {});
 
+// With the main database in WAL mode a commit is atomic per file only: a crash can keep a row's
+// change and lose its record in the metadata file, and the change would never be sent. So every
+// local change is also noted in a journal in the main file ("sync_capture_journal"), which commits
+// with the row; an entry goes once the server confirmed the change. Run once at start-up, after
+// install() and before any sync, this queues again every journaled change whose record is missing
+// or older, as the row's current state. Returns the number queued. Throws SQLite::Exception.
+qint64 recoverLostChanges(SQLite::Database &db);
+
 // Marks every row of the synchronised tables as changed, parents' tables first; on a connection
 // where install() ran. Returns the number of rows. Throws SQLite::Exception.
 qint64 enqueueAllRows(SQLite::Database &db);

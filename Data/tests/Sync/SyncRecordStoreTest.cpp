@@ -1,3 +1,4 @@
+#include "PracticeRows.h"
 #include "SyncDatabaseTest.h"
 #include "TestSupport/MigrationTestSupport.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
@@ -15,6 +16,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -217,6 +219,63 @@ TEST_F(SyncRecordStoreTest, RowsThatPredateSyncAreDatedByTheirOwnLastChange)
     clock.advance(std::chrono::minutes(5));
     exec(QStringLiteral("UPDATE visitRecord SET notes = 'repaired'"));
     EXPECT_EQ(pendingOf(VisitSynchronized(), fixtureId(VisitSynchronized()))->localModifiedAt, clock.now());
+}
+
+// A crash can commit a write's rows in the main file and lose its records in the metadata file
+// (WAL commits are atomic per file only): the next start finds those changes and queues them.
+TEST_F(SyncRecordStoreTest, ChangesWhoseRecordsACrashLostAreQueuedAgainAtTheNextStart)
+{
+    const QString metadata = AppDatabaseProvider::syncMetadataDatabasePath(path());
+    const auto close = [&] {
+        store.reset();
+        provider.reset(); // folds the write-ahead logs into the files
+        ASSERT_FALSE(QFile::exists(metadata + QStringLiteral("-wal")));
+    };
+    const auto reopen = [&] {
+        open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                                   clock.clock()));
+    };
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    confirmAll();
+    close();
+    const QString before = folder.filePath(QStringLiteral("metadata-before"));
+    ASSERT_TRUE(QFile::copy(metadata, before));
+
+    reopen();
+    clock.advance(std::chrono::minutes(5));
+    const QString added = QStringLiteral("11111111-1111-4111-8111-111111111111");
+    const QString bornAndGone = QStringLiteral("22222222-2222-4222-8222-222222222222");
+    pool().write([&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'after the crash'"));
+        insertPatient(db, added, QStringLiteral("Nueva"));
+        insertPatient(db, bornAndGone, QStringLiteral("Efímera"));
+        Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {bornAndGone});
+        Sql::execute(db, QStringLiteral("DELETE FROM custom_timeline_templates"));
+    });
+    close();
+    // The metadata file as the crash left it: without the records of that write.
+    ASSERT_TRUE(QFile::remove(metadata));
+    ASSERT_TRUE(QFile::rename(before, metadata));
+
+    reopen();
+    const auto visit = pendingOf(VisitSynchronized(), fixtureId(VisitSynchronized()));
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_FALSE(visit->deleted);
+    EXPECT_EQ(visit->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("after the crash"));
+    EXPECT_EQ(visit->localModifiedAt, clock.now());
+    const auto patient = pendingOf(PatientSynchronized(), added);
+    ASSERT_TRUE(patient.has_value());
+    EXPECT_FALSE(patient->deleted);
+    const auto removed = pendingOf(CustomTimelineTemplateSynchronized(), fixtureId(CustomTimelineTemplateSynchronized()));
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_TRUE(removed->deleted);
+    EXPECT_EQ(pending().size(), 3u); // a row made and deleted again never reached the server: nothing to send
+
+    // Once the server confirmed them, a later start finds nothing to queue.
+    confirmAll();
+    close();
+    reopen();
+    EXPECT_TRUE(pending().empty());
 }
 
 TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPending)
