@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -23,6 +24,12 @@ std::mutex &dataKeyMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+std::atomic<quint64> &installedKeys()
+{
+    static std::atomic<quint64> count{0};
+    return count;
 }
 
 KeychainQuery dataKeyQuery()
@@ -322,6 +329,12 @@ void installDataKey(Keychain &keychain, const QByteArray &key)
         CryptoPrimitives::wipe(*stored);
     if (!same)
         throw CryptoError(CryptoError::Code::keyUnavailable);
+    installedKeys().fetch_add(1);
+}
+
+quint64 dataKeyGeneration() noexcept
+{
+    return installedKeys().load();
 }
 
 QByteArray backupKey(const std::optional<QByteArray> &dataKey)

@@ -153,6 +153,10 @@ bool hasDataKey(Keychain &keychain);
 void installDataKey(const QByteArray &key);
 void installDataKey(Keychain &keychain, const QByteArray &key);
 
+// Rises each time installDataKey() replaces the data key, so that what keeps the key in memory
+// (SealingKey) reads it again instead of sealing on under a key the other devices do not hold.
+quint64 dataKeyGeneration() noexcept;
+
 // HKDF-SHA256 of the data key with an empty salt and info "mivra.backup.v1", 32 bytes.
 // Throws CryptoError::keyUnavailable when falling back to the device key.
 QByteArray backupKey(const std::optional<QByteArray> &dataKey = std::nullopt);

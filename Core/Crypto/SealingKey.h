@@ -10,8 +10,10 @@ namespace mivra {
 // The key a file store seals and opens with. A key given at creation is used as it is. Otherwise
 // it is the device data key, read from the keychain on first use and kept in memory for the run:
 // the read is a synchronous call that can wait on the user's keyring, so it happens once, where
-// the first seal or open runs (off the GUI thread), and never again. A failed read is not kept:
-// the next use asks again. Any thread may call it; concurrent first uses share the one read.
+// the first seal or open runs (off the GUI thread), and again only when the data key is replaced
+// (a device adopting its practice's key): from then on it seals with the new key, which the other
+// devices hold. A failed read is not kept: the next use asks again. Any thread may call it;
+// concurrent first uses share the one read.
 class SealingKey
 {
 public:
@@ -28,6 +30,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     mutable std::optional<QByteArray> m_key;
+    const bool m_given = false;
+    mutable quint64 m_generation = 0; // of the device data key held in m_key
 };
 
 } // namespace mivra

@@ -1,6 +1,7 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CipherError.h"
 #include "Crypto/CryptoPrimitives.h"
+#include "Crypto/SealingKey.h"
 #include "FaultyKeychain.h"
 #include "Keychain/FileKeychain.h"
 #include "Keychain/KeychainFactory.h"
@@ -403,6 +404,19 @@ TEST_F(AttachmentCryptoTest, ConcurrentFirstUseMakesOneKey)
         keys.insert(caller.get());
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_EQ(m_keychain->writes, 1);
+}
+
+TEST_F(AttachmentCryptoTest, ASealingKeyFollowsAReplacedDataKeyAndAGivenOneStays)
+{
+    const SealingKey device;
+    const QByteArray first = device.get();
+    EXPECT_EQ(first, AttachmentCrypto::dataKey());
+    const SealingKey given(first);
+
+    const QByteArray adopted = CryptoPrimitives::randomBytes(CryptoPrimitives::aesGcmKeySize);
+    AttachmentCrypto::installDataKey(adopted);
+    EXPECT_EQ(device.get(), adopted);
+    EXPECT_EQ(given.get(), first);
 }
 
 TEST_F(AttachmentCryptoTest, BackupKey)

@@ -1,8 +1,10 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
+#include "Crypto/SealingKey.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/Sql.h"
 #include "Keychain/InMemoryKeychain.h"
+#include "Keychain/KeychainFactory.h"
 #include "Sync/Engine/DataKeyAdoption.h"
 #include "Sync/PracticeRows.h"
 
@@ -71,8 +73,16 @@ TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
         return 0;
     });
 
+    // The file store of the running app keeps the device key in memory.
+    KeychainFactory::setShared(std::shared_ptr<Keychain>(&keychain, [](Keychain *) {}));
+    const SealingKey sealing;
+    EXPECT_EQ(sealing.get(), local);
+
     const DataKeyAdoption::Result result =
         DataKeyAdoption(keychain, provider->dbPool(), {files}).adopt(local, practice);
+    // What this run seals from now on opens on the other devices at once.
+    EXPECT_EQ(sealing.get(), practice);
+    KeychainFactory::setShared(nullptr);
     EXPECT_EQ(result.filesResealed, 2);
     EXPECT_EQ(result.payloadsResealed, 1);
     EXPECT_EQ(open(QStringLiteral("visit/a.pdf"), practice), QByteArray("first"));
@@ -87,8 +97,8 @@ TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
     EXPECT_EQ(AttachmentCrypto::loadDataKey(keychain), practice);
     EXPECT_FALSE(stored(DataKeyAdoption::pendingAccount));
 
-    // The adopting run had read its old key before: what it sealed afterwards is re-sealed by the
-    // next run, and only then is the old key let go.
+    // A seal that had read the old key just before the adoption ended: re-sealed by the next run,
+    // and only then is the old key let go.
     store(QStringLiteral("visit/late.pdf"), "saved after the adoption", local);
     DataKeyAdoption(keychain, provider->dbPool(), {files}).resumeIfPending();
     EXPECT_EQ(open(QStringLiteral("visit/late.pdf"), practice), QByteArray("saved after the adoption"));
