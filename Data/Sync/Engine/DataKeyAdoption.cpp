@@ -6,6 +6,7 @@
 #include "Keychain/Keychain.h"
 #include "Sync/SyncLog.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
@@ -70,11 +71,18 @@ DataKeyAdoption::Result DataKeyAdoption::adopt(const QByteArray &localKey, const
         throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
 
     Result result;
-    resealAll(localKey, practiceKey, result);
-    // The old key stays at hand: this run may still seal with it (it read the key before).
+    // Whole seconds: some file systems keep no finer modification times.
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
+    resealFiles(localKey, practiceKey, result);
+    // Kept until a later run has re-sealed what a seal in flight still wrote under it.
     if (m_keychain.write({previousQuery().service, previousQuery().account, localKey, false}) != KeychainStatus::success)
         throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
+    // From here this run seals under the practice's key.
     AttachmentCrypto::installDataKey(m_keychain, practiceKey);
+    // Until the line above it sealed under the old one: the files saved meanwhile are re-sealed
+    // now, and the payloads only now, so their copies open on the other devices at once.
+    resealFiles(localKey, practiceKey, result, started);
+    resealPayloads(localKey, practiceKey, result);
     m_keychain.remove(pendingQuery());
     qCInfo(lcSyncData) << "Adopted the practice's data key:" << result.filesResealed << "files and" << result.payloadsResealed
                        << "payloads re-sealed," << result.unreadable << "left unreadable";
@@ -83,12 +91,26 @@ DataKeyAdoption::Result DataKeyAdoption::adopt(const QByteArray &localKey, const
 
 void DataKeyAdoption::resealAll(const QByteArray &localKey, const QByteArray &practiceKey, Result &result)
 {
+    resealFiles(localKey, practiceKey, result);
+    resealPayloads(localKey, practiceKey, result);
+}
+
+void DataKeyAdoption::resealFiles(const QByteArray &localKey, const QByteArray &practiceKey, Result &result,
+                                  const QDateTime &changedSince)
+{
     for (const QString &folder : m_folders) {
         QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (files.hasNext()) {
-            resealFile(files.next(), localKey, practiceKey, result);
+            const QString path = files.next();
+            if (changedSince.isValid() && files.fileInfo().lastModified() < changedSince)
+                continue;
+            resealFile(path, localKey, practiceKey, result);
         }
     }
+}
+
+void DataKeyAdoption::resealPayloads(const QByteArray &localKey, const QByteArray &practiceKey, Result &result)
+{
     for (const char *table : payloadTables) {
         m_pool.write([&](SQLite::Database &db) {
             const QString select = QStringLiteral("SELECT id, icloudFilePayload FROM %1 WHERE icloudFilePayload IS NOT NULL").arg(QLatin1String(table));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 
 namespace mivra {
@@ -8,12 +9,14 @@ namespace mivra {
 class DatabasePool;
 class Keychain;
 
-// A device joining a practice takes the practice's data key in place of its own. What it already
-// holds sealed under its own key is re-sealed first: every stored file and every file payload
-// column. The practice's key is kept in the keychain as "adopting" before anything changes, so a
-// run killed half-way resumes on the next start; each file is replaced whole (written beside,
-// then renamed over), so none is ever lost or half-written. Only then does the practice's key
-// become the data key.
+// A device joining a practice takes the practice's data key in place of its own and re-seals what
+// it holds under its own key: every stored file and every file payload column. The practice's key
+// is kept in the keychain as "adopting" before anything changes, so a run killed half-way resumes
+// on the next start; each file is replaced whole (written beside, then renamed over), so none is
+// ever lost or half-written. The files are re-sealed before the practice's key becomes the data
+// key (from then on this run's file store seals and opens with it); the files saved meanwhile and
+// the payload columns after, so what this run sealed under its old key until then opens on the
+// other devices at once.
 class DataKeyAdoption
 {
 public:
@@ -42,6 +45,9 @@ public:
 
 private:
     void resealAll(const QByteArray &from, const QByteArray &to, Result &result);
+    // Only the files modified since `changedSince` when it is valid.
+    void resealFiles(const QByteArray &from, const QByteArray &to, Result &result, const QDateTime &changedSince = {});
+    void resealPayloads(const QByteArray &from, const QByteArray &to, Result &result);
     bool resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result);
 
     Keychain &m_keychain;

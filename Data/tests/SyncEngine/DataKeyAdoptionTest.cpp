@@ -17,13 +17,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace mivra;
 
 namespace {
 
+// Runs `beforeWrite` ahead of every write: the moment a test acts while an adoption is under way.
+class WatchedKeychain : public InMemoryKeychain
+{
+public:
+    std::function<void(const KeychainItem &)> beforeWrite;
+
+    KeychainStatus write(const KeychainItem &item) override
+    {
+        if (beforeWrite)
+            beforeWrite(item);
+        return InMemoryKeychain::write(item);
+    }
+};
+
 struct DataKeyAdoptionTest : ::testing::Test {
     QTemporaryDir dir;
-    InMemoryKeychain keychain;
+    WatchedKeychain keychain;
     QByteArray local = CryptoPrimitives::randomBytes(32);
     QByteArray practice = CryptoPrimitives::randomBytes(32);
     std::unique_ptr<AppDatabaseProvider> provider;
@@ -103,6 +119,36 @@ TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
     DataKeyAdoption(keychain, provider->dbPool(), {files}).resumeIfPending();
     EXPECT_EQ(open(QStringLiteral("visit/late.pdf"), practice), QByteArray("saved after the adoption"));
     EXPECT_FALSE(stored(DataKeyAdoption::previousAccount));
+}
+
+// The doctor saves an attachment while the files are being re-sealed, under the key the run still
+// holds: its file and its payload copy end under the practice's key in the same run.
+TEST_F(DataKeyAdoptionTest, WhatIsSavedWhileTheFilesAreResealedEndsUnderThePracticeKey)
+{
+    const QString invoice = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000002");
+    provider->dbPool().write([&](SQLite::Database &db) {
+        test::insertInvoice(db, invoice, QString(), false, QStringLiteral("2026-01-01 09:00:00.000"));
+        return 0;
+    });
+    keychain.beforeWrite = [&](const KeychainItem &item) {
+        if (item.account != QLatin1String(DataKeyAdoption::previousAccount))
+            return;
+        store(QStringLiteral("visit/during.pdf"), "saved during", local);
+        provider->dbPool().write([&](SQLite::Database &db) {
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                         {AttachmentCrypto::encrypt("payload during", local), invoice});
+            return 0;
+        });
+    };
+
+    DataKeyAdoption(keychain, provider->dbPool(), {files}).adopt(local, practice);
+    EXPECT_EQ(open(QStringLiteral("visit/during.pdf"), practice), QByteArray("saved during"));
+    EXPECT_EQ(AttachmentCrypto::decrypt(provider->dbPool().read([&](SQLite::Database &db) {
+                  SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices");
+                  query.executeStep();
+                  return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+              }), practice),
+              QByteArray("payload during"));
 }
 
 TEST_F(DataKeyAdoptionTest, ARunKilledBeforeTheKeyWasInstalledIsFinishedOnTheNextStart)
