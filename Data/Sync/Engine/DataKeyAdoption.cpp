@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <SQLiteCpp/Database.h>
@@ -102,8 +103,12 @@ void DataKeyAdoption::resealFiles(const QByteArray &localKey, const QByteArray &
         QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            if (changedSince.isValid() && files.fileInfo().lastModified() < changedSince)
-                continue;
+            if (changedSince.isValid()) {
+                const QDateTime modified = files.fileInfo().lastModified();
+                // Older than the run, or as this run's own re-sealing left it.
+                if (modified < changedSince || m_resealed.value(path) == modified)
+                    continue;
+            }
             resealFile(path, localKey, practiceKey, result);
         }
     }
@@ -152,6 +157,7 @@ bool DataKeyAdoption::resealFile(const QString &path, const QByteArray &from, co
         return false;
     }
     ++result.filesResealed;
+    m_resealed.insert(path, QFileInfo(path).lastModified());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 namespace mivra {
@@ -51,6 +52,7 @@ private:
     bool resealFile(const QString &path, const QByteArray &from, const QByteArray &to, Result &result);
 
     Keychain &m_keychain;
+    QHash<QString, QDateTime> m_resealed; // path: modification time this run's re-sealing left
     DatabasePool &m_pool;
     QStringList m_folders;
 };
