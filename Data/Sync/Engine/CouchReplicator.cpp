@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <future>
+
 namespace mivra {
 
 namespace {
@@ -216,17 +218,32 @@ int CouchReplicator::fetchAll()
     int applied = 0;
     bool unsaved = false;
     QList<SyncRecordFailure> failures;
+    // The rows of one page are written while the next page is fetched and opened; the checkpoint
+    // moves past a page only once its rows are in.
+    std::future<int> writing;
+    QJsonValue writingSequence;
+    const auto finishWriting = [&] {
+        if (!writing.valid())
+            return;
+        applied += writing.get();
+        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
+        unsaved = !m_deferred.empty();
+        if (!unsaved)
+            saveCheckpoint(writingSequence);
+    };
     for (;;) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
         query.addQueryItem(QStringLiteral("since"), sequenceText(since));
         query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
+        // A document with a single leaf comes whole with its change; only conflicts need _bulk_get.
+        query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
+        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
         const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
         const QJsonArray results = page.value(QStringLiteral("results")).toArray();
         if (results.isEmpty())
             break;
-        QHash<QString, QStringList> leaves;
-        QStringList order;
+        RemoteChanges changes;
         for (const QJsonValue &result : results) {
             const QJsonObject change = result.toObject();
             const QString id = change.value(QStringLiteral("id")).toString();
@@ -242,17 +259,27 @@ int CouchReplicator::fetchAll()
             // Our own last send coming back, and nothing else: nothing to apply.
             if (revisions.size() == 1 && m_sentRevisions.value(id) == revisions.first())
                 continue;
-            if (!leaves.contains(id))
-                order.append(id);
-            leaves.insert(id, revisions);
+            if (!changes.leaves.contains(id))
+                changes.order.append(id);
+            changes.leaves.insert(id, revisions);
+            // Taken as it came only when it is that single leaf with its sealed body; anything else
+            // (a conflict, a bare deletion, another revision meanwhile) is asked for by revision.
+            const QJsonObject document = change.value(QStringLiteral("doc")).toObject();
+            if (revisions.size() == 1 && document.value(QStringLiteral("_rev")).toString() == revisions.first()
+                && !SyncDocument::isResolutionTombstone(document))
+                changes.included.insert(id, document);
+            else
+                changes.included.remove(id);
         }
-        applied += applyChanges(leaves, order, failures);
+        std::vector<SyncRecordStore::RemoteRecord> records = openChanges(changes, failures);
+        finishWriting();
+        writingSequence = page.value(QStringLiteral("last_seq"));
+        writing = std::async(std::launch::async, [this, records = std::move(records)]() mutable {
+            return applyRecords(std::move(records));
+        });
         since = page.value(QStringLiteral("last_seq"));
-        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
-        unsaved = !m_deferred.empty();
-        if (!unsaved)
-            saveCheckpoint(since);
     }
+    finishWriting();
     flushDeferred(failures);
     if (unsaved)
         saveCheckpoint(since);
@@ -261,33 +288,40 @@ int CouchReplicator::fetchAll()
     return applied;
 }
 
-int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order,
-                                  QList<SyncRecordFailure> &failures)
+std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const RemoteChanges &changes,
+                                                                        QList<SyncRecordFailure> &failures)
 {
-    if (order.isEmpty())
-        return 0;
-    QJsonArray wanted;
-    for (const QString &id : order)
-        for (const QString &revision : leaves.value(id))
-            wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
-    query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
-    const QJsonArray results =
-        m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
-            .object()
-            .value(QStringLiteral("results"))
-            .toArray();
-
+    if (changes.order.isEmpty())
+        return {};
     // One result per revision asked for: the branches of a document are gathered first.
     QHash<QString, QList<QJsonObject>> branches;
-    for (const QJsonValue &result : results)
-        for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
-            branches[result.toObject().value(QStringLiteral("id")).toString()].append(entry.toObject().value(QStringLiteral("ok")).toObject());
+    QJsonArray wanted;
+    for (const QString &id : changes.order) {
+        if (const auto included = changes.included.constFind(id); included != changes.included.cend()) {
+            branches[id].append(*included);
+            continue;
+        }
+        for (const QString &revision : changes.leaves.value(id))
+            wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
+    }
+    if (!wanted.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
+        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
+        const QJsonArray results =
+            m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
+                .object()
+                .value(QStringLiteral("results"))
+                .toArray();
+        for (const QJsonValue &result : results)
+            for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
+                branches[result.toObject().value(QStringLiteral("id")).toString()].append(
+                    entry.toObject().value(QStringLiteral("ok")).toObject());
+    }
 
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
-    for (const QString &id : order) {
+    for (const QString &id : changes.order) {
         std::vector<SyncRecordStore::RemoteRecord> candidates;
         for (const QJsonObject &document : branches.value(id)) {
             if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
@@ -321,7 +355,7 @@ int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, con
         m_context.client.postJson(QStringLiteral("_bulk_docs"),
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
-    return applyRecords(std::move(winners));
+    return winners;
 }
 
 // Applies `records`; the ones the store refuses are tried again while others go in, since a row
