@@ -39,6 +39,74 @@ QByteArray openSingleton(const QByteArray &syncKey, const QJsonObject &document)
                           QByteArray::fromBase64(document.value(QStringLiteral("sealed")).toString().toLatin1()));
 }
 
+// The pending changes as documents for _bulk_docs, one request at a time: at most `batchSize`
+// records or `batchBytes` of file payloads, so a practice full of files is never held whole.
+class OutgoingReader
+{
+public:
+    struct Chunk {
+        QList<QJsonObject> documents; // empty: nothing more to send
+        std::vector<SyncRecordStore::Sent> sent;
+    };
+
+    explicit OutgoingReader(const CouchReplicator::Context &context)
+        : m_context(context)
+    {
+    }
+
+    Chunk next()
+    {
+        Chunk chunk;
+        qint64 bytes = 0;
+        for (;;) {
+            if (m_index == m_changes.size()) {
+                if (!chunk.documents.isEmpty())
+                    return chunk;
+                SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(m_context.batchSize, m_cursor);
+                if (batch.changes.empty())
+                    return chunk;
+                m_cursor = batch.next;
+                m_changes = std::move(batch.changes);
+                m_index = 0;
+                continue;
+            }
+            const SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            std::vector<std::pair<QString, QByteArray>> payloads;
+            bool missing = false;
+            if (!change.deleted) {
+                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
+                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
+                    if (!payload) {
+                        missing = true;
+                        break;
+                    }
+                    bytes += payload->size();
+                    payloads.emplace_back(reference.column, std::move(*payload));
+                }
+            }
+            if (missing) {
+                // Changed again while we read it: the next round sends its new state.
+                qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+                continue;
+            }
+            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
+            chunk.documents.append(encoded.document);
+            QJsonObject copy = encoded.document;
+            copy.remove(QStringLiteral("_attachments"));
+            chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
+                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
+            if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
+                return chunk;
+        }
+    }
+
+private:
+    const CouchReplicator::Context &m_context;
+    SyncRecordStore::Cursor m_cursor;
+    std::vector<SyncRecordStore::LocalChange> m_changes;
+    size_t m_index = 0;
+};
+
 } // namespace
 
 CouchReplicator::CouchReplicator(Context context)
@@ -90,56 +158,26 @@ int CouchReplicator::sendAll()
     if (m_context.preferences && m_context.preferences->hasUnsentChanges())
         sendPreferences();
 
+    // The next request's documents are read and sealed, and the last one's answer recorded, while
+    // a request is on its way.
     int sentCount = 0;
     QList<SyncRecordFailure> failures;
-    SyncRecordStore::Cursor cursor;
+    OutgoingReader reader(m_context);
+    std::future<OutgoingReader::Chunk> next = std::async(std::launch::async, [&reader] { return reader.next(); });
+    std::future<void> marking;
     for (;;) {
-        SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(m_context.batchSize, cursor);
-        if (batch.changes.empty())
+        OutgoingReader::Chunk chunk = next.get();
+        if (chunk.documents.isEmpty())
             break;
-        cursor = batch.next;
-        QList<QJsonObject> documents;
-        std::vector<SyncRecordStore::Sent> sent;
-        qint64 bytes = 0;
-        for (const SyncRecordStore::LocalChange &change : batch.changes) {
-            std::vector<std::pair<QString, QByteArray>> payloads;
-            bool missing = false;
-            if (!change.deleted) {
-                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
-                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
-                    if (!payload) {
-                        missing = true;
-                        break;
-                    }
-                    bytes += payload->size();
-                    payloads.emplace_back(reference.column, std::move(*payload));
-                }
-            }
-            const QString id = SyncDocument::documentId(change.table, change.recordId);
-            if (missing) {
-                // Changed again while we read it: the next round sends its new state.
-                qCInfo(lcSyncData) << "Payload gone before sending" << id;
-                continue;
-            }
-            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
-            documents.append(encoded.document);
-            QJsonObject copy = encoded.document;
-            copy.remove(QStringLiteral("_attachments"));
-            sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
-                            QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
-            if (bytes >= m_context.batchBytes) {
-                flushSend(documents, sent, failures);
-                sentCount += int(sent.size());
-                m_context.store.markSent(sent);
-                documents.clear();
-                sent.clear();
-                bytes = 0;
-            }
-        }
-        flushSend(documents, sent, failures);
-        sentCount += int(sent.size());
-        m_context.store.markSent(sent);
+        next = std::async(std::launch::async, [&reader] { return reader.next(); });
+        flushSend(chunk.documents, chunk.sent, failures);
+        if (marking.valid())
+            marking.get();
+        sentCount += int(chunk.sent.size());
+        marking = std::async(std::launch::async, [this, sent = std::move(chunk.sent)] { m_context.store.markSent(sent); });
     }
+    if (marking.valid())
+        marking.get();
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return sentCount;
