@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <future>
+#include <optional>
 
 namespace mivra {
 
@@ -256,10 +257,14 @@ int CouchReplicator::fetchAll()
     int applied = 0;
     bool unsaved = false;
     QList<SyncRecordFailure> failures;
-    // The rows of one page are written while the next page is fetched and opened; the checkpoint
-    // moves past a page only once its rows are in.
+    // Pages are fetched and opened while the rows of earlier ones are written. The pages that arrive
+    // meanwhile go in together, in one transaction up to a bound, so a slow disk costs fewer
+    // commits. The checkpoint moves past a page only once its rows are in.
     std::future<int> writing;
     QJsonValue writingSequence;
+    std::vector<SyncRecordStore::RemoteRecord> queued;
+    qint64 queuedBytes = 0;
+    std::optional<QJsonValue> queuedSequence;
     const auto finishWriting = [&] {
         if (!writing.valid())
             return;
@@ -268,6 +273,15 @@ int CouchReplicator::fetchAll()
         unsaved = !m_deferred.empty();
         if (!unsaved)
             saveCheckpoint(writingSequence);
+    };
+    const auto startWriting = [&] {
+        finishWriting();
+        writingSequence = *queuedSequence;
+        queuedSequence.reset();
+        queuedBytes = 0;
+        writing = std::async(std::launch::async, [this, records = std::exchange(queued, {})]() mutable {
+            return applyRecords(std::move(records));
+        });
     };
     for (;;) {
         QUrlQuery query;
@@ -309,14 +323,19 @@ int CouchReplicator::fetchAll()
             else
                 changes.included.remove(id);
         }
-        std::vector<SyncRecordStore::RemoteRecord> records = openChanges(changes, failures);
-        finishWriting();
-        writingSequence = page.value(QStringLiteral("last_seq"));
-        writing = std::async(std::launch::async, [this, records = std::move(records)]() mutable {
-            return applyRecords(std::move(records));
-        });
+        for (SyncRecordStore::RemoteRecord &record : openChanges(changes, failures)) {
+            for (const auto &payload : record.payloads)
+                queuedBytes += payload.bytes.size();
+            queued.push_back(std::move(record));
+        }
+        queuedSequence = page.value(QStringLiteral("last_seq"));
+        const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
+            startWriting();
         since = page.value(QStringLiteral("last_seq"));
     }
+    if (queuedSequence)
+        startWriting();
     finishWriting();
     flushDeferred(failures);
     if (unsaved)
