@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <future>
+#include <iterator>
 #include <optional>
 
 namespace mivra {
@@ -159,24 +160,33 @@ int CouchReplicator::sendAll()
     if (m_context.preferences && m_context.preferences->hasUnsentChanges())
         sendPreferences();
 
-    // The next request's documents are read and sealed, and the last one's answer recorded, while
-    // a request is on its way.
+    // The next request's documents are read and sealed, and the earlier answers recorded, while a
+    // request is on its way. Answers that come in while others are recorded are recorded together.
     int sentCount = 0;
     QList<SyncRecordFailure> failures;
     OutgoingReader reader(m_context);
     std::future<OutgoingReader::Chunk> next = std::async(std::launch::async, [&reader] { return reader.next(); });
+    std::vector<SyncRecordStore::Sent> unmarked;
     std::future<void> marking;
+    const auto startMarking = [&] {
+        if (marking.valid())
+            marking.get();
+        marking = std::async(std::launch::async, [this, sent = std::exchange(unmarked, {})] { m_context.store.markSent(sent); });
+    };
     for (;;) {
         OutgoingReader::Chunk chunk = next.get();
         if (chunk.documents.isEmpty())
             break;
         next = std::async(std::launch::async, [&reader] { return reader.next(); });
         flushSend(chunk.documents, chunk.sent, failures);
-        if (marking.valid())
-            marking.get();
         sentCount += int(chunk.sent.size());
-        marking = std::async(std::launch::async, [this, sent = std::move(chunk.sent)] { m_context.store.markSent(sent); });
+        std::move(chunk.sent.begin(), chunk.sent.end(), std::back_inserter(unmarked));
+        const bool markerIdle = !marking.valid() || marking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (markerIdle || unmarked.size() >= size_t(4 * m_context.batchSize))
+            startMarking();
     }
+    if (!unmarked.empty())
+        startMarking();
     if (marking.valid())
         marking.get();
     if (!failures.isEmpty())
