@@ -173,17 +173,29 @@ int CouchReplicator::sendAll()
             marking.get();
         marking = std::async(std::launch::async, [this, sent = std::exchange(unmarked, {})] { m_context.store.markSent(sent); });
     };
-    for (;;) {
-        OutgoingReader::Chunk chunk = next.get();
-        if (chunk.documents.isEmpty())
-            break;
-        next = std::async(std::launch::async, [&reader] { return reader.next(); });
-        flushSend(chunk.documents, chunk.sent, failures);
-        sentCount += int(chunk.sent.size());
-        std::move(chunk.sent.begin(), chunk.sent.end(), std::back_inserter(unmarked));
-        const bool markerIdle = !marking.valid() || marking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (markerIdle || unmarked.size() >= size_t(4 * m_context.batchSize))
-            startMarking();
+    try {
+        for (;;) {
+            OutgoingReader::Chunk chunk = next.get();
+            if (chunk.documents.isEmpty())
+                break;
+            next = std::async(std::launch::async, [&reader] { return reader.next(); });
+            flushSend(chunk.documents, chunk.sent, failures);
+            sentCount += int(chunk.sent.size());
+            std::move(chunk.sent.begin(), chunk.sent.end(), std::back_inserter(unmarked));
+            const bool markerIdle = !marking.valid() || marking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (markerIdle || unmarked.size() >= size_t(4 * m_context.batchSize))
+                startMarking();
+        }
+    } catch (...) {
+        // What the server took before the failure is recorded still, so it is not sent again.
+        try {
+            if (marking.valid())
+                marking.get();
+            m_context.store.markSent(unmarked);
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncData) << "Could not record what the server took before a failure:" << error.what();
+        }
+        throw;
     }
     if (!unmarked.empty())
         startMarking();
