@@ -3,7 +3,8 @@
 // `_bulk_docs` in batches of 500 (the floor); then the time for one edit on one device to show on
 // the other with both engines following the live changes feed, and the peak memory growth of the
 // whole run. Against the tests' local server. Prints the times, the ratios (goals: upload at most
-// 1.5, download at most 2, live edit within 2 s) and the growth (goal: under 128 MiB).
+// 1.5, download at most 2, live edit within 2 s), the CPU each side spent and the growth (goal:
+// under 128 MiB).
 //   build/<dir>/bench/sync_bench [patients visits]
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/AppDatabaseProvider.h"
@@ -29,6 +30,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -45,6 +47,44 @@ qint64 peakResidentKiB()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
 }
+
+// CPU seconds (user and system) a process has used so far: this one for 0. On a loaded machine the
+// wall times vary with the load; the CPU each side spends does not.
+double cpuSeconds(qint64 pid = 0)
+{
+    QFile stat(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis, from the state (field 3) on.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of this process and of the server over a stretch of the run.
+struct CpuSpent {
+    double client = 0;
+    double server = 0;
+};
+
+class CpuMeter
+{
+public:
+    explicit CpuMeter(qint64 serverPid)
+        : m_serverPid(serverPid)
+        , m_client(cpuSeconds())
+        , m_server(cpuSeconds(serverPid))
+    {
+    }
+    CpuSpent spent() const { return {cpuSeconds() - m_client, cpuSeconds(m_serverPid) - m_server}; }
+
+private:
+    qint64 m_serverPid;
+    double m_client;
+    double m_server;
+};
 
 struct Device {
     QTemporaryDir folder;
@@ -92,7 +132,7 @@ struct Device {
 
 // Every document of `from` (attachments inline), posted to `to` in batches of 500 with plain
 // `_bulk_docs`: milliseconds of the posting alone.
-qint64 floorUpload(const SyncServerSettings &server, const QString &from, const QString &to)
+qint64 floorUpload(const SyncServerSettings &server, const QString &from, const QString &to, qint64 serverPid, CpuSpent &cpu)
 {
     SyncServerSettings source = server, target = server;
     source.database = from;
@@ -119,9 +159,11 @@ qint64 floorUpload(const SyncServerSettings &server, const QString &from, const 
     }
     QElapsedTimer clock;
     clock.start();
+    const CpuMeter meter(serverPid);
     for (const QJsonArray &batch : batches)
         write.postJson(QStringLiteral("_bulk_docs"),
                        QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), batch}}));
+    cpu = meter.spent();
     return clock.elapsed();
 }
 
@@ -149,15 +191,20 @@ int main(int argc, char **argv)
     });
     const qint64 baseline = peakResidentKiB();
 
+    const CpuMeter uploadMeter(server.pid());
     const qint64 upload = a.run(&CouchSyncEngine::sendAllChanges);
+    const CpuSpent uploadCpu = uploadMeter.spent();
     Device b(server.address(), database, syncKey, dataKey, QStringLiteral("b"), false);
+    const CpuMeter downloadMeter(server.pid());
     const qint64 download = b.run(&CouchSyncEngine::fetchAllChanges);
+    const CpuSpent downloadCpu = downloadMeter.spent();
     const qint64 growth = peakResidentKiB() - baseline;
 
     SyncServerSettings settings;
     settings.address = server.address();
     settings.user = QStringLiteral("doctor");
-    const qint64 floor = floorUpload(settings, database, QStringLiteral("floor"));
+    CpuSpent floorCpu;
+    const qint64 floor = floorUpload(settings, database, QStringLiteral("floor"), server.pid(), floorCpu);
 
     // One edit, both engines on their own and following the live feed.
     a.engine.reset();
@@ -194,6 +241,8 @@ int main(int argc, char **argv)
                 (long long)upload, (long long)download, (long long)floor);
     std::printf("upload / floor: %.2f (goal <= 1.5), download / floor: %.2f (goal <= 2)\n", double(upload) / double(floor),
                 double(download) / double(floor));
+    std::printf("CPU seconds (this process + server): upload %.1f + %.1f, download %.1f + %.1f, floor %.1f + %.1f\n",
+                uploadCpu.client, uploadCpu.server, downloadCpu.client, downloadCpu.server, floorCpu.client, floorCpu.server);
     std::printf("one edit seen on the other device after %lld ms (goal <= 2000)\n", (long long)live);
     std::printf("peak memory growth: %lld MiB (goal < 128)\n", (long long)(growth / 1024));
     return 0;

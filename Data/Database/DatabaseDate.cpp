@@ -26,6 +26,27 @@ qint64 daysSince1970(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
+struct Civil {
+    int year;
+    int month;
+    int day;
+};
+
+// The day of the proleptic Gregorian calendar that is `days` after 1970-01-01 (H. Hinnant's
+// civil_from_days), the inverse of daysSince1970.
+Civil civilFromDays(qint64 days)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const int dayOfEra = int(days - era * 146097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const int month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return {int(era * 400 + yearOfEra + (month <= 2 ? 1 : 0)), month, day};
+}
+
 int daysInMonth(int year, int month)
 {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -91,7 +112,33 @@ std::optional<QDateTime> fromFractionalSeconds(double seconds)
 
 QString toText(const QDateTime &moment)
 {
-    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // Written by hand: QDateTime::toString with a format costs several microseconds, and a sync of
+    // the practice writes hundreds of thousands of dates. Qt's format covers the rest.
+    const qint64 msecs = moment.isValid() ? moment.toMSecsSinceEpoch() : 0;
+    if (!moment.isValid() || msecs < earliestSeconds * 1000 || msecs > latestSeconds * 1000 + 999)
+        return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const qint64 days = msecs >= 0 ? msecs / msecsPerDay : -((-msecs + msecsPerDay - 1) / msecsPerDay);
+    const int msecOfDay = int(msecs - days * msecsPerDay);
+    const Civil day = civilFromDays(days);
+    char16_t text[23];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, day.year, 4);
+    text[4] = u'-';
+    put(5, day.month, 2);
+    text[7] = u'-';
+    put(8, day.day, 2);
+    text[10] = u' ';
+    put(11, msecOfDay / 3'600'000, 2);
+    text[13] = u':';
+    put(14, msecOfDay / 60'000 % 60, 2);
+    text[16] = u':';
+    put(17, msecOfDay / 1000 % 60, 2);
+    text[19] = u'.';
+    put(20, msecOfDay % 1000, 3);
+    return QString(reinterpret_cast<const QChar *>(text), 23);
 }
 
 std::optional<QDateTime> fromText(QStringView text)

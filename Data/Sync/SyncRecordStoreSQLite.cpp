@@ -17,6 +17,10 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <QThread>
+
+#include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -162,12 +166,8 @@ Metadata readMetadata(BatchStatements &statements, const QString &name)
     return metadata;
 }
 
-void writeRow(BatchStatements &statements, int tableIndex, const SynchronizedRow &row)
+void writeRow(BatchStatements &statements, int tableIndex, Sql::Arguments values)
 {
-    Sql::Arguments values;
-    values.reserve(row.values.size() + 1);
-    for (const SynchronizedValue &value : row.values)
-        values.push_back(SynchronizedTable::storedValue(value));
     // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
     const RowTexts &texts = rowTexts(tableIndex);
     values.push_back(values.front());
@@ -178,29 +178,42 @@ void writeRow(BatchStatements &statements, int tableIndex, const SynchronizedRow
 }
 
 void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &table, int tableIndex,
-                        const SyncRecordStore::RemoteRecord &record, bool confirmLocal)
+                        const SyncRecordStore::RemoteRecord &record, const QByteArray &canonicalColumns, bool confirmLocal)
 {
     const QString name = recordName(table.tableName(), record.recordId);
+    // Writing the row has as a rule just recorded it: then one update by key does.
+    const Sql::Arguments common{record.localModifiedAt.toMSecsSinceEpoch(), record.revision, record.serverCopy,
+                                canonicalColumns, qint64(confirmLocal ? 1 : 0), name};
+    if (statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET hasLastKnownServerRecord = 1,"
+                           " serverRevision = ?2, lastKnownServerRecord = ?3, _lastKnownServerRecordAllFields = ?4,"
+                           " userModificationTime = CASE WHEN ?5 THEN ?1 ELSE userModificationTime END,"
+                           " _isDeleted = CASE WHEN ?5 THEN 0 ELSE _isDeleted END,"
+                           " confirmedTag = CASE WHEN ?5 THEN changeTag ELSE confirmedTag END"
+                           " WHERE recordName = ?6",
+                           common)
+        > 0)
+        return;
     statements.execute(
         "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
         " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
         " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
         " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
-        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
-        " WHERE 1"
-        " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1,"
-        " serverRevision = excluded.serverRevision, lastKnownServerRecord = excluded.lastKnownServerRecord,"
-        " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
-        " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
-        " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
-        " confirmedTag = CASE WHEN ?9 THEN changeTag ELSE confirmedTag END",
+        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next",
         {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
-         record.revision, record.serverCopy, SyncRecordCodec::canonicalText(record.columns),
-         qint64(confirmLocal ? 1 : 0)});
+         record.revision, record.serverCopy, canonicalColumns});
 }
 
-ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
-                     const SyncRecordStoreSQLite::FileRoots &roots)
+// A remote record checked and converted, before the writer is taken: the table, the row's stored
+// values (none for a deletion) and the columns' canonical text; or why it is refused.
+struct PreparedRecord {
+    int tableIndex = -1;
+    std::optional<QString> refusal;
+    Sql::Arguments values;
+    QByteArray canonicalColumns;
+};
+
+void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQLite::FileRoots &roots,
+           PreparedRecord &prepared)
 {
     const int tableIndex = synchronizedTableIndex(record.table);
     if (tableIndex < 0)
@@ -211,7 +224,8 @@ ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteR
     if (record.revision.isEmpty() || !record.localModifiedAt.isValid())
         throw Refusal{QStringLiteral("missing revision or modification time")};
 
-    std::optional<SynchronizedRow> row;
+    prepared.tableIndex = tableIndex;
+    prepared.canonicalColumns = SyncRecordCodec::canonicalText(record.columns);
     if (!record.deleted) {
         SyncRecordCodec::Decoded decoded;
         try {
@@ -246,9 +260,51 @@ ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteR
                     throw Refusal{QStringLiteral("unsafe storage path (%1)").arg(StoredPath::refusalText(*refusal))};
             }
         }
-        row = std::move(decoded.row);
+        prepared.values.reserve(decoded.row.values.size() + 1);
+        for (const SynchronizedValue &value : decoded.row.values)
+            prepared.values.push_back(SynchronizedTable::storedValue(value));
     }
+}
 
+PreparedRecord prepare(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQLite::FileRoots &roots)
+{
+    PreparedRecord prepared;
+    try {
+        check(record, roots, prepared);
+    } catch (const Refusal &refusal) {
+        prepared.refusal = refusal.reason;
+    }
+    return prepared;
+}
+
+// Checks and converts `records` on several threads: pure work, done before the writer is taken.
+std::vector<PreparedRecord> prepareAll(const std::vector<SyncRecordStore::RemoteRecord> &records,
+                                       const SyncRecordStoreSQLite::FileRoots &roots)
+{
+    std::vector<PreparedRecord> prepared(records.size());
+    const auto run = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            prepared[i] = prepare(records[i], roots);
+    };
+    constexpr size_t smallest = 64;
+    const size_t parts = std::clamp<size_t>(records.size() / smallest, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::future<void>> helpers;
+    const size_t step = (records.size() + parts - 1) / parts;
+    for (size_t from = step; from < records.size(); from += step)
+        helpers.push_back(std::async(std::launch::async, run, from, std::min(records.size(), from + step)));
+    run(0, std::min(records.size(), step));
+    for (auto &helper : helpers)
+        helper.get();
+    return prepared;
+}
+
+ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
+                     const PreparedRecord &prepared)
+{
+    if (prepared.refusal)
+        throw Refusal{*prepared.refusal};
+    const int tableIndex = prepared.tableIndex;
+    const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
     const QString name = recordName(table.tableName(), record.recordId);
     const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
@@ -260,7 +316,7 @@ ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteR
             || !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
                                              record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
-        rememberServerCopy(statements, table, tableIndex, record, false);
+        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, false);
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
@@ -268,8 +324,8 @@ ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteR
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
     } else {
-        writeRow(statements, tableIndex, *row);
-        rememberServerCopy(statements, table, tableIndex, record, true);
+        writeRow(statements, tableIndex, prepared.values);
+        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
     }
     return {ApplyResult::Outcome::applied, {}};
 }
@@ -386,15 +442,17 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
 {
     std::vector<ApplyResult> results;
     results.reserve(records.size());
+    std::vector<PreparedRecord> prepared = prepareAll(records, m_roots);
     m_pool.write([&](SQLite::Database &db) {
         results.clear();
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
         const SyncChangeCapture::ApplyingRemote applying(db);
-        for (const RemoteRecord &record : records) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            const RemoteRecord &record = records[i];
             statements.execute("SAVEPOINT sync_apply");
             try {
-                results.push_back(applyOne(statements, record, m_roots));
+                results.push_back(applyOne(statements, record, prepared[i]));
                 statements.execute("RELEASE sync_apply");
                 continue;
             } catch (const Refusal &refusal) {

@@ -11,6 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <future>
+#include <iterator>
+#include <optional>
+
 namespace mivra {
 
 namespace {
@@ -36,6 +40,74 @@ QByteArray openSingleton(const QByteArray &syncKey, const QJsonObject &document)
     return SyncKeys::open(syncKey, id.toUtf8(),
                           QByteArray::fromBase64(document.value(QStringLiteral("sealed")).toString().toLatin1()));
 }
+
+// The pending changes as documents for _bulk_docs, one request at a time: at most `batchSize`
+// records or `batchBytes` of file payloads, so a practice full of files is never held whole.
+class OutgoingReader
+{
+public:
+    struct Chunk {
+        QList<QJsonObject> documents; // empty: nothing more to send
+        std::vector<SyncRecordStore::Sent> sent;
+    };
+
+    explicit OutgoingReader(const CouchReplicator::Context &context)
+        : m_context(context)
+    {
+    }
+
+    Chunk next()
+    {
+        Chunk chunk;
+        qint64 bytes = 0;
+        for (;;) {
+            if (m_index == m_changes.size()) {
+                if (!chunk.documents.isEmpty())
+                    return chunk;
+                SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(m_context.batchSize, m_cursor);
+                if (batch.changes.empty())
+                    return chunk;
+                m_cursor = batch.next;
+                m_changes = std::move(batch.changes);
+                m_index = 0;
+                continue;
+            }
+            const SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            std::vector<std::pair<QString, QByteArray>> payloads;
+            bool missing = false;
+            if (!change.deleted) {
+                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
+                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
+                    if (!payload) {
+                        missing = true;
+                        break;
+                    }
+                    bytes += payload->size();
+                    payloads.emplace_back(reference.column, std::move(*payload));
+                }
+            }
+            if (missing) {
+                // Changed again while we read it: the next round sends its new state.
+                qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+                continue;
+            }
+            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
+            chunk.documents.append(encoded.document);
+            QJsonObject copy = encoded.document;
+            copy.remove(QStringLiteral("_attachments"));
+            chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
+                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
+            if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
+                return chunk;
+        }
+    }
+
+private:
+    const CouchReplicator::Context &m_context;
+    SyncRecordStore::Cursor m_cursor;
+    std::vector<SyncRecordStore::LocalChange> m_changes;
+    size_t m_index = 0;
+};
 
 } // namespace
 
@@ -88,56 +160,47 @@ int CouchReplicator::sendAll()
     if (m_context.preferences && m_context.preferences->hasUnsentChanges())
         sendPreferences();
 
+    // The next request's documents are read and sealed, and the earlier answers recorded, while a
+    // request is on its way. Answers that come in while others are recorded are recorded together.
     int sentCount = 0;
     QList<SyncRecordFailure> failures;
-    SyncRecordStore::Cursor cursor;
-    for (;;) {
-        SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(m_context.batchSize, cursor);
-        if (batch.changes.empty())
-            break;
-        cursor = batch.next;
-        QList<QJsonObject> documents;
-        std::vector<SyncRecordStore::Sent> sent;
-        qint64 bytes = 0;
-        for (const SyncRecordStore::LocalChange &change : batch.changes) {
-            std::vector<std::pair<QString, QByteArray>> payloads;
-            bool missing = false;
-            if (!change.deleted) {
-                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
-                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
-                    if (!payload) {
-                        missing = true;
-                        break;
-                    }
-                    bytes += payload->size();
-                    payloads.emplace_back(reference.column, std::move(*payload));
-                }
-            }
-            const QString id = SyncDocument::documentId(change.table, change.recordId);
-            if (missing) {
-                // Changed again while we read it: the next round sends its new state.
-                qCInfo(lcSyncData) << "Payload gone before sending" << id;
-                continue;
-            }
-            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
-            documents.append(encoded.document);
-            QJsonObject copy = encoded.document;
-            copy.remove(QStringLiteral("_attachments"));
-            sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
-                            QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
-            if (bytes >= m_context.batchBytes) {
-                flushSend(documents, sent, failures);
-                sentCount += int(sent.size());
-                m_context.store.markSent(sent);
-                documents.clear();
-                sent.clear();
-                bytes = 0;
-            }
+    OutgoingReader reader(m_context);
+    std::future<OutgoingReader::Chunk> next = std::async(std::launch::async, [&reader] { return reader.next(); });
+    std::vector<SyncRecordStore::Sent> unmarked;
+    std::future<void> marking;
+    const auto startMarking = [&] {
+        if (marking.valid())
+            marking.get();
+        marking = std::async(std::launch::async, [this, sent = std::exchange(unmarked, {})] { m_context.store.markSent(sent); });
+    };
+    try {
+        for (;;) {
+            OutgoingReader::Chunk chunk = next.get();
+            if (chunk.documents.isEmpty())
+                break;
+            next = std::async(std::launch::async, [&reader] { return reader.next(); });
+            flushSend(chunk.documents, chunk.sent, failures);
+            sentCount += int(chunk.sent.size());
+            std::move(chunk.sent.begin(), chunk.sent.end(), std::back_inserter(unmarked));
+            const bool markerIdle = !marking.valid() || marking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (markerIdle || unmarked.size() >= size_t(4 * m_context.batchSize))
+                startMarking();
         }
-        flushSend(documents, sent, failures);
-        sentCount += int(sent.size());
-        m_context.store.markSent(sent);
+    } catch (...) {
+        // What the server took before the failure is recorded still, so it is not sent again.
+        try {
+            if (marking.valid())
+                marking.get();
+            m_context.store.markSent(unmarked);
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncData) << "Could not record what the server took before a failure:" << error.what();
+        }
+        throw;
     }
+    if (!unmarked.empty())
+        startMarking();
+    if (marking.valid())
+        marking.get();
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return sentCount;
@@ -216,17 +279,45 @@ int CouchReplicator::fetchAll()
     int applied = 0;
     bool unsaved = false;
     QList<SyncRecordFailure> failures;
+    // Pages are fetched and opened while the rows of earlier ones are written. The pages that arrive
+    // meanwhile go in together, in one transaction up to a bound, so a slow disk costs fewer
+    // commits. The checkpoint moves past a page only once its rows are in.
+    std::future<int> writing;
+    QJsonValue writingSequence;
+    std::vector<SyncRecordStore::RemoteRecord> queued;
+    qint64 queuedBytes = 0;
+    std::optional<QJsonValue> queuedSequence;
+    const auto finishWriting = [&] {
+        if (!writing.valid())
+            return;
+        applied += writing.get();
+        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
+        unsaved = !m_deferred.empty();
+        if (!unsaved)
+            saveCheckpoint(writingSequence);
+    };
+    const auto startWriting = [&] {
+        finishWriting();
+        writingSequence = *queuedSequence;
+        queuedSequence.reset();
+        queuedBytes = 0;
+        writing = std::async(std::launch::async, [this, records = std::exchange(queued, {})]() mutable {
+            return applyRecords(std::move(records));
+        });
+    };
     for (;;) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
         query.addQueryItem(QStringLiteral("since"), sequenceText(since));
         query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
+        // A document with a single leaf comes whole with its change; only conflicts need _bulk_get.
+        query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
+        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
         const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
         const QJsonArray results = page.value(QStringLiteral("results")).toArray();
         if (results.isEmpty())
             break;
-        QHash<QString, QStringList> leaves;
-        QStringList order;
+        RemoteChanges changes;
         for (const QJsonValue &result : results) {
             const QJsonObject change = result.toObject();
             const QString id = change.value(QStringLiteral("id")).toString();
@@ -242,17 +333,32 @@ int CouchReplicator::fetchAll()
             // Our own last send coming back, and nothing else: nothing to apply.
             if (revisions.size() == 1 && m_sentRevisions.value(id) == revisions.first())
                 continue;
-            if (!leaves.contains(id))
-                order.append(id);
-            leaves.insert(id, revisions);
+            if (!changes.leaves.contains(id))
+                changes.order.append(id);
+            changes.leaves.insert(id, revisions);
+            // Taken as it came only when it is that single leaf with its sealed body; anything else
+            // (a conflict, a bare deletion, another revision meanwhile) is asked for by revision.
+            const QJsonObject document = change.value(QStringLiteral("doc")).toObject();
+            if (revisions.size() == 1 && document.value(QStringLiteral("_rev")).toString() == revisions.first()
+                && !SyncDocument::isResolutionTombstone(document))
+                changes.included.insert(id, document);
+            else
+                changes.included.remove(id);
         }
-        applied += applyChanges(leaves, order, failures);
+        for (SyncRecordStore::RemoteRecord &record : openChanges(changes, failures)) {
+            for (const auto &payload : record.payloads)
+                queuedBytes += payload.bytes.size();
+            queued.push_back(std::move(record));
+        }
+        queuedSequence = page.value(QStringLiteral("last_seq"));
+        const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
+            startWriting();
         since = page.value(QStringLiteral("last_seq"));
-        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
-        unsaved = !m_deferred.empty();
-        if (!unsaved)
-            saveCheckpoint(since);
     }
+    if (queuedSequence)
+        startWriting();
+    finishWriting();
     flushDeferred(failures);
     if (unsaved)
         saveCheckpoint(since);
@@ -261,33 +367,40 @@ int CouchReplicator::fetchAll()
     return applied;
 }
 
-int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order,
-                                  QList<SyncRecordFailure> &failures)
+std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const RemoteChanges &changes,
+                                                                        QList<SyncRecordFailure> &failures)
 {
-    if (order.isEmpty())
-        return 0;
-    QJsonArray wanted;
-    for (const QString &id : order)
-        for (const QString &revision : leaves.value(id))
-            wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
-    query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
-    const QJsonArray results =
-        m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
-            .object()
-            .value(QStringLiteral("results"))
-            .toArray();
-
+    if (changes.order.isEmpty())
+        return {};
     // One result per revision asked for: the branches of a document are gathered first.
     QHash<QString, QList<QJsonObject>> branches;
-    for (const QJsonValue &result : results)
-        for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
-            branches[result.toObject().value(QStringLiteral("id")).toString()].append(entry.toObject().value(QStringLiteral("ok")).toObject());
+    QJsonArray wanted;
+    for (const QString &id : changes.order) {
+        if (const auto included = changes.included.constFind(id); included != changes.included.cend()) {
+            branches[id].append(*included);
+            continue;
+        }
+        for (const QString &revision : changes.leaves.value(id))
+            wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
+    }
+    if (!wanted.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
+        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
+        const QJsonArray results =
+            m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
+                .object()
+                .value(QStringLiteral("results"))
+                .toArray();
+        for (const QJsonValue &result : results)
+            for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
+                branches[result.toObject().value(QStringLiteral("id")).toString()].append(
+                    entry.toObject().value(QStringLiteral("ok")).toObject());
+    }
 
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
-    for (const QString &id : order) {
+    for (const QString &id : changes.order) {
         std::vector<SyncRecordStore::RemoteRecord> candidates;
         for (const QJsonObject &document : branches.value(id)) {
             if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
@@ -321,7 +434,7 @@ int CouchReplicator::applyChanges(const QHash<QString, QStringList> &leaves, con
         m_context.client.postJson(QStringLiteral("_bulk_docs"),
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
-    return applyRecords(std::move(winners));
+    return winners;
 }
 
 // Applies `records`; the ones the store refuses are tried again while others go in, since a row

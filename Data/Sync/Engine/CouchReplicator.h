@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -64,7 +65,16 @@ private:
     void fetchPreferences();
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
                    QList<SyncRecordFailure> &failures);
-    int applyChanges(const QHash<QString, QStringList> &leaves, const QStringList &order, QList<SyncRecordFailure> &failures);
+    // One page of the changes feed: each document's leaf revisions, in the feed's order, and the
+    // documents that came whole with it.
+    struct RemoteChanges {
+        QHash<QString, QStringList> leaves;
+        QStringList order;
+        QHash<QString, QJsonObject> included;
+    };
+    // The records to apply from `changes`: the missing branches fetched, each document opened and
+    // checked, the losing branches of conflicts closed on the server.
+    std::vector<SyncRecordStore::RemoteRecord> openChanges(const RemoteChanges &changes, QList<SyncRecordFailure> &failures);
     int applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
     void flushDeferred(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QTimeZone>
 
 using namespace mivra;
@@ -18,6 +19,37 @@ TEST(DatabaseDate, WritesUtcWithMillisecondsAndReadsItBack)
     EXPECT_EQ(DatabaseDate::fromText(QStringLiteral("2026-09-05 08:15:30")),
               QDateTime(QDate(2026, 9, 5), QTime(8, 15, 30), QTimeZone::utc()));
     EXPECT_EQ(DatabaseDate::fromText(QStringLiteral("yesterday")), std::nullopt);
+}
+
+// The text is written by hand; Qt's own format is the reference, across eras, leap days, times
+// before 1970 and the ends of the years the stored text can hold.
+TEST(DatabaseDate, WritesTheSameTextAsQtsFormat)
+{
+    const auto qtText = [](const QDateTime &moment) { return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); };
+    const QTimeZone utc = QTimeZone::utc();
+    std::vector<QDateTime> moments = {
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), utc),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), utc),
+        QDateTime(QDate(1582, 10, 4), QTime(12, 0), utc),
+        QDateTime(QDate(1600, 2, 29), QTime(1, 2, 3, 4), utc),
+        QDateTime(QDate(1900, 3, 1), QTime(0, 0), utc),
+        QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), utc),
+        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 1), utc),
+        QDateTime::fromMSecsSinceEpoch(-1, utc),
+        QDateTime::fromMSecsSinceEpoch(-86'400'000, utc),
+        QDateTime::fromMSecsSinceEpoch(0, utc),
+        QDateTime(QDate(2026, 3, 8), QTime(1, 30), QTimeZone("America/New_York")),
+        QDateTime(QDate(2026, 9, 5), QTime(4, 15, 30, 123), QTimeZone("Asia/Kolkata")),
+    };
+    QRandomGenerator random(5);
+    for (int i = 0; i < 2000; ++i)
+        moments.push_back(QDateTime::fromMSecsSinceEpoch(random.bounded(qint64(-62'135'596'800'000), qint64(253'402'300'800'000)), utc));
+    for (const QDateTime &moment : moments)
+        EXPECT_EQ(DatabaseDate::toText(moment), qtText(moment)) << moment.toMSecsSinceEpoch();
+    // Outside the stored years and invalid moments keep Qt's text.
+    for (const QDateTime &moment :
+         {QDateTime(QDate(-5, 6, 1), QTime(0, 0), utc), QDateTime(QDate(12000, 1, 1), QTime(0, 0), utc), QDateTime()})
+        EXPECT_EQ(DatabaseDate::toText(moment), qtText(moment));
 }
 
 TEST(DatabaseDate, RefusesTextThatIsNotAMomentOfTheStoredForm)

@@ -339,6 +339,31 @@ TEST_F(SyncRecordStoreTest, RemoteRowsApplyWithoutBeingCapturedAndDeletesCascade
               Outcome::applied);
 }
 
+// The server's copy is recorded with the row whether or not writing the row left a sync record
+// behind: here the patient table's capture is gone from the writer.
+TEST_F(SyncRecordStoreTest, ARemoteRowWithoutACapturedRecordIsStillRecordedAsTheServers)
+{
+    pool().write([](SQLite::Database &db) {
+        QStringList triggers;
+        SQLite::Statement query(db, "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'patientRecord'");
+        while (query.executeStep())
+            triggers << Sql::text(query.getColumn(0));
+        ASSERT_FALSE(triggers.isEmpty());
+        for (const QString &trigger : triggers)
+            db.exec(("DROP TRIGGER temp." + quotedIdentifier(trigger)).toStdString());
+    });
+    const SynchronizedRow patient = fixtureRow(PatientSynchronized());
+    EXPECT_EQ(store->applyRemote({remote(patient, QStringLiteral("1-aaa"), clock.now())}).front().outcome, Outcome::applied);
+    EXPECT_TRUE(row(PatientSynchronized(), fixtureId(PatientSynchronized())).has_value());
+    EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'patientRecord' AND serverRevision = '1-aaa'"
+                                          " AND hasLastKnownServerRecord = 1 AND changeTag = confirmedTag")),
+              1);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    // Seen again, the same revision is no news.
+    EXPECT_EQ(store->applyRemote({remote(patient, QStringLiteral("1-aaa"), clock.now())}).front().outcome, Outcome::applied);
+    EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'patientRecord'")), 1);
+}
+
 struct ConflictCase {
     const char *name;
     bool localDeletes;   // the unconfirmed local change is a delete (else an edit)
