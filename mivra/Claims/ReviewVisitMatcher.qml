@@ -39,7 +39,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
 
-        TextField {
+        SettingsTextField {
             objectName: "visitSearchField"
             Layout.fillWidth: true
             //: Visit matcher search field placeholder
@@ -51,6 +51,7 @@ ColumnLayout {
         Repeater {
             model: root.sheet.isSearching ? root.sheet.searchResults : null
             VisitRow {
+                objectName: "searchResultRow"
                 Layout.fillWidth: true
                 required property string visitId
                 onClicked: root.sheet.selectVisitById(visitId)
