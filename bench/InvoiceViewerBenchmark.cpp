@@ -1,9 +1,11 @@
 // The invoice viewer's first page beside the floor: a sealed 12-megapixel photo and a sealed
 // 20-page PDF, from asking for the file until the first page is there, against decoding the same
 // photo scaled with QImageReader alone (and, for the PDF, drawing its first page alone).
-// Run by hand, pinned to cores of its own for steady numbers:
-//   taskset -c 6,7 build/<dir>/bench/invoice_viewer_bench [rounds]
-// It prints the medians of wall and CPU time; the target is a wall-time ratio within 1.5.
+// Run by hand, pinned to two cores nothing else is using for steady numbers:
+//   taskset -c 0,1 build/<dir>/bench/invoice_viewer_bench [rounds]
+// It prints the medians of wall and CPU time, and where the viewer's time goes; the target is a
+// wall-time ratio within 1.5.
+#include "Async/BackgroundCall.h"
 #include "Claims/InvoicePages.h"
 #include "ClaimForms/InsurerFormRenderer.h"
 #include "Crypto/AttachmentCrypto.h"
@@ -17,8 +19,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,6 +89,13 @@ double processCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -163,13 +175,54 @@ Timing median(int rounds, F measure)
     return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
+// Where the viewer's time goes: `work` handed to the viewer's threads as the viewer hands its
+// loads, with the medians of the wait until a thread starts it, the work itself (wall and that
+// thread's CPU) and the wait until the GUI thread has the result back.
+template <typename F>
+void handOff(int rounds, const char *name, F work)
+{
+    std::vector<double> starts, walls, cpus, backs;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> started{0};
+        std::atomic<qint64> finished{0};
+        std::atomic<double> cpu{0};
+        QEventLoop loop;
+        QObject owner;
+        deliverOnOwnerThread<void>(&owner, QtConcurrent::run(&InvoicePages::decodePool(), [&] {
+            started = timer.nsecsElapsed();
+            const double cpuBefore = threadCpuMs();
+            work();
+            cpu = threadCpuMs() - cpuBefore;
+            finished = timer.nsecsElapsed();
+            return 0;
+        }), [&](QFuture<int>, QPromise<void> &promise) {
+            promise.finish();
+            loop.quit();
+        });
+        loop.exec();
+        starts.push_back(started / 1e6);
+        walls.push_back((finished - started) / 1e6);
+        cpus.push_back(cpu);
+        backs.push_back((timer.nsecsElapsed() - finished) / 1e6);
+    }
+    for (auto *values : {&starts, &walls, &cpus, &backs})
+        std::sort(values->begin(), values->end());
+    const size_t middle = starts.size() / 2;
+    std::printf("(%s on the viewer's thread: %.2f ms until it starts, %.1f ms of work (%.1f ms CPU), %.2f ms until "
+                "it is back)\n",
+                name, starts[middle], walls[middle], cpus[middle], backs[middle]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MIVRA_MODULE_DIR", MIVRA_BENCH_MODULE_DIR);
     QGuiApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     InvoicePages::setEncryptionKey(key);
     QTemporaryDir folder;
     const QByteArray jpeg = photo();
@@ -182,20 +235,26 @@ int main(int argc, char **argv)
     viewerFirstPage(pdfPath, 20);
     floorPdfPage(pdf);
 
-    // Interleaved rounds would let one side's caches help the other: each side runs its own rounds.
+    // Each side runs its own rounds: interleaved, one side's caches would help the other.
     const Timing photoFloor = median(rounds, [&] { return floorPhoto(jpeg); });
     const Timing photoViewer = median(rounds, [&] { return viewerFirstPage(photoPath, 1); });
-    const Timing photoHere = median(rounds, [&] { return timed([&] { InvoicePages::loadPages(photoPath, key, true); }); });
     const Timing pdfFloor = median(rounds, [&] { return floorPdfPage(pdf); });
+    // Each viewer round of the PDF follows the drawing of the previous round's other pages: the
+    // floor in that same state as well.
+    const Timing pdfFloorAfterPages = median(rounds, [&] {
+        InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, -1);
+        return floorPdfPage(pdf);
+    });
     const Timing pdfViewer = median(rounds, [&] { return viewerFirstPage(pdfPath, 20); });
-    const Timing pdfHere = median(rounds, [&] { return timed([&] { InvoicePages::loadPages(pdfPath, key, true); }); });
 
     std::printf("medians of %d rounds, wall (CPU of the process)\n", rounds);
-    std::printf("(the viewer's read, open and decode on this thread: photo %.1f ms (%.1f), PDF %.1f ms (%.1f))\n",
-                photoHere.wall, photoHere.cpu, pdfHere.wall, pdfHere.cpu);
+    handOff(rounds, "the photo's read, open and decode", [&] { InvoicePages::loadPages(photoPath, key, true); });
+    handOff(rounds, "the PDF's read, open and first page", [&] { InvoicePages::loadPages(pdfPath, key, true); });
     std::printf("12-megapixel photo: viewer %.1f ms (%.1f), QImageReader alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5)\n",
                 photoViewer.wall, photoViewer.cpu, photoFloor.wall, photoFloor.cpu, photoViewer.wall / photoFloor.wall);
-    std::printf("20-page PDF: viewer %.1f ms (%.1f), first page alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5)\n",
-                pdfViewer.wall, pdfViewer.cpu, pdfFloor.wall, pdfFloor.cpu, pdfViewer.wall / pdfFloor.wall);
+    std::printf("20-page PDF: viewer %.1f ms (%.1f), first page alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5); "
+                "first page alone after drawing the other pages %.1f ms (%.1f), ratio %.2f\n",
+                pdfViewer.wall, pdfViewer.cpu, pdfFloor.wall, pdfFloor.cpu, pdfViewer.wall / pdfFloor.wall,
+                pdfFloorAfterPages.wall, pdfFloorAfterPages.cpu, pdfViewer.wall / pdfFloorAfterPages.wall);
     return 0;
 }
