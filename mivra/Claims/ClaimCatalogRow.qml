@@ -76,7 +76,7 @@ Loader {
     }
 
     // The field's choices in a menu.
-    component ChoiceMenu: ComboBox {
+    component ChoiceMenu: SettingsComboBox {
         id: choiceMenu
         required property GenerateClaimScreenModel form
         required property var field

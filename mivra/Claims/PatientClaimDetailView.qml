@@ -272,7 +272,7 @@ Popup {
                         }
                         //: Field label
                         Label { text: qsTr("Category"); color: Theme.secondaryText; font.pixelSize: 12 }
-                        ComboBox {
+                        SettingsComboBox {
                             Layout.preferredWidth: 220
                             //: Field label
                             Accessible.name: qsTr("Category")

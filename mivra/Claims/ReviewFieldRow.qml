@@ -141,7 +141,7 @@ RowLayout {
     }
     Component {
         id: categoryEditor
-        ComboBox {
+        SettingsComboBox {
             Layout.maximumWidth: 220
             //: Field label
             Accessible.name: qsTr("Category")

@@ -24,7 +24,15 @@ ColumnLayout {
             Label { text: root.sheet.selectedVisitName; color: Theme.primaryText }
             Label { text: root.sheet.selectedVisitDetail; font.pixelSize: 11; color: Theme.secondaryText }
         }
+        Item { Layout.fillWidth: true }
         ToolButton {
+            id: changeVisitButton
+            // Clear until hovered, in either appearance; a ring while it has the keyboard.
+            background: HoverHighlight {
+                radius: 6
+                border.width: changeVisitButton.visualFocus ? 2 : 0
+                border.color: Theme.accent
+            }
             //: Remove the selected visit
             Accessible.name: qsTr("Change visit")
             ToolTip.visible: hovered
