@@ -496,13 +496,16 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     ASSERT_NE(editorView, nullptr);
     editorView->setProperty("contentY", 760);
     shoot("claim-form-sections");
-    // The insurer's choices stay within the editor: side by side while they fit, else in a menu
+    // The insurer's choices stay within their section: side by side while they fit, else in a menu
     // (the service type's long "Procedimiento Ambulatorio" does not fit).
     QQuickItem *editor = find("claimEditor");
     bool fellBack = false;
     std::function<void(QQuickItem *)> checkChoices = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("segmentedChoice") && item->isVisible()) {
-            EXPECT_LE(item->mapToItem(editor, QPointF(item->width(), 0)).x(), editor->width());
+            // Whole (a squeezed track still draws its segments at full size) and within the
+            // field's row, which is as wide as its section.
+            QQuickItem *row = item->parentItem();
+            EXPECT_LE(item->x() + item->implicitWidth(), row->width());
         }
         if (item->objectName() == QLatin1String("segmentedChoiceMenu") && item->isVisible())
             fellBack = true;
