@@ -47,13 +47,11 @@ void decodeInBackground(InvoicePages *viewer, Work work, Apply apply)
 QThreadPool &InvoicePages::decodePool()
 {
     // The shared pool may be busy with thumbnails and database reads when the doctor opens an
-    // invoice: its first page starts at once on a thread of its own, kept ready between invoices.
+    // invoice: its first page starts at once on a thread of its own, kept between invoices.
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool; // lives as long as the process, like the work it may hold
         made->setMaxThreadCount(2);   // a first page and the rest of another file's pages
         made->setExpiryTimeout(-1);
-        made->reserveThread();        // started now, so the first invoice finds it running
-        made->releaseThread();
         return made;
     }();
     return *pool;
