@@ -1,7 +1,10 @@
 // The invoice viewer's first page beside the floor: a sealed 12-megapixel photo and a sealed
 // 20-page PDF, from asking for the file until the first page is there, against decoding the same
 // photo scaled with QImageReader alone (and, for the PDF, drawing its first page alone).
-// Run by hand: build/<dir>/bench/invoice_viewer_bench. The target is a ratio within 1.5.
+// Run by hand, pinned to two cores nothing else is using for steady numbers:
+//   taskset -c 0,1 build/<dir>/bench/invoice_viewer_bench [rounds]
+// It prints the medians of wall and CPU time, and where the viewer's time goes; the target is a
+// wall-time ratio within 1.5.
 #include "Async/BackgroundCall.h"
 #include "Claims/InvoicePages.h"
 #include "ClaimForms/InsurerFormRenderer.h"
@@ -9,6 +12,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -19,16 +23,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace mivra;
 
 namespace {
 
-constexpr int rounds = 15;
 const QByteArray key(32, '\x33');
 
 QByteArray photo()
@@ -76,60 +80,139 @@ QString sealedFile(const QTemporaryDir &folder, const QString &name, const QByte
     return file.fileName();
 }
 
-// Milliseconds until the viewer has its first page.
-double viewerFirstPage(const QString &path)
+struct Timing {
+    double wall = 0; // ms
+    double cpu = 0;  // ms of the whole process, every thread
+};
+
+double processCpuMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    InvoicePages pages;
-    pages.setUrl(path);
-    while (pages.pageCount() == 0 && pages.state() == InvoicePages::State::loading)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (pages.pageCount() == 0)
-        std::fprintf(stderr, "no page\n");
-    // The remaining pages of a PDF are still being drawn: let them finish outside the timing.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    return elapsed;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-double floorPhoto(const QByteArray &jpeg)
+double threadCpuMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray bytes = jpeg;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setScaledSize(reader.size().scaled(InvoicePages::maxPixelSize, InvoicePages::maxPixelSize, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (image.isNull())
-        std::fprintf(stderr, "no floor image\n");
-    return elapsed;
-}
-
-double floorPdfPage(const QByteArray &pdf)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const QList<QImage> first = InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, 1);
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (first.isEmpty())
-        std::fprintf(stderr, "no floor page\n");
-    return elapsed;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 template <typename F>
-double median(F measure)
+Timing timed(F work)
 {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round)
-        times.push_back(measure());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const double cpuBefore = processCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
+}
+
+// Until the viewer has its first page, the GUI thread waiting in its event loop as the
+// application's does (a loop that spins would take a core from the decode).
+Timing viewerFirstPage(const QString &path, int pageCount)
+{
+    InvoicePages pages;
+    QEventLoop loop;
+    QObject::connect(&pages, &InvoicePages::pagesChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&pages, &InvoicePages::stateChanged, &loop, [&] {
+        if (pages.state() != InvoicePages::State::loading)
+            loop.quit();
+    });
+    const Timing timing = timed([&] {
+        pages.setUrl(path);
+        if (pages.pageCount() == 0 && pages.state() == InvoicePages::State::loading)
+            loop.exec();
+    });
+    if (pages.pageCount() == 0)
+        std::fprintf(stderr, "no page\n");
+    // The remaining pages of a PDF are still being drawn: let them finish outside the timing.
+    while (pages.pageCount() < pageCount && pages.state() == InvoicePages::State::shown)
+        loop.exec();
+    return timing;
+}
+
+Timing floorPhoto(const QByteArray &jpeg)
+{
+    QImage image;
+    const Timing timing = timed([&] {
+        QByteArray bytes = jpeg;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        reader.setScaledSize(reader.size().scaled(InvoicePages::maxPixelSize, InvoicePages::maxPixelSize, Qt::KeepAspectRatio));
+        image = reader.read();
+    });
+    if (image.isNull())
+        std::fprintf(stderr, "no floor image\n");
+    return timing;
+}
+
+Timing floorPdfPage(const QByteArray &pdf)
+{
+    QList<QImage> first;
+    const Timing timing = timed([&] { first = InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, 1); });
+    if (first.isEmpty())
+        std::fprintf(stderr, "no floor page\n");
+    return timing;
+}
+
+// The median wall time and the median CPU time of `rounds` runs.
+template <typename F>
+Timing median(int rounds, F measure)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int round = 0; round < rounds; ++round) {
+        const Timing timing = measure();
+        walls.push_back(timing.wall);
+        cpus.push_back(timing.cpu);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+// Where the viewer's time goes: `work` handed to the viewer's threads as the viewer hands its
+// loads, with the medians of the wait until a thread starts it, the work itself (wall and that
+// thread's CPU) and the wait until the GUI thread has the result back.
+template <typename F>
+void handOff(int rounds, const char *name, F work)
+{
+    std::vector<double> starts, walls, cpus, backs;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> started{0};
+        std::atomic<qint64> finished{0};
+        std::atomic<double> cpu{0};
+        QEventLoop loop;
+        QObject owner;
+        deliverOnOwnerThread<void>(&owner, QtConcurrent::run(&InvoicePages::decodePool(), [&] {
+            started = timer.nsecsElapsed();
+            const double cpuBefore = threadCpuMs();
+            work();
+            cpu = threadCpuMs() - cpuBefore;
+            finished = timer.nsecsElapsed();
+            return 0;
+        }), [&](QFuture<int>, QPromise<void> &promise) {
+            promise.finish();
+            loop.quit();
+        });
+        loop.exec();
+        starts.push_back(started / 1e6);
+        walls.push_back((finished - started) / 1e6);
+        cpus.push_back(cpu);
+        backs.push_back((timer.nsecsElapsed() - finished) / 1e6);
+    }
+    for (auto *values : {&starts, &walls, &cpus, &backs})
+        std::sort(values->begin(), values->end());
+    const size_t middle = starts.size() / 2;
+    std::printf("(%s on the viewer's thread: %.2f ms until it starts, %.1f ms of work (%.1f ms CPU), %.2f ms until "
+                "it is back)\n",
+                name, starts[middle], walls[middle], cpus[middle], backs[middle]);
 }
 
 } // namespace
@@ -137,7 +220,9 @@ double median(F measure)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MIVRA_MODULE_DIR", MIVRA_BENCH_MODULE_DIR);
     QGuiApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     InvoicePages::setEncryptionKey(key);
     QTemporaryDir folder;
     const QByteArray jpeg = photo();
@@ -146,79 +231,30 @@ int main(int argc, char **argv)
     const QString pdfPath = sealedFile(folder, QStringLiteral("scan.pdf"), pdf);
 
     // Once each first, so that the PDF module, fonts and caches are not timed.
-    viewerFirstPage(photoPath);
-    viewerFirstPage(pdfPath);
+    viewerFirstPage(photoPath, 1);
+    viewerFirstPage(pdfPath, 20);
     floorPdfPage(pdf);
 
-    const double photoFloor = median([&] { return floorPhoto(jpeg); });
-    const double photoViewer = median([&] { return viewerFirstPage(photoPath); });
-    const double photoLoad = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        InvoicePages::loadPages(photoPath, key, true);
-        return timer.nsecsElapsed() / 1e6;
+    // Each side runs its own rounds: interleaved, one side's caches would help the other.
+    const Timing photoFloor = median(rounds, [&] { return floorPhoto(jpeg); });
+    const Timing photoViewer = median(rounds, [&] { return viewerFirstPage(photoPath, 1); });
+    const Timing pdfFloor = median(rounds, [&] { return floorPdfPage(pdf); });
+    // Each viewer round of the PDF follows the drawing of the previous round's other pages: the
+    // floor in that same state as well.
+    const Timing pdfFloorAfterPages = median(rounds, [&] {
+        InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, -1);
+        return floorPdfPage(pdf);
     });
-    const double photoPool = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        QtConcurrent::run([&] { return InvoicePages::loadPages(photoPath, key, true); }).waitForFinished();
-        return timer.nsecsElapsed() / 1e6;
-    });
-    std::printf("(the viewer's own read, open and decode: %.1f ms here, %.1f ms on the pool)\n", photoLoad, photoPool);
-    const double pdfLoad = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        InvoicePages::loadPages(pdfPath, key, true);
-        return timer.nsecsElapsed() / 1e6;
-    });
-    const double pdfOpen = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        AttachmentCrypto::readFileDecryptingIfNeeded(pdfPath, key);
-        return timer.nsecsElapsed() / 1e6;
-    });
-    const double pdfPool = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        QtConcurrent::run([&] { return InvoicePages::loadPages(pdfPath, key, true); }).waitForFinished();
-        return timer.nsecsElapsed() / 1e6;
-    });
-    std::printf("(the viewer's own PDF read and first page: %.1f ms here, %.1f ms on the pool; reading and opening "
-                "the file %.1f ms)\n",
-                pdfLoad, pdfPool, pdfOpen);
-    // The hand-off alone: an empty job from the GUI thread to the pool and its result back.
-    const auto handOff = [&](bool pdfJob) {
-        QObject owner;
-        QElapsedTimer timer;
-        timer.start();
-        std::atomic<qint64> started{0};
-        std::atomic<qint64> finished{0};
-        bool delivered = false;
-        runInBackground(&owner, [&] {
-            started = timer.nsecsElapsed();
-            if (pdfJob)
-                InvoicePages::loadPages(pdfPath, key, true);
-            finished = timer.nsecsElapsed();
-            return 0;
-        }, [&](int) { delivered = true; });
-        while (!delivered)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return std::array<double, 3>{started / 1e6, (finished - started) / 1e6, (timer.nsecsElapsed() - finished) / 1e6};
-    };
-    for (const bool pdfJob : {false, true}) {
-        std::vector<std::array<double, 3>> runs;
-        for (int round = 0; round < rounds; ++round)
-            runs.push_back(handOff(pdfJob));
-        std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a[0] + a[1] + a[2] < b[0] + b[1] + b[2]; });
-        const auto &middle = runs[runs.size() / 2];
-        std::printf("(hand-off of %s: %.2f ms until the pool starts it, %.2f ms of work, %.2f ms until it is back)\n",
-                    pdfJob ? "the PDF's first page" : "an empty job", middle[0], middle[1], middle[2]);
-    }
-    const double pdfFloor = median([&] { return floorPdfPage(pdf); });
-    const double pdfViewer = median([&] { return viewerFirstPage(pdfPath); });
-    std::printf("12-megapixel photo: viewer %.1f ms, QImageReader alone %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                photoViewer, photoFloor, photoViewer / photoFloor);
-    std::printf("20-page PDF: viewer %.1f ms, first page alone %.1f ms, ratio %.2f (goal <= 1.5)\n", pdfViewer,
-                pdfFloor, pdfViewer / pdfFloor);
+    const Timing pdfViewer = median(rounds, [&] { return viewerFirstPage(pdfPath, 20); });
+
+    std::printf("medians of %d rounds, wall (CPU of the process)\n", rounds);
+    handOff(rounds, "the photo's read, open and decode", [&] { InvoicePages::loadPages(photoPath, key, true); });
+    handOff(rounds, "the PDF's read, open and first page", [&] { InvoicePages::loadPages(pdfPath, key, true); });
+    std::printf("12-megapixel photo: viewer %.1f ms (%.1f), QImageReader alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5)\n",
+                photoViewer.wall, photoViewer.cpu, photoFloor.wall, photoFloor.cpu, photoViewer.wall / photoFloor.wall);
+    std::printf("20-page PDF: viewer %.1f ms (%.1f), first page alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5); "
+                "first page alone after drawing the other pages %.1f ms (%.1f), ratio %.2f\n",
+                pdfViewer.wall, pdfViewer.cpu, pdfFloor.wall, pdfFloor.cpu, pdfViewer.wall / pdfFloor.wall,
+                pdfFloorAfterPages.wall, pdfFloorAfterPages.cpu, pdfViewer.wall / pdfFloorAfterPages.wall);
     return 0;
 }

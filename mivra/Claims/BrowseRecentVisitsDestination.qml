@@ -28,6 +28,13 @@ FocusScope {
             Layout.bottomMargin: 8
             spacing: 12
             ToolButton {
+                id: backButton
+                // Clear until hovered, in either appearance; a ring while it has the keyboard.
+                background: HoverHighlight {
+                    radius: 6
+                    border.width: backButton.visualFocus ? 2 : 0
+                    border.color: Theme.accent
+                }
                 //: Leave the recent-visits browser
                 Accessible.name: qsTr("Back")
                 ToolTip.visible: hovered

@@ -38,18 +38,32 @@ Loader {
             onEdited: newText => root.form.setFieldValue(root.field.key, newText)
         }
     }
+    // Side by side while the choices fit beside the label; in a menu once their labels are too
+    // long for the section.
     Component {
         id: segmented
         RowLayout {
+            id: segmentedRow
+            readonly property bool fits: choices.implicitWidth <= segmentedRow.width - 150 - segmentedRow.spacing
             spacing: 12
             Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
             SettingsSegmentedField {
+                id: choices
+                objectName: "segmentedChoice"
+                visible: segmentedRow.fits
                 options: root.field.options
                 selection: root.value
                 accessibleName: root.field.label
                 onActivated: value => root.form.setFieldValue(root.field.key, value)
             }
-            Item { Layout.fillWidth: true }
+            Item { visible: segmentedRow.fits; Layout.fillWidth: true }
+            ChoiceMenu {
+                objectName: "segmentedChoiceMenu"
+                visible: !segmentedRow.fits
+                form: root.form
+                field: root.field
+                value: root.value
+            }
         }
     }
     Component {
@@ -57,16 +71,23 @@ Loader {
         RowLayout {
             spacing: 12
             Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
-            ComboBox {
-                Layout.fillWidth: true
-                Accessible.name: root.field.label
-                model: root.field.options
-                textRole: "label"
-                valueRole: "value"
-                currentIndex: Math.max(0, indexOfValue(root.value))
-                onActivated: index => root.form.setFieldValue(root.field.key, root.field.options[index].value)
-            }
+            ChoiceMenu { form: root.form; field: root.field; value: root.value }
         }
+    }
+
+    // The field's choices in a menu.
+    component ChoiceMenu: SettingsComboBox {
+        id: choiceMenu
+        required property GenerateClaimScreenModel form
+        required property var field
+        required property string value
+        Layout.fillWidth: true
+        Accessible.name: choiceMenu.field.label
+        model: choiceMenu.field.options
+        textRole: "label"
+        valueRole: "value"
+        currentIndex: Math.max(0, indexOfValue(choiceMenu.value))
+        onActivated: index => choiceMenu.form.setFieldValue(choiceMenu.field.key, choiceMenu.field.options[index].value)
     }
     Component {
         id: date

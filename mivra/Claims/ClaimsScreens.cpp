@@ -62,6 +62,7 @@ GenerateClaimScreenModel *ClaimsScreens::makeClaimForm(QObject *owner)
         m_factories.claimForm(m_claimForm->visit, m_claimForm->patient, m_claimForm->accepted), m_factories.printer, owner);
     connect(form, &GenerateClaimScreenModel::addInsurerRequested, this, &ClaimsScreens::insuranceSettingsRequested);
     QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
+    m_shownClaimForm = form;
     return form;
 }
 
@@ -69,6 +70,12 @@ void ClaimsScreens::claimFormDismissed()
 {
     m_claimForm.reset();
     Q_EMIT claimFormClosed();
+}
+
+void ClaimsScreens::settingsLeft()
+{
+    if (m_shownClaimForm)
+        m_shownClaimForm->resume();
 }
 
 void ClaimsScreens::openClaimDetail(const QString &invoiceId, bool isEditable)

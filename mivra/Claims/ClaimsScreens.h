@@ -6,6 +6,7 @@
 #include "Claims/PatientClaimListModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -71,6 +72,8 @@ public:
     Q_INVOKABLE mivra::GenerateClaimScreenModel *makeClaimForm(QObject *owner);
     // The sheet of the claim form closed.
     Q_INVOKABLE void claimFormDismissed();
+    // The main window left its settings: a claim form parked for "Add insurer…" comes back.
+    void settingsLeft();
 
 Q_SIGNALS:
     void claimFormRequested();
@@ -93,6 +96,7 @@ private:
 
     Factories m_factories;
     std::optional<ClaimFormRequest> m_claimForm;
+    QPointer<GenerateClaimScreenModel> m_shownClaimForm;
 };
 
 } // namespace mivra

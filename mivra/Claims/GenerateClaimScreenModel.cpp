@@ -169,7 +169,21 @@ void GenerateClaimScreenModel::chooseInsurer(const QString &key)
 
 void GenerateClaimScreenModel::addInsurer()
 {
+    // The settings open in the main window, under this modal sheet: it steps aside until they are
+    // left, so the doctor can reach them and lose none of the claim's edits.
+    if (!m_parked) {
+        m_parked = true;
+        Q_EMIT parkedChanged();
+    }
     Q_EMIT addInsurerRequested();
+}
+
+void GenerateClaimScreenModel::resume()
+{
+    if (!m_parked)
+        return;
+    m_parked = false;
+    Q_EMIT parkedChanged();
 }
 
 // ---- editor ----

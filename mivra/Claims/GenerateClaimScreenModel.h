@@ -24,7 +24,8 @@ namespace mivra {
 // first. It owns the claim's model; the sheet that shows it owns this.
 //
 // GUI thread only. Emits closeRequested when the screen is done, exportRequested when the saved
-// PDF waits for a file name, and addInsurerRequested for the insurance settings.
+// PDF waits for a file name, and addInsurerRequested for the insurance settings; the sheet stays
+// parked (hidden, its edits kept) until the host resumes it once the settings are left.
 class GenerateClaimScreenModel : public QObject
 {
     Q_OBJECT
@@ -79,6 +80,7 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(QString defaultsMessage READ defaultsMessage NOTIFY defaultsPromptChanged)
     Q_PROPERTY(bool canSaveAsDefaults READ canSaveAsDefaults NOTIFY defaultsPromptChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool parked READ parked NOTIFY parkedChanged)
 
 public:
     enum class PreviewState { noInsurer, noTemplate, rendering, shown, failed };
@@ -113,7 +115,11 @@ public:
     QVariantList acceptedInsurers() const;
     // "" chooses none.
     Q_INVOKABLE void chooseInsurer(const QString &key);
+    // Parks the sheet and asks for the insurance settings.
     Q_INVOKABLE void addInsurer();
+    bool parked() const { return m_parked; }
+    // Shows the parked sheet again, as it was left.
+    void resume();
 
     // Editor
     QVariantMap fieldsOnForm() const;
@@ -223,6 +229,7 @@ signals:
     void closeRequested();
     void exportRequested(const QString &fileName);
     void addInsurerRequested();
+    void parkedChanged();
     // A print, export or save finished its work (for tests and the host).
     void actionFinished();
 
@@ -245,6 +252,7 @@ private:
     PreviewRenderer m_previewRenderer;
     bool m_appeared = false;
     bool m_busy = false;
+    bool m_parked = false;
     bool m_showingDefaultsPrompt = false;
     QSizeF m_sheetSize;
     QTimer m_previewTimer;

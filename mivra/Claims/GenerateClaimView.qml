@@ -16,6 +16,8 @@ Popup {
     // Asked to go (Close, a finished save): the host destroys the sheet.
     signal finished()
 
+    // Shown from the start; steps aside while "Add insurer…" has the settings open.
+    visible: root.form ? !root.form.parked : false
     modal: true
     anchors.centerIn: Overlay.overlay
     // The sheet follows its window, and never leaves it.

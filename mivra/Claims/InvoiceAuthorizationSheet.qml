@@ -140,6 +140,7 @@ Popup {
 
                         ScrollView {
                             id: form
+                            objectName: "reviewForm"
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             contentWidth: availableWidth
@@ -179,6 +180,7 @@ Popup {
                                         spacing: 8
                                         DisclosureButton {
                                             id: otherToggle
+                                            objectName: "otherFieldsToggle"
                                             visible: root.sheet.showsNeedsCheck
                                             //: Authorization sheet: confirmed/clean fields under disclosure
                                             text: qsTr("Other fields")
@@ -201,6 +203,7 @@ Popup {
                                         Layout.fillWidth: true
                                         DisclosureButton {
                                             id: rawToggle
+                                            objectName: "rawTextToggle"
                                             font.pixelSize: 12
                                             font.weight: Font.Medium
                                             //: Disclosure for raw OCR output

@@ -61,6 +61,13 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
             ToolButton {
+                id: previousPageButton
+                // Clear until hovered, in either appearance; a ring while it has the keyboard.
+                background: HoverHighlight {
+                    radius: 6
+                    border.width: previousPageButton.visualFocus ? 2 : 0
+                    border.color: Theme.accent
+                }
                 enabled: pages.pageIndex > 0
                 //: Previous page of a multi-page invoice
                 Accessible.name: qsTr("Previous page")
@@ -69,6 +76,13 @@ Item {
             }
             Label { font.pixelSize: 12; color: Theme.secondaryText; text: pages.pageText }
             ToolButton {
+                id: nextPageButton
+                // Clear until hovered, in either appearance; a ring while it has the keyboard.
+                background: HoverHighlight {
+                    radius: 6
+                    border.width: nextPageButton.visualFocus ? 2 : 0
+                    border.color: Theme.accent
+                }
                 enabled: pages.pageIndex < pages.pageCount - 1
                 //: Next page of a multi-page invoice
                 Accessible.name: qsTr("Next page")

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -22,7 +23,39 @@ std::optional<QByteArray> &encryptionKey()
     return key;
 }
 
+// Runs `work` on the viewers' own threads and hands its pages to `apply` on the viewer's thread;
+// work that throws is logged and counts as a file that could not be shown.
+template <typename Work, typename Apply>
+void decodeInBackground(InvoicePages *viewer, Work work, Apply apply)
+{
+    deliverOnOwnerThread<void>(viewer, QtConcurrent::run(&InvoicePages::decodePool(), std::move(work)),
+                               [apply = std::move(apply)](QFuture<InvoicePages::Loaded> done, QPromise<void> &promise) mutable {
+                                   InvoicePages::Loaded loaded;
+                                   try {
+                                       loaded = done.result();
+                                   } catch (...) {
+                                       ErrorState::from(std::current_exception()); // logs it
+                                       loaded.failed = true;
+                                   }
+                                   apply(std::move(loaded));
+                                   promise.finish();
+                               });
+}
+
 } // namespace
+
+QThreadPool &InvoicePages::decodePool()
+{
+    // The shared pool may be busy with thumbnails and database reads when the doctor opens an
+    // invoice: its first page starts at once on a thread of its own, kept between invoices.
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool; // lives as long as the process, like the work it may hold
+        made->setMaxThreadCount(2);   // a first page and the rest of another file's pages
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
 
 void InvoicePages::setEncryptionKey(std::optional<QByteArray> key)
 {
@@ -50,31 +83,32 @@ void InvoicePages::setUrl(const QString &url)
         return;
     }
     setState(State::loading);
-    runInBackground(this, [url, key = encryptionKey()] { return loadPages(url, key, true); },
-                    [this, generation](Loaded first) {
-                        // A newer file was asked for meanwhile: its pages, not these, belong on screen.
-                        if (generation != m_generation)
-                            return;
-                        const bool more = first.hasMorePages;
-                        QByteArray bytes = std::move(first.bytes);
-                        show(std::move(first));
-                        if (!more)
-                            return;
-                        runInBackground(this, [bytes = std::move(bytes)] { return Loaded{decodePages(bytes, -1), false, false, {}}; },
-                                        [this, generation](Loaded all) {
-                                            if (generation == m_generation && all.pages.size() > m_pages.size())
-                                                show(std::move(all));
-                                        });
-                    });
+    decodeInBackground(this, [url, key = encryptionKey()] { return loadPages(url, key, true); },
+                       [this, generation](Loaded first) {
+                           // A newer file was asked for meanwhile: its pages, not these, belong on screen.
+                           if (generation != m_generation)
+                               return;
+                           const bool more = first.hasMorePages;
+                           QByteArray bytes = std::move(first.bytes);
+                           show(std::move(first));
+                           if (!more)
+                               return;
+                           decodeInBackground(this, [bytes = std::move(bytes)] { return Loaded{decodePages(bytes, -1), false, false, {}}; },
+                                              [this, generation](Loaded all) {
+                                                  if (generation == m_generation && all.pages.size() > m_pages.size())
+                                                      show(std::move(all));
+                                              });
+                       });
 }
 
 void InvoicePages::show(Loaded loaded)
 {
-    const QImage shownBefore = currentPage();
+    // By identity: comparing the pictures themselves would read every pixel on the GUI thread.
+    const qint64 shownBefore = currentPage().cacheKey();
     m_pages = std::move(loaded.pages);
     m_pageIndex = std::min(m_pageIndex, std::max(0, pageCount() - 1));
     emit pagesChanged();
-    if (currentPage() != shownBefore || m_pages.isEmpty())
+    if (currentPage().cacheKey() != shownBefore || m_pages.isEmpty())
         emit pageIndexChanged();
     setState(!m_pages.isEmpty() ? State::shown : loaded.failed ? State::failed : State::unavailable);
 }

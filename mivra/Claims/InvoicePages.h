@@ -9,11 +9,13 @@
 
 #include <optional>
 
+class QThreadPool;
+
 namespace mivra {
 
 // The pages of a stored invoice file for the invoice image viewer: the file is read and opened
-// (decrypted) in memory on the pool, each image of it (or each PDF page) becomes one page of at
-// most 1680 pixels on its longer side with the photo's orientation applied. A newer file always
+// (decrypted) in memory on the viewers' own threads, each image of it (or each PDF page) becomes
+// one page of at most 1680 pixels on its longer side with the photo's orientation applied. A newer file always
 // wins: what an older load brings back is dropped. A file that cannot be read or opened is a
 // failure of its own (logged), not the "still syncing" state of a file that is not here yet.
 // GUI thread.
@@ -70,6 +72,8 @@ public:
     static void setEncryptionKey(std::optional<QByteArray> key);
     // One image file's pages, oriented and scaled down.
     static QList<QImage> imagePages(const QByteArray &bytes, int maxPages = -1, bool *hasMore = nullptr);
+    // The threads that read and decode the viewers' files.
+    static QThreadPool &decodePool();
 
 signals:
     void urlChanged();

@@ -223,7 +223,7 @@ Popup {
 
                         //: Field label
                         Label { text: qsTr("Insurer"); color: Theme.secondaryText; font.pixelSize: 12 }
-                        TextField {
+                        SettingsTextField {
                             Layout.fillWidth: true
                             //: Field label
                             Accessible.name: qsTr("Insurer")
@@ -232,7 +232,7 @@ Popup {
                         }
                         //: Field label (cédula / NSS / carnet)
                         Label { text: qsTr("Member ID"); color: Theme.secondaryText; font.pixelSize: 12 }
-                        TextField {
+                        SettingsTextField {
                             Layout.fillWidth: true
                             //: Field label (cédula / NSS / carnet)
                             Accessible.name: qsTr("Member ID")
@@ -251,7 +251,7 @@ Popup {
                         Label { text: qsTr("Amount claimed"); color: Theme.secondaryText; font.pixelSize: 12 }
                         ColumnLayout {
                             spacing: 2
-                            TextField {
+                            SettingsTextField {
                                 objectName: "amountField"
                                 Layout.preferredWidth: 160
                                 horizontalAlignment: Text.AlignRight
@@ -272,7 +272,7 @@ Popup {
                         }
                         //: Field label
                         Label { text: qsTr("Category"); color: Theme.secondaryText; font.pixelSize: 12 }
-                        ComboBox {
+                        SettingsComboBox {
                             Layout.preferredWidth: 220
                             //: Field label
                             Accessible.name: qsTr("Category")

@@ -98,7 +98,7 @@ Popup {
                 visible: root.claims.showsFilters
                 height: visible ? implicitHeight + 8 : 0
                 spacing: 8
-                ComboBox {
+                SettingsComboBox {
                     //: Insurer filter picker
                     Accessible.name: qsTr("Insurer")
                     Layout.fillWidth: true
@@ -106,7 +106,7 @@ Popup {
                     currentIndex: root.claims.insurerIndex
                     onActivated: index => root.claims.insurerIndex = index
                 }
-                ComboBox {
+                SettingsComboBox {
                     //: Year filter picker
                     Accessible.name: qsTr("Year")
                     Layout.preferredWidth: 140

@@ -84,7 +84,7 @@ RowLayout {
 
     Component {
         id: insurerEditor
-        TextField {
+        SettingsTextField {
             //: Field label
             placeholderText: qsTr("Insurer")
             Accessible.name: placeholderText
@@ -94,7 +94,7 @@ RowLayout {
     }
     Component {
         id: memberEditor
-        TextField {
+        SettingsTextField {
             //: Field label (cédula / NSS / carnet)
             placeholderText: qsTr("Member ID")
             Accessible.name: placeholderText
@@ -115,7 +115,7 @@ RowLayout {
         id: amountEditor
         ColumnLayout {
             spacing: 2
-            TextField {
+            SettingsTextField {
                 objectName: "amountField"
                 Layout.alignment: Qt.AlignRight
                 Layout.maximumWidth: 140
@@ -141,7 +141,7 @@ RowLayout {
     }
     Component {
         id: categoryEditor
-        ComboBox {
+        SettingsComboBox {
             Layout.maximumWidth: 220
             //: Field label
             Accessible.name: qsTr("Category")

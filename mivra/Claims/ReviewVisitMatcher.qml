@@ -24,7 +24,15 @@ ColumnLayout {
             Label { text: root.sheet.selectedVisitName; color: Theme.primaryText }
             Label { text: root.sheet.selectedVisitDetail; font.pixelSize: 11; color: Theme.secondaryText }
         }
+        Item { Layout.fillWidth: true }
         ToolButton {
+            id: changeVisitButton
+            // Clear until hovered, in either appearance; a ring while it has the keyboard.
+            background: HoverHighlight {
+                radius: 6
+                border.width: changeVisitButton.visualFocus ? 2 : 0
+                border.color: Theme.accent
+            }
             //: Remove the selected visit
             Accessible.name: qsTr("Change visit")
             ToolTip.visible: hovered
@@ -39,7 +47,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
 
-        TextField {
+        SettingsTextField {
             objectName: "visitSearchField"
             Layout.fillWidth: true
             //: Visit matcher search field placeholder
@@ -51,6 +59,7 @@ ColumnLayout {
         Repeater {
             model: root.sheet.isSearching ? root.sheet.searchResults : null
             VisitRow {
+                objectName: "searchResultRow"
                 Layout.fillWidth: true
                 required property string visitId
                 onClicked: root.sheet.selectVisitById(visitId)

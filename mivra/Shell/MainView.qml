@@ -72,7 +72,6 @@ Rectangle {
         active: claimFormSheet.requested
         sourceComponent: GenerateClaimView {
             id: claimFormPopup
-            visible: true
             form: root.viewModel.claims.makeClaimForm(claimFormPopup)
             onFinished: Qt.callLater(() => {
                 claimFormSheet.requested = false

@@ -81,6 +81,8 @@ void MainViewModel::setDetailViewMode(DetailViewMode mode)
     const DetailViewMode old = m_detailViewMode;
     m_detailViewMode = mode;
     Q_EMIT detailViewModeChanged();
+    if (old == DetailViewMode::settings && m_claims)
+        m_claims->settingsLeft();
     Q_EMIT focusChanged();
     const NavigationEdge edge =
         navigationOrder(mode) >= navigationOrder(old) ? NavigationEdge::trailing : NavigationEdge::leading;

@@ -10,7 +10,10 @@
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
+#include "Claims/ClaimsScreens.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Shell/AppNotifications.h"
 #include "Shell/MainViewModel.h"
@@ -179,6 +182,36 @@ TEST(MainViewModelNavigationTest, ASettingsSectionOrAnotherEditedVisitIsANewScre
     model.openVisitEditor(patient, std::nullopt);
     EXPECT_NE(model.screenIdentity(), firstEditor);
     EXPECT_TRUE(model.screenIdentity().startsWith(QLatin1String("visitEditor")));
+}
+
+// "Add insurer…" on the claim form opens the insurance settings, which the modal form would
+// cover: the form steps aside and comes back, as it was, once the settings are left.
+TEST_F(MainViewModelTest, TheClaimFormStepsAsideForTheInsuranceSettingsUntilTheyAreLeft)
+{
+    auto profiles = std::make_shared<ProviderProfileRepositorySQLite>(pool);
+    auto invoices = std::make_shared<InsuranceInvoiceRepositorySQLite>(pool);
+    ClaimsScreens::Factories factories;
+    factories.claimForm = [&](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+        return std::make_unique<GenerateClaimViewModel>(
+            visit, patient, accepted, GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, nullptr});
+    };
+    model->setClaims(new ClaimsScreens(std::move(factories)));
+    const Patient patient = addPatient(QStringLiteral("María Altagracia Pérez"));
+    model->openVisitEditor(patient, std::nullopt);
+    model->claims()->openClaimForm(makeVisit(patient.id, QDateTime::currentDateTimeUtc()), patient, {Insurer::humano});
+    QObject sheet;
+    GenerateClaimScreenModel *form = model->claims()->makeClaimForm(&sheet);
+    ASSERT_NE(form, nullptr);
+
+    form->addInsurer();
+    EXPECT_EQ(model->detailViewMode(), Mode::settings);
+    EXPECT_EQ(model->settingsTargetSection(), Section::insurance);
+    EXPECT_TRUE(form->parked());
+
+    model->openSettings(Section::profile); // still in the settings
+    EXPECT_TRUE(form->parked());
+    model->navigate(Mode::patientDetail);
+    EXPECT_FALSE(form->parked());
 }
 
 TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork)

@@ -6,6 +6,7 @@
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 #include "InvoiceReadingFixture.h"
 #include "ClaimForms/PdfText.h"
+#include "Crypto/AttachmentCrypto.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
@@ -148,7 +149,7 @@ protected:
         EXPECT_TRUE(host.open(QIODevice::WriteOnly));
         host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
                    "Rectangle {\n  required property var screens\n  color: Theme.windowBackground\n"
-                   "  GenerateClaimView { id: sheet; objectName: \"claimForm\"; form: screens.makeClaimForm(sheet); visible: true }\n}\n");
+                   "  GenerateClaimView { id: sheet; objectName: \"claimForm\"; form: screens.makeClaimForm(sheet) }\n}\n");
         host.close();
         Patient stored = *patients->fetch(patient.id);
         claims->openClaimForm(claimed, stored, {Insurer::humano, Insurer::senasa});
@@ -223,6 +224,15 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
     sheet->selectVisitById(visit.id.toString());
     sheet->setAmountText(QStringLiteral("1,500"));
     shoot("review-sheet-ready");
+
+    // The sections under the disclosures: the fields read with confidence and the raw text.
+    find("otherFieldsToggle")->setProperty("checked", true);
+    find("rawTextToggle")->setProperty("checked", true);
+    QTest::qWait(100);
+    auto *form = find("reviewForm")->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(form, nullptr);
+    form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
+    shoot("review-sheet-other-fields");
 }
 
 // Typed into the real sheet: the amount as the doctor writes it, the visit found by search,
@@ -388,22 +398,61 @@ void storeProfile(ProviderProfileRepositorySQLite &profiles, const QDateTime &up
     profiles.save(profile, false);
 }
 
-// A reviewed invoice becomes its visit's claim form: typed into the real sheet, saved, exported,
-// and the exported PDF read back as an insurer's clerk would.
+// A reviewed invoice becomes its visit's claim form: typed into the real sheet and linked to a
+// visit two years old, found by search past the practice's 200 newest; the claim form of that
+// visit filled, saved and exported; the saved PDF read back as an insurer's clerk would.
 TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
 {
     storeProfile(*profiles, at(1));
+    const Visit olderVisit = makeVisit(patient.id, at(1).addYears(-2));
+    const Patient other = makePatient(QStringLiteral("Juan Bautista Rosario"), at(1));
+    patients->save(other, false);
+    pool->write([&](SQLite::Database &db) {
+        DatabaseRecord::insert(db, VisitRecord(olderVisit));
+        for (int i = 0; i < 200; ++i)
+            DatabaseRecord::insert(db, VisitRecord(makeVisit(other.id, at(3).addSecs(i * 60))));
+    });
     const InsuranceInvoice invoice = storePhotographedInvoice();
     auto *sheet = open(invoice);
-    sheet->selectVisitById(visit.id.toString());
-    sheet->setAmountText(QLocale().toString(1500.0, 'f', 2));
+    ASSERT_EQ(sheet->viewModel().recentVisits().size(), 200);
+
+    QQuickItem *search = find("visitSearchField");
+    ASSERT_NE(search, nullptr);
+    search->forceActiveFocus();
+    type(QStringLiteral("Altagracia"));
+    QQuickItem *olderRow = nullptr;
+    const QString olderId = olderVisit.id.toString(QUuid::WithoutBraces);
+    std::function<QQuickItem *(QQuickItem *)> rowOf = [&](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("searchResultRow") && item->isVisible()
+            && item->property("visitId").toString().contains(olderId))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = rowOf(child))
+                return found;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return (olderRow = rowOf(harness.view()->contentItem())) != nullptr; }))
+        << "the visit two years back is not among the results";
+    QTest::mouseClick(harness.view(), Qt::LeftButton, {},
+                      olderRow->mapToScene(QPointF(olderRow->width() / 2, olderRow->height() / 2)).toPoint());
+    ASSERT_TRUE(sheet->hasSelectedVisit());
+    ASSERT_EQ(sheet->selectedVisit()->id, olderVisit.id);
+
+    QQuickItem *amount = find("amountField");
+    ASSERT_NE(amount, nullptr);
+    amount->forceActiveFocus();
+    // Fifteen hundred as the doctor writes it in the screen's language.
+    type(QLocale().decimalPoint() == QStringLiteral(".") ? QStringLiteral("1,500") : QLocale().toString(1500.0, 'f', 2));
     ASSERT_TRUE(sheet->canCommit()) << sheet->missingRequirementsHelp().toStdString();
     QSignalSpy authorized(claims.get(), &ClaimsScreens::invoicesReviewed);
-    sheet->commit();
+    QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return authorized.count() == 1; }));
+    EXPECT_EQ(stored(invoice.id).linkedVisitId, olderVisit.id);
+    EXPECT_EQ(stored(invoice.id).amountClaimed, 1500.0);
 
-    // The visit editor hands over the visit with the insurer chosen there.
-    Visit claimed = visit;
+    // The visit editor of the older visit hands it over with the insurer chosen there.
+    Visit claimed = olderVisit;
     claimed.insurer = Insurer::humano;
     GenerateClaimScreenModel *form = openClaimForm(claimed);
     ASSERT_NE(form, nullptr);
@@ -447,6 +496,24 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     ASSERT_NE(editorView, nullptr);
     editorView->setProperty("contentY", 760);
     shoot("claim-form-sections");
+    // The insurer's choices stay within their section: side by side while they fit, else in a menu
+    // (the service type's long "Procedimiento Ambulatorio" does not fit).
+    QQuickItem *editor = find("claimEditor");
+    bool fellBack = false;
+    std::function<void(QQuickItem *)> checkChoices = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("segmentedChoice") && item->isVisible()) {
+            // Whole (a squeezed track still draws its segments at full size) and within the
+            // field's row, which is as wide as its section.
+            QQuickItem *row = item->parentItem();
+            EXPECT_LE(item->x() + item->implicitWidth(), row->width());
+        }
+        if (item->objectName() == QLatin1String("segmentedChoiceMenu") && item->isVisible())
+            fellBack = true;
+        for (QQuickItem *child : item->childItems())
+            checkChoices(child);
+    };
+    checkChoices(editor);
+    EXPECT_TRUE(fellBack);
     editorView->setProperty("contentY", 1500);
     shoot("claim-form-procedures");
 
@@ -470,11 +537,18 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
                                     QStringLiteral("Sonografía pélvica"), QStringLiteral("1,500.00"),
                                     QStringLiteral("2,000"), QStringLiteral("3,500.00")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
-    const QList<InsuranceInvoice> saved = invoices->fetchByLinkedVisitId(visit.id);
+    const QList<InsuranceInvoice> saved = invoices->fetchByLinkedVisitId(olderVisit.id);
     const auto generated = std::find_if(saved.begin(), saved.end(), [](const InsuranceInvoice &i) { return i.formDataJSON.has_value(); });
     ASSERT_NE(generated, saved.end());
     EXPECT_EQ(generated->amountClaimed, 3500.0);
     EXPECT_TRUE(form->showsSaved());
+    // The claim as it was saved, sealed in the store: the same pages as the exported file.
+    const std::optional<QString> sealed = store->existingInsuranceInvoiceURL(generated->storagePath);
+    ASSERT_TRUE(sealed.has_value());
+    const QString savedText = test::layoutText(AttachmentCrypto::readFileDecryptingIfNeeded(*sealed, store->encryptionKey()));
+    for (const QString &expected : {QStringLiteral("María Altagracia"), QStringLiteral("1,500.00"), QStringLiteral("3,500.00"),
+                                    olderVisit.date.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))})
+        EXPECT_TRUE(savedText.contains(expected)) << expected.toStdString() << " missing from:\n" << savedText.toStdString();
 }
 
 // The claim form's other faces: without an insurer, with a preview that could not be drawn, and
@@ -548,6 +622,35 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+}
+
+// "Add insurer…" opens the settings under the modal claim form: the form steps aside, keeping what
+// was typed, and comes back once the settings are left.
+TEST_P(ReviewSheetScreenTest, AddInsurerStepsAsideForTheSettings)
+{
+    storeProfile(*profiles, at(1));
+    GenerateClaimScreenModel *form = openClaimForm(visit);
+    ASSERT_NE(form, nullptr);
+    form->claim()->setMemberId(QStringLiteral("00112345678"));
+    QObject *sheet = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimForm"));
+    ASSERT_TRUE(sheet->property("visible").toBool());
+    QSignalSpy settings(claims.get(), &ClaimsScreens::insuranceSettingsRequested);
+
+    // The menu's last entry, with the keyboard: "No insurer", the two accepted insurers, "Add insurer…".
+    find("insurerPickerButton")->forceActiveFocus();
+    QTest::keyClick(harness.view(), Qt::Key_Space);
+    QTest::qWait(200);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(harness.view(), Qt::Key_Down);
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return settings.size() == 1; }));
+    EXPECT_TRUE(form->parked());
+    EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); })) << "the settings would open behind it";
+
+    claims->settingsLeft();
+    EXPECT_TRUE(waitUntil([&] { return sheet->property("visible").toBool(); }));
+    EXPECT_FALSE(form->parked());
+    EXPECT_EQ(form->claim()->memberId(), QStringLiteral("00112345678"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Mivra.UI
+
+// A drop-down choice in the theme's colours, light or dark: the control fill with a hairline
+// border like SettingsTextField, and its list on the window's background.
+ComboBox {
+    id: root
+
+    font.pixelSize: 13
+    // The controls' own palette does not follow the application's: the list and its rows read these.
+    palette.button: Theme.controlBackground
+    palette.buttonText: Theme.primaryText
+    palette.text: Theme.primaryText
+    palette.window: Theme.windowBackground
+    palette.base: Theme.controlBackground
+    palette.light: Theme.controlBackground
+    palette.midlight: Theme.separator
+    palette.mid: Theme.separator
+    palette.dark: Theme.secondaryText
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.onAccent
+
+    background: Rectangle {
+        implicitWidth: 140
+        implicitHeight: 32
+        radius: 8
+        color: root.down ? Theme.separator : Theme.controlBackground
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? Theme.accent : Theme.separator
+    }
+}
