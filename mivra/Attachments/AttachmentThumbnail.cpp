@@ -1,9 +1,11 @@
 #include "Attachments/AttachmentThumbnail.h"
 
+#include "Native/ThreadPriority.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
 
@@ -107,16 +109,25 @@ void AttachmentThumbnail::render()
     const QSize pixels = (size() * ratio).toSize();
     if (pixels.isEmpty())
         return; // made once the item has its size
+    if (!m_loader)
+        return;
     const quint64 generation = ++m_renderGeneration;
-    QtConcurrent::run([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+    // On the loader's pool, ahead of the decodes waiting there: a grid's pictures never take more
+    // cores than the loader leaves the window, and one that has arrived is shown first.
+    QtConcurrent::task([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+        ThreadPriority::lowerCurrentThread(ThumbnailLoader::poolNiceness);
         return cover(image, pixels, radius);
-    }).then(this, [this, generation](const QImage &rendered) {
-        if (generation != m_renderGeneration)
-            return;
-        m_rendered = rendered;
-        setStatus(Status::ready);
-        update();
-    });
+    })
+        .onThreadPool(m_loader->pool())
+        .withPriority(1)
+        .spawn()
+        .then(this, [this, generation](const QImage &rendered) {
+            if (generation != m_renderGeneration)
+                return;
+            m_rendered = rendered;
+            setStatus(Status::ready);
+            update();
+        });
 }
 
 void AttachmentThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -2,6 +2,7 @@
 
 #include "Attachments/ThumbnailDecoder.h"
 #include "Files/FileStorageManager.h"
+#include "Native/ThreadPriority.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -81,6 +82,7 @@ void ThumbnailLoader::request(const QString &key)
     }
     m_loading.insert(key);
     QtConcurrent::run(&m_pool, [files = m_files, folder, relativePath] {
+        ThreadPriority::lowerCurrentThread(poolNiceness);
         return ThumbnailDecoder::thumbnail(*files, folder, relativePath);
     }).then(this, [this, key](const std::optional<QImage> &thumbnail) {
         m_loading.remove(key);

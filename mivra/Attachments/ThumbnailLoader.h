@@ -47,7 +47,10 @@ public:
     // Forgets every thumbnail (a cold start for measurements).
     void clear();
 
+    // The decodes' pool; the cards cut their pictures to size on it too. Its work runs at this
+    // nice value, so the window's thread is first for the processor while a grid fills.
     QThreadPool &pool() { return m_pool; }
+    static constexpr int poolNiceness = 5;
 
 Q_SIGNALS:
     void finished(const QString &key, bool succeeded);
