@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <libheif/heif.h>
-
 #include <future>
 
 // The HEVC encoder that writes the HEIC fixture keeps a buffer for the process's life.
@@ -227,25 +225,8 @@ TEST_F(VisitAttachmentsTest, DroppedFilesAreStoredSealedAndTheOriginalsStayUntou
         {fixture.original(QStringLiteral("Informe.pdf"), test::pdfBytes()), {}},
     };
     // A HEIC photo, when this machine's libheif can write one.
-    if (heif_have_encoder_for_format(heif_compression_HEVC)) {
-        heif_image *image = nullptr;
-        heif_image_create(320, 240, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-        heif_image_add_plane(image, heif_channel_interleaved, 320, 240, 8);
-        int stride = 0;
-        uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < 240; ++y)
-            std::fill(plane + y * stride, plane + y * stride + 320 * 3, uint8_t(40 + y / 2));
-        heif_context *context = heif_context_alloc();
-        heif_encoder *encoder = nullptr;
-        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-        heif_context_encode_image(context, image, encoder, nullptr, nullptr);
-        const QString heic = fixture.folder.filePath(QStringLiteral("desktop/IMG_0042.HEIC"));
-        ASSERT_EQ(heif_context_write_to_file(context, QFile::encodeName(heic).constData()).code, heif_error_Ok);
-        heif_encoder_release(encoder);
-        heif_image_release(image);
-        heif_context_free(context);
-        originals.push_back({heic, {}});
-    }
+    if (const std::optional<QString> heic = fixture.heicOriginal(QStringLiteral("IMG_0042.HEIC")))
+        originals.push_back({*heic, {}});
     QList<QUrl> urls;
     for (Original &original : originals) {
         QFile file(original.path);
