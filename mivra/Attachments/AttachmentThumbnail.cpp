@@ -56,7 +56,6 @@ QString AttachmentThumbnail::status() const
 
 void AttachmentThumbnail::start()
 {
-    disconnect(m_connection);
     m_image = QImage();
     m_rendered = QImage();
     ++m_renderGeneration;
@@ -76,20 +75,18 @@ void AttachmentThumbnail::start()
         return;
     }
     setStatus(Status::loading);
-    // Only the answer for the key shown now counts: a key changed meanwhile reconnects.
-    m_connection = connect(m_loader, &ThumbnailLoader::finished, this,
-                           [this](const QString &key, bool succeeded) {
-                               if (key != m_key)
-                                   return;
-                               disconnect(m_connection);
-                               const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
-                               if (image) {
-                                   m_image = *image;
-                                   render();
-                               } else {
-                                   setStatus(Status::failed);
-                               }
-                           });
+    // Only the answer for the key shown now counts: a key changed meanwhile asks again.
+    m_loader->whenFinished(m_key, this, [this, key = m_key](bool succeeded) {
+        if (key != m_key || !m_loader)
+            return;
+        const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
+        if (image) {
+            m_image = *image;
+            render();
+        } else {
+            setStatus(Status::failed);
+        }
+    });
     m_loader->request(m_key);
 }
 

@@ -77,7 +77,7 @@ void ThumbnailLoader::request(const QString &key)
         relativePath = key.mid(invoicePrefix.size());
     } else {
         m_failed.insert(key);
-        Q_EMIT finished(key, false);
+        finish(key, false);
         return;
     }
     m_loading.insert(key);
@@ -88,12 +88,27 @@ void ThumbnailLoader::request(const QString &key)
         m_loading.remove(key);
         if (!thumbnail) {
             m_failed.insert(key);
-            Q_EMIT finished(key, false);
+            finish(key, false);
             return;
         }
         m_cache.insert(key, new QImage(*thumbnail), int(std::max<qint64>(1, thumbnail->sizeInBytes() / 1024)));
-        Q_EMIT finished(key, true);
+        finish(key, true);
     });
+}
+
+void ThumbnailLoader::whenFinished(const QString &key, QObject *receiver, std::function<void(bool)> done)
+{
+    m_waiters[key].append({receiver, std::move(done)});
+}
+
+void ThumbnailLoader::finish(const QString &key, bool succeeded)
+{
+    const QList<Waiter> waiters = m_waiters.take(key);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(succeeded);
+    }
+    Q_EMIT finished(key, succeeded);
 }
 
 void ThumbnailLoader::clear()
