@@ -2,7 +2,8 @@
 // the moment the grid is built until every card shows its thumbnail, with a cold and a warm
 // thumbnail cache, beside decoding the same plain files at thumbnail size on as many threads
 // (QImageReader for the pictures, the PDF renderer for the PDFs): the floor. While the grid
-// loads, a 1 ms timer on the GUI thread records the longest stall of the event loop.
+// loads, a 1 ms timer on the GUI thread records the longest stall of the event loop, and the
+// events that ran during it are printed with their receivers' classes.
 // Goals: cold at most 1.5 times the floor; no stall over 16 ms.
 //
 // Run by hand: build/<dir>/bench/attachment_grid_bench (offscreen).
