@@ -279,6 +279,29 @@ TEST_F(VisitAttachmentsTest, AFailedThumbnailEndsAsFailedInsteadOfLoadingForever
     EXPECT_FALSE(loader.image(outside));
 }
 
+// A card hears of its own picture only, and a card gone meanwhile not at all.
+TEST_F(VisitAttachmentsTest, ALoadIsToldToItsOwnWaitersStillThere)
+{
+    ThumbnailLoader &loader = *fixture.screens->thumbnails();
+    const QString first = ThumbnailLoader::attachmentKey(QStringLiteral("missing-1.jpg"));
+    const QString second = ThumbnailLoader::attachmentKey(QStringLiteral("missing-2.jpg"));
+    QObject card;
+    auto gone = std::make_unique<QObject>();
+    QList<bool> heard;
+    int heardByGone = 0;
+    loader.whenFinished(first, &card, [&](bool succeeded) { heard.append(succeeded); });
+    loader.whenFinished(second, gone.get(), [&](bool) { ++heardByGone; });
+    loader.request(first);
+    loader.request(second);
+    gone.reset();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return loader.state(first) == ThumbnailLoader::State::failed
+            && loader.state(second) == ThumbnailLoader::State::failed;
+    }));
+    EXPECT_EQ(heard, QList<bool>{false});
+    EXPECT_EQ(heardByGone, 0);
+}
+
 TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
 {
     const Visit &visit = fixture.practice.visitsNewestFirst.front();
