@@ -314,7 +314,10 @@ TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
     ASSERT_TRUE(test::waitUntil([&] { return fixture.launched.size() == 1; }));
     const QFileInfo copy(fixture.launched.front());
     ASSERT_TRUE(copy.exists());
-    EXPECT_EQ(copy.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    // 0600: the doctor's viewer may read and save it; nobody else may see it.
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(copy.permissions() & everyone, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup), 0);
     EXPECT_TRUE(copy.absoluteFilePath().startsWith(fixture.folder.filePath(QStringLiteral("run"))));
     QFile opened(copy.absoluteFilePath());
