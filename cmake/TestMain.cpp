@@ -51,7 +51,8 @@ void pinEnvironment(const char *program)
 // Qt Quick's software renderer keeps the textures it made from images (and so the images) in its
 // render context, which it never frees when an offscreen window goes away. Only those caches are
 // left out of leak detection; every other allocation, ours and Qt's, is still checked. Matching
-// them needs whole allocation stacks, which Qt's libraries give only to the slow unwinder.
+// them needs whole allocation stacks, which Qt's libraries give only to the slow unwinder. The
+// HEVC encoder that tests use to write HEIC photos keeps a block of its own for good.
 extern "C" const char *__asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
@@ -60,7 +61,8 @@ extern "C" const char *__asan_default_options()
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:QSGRenderContext::textureForFactory\n"
-           "leak:QQuickPixmap::load\n";
+           "leak:QQuickPixmap::load\n"
+           "leak:x265_encoder_open\n";
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "Database/DatabasePool.h"
 
 #include "Database/PrivateFiles.h"
+#include "Native/ThreadPriority.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -9,12 +10,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QThreadPool>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -210,19 +205,6 @@ thread_local const void *t_writingPool = nullptr;
 // An observation's fetch cut short by stopObservations().
 struct FetchStopped : std::exception {
 };
-
-// Re-queries yield the processor to the threads that write and to the interface. On Linux a
-// thread's nice value is its own; elsewhere this does nothing.
-void lowerThisThreadsPriority()
-{
-#ifdef Q_OS_LINUX
-    thread_local bool lowered = false;
-    if (!lowered) {
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-        lowered = true;
-    }
-#endif
-}
 
 // Runs tasks once their time has come, on one thread of its own that waits on the clock; the
 // query threads never sleep for a deferred refresh. Started on first use.
@@ -515,7 +497,8 @@ void DatabasePool::Shared::startRefreshLoop(const std::shared_ptr<DatabaseObserv
 // due before its interval is over leaves the query thread and comes back on the timer.
 void DatabasePool::Shared::refreshWhileDue(const std::shared_ptr<DatabaseObservation::State> &state)
 {
-    lowerThisThreadsPriority();
+    // Re-queries yield the processor to the threads that write and to the interface.
+    ThreadPriority::lowerCurrentThread(10);
     for (;;) {
         RefreshTimer::Clock::time_point until;
         switch (state->beginRefresh(refreshInterval(), until)) {

@@ -1,5 +1,6 @@
 #include "UIKit/UIKit.h"
 
+#include "UIKit/SlicedIncubationController.h"
 #include "UIKit/SymbolImageProvider.h"
 
 #include <QQmlEngine>
@@ -22,6 +23,9 @@ void prepareEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QString::fromLatin1(SymbolImageProvider::providerId)))
         engine.addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId), new SymbolImageProvider);
+    // Before any window: a window gives the engine its own controller only when it has none.
+    if (!engine.incubationController())
+        engine.setIncubationController(new SlicedIncubationController(std::chrono::milliseconds(4), &engine));
 }
 
 } // namespace mivra::UIKit

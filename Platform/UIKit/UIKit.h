@@ -8,7 +8,8 @@ namespace mivra::UIKit {
 // look never depends on the desktop's Qt style.
 void prepareApplication();
 
-// For every engine that shows the kit: the module's import path and the symbol images.
+// For every engine that shows the kit: the module's import path, the symbol images and the
+// building of asynchronous objects in short slices.
 void prepareEngine(QQmlEngine &engine);
 
 } // namespace mivra::UIKit

@@ -1,9 +1,11 @@
 #include "Attachments/AttachmentThumbnail.h"
 
+#include "Native/ThreadPriority.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
 
@@ -54,7 +56,6 @@ QString AttachmentThumbnail::status() const
 
 void AttachmentThumbnail::start()
 {
-    disconnect(m_connection);
     m_image = QImage();
     m_rendered = QImage();
     ++m_renderGeneration;
@@ -74,20 +75,18 @@ void AttachmentThumbnail::start()
         return;
     }
     setStatus(Status::loading);
-    // Only the answer for the key shown now counts: a key changed meanwhile reconnects.
-    m_connection = connect(m_loader, &ThumbnailLoader::finished, this,
-                           [this](const QString &key, bool succeeded) {
-                               if (key != m_key)
-                                   return;
-                               disconnect(m_connection);
-                               const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
-                               if (image) {
-                                   m_image = *image;
-                                   render();
-                               } else {
-                                   setStatus(Status::failed);
-                               }
-                           });
+    // Only the answer for the key shown now counts: a key changed meanwhile asks again.
+    m_loader->whenFinished(m_key, this, [this, key = m_key](bool succeeded) {
+        if (key != m_key || !m_loader)
+            return;
+        const std::optional<QImage> image = succeeded ? m_loader->image(key) : std::nullopt;
+        if (image) {
+            m_image = *image;
+            render();
+        } else {
+            setStatus(Status::failed);
+        }
+    });
     m_loader->request(m_key);
 }
 
@@ -107,16 +106,25 @@ void AttachmentThumbnail::render()
     const QSize pixels = (size() * ratio).toSize();
     if (pixels.isEmpty())
         return; // made once the item has its size
+    if (!m_loader)
+        return;
     const quint64 generation = ++m_renderGeneration;
-    QtConcurrent::run([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+    // On the loader's pool, ahead of the decodes waiting there: a grid's pictures never take more
+    // cores than the loader leaves the window, and one that has arrived is shown first.
+    QtConcurrent::task([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+        ThreadPriority::lowerCurrentThread(ThumbnailLoader::poolNiceness);
         return cover(image, pixels, radius);
-    }).then(this, [this, generation](const QImage &rendered) {
-        if (generation != m_renderGeneration)
-            return;
-        m_rendered = rendered;
-        setStatus(Status::ready);
-        update();
-    });
+    })
+        .onThreadPool(m_loader->pool())
+        .withPriority(1)
+        .spawn()
+        .then(this, [this, generation](const QImage &rendered) {
+            if (generation != m_renderGeneration)
+                return;
+            m_rendered = rendered;
+            setStatus(Status::ready);
+            update();
+        });
 }
 
 void AttachmentThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -12,8 +12,9 @@ namespace mivra {
 
 // One file's thumbnail, asked of the loader when its key is set and drawn with rounded corners
 // over the whole item once it arrives, covering it; the scaling and the corners are done on the
-// pool, so a grid whose pictures arrive together never holds the window up. `status` tells the screen what to show
-// meanwhile: a spinner while loading, the symbol of the file's kind when no picture could be made.
+// loader's pool, so a grid whose pictures arrive together never holds the window up. `status`
+// tells the screen what to show meanwhile: a spinner while loading, the symbol of the file's kind
+// when no picture could be made.
 class AttachmentThumbnail : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -65,7 +66,6 @@ private:
     quint64 m_renderGeneration = 0;
     Status m_status = Status::loading;
     qreal m_cornerRadius = 6;
-    QMetaObject::Connection m_connection;
 };
 
 } // namespace mivra

@@ -2,6 +2,7 @@
 
 #include "Attachments/ThumbnailDecoder.h"
 #include "Files/FileStorageManager.h"
+#include "Native/ThreadPriority.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -76,22 +77,38 @@ void ThumbnailLoader::request(const QString &key)
         relativePath = key.mid(invoicePrefix.size());
     } else {
         m_failed.insert(key);
-        Q_EMIT finished(key, false);
+        finish(key, false);
         return;
     }
     m_loading.insert(key);
     QtConcurrent::run(&m_pool, [files = m_files, folder, relativePath] {
+        ThreadPriority::lowerCurrentThread(poolNiceness);
         return ThumbnailDecoder::thumbnail(*files, folder, relativePath);
     }).then(this, [this, key](const std::optional<QImage> &thumbnail) {
         m_loading.remove(key);
         if (!thumbnail) {
             m_failed.insert(key);
-            Q_EMIT finished(key, false);
+            finish(key, false);
             return;
         }
         m_cache.insert(key, new QImage(*thumbnail), int(std::max<qint64>(1, thumbnail->sizeInBytes() / 1024)));
-        Q_EMIT finished(key, true);
+        finish(key, true);
     });
+}
+
+void ThumbnailLoader::whenFinished(const QString &key, QObject *receiver, std::function<void(bool)> done)
+{
+    m_waiters[key].append({receiver, std::move(done)});
+}
+
+void ThumbnailLoader::finish(const QString &key, bool succeeded)
+{
+    const QList<Waiter> waiters = m_waiters.take(key);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(succeeded);
+    }
+    Q_EMIT finished(key, succeeded);
 }
 
 void ThumbnailLoader::clear()

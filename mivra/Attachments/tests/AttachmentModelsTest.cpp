@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <libheif/heif.h>
-
 #include <future>
 
 // The HEVC encoder that writes the HEIC fixture keeps a buffer for the process's life.
@@ -227,25 +225,8 @@ TEST_F(VisitAttachmentsTest, DroppedFilesAreStoredSealedAndTheOriginalsStayUntou
         {fixture.original(QStringLiteral("Informe.pdf"), test::pdfBytes()), {}},
     };
     // A HEIC photo, when this machine's libheif can write one.
-    if (heif_have_encoder_for_format(heif_compression_HEVC)) {
-        heif_image *image = nullptr;
-        heif_image_create(320, 240, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-        heif_image_add_plane(image, heif_channel_interleaved, 320, 240, 8);
-        int stride = 0;
-        uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < 240; ++y)
-            std::fill(plane + y * stride, plane + y * stride + 320 * 3, uint8_t(40 + y / 2));
-        heif_context *context = heif_context_alloc();
-        heif_encoder *encoder = nullptr;
-        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-        heif_context_encode_image(context, image, encoder, nullptr, nullptr);
-        const QString heic = fixture.folder.filePath(QStringLiteral("desktop/IMG_0042.HEIC"));
-        ASSERT_EQ(heif_context_write_to_file(context, QFile::encodeName(heic).constData()).code, heif_error_Ok);
-        heif_encoder_release(encoder);
-        heif_image_release(image);
-        heif_context_free(context);
-        originals.push_back({heic, {}});
-    }
+    if (const std::optional<QString> heic = fixture.heicOriginal(QStringLiteral("IMG_0042.HEIC")))
+        originals.push_back({*heic, {}});
     QList<QUrl> urls;
     for (Original &original : originals) {
         QFile file(original.path);
@@ -298,6 +279,29 @@ TEST_F(VisitAttachmentsTest, AFailedThumbnailEndsAsFailedInsteadOfLoadingForever
     EXPECT_FALSE(loader.image(outside));
 }
 
+// A card hears of its own picture only, and a card gone meanwhile not at all.
+TEST_F(VisitAttachmentsTest, ALoadIsToldToItsOwnWaitersStillThere)
+{
+    ThumbnailLoader &loader = *fixture.screens->thumbnails();
+    const QString first = ThumbnailLoader::attachmentKey(QStringLiteral("missing-1.jpg"));
+    const QString second = ThumbnailLoader::attachmentKey(QStringLiteral("missing-2.jpg"));
+    QObject card;
+    auto gone = std::make_unique<QObject>();
+    QList<bool> heard;
+    int heardByGone = 0;
+    loader.whenFinished(first, &card, [&](bool succeeded) { heard.append(succeeded); });
+    loader.whenFinished(second, gone.get(), [&](bool) { ++heardByGone; });
+    loader.request(first);
+    loader.request(second);
+    gone.reset();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return loader.state(first) == ThumbnailLoader::State::failed
+            && loader.state(second) == ThumbnailLoader::State::failed;
+    }));
+    EXPECT_EQ(heard, QList<bool>{false});
+    EXPECT_EQ(heardByGone, 0);
+}
+
 TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
 {
     const Visit &visit = fixture.practice.visitsNewestFirst.front();
@@ -310,7 +314,10 @@ TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
     ASSERT_TRUE(test::waitUntil([&] { return fixture.launched.size() == 1; }));
     const QFileInfo copy(fixture.launched.front());
     ASSERT_TRUE(copy.exists());
-    EXPECT_EQ(copy.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    // 0600: the doctor's viewer may read and save it; nobody else may see it.
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(copy.permissions() & everyone, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup), 0);
     EXPECT_TRUE(copy.absoluteFilePath().startsWith(fixture.folder.filePath(QStringLiteral("run"))));
     QFile opened(copy.absoluteFilePath());

@@ -1,5 +1,6 @@
 #include "AttachmentsFixture.h"
 
+#include "Attachments/AttachmentThumbnail.h"
 #include "Attachments/VisitAttachmentsModel.h"
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "PatientDetail/PatientDetailScreens.h"
@@ -9,6 +10,7 @@
 #include "TestSupport/ScreenHarness.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QTemporaryFile>
 #include <QQuickView>
@@ -237,6 +239,84 @@ INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
                          [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+
+// The thumbnails under an item that show a picture.
+int shownPictures(QQuickItem *item)
+{
+    const auto *thumbnail = qobject_cast<AttachmentThumbnail *>(item);
+    int shown = thumbnail && thumbnail->isVisible() && thumbnail->status() == QLatin1String("ready") ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        shown += shownPictures(child);
+    return shown;
+}
+
+// Files dragged from the file manager onto the drop zone, as the window receives them: they are
+// stored sealed and shown with their pictures, the drop is answered as a copy even when the file
+// manager proposes a move, and the originals stay where they were with their bytes.
+TEST(AttachmentDropTest, DroppedFilesAreCopiedNeverMoved)
+{
+    test::AttachmentsFixture fixture;
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    fixture.editor->loadVisit(visit, fixture.practice.maria);
+    fixture.settle();
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Attachments/AttachmentListView.qml")), {620, 300},
+                                    {{QStringLiteral("screens"), QVariant::fromValue(fixture.screens.get())},
+                                     {QStringLiteral("visitId"), visit.id.toString(QUuid::WithoutBraces)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *model = view->rootObject()->property("model").value<VisitAttachmentsModel *>();
+    ASSERT_NE(model, nullptr);
+
+    QStringList originals{
+        fixture.original(QStringLiteral("Lesión.jpg"), test::photoBytes({1600, 1200}, "JPG")),
+        fixture.original(QStringLiteral("Informe.pdf"), test::pdfBytes()),
+    };
+    if (const std::optional<QString> heic = fixture.heicOriginal(QStringLiteral("IMG_0042.HEIC")))
+        originals.append(*heic);
+    QList<QByteArray> bytes;
+    QList<QUrl> urls;
+    for (const QString &original : std::as_const(originals)) {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes.append(file.readAll());
+        urls.append(QUrl::fromLocalFile(original));
+    }
+    QMimeData drag;
+    drag.setUrls(urls);
+    auto *zone = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("dropZone"));
+    ASSERT_NE(zone, nullptr);
+    const QPoint at = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &drag, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, offered, &drag, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &move);
+    QDropEvent drop(at, offered, &drag, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "the file manager must keep the original";
+
+    fixture.settle();
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == int(originals.size()); })) << model->count();
+    for (qsizetype i = 0; i < originals.size(); ++i) {
+        QFile file(originals[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << originals[i].toStdString();
+        EXPECT_EQ(file.readAll(), bytes[i]) << originals[i].toStdString();
+    }
+    for (const VisitFileItem &item : model->items()) {
+        QFile stored(fixture.files->attachmentURL(item.storagePath()));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stored.read(4), QByteArray("MVE1")) << "stored sealed";
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return shownPictures(view->rootObject()) == int(originals.size()); }))
+        << shownPictures(view->rootObject());
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
 
 // The grid worked with the keyboard alone: Tab reaches the cards, Delete asks first, Escape keeps
 // the file.

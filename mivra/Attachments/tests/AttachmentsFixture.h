@@ -30,8 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <libheif/heif.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace mivra::test {
@@ -147,6 +151,35 @@ struct AttachmentsFixture {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             throw std::runtime_error("cannot write the fixture file");
+        return path;
+    }
+
+    // A HEIC photo of the doctor's outside the store; nothing when this machine's libheif cannot
+    // write one.
+    std::optional<QString> heicOriginal(const QString &name)
+    {
+        if (!heif_have_encoder_for_format(heif_compression_HEVC))
+            return std::nullopt;
+        heif_image *image = nullptr;
+        heif_image_create(320, 240, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+        heif_image_add_plane(image, heif_channel_interleaved, 320, 240, 8);
+        int stride = 0;
+        uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < 240; ++y)
+            std::fill(plane + y * stride, plane + y * stride + 320 * 3, uint8_t(40 + y / 2));
+        heif_context *context = heif_context_alloc();
+        heif_encoder *encoder = nullptr;
+        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+        heif_context_encode_image(context, image, encoder, nullptr, nullptr);
+        QDir().mkpath(folder.filePath(QStringLiteral("desktop")));
+        const QString path = folder.filePath(QStringLiteral("desktop/") + name);
+        const bool written = heif_context_write_to_file(context, QFile::encodeName(path).constData()).code
+            == heif_error_Ok;
+        heif_encoder_release(encoder);
+        heif_image_release(image);
+        heif_context_free(context);
+        if (!written)
+            throw std::runtime_error("cannot write the fixture HEIC file");
         return path;
     }
 };
