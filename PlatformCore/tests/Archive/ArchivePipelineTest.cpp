@@ -565,6 +565,51 @@ TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
     EXPECT_FALSE(stored.hasNext()) << stored.next().toStdString();
 }
 
+// Small files are opened in memory ahead of the writer, large ones pass through the staging
+// folder; a damaged one is skipped as unreadable whichever way it is read.
+TEST_F(ArchivePipelineTest, SmallLargeAndDamagedFilesOfOneVisit)
+{
+    const Visit second = makeVisit(patient.id, day(8), VisitType::consultation, Insurer::humano);
+    source.repos.visits->save(second, false);
+    const QList<std::pair<QString, QByteArray>> files = {{QStringLiteral("small.pdf"), randomBytes(2000, 20)},
+                                                         {QStringLiteral("large.pdf"), randomBytes(5 << 20, 21)},
+                                                         {QStringLiteral("damaged.pdf"), randomBytes(3000, 22)},
+                                                         {QStringLiteral("damaged-large.pdf"), randomBytes(5 << 20, 23)}};
+    for (const auto &[name, bytes] : files) {
+        const auto stored = source.files->storeAttachment(sourceFile(name, bytes), second.id);
+        VisitAttachment attachment = makeAttachment(second, stored.relativePath, stored.size, day(8, 10));
+        attachment.filename = name;
+        source.repos.attachments->save(attachment);
+        if (name.startsWith(QStringLiteral("damaged"))) {
+            QFile sealed(source.files->attachmentURL(stored.relativePath));
+            ASSERT_TRUE(sealed.open(QIODevice::ReadWrite));
+            sealed.seek(sealed.size() / 2);
+            const char flipped = char(sealed.peek(1).at(0) ^ 0x01);
+            sealed.write(&flipped, 1);
+        }
+    }
+
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.attachmentsExported, 3);
+    ASSERT_EQ(exported.attachmentsSkipped.size(), 2);
+    for (const SkippedExportFile &skipped : exported.attachmentsSkipped) {
+        EXPECT_TRUE(skipped.filename.startsWith(QStringLiteral("damaged"))) << skipped.filename.toStdString();
+        EXPECT_EQ(skipped.reason, SkippedExportFile::Reason::unreadable);
+    }
+
+    importer(target).importArchive(archive, archiveKey());
+    int matched = 0;
+    for (const VisitAttachment &restored : target.repos.attachments->fetchAll()) {
+        for (const auto &[name, bytes] : files.mid(0, 2)) {
+            if (restored.filename == name) {
+                EXPECT_EQ(target.files->decryptedAttachmentData(restored.storagePath), bytes) << name.toStdString();
+                ++matched;
+            }
+        }
+    }
+    EXPECT_EQ(matched, 2);
+}
+
 TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
 {
     const VisitAttachment stored = source.repos.attachments->fetchAll().first();
