@@ -46,6 +46,19 @@ QHash<QUuid, QList<T>> groupBy(const QList<T> &items, Key key)
     return groups;
 }
 
+// Sorts by the upper-case text of each item's id, each text made once.
+template <typename T, typename Id>
+void sortByIdText(QList<T> &items, Id id)
+{
+    std::vector<std::pair<QString, T>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (T &item : items)
+        keyed.emplace_back(idText(id(item)), std::move(item));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].second);
+}
+
 template <typename T>
 QList<T> toList(std::vector<T> items)
 {
@@ -489,10 +502,8 @@ struct ArchiveExportService::Run {
     {
         const FileStorageManager &fileStore = *service.m_files;
         if (scope.includeInsuranceInvoices) {
-            for (const InsuranceInvoice &invoice : invoices) {
-                if (fileStore.existingInsuranceInvoiceURL(invoice.storagePath))
-                    readAhead.plan(fileStore.insuranceInvoices(), invoice.storagePath);
-            }
+            for (const InsuranceInvoice &invoice : invoices)
+                readAhead.plan(fileStore.insuranceInvoices(), invoice.storagePath);
         }
         if (!scope.includeVisitAttachments)
             return;
@@ -501,13 +512,10 @@ struct ArchiveExportService::Run {
             byPatient[attachment.patientId].append(&attachment);
         for (const Patient *patient : patientOrder) {
             QList<const VisitAttachment *> own = byPatient.value(patient->id);
-            std::stable_sort(own.begin(), own.end(), [](const VisitAttachment *a, const VisitAttachment *b) {
-                return idText(a->visitId) < idText(b->visitId);
-            });
-            for (const VisitAttachment *attachment : std::as_const(own)) {
-                if (fileStore.attachmentFileExists(attachment->storagePath))
-                    readAhead.plan(fileStore.attachments(), attachment->storagePath);
-            }
+            sortByIdText(own, [](const VisitAttachment *a) { return a->visitId; });
+            // A missing file is passed over when its turn comes.
+            for (const VisitAttachment *attachment : std::as_const(own))
+                readAhead.plan(fileStore.attachments(), attachment->storagePath);
         }
     }
 
@@ -602,8 +610,7 @@ struct ArchiveExportService::Run {
         patientOrder.reserve(patients.size());
         for (const Patient &patient : patients)
             patientOrder.append(&patient);
-        std::sort(patientOrder.begin(), patientOrder.end(),
-                  [](const Patient *a, const Patient *b) { return idText(a->id) < idText(b->id); });
+        sortByIdText(patientOrder, [](const Patient *patient) { return patient->id; });
         planReadAhead(patientOrder, invoices, attachmentFetch.items);
 
         // The top-level entries in the checksum's order: "action-items", "claim-reports.json",
@@ -711,7 +718,7 @@ struct ArchiveExportService::Run {
         exportRecordings(recordings, patient.name, folder);
         if (visits.isEmpty())
             return;
-        std::sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) { return idText(a.id) < idText(b.id); });
+        sortByIdText(visits, [](const Visit &visit) { return visit.id; });
         writer->addFolder(folder + QStringLiteral("/visits"));
         for (const Visit &visit : std::as_const(visits)) {
             const QString visitFolder = folder + QStringLiteral("/visits/") + idText(visit.id);
