@@ -13,7 +13,9 @@
 #include <QList>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -63,6 +65,18 @@ public:
         TolerantFetch<Visit> result;
         for (const Visit &visit : fetchByPatientId(patientId))
             result.items.push_back(visit);
+        return result;
+    }
+    // The visits of several patients at once, rows that do not decode set aside, in no set
+    // order. By default one patient at a time.
+    virtual TolerantFetch<Visit> fetchByPatientIdsTolerant(const QList<QUuid> &patientIds) const
+    {
+        TolerantFetch<Visit> result;
+        for (const QUuid &patientId : patientIds) {
+            TolerantFetch<Visit> one = fetchByPatientIdTolerant(patientId);
+            std::move(one.items.begin(), one.items.end(), std::back_inserter(result.items));
+            std::move(one.undecodable.begin(), one.undecodable.end(), std::back_inserter(result.undecodable));
+        }
         return result;
     }
     virtual QList<Visit> fetch(qint64 limit, qint64 offset) const = 0;

@@ -281,6 +281,17 @@ TolerantFetch<Visit> VisitRepositorySQLite::fetchByPatientIdTolerant(const QUuid
     });
 }
 
+TolerantFetch<Visit> VisitRepositorySQLite::fetchByPatientIdsTolerant(const QList<QUuid> &patientIds) const
+{
+    if (patientIds.isEmpty())
+        return {};
+    const Sql::Arguments keys = Sql::keys(patientIds);
+    return m_db->read([&](SQLite::Database &db) {
+        return Sql::fetchTolerant(db, kSelectVisits + " WHERE patientId IN (" + Sql::placeholders(keys.size()) + ")", keys,
+                                  [](const DatabaseRow &row) { return VisitRecord::fromRow(row).toDomain(); });
+    });
+}
+
 QList<Visit> VisitRepositorySQLite::fetch(qint64 limit, qint64 offset) const
 {
     return m_db->read([&](SQLite::Database &db) {

@@ -43,6 +43,7 @@ public:
     QList<Visit> fetchAll() const override;
     TolerantFetch<Visit> fetchAllTolerant() const override;
     TolerantFetch<Visit> fetchByPatientIdTolerant(const QUuid &patientId) const override;
+    TolerantFetch<Visit> fetchByPatientIdsTolerant(const QList<QUuid> &patientIds) const override;
     QList<Visit> fetch(qint64 limit, qint64 offset) const override;
     QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds) const override;
     QList<Visit> fetchByPatientIds(const QList<QUuid> &patientIds, qint64 limit) const override;

@@ -9,6 +9,7 @@
 #include "Crypto/CryptoPrimitives.h"
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
+#include "Files/SealedFolder.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/FileError.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -19,6 +20,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QStorageInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
 
 namespace mivra {
 
@@ -39,6 +44,19 @@ QHash<QUuid, QList<T>> groupBy(const QList<T> &items, Key key)
     for (const T &item : items)
         groups[key(item)].append(item);
     return groups;
+}
+
+// Sorts by the upper-case text of each item's id, each text made once.
+template <typename T, typename Id>
+void sortByIdText(QList<T> &items, Id id)
+{
+    std::vector<std::pair<QString, T>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (T &item : items)
+        keyed.emplace_back(idText(id(item)), std::move(item));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].second);
 }
 
 template <typename T>
@@ -68,6 +86,126 @@ QString sizeText(std::optional<qint64> bytes)
 {
     return bytes ? QLocale::c().formattedDataSize(*bytes, 2, QLocale::DataSizeSIFormat) : QStringLiteral("unknown");
 }
+
+// Patients whose visits one query reads.
+constexpr qsizetype patientsPerVisitQuery = 200;
+
+// Stored files up to this size are opened in memory; larger ones go through the staging folder.
+constexpr qint64 inMemoryFileLimit = qint64(4) << 20;
+
+// Opens small stored files on a pool of its own ahead of the writer, which meanwhile packs,
+// compresses and seals what came before. What it holds at once stays under a byte budget.
+class StoredFileReadAhead
+{
+public:
+    struct Result {
+        QByteArray bytes;
+        std::exception_ptr error;
+    };
+
+    StoredFileReadAhead() { m_pool.setMaxThreadCount(2); }
+    ~StoredFileReadAhead() { m_pool.waitForDone(); }
+
+    // Files in about the order the writer will ask for them.
+    void plan(const SealedFolder &folder, const QString &storedPath) { m_plan.push_back({&folder, storedPath, std::nullopt}); }
+
+    // The plain bytes of a small stored file; nothing for a large one (or one that cannot be
+    // sized), which the caller stages on disk. Throws what opening the file threw.
+    std::optional<QByteArray> take(const SealedFolder &folder, const QString &storedPath)
+    {
+        const QString key = keyOf(folder, storedPath);
+        m_taken.insert(key);
+        auto found = m_running.find(key);
+        if (found == m_running.end()) {
+            fill();
+            found = m_running.find(key);
+        }
+        Result result;
+        if (found != m_running.end()) {
+            result = found->second.future.result();
+            m_inFlight -= found->second.size;
+            m_running.erase(found);
+        } else {
+            const std::optional<qint64> size = smallSize(folder, storedPath);
+            if (!size)
+                return std::nullopt;
+            result = open(&folder, storedPath);
+        }
+        fill();
+        if (result.error)
+            std::rethrow_exception(result.error);
+        return std::move(result.bytes);
+    }
+
+private:
+    struct Planned {
+        const SealedFolder *folder;
+        QString storedPath;
+        std::optional<std::optional<qint64>> size; // once looked up: nothing for a large file
+    };
+    struct Running {
+        QFuture<Result> future;
+        qint64 size = 0;
+    };
+    static constexpr qint64 budget = qint64(16) << 20;
+
+    static QString keyOf(const SealedFolder &folder, const QString &storedPath)
+    {
+        return QString::number(quintptr(&folder)) + QLatin1Char(':') + storedPath;
+    }
+
+    static std::optional<qint64> smallSize(const SealedFolder &folder, const QString &storedPath)
+    {
+        try {
+            const QFileInfo info(folder.url(storedPath));
+            if (info.isFile() && info.size() <= inMemoryFileLimit)
+                return info.size();
+        } catch (const std::exception &) {
+        }
+        return std::nullopt;
+    }
+
+    static Result open(const SealedFolder *folder, const QString &storedPath)
+    {
+        Result result;
+        try {
+            result.bytes = folder->decryptedData(storedPath);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    }
+
+    // Starts the planned reads that fit the budget, in order; a large file is left to the writer.
+    void fill()
+    {
+        while (!m_plan.empty()) {
+            Planned &next = m_plan.front();
+            if (!next.size)
+                next.size = smallSize(*next.folder, next.storedPath);
+            const std::optional<qint64> size = *next.size;
+            if (size && m_inFlight + *size > budget && !m_running.empty())
+                return;
+            if (size) {
+                const QString key = keyOf(*next.folder, next.storedPath);
+                // One read already taken (out of plan order) is never started again.
+                if (!m_taken.contains(key) && m_running.find(key) == m_running.end()) {
+                    m_running.emplace(key, Running{QtConcurrent::run(&m_pool, &StoredFileReadAhead::open, next.folder,
+                                                                     next.storedPath),
+                                                   *size});
+                    m_inFlight += *size;
+                }
+            }
+            m_plan.pop_front();
+        }
+    }
+
+    QThreadPool m_pool;
+    std::deque<Planned> m_plan;
+    std::unordered_map<QString, Running> m_running;
+    QSet<QString> m_taken;
+    qint64 m_inFlight = 0;
+};
 
 } // namespace
 
@@ -126,22 +264,37 @@ struct ArchiveExportService::Run {
         addJson(relative, array);
     }
 
-    // One stored file of a folder: decrypted into the staging folder, then packed and removed.
+    StoredFileReadAhead readAhead;
+
+    // One stored file of a folder: opened in memory when small, otherwise decrypted into the
+    // staging folder; then packed, and its copy dropped.
     struct StoredFile {
         QString name;
         bool exists = false;
-        std::function<void(const QString &)> exportTo;
+        const SealedFolder *folder = nullptr;
+        QString storedPath;
         SkippedExportFile skipped;
         QList<SkippedExportFile> *skippedList = nullptr;
         qint64 *exportedCount = nullptr;
-        std::optional<QString> plain; // the decrypted copy, once made
+        std::optional<QString> plain; // the decrypted copy on disk, once made
+        std::optional<QByteArray> bytes; // or the plain bytes in memory
         bool failed = false;
     };
 
-    // Decrypts the file unless done; a missing or unreadable one is listed and left out.
-    bool decrypt(StoredFile &file)
+    void skipUnreadable(StoredFile &file, const std::exception &error)
     {
-        if (file.plain || file.failed)
+        // Neither the file's name nor its patient goes into the log.
+        log().error(logCategory, QStringLiteral("Export: file could not be read"), error);
+        file.skipped.reason = SkippedExportFile::Reason::unreadable;
+        file.skippedList->append(file.skipped);
+    }
+
+    // Decrypts the file unless done; a missing or unreadable one is listed and left out.
+    // `inMemory` false: staged on disk whatever its size (files held until their folder's
+    // record file is written).
+    bool decrypt(StoredFile &file, bool inMemory = true)
+    {
+        if (file.plain || file.bytes || file.failed)
             return !file.failed;
         file.failed = true;
         if (!file.exists) {
@@ -149,17 +302,26 @@ struct ArchiveExportService::Run {
             file.skippedList->append(file.skipped);
             return false;
         }
+        if (inMemory) {
+            try {
+                file.bytes = readAhead.take(*file.folder, file.storedPath);
+            } catch (const std::exception &error) {
+                skipUnreadable(file, error);
+                return false;
+            }
+            if (file.bytes) {
+                file.failed = false;
+                return true;
+            }
+        }
         const QString path = staging->filePath(QStringLiteral("file-%1").arg(++temporaryFiles));
         try {
-            file.exportTo(path);
+            file.folder->exportDecrypted(file.storedPath, path, false);
         } catch (const std::exception &error) {
             QFile::remove(path);
             if (isWriteFailure(error))
                 throw;
-            // Neither the file's name nor its patient goes into the log.
-            log().error(logCategory, QStringLiteral("Export: file could not be read"), error);
-            file.skipped.reason = SkippedExportFile::Reason::unreadable;
-            file.skippedList->append(file.skipped);
+            skipUnreadable(file, error);
             return false;
         }
         file.plain = path;
@@ -175,7 +337,7 @@ struct ArchiveExportService::Run {
         writer->addFolder(folder);
         if (recordsFollowOutcomes) {
             for (StoredFile &file : files)
-                decrypt(file);
+                decrypt(file, false);
         }
         std::vector<std::pair<QByteArray, StoredFile *>> order;
         order.reserve(files.size() + 1);
@@ -191,6 +353,14 @@ struct ArchiveExportService::Run {
             if (!decrypt(*file))
                 continue;
             const QString relative = folder + QLatin1Char('/') + file->name;
+            if (file->bytes) {
+                checksum->update(relative.toUtf8());
+                checksum->update(*file->bytes);
+                writer->addFile(relative, *file->bytes);
+                file->bytes.reset();
+                ++*file->exportedCount;
+                continue;
+            }
             QFile plain(*file->plain);
             if (!plain.open(QIODevice::ReadOnly))
                 throw FileError(FileError::Code::fileReadUnknown);
@@ -215,12 +385,9 @@ struct ArchiveExportService::Run {
         const FileStorageManager &fileStore = *service.m_files;
         for (const VisitAttachment &attachment : attachments) {
             const QString name = uniqueExportFilename(attachment.filename, used);
-            files.push_back({name, fileStore.attachmentFileExists(attachment.storagePath),
-                             [&fileStore, path = attachment.storagePath](const QString &to) {
-                                 fileStore.exportDecryptedAttachment(path, to, false);
-                             },
-                             {attachment.filename, patientName, {}}, &summary.attachmentsSkipped,
-                             &summary.attachmentsExported, std::nullopt, false});
+            files.push_back({name, fileStore.attachmentFileExists(attachment.storagePath), &fileStore.attachments(),
+                             attachment.storagePath, {attachment.filename, patientName, {}}, &summary.attachmentsSkipped,
+                             &summary.attachmentsExported, std::nullopt, std::nullopt, false});
             records.append(ArchiveRecords::exportAttachment(attachment, name));
         }
         addStoredFolder(visitFolder + QStringLiteral("/attachments"), files, recordName, [&] { return records; }, false);
@@ -243,9 +410,9 @@ struct ArchiveExportService::Run {
             const QString path = *recording.storagePath;
             const QString name = uniqueExportFilename(QFileInfo(path).fileName(), used);
             fileOf[size_t(i)] = qsizetype(files.size());
-            files.push_back({name, fileStore.attachmentFileExists(path),
-                             [&fileStore, path](const QString &to) { fileStore.exportDecryptedAttachment(path, to, false); },
-                             {name, patientName, {}}, &summary.recordingsSkipped, &summary.recordingsExported, std::nullopt, false});
+            files.push_back({name, fileStore.attachmentFileExists(path), &fileStore.attachments(), path,
+                             {name, patientName, {}}, &summary.recordingsSkipped, &summary.recordingsExported,
+                             std::nullopt, std::nullopt, false});
         }
         // Each record says whether its audio came: known once the files are decrypted.
         const auto records = [&] {
@@ -281,11 +448,9 @@ struct ArchiveExportService::Run {
         for (const InsuranceInvoice &invoice : invoices) {
             const QString name = uniqueExportFilename(invoice.filename, used);
             files.push_back({name, fileStore.existingInsuranceInvoiceURL(invoice.storagePath).has_value(),
-                             [&fileStore, path = invoice.storagePath](const QString &to) {
-                                 fileStore.exportDecryptedInsuranceInvoice(path, to, false);
-                             },
-                             {invoice.filename, std::nullopt, {}}, &summary.insuranceInvoicesSkipped,
-                             &summary.insuranceInvoicesExported, std::nullopt, false});
+                             &fileStore.insuranceInvoices(), invoice.storagePath, {invoice.filename, std::nullopt, {}},
+                             &summary.insuranceInvoicesSkipped, &summary.insuranceInvoicesExported, std::nullopt,
+                             std::nullopt, false});
             records.append(ArchiveRecords::exportInvoice(invoice, name));
         }
         addStoredFolder(QStringLiteral("insurance-invoices"), files, recordName, [&] { return records; }, false);
@@ -327,6 +492,31 @@ struct ArchiveExportService::Run {
         }
         line += QStringLiteral(" elapsed=%1s").arg(timer.elapsed() / 1000);
         return line;
+    }
+
+    // The small stored files in the order the writer will want them: the invoices, then each
+    // patient's attachments visit by visit. A planned file the writer never asks for (its visit
+    // did not come) only holds part of the read-ahead budget.
+    void planReadAhead(const QList<const Patient *> &patientOrder, const QList<InsuranceInvoice> &invoices,
+                       const QList<VisitAttachment> &attachments)
+    {
+        const FileStorageManager &fileStore = *service.m_files;
+        if (scope.includeInsuranceInvoices) {
+            for (const InsuranceInvoice &invoice : invoices)
+                readAhead.plan(fileStore.insuranceInvoices(), invoice.storagePath);
+        }
+        if (!scope.includeVisitAttachments)
+            return;
+        QHash<QUuid, QList<const VisitAttachment *>> byPatient;
+        for (const VisitAttachment &attachment : attachments)
+            byPatient[attachment.patientId].append(&attachment);
+        for (const Patient *patient : patientOrder) {
+            QList<const VisitAttachment *> own = byPatient.value(patient->id);
+            sortByIdText(own, [](const VisitAttachment *a) { return a->visitId; });
+            // A missing file is passed over when its turn comes.
+            for (const VisitAttachment *attachment : std::as_const(own))
+                readAhead.plan(fileStore.attachments(), attachment->storagePath);
+        }
     }
 
     void run(const QString &destination, const QByteArray &key)
@@ -416,6 +606,13 @@ struct ArchiveExportService::Run {
         writer.emplace(destination, key);
         checksum.emplace();
 
+        QList<const Patient *> patientOrder;
+        patientOrder.reserve(patients.size());
+        for (const Patient &patient : patients)
+            patientOrder.append(&patient);
+        sortByIdText(patientOrder, [](const Patient *patient) { return patient->id; });
+        planReadAhead(patientOrder, invoices, attachmentFetch.items);
+
         // The top-level entries in the checksum's order: "action-items", "claim-reports.json",
         // "custom-timeline-templates.json", "insurance-invoices", ("manifest.json" last),
         // "patients", "provider-profile.json", "recordings".
@@ -429,24 +626,30 @@ struct ArchiveExportService::Run {
         if (scope.includeInsuranceInvoices)
             exportInvoices(invoices);
 
-        QList<const Patient *> patientOrder;
-        patientOrder.reserve(patients.size());
-        for (const Patient &patient : patients)
-            patientOrder.append(&patient);
-        std::sort(patientOrder.begin(), patientOrder.end(),
-                  [](const Patient *a, const Patient *b) { return idText(a->id) < idText(b->id); });
         writer->addFolder(QStringLiteral("patients"));
         patientsTotal = patients.size();
         QSet<QUuid> exportedVisits;
         qint64 visitRowsRead = 0;
         qint64 undecodableVisits = 0;
-        for (const Patient *patient : std::as_const(patientOrder)) {
+        // Visits are read for a group of patients at a time: one query per group, and never the
+        // whole table in memory.
+        QHash<QUuid, QList<Visit>> groupVisits;
+        for (qsizetype index = 0; index < patientOrder.size(); ++index) {
+            const Patient *patient = patientOrder[index];
             ++patientIndex;
-            phase = QStringLiteral("fetching visits");
-            auto visitFetch = repos.visits->fetchByPatientIdTolerant(patient->id);
-            undecodableVisits += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
-            visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
-            QList<Visit> patientVisits = toList(std::move(visitFetch.items));
+            if (index % patientsPerVisitQuery == 0) {
+                phase = QStringLiteral("fetching visits");
+                QList<QUuid> group;
+                for (qsizetype i = index; i < std::min(index + patientsPerVisitQuery, patientOrder.size()); ++i)
+                    group.append(patientOrder[i]->id);
+                auto visitFetch = repos.visits->fetchByPatientIdsTolerant(group);
+                undecodableVisits += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
+                visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
+                groupVisits.clear();
+                for (Visit &visit : visitFetch.items)
+                    groupVisits[visit.patientId].append(std::move(visit));
+            }
+            QList<Visit> patientVisits = groupVisits.take(patient->id);
             for (const Visit &visit : std::as_const(patientVisits))
                 exportedVisits.insert(visit.id);
             phase = QStringLiteral("writing patient");
@@ -515,7 +718,7 @@ struct ArchiveExportService::Run {
         exportRecordings(recordings, patient.name, folder);
         if (visits.isEmpty())
             return;
-        std::sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) { return idText(a.id) < idText(b.id); });
+        sortByIdText(visits, [](const Visit &visit) { return visit.id; });
         writer->addFolder(folder + QStringLiteral("/visits"));
         for (const Visit &visit : std::as_const(visits)) {
             const QString visitFolder = folder + QStringLiteral("/visits/") + idText(visit.id);
@@ -569,7 +772,7 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
 {
     QElapsedTimer timer;
     timer.start();
-    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, 0, 0};
+    Run run{*this, scope, progress, QStringLiteral("fetching patients"), 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, 0, 0, {}};
     try {
         run.run(destination, key);
     } catch (const std::exception &error) {

@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <climits>
+
 namespace mivra {
 
 namespace {
@@ -25,6 +27,12 @@ QString approximateSizeText(qint64 bytes)
 {
     //: Approximate backup size; %1 the size, such as 52.0 MB
     return QCoreApplication::translate("Mivra", "About %1.").arg(byteCountText(bytes));
+}
+
+// The count a plural text takes, which is an int.
+int pluralCount(qint64 count)
+{
+    return int(std::clamp(count, qint64(0), qint64(INT_MAX)));
 }
 
 const ArchiveContentGroup optionalGroupOrder[] = {ArchiveContentGroup::visitAttachments, ArchiveContentGroup::insuranceInvoices,
@@ -391,35 +399,77 @@ void ArchiveExportViewModel::finish(const std::optional<ArchiveExportSummary> &s
     m_busy = false;
     m_finished = true;
     m_summary = summary;
-    m_outcomeLines.clear();
-    if (!summary) {
-        //: Backup download success summary
-        m_outcomeLines.append(QCoreApplication::translate("Mivra", "Download complete."));
-    } else {
-        //: Export outcome; %n patients in the archive
-        m_outcomeLines.append(QCoreApplication::translate("Mivra", "Export complete: %n patient(s).", nullptr, int(summary->patientsExported)));
-        const struct {
-            qint64 count;
-            const char *text;
-        } skipped[] = {
-            //: Export outcome: attachments left out because their files were missing or unreadable
-            {summary->attachmentsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n attachment(s) could not be included.")},
-            //: Export outcome: recordings whose audio was missing or unreadable
-            {summary->recordingsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n recording(s) could not be included.")},
-            //: Export outcome: invoices whose files were missing or unreadable
-            {summary->insuranceInvoicesSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n insurance invoice(s) could not be included.")},
-            //: Export outcome: damaged or orphaned rows left out
-            {summary->recordsSkipped, QT_TRANSLATE_N_NOOP("Mivra", "%n damaged record(s) were left out.")},
-        };
-        for (const auto &entry : skipped) {
-            if (entry.count > 0)
-                m_outcomeLines.append(QCoreApplication::translate("Mivra", entry.text, nullptr, int(entry.count)));
-        }
-        for (const SkippedExportFile &file : summary->attachmentsSkipped + summary->recordingsSkipped + summary->insuranceInvoicesSkipped)
-            m_outcomeLines.append(file.patientName ? *file.patientName + QStringLiteral(": ") + file.filename : file.filename);
-    }
     Q_EMIT runChanged();
     Q_EMIT codeChanged();
+}
+
+QString ArchiveExportViewModel::outcomeTitle() const
+{
+    if (!m_finished)
+        return {};
+    if (!m_summary)
+        //: Backup download success summary
+        return QCoreApplication::translate("Mivra", "Download complete.");
+    //: Export completion title
+    return QCoreApplication::translate("Mivra", "Export complete");
+}
+
+QString ArchiveExportViewModel::outcomeCounts() const
+{
+    if (!m_finished || !m_summary)
+        return {};
+    //: Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices
+    return QCoreApplication::translate("Mivra", "Exported %1 patients, %2 visits, %3 attachments, %4 invoices.")
+        .arg(QLocale().toString(m_summary->patientsExported), QLocale().toString(m_summary->visitsExported),
+             QLocale().toString(m_summary->attachmentsExported), QLocale().toString(m_summary->insuranceInvoicesExported));
+}
+
+QString ArchiveExportViewModel::outcomeLeftOut() const
+{
+    if (!m_finished || !m_summary)
+        return {};
+    QStringList items;
+    for (const ArchiveChosenOmission &omission : m_summary->contentGroups.groupsLeftOutByChoice({}))
+        // Plain digits: a count in parentheses reads oddly with a grouping separator.
+        items.append(ArchiveGroupText::title(omission.group) + QStringLiteral(" (") + QString::number(omission.itemCount)
+                     + QLatin1Char(')'));
+    if (items.isEmpty())
+        return {};
+    //: Export completion chosen omissions; %1 the groups left out with their counts, as a list
+    return QCoreApplication::translate("Mivra", "Left out by your choice: %1.").arg(QLocale().createSeparatedList(items));
+}
+
+QStringList ArchiveExportViewModel::outcomeSkippedFiles() const
+{
+    QStringList lines;
+    if (!m_finished || !m_summary)
+        return lines;
+    const struct {
+        qint64 count;
+        const char *text;
+    } skipped[] = {
+        //: Export outcome: attachments left out because their files were missing or unreadable
+        {m_summary->attachmentsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n attachment(s) could not be included.")},
+        //: Export outcome: recordings whose audio was missing or unreadable
+        {m_summary->recordingsSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n recording(s) could not be included.")},
+        //: Export outcome: invoices whose files were missing or unreadable
+        {m_summary->insuranceInvoicesSkipped.size(), QT_TRANSLATE_N_NOOP("Mivra", "%n insurance invoice(s) could not be included.")},
+    };
+    for (const auto &entry : skipped) {
+        if (entry.count > 0)
+            lines.append(QCoreApplication::translate("Mivra", entry.text, nullptr, pluralCount(entry.count)));
+    }
+    return lines;
+}
+
+QString ArchiveExportViewModel::outcomeUnreadable() const
+{
+    if (!m_finished || !m_summary || m_summary->recordsSkipped <= 0)
+        return {};
+    //: Export completion: database rows that could not be decoded
+    return QCoreApplication::translate("Mivra",
+                                       "%n record(s) couldn't be read and aren't in this export. Details are in the diagnostic logs.",
+                                       nullptr, pluralCount(m_summary->recordsSkipped));
 }
 
 } // namespace mivra

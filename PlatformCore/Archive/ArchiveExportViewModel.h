@@ -50,7 +50,14 @@ class ArchiveExportViewModel : public QObject
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString exportError READ exportError NOTIFY runChanged)
     Q_PROPERTY(bool finished READ finished NOTIFY runChanged)
-    Q_PROPERTY(QStringList outcomeLines READ outcomeLines NOTIFY runChanged)
+    // The finished phase: "Export complete" (or "Download complete." for a backup copy), the
+    // counts, the groups left out by choice, files that could not be read, and unreadable rows.
+    // Each text is empty when its row is not shown.
+    Q_PROPERTY(QString outcomeTitle READ outcomeTitle NOTIFY runChanged)
+    Q_PROPERTY(QString outcomeCounts READ outcomeCounts NOTIFY runChanged)
+    Q_PROPERTY(QString outcomeLeftOut READ outcomeLeftOut NOTIFY runChanged)
+    Q_PROPERTY(QStringList outcomeSkippedFiles READ outcomeSkippedFiles NOTIFY runChanged)
+    Q_PROPERTY(QString outcomeUnreadable READ outcomeUnreadable NOTIFY runChanged)
 
 public:
     using Progress = std::function<void(double)>;
@@ -112,7 +119,11 @@ public:
     double progress() const { return m_progress; }
     QString exportError() const { return m_exportError; }
     bool finished() const { return m_finished; }
-    QStringList outcomeLines() const { return m_outcomeLines; }
+    QString outcomeTitle() const;
+    QString outcomeCounts() const;
+    QString outcomeLeftOut() const;
+    QStringList outcomeSkippedFiles() const;
+    QString outcomeUnreadable() const;
     const std::optional<ArchiveExportSummary> &summary() const { return m_summary; }
 
     // Loads the code (hidden) and, in export mode, the inventory.
@@ -160,7 +171,6 @@ private:
     double m_progress = 0;
     QString m_exportError;
     bool m_finished = false;
-    QStringList m_outcomeLines;
     std::optional<ArchiveExportSummary> m_summary;
     QString m_copiedText;
     QTimer m_clipboardTimer;

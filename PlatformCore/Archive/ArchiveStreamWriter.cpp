@@ -122,8 +122,16 @@ ArchiveStreamWriter::ArchiveStreamWriter(const QString &destination, const QByte
     state.archive.reset(archive_write_new());
     if (!state.archive || archive_write_set_format_pax_restricted(state.archive.get()) != ARCHIVE_OK
         || archive_write_add_filter_zstd(state.archive.get()) != ARCHIVE_OK
-        || archive_write_set_bytes_in_last_block(state.archive.get(), 1) != ARCHIVE_OK
-        || archive_write_open2(state.archive.get(), &state, nullptr, &State::sink, nullptr, nullptr) != ARCHIVE_OK)
+        || archive_write_set_bytes_in_last_block(state.archive.get(), 1) != ARCHIVE_OK)
+        state.fail();
+    // Level 1 on one worker thread of zstd's own, which compresses while this thread reads,
+    // checksums and seals: most of a practice's bytes are scans and photos that do not compress
+    // further, and a higher level or more workers cost time or buffers for little gain. The
+    // stream stays one ordinary zstd stream; a library without worker threads refuses the option
+    // and compresses here.
+    archive_write_set_filter_option(state.archive.get(), "zstd", "compression-level", "1");
+    archive_write_set_filter_option(state.archive.get(), "zstd", "threads", "1");
+    if (archive_write_open2(state.archive.get(), &state, nullptr, &State::sink, nullptr, nullptr) != ARCHIVE_OK)
         state.fail();
 }
 

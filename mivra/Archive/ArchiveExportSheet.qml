@@ -369,20 +369,70 @@ Rectangle {
                     Layout.fillWidth: true
                 }
 
-                ColumnLayout {
+                // A plain column: its wrapped rows grow downwards as their text needs.
+                Column {
+                    id: outcome
                     visible: root.viewModel.finished
-                    spacing: 6
+                    spacing: 8
                     Layout.fillWidth: true
-                    Repeater {
-                        model: root.viewModel.outcomeLines
+                    RowLayout {
+                        width: outcome.width
+                        spacing: 6
+                        Symbol {
+                            visible: root.viewModel.outcomeCounts.length > 0
+                            name: "checkmark.circle.fill"
+                            color: Theme.success
+                            size: 18
+                            Accessible.ignored: true
+                        }
                         Label {
-                            required property string modelData
-                            required property int index
-                            text: modelData
-                            color: index === 0 ? Theme.success : Theme.primaryText
+                            objectName: "outcomeTitle"
+                            text: root.viewModel.outcomeTitle
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: root.viewModel.outcomeCounts.length > 0 ? Theme.success : Theme.primaryText
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
+                            Accessible.role: Accessible.Heading
                         }
+                    }
+                    Label {
+                        objectName: "outcomeCounts"
+                        visible: text.length > 0
+                        text: root.viewModel.outcomeCounts
+                        font.pixelSize: 14
+                        color: Theme.primaryText
+                        wrapMode: Text.WordWrap
+                        width: outcome.width
+                    }
+                    Label {
+                        objectName: "outcomeLeftOut"
+                        visible: text.length > 0
+                        text: root.viewModel.outcomeLeftOut
+                        font.pixelSize: 14
+                        color: Theme.secondaryText
+                        wrapMode: Text.WordWrap
+                        width: outcome.width
+                    }
+                    Repeater {
+                        model: root.viewModel.outcomeSkippedFiles
+                        Label {
+                            required property string modelData
+                            text: modelData
+                            font.pixelSize: 14
+                            color: Theme.warning
+                            wrapMode: Text.WordWrap
+                            width: outcome.width
+                        }
+                    }
+                    Label {
+                        objectName: "outcomeUnreadable"
+                        visible: text.length > 0
+                        text: root.viewModel.outcomeUnreadable
+                        font.pixelSize: 14
+                        color: Theme.orange
+                        wrapMode: Text.WordWrap
+                        width: outcome.width
                     }
                 }
             }

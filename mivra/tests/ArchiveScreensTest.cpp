@@ -47,6 +47,20 @@ ArchiveExportViewModel::Services exportServices(bool exportMode)
                          const ArchiveExportViewModel::Progress &) -> std::optional<ArchiveExportSummary> {
         ArchiveExportSummary summary;
         summary.patientsExported = 120;
+        summary.visitsExported = 1'480;
+        summary.attachmentsExported = 39;
+        summary.insuranceInvoicesExported = 12;
+        summary.recordsSkipped = 2;
+        ArchiveExportInventory inventory;
+        inventory.patientCount = 120;
+        inventory.visitAttachments = {40, std::nullopt};
+        inventory.insuranceInvoices = {12, std::nullopt};
+        inventory.insuranceReports = {4, std::nullopt};
+        inventory.recordingAudio = {3, std::nullopt};
+        ArchiveExportScope scope = ArchiveExportScope::full();
+        scope.includeInsuranceReports = false;
+        scope.includeRecordingAudio = false;
+        summary.contentGroups = ArchiveContentSummary(inventory, scope);
         summary.attachmentsSkipped = {{QStringLiteral("eco.pdf"), QStringLiteral("María Gómez"), SkippedExportFile::Reason::missingOnDisk}};
         return summary;
     };

@@ -4098,7 +4098,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message numerus="yes">
         <source>Export complete: %n patient(s).</source>
         <extracomment>Export outcome; %n patients in the archive</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>Export complete: %n patient.</numerusform>
             <numerusform>Export complete: %n patients.</numerusform>
         </translation>
@@ -4130,7 +4130,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message numerus="yes">
         <source>%n damaged record(s) were left out.</source>
         <extracomment>Export outcome: damaged or orphaned rows left out</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n damaged record was left out.</numerusform>
             <numerusform>%n damaged records were left out.</numerusform>
         </translation>
@@ -4659,6 +4659,29 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>These files were missing from the archive. Their related records were imported without them.</source>
         <extracomment>Import result explanation for skipped attachments</extracomment>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export complete</source>
+        <extracomment>Export completion title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
+        <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left out by your choice: %1.</source>
+        <extracomment>Export completion chosen omissions; %1 the groups left out with their counts, as a list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) couldn&apos;t be read and aren&apos;t in this export. Details are in the diagnostic logs.</source>
+        <extracomment>Export completion: database rows that could not be decoded</extracomment>
+        <translation>
+            <numerusform>%n record couldn&apos;t be read and isn&apos;t in this export. Details are in the diagnostic logs.</numerusform>
+            <numerusform>%n records couldn&apos;t be read and aren&apos;t in this export. Details are in the diagnostic logs.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

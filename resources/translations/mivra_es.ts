@@ -4283,7 +4283,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message numerus="yes">
         <source>Export complete: %n patient(s).</source>
         <extracomment>Export outcome; %n patients in the archive</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>Exportación completada: %n paciente.</numerusform>
             <numerusform>Exportación completada: %n pacientes.</numerusform>
         </translation>
@@ -4315,7 +4315,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message numerus="yes">
         <source>%n damaged record(s) were left out.</source>
         <extracomment>Export outcome: damaged or orphaned rows left out</extracomment>
-        <translation>
+        <translation type="vanished">
             <numerusform>Se dejó fuera %n registro dañado.</numerusform>
             <numerusform>Se dejaron fuera %n registros dañados.</numerusform>
         </translation>
@@ -4854,6 +4854,29 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>These files were missing from the archive. Their related records were imported without them.</source>
         <extracomment>Import result explanation for skipped attachments</extracomment>
         <translation>Estos archivos faltaban en el archivo cifrado. Sus registros relacionados se importaron sin ellos.</translation>
+    </message>
+    <message>
+        <source>Export complete</source>
+        <extracomment>Export completion title</extracomment>
+        <translation>Exportación completada</translation>
+    </message>
+    <message>
+        <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
+        <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
+        <translation>Se exportaron %1 pacientes, %2 consultas, %3 adjuntos y %4 facturas.</translation>
+    </message>
+    <message>
+        <source>Left out by your choice: %1.</source>
+        <extracomment>Export completion chosen omissions; %1 the groups left out with their counts, as a list</extracomment>
+        <translation>Dejado fuera por su elección: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) couldn&apos;t be read and aren&apos;t in this export. Details are in the diagnostic logs.</source>
+        <extracomment>Export completion: database rows that could not be decoded</extracomment>
+        <translation>
+            <numerusform>%n registro no se pudo leer y no está en esta exportación. Los detalles están en los registros de diagnóstico.</numerusform>
+            <numerusform>%n registros no se pudieron leer y no están en esta exportación. Los detalles están en los registros de diagnóstico.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

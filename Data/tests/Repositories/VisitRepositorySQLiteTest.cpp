@@ -225,6 +225,20 @@ TEST_F(VisitRepositorySQLiteTest, TolerantFetchSetsAsideRowsThatDoNotDecode)
     ASSERT_EQ(fetched.undecodable.size(), 1u);
     EXPECT_EQ(fetched.undecodable.front().error.column(), QStringLiteral("id"));
     EXPECT_THROW(repository->fetchAll(), RowDecodingError);
+
+    // Several patients at once: only theirs, the damaged row set aside as well.
+    const QUuid other = addPatient(QStringLiteral("Carmen"));
+    const QUuid notAsked = addPatient(QStringLiteral("Dolores"));
+    repository->save(visit(other, at(11)));
+    repository->save(visit(notAsked, at(12)));
+    const TolerantFetch<Visit> group = repository->fetchByPatientIdsTolerant({patient, other});
+    QSet<QUuid> patients;
+    for (const Visit &v : group.items)
+        patients.insert(v.patientId);
+    EXPECT_EQ(group.items.size(), 2u);
+    EXPECT_EQ(patients, (QSet<QUuid>{patient, other}));
+    EXPECT_EQ(group.undecodable.size(), 1u);
+    EXPECT_TRUE(repository->fetchByPatientIdsTolerant({}).items.empty());
 }
 
 TEST_F(VisitRepositorySQLiteTest, FeedPagesLoseNoVisitThatSharesTheBoundaryMoment)

@@ -89,24 +89,78 @@ TEST_F(ArchiveExportViewModelTest, FileNameIsGregorianWhateverTheLocale)
     QLocale::setDefault(previous);
 }
 
-TEST_F(ArchiveExportViewModelTest, OutcomeSaysWhatWasLeftOut)
+TEST_F(ArchiveExportViewModelTest, OutcomeCountsWhatWasWrittenAndWhatWasNot)
 {
     result->patientsExported = 3;
+    result->visitsExported = 1200;
+    result->attachmentsExported = 7;
+    result->insuranceInvoicesExported = 2;
     result->attachmentsSkipped = {{QStringLiteral("scan.pdf"), QStringLiteral("Ana"), SkippedExportFile::Reason::missingOnDisk}};
     result->insuranceInvoicesSkipped = {{QStringLiteral("inv.jpg"), std::nullopt, SkippedExportFile::Reason::unreadable}};
     ArchiveExportViewModel model(services());
     model.load();
+    EXPECT_TRUE(model.outcomeTitle().isEmpty());
     model.exportTo(QStringLiteral("file:///tmp/x.mivra"));
     EXPECT_TRUE(model.busy());
     model.exportTo(QStringLiteral("/tmp/y.mivra")); // one at a time
     ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(writtenTo, QStringLiteral("/tmp/x.mivra"));
-    const QStringList lines = model.outcomeLines();
-    EXPECT_TRUE(lines.contains(QStringLiteral("1 attachment(s) could not be included."))) << lines.join(u'|').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("1 insurance invoice(s) could not be included.")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Ana: scan.pdf")));
+    EXPECT_EQ(model.outcomeTitle(), QStringLiteral("Export complete"));
+    EXPECT_EQ(model.outcomeCounts(), QStringLiteral("Exported 3 patients, 1,200 visits, 7 attachments, 2 invoices."));
+    // A full export leaves nothing out by choice and read every row.
+    EXPECT_TRUE(model.outcomeLeftOut().isEmpty());
+    EXPECT_TRUE(model.outcomeUnreadable().isEmpty());
+    // Files that could not be read are counted; their names and patients stay off the sheet.
+    EXPECT_EQ(model.outcomeSkippedFiles(), (QStringList{QStringLiteral("1 attachment(s) could not be included."),
+                                                        QStringLiteral("1 insurance invoice(s) could not be included.")}));
 }
+
+struct LeftOutCase {
+    qint64 attachments;
+    qint64 recordings;
+    bool includeRecordings;
+    qint64 recordsSkipped;
+    const char *leftOut;
+    const char *unreadable;
+};
+
+class ArchiveExportOutcomeTest : public ArchiveExportViewModelTest, public ::testing::WithParamInterface<LeftOutCase>
+{
+};
+
+TEST_P(ArchiveExportOutcomeTest, NamesTheGroupsLeftOutAndTheUnreadableRows)
+{
+    const LeftOutCase c = GetParam();
+    // The list follows the user's locale; the tests' default locale is C.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveExportInventory inventory;
+    inventory.patientCount = 1;
+    inventory.visitAttachments = {c.attachments, std::nullopt};
+    inventory.insuranceReports = {0, std::nullopt}; // empty: never "left out"
+    inventory.recordingAudio = {c.recordings, std::nullopt};
+    ArchiveExportScope scope = ArchiveExportScope::full();
+    scope.includeVisitAttachments = false;
+    scope.includeInsuranceReports = false;
+    scope.includeRecordingAudio = c.includeRecordings;
+    result->contentGroups = ArchiveContentSummary(inventory, scope);
+    result->recordsSkipped = c.recordsSkipped;
+    ArchiveExportViewModel model(services());
+    model.load();
+    model.exportTo(QStringLiteral("/tmp/x.mivra"));
+    ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
+    EXPECT_EQ(model.outcomeLeftOut().toStdString(), c.leftOut);
+    EXPECT_EQ(model.outcomeUnreadable().toStdString(), c.unreadable);
+    QLocale::setDefault(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveExportOutcomeTest,
+    ::testing::Values(
+        LeftOutCase{12, 3, false, 0, "Left out by your choice: Visit Attachments (12) and Recording Audio (3).", ""},
+        LeftOutCase{1234, 3, true, 1, "Left out by your choice: Visit Attachments (1234).",
+                    "1 record(s) couldn't be read and aren't in this export. Details are in the diagnostic logs."}));
 
 TEST_F(ArchiveExportViewModelTest, DownloadHasNoScopeAndSaysComplete)
 {
@@ -118,7 +172,9 @@ TEST_F(ArchiveExportViewModelTest, DownloadHasNoScopeAndSaysComplete)
     EXPECT_FALSE(model.inventoryLoadFinished());
     model.exportTo(QStringLiteral("/tmp/z.mivra"));
     ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
-    EXPECT_EQ(model.outcomeLines(), QStringList{QStringLiteral("Download complete.")});
+    EXPECT_EQ(model.outcomeTitle(), QStringLiteral("Download complete."));
+    EXPECT_TRUE(model.outcomeCounts().isEmpty());
+    EXPECT_TRUE(model.outcomeSkippedFiles().isEmpty());
 }
 
 // Replacing the code asks first; cancelling keeps it, a failure hides the code section, and no

@@ -6,6 +6,7 @@
 #include "Archive/ArchiveImportError.h"
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveJson.h"
+#include "Archive/ArchiveRecords.h"
 #include "Archive/ExportManifest.h"
 #include "ArchiveTestSupport.h"
 #include "Archive/ArchiveChecksum.h"
@@ -41,6 +42,16 @@ using namespace mivra;
 using namespace mivra::test;
 
 namespace {
+
+// A transcript run heard at `start` for `duration` (1/48,000 s); untimed without them.
+RichTextRun timedRun(const QString &text, std::optional<qint64> start = std::nullopt, qint64 duration = 0)
+{
+    RichTextRun run;
+    run.text = text;
+    if (start)
+        run.audioTimeRange = AudioTimeRange{*start, duration};
+    return run;
+}
 
 QDateTime day(int d, int hour = 9)
 {
@@ -155,7 +166,10 @@ protected:
         recording.deviceId = QUuid::createUuid();
         recording.status = RecordingStatus::transcribed;
         recording.startedAt = recording.createdAt = recording.updatedAt = day(3, 9);
-        recording.transcriptContent = RichText(QStringLiteral("Paciente refiere dolor"));
+        // Heard at 0.5 s and 1.75 s; the closing words carry no time.
+        recording.transcriptContent = RichText(std::vector<RichTextRun>{timedRun(QStringLiteral("Paciente refiere "), 24000, 60000),
+                                                                        timedRun(QStringLiteral("dolor"), 84000, 12345),
+                                                                        timedRun(QStringLiteral(" abdominal."))});
         const auto audio = source.files->storeRecording(sourceFile(QStringLiteral("a.m4a"), audioBytes), recording.id);
         recording.storagePath = audio.relativePath;
         recording.fileSizeBytes = audio.size;
@@ -313,6 +327,27 @@ TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
 // that sort before and after the record file, letter case, composed and decomposed letters, and a
 // file named like the record file itself, which must keep its own bytes. Nothing but one folder's
 // decrypted files ever lies in the staging folder.
+// Archives written before transcripts carried their segments hold the rich-text form only; a
+// segments entry that does not decode falls back to it too.
+TEST(ArchiveRecordsTest, TranscriptsOfOlderArchivesKeepTheirText)
+{
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.startedAt = recording.createdAt = recording.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(9, 0), QTimeZone::utc());
+    recording.transcriptContent =
+        RichText(std::vector<RichTextRun>{timedRun(QStringLiteral("Tos "), 0, 48000), timedRun(QStringLiteral("seca"))});
+    const RichText untimed(QStringLiteral("Tos seca"));
+    QJsonObject json = ArchiveRecords::exportRecording(recording, ExportRecordingAudioState::notAvailable, std::nullopt);
+    EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, recording.transcriptContent);
+    for (const QJsonValue &segments : {QJsonValue(QJsonValue::Undefined), QJsonValue(QStringLiteral("not json"))}) {
+        if (segments.isUndefined())
+            json.remove(QStringLiteral("transcriptSegmentsJSON"));
+        else
+            json.insert(QStringLiteral("transcriptSegmentsJSON"), segments);
+        EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, untimed);
+    }
+}
+
 TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
 {
     const QStringList names = {QStringLiteral("attachments.json"), QStringLiteral("Zeta.pdf"), QStringLiteral("0 first.pdf"),
@@ -528,6 +563,51 @@ TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
     EXPECT_EQ(imported.droppedReferences.size(), 4);
     QDirIterator stored(other.files->attachmentsDirectory(), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(stored.hasNext()) << stored.next().toStdString();
+}
+
+// Small files are opened in memory ahead of the writer, large ones pass through the staging
+// folder; a damaged one is skipped as unreadable whichever way it is read.
+TEST_F(ArchivePipelineTest, SmallLargeAndDamagedFilesOfOneVisit)
+{
+    const Visit second = makeVisit(patient.id, day(8), VisitType::consultation, Insurer::humano);
+    source.repos.visits->save(second, false);
+    const QList<std::pair<QString, QByteArray>> files = {{QStringLiteral("small.pdf"), randomBytes(2000, 20)},
+                                                         {QStringLiteral("large.pdf"), randomBytes(5 << 20, 21)},
+                                                         {QStringLiteral("damaged.pdf"), randomBytes(3000, 22)},
+                                                         {QStringLiteral("damaged-large.pdf"), randomBytes(5 << 20, 23)}};
+    for (const auto &[name, bytes] : files) {
+        const auto stored = source.files->storeAttachment(sourceFile(name, bytes), second.id);
+        VisitAttachment attachment = makeAttachment(second, stored.relativePath, stored.size, day(8, 10));
+        attachment.filename = name;
+        source.repos.attachments->save(attachment);
+        if (name.startsWith(QStringLiteral("damaged"))) {
+            QFile sealed(source.files->attachmentURL(stored.relativePath));
+            ASSERT_TRUE(sealed.open(QIODevice::ReadWrite));
+            sealed.seek(sealed.size() / 2);
+            const char flipped = char(sealed.peek(1).at(0) ^ 0x01);
+            sealed.write(&flipped, 1);
+        }
+    }
+
+    const ArchiveExportSummary exported = exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    EXPECT_EQ(exported.attachmentsExported, 3);
+    ASSERT_EQ(exported.attachmentsSkipped.size(), 2);
+    for (const SkippedExportFile &skipped : exported.attachmentsSkipped) {
+        EXPECT_TRUE(skipped.filename.startsWith(QStringLiteral("damaged"))) << skipped.filename.toStdString();
+        EXPECT_EQ(skipped.reason, SkippedExportFile::Reason::unreadable);
+    }
+
+    importer(target).importArchive(archive, archiveKey());
+    int matched = 0;
+    for (const VisitAttachment &restored : target.repos.attachments->fetchAll()) {
+        for (const auto &[name, bytes] : files.mid(0, 2)) {
+            if (restored.filename == name) {
+                EXPECT_EQ(target.files->decryptedAttachmentData(restored.storagePath), bytes) << name.toStdString();
+                ++matched;
+            }
+        }
+    }
+    EXPECT_EQ(matched, 2);
 }
 
 TEST_F(ArchivePipelineTest, FilesMissingOnDiskAreSkippedAndNamedToTheDoctorOnly)
