@@ -1,7 +1,7 @@
 #include "Archive/ArchiveExportViewModel.h"
 
 #include "Archive/ArchiveGroupText.h"
-#include "Archive/ArchiveImportError.h"
+#include "Infrastructure/AppLogger.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -361,9 +361,8 @@ void ArchiveExportViewModel::exportTo(const QString &destination)
     QByteArray key;
     try {
         key = m_services.keyForCode(m_words);
-    } catch (const std::exception &) {
-        m_exportError = QCoreApplication::translate("Mivra", "Couldn't load your export code. Try again.");
-        Q_EMIT runChanged();
+    } catch (...) {
+        failExport(std::current_exception());
         return;
     }
     m_busy = true;
@@ -386,12 +385,18 @@ void ArchiveExportViewModel::exportTo(const QString &destination)
                          return perform(path, scope, key, progress);
                      },
                      [this](const std::optional<ArchiveExportSummary> &summary) { finish(summary); },
-                     [this](const std::exception_ptr &error) {
-                         m_busy = false;
-                         m_exportError = ArchiveImportError::describe(error);
-                         Q_EMIT runChanged();
-                         Q_EMIT codeChanged();
-                     });
+                     [this](const std::exception_ptr &error) { failExport(error); });
+}
+
+// Every failure reads the same to the doctor; what went wrong goes to the log as a safe description.
+void ArchiveExportViewModel::failExport(const std::exception_ptr &error)
+{
+    AppLogger::shared().error(QStringLiteral("app"), QStringLiteral("Archive export failed"), error);
+    m_busy = false;
+    //: Export error
+    m_exportError = QCoreApplication::translate("Mivra", "Something went wrong creating the export. Try again.");
+    Q_EMIT runChanged();
+    Q_EMIT codeChanged();
 }
 
 void ArchiveExportViewModel::finish(const std::optional<ArchiveExportSummary> &summary)

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -157,6 +158,7 @@ private:
     bool groupEmpty(ArchiveContentGroup group) const;
     QString unloadedCountText() const;
     void finish(const std::optional<ArchiveExportSummary> &summary);
+    void failExport(const std::exception_ptr &error);
 
     Services m_services;
     QStringList m_words;

@@ -4683,6 +4683,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>%n records couldn&apos;t be read and aren&apos;t in this export. Details are in the diagnostic logs.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Something went wrong creating the export. Try again.</source>
+        <extracomment>Export error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>

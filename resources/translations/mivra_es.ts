@@ -4878,6 +4878,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>%n registros no se pudieron leer y no están en esta exportación. Los detalles están en los registros de diagnóstico.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Something went wrong creating the export. Try again.</source>
+        <extracomment>Export error</extracomment>
+        <translation>Algo salió mal al crear la exportación. Inténtelo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>

@@ -376,3 +376,42 @@ TEST_F(ArchiveExportViewModelTest, CustomScopeSummaryAndNote)
 }
 
 } // namespace
+
+// Whatever fails, the doctor reads one message, never the error's own text; the next press starts afresh.
+TEST_F(ArchiveExportViewModelTest, EveryFailureSaysTheSameAndTheNextPressClearsIt)
+{
+    const QString message = QStringLiteral("Something went wrong creating the export. Try again.");
+    for (const bool keyFails : {true, false}) {
+        SCOPED_TRACE(keyFails ? "key derivation" : "export run");
+        exports = 0;
+        bool fail = true;
+        ArchiveExportViewModel::Services s = services();
+        const auto derive = s.keyForCode;
+        s.keyForCode = [&, derive](const QStringList &words) {
+            if (keyFails && fail)
+                throw std::runtime_error("words do not decode");
+            return derive(words);
+        };
+        const auto perform = s.performExport;
+        s.performExport = [&, perform](const QString &path, const ArchiveExportScope &scope, const QByteArray &key,
+                                       const ArchiveExportViewModel::Progress &progress) {
+            if (!keyFails && fail)
+                throw std::runtime_error("cannot write /home/doctor/María Pérez.mivra");
+            return perform(path, scope, key, progress);
+        };
+        ArchiveExportViewModel model(s);
+        model.load();
+        model.exportTo(QStringLiteral("/tmp/x.mivra"));
+        ASSERT_TRUE(test::waitUntil([&] { return !model.exportError().isEmpty(); }));
+        EXPECT_EQ(model.exportError(), message);
+        EXPECT_FALSE(model.busy());
+        EXPECT_FALSE(model.finished());
+        EXPECT_EQ(exports, 0);
+
+        fail = false;
+        model.exportTo(QStringLiteral("/tmp/x.mivra"));
+        EXPECT_TRUE(model.exportError().isEmpty());
+        ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
+        EXPECT_EQ(exports, 1);
+    }
+}
