@@ -17,6 +17,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <stdexcept>
+
 namespace mivra {
 
 namespace {
@@ -28,6 +30,84 @@ void insertAll(SQLite::Database &db, const QList<Value> &values)
         DatabaseRecord::insert(db, Record(value));
 }
 
+void insertPatient(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    // The patient first: the timelines refer to it.
+    DatabaseRecord::insert(db, PatientRecord(batch.patient));
+    insertAll<VisitRecord>(db, batch.visits);
+    insertAll<VisitAttachmentRecord>(db, batch.attachments);
+    insertAll<VisitRevisionRecord>(db, batch.revisions);
+    insertAll<RecordingRecord>(db, batch.recordings);
+    insertAll<ClinicalTimelineRecord>(db, batch.timelines);
+}
+
+void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
+{
+    insertAll<CustomTimelineTemplateRecord>(db, batch.customTimelineTemplates);
+    insertAll<ClaimReportRecord>(db, batch.claimReports);
+    QStringList linkedVisitIDs;
+    for (const InsuranceInvoice &invoice : batch.insuranceInvoices) {
+        const InsuranceInvoiceRecord record(invoice);
+        DatabaseRecord::insert(db, record);
+        if (record.formDataJSON && record.linkedVisitId)
+            linkedVisitIDs.append(record.linkedVisitId->rawValue());
+    }
+    GeneratedClaimLinkReconciler::reconcile(linkedVisitIDs, db);
+    insertAll<ActionItemRecord>(db, batch.actionItems);
+    insertAll<RecordingRecord>(db, batch.recordings);
+    if (batch.providerProfile)
+        DatabaseRecord::save(db, ProviderProfileRecord(*batch.providerProfile));
+}
+
+// Each batch under a savepoint of the enclosing transaction.
+class SavepointTransaction : public PatientBatchWriter::Transaction
+{
+public:
+    explicit SavepointTransaction(SQLite::Database &db)
+        : m_db(db)
+    {
+    }
+
+    void write(const PatientImportBatch &batch) override
+    {
+        inSavepoint([&] { insertPatient(m_db, batch); });
+    }
+    void writePractice(const PracticeImportBatch &batch) override
+    {
+        inSavepoint([&] { insertPractice(m_db, batch); });
+    }
+
+    // A batch that could not be undone leaves the whole transaction to be rolled back.
+    void checkUsable() const
+    {
+        if (m_broken)
+            throw std::runtime_error("an import batch could not be rolled back");
+    }
+
+private:
+    template <typename F>
+    void inSavepoint(F &&body)
+    {
+        checkUsable();
+        m_db.exec("SAVEPOINT importBatch");
+        try {
+            body();
+        } catch (...) {
+            try {
+                m_db.exec("ROLLBACK TO importBatch");
+                m_db.exec("RELEASE importBatch");
+            } catch (...) {
+                m_broken = true;
+            }
+            throw;
+        }
+        m_db.exec("RELEASE importBatch");
+    }
+
+    SQLite::Database &m_db;
+    bool m_broken = false;
+};
+
 } // namespace
 
 PatientBatchWriterSQLite::PatientBatchWriterSQLite(std::shared_ptr<DatabasePool> db)
@@ -37,34 +117,20 @@ PatientBatchWriterSQLite::PatientBatchWriterSQLite(std::shared_ptr<DatabasePool>
 
 void PatientBatchWriterSQLite::write(const PatientImportBatch &batch)
 {
-    m_db->write([&](SQLite::Database &db) {
-        // The patient first: the timelines refer to it.
-        DatabaseRecord::insert(db, PatientRecord(batch.patient));
-        insertAll<VisitRecord>(db, batch.visits);
-        insertAll<VisitAttachmentRecord>(db, batch.attachments);
-        insertAll<VisitRevisionRecord>(db, batch.revisions);
-        insertAll<RecordingRecord>(db, batch.recordings);
-        insertAll<ClinicalTimelineRecord>(db, batch.timelines);
-    });
+    m_db->write([&](SQLite::Database &db) { insertPatient(db, batch); });
 }
 
 void PatientBatchWriterSQLite::writePractice(const PracticeImportBatch &batch)
 {
+    m_db->write([&](SQLite::Database &db) { insertPractice(db, batch); });
+}
+
+void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transaction &)> &body)
+{
     m_db->write([&](SQLite::Database &db) {
-        insertAll<CustomTimelineTemplateRecord>(db, batch.customTimelineTemplates);
-        insertAll<ClaimReportRecord>(db, batch.claimReports);
-        QStringList linkedVisitIDs;
-        for (const InsuranceInvoice &invoice : batch.insuranceInvoices) {
-            const InsuranceInvoiceRecord record(invoice);
-            DatabaseRecord::insert(db, record);
-            if (record.formDataJSON && record.linkedVisitId)
-                linkedVisitIDs.append(record.linkedVisitId->rawValue());
-        }
-        GeneratedClaimLinkReconciler::reconcile(linkedVisitIDs, db);
-        insertAll<ActionItemRecord>(db, batch.actionItems);
-        insertAll<RecordingRecord>(db, batch.recordings);
-        if (batch.providerProfile)
-            DatabaseRecord::save(db, ProviderProfileRecord(*batch.providerProfile));
+        SavepointTransaction transaction(db);
+        body(transaction);
+        transaction.checkUsable();
     });
 }
 

@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace mivra {
 
 namespace {
@@ -172,6 +175,30 @@ qint64 FileStorageManager::writeEncryptedCopy(const QString &source, const QStri
     makeFolder(folder);
     // The name may come from an archive: it must stay a name inside the folder.
     return SealedFile::seal(source, SafePath::resolveOrThrow(folder, fileName), *m_key);
+}
+
+std::unique_ptr<SealedFile::Writer> FileStorageManager::encryptedWriter(const QString &folder,
+                                                                       const QString &fileName) const
+{
+    makeFolder(folder);
+    return std::make_unique<SealedFile::Writer>(SafePath::resolveOrThrow(folder, fileName), *m_key);
+}
+
+void FileStorageManager::moveSealedFile(const QString &sealedFile, const QString &folder, const QString &fileName) const
+{
+    makeFolder(folder);
+    const QString target = SafePath::resolveOrThrow(folder, fileName);
+    if (std::rename(QFile::encodeName(sealedFile).constData(), QFile::encodeName(target).constData()) != 0)
+        throw FileError(errno == ENOSPC ? FileError::Code::fileWriteOutOfSpace : FileError::Code::fileWriteUnknown);
+}
+
+FileStorageManager::StoredFile FileStorageManager::moveSealedRecording(const QString &sealedFile, qint64 sealedSize,
+                                                                      const QUuid &id,
+                                                                      const QString &keepingExtensionOf) const
+{
+    const QString fileName = SealedFile::nameKeepingExtension(Uuid::toUpperText(id), keepingExtensionOf);
+    moveSealedFile(sealedFile, QDir(attachmentsDirectory()).filePath(recordingsFolderName), fileName);
+    return {recordingsFolderName + QLatin1Char('/') + fileName, sealedSize};
 }
 
 FileStorageManager::StoredFile FileStorageManager::copyAttachmentFileToInsuranceInvoices(
