@@ -4855,6 +4855,14 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Import result explanation for skipped attachments</extracomment>
         <translation>Estos archivos faltaban en el archivo cifrado. Sus registros relacionados se importaron sin ellos.</translation>
     </message>
+    <message numerus="yes">
+        <source>Importing patients: %n imported</source>
+        <extracomment>Import progress while the archive is read: patients imported so far</extracomment>
+        <translation>
+            <numerusform>Importando pacientes: %n importado</numerusform>
+            <numerusform>Importando pacientes: %n importados</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>
