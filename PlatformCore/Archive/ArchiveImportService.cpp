@@ -340,7 +340,8 @@ struct ArchiveImportService::Run {
             checksum.update(buffer.constData(), got);
             writer->write(buffer.constData(), got);
         }
-        return {incoming.filePath(name), writer->commit()};
+        // Synced all at once before the import commits.
+        return {incoming.filePath(name), writer->commit(false)};
     }
 
     void skip(const ArchiveEncryption::ReadData &read)
@@ -618,6 +619,8 @@ struct ArchiveImportService::Run {
             summary.practiceDataFailed = true;
         }
         summary.chosenOmissions = verifiedManifest.contentGroups.groupsLeftOutByChoice(cleared);
+        // The rows may refer to the restored files only once these are on disk.
+        files().syncToDisk();
     }
 
     PracticeImportBatch importPracticeData(const ArchiveContentSummary &groups, Outcome &outcome)

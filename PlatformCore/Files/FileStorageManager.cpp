@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -190,6 +193,17 @@ void FileStorageManager::moveSealedFile(const QString &sealedFile, const QString
     const QString target = SafePath::resolveOrThrow(folder, fileName);
     if (std::rename(QFile::encodeName(sealedFile).constData(), QFile::encodeName(target).constData()) != 0)
         throw FileError(errno == ENOSPC ? FileError::Code::fileWriteOutOfSpace : FileError::Code::fileWriteUnknown);
+}
+
+void FileStorageManager::syncToDisk() const
+{
+    const int fd = ::open(QFile::encodeName(m_baseURL).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(FileError::Code::fileWriteUnknown);
+    const int result = ::syncfs(fd);
+    ::close(fd);
+    if (result != 0)
+        throw FileError(FileError::Code::fileWriteUnknown);
 }
 
 FileStorageManager::StoredFile FileStorageManager::moveSealedRecording(const QString &sealedFile, qint64 sealedSize,

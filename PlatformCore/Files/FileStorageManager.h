@@ -100,6 +100,9 @@ public:
     // Moves a file this store sealed into folder/fileName (folder created) in one rename, so it
     // is either whole there or not there. Throws FileError; the name must stay inside the folder.
     void moveSealedFile(const QString &sealedFile, const QString &folder, const QString &fileName) const;
+    // Flushes everything written to the store's volume to disk in one step, for many files
+    // written without a sync each. Throws FileError.
+    void syncToDisk() const;
     // moveSealedFile() to where storeRecording() puts the recording's audio.
     StoredFile moveSealedRecording(const QString &sealedFile, qint64 sealedSize, const QUuid &id,
                                    const QString &keepingExtensionOf) const;

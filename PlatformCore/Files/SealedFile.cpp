@@ -199,12 +199,12 @@ void Writer::write(const char *data, qint64 size)
     d->plainSize += size;
 }
 
-qint64 Writer::commit()
+qint64 Writer::commit(bool durable)
 {
     char tag[AttachmentCrypto::tagSize];
     d->sealer.finish(tag);
     writeExactly(d->pending.file(), tag, AttachmentCrypto::tagSize);
-    d->pending.commit(true);
+    d->pending.commit(durable);
     return d->plainSize + AttachmentCrypto::overhead;
 }
 

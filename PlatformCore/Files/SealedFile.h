@@ -59,8 +59,9 @@ public:
     Writer &operator=(const Writer &) = delete;
 
     void write(const char *data, qint64 size);
-    // Ends the blob, syncs it to disk and gives it the target's name. Returns the sealed size.
-    qint64 commit();
+    // Ends the blob, syncs it to disk unless `durable` is false (a caller that syncs many files at
+    // once later) and gives it the target's name. Returns the sealed size.
+    qint64 commit(bool durable = true);
 
 private:
     struct Private;
