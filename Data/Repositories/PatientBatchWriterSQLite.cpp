@@ -30,15 +30,30 @@ void insertAll(SQLite::Database &db, const QList<Value> &values)
         DatabaseRecord::insert(db, Record(value));
 }
 
-void insertPatient(SQLite::Database &db, const PatientImportBatch &batch)
+void insertPatientRows(SQLite::Database &db, const PatientImportBatch &batch)
 {
-    // The patient first: the timelines refer to it.
-    DatabaseRecord::insert(db, PatientRecord(batch.patient));
-    insertAll<VisitRecord>(db, batch.visits);
     insertAll<VisitAttachmentRecord>(db, batch.attachments);
     insertAll<VisitRevisionRecord>(db, batch.revisions);
     insertAll<RecordingRecord>(db, batch.recordings);
     insertAll<ClinicalTimelineRecord>(db, batch.timelines);
+}
+
+void insertPatient(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    // The patient first: the visits and timelines refer to it.
+    DatabaseRecord::insert(db, PatientRecord(batch.patient));
+    insertAll<VisitRecord>(db, batch.visits);
+    insertPatientRows(db, batch);
+}
+
+// With foreign keys checked at commit: the visits before their patient, so that no visit's
+// summary trigger finds a patient row to refresh, and the patient's insert derives its summary
+// once from all of them instead of once per visit.
+void insertPatientVisitsFirst(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    insertAll<VisitRecord>(db, batch.visits);
+    DatabaseRecord::insert(db, PatientRecord(batch.patient));
+    insertPatientRows(db, batch);
 }
 
 void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
@@ -70,7 +85,7 @@ public:
 
     void write(const PatientImportBatch &batch) override
     {
-        inSavepoint([&] { insertPatient(m_db, batch); });
+        inSavepoint([&] { insertPatientVisitsFirst(m_db, batch); });
     }
     void writePractice(const PracticeImportBatch &batch) override
     {
@@ -128,6 +143,9 @@ void PatientBatchWriterSQLite::writePractice(const PracticeImportBatch &batch)
 void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transaction &)> &body)
 {
     m_db->write([&](SQLite::Database &db) {
+        // Until this transaction ends; a batch rolled back to its savepoint takes its own
+        // pending violations with it, and any left fail the commit.
+        db.exec("PRAGMA defer_foreign_keys = ON");
         SavepointTransaction transaction(db);
         body(transaction);
         transaction.checkUsable();
