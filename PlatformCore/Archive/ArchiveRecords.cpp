@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveJson.h"
 #include "Domain/EnumKeyedJson.h"
+#include "Rows/RecordingRecord.h"
 
 namespace mivra::ArchiveRecords {
 
@@ -247,8 +248,11 @@ QJsonObject exportRecording(const Recording &rec, ExportRecordingAudioState audi
     const qint64 size = rec.storagePath ? std::max<qint64>(rec.fileSizeBytes, 0)
                                         : (rec.fileSizeBytes < 0 ? -rec.fileSizeBytes - 1 : rec.fileSizeBytes);
     put(o, MEMBER("fileSizeBytes"), size);
-    if (rec.transcriptContent)
+    if (rec.transcriptContent) {
         put(o, MEMBER("transcriptContentJSON"), rec.transcriptContent->toStoredText());
+        // The rich-text form drops the audio times; the segments keep them, as the database does.
+        put(o, MEMBER("transcriptSegmentsJSON"), RecordingRecord::encodeTimedTranscript(*rec.transcriptContent));
+    }
     put(o, MEMBER("transcriptPlainText"), rec.transcriptContent ? rec.transcriptContent->plainText() : QString());
     put(o, MEMBER("transcriptLanguage"), rec.transcriptLanguage);
     put(o, MEMBER("retentionOverride"), rec.retentionOverride);
@@ -273,7 +277,11 @@ ExportRecording importRecording(const QJsonValue &value)
     out.exportFilename = r.optionalText(MEMBER("exportFilename"));
     out.audioState = r.enumeration<ExportRecordingAudioState>(MEMBER("audioState"));
     rec.fileSizeBytes = r.integer(MEMBER("fileSizeBytes"));
-    if (const auto transcript = r.optionalText(MEMBER("transcriptContentJSON")))
+    // Archives made before the segments were written carry the rich-text form only.
+    const auto segments = r.optionalText(MEMBER("transcriptSegmentsJSON"));
+    if (segments && RecordingRecord::decodeTimedRuns(*segments))
+        rec.transcriptContent = RecordingRecord::decodeTimedTranscript(*segments);
+    else if (const auto transcript = r.optionalText(MEMBER("transcriptContentJSON")))
         rec.transcriptContent = RichText::fromStoredText(*transcript);
     r.text(MEMBER("transcriptPlainText"));
     rec.transcriptLanguage = r.optionalText(MEMBER("transcriptLanguage"));

@@ -6,6 +6,7 @@
 #include "Archive/ArchiveImportError.h"
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveJson.h"
+#include "Archive/ArchiveRecords.h"
 #include "Archive/ArchiveStreamWriter.h"
 #include "Archive/ExportManifest.h"
 #include "ArchiveTestSupport.h"
@@ -42,6 +43,16 @@ using namespace mivra;
 using namespace mivra::test;
 
 namespace {
+
+// A transcript run heard at `start` for `duration` (1/48,000 s); untimed without them.
+RichTextRun timedRun(const QString &text, std::optional<qint64> start = std::nullopt, qint64 duration = 0)
+{
+    RichTextRun run;
+    run.text = text;
+    if (start)
+        run.audioTimeRange = AudioTimeRange{*start, duration};
+    return run;
+}
 
 QDateTime day(int d, int hour = 9)
 {
@@ -166,7 +177,10 @@ protected:
         recording.deviceId = QUuid::createUuid();
         recording.status = RecordingStatus::transcribed;
         recording.startedAt = recording.createdAt = recording.updatedAt = day(3, 9);
-        recording.transcriptContent = RichText(QStringLiteral("Paciente refiere dolor"));
+        // Heard at 0.5 s and 1.75 s; the closing words carry no time.
+        recording.transcriptContent = RichText(std::vector<RichTextRun>{timedRun(QStringLiteral("Paciente refiere "), 24000, 60000),
+                                                                        timedRun(QStringLiteral("dolor"), 84000, 12345),
+                                                                        timedRun(QStringLiteral(" abdominal."))});
         const auto audio = source.files->storeRecording(sourceFile(QStringLiteral("a.m4a"), audioBytes), recording.id);
         recording.storagePath = audio.relativePath;
         recording.fileSizeBytes = audio.size;
@@ -353,6 +367,27 @@ TEST_F(ArchivePipelineTest, EntriesInAnyOrderImportTheSame)
 // that sort before and after the record file, letter case, composed and decomposed letters, and a
 // file named like the record file itself, which must keep its own bytes. Nothing but one folder's
 // decrypted files ever lies in the staging folder.
+// Archives written before transcripts carried their segments hold the rich-text form only; a
+// segments entry that does not decode falls back to it too.
+TEST(ArchiveRecordsTest, TranscriptsOfOlderArchivesKeepTheirText)
+{
+    Recording recording;
+    recording.id = QUuid::createUuid();
+    recording.startedAt = recording.createdAt = recording.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(9, 0), QTimeZone::utc());
+    recording.transcriptContent =
+        RichText(std::vector<RichTextRun>{timedRun(QStringLiteral("Tos "), 0, 48000), timedRun(QStringLiteral("seca"))});
+    const RichText untimed(QStringLiteral("Tos seca"));
+    QJsonObject json = ArchiveRecords::exportRecording(recording, ExportRecordingAudioState::notAvailable, std::nullopt);
+    EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, recording.transcriptContent);
+    for (const QJsonValue &segments : {QJsonValue(QJsonValue::Undefined), QJsonValue(QStringLiteral("not json"))}) {
+        if (segments.isUndefined())
+            json.remove(QStringLiteral("transcriptSegmentsJSON"));
+        else
+            json.insert(QStringLiteral("transcriptSegmentsJSON"), segments);
+        EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, untimed);
+    }
+}
+
 TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
 {
     const QStringList names = {QStringLiteral("attachments.json"), QStringLiteral("Zeta.pdf"), QStringLiteral("0 first.pdf"),
