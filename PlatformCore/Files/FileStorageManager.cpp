@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -191,19 +192,42 @@ void FileStorageManager::moveSealedFile(const QString &sealedFile, const QString
 {
     makeFolder(folder);
     const QString target = SafePath::resolveOrThrow(folder, fileName);
-    if (std::rename(QFile::encodeName(sealedFile).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(sealedFile).constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    if (errno != EXDEV)
         throw FileError(errno == ENOSPC ? FileError::Code::fileWriteOutOfSpace : FileError::Code::fileWriteUnknown);
+    // The folder lies on another volume: a copy under a hidden name that then takes the target's.
+    const QString temporary = QDir(folder).filePath(QLatin1Char('.') + fileName + QStringLiteral(".moving"));
+    QFile::remove(temporary);
+    if (!QFile::copy(sealedFile, temporary)
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temporary);
+        throw FileError(FileError::Code::fileWriteUnknown);
+    }
+    QFile::remove(sealedFile);
 }
 
 void FileStorageManager::syncToDisk() const
 {
-    const int fd = ::open(QFile::encodeName(m_baseURL).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(FileError::Code::fileWriteUnknown);
-    const int result = ::syncfs(fd);
-    ::close(fd);
-    if (result != 0)
-        throw FileError(FileError::Code::fileWriteUnknown);
+    // The two folders may lie on volumes of their own: each volume once.
+    QSet<dev_t> synced;
+    for (const QString &folder : {m_baseURL, attachmentsDirectory(), insuranceInvoicesDirectory()}) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            throw FileError(FileError::Code::fileWriteUnknown);
+        }
+        struct stat info {};
+        int result = ::fstat(fd, &info);
+        if (result == 0 && !synced.contains(info.st_dev)) {
+            result = ::syncfs(fd);
+            synced.insert(info.st_dev);
+        }
+        ::close(fd);
+        if (result != 0)
+            throw FileError(FileError::Code::fileWriteUnknown);
+    }
 }
 
 FileStorageManager::StoredFile FileStorageManager::moveSealedRecording(const QString &sealedFile, qint64 sealedSize,
