@@ -18,10 +18,14 @@
 #include <SQLiteCpp/Database.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace mivra {
 
 namespace {
+
+// Negative: KiB.
+constexpr int importCacheSize = -32768;
 
 template <typename Record, typename Value>
 void insertAll(SQLite::Database &db, const QList<Value> &values)
@@ -146,6 +150,22 @@ void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transac
         // Until this transaction ends; a batch rolled back to its savepoint takes its own
         // pending violations with it, and any left fail the commit.
         db.exec("PRAGMA defer_foreign_keys = ON");
+        // A whole practice is far more than the default page cache holds: the indexes keyed by
+        // random identifiers would be read and spilled again and again. A bounded larger cache
+        // while the transaction lasts.
+        const int cacheSize = db.execAndGet("PRAGMA cache_size").getInt();
+        db.exec("PRAGMA cache_size = " + std::to_string(importCacheSize));
+        struct Restore {
+            SQLite::Database &db;
+            int cacheSize;
+            ~Restore()
+            {
+                try {
+                    db.exec("PRAGMA cache_size = " + std::to_string(cacheSize));
+                } catch (...) {
+                }
+            }
+        } restore{db, cacheSize};
         SavepointTransaction transaction(db);
         body(transaction);
         transaction.checkUsable();
