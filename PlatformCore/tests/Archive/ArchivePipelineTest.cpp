@@ -9,6 +9,8 @@
 #include "Archive/ArchiveRecords.h"
 #include "Archive/ArchiveStreamWriter.h"
 #include "Archive/ExportManifest.h"
+#include "Archive/UUIDMap.h"
+#include "Domain/Uuid.h"
 #include "ArchiveTestSupport.h"
 #include "Archive/ArchiveChecksum.h"
 #include "Crypto/ArchiveCipher.h"
@@ -386,6 +388,32 @@ TEST(ArchiveRecordsTest, TranscriptsOfOlderArchivesKeepTheirText)
             json.insert(QStringLiteral("transcriptSegmentsJSON"), segments);
         EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, untimed);
     }
+}
+
+// Fresh identifiers: one per source, each new one sorting after the last (as text too, the form
+// the database keeps), valid version 7 UUIDs.
+TEST(UUIDMapTest, FreshIdentifiersAreStableDistinctAndAscending)
+{
+    UUIDMap map;
+    const QUuid first = QUuid::createUuid();
+    const QUuid mapped = map.mappedID(first);
+    EXPECT_EQ(map.mappedID(first), mapped);
+    EXPECT_NE(mapped, first);
+    QString previous = Uuid::toUpperText(mapped);
+    QSet<QUuid> seen{mapped};
+    for (int i = 0; i < 5000; ++i) {
+        const QUuid next = map.mappedID(QUuid::createUuid());
+        EXPECT_EQ((quint8(next.toRfc4122().at(6)) >> 4), 7); // Qt 6.4 names versions up to 5 only
+        EXPECT_EQ(next.variant(), QUuid::DCE);
+        const QString text = Uuid::toUpperText(next);
+        EXPECT_LT(previous, text);
+        previous = text;
+        seen.insert(next);
+    }
+    EXPECT_EQ(seen.size(), 5001);
+    EXPECT_FALSE(map.restoredID(first));
+    map.markRestored({first});
+    EXPECT_EQ(map.restoredID(first), mapped);
 }
 
 TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
