@@ -37,6 +37,12 @@ const QString patientsFolder = QStringLiteral("patients");
 constexpr qint64 maxRecordBytes = qint64(128) << 20;
 constexpr qint64 readBufferSize = qint64(256) << 10;
 
+// Beside the files' folders, so that a restored file takes its place with a rename.
+QString incomingRoot(const FileStorageManager &files)
+{
+    return QDir(files.baseURL()).filePath(QStringLiteral(".archive-import"));
+}
+
 [[noreturn]] void invalidStructure()
 {
     throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
@@ -209,8 +215,7 @@ struct ArchiveImportService::Run {
     Run(const ArchiveImportService &s, const ProgressHandler &p)
         : service(s)
         , progress(p)
-        // Beside the files' folders, so that a restored file takes its place with a rename.
-        , incoming(QStringLiteral("import"), QDir(s.m_files->baseURL()).filePath(QStringLiteral(".archive-import")))
+        , incoming(QStringLiteral("import"), incomingRoot(*s.m_files))
     {
     }
 
@@ -761,6 +766,11 @@ ArchiveImportService::ArchiveImportService(std::shared_ptr<PatientBatchWriter> w
 bool ArchiveImportService::isEncryptedArchive(const QString &path)
 {
     return ArchiveEncryption::isEncryptedArchive(path);
+}
+
+void ArchiveImportService::purgeLeftovers(const FileStorageManager &files)
+{
+    ArchiveStagingFolder::purgeStale(incomingRoot(files));
 }
 
 ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive, const QByteArray &key,

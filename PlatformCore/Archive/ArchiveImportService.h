@@ -37,6 +37,9 @@ public:
                          QString stagingRoot = {});
 
     static bool isEncryptedArchive(const QString &path);
+    // Removes the sealed files an interrupted import left beside the store. Called once at start,
+    // before any import; failures are ignored.
+    static void purgeLeftovers(const FileStorageManager &files);
 
     // Throws ArchiveImportError, ArchiveCipher::SealError, ArchiveContentError, FileError and
     // DecodingError (the manifest), leaving the database and the store as they were.

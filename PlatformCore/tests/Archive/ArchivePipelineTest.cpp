@@ -607,6 +607,14 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
     }
 }
 
+// What an import killed half-way left beside the store goes at the next start.
+TEST_F(ArchivePipelineTest, LeftoversOfAnInterruptedImportArePurged)
+{
+    writeFile(target.files->baseURL() + QStringLiteral("/.archive-import/import-1/0"), "sealed bytes");
+    ArchiveImportService::purgeLeftovers(*target.files);
+    EXPECT_TRUE(target.storedFiles().isEmpty());
+}
+
 TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
 {
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
