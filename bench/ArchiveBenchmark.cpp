@@ -217,17 +217,16 @@ int main(int argc, char **argv)
         imported = importer.importArchive(archive, key, [&](const ArchiveImportProgress &state) {
             switch (state.phase) {
             case ArchiveImportProgress::Phase::decompressing:
-                importSteps.mark("open, unseal, extract");
-                break;
-            case ArchiveImportProgress::Phase::verifying:
-                importSteps.mark("manifest, checksum");
+                importSteps.mark("open");
                 break;
             case ArchiveImportProgress::Phase::importing:
-                importSteps.mark(state.completedPatients < state.totalPatients ? "patients (seal files, write rows)"
-                                                                                : "practice data");
+                importSteps.mark("patients (unseal, seal files, write rows)");
+                break;
+            case ArchiveImportProgress::Phase::verifying:
+                importSteps.mark("checksum, practice data, commit");
                 break;
             case ArchiveImportProgress::Phase::done:
-                importSteps.mark("remove staging");
+                importSteps.mark("done");
                 break;
             }
         });

@@ -8,6 +8,7 @@
 #include "Database/ContainerDataAdoption.h"
 #include "DBus/ContainerDependencyStore.h"
 #include "DBus/ShortcutsDBusService.h"
+#include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveStagingFolder.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppLogger.h"
@@ -208,6 +209,11 @@ int main(int argc, char **argv)
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
     ArchiveStagingFolder::purgeStale();
+    try {
+        ArchiveImportService::purgeLeftovers(*container.fileStorageManager().resolve());
+    } catch (const std::exception &) {
+        // No file store: nothing an import could have left.
+    }
     // Invoice readings' working folders, each with a decrypted invoice, left by a killed run.
     ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories();
     // The real invoice reader now that the database is ready; the queue starts among the launch tasks.

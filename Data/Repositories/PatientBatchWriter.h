@@ -14,6 +14,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace mivra {
@@ -50,6 +51,21 @@ public:
     // Also keeps one generated claim per visit among the stored invoices, and saves the provider
     // profile over the row with its id when there is one.
     virtual void writePractice(const PracticeImportBatch &batch) = 0;
+
+    // Batches written inside one enclosing transaction (inOneTransaction()): each batch is kept or
+    // undone whole, and none is kept until the enclosing transaction commits.
+    class Transaction
+    {
+    public:
+        virtual ~Transaction() = default;
+        virtual void write(const PatientImportBatch &batch) = 0;
+        virtual void writePractice(const PracticeImportBatch &batch) = 0;
+    };
+
+    // Runs `body` in one transaction, committed when it returns and rolled back when it throws, so
+    // that many batches cost one commit and a caller can still withdraw all of them at the end.
+    // Other writes to the database wait while it runs.
+    virtual void inOneTransaction(const std::function<void(Transaction &)> &body) = 0;
 };
 
 } // namespace mivra

@@ -17,9 +17,15 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace mivra {
 
 namespace {
+
+// Negative: KiB.
+constexpr int importCacheSize = -32768;
 
 template <typename Record, typename Value>
 void insertAll(SQLite::Database &db, const QList<Value> &values)
@@ -27,6 +33,99 @@ void insertAll(SQLite::Database &db, const QList<Value> &values)
     for (const Value &value : values)
         DatabaseRecord::insert(db, Record(value));
 }
+
+void insertPatientRows(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    insertAll<VisitAttachmentRecord>(db, batch.attachments);
+    insertAll<VisitRevisionRecord>(db, batch.revisions);
+    insertAll<RecordingRecord>(db, batch.recordings);
+    insertAll<ClinicalTimelineRecord>(db, batch.timelines);
+}
+
+void insertPatient(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    // The patient first: the visits and timelines refer to it.
+    DatabaseRecord::insert(db, PatientRecord(batch.patient));
+    insertAll<VisitRecord>(db, batch.visits);
+    insertPatientRows(db, batch);
+}
+
+// With foreign keys checked at commit: the visits before their patient, so that no visit's
+// summary trigger finds a patient row to refresh, and the patient's insert derives its summary
+// once from all of them instead of once per visit.
+void insertPatientVisitsFirst(SQLite::Database &db, const PatientImportBatch &batch)
+{
+    insertAll<VisitRecord>(db, batch.visits);
+    DatabaseRecord::insert(db, PatientRecord(batch.patient));
+    insertPatientRows(db, batch);
+}
+
+void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
+{
+    insertAll<CustomTimelineTemplateRecord>(db, batch.customTimelineTemplates);
+    insertAll<ClaimReportRecord>(db, batch.claimReports);
+    QStringList linkedVisitIDs;
+    for (const InsuranceInvoice &invoice : batch.insuranceInvoices) {
+        const InsuranceInvoiceRecord record(invoice);
+        DatabaseRecord::insert(db, record);
+        if (record.formDataJSON && record.linkedVisitId)
+            linkedVisitIDs.append(record.linkedVisitId->rawValue());
+    }
+    GeneratedClaimLinkReconciler::reconcile(linkedVisitIDs, db);
+    insertAll<ActionItemRecord>(db, batch.actionItems);
+    insertAll<RecordingRecord>(db, batch.recordings);
+    if (batch.providerProfile)
+        DatabaseRecord::save(db, ProviderProfileRecord(*batch.providerProfile));
+}
+
+// Each batch under a savepoint of the enclosing transaction.
+class SavepointTransaction : public PatientBatchWriter::Transaction
+{
+public:
+    explicit SavepointTransaction(SQLite::Database &db)
+        : m_db(db)
+    {
+    }
+
+    void write(const PatientImportBatch &batch) override
+    {
+        inSavepoint([&] { insertPatientVisitsFirst(m_db, batch); });
+    }
+    void writePractice(const PracticeImportBatch &batch) override
+    {
+        inSavepoint([&] { insertPractice(m_db, batch); });
+    }
+
+    // A batch that could not be undone leaves the whole transaction to be rolled back.
+    void checkUsable() const
+    {
+        if (m_broken)
+            throw std::runtime_error("an import batch could not be rolled back");
+    }
+
+private:
+    template <typename F>
+    void inSavepoint(F &&body)
+    {
+        checkUsable();
+        m_db.exec("SAVEPOINT importBatch");
+        try {
+            body();
+        } catch (...) {
+            try {
+                m_db.exec("ROLLBACK TO importBatch");
+                m_db.exec("RELEASE importBatch");
+            } catch (...) {
+                m_broken = true;
+            }
+            throw;
+        }
+        m_db.exec("RELEASE importBatch");
+    }
+
+    SQLite::Database &m_db;
+    bool m_broken = false;
+};
 
 } // namespace
 
@@ -37,34 +136,39 @@ PatientBatchWriterSQLite::PatientBatchWriterSQLite(std::shared_ptr<DatabasePool>
 
 void PatientBatchWriterSQLite::write(const PatientImportBatch &batch)
 {
-    m_db->write([&](SQLite::Database &db) {
-        // The patient first: the timelines refer to it.
-        DatabaseRecord::insert(db, PatientRecord(batch.patient));
-        insertAll<VisitRecord>(db, batch.visits);
-        insertAll<VisitAttachmentRecord>(db, batch.attachments);
-        insertAll<VisitRevisionRecord>(db, batch.revisions);
-        insertAll<RecordingRecord>(db, batch.recordings);
-        insertAll<ClinicalTimelineRecord>(db, batch.timelines);
-    });
+    m_db->write([&](SQLite::Database &db) { insertPatient(db, batch); });
 }
 
 void PatientBatchWriterSQLite::writePractice(const PracticeImportBatch &batch)
 {
+    m_db->write([&](SQLite::Database &db) { insertPractice(db, batch); });
+}
+
+void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transaction &)> &body)
+{
     m_db->write([&](SQLite::Database &db) {
-        insertAll<CustomTimelineTemplateRecord>(db, batch.customTimelineTemplates);
-        insertAll<ClaimReportRecord>(db, batch.claimReports);
-        QStringList linkedVisitIDs;
-        for (const InsuranceInvoice &invoice : batch.insuranceInvoices) {
-            const InsuranceInvoiceRecord record(invoice);
-            DatabaseRecord::insert(db, record);
-            if (record.formDataJSON && record.linkedVisitId)
-                linkedVisitIDs.append(record.linkedVisitId->rawValue());
-        }
-        GeneratedClaimLinkReconciler::reconcile(linkedVisitIDs, db);
-        insertAll<ActionItemRecord>(db, batch.actionItems);
-        insertAll<RecordingRecord>(db, batch.recordings);
-        if (batch.providerProfile)
-            DatabaseRecord::save(db, ProviderProfileRecord(*batch.providerProfile));
+        // Until this transaction ends; a batch rolled back to its savepoint takes its own
+        // pending violations with it, and any left fail the commit.
+        db.exec("PRAGMA defer_foreign_keys = ON");
+        // A whole practice is far more than the default page cache holds: the indexes keyed by
+        // random identifiers would be read and spilled again and again. A bounded larger cache
+        // while the transaction lasts.
+        const int cacheSize = db.execAndGet("PRAGMA cache_size").getInt();
+        db.exec("PRAGMA cache_size = " + std::to_string(importCacheSize));
+        struct Restore {
+            SQLite::Database &db;
+            int cacheSize;
+            ~Restore()
+            {
+                try {
+                    db.exec("PRAGMA cache_size = " + std::to_string(cacheSize));
+                } catch (...) {
+                }
+            }
+        } restore{db, cacheSize};
+        SavepointTransaction transaction(db);
+        body(transaction);
+        transaction.checkUsable();
     });
 }
 

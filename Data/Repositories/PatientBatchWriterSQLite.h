@@ -16,6 +16,7 @@ public:
 
     void write(const PatientImportBatch &batch) override;
     void writePractice(const PracticeImportBatch &batch) override;
+    void inOneTransaction(const std::function<void(Transaction &)> &body) override;
 
 private:
     std::shared_ptr<DatabasePool> m_db;

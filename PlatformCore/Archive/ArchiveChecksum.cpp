@@ -12,7 +12,7 @@
 
 namespace mivra::ArchiveChecksum {
 
-QString contentChecksum(const QString &root, const QSet<QString> &excluded)
+std::vector<QByteArray> checksumOrder(const QString &root, const QSet<QString> &excluded)
 {
     const QDir rootDir(root);
     if (!rootDir.exists())
@@ -45,13 +45,23 @@ QString contentChecksum(const QString &root, const QSet<QString> &excluded)
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.sortKey < b.sortKey; });
 
+    std::vector<QByteArray> out;
+    out.reserve(kept.size());
+    for (Kept &file : kept)
+        out.push_back(std::move(file.pathBytes));
+    return out;
+}
+
+QString contentChecksum(const QString &root, const QSet<QString> &excluded)
+{
+    const QDir rootDir(root);
     // OpenSSL's SHA-256 runs several times faster than Qt's on the hundreds of megabytes of a
     // practice's files.
     CryptoPrimitives::Sha256Stream hash;
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
-    for (const Kept &file : kept) {
-        hash.update(file.pathBytes);
-        QFile input(rootDir.filePath(QString::fromUtf8(file.pathBytes)));
+    for (const QByteArray &path : checksumOrder(root, excluded)) {
+        hash.update(path);
+        QFile input(rootDir.filePath(QString::fromUtf8(path)));
         if (!input.open(QIODevice::ReadOnly))
             throw FileError(FileError::Code::fileReadUnknown);
         for (;;) {

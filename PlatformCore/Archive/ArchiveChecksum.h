@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace mivra {
 
@@ -14,6 +17,10 @@ namespace ArchiveChecksum {
 // `excluded` holds whole relative paths ("manifest.json"). Throws FileError when the root cannot
 // be listed or a file cannot be read. Files are read in pieces.
 QString contentChecksum(const QString &root, const QSet<QString> &excluded);
+
+// The files the checksum reads, in its order: each relative path's UTF-8 bytes. Throws FileError
+// when the root cannot be listed.
+std::vector<QByteArray> checksumOrder(const QString &root, const QSet<QString> &excluded);
 
 } // namespace ArchiveChecksum
 } // namespace mivra

@@ -168,16 +168,67 @@ void makeFolderIn(const QByteArray &path)
     refuse(errno == EEXIST ? ArchiveContentError::Code::duplicateEntry : ArchiveContentError::Code::writeFailed);
 }
 
-struct Extractor {
+// Walks the tar entries, refusing anything unsafe before the handler sees it.
+struct EntryWalker {
     struct archive *archive;
     SealedSource &source;
-    QByteArray root;
-    ExtractLimits limits;
     qint64 maxTotal = 0;
+    int maxDepth = 0;
     qint64 declared = 0;
-    QByteArray buffer = QByteArray(copyBufferSize, Qt::Uninitialized);
 
     [[noreturn]] void failed() { rethrowOr(source.error); }
+
+    void run(const EntryHandler &handler)
+    {
+        for (;;) {
+            archive_entry *entry = nullptr;
+            const int result = archive_read_next_header(archive, &entry);
+            if (result == ARCHIVE_EOF)
+                break;
+            if (result < ARCHIVE_WARN)
+                failed();
+            const auto type = archive_entry_filetype(entry);
+            if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)
+                || (type != AE_IFREG && type != AE_IFDIR) || (archive_entry_perm(entry) & 07000) != 0)
+                refuse();
+            Entry checked;
+            checked.folder = type == AE_IFDIR;
+            checked.names = safeComponents(entry, checked.folder, maxDepth);
+            checked.size = checked.folder ? 0 : archive_entry_size(entry);
+            if (checked.size < 0 || (!checked.folder && !archive_entry_size_is_set(entry)))
+                refuse();
+            if (checked.size > maxTotal - declared)
+                refuse(ArchiveContentError::Code::entryTooLarge);
+            declared += checked.size;
+
+            qint64 delivered = 0;
+            const ReadData read = [&](char *to, qint64 max) -> qint64 {
+                const la_ssize_t got = archive_read_data(archive, to, size_t(max));
+                if (got < 0)
+                    failed();
+                delivered += got;
+                if (delivered > checked.size)
+                    throwMalformed();
+                return got;
+            };
+            handler(checked, read);
+            if (!checked.folder) {
+                // What the handler left unread still counts against the declared size.
+                char rest[4096];
+                while (read(rest, sizeof rest) > 0) {
+                }
+                if (delivered != checked.size)
+                    throwMalformed();
+            }
+        }
+        source.drain();
+    }
+};
+
+// Writes each entry below `root`: files 0600, folders 0700, a name already there refused.
+struct Extractor {
+    QByteArray root;
+    QByteArray buffer = QByteArray(copyBufferSize, Qt::Uninitialized);
 
     QByteArray place(const QList<QByteArray> &names, bool folder)
     {
@@ -191,7 +242,7 @@ struct Extractor {
         return path;
     }
 
-    void writeFile(const QByteArray &path, qint64 size)
+    void writeFile(const QByteArray &path, const ReadData &read)
     {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
@@ -201,18 +252,12 @@ struct Extractor {
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
-        qint64 written = 0;
         for (;;) {
-            const la_ssize_t read = archive_read_data(archive, buffer.data(), size_t(buffer.size()));
-            if (read < 0)
-                failed();
-            if (read == 0)
+            const qint64 got = read(buffer.data(), buffer.size());
+            if (got == 0)
                 break;
-            written += read;
-            if (written > size)
-                throwMalformed();
-            for (la_ssize_t off = 0; off < read;) {
-                const ssize_t n = ::write(fd, buffer.constData() + off, size_t(read - off));
+            for (qint64 off = 0; off < got;) {
+                const ssize_t n = ::write(fd, buffer.constData() + off, size_t(got - off));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
@@ -220,38 +265,23 @@ struct Extractor {
                 off += n;
             }
         }
-        if (written != size)
-            throwMalformed();
     }
 
-    void run()
+    void operator()(const Entry &entry, const ReadData &read)
     {
-        for (;;) {
-            archive_entry *entry = nullptr;
-            const int result = archive_read_next_header(archive, &entry);
-            if (result == ARCHIVE_EOF)
-                break;
-            if (result < ARCHIVE_WARN)
-                failed();
-            const auto type = archive_entry_filetype(entry);
-            if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)
-                || (type != AE_IFREG && type != AE_IFDIR) || (archive_entry_perm(entry) & 07000) != 0)
-                refuse();
-            const bool folder = type == AE_IFDIR;
-            const QList<QByteArray> names = safeComponents(entry, folder, limits.maxDepth);
-            const qint64 size = folder ? 0 : archive_entry_size(entry);
-            if (size < 0 || (!folder && !archive_entry_size_is_set(entry)))
-                refuse();
-            if (size > maxTotal - declared)
-                refuse(ArchiveContentError::Code::entryTooLarge);
-            declared += size;
-            const QByteArray path = place(names, folder);
-            if (!folder)
-                writeFile(path, size);
-        }
-        source.drain();
+        const QByteArray path = place(entry.names, entry.folder);
+        if (!entry.folder)
+            writeFile(path, read);
     }
 };
+
+qint64 allowedTotal(const ExtractLimits &limits, const QString &volumeOf)
+{
+    if (limits.maxTotalBytes)
+        return *limits.maxTotalBytes;
+    const qint64 available = QStorageInfo(volumeOf).bytesAvailable();
+    return std::max<qint64>(0, available - freeSpaceReserve);
+}
 
 } // namespace
 
@@ -265,8 +295,8 @@ void writeEncryptedArchive(const QString &destination, const QByteArray &key, co
     writer.commit();
 }
 
-void readEncryptedArchive(QIODevice &device, const QString &destinationFolder, const QByteArray &key,
-                          const ExtractLimits &limits, const Progress &progress)
+void readEntries(QIODevice &device, const QByteArray &key, const QString &volumeOf, const EntryHandler &handler,
+                 const ExtractLimits &limits, const Progress &progress)
 {
     SealedSource source(device, key, progress);
     ArchivePtr archive(archive_read_new());
@@ -274,14 +304,15 @@ void readEncryptedArchive(QIODevice &device, const QString &destinationFolder, c
         || archive_read_support_format_tar(archive.get()) != ARCHIVE_OK
         || archive_read_open(archive.get(), &source, nullptr, &SealedSource::read, nullptr) != ARCHIVE_OK)
         rethrowOr(source.error);
-    Extractor extractor{archive.get(), source, QFile::encodeName(QDir::cleanPath(destinationFolder)), limits};
-    if (limits.maxTotalBytes) {
-        extractor.maxTotal = *limits.maxTotalBytes;
-    } else {
-        const qint64 available = QStorageInfo(destinationFolder).bytesAvailable();
-        extractor.maxTotal = std::max<qint64>(0, available - freeSpaceReserve);
-    }
-    extractor.run();
+    EntryWalker walker{archive.get(), source, allowedTotal(limits, volumeOf), limits.maxDepth};
+    walker.run(handler);
+}
+
+void readEncryptedArchive(QIODevice &device, const QString &destinationFolder, const QByteArray &key,
+                          const ExtractLimits &limits, const Progress &progress)
+{
+    Extractor extractor{QFile::encodeName(QDir::cleanPath(destinationFolder))};
+    readEntries(device, key, destinationFolder, std::ref(extractor), limits, progress);
 }
 
 void readEncryptedArchive(const QString &source, const QString &destinationFolder, const QByteArray &key,

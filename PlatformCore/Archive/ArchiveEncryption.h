@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,25 @@ void readEncryptedArchive(const QString &source, const QString &destinationFolde
                           const ExtractLimits &limits = {}, const Progress &progress = {});
 void readEncryptedArchive(QIODevice &source, const QString &destinationFolder, const QByteArray &key,
                           const ExtractLimits &limits = {}, const Progress &progress = {});
+
+// One entry of an archive being read, its path already checked: relative, each name neither
+// empty, "." nor "..", within the depth limit; a plain file or a folder, no set-id bits.
+struct Entry {
+    QList<QByteArray> names;
+    bool folder = false;
+    qint64 size = 0;
+};
+// Hands out the current file's next bytes, up to `max` into `to`; 0 at its end.
+using ReadData = std::function<qint64(char *to, qint64 max)>;
+// Sees every entry in the archive's order; what it leaves of a file's bytes is read past.
+using EntryHandler = std::function<void(const Entry &, const ReadData &)>;
+
+// Reads the archive entry by entry without writing anything itself: the same checks and limits
+// as readEncryptedArchive() (declared sizes against the free space of `volumeOf`'s volume unless
+// `limits` says otherwise), the whole file authenticated before this returns. Throws as
+// readEncryptedArchive() does, and whatever the handler throws.
+void readEntries(QIODevice &source, const QByteArray &key, const QString &volumeOf, const EntryHandler &handler,
+                 const ExtractLimits &limits = {}, const Progress &progress = {});
 
 // Whether the file begins with the archive's magic. Never throws.
 bool isEncryptedArchive(const QString &path);

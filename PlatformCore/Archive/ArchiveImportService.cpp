@@ -1,6 +1,7 @@
 #include "Archive/ArchiveImportService.h"
 
 #include "Archive/ArchiveChecksum.h"
+#include "Archive/ArchiveChecksumStream.h"
 #include "Archive/ArchiveEncryption.h"
 #include "Archive/ArchiveImportError.h"
 #include "Archive/ArchiveJson.h"
@@ -10,6 +11,7 @@
 #include "Archive/UUIDMap.h"
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
+#include "Files/SealedFile.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/FileError.h"
 #include "Repositories/PatientBatchWriter.h"
@@ -17,49 +19,40 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <exception>
 
 namespace mivra {
 
 namespace {
 
 const QString logCategory = QStringLiteral("app");
+const QString manifestName = QStringLiteral("manifest.json");
+const QString patientsFolder = QStringLiteral("patients");
+// A record file is read into memory whole; anything larger is no archive of ours.
+constexpr qint64 maxRecordBytes = qint64(128) << 20;
+constexpr qint64 readBufferSize = qint64(256) << 10;
+
+// Beside the files' folders, so that a restored file takes its place with a rename.
+QString incomingRoot(const FileStorageManager &files)
+{
+    return QDir(files.baseURL()).filePath(QStringLiteral(".archive-import"));
+}
 
 [[noreturn]] void invalidStructure()
 {
     throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
 }
 
-// Sub-folders in listing order, hidden ones and anything else left out.
-QStringList subdirectories(const QString &folder)
-{
-    const QDir dir(folder);
-    if (!dir.exists())
-        throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
-    QStringList out;
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
-        out.append(info.filePath());
-    return out;
-}
-
-// The archive's file of a record, only as one plain name inside its folder: a name that would
-// reach elsewhere counts as missing.
-std::optional<QString> archivedFile(const QString &folder, const std::optional<QString> &exportFilename)
-{
-    if (!exportFilename)
-        return std::nullopt;
-    const QString &name = *exportFilename;
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/'))
-        || name.contains(QChar(0)))
-        return std::nullopt;
-    const QString path = QDir(folder).filePath(name);
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return path;
-}
+// The files came in an order the checksum cannot be taken in (an archive written before entries
+// were streamed in the checksum's order, which readers still accept): the import starts again
+// from an extracted copy.
+struct EntriesOutOfOrder : std::exception {
+};
 
 QString missingFromArchive(const QString &what, const QString &whose)
 {
@@ -73,23 +66,179 @@ QString patientLabel(const QString &name)
     return QCoreApplication::translate("Mivra", "patient %1").arg(name);
 }
 
-std::optional<QJsonValue> readIfPresent(const QString &path)
+// Where a patient folder keeps its records (read into memory) and its files (sealed as they
+// arrive): "patient.json", "clinical-timelines/timelines.json", "recordings/recordings.json" and
+// the audio beside it, and per visit "visit.json", "attachments/attachments.json" and the files
+// beside it, "revisions/revisions.json".
+bool isPatientRecord(const QStringList &parts)
 {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    return ArchiveJson::readFile(path);
+    switch (parts.size()) {
+    case 1:
+        return parts[0] == QLatin1String("patient.json");
+    case 2:
+        return (parts[0] == QLatin1String("clinical-timelines") && parts[1] == QLatin1String("timelines.json"))
+               || (parts[0] == QLatin1String("recordings") && parts[1] == QLatin1String("recordings.json"));
+    case 3:
+        return parts[0] == QLatin1String("visits") && parts[2] == QLatin1String("visit.json");
+    case 4:
+        return parts[0] == QLatin1String("visits")
+               && ((parts[2] == QLatin1String("attachments") && parts[3] == QLatin1String("attachments.json"))
+                   || (parts[2] == QLatin1String("revisions") && parts[3] == QLatin1String("revisions.json")));
+    default:
+        return false;
+    }
 }
+
+bool isPatientFile(const QStringList &parts)
+{
+    return (parts.size() == 2 && parts[0] == QLatin1String("recordings"))
+           || (parts.size() == 4 && parts[0] == QLatin1String("visits") && parts[2] == QLatin1String("attachments"));
+}
+
+// The practice's records and files, beside "patients".
+bool isPracticeRecord(const QString &relative)
+{
+    static const QSet<QString> records = {
+        QStringLiteral("provider-profile.json"),           QStringLiteral("custom-timeline-templates.json"),
+        QStringLiteral("claim-reports.json"),              QStringLiteral("insurance-invoices/invoices.json"),
+        QStringLiteral("action-items/action-items.json"), QStringLiteral("recordings/recordings.json")};
+    return records.contains(relative);
+}
+
+bool isPracticeFile(const QStringList &parts)
+{
+    return parts.size() == 2
+           && (parts[0] == QLatin1String("insurance-invoices") || parts[0] == QLatin1String("recordings"));
+}
+
+// A file the archive brought, sealed under the store's key in the import's incoming folder.
+struct IncomingFile {
+    QString path;
+    qint64 sealedSize = 0;
+};
+
+// What the archive brought for one folder, a patient's or the practice's, by path relative to it.
+struct FolderContent {
+    QHash<QString, QByteArray> records;
+    QHash<QString, IncomingFile> files;
+
+    std::optional<QJsonValue> record(const QString &relative) const
+    {
+        const auto it = records.constFind(relative);
+        if (it == records.cend())
+            return std::nullopt;
+        return ArchiveJson::decode(*it);
+    }
+
+    // The names of the "visits/<name>" folders, in name order.
+    QStringList visitNames() const
+    {
+        QSet<QString> names;
+        auto collect = [&](const QString &relative) {
+            const QStringList parts = relative.split(QLatin1Char('/'));
+            if (parts.size() >= 3 && parts[0] == QLatin1String("visits"))
+                names.insert(parts[1]);
+        };
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            collect(it.key());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            collect(it.key());
+        QStringList out(names.begin(), names.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The record's file in the folder, taken out of the content: only one plain name inside
+    // `folder`; a name that would reach elsewhere counts as missing.
+    std::optional<IncomingFile> take(const QString &folder, const std::optional<QString> &exportFilename)
+    {
+        if (!exportFilename)
+            return std::nullopt;
+        const QString &name = *exportFilename;
+        if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")
+            || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+            return std::nullopt;
+        const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+        for (const QString &candidate : {name, name.normalized(QString::NormalizationForm_C)}) {
+            const auto it = files.find(prefix + candidate);
+            if (it != files.end()) {
+                IncomingFile file = *it;
+                files.erase(it);
+                return file;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Drops the records and removes the files no record took.
+    void clear()
+    {
+        for (const IncomingFile &file : std::as_const(files))
+            QFile::remove(file.path);
+        files.clear();
+        records.clear();
+    }
+};
 
 } // namespace
 
+// One import: the archive's files handed over one by one in the checksum's order, each patient
+// written as soon as its folder is complete, the practice data and the verdict once all is read.
 struct ArchiveImportService::Run {
     const ArchiveImportService &service;
+    const ProgressHandler &progress;
+    ArchiveStagingFolder incoming;
+    PatientBatchWriter::Transaction *transaction = nullptr;
     UUIDMap map;
+    ArchiveChecksumStream checksum;
+    ArchiveImportSummary summary;
+    ArchiveImportProgress state;
+    QByteArray buffer = QByteArray(readBufferSize, Qt::Uninitialized);
+    qint64 incomingCount = 0;
+
+    QString currentPatient;
+    FolderContent patient;
+    FolderContent practice;
+    std::optional<QByteArray> manifest;
+    bool sawPatients = false;
+    ExportManifest verifiedManifest;
+    QHash<ArchiveContentGroup, qint64> cleared;
+
     // Files restored for the batch being built, removed again when that batch is not written.
     QStringList restoredAttachments;
     QStringList restoredInvoices;
+    // Every file restored for a batch that was written: kept only once the import commits.
+    QStringList writtenAttachments;
+    QStringList writtenInvoices;
+    bool committed = false;
+
+    Run(const ArchiveImportService &s, const ProgressHandler &p)
+        : service(s)
+        , progress(p)
+        , incoming(QStringLiteral("import"), incomingRoot(*s.m_files))
+    {
+    }
+
+    ~Run()
+    {
+        patient.clear();
+        practice.clear();
+        removeRestoredFiles();
+        if (!committed) {
+            for (const QString &path : std::as_const(writtenAttachments))
+                files().deleteAttachmentFile(path);
+            for (const QString &path : std::as_const(writtenInvoices))
+                files().deleteInsuranceInvoiceFile(path);
+        }
+    }
 
     const FileStorageManager &files() const { return *service.m_files; }
+
+    void report()
+    {
+        if (progress)
+            progress(state);
+    }
 
     void removeRestoredFiles()
     {
@@ -101,6 +250,117 @@ struct ArchiveImportService::Run {
         restoredInvoices.clear();
     }
 
+    void keepRestoredFiles()
+    {
+        writtenAttachments += restoredAttachments;
+        writtenInvoices += restoredInvoices;
+        restoredAttachments.clear();
+        restoredInvoices.clear();
+    }
+
+    // --- The entries -------------------------------------------------------------------------
+
+    void folder(const QString &relative)
+    {
+        if (relative == patientsFolder || relative.startsWith(patientsFolder + QLatin1Char('/')))
+            sawPatients = true;
+    }
+
+    void file(const QString &relative, qint64 size, const ArchiveEncryption::ReadData &read)
+    {
+        // Hidden names are no part of the practice: read past.
+        if (!ArchiveChecksumStream::counts(relative))
+            return;
+        if (relative == manifestName) {
+            if (manifest)
+                invalidStructure();
+            finishPatient();
+            manifest = readRecord(size, read, false);
+            return;
+        }
+        if (!checksum.beginFile(relative))
+            throw EntriesOutOfOrder();
+
+        if (relative.startsWith(patientsFolder + QLatin1Char('/'))) {
+            sawPatients = true;
+            const qsizetype start = patientsFolder.size() + 1;
+            const qsizetype slash = relative.indexOf(QLatin1Char('/'), start);
+            if (slash < 0) {
+                finishPatient();
+                skip(read);
+                return;
+            }
+            const QString name = relative.mid(start, slash - start);
+            // In the checksum's order a folder's files come together: another name means the
+            // folder before it is complete.
+            if (name != currentPatient) {
+                finishPatient();
+                currentPatient = name;
+            }
+            const QString inner = relative.mid(slash + 1);
+            const QStringList parts = inner.split(QLatin1Char('/'));
+            if (isPatientRecord(parts))
+                patient.records.insert(inner, readRecord(size, read, true));
+            else if (isPatientFile(parts))
+                patient.files.insert(inner, sealIncoming(read));
+            else
+                skip(read);
+            return;
+        }
+        finishPatient();
+        if (isPracticeRecord(relative))
+            practice.records.insert(relative, readRecord(size, read, true));
+        else if (isPracticeFile(relative.split(QLatin1Char('/'))))
+            practice.files.insert(relative, sealIncoming(read));
+        else
+            skip(read);
+    }
+
+    QByteArray readRecord(qint64 size, const ArchiveEncryption::ReadData &read, bool counted)
+    {
+        if (size > maxRecordBytes)
+            invalidStructure();
+        QByteArray bytes(size, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 got = read(bytes.data() + done, size - done);
+            if (got == 0)
+                break;
+            done += got;
+        }
+        bytes.truncate(done);
+        if (counted)
+            checksum.update(bytes.constData(), bytes.size());
+        return bytes;
+    }
+
+    IncomingFile sealIncoming(const ArchiveEncryption::ReadData &read)
+    {
+        const QString name = QString::number(incomingCount++);
+        const auto writer = files().encryptedWriter(incoming.path(), name);
+        for (;;) {
+            const qint64 got = read(buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            checksum.update(buffer.constData(), got);
+            writer->write(buffer.constData(), got);
+        }
+        // Synced all at once before the import commits.
+        return {incoming.filePath(name), writer->commit(false)};
+    }
+
+    void skip(const ArchiveEncryption::ReadData &read)
+    {
+        for (;;) {
+            const qint64 got = read(buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            checksum.update(buffer.constData(), got);
+        }
+    }
+
+    // --- One patient ---------------------------------------------------------------------------
+
     struct Outcome {
         QSet<QUuid> sources;
         qint64 filesRestored = 0;
@@ -108,23 +368,67 @@ struct ArchiveImportService::Run {
         QStringList dropped;
     };
 
+    void finishPatient()
+    {
+        if (currentPatient.isNull())
+            return;
+        Outcome outcome;
+        try {
+            const PatientImportBatch batch = importPatient(outcome);
+            transaction->write(batch);
+            map.markRestored(outcome.sources);
+            ++summary.patientsImported;
+            summary.visitsImported += batch.visits.size();
+            summary.attachmentsImported += outcome.filesRestored;
+            summary.attachmentsSkipped += outcome.missing;
+            summary.droppedReferences += outcome.dropped;
+            keepRestoredFiles();
+        } catch (const std::exception &) {
+            removeRestoredFiles();
+            QString name = currentPatient;
+            try {
+                if (const auto record = patient.record(QStringLiteral("patient.json")))
+                    name = ArchiveRecords::importPatient(*record).name;
+            } catch (const std::exception &) {
+            }
+            const std::exception_ptr error = std::current_exception();
+            service.m_logger.error(logCategory, QStringLiteral("Import: a patient folder was skipped"), error);
+            summary.skippedPatients.append({name, ArchiveImportError::describe(error)});
+        }
+        patient.clear();
+        currentPatient = QString();
+        ++state.completedPatients;
+        report();
+    }
+
+    // Puts the incoming file where the store keeps attachments of the visit; its relative path.
+    QString restoreAttachment(const IncomingFile &file, const QString &archiveName, const QUuid &visitId)
+    {
+        const QString visitText = Uuid::toUpperText(visitId);
+        const QString name = FileStorageManager::uniqueFileName(archiveName);
+        files().moveSealedFile(file.path, QDir(files().attachmentsDirectory()).filePath(visitText), name);
+        return visitText + QLatin1Char('/') + name;
+    }
+
     // Audio of a recording by its state; the recording's storage and size are set.
-    void restoreAudio(Recording &recording, const ExportRecording &exported, const QString &folder, const QString &whose,
-                      Outcome &outcome)
+    void restoreAudio(Recording &recording, const ExportRecording &exported, FolderContent &content, Outcome &outcome,
+                      const QString &whose)
     {
         recording.storagePath.reset();
         recording.fileSizeBytes = exported.recording.fileSizeBytes;
         switch (exported.audioState) {
         case ExportRecordingAudioState::included:
-            if (const auto source = archivedFile(folder, exported.exportFilename)) {
+            if (const auto file = content.take(QStringLiteral("recordings"), exported.exportFilename)) {
                 try {
-                    const auto stored = files().storeRecording(*source, recording.id);
+                    const auto stored =
+                        files().moveSealedRecording(file->path, file->sealedSize, recording.id, *exported.exportFilename);
                     restoredAttachments.append(stored.relativePath);
                     recording.storagePath = stored.relativePath;
                     recording.fileSizeBytes = stored.size;
                     ++outcome.filesRestored;
                     return;
                 } catch (const std::exception &) {
+                    QFile::remove(file->path);
                 }
             }
             //: Import: the audio of a recording whose file name is unknown
@@ -166,26 +470,25 @@ struct ArchiveImportService::Run {
         }
     }
 
-    PatientImportBatch importPatient(const QString &folder, Outcome &outcome)
+    PatientImportBatch importPatient(Outcome &outcome)
     {
-        const QString patientFile = QDir(folder).filePath(QStringLiteral("patient.json"));
-        if (!QFileInfo::exists(patientFile))
+        const auto patientJson = patient.record(QStringLiteral("patient.json"));
+        if (!patientJson)
             invalidStructure();
         PatientImportBatch batch;
-        batch.patient = ArchiveRecords::importPatient(ArchiveJson::readFile(patientFile));
+        batch.patient = ArchiveRecords::importPatient(*patientJson);
         const QUuid sourcePatient = batch.patient.id;
         batch.patient.id = map.mappedID(sourcePatient);
         outcome.sources.insert(sourcePatient);
         const QString whose = patientLabel(batch.patient.name);
         QSet<QUuid> localVisits;
 
-        const QString visitsFolder = QDir(folder).filePath(QStringLiteral("visits"));
-        const QStringList visitFolders = QFileInfo::exists(visitsFolder) ? subdirectories(visitsFolder) : QStringList();
-        for (const QString &visitFolder : visitFolders) {
-            const QString visitFile = QDir(visitFolder).filePath(QStringLiteral("visit.json"));
-            if (!QFileInfo::exists(visitFile))
+        for (const QString &visitName : patient.visitNames()) {
+            const QString visitFolder = QStringLiteral("visits/") + visitName;
+            const auto visitJson = patient.record(visitFolder + QStringLiteral("/visit.json"));
+            if (!visitJson)
                 invalidStructure();
-            Visit visit = ArchiveRecords::importVisit(ArchiveJson::readFile(visitFile));
+            Visit visit = ArchiveRecords::importVisit(*visitJson);
             if (visit.patientId != sourcePatient)
                 invalidStructure();
             const QUuid sourceVisit = visit.id;
@@ -195,8 +498,8 @@ struct ArchiveImportService::Run {
             localVisits.insert(sourceVisit);
             batch.visits.append(visit);
 
-            const QString attachmentFolder = QDir(visitFolder).filePath(QStringLiteral("attachments"));
-            if (const auto list = readIfPresent(QDir(attachmentFolder).filePath(QStringLiteral("attachments.json")))) {
+            const QString attachmentFolder = visitFolder + QStringLiteral("/attachments");
+            if (const auto list = patient.record(attachmentFolder + QStringLiteral("/attachments.json"))) {
                 for (ExportAttachment exported : ArchiveRecords::importList(*list, ArchiveRecords::importAttachment)) {
                     VisitAttachment &attachment = exported.attachment;
                     if (attachment.visitId != sourceVisit || attachment.patientId != sourcePatient)
@@ -206,16 +509,14 @@ struct ArchiveImportService::Run {
                     attachment.visitId = visit.id;
                     attachment.patientId = batch.patient.id;
                     bool restored = false;
-                    if (const auto source = archivedFile(attachmentFolder, exported.exportFilename)) {
+                    if (const auto file = patient.take(attachmentFolder, exported.exportFilename)) {
                         try {
-                            const QString name = FileStorageManager::uniqueFileName(*source);
-                            const QString visitText = Uuid::toUpperText(visit.id);
-                            attachment.fileSize = files().writeEncryptedCopy(
-                                *source, QDir(files().attachmentsDirectory()).filePath(visitText), name);
-                            attachment.storagePath = visitText + QLatin1Char('/') + name;
+                            attachment.storagePath = restoreAttachment(*file, exported.exportFilename, visit.id);
+                            attachment.fileSize = file->sealedSize;
                             restoredAttachments.append(attachment.storagePath);
                             restored = true;
                         } catch (const std::exception &) {
+                            QFile::remove(file->path);
                         }
                     }
                     if (!restored) {
@@ -227,7 +528,7 @@ struct ArchiveImportService::Run {
                     ++outcome.filesRestored;
                 }
             }
-            if (const auto list = readIfPresent(QDir(visitFolder).filePath(QStringLiteral("revisions/revisions.json")))) {
+            if (const auto list = patient.record(visitFolder + QStringLiteral("/revisions/revisions.json"))) {
                 for (VisitRevision revision : ArchiveRecords::importList(*list, ArchiveRecords::importRevision)) {
                     if (revision.visitId != sourceVisit)
                         invalidStructure();
@@ -256,7 +557,7 @@ struct ArchiveImportService::Run {
         if (latestWithInsurer)
             batch.patient.mostRecentInsurer = latestWithInsurer->insurer;
 
-        if (const auto list = readIfPresent(QDir(folder).filePath(QStringLiteral("clinical-timelines/timelines.json")))) {
+        if (const auto list = patient.record(QStringLiteral("clinical-timelines/timelines.json"))) {
             for (ClinicalTimeline timeline : ArchiveRecords::importList(*list, ArchiveRecords::importTimeline)) {
                 if (timeline.patientId != sourcePatient)
                     invalidStructure();
@@ -267,8 +568,7 @@ struct ArchiveImportService::Run {
             }
         }
 
-        const QString recordingFolder = QDir(folder).filePath(QStringLiteral("recordings"));
-        if (const auto list = readIfPresent(QDir(recordingFolder).filePath(QStringLiteral("recordings.json")))) {
+        if (const auto list = patient.record(QStringLiteral("recordings/recordings.json"))) {
             for (const ExportRecording &exported : ArchiveRecords::importList(*list, ArchiveRecords::importRecording)) {
                 if (exported.recording.patientId != sourcePatient)
                     invalidStructure();
@@ -277,7 +577,7 @@ struct ArchiveImportService::Run {
                 recording.patientId = batch.patient.id;
                 recording.deviceId = service.m_deviceId;
                 recording.retryCount = 0;
-                restoreAudio(recording, exported, recordingFolder, whose, outcome);
+                restoreAudio(recording, exported, patient, outcome, whose);
                 resolveRecordingTarget(recording, localVisits, outcome);
                 outcome.sources.insert(exported.recording.id);
                 batch.recordings.append(recording);
@@ -286,18 +586,57 @@ struct ArchiveImportService::Run {
         return batch;
     }
 
-    PracticeImportBatch importPracticeData(const QString &root, const ArchiveContentSummary &groups, Outcome &outcome,
-                                           QHash<ArchiveContentGroup, qint64> &cleared)
+    // --- The end of the archive ------------------------------------------------------------------
+
+    // Everything is read: the manifest's version, the layout and the checksum decide whether the
+    // import stands; then the practice data.
+    void finish()
+    {
+        finishPatient();
+        state.phase = ArchiveImportProgress::Phase::verifying;
+        report();
+        if (!manifest)
+            throw FileError(FileError::Code::fileReadNoSuchFile);
+        const QJsonValue manifestJson = ArchiveJson::decode(*manifest);
+        const auto version = ExportManifest::formatVersionOf(manifestJson);
+        if (!version)
+            throw DecodingError(QStringLiteral("manifest without formatVersion"));
+        if (*version != ExportManifest::currentFormatVersion)
+            throw ArchiveImportError(ArchiveImportError::Case::unsupportedFormatVersion, *version);
+        verifiedManifest = ExportManifest::fromJson(manifestJson);
+        if (!sawPatients)
+            invalidStructure();
+        if (checksum.finish() != verifiedManifest.contentChecksum)
+            throw ArchiveImportError(ArchiveImportError::Case::checksumMismatch);
+
+        Outcome outcome;
+        try {
+            const PracticeImportBatch batch = importPracticeData(verifiedManifest.contentGroups, outcome);
+            transaction->writePractice(batch);
+            keepRestoredFiles();
+            summary.attachmentsImported += outcome.filesRestored;
+            summary.attachmentsSkipped += outcome.missing;
+            summary.droppedReferences += outcome.dropped;
+        } catch (const std::exception &error) {
+            removeRestoredFiles();
+            cleared.clear();
+            service.m_logger.error(logCategory, QStringLiteral("Practice-data import failed"), error);
+            summary.practiceDataFailed = true;
+        }
+        summary.chosenOmissions = verifiedManifest.contentGroups.groupsLeftOutByChoice(cleared);
+        // The rows may refer to the restored files only once these are on disk.
+        files().syncToDisk();
+    }
+
+    PracticeImportBatch importPracticeData(const ArchiveContentSummary &groups, Outcome &outcome)
     {
         using namespace ArchiveRecords;
-        const auto profileJson = readIfPresent(QDir(root).filePath(QStringLiteral("provider-profile.json")));
-        const auto templatesJson = readIfPresent(QDir(root).filePath(QStringLiteral("custom-timeline-templates.json")));
-        const auto reportsJson = readIfPresent(QDir(root).filePath(QStringLiteral("claim-reports.json")));
-        const QString invoiceFolder = QDir(root).filePath(QStringLiteral("insurance-invoices"));
-        const auto invoicesJson = readIfPresent(QDir(invoiceFolder).filePath(QStringLiteral("invoices.json")));
-        const auto actionsJson = readIfPresent(QDir(root).filePath(QStringLiteral("action-items/action-items.json")));
-        const QString recordingFolder = QDir(root).filePath(QStringLiteral("recordings"));
-        const auto recordingsJson = readIfPresent(QDir(recordingFolder).filePath(QStringLiteral("recordings.json")));
+        const auto profileJson = practice.record(QStringLiteral("provider-profile.json"));
+        const auto templatesJson = practice.record(QStringLiteral("custom-timeline-templates.json"));
+        const auto reportsJson = practice.record(QStringLiteral("claim-reports.json"));
+        const auto invoicesJson = practice.record(QStringLiteral("insurance-invoices/invoices.json"));
+        const auto actionsJson = practice.record(QStringLiteral("action-items/action-items.json"));
+        const auto recordingsJson = practice.record(QStringLiteral("recordings/recordings.json"));
 
         std::optional<ProviderProfile> profile;
         if (profileJson)
@@ -341,14 +680,16 @@ struct ArchiveImportService::Run {
         for (ExportInsuranceInvoice exported : invoices) {
             InsuranceInvoice &invoice = exported.invoice;
             bool restored = false;
-            if (const auto source = archivedFile(invoiceFolder, exported.exportFilename)) {
+            if (const auto file = practice.take(QStringLiteral("insurance-invoices"), exported.exportFilename)) {
                 try {
-                    const QString name = FileStorageManager::uniqueFileName(*source);
-                    invoice.fileSize = files().writeEncryptedCopy(*source, files().insuranceInvoicesDirectory(), name);
+                    const QString name = FileStorageManager::uniqueFileName(exported.exportFilename);
+                    files().moveSealedFile(file->path, files().insuranceInvoicesDirectory(), name);
+                    invoice.fileSize = file->sealedSize;
                     invoice.storagePath = name;
                     restoredInvoices.append(name);
                     restored = true;
                 } catch (const std::exception &) {
+                    QFile::remove(file->path);
                 }
             }
             if (!restored) {
@@ -383,8 +724,8 @@ struct ArchiveImportService::Run {
             recording.deviceId = service.m_deviceId;
             recording.retryCount = 0;
             //: Import: whose file is missing, for a recording that belongs to no patient
-            restoreAudio(recording, exported, recordingFolder, QCoreApplication::translate("Mivra", "recording without patient"),
-                         outcome);
+            restoreAudio(recording, exported, practice, outcome,
+                         QCoreApplication::translate("Mivra", "recording without patient"));
             //: Import: a reference that was dropped
             resolve(recording.patientId, QCoreApplication::translate("Mivra", "Recording patient"));
             resolveRecordingTarget(recording, {}, outcome);
@@ -427,99 +768,94 @@ bool ArchiveImportService::isEncryptedArchive(const QString &path)
     return ArchiveEncryption::isEncryptedArchive(path);
 }
 
+void ArchiveImportService::purgeLeftovers(const FileStorageManager &files)
+{
+    ArchiveStagingFolder::purgeStale(incomingRoot(files));
+}
+
+ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive, const QByteArray &key,
+                                                          const ProgressHandler &progress) const
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Code::fileReadNoSuchFile);
+    const qint64 total = file.size();
+    Run run(*this, progress);
+    run.report();
+    m_writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
+        run.transaction = &transaction;
+        run.state.phase = ArchiveImportProgress::Phase::importing;
+        run.state.totalBytes = total;
+        const auto onEntry = [&](const ArchiveEncryption::Entry &entry, const ArchiveEncryption::ReadData &read) {
+            const QString relative = QString::fromUtf8(entry.names.join('/'));
+            if (entry.folder)
+                run.folder(relative);
+            else
+                run.file(relative, entry.size, read);
+        };
+        const auto onBytes = [&](qint64 done) {
+            run.state.bytesRead = done;
+            run.report();
+        };
+        // The restored files go to the store's volume: the entries' sizes are weighed against it.
+        ArchiveEncryption::readEntries(file, key, run.incoming.path(), onEntry, {}, onBytes);
+        run.finish();
+    });
+    run.committed = true;
+    return run.summary;
+}
+
+ArchiveImportSummary ArchiveImportService::importExtracted(const QString &archive, const QByteArray &key,
+                                                           const ProgressHandler &progress) const
+{
+    ArchiveStagingFolder staging(QStringLiteral("import"), m_stagingRoot);
+    const QString root = staging.filePath(QStringLiteral("content"));
+    if (!QDir().mkdir(root))
+        throw FileError(FileError::Code::fileWriteUnknown);
+    Run run(*this, progress);
+    run.report();
+    ArchiveEncryption::readEncryptedArchive(archive, root, key);
+    const std::vector<QByteArray> order = ArchiveChecksum::checksumOrder(root, {});
+    m_writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
+        run.transaction = &transaction;
+        run.state.phase = ArchiveImportProgress::Phase::importing;
+        run.report();
+        if (QFileInfo(QDir(root).filePath(patientsFolder)).isDir())
+            run.folder(patientsFolder);
+        for (const QByteArray &path : order) {
+            QFile input(QDir(root).filePath(QString::fromUtf8(path)));
+            if (!input.open(QIODevice::ReadOnly))
+                throw FileError(FileError::Code::fileReadUnknown);
+            run.file(QString::fromUtf8(path), input.size(), [&](char *to, qint64 max) {
+                const qint64 got = input.read(to, max);
+                if (got < 0)
+                    throw FileError(FileError::Code::fileReadUnknown);
+                return got;
+            });
+        }
+        run.finish();
+    });
+    run.committed = true;
+    return run.summary;
+}
+
 ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive, const QByteArray &key,
                                                          const ProgressHandler &progress) const
 {
-    ArchiveImportProgress state;
-    auto report = [&] {
-        if (progress)
-            progress(state);
-    };
     if (!isEncryptedArchive(archive))
         throw ArchiveImportError(ArchiveImportError::Case::archiveNotEncrypted);
-    report();
-
-    ArchiveStagingFolder staging(QStringLiteral("import"), m_stagingRoot);
-    const QString root = staging.filePath(QStringLiteral("content"));
-    QStringList patientFolders;
-    ExportManifest manifest;
+    ArchiveImportSummary summary;
     try {
-        if (!QDir().mkdir(root))
-            throw FileError(FileError::Code::fileWriteUnknown);
-        ArchiveEncryption::readEncryptedArchive(archive, root, key);
-        state.phase = ArchiveImportProgress::Phase::verifying;
-        report();
-        const QJsonValue manifestJson = ArchiveJson::readFile(QDir(root).filePath(QStringLiteral("manifest.json")));
-        const auto version = ExportManifest::formatVersionOf(manifestJson);
-        if (!version)
-            throw DecodingError(QStringLiteral("manifest without formatVersion"));
-        if (*version != ExportManifest::currentFormatVersion)
-            throw ArchiveImportError(ArchiveImportError::Case::unsupportedFormatVersion, *version);
-        manifest = ExportManifest::fromJson(manifestJson);
-        const QString patientsFolder = QDir(root).filePath(QStringLiteral("patients"));
-        if (!QFileInfo::exists(patientsFolder))
-            throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
-        if (ArchiveChecksum::contentChecksum(root, {QStringLiteral("manifest.json")}) != manifest.contentChecksum)
-            throw ArchiveImportError(ArchiveImportError::Case::checksumMismatch);
-        patientFolders = subdirectories(patientsFolder);
+        try {
+            summary = importStreamed(archive, key, progress);
+        } catch (const EntriesOutOfOrder &) {
+            m_logger.info(logCategory, QStringLiteral("Import: the archive's files are not in checksum order; extracting it first"));
+            summary = importExtracted(archive, key, progress);
+        }
     } catch (const std::exception &error) {
         m_logger.error(logCategory, QStringLiteral("Archive import failed"), error);
         throw;
     }
-
-    state.phase = ArchiveImportProgress::Phase::importing;
-    state.totalPatients = patientFolders.size();
-    report();
-
-    Run run{*this, {}, {}, {}};
-    ArchiveImportSummary summary;
-    for (const QString &folder : std::as_const(patientFolders)) {
-        Run::Outcome outcome;
-        try {
-            const PatientImportBatch batch = run.importPatient(folder, outcome);
-            m_writer->write(batch);
-            run.map.markRestored(outcome.sources);
-            ++summary.patientsImported;
-            summary.visitsImported += batch.visits.size();
-            summary.attachmentsImported += outcome.filesRestored;
-            summary.attachmentsSkipped += outcome.missing;
-            summary.droppedReferences += outcome.dropped;
-            run.restoredAttachments.clear();
-        } catch (const std::exception &) {
-            run.removeRestoredFiles();
-            QString name = QFileInfo(folder).fileName();
-            try {
-                name = ArchiveRecords::importPatient(ArchiveJson::readFile(QDir(folder).filePath(QStringLiteral("patient.json")))).name;
-            } catch (const std::exception &) {
-            }
-            const std::exception_ptr error = std::current_exception();
-            m_logger.error(logCategory, QStringLiteral("Import: a patient folder was skipped"), error);
-            summary.skippedPatients.append({name, ArchiveImportError::describe(error)});
-        }
-        ++state.completedPatients;
-        report();
-    }
-
-    QHash<ArchiveContentGroup, qint64> cleared;
-    {
-        Run::Outcome outcome;
-        QHash<ArchiveContentGroup, qint64> practiceCleared;
-        try {
-            const PracticeImportBatch batch = run.importPracticeData(root, manifest.contentGroups, outcome, practiceCleared);
-            m_writer->writePractice(batch);
-            run.restoredInvoices.clear();
-            run.restoredAttachments.clear();
-            summary.attachmentsImported += outcome.filesRestored;
-            summary.attachmentsSkipped += outcome.missing;
-            summary.droppedReferences += outcome.dropped;
-            cleared = practiceCleared;
-        } catch (const std::exception &error) {
-            run.removeRestoredFiles();
-            m_logger.error(logCategory, QStringLiteral("Practice-data import failed"), error);
-            summary.practiceDataFailed = true;
-        }
-    }
-    summary.chosenOmissions = manifest.contentGroups.groupsLeftOutByChoice(cleared);
 
     // Counts only: the messages name patients and files, which the doctor sees and the log never holds.
     if (!summary.attachmentsSkipped.isEmpty())
@@ -541,8 +877,13 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
                                    .arg(summary.patientsImported)
                                    .arg(summary.patientsSkipped())
                                    .arg(summary.attachmentsImported));
-    state.phase = ArchiveImportProgress::Phase::done;
-    report();
+    if (progress) {
+        ArchiveImportProgress done;
+        done.phase = ArchiveImportProgress::Phase::done;
+        done.completedPatients = summary.patientsImported + summary.patientsSkipped();
+        done.totalPatients = done.completedPatients;
+        progress(done);
+    }
     return summary;
 }
 

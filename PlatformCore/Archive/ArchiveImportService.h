@@ -16,11 +16,15 @@ class FileStorageManager;
 class PatientBatchWriter;
 class ProviderProfileRepository;
 
-// Reads a practice archive back into the database under fresh identifiers: the archive is
-// opened into a private staging folder, checked (seal, version, layout, checksum) before anything
-// is written, then imported one patient per transaction and the practice data in one more. A
-// patient that fails is skipped and reported; its restored files are removed again. Runs on the
-// caller's thread and blocks for as long as the archive takes.
+// Reads a practice archive back into the database under fresh identifiers, straight from the
+// sealed stream: each patient is written as soon as its folder has been read, its files sealed
+// into the store as they arrive; the manifest and the checksum, known only at the end, decide
+// whether any of it stays. Everything goes into one transaction, committed only when the seal,
+// the version, the layout and the checksum all hold; otherwise nothing is written and every
+// restored file is removed. A patient that fails is skipped and reported; its restored files are
+// removed again. An archive whose files do not come in the checksum's order is extracted into a
+// private staging folder first. Runs on the caller's thread and blocks for as long as the archive
+// takes; other writes to the database wait meanwhile.
 class ArchiveImportService
 {
 public:
@@ -33,14 +37,22 @@ public:
                          QString stagingRoot = {});
 
     static bool isEncryptedArchive(const QString &path);
+    // Removes the sealed files an interrupted import left beside the store. Called once at start,
+    // before any import; failures are ignored.
+    static void purgeLeftovers(const FileStorageManager &files);
 
     // Throws ArchiveImportError, ArchiveCipher::SealError, ArchiveContentError, FileError and
-    // DecodingError (the manifest), all before the database is touched.
+    // DecodingError (the manifest), leaving the database and the store as they were.
     ArchiveImportSummary importArchive(const QString &archive, const QByteArray &key,
                                        const ProgressHandler &progress = {}) const;
 
 private:
     struct Run;
+
+    ArchiveImportSummary importStreamed(const QString &archive, const QByteArray &key,
+                                        const ProgressHandler &progress) const;
+    ArchiveImportSummary importExtracted(const QString &archive, const QByteArray &key,
+                                         const ProgressHandler &progress) const;
 
     std::shared_ptr<PatientBatchWriter> m_writer;
     std::shared_ptr<const FileStorageManager> m_files;

@@ -35,8 +35,12 @@ struct ArchiveImportSummary {
 struct ArchiveImportProgress {
     enum class Phase { decompressing, verifying, importing, done };
     Phase phase = Phase::decompressing;
+    // The total is known only when the archive was extracted first; a streamed import counts the
+    // archive's bytes instead.
     qint64 totalPatients = 0;
     qint64 completedPatients = 0;
+    qint64 bytesRead = 0;
+    qint64 totalBytes = 0;
     bool operator==(const ArchiveImportProgress &) const = default;
 };
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace mivra {
 
 ArchiveImportViewModel::ArchiveImportViewModel(Services services, QObject *parent)
@@ -121,6 +123,10 @@ QString ArchiveImportViewModel::progressText() const
         //: Import progress: checking the archive
         return QCoreApplication::translate("Mivra", "Checking the archive…");
     case ArchiveImportProgress::Phase::importing:
+        if (m_progress.totalPatients == 0)
+            //: Import progress while the archive is read: patients imported so far
+            return QCoreApplication::translate("Mivra", "Importing patients: %n imported", nullptr,
+                                               int(m_progress.completedPatients));
         //: Import progress; %1 patients done, %2 patients in all
         return QCoreApplication::translate("Mivra", "Importing patients: %1 of %2")
             .arg(m_progress.completedPatients)
@@ -134,9 +140,14 @@ QString ArchiveImportViewModel::progressText() const
 
 double ArchiveImportViewModel::progress() const
 {
-    if (m_progress.phase != ArchiveImportProgress::Phase::importing || m_progress.totalPatients == 0)
+    if (m_progress.phase != ArchiveImportProgress::Phase::importing)
         return m_progress.phase == ArchiveImportProgress::Phase::done ? 1.0 : 0.0;
-    return double(m_progress.completedPatients) / double(m_progress.totalPatients);
+    if (m_progress.totalPatients > 0)
+        return double(m_progress.completedPatients) / double(m_progress.totalPatients);
+    // Streamed: how far through the archive's bytes.
+    if (m_progress.totalBytes > 0)
+        return std::clamp(double(m_progress.bytesRead) / double(m_progress.totalBytes), 0.0, 1.0);
+    return 0.0;
 }
 
 void ArchiveImportViewModel::showResult(const ArchiveImportResultPresentation &result)

@@ -191,8 +191,13 @@ QJsonValue readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Code::fileReadNoSuchFile);
+    return decode(file.readAll());
+}
+
+QJsonValue decode(const QByteArray &bytes)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodingError(QStringLiteral("not JSON"));
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());

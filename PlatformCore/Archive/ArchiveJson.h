@@ -99,6 +99,8 @@ QByteArray encode(const QJsonValue &value);
 void writeFile(const QString &path, const QJsonValue &value);
 // Throws FileError when the file cannot be read and DecodingError when it is no JSON.
 QJsonValue readFile(const QString &path);
+// The document in `bytes`; throws DecodingError when it is no JSON.
+QJsonValue decode(const QByteArray &bytes);
 
 } // namespace ArchiveJson
 } // namespace mivra

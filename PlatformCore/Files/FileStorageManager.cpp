@@ -16,6 +16,13 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace mivra {
 
 namespace {
@@ -172,6 +179,64 @@ qint64 FileStorageManager::writeEncryptedCopy(const QString &source, const QStri
     makeFolder(folder);
     // The name may come from an archive: it must stay a name inside the folder.
     return SealedFile::seal(source, SafePath::resolveOrThrow(folder, fileName), *m_key);
+}
+
+std::unique_ptr<SealedFile::Writer> FileStorageManager::encryptedWriter(const QString &folder,
+                                                                       const QString &fileName) const
+{
+    makeFolder(folder);
+    return std::make_unique<SealedFile::Writer>(SafePath::resolveOrThrow(folder, fileName), *m_key);
+}
+
+void FileStorageManager::moveSealedFile(const QString &sealedFile, const QString &folder, const QString &fileName) const
+{
+    makeFolder(folder);
+    const QString target = SafePath::resolveOrThrow(folder, fileName);
+    if (std::rename(QFile::encodeName(sealedFile).constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw FileError(errno == ENOSPC ? FileError::Code::fileWriteOutOfSpace : FileError::Code::fileWriteUnknown);
+    // The folder lies on another volume: a copy under a hidden name that then takes the target's.
+    const QString temporary = QDir(folder).filePath(QLatin1Char('.') + fileName + QStringLiteral(".moving"));
+    QFile::remove(temporary);
+    if (!QFile::copy(sealedFile, temporary)
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temporary);
+        throw FileError(FileError::Code::fileWriteUnknown);
+    }
+    QFile::remove(sealedFile);
+}
+
+void FileStorageManager::syncToDisk() const
+{
+    // The two folders may lie on volumes of their own: each volume once.
+    QSet<dev_t> synced;
+    for (const QString &folder : {m_baseURL, attachmentsDirectory(), insuranceInvoicesDirectory()}) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            throw FileError(FileError::Code::fileWriteUnknown);
+        }
+        struct stat info {};
+        int result = ::fstat(fd, &info);
+        if (result == 0 && !synced.contains(info.st_dev)) {
+            result = ::syncfs(fd);
+            synced.insert(info.st_dev);
+        }
+        ::close(fd);
+        if (result != 0)
+            throw FileError(FileError::Code::fileWriteUnknown);
+    }
+}
+
+FileStorageManager::StoredFile FileStorageManager::moveSealedRecording(const QString &sealedFile, qint64 sealedSize,
+                                                                      const QUuid &id,
+                                                                      const QString &keepingExtensionOf) const
+{
+    const QString fileName = SealedFile::nameKeepingExtension(Uuid::toUpperText(id), keepingExtensionOf);
+    moveSealedFile(sealedFile, QDir(attachmentsDirectory()).filePath(recordingsFolderName), fileName);
+    return {recordingsFolderName + QLatin1Char('/') + fileName, sealedSize};
 }
 
 FileStorageManager::StoredFile FileStorageManager::copyAttachmentFileToInsuranceInvoices(

@@ -95,6 +95,17 @@ public:
     // Creates `folder` and seals the source into folder/fileName in one atomic write, replacing
     // what was there. Returns the sealed size.
     qint64 writeEncryptedCopy(const QString &source, const QString &folder, const QString &fileName) const;
+    // As writeEncryptedCopy(), for bytes handed over in pieces (a file read from an archive).
+    std::unique_ptr<SealedFile::Writer> encryptedWriter(const QString &folder, const QString &fileName) const;
+    // Moves a file this store sealed into folder/fileName (folder created) in one rename, so it
+    // is either whole there or not there. Throws FileError; the name must stay inside the folder.
+    void moveSealedFile(const QString &sealedFile, const QString &folder, const QString &fileName) const;
+    // Flushes everything written to the store's volume to disk in one step, for many files
+    // written without a sync each. Throws FileError.
+    void syncToDisk() const;
+    // moveSealedFile() to where storeRecording() puts the recording's audio.
+    StoredFile moveSealedRecording(const QString &sealedFile, qint64 sealedSize, const QUuid &id,
+                                   const QString &keepingExtensionOf) const;
     // Copies a stored attachment, still sealed, into the invoice folder as `id` + the extension of
     // `filename`; a target that already exists is only touched. Returns the name and its size.
     StoredFile copyAttachmentFileToInsuranceInvoices(const QString &relativePath, const QString &filename,

@@ -169,6 +169,45 @@ qint64 seal(const QString &source, const QString &target, const SealingKey &key)
     return sealOpenFile(file, target, key);
 }
 
+struct Writer::Private {
+    AttachmentCrypto::Sealer sealer;
+    PendingFile pending;
+    QByteArray buffer;
+    qint64 plainSize = 0;
+
+    Private(const QString &target, const SealingKey &key)
+        : sealer(key.get())
+        , pending(target)
+    {
+        writeExactly(pending.file(), sealer.blobStart().constData(), AttachmentCrypto::ciphertextOffset);
+    }
+};
+
+Writer::Writer(const QString &target, const SealingKey &key)
+    : d(std::make_unique<Private>(target, key))
+{
+}
+
+Writer::~Writer() = default;
+
+void Writer::write(const char *data, qint64 size)
+{
+    if (d->buffer.size() < size)
+        d->buffer.resize(size);
+    d->sealer.update(data, d->buffer.data(), size);
+    writeExactly(d->pending.file(), d->buffer.constData(), size);
+    d->plainSize += size;
+}
+
+qint64 Writer::commit(bool durable)
+{
+    char tag[AttachmentCrypto::tagSize];
+    d->sealer.finish(tag);
+    writeExactly(d->pending.file(), tag, AttachmentCrypto::tagSize);
+    d->pending.commit(durable);
+    return d->plainSize + AttachmentCrypto::overhead;
+}
+
 bool sealInPlaceIfPlain(const QString &path, const SealingKey &key)
 {
     QFile file(path);

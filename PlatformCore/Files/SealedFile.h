@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace mivra {
 
 class SealingKey;
@@ -44,6 +46,27 @@ inline constexpr qint64 pieceSize = qint64(1) << 20;
 // Seals the file at `source` into `target`, replacing a file there, synced to disk before it
 // takes the name. Returns the sealed size.
 qint64 seal(const QString &source, const QString &target, const SealingKey &key);
+
+// Seals bytes handed over in pieces (a file being read from an archive) into `target`: written
+// under a temporary name beside it and renamed only by commit(); dropped without a commit, the
+// temporary file goes and the target stays as it was.
+class Writer
+{
+public:
+    Writer(const QString &target, const SealingKey &key);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void write(const char *data, qint64 size);
+    // Ends the blob, syncs it to disk unless `durable` is false (a caller that syncs many files at
+    // once later) and gives it the target's name. Returns the sealed size.
+    qint64 commit(bool durable = true);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // Seals a plain, non-empty file where it lies; whether it did. A file that already starts with
 // the blob header is left alone; the header is judged on the very file that is then sealed.

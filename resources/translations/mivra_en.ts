@@ -4688,6 +4688,14 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Export error</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Importing patients: %n imported</source>
+        <extracomment>Import progress while the archive is read: patients imported so far</extracomment>
+        <translation>
+            <numerusform>Importing patients: %n imported</numerusform>
+            <numerusform>Importing patients: %n imported</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>

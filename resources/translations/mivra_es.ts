@@ -4883,6 +4883,14 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Export error</extracomment>
         <translation>Algo salió mal al crear la exportación. Inténtelo de nuevo.</translation>
     </message>
+    <message numerus="yes">
+        <source>Importing patients: %n imported</source>
+        <extracomment>Import progress while the archive is read: patients imported so far</extracomment>
+        <translation>
+            <numerusform>Importando pacientes: %n importado</numerusform>
+            <numerusform>Importando pacientes: %n importados</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MoneyInFlightRailView</name>

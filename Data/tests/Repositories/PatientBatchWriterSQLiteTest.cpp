@@ -7,6 +7,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <stdexcept>
+
 namespace mivra::test {
 namespace {
 
@@ -97,6 +99,43 @@ TEST_F(PatientBatchWriterTest, AFailingRowTakesTheWholePatientBatchBack)
     EXPECT_EQ(rows("patientRecord"), 1);
     EXPECT_EQ(rows("visitRecord"), 1);
     EXPECT_EQ(rows("clinicalTimeline"), 0);
+}
+
+// Many batches in one transaction: a failing batch is undone alone, the summary still follows the
+// visits, and nothing stays when the body throws or a reference is left dangling at commit.
+TEST_F(PatientBatchWriterTest, BatchesInOneTransactionCommitTogether)
+{
+    PatientImportBatch ana;
+    ana.patient = makePatient(QStringLiteral("Ana"), at(2));
+    ana.visits = {makeVisit(ana.patient.id, at(3)), makeVisit(ana.patient.id, at(5))};
+    PatientImportBatch clash;
+    clash.patient = makePatient(QStringLiteral("Beto"), at(2));
+    clash.visits = {makeVisit(clash.patient.id, at(4)), ana.visits.first()};
+    writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
+        transaction.write(ana);
+        EXPECT_THROW(transaction.write(clash), SQLite::Exception);
+    });
+    EXPECT_EQ(rows("patientRecord"), 1);
+    EXPECT_EQ(rows("visitRecord"), 2);
+    const Patient stored = PatientRepositorySQLite(pool).fetchAllTolerant().items.at(0);
+    EXPECT_EQ(stored.visitCount, 2);
+    EXPECT_EQ(stored.lastVisitDate, at(5));
+
+    PatientImportBatch carla;
+    carla.patient = makePatient(QStringLiteral("Carla"), at(2));
+    EXPECT_THROW(writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
+        transaction.write(carla);
+        throw std::runtime_error("checksum mismatch");
+    }), std::runtime_error);
+    PatientImportBatch orphan;
+    orphan.patient = makePatient(QStringLiteral("Dora"), at(2));
+    orphan.visits = {makeVisit(QUuid::createUuid(), at(4))};
+    EXPECT_THROW(writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
+        transaction.write(carla);
+        transaction.write(orphan);
+    }), SQLite::Exception);
+    EXPECT_EQ(rows("patientRecord"), 1);
+    EXPECT_EQ(rows("visitRecord"), 2);
 }
 
 TEST_F(PatientBatchWriterTest, PracticeInvoicesKeepOneGeneratedClaimPerVisit)

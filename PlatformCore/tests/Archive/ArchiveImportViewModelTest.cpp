@@ -26,6 +26,7 @@ protected:
     std::atomic<int> imports = 0;
     int reloads = 0;
     ArchiveImportSummary summary;
+    ArchiveImportProgress reported{ArchiveImportProgress::Phase::importing, 2, 1};
 
     void SetUp() override
     {
@@ -45,13 +46,29 @@ protected:
                 },
                 [this](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &progress) {
                     ++imports;
-                    progress({ArchiveImportProgress::Phase::importing, 2, 1});
+                    progress(reported);
                     release.acquire();
                     return summary;
                 },
                 [this] { ++reloads; }};
     }
 };
+
+// A streamed import does not know how many patients it holds until the end: the bar follows the
+// archive's bytes and the text counts the patients in so far.
+TEST_F(ArchiveImportViewModelTest, StreamedProgressFollowsTheArchiveBytes)
+{
+    reported = {ArchiveImportProgress::Phase::importing, 0, 3, 250, 1000};
+    ArchiveImportViewModel model(services());
+    model.pickFile(archive);
+    model.confirm();
+    model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+    model.startImport();
+    ASSERT_TRUE(test::waitUntil([&] { return model.progress() == 0.25; }));
+    EXPECT_EQ(model.progressText(), QStringLiteral("Importing patients: 3 imported"));
+    release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
+}
 
 TEST_F(ArchiveImportViewModelTest, PickConfirmCodeImportResult)
 {

@@ -7,7 +7,10 @@
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveJson.h"
 #include "Archive/ArchiveRecords.h"
+#include "Archive/ArchiveStreamWriter.h"
 #include "Archive/ExportManifest.h"
+#include "Archive/UUIDMap.h"
+#include "Domain/Uuid.h"
 #include "ArchiveTestSupport.h"
 #include "Archive/ArchiveChecksum.h"
 #include "Crypto/ArchiveCipher.h"
@@ -85,6 +88,16 @@ struct Practice {
         writer = std::make_shared<PatientBatchWriterSQLite>(pool);
         files = std::make_shared<FileStorageManager>(QDir(folder).filePath(QStringLiteral("files")), QByteArray(32, keyFill),
                                                      QDir(folder).filePath(QStringLiteral("tmp")));
+    }
+
+    // Every file below the store's folder, hidden ones included, by path relative to it.
+    QStringList storedFiles() const
+    {
+        QStringList out;
+        QDirIterator it(files->baseURL(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out.append(QDir(files->baseURL()).relativeFilePath(it.next()));
+        return out;
     }
 
     qint64 integerOf(const std::string &sql) const
@@ -229,6 +242,89 @@ protected:
     {
         return QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
+
+    // The source fixture, as an import into `target` must have brought it.
+    void expectFixtureImported(const ArchiveImportSummary &imported)
+    {
+        EXPECT_EQ(imported.patientsImported, 1);
+        EXPECT_EQ(imported.visitsImported, 1);
+        EXPECT_EQ(imported.attachmentsImported, 3);
+        EXPECT_FALSE(imported.practiceDataFailed);
+        EXPECT_TRUE(imported.attachmentsSkipped.isEmpty());
+        EXPECT_TRUE(imported.droppedReferences.isEmpty()) << imported.droppedReferences.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(stagingLeft().isEmpty());
+
+        const auto &repos = target.repos;
+        const QList<Patient> patients = repos.patients->fetchAll();
+        ASSERT_EQ(patients.size(), 1);
+        Patient back = patients.first();
+        EXPECT_NE(back.id, patient.id);
+        const QUuid newPatient = back.id;
+        back.id = patient.id;
+        EXPECT_EQ(back, patient);
+
+        const QList<Visit> visits = repos.visits->fetchAll();
+        ASSERT_EQ(visits.size(), 1);
+        const Visit &v = visits.first();
+        EXPECT_EQ(v.patientId, newPatient);
+        EXPECT_EQ(v.richNotes, visit.richNotes);
+        EXPECT_EQ(std::tie(v.date, v.visitType, v.insurer, v.createdAt, v.updatedAt),
+                  std::tie(visit.date, visit.visitType, visit.insurer, visit.createdAt, visit.updatedAt));
+
+        const QList<VisitAttachment> attachments = repos.attachments->fetchAll();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(attachments.first().visitId, v.id);
+        EXPECT_EQ(attachments.first().filename, QStringLiteral("scan.pdf"));
+        EXPECT_EQ(target.files->decryptedAttachmentData(attachments.first().storagePath), scanBytes);
+
+        const QList<VisitRevision> revisions = repos.revisions->fetchAll();
+        ASSERT_EQ(revisions.size(), 1);
+        EXPECT_EQ(revisions.first().visitId, v.id);
+        EXPECT_EQ(revisions.first().richNotes, revision.richNotes);
+
+        const QList<ClinicalTimeline> timelines = repos.timelines->fetchAll();
+        ASSERT_EQ(timelines.size(), 1);
+        ClinicalTimeline t = timelines.first();
+        EXPECT_EQ(t.patientId, newPatient);
+        t.id = timeline.id;
+        t.patientId = patient.id;
+        EXPECT_EQ(t, timeline);
+
+        QList<Recording> recordings = repos.recordings->fetchAll();
+        ASSERT_EQ(recordings.size(), 2);
+        const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
+        ASSERT_NE(withPatient, recordings.end());
+        EXPECT_EQ(withPatient->patientId, newPatient);
+        EXPECT_EQ(withPatient->targetId, v.id);
+        EXPECT_EQ(withPatient->transcriptContent, recording.transcriptContent);
+        EXPECT_EQ(target.files->decryptedAttachmentData(*withPatient->storagePath), audioBytes);
+        const auto loose = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return !r.patientId; });
+        ASSERT_NE(loose, recordings.end());
+        // A negative count without audio marks the size of audio left out earlier: it travels as
+        // its complement.
+        EXPECT_EQ(loose->fileSizeBytes, 4);
+
+        const auto profileBack = repos.providerProfile->fetch();
+        ASSERT_TRUE(profileBack.has_value());
+        ProviderProfile p = *profileBack;
+        p.id = profile.id;
+        EXPECT_EQ(p, profile);
+
+        const QList<ClaimReport> reports = repos.claimReports->fetchAll();
+        ASSERT_EQ(reports.size(), 1);
+        const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
+        ASSERT_EQ(invoices.size(), 1);
+        EXPECT_EQ(invoices.first().linkedPatientId, newPatient);
+        EXPECT_EQ(invoices.first().linkedVisitId, v.id);
+        EXPECT_EQ(invoices.first().claimReportId, reports.first().id);
+        EXPECT_EQ(invoices.first().fieldConfidence, invoice.fieldConfidence);
+        EXPECT_EQ(invoices.first().fieldProvenance, invoice.fieldProvenance);
+        EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+        const QList<ActionItem> actions = repos.actionItems->fetchAll();
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(actions.first().patientId, newPatient);
+        EXPECT_EQ(repos.templates->fetchAll().size(), 1);
+    }
 };
 
 TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
@@ -242,85 +338,31 @@ TEST_F(ArchivePipelineTest, PracticeRoundTripsUnderFreshIdentifiers)
     EXPECT_EQ(exported.recordsSkipped, 0);
     EXPECT_TRUE(stagingLeft().isEmpty());
 
-    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
-    EXPECT_EQ(imported.patientsImported, 1);
-    EXPECT_EQ(imported.visitsImported, 1);
-    EXPECT_EQ(imported.attachmentsImported, 3);
-    EXPECT_FALSE(imported.practiceDataFailed);
-    EXPECT_TRUE(imported.attachmentsSkipped.isEmpty());
-    EXPECT_TRUE(imported.droppedReferences.isEmpty()) << imported.droppedReferences.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(stagingLeft().isEmpty());
+    expectFixtureImported(importer(target).importArchive(archive, archiveKey()));
+}
 
-    const auto &repos = target.repos;
-    const QList<Patient> patients = repos.patients->fetchAll();
-    ASSERT_EQ(patients.size(), 1);
-    Patient back = patients.first();
-    EXPECT_NE(back.id, patient.id);
-    const QUuid newPatient = back.id;
-    back.id = patient.id;
-    EXPECT_EQ(back, patient);
-
-    const QList<Visit> visits = repos.visits->fetchAll();
-    ASSERT_EQ(visits.size(), 1);
-    const Visit &v = visits.first();
-    EXPECT_EQ(v.patientId, newPatient);
-    EXPECT_EQ(v.richNotes, visit.richNotes);
-    EXPECT_EQ(std::tie(v.date, v.visitType, v.insurer, v.createdAt, v.updatedAt),
-              std::tie(visit.date, visit.visitType, visit.insurer, visit.createdAt, visit.updatedAt));
-
-    const QList<VisitAttachment> attachments = repos.attachments->fetchAll();
-    ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments.first().visitId, v.id);
-    EXPECT_EQ(attachments.first().filename, QStringLiteral("scan.pdf"));
-    EXPECT_EQ(target.files->decryptedAttachmentData(attachments.first().storagePath), scanBytes);
-
-    const QList<VisitRevision> revisions = repos.revisions->fetchAll();
-    ASSERT_EQ(revisions.size(), 1);
-    EXPECT_EQ(revisions.first().visitId, v.id);
-    EXPECT_EQ(revisions.first().richNotes, revision.richNotes);
-
-    const QList<ClinicalTimeline> timelines = repos.timelines->fetchAll();
-    ASSERT_EQ(timelines.size(), 1);
-    ClinicalTimeline t = timelines.first();
-    EXPECT_EQ(t.patientId, newPatient);
-    t.id = timeline.id;
-    t.patientId = patient.id;
-    EXPECT_EQ(t, timeline);
-
-    QList<Recording> recordings = repos.recordings->fetchAll();
-    ASSERT_EQ(recordings.size(), 2);
-    const auto withPatient = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return r.patientId.has_value(); });
-    ASSERT_NE(withPatient, recordings.end());
-    EXPECT_EQ(withPatient->patientId, newPatient);
-    EXPECT_EQ(withPatient->targetId, v.id);
-    EXPECT_EQ(withPatient->transcriptContent, recording.transcriptContent);
-    EXPECT_EQ(target.files->decryptedAttachmentData(*withPatient->storagePath), audioBytes);
-    const auto loose = std::find_if(recordings.begin(), recordings.end(), [](const Recording &r) { return !r.patientId; });
-    ASSERT_NE(loose, recordings.end());
-    // A negative count without audio marks the size of audio left out earlier: it travels as
-    // its complement.
-    EXPECT_EQ(loose->fileSizeBytes, 4);
-
-    const auto profileBack = repos.providerProfile->fetch();
-    ASSERT_TRUE(profileBack.has_value());
-    ProviderProfile p = *profileBack;
-    p.id = profile.id;
-    EXPECT_EQ(p, profile);
-
-    const QList<ClaimReport> reports = repos.claimReports->fetchAll();
-    ASSERT_EQ(reports.size(), 1);
-    const QList<InsuranceInvoice> invoices = repos.invoices->fetchAll();
-    ASSERT_EQ(invoices.size(), 1);
-    EXPECT_EQ(invoices.first().linkedPatientId, newPatient);
-    EXPECT_EQ(invoices.first().linkedVisitId, v.id);
-    EXPECT_EQ(invoices.first().claimReportId, reports.first().id);
-    EXPECT_EQ(invoices.first().fieldConfidence, invoice.fieldConfidence);
-    EXPECT_EQ(invoices.first().fieldProvenance, invoice.fieldProvenance);
-    EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
-    const QList<ActionItem> actions = repos.actionItems->fetchAll();
-    ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions.first().patientId, newPatient);
-    EXPECT_EQ(repos.templates->fetchAll().size(), 1);
+// Readers take the entries in any order: an archive whose files the checksum cannot be read in
+// is imported again from an extracted copy, to the same result. Here the patient is written
+// before the out-of-order file shows: that first attempt leaves neither rows nor files.
+TEST_F(ArchivePipelineTest, EntriesInAnyOrderImportTheSame)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    ArchiveEncryption::readEncryptedArchive(archive, work, archiveKey());
+    {
+        ArchiveStreamWriter writer(archive, archiveKey());
+        QDirIterator folders(work, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            writer.addFolder(QDir(work).relativeFilePath(folders.next()));
+        std::vector<QByteArray> files = ArchiveChecksum::checksumOrder(work, {});
+        std::rotate(files.begin(), files.begin() + 1, files.end());
+        for (const QByteArray &path : files)
+            writer.addFile(QString::fromUtf8(path), readFile(QDir(work).filePath(QString::fromUtf8(path))));
+        writer.commit();
+    }
+    expectFixtureImported(importer(target).importArchive(archive, archiveKey()));
+    EXPECT_EQ(target.storedFiles().size(), 3);
 }
 
 // The export streams entries in the order the checksum reads them, whatever the file names: names
@@ -346,6 +388,32 @@ TEST(ArchiveRecordsTest, TranscriptsOfOlderArchivesKeepTheirText)
             json.insert(QStringLiteral("transcriptSegmentsJSON"), segments);
         EXPECT_EQ(ArchiveRecords::importRecording(json).recording.transcriptContent, untimed);
     }
+}
+
+// Fresh identifiers: one per source, each new one sorting after the last (as text too, the form
+// the database keeps), valid version 7 UUIDs.
+TEST(UUIDMapTest, FreshIdentifiersAreStableDistinctAndAscending)
+{
+    UUIDMap map;
+    const QUuid first = QUuid::createUuid();
+    const QUuid mapped = map.mappedID(first);
+    EXPECT_EQ(map.mappedID(first), mapped);
+    EXPECT_NE(mapped, first);
+    QString previous = Uuid::toUpperText(mapped);
+    QSet<QUuid> seen{mapped};
+    for (int i = 0; i < 5000; ++i) {
+        const QUuid next = map.mappedID(QUuid::createUuid());
+        EXPECT_EQ((quint8(next.toRfc4122().at(6)) >> 4), 7); // Qt 6.4 names versions up to 5 only
+        EXPECT_EQ(next.variant(), QUuid::DCE);
+        const QString text = Uuid::toUpperText(next);
+        EXPECT_LT(previous, text);
+        previous = text;
+        seen.insert(next);
+    }
+    EXPECT_EQ(seen.size(), 5001);
+    EXPECT_FALSE(map.restoredID(first));
+    map.markRestored({first});
+    EXPECT_EQ(map.restoredID(first), mapped);
 }
 
 TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
@@ -504,6 +572,22 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
         {"no patients", [&] { rewrite(archive, work, [](const QString &root) {
              QDir(root + QStringLiteral("/patients")).removeRecursively(); }, true); },
          archiveKey(), Case::invalidArchiveStructure, {}},
+        // The patient, its files and the practice data are read and stored before the checksum is
+        // known: one changed byte of an attachment still leaves nothing.
+        {"changed attachment", [&] { rewrite(archive, work, [](const QString &root) {
+             QDirIterator it(onlyPatientFolder(root), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+             const QString scan = it.next();
+             QByteArray bytes = readFile(scan);
+             bytes[0] = char(bytes[0] ^ 1);
+             writeFile(scan, bytes); }, false); },
+         archiveKey(), Case::checksumMismatch, {}},
+        // Cut after the patients were read: the seal fails on the chunk after them.
+        {"cut after the patients", [&] {
+             rewrite(archive, work, [](const QString &root) {
+                 writeFile(root + QStringLiteral("/zz-after.bin"), randomBytes(3 << 20, 9)); }, true);
+             QFile file(archive);
+             ASSERT_TRUE(file.resize(ArchiveCipher::headerSize + 2 * (qint64(1) << 20) + 2 * 16)); },
+         archiveKey(), {}, ArchiveCipher::SealError::Code::truncated},
     };
     for (const auto &c : cases) {
         writeFile(archive, good);
@@ -517,8 +601,18 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
             EXPECT_EQ(std::optional(error.code()), c.sealCode) << c.name;
         }
         EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0) << c.name;
+        EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM visit_attachments"), 0) << c.name;
+        EXPECT_TRUE(target.storedFiles().isEmpty()) << c.name << ": " << target.storedFiles().join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(stagingLeft().isEmpty()) << c.name;
     }
+}
+
+// What an import killed half-way left beside the store goes at the next start.
+TEST_F(ArchivePipelineTest, LeftoversOfAnInterruptedImportArePurged)
+{
+    writeFile(target.files->baseURL() + QStringLiteral("/.archive-import/import-1/0"), "sealed bytes");
+    ArchiveImportService::purgeLeftovers(*target.files);
+    EXPECT_TRUE(target.storedFiles().isEmpty());
 }
 
 TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
