@@ -177,13 +177,19 @@ void createTriggers(SQLite::Database &db, const QString &table, int index)
     const auto notApplied = [index](const char *row) {
         return QStringLiteral("NOT mivra_sync_applied_row(%1, %2.id)").arg(index).arg(QLatin1String(row));
     };
+    // Touched in passing while applying (a patient whose summary a new visit refreshes): a record
+    // already confirmed would only be confirmed again, and its server copy rewritten, once per visit.
+    const QString notConfirmedInPassing = notApplied("NEW")
+        + QStringLiteral(" AND NOT (mivra_sync_applying() AND EXISTS (SELECT 1 FROM sync_metadata_metadata"
+                         " WHERE recordName = %1 || ':' || NEW.id AND changeTag <= confirmedTag))")
+              .arg(literal(table));
     const QString statements[] = {
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN %3 BEGIN %4 %5 END")
-            .arg(name("insert"), target, notApplied("NEW"),
+            .arg(name("insert"), target, notConfirmedInPassing,
                  recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
                  journalChange(table, QStringLiteral("NEW"))),
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4 %5 END")
-            .arg(name("update"), target, notApplied("NEW"),
+            .arg(name("update"), target, notConfirmedInPassing,
                  recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
                  journalChange(table, QStringLiteral("NEW"))),
         // A row whose id changes leaves its old record behind as deleted.
