@@ -140,8 +140,11 @@ QString recordChange(const QString &table, int index, const QString &row, bool d
                " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata_metadata), 0) + 1 AS tag) AS next"
                " WHERE %2.id IS NOT NULL AND %5"
                " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
-               " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag,"
-               // A local change still unsent stays pending when applying another record touches its row.
+               // A local change still unsent stays pending, dated by the user's own write, when
+               // applying another record touches its row: the row's current state is what is sent.
+               " userModificationTime = CASE WHEN excluded.confirmedTag > 0 AND confirmedTag < changeTag"
+               " THEN userModificationTime ELSE excluded.userModificationTime END,"
+               " changeTag = excluded.changeTag,"
                " confirmedTag = CASE WHEN excluded.confirmedTag > 0 AND confirmedTag >= changeTag THEN excluded.changeTag"
                " ELSE confirmedTag END;")
         .arg(literal(table), row, QString::number(index), deleted ? QStringLiteral("1") : QStringLiteral("0"), condition);

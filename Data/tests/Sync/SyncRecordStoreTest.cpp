@@ -377,8 +377,10 @@ TEST_F(SyncRecordStoreTest, ApplyingARowKeepsOtherLocalChangesPendingAndEndsWith
               Outcome::applied);
     clock.advance(std::chrono::seconds(1));
     exec(QStringLiteral("UPDATE patientRecord SET name = 'edited here' WHERE id = ?"), {patientId});
+    const QDateTime editedAt = clock.now();
     ASSERT_TRUE(pendingOf(PatientSynchronized(), patientId).has_value());
 
+    clock.advance(std::chrono::seconds(30));
     const auto applied = store->applyRemote({remote(fixtureRow(VisitSynchronized()), QStringLiteral("1-bbb"), clock.now())});
     ASSERT_EQ(applied.front().outcome, Outcome::applied) << applied.front().reason.toStdString();
     EXPECT_EQ(std::get<qint64>(row(PatientSynchronized(), patientId)->values[4]), 1); // visitCount
@@ -386,6 +388,7 @@ TEST_F(SyncRecordStoreTest, ApplyingARowKeepsOtherLocalChangesPendingAndEndsWith
     ASSERT_TRUE(patient.has_value());
     EXPECT_EQ(patient->columns.value(QStringLiteral("name")).toString(), QStringLiteral("edited here"));
     EXPECT_EQ(patient->serverRevision, QStringLiteral("1-aaa"));
+    EXPECT_EQ(patient->localModifiedAt, editedAt);
     EXPECT_EQ(store->unconfirmedChangeCount(), 1);
     EXPECT_EQ(pool().read([](SQLite::Database &db) {
                   return Sql::fetchInteger(db, "SELECT count(*) FROM main.sync_capture_journal WHERE recordType = 'patientRecord'");
