@@ -245,7 +245,7 @@ void registerApplyState(SQLite::Database &db)
         const std::lock_guard lock(statesMutex);
         states()[db.getHandle()] = &registered->state;
     }
-    // The first registration owns the state and frees it when replaced or the connection closes.
+    // mivra_sync_applying owns the state and frees it when replaced or when the connection closes.
     int result = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_applying", 0, SQLITE_UTF8, registered,
                                             applying, nullptr, nullptr, deleteState);
     if (result != SQLITE_OK)
