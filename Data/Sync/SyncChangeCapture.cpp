@@ -11,9 +11,20 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mivra::SyncChangeCapture {
+
+// What a connection is applying from the server, if anything. Kept in C++ rather than in a table
+// so the triggers test it without a query per row.
+struct ApplyState {
+    bool applying = false;
+    int tableIndex = -1;
+    std::string recordId;
+};
 
 namespace {
 
@@ -37,6 +48,63 @@ void deleteClock(void *clock)
     delete static_cast<Clock *>(clock);
 }
 
+// Every connection's state, found by its handle; each lives as long as its SQL functions.
+std::mutex statesMutex;
+std::unordered_map<sqlite3 *, ApplyState *> &states()
+{
+    static std::unordered_map<sqlite3 *, ApplyState *> all;
+    return all;
+}
+
+struct RegisteredState {
+    sqlite3 *handle = nullptr;
+    ApplyState state;
+};
+
+void deleteState(void *registered)
+{
+    auto *entry = static_cast<RegisteredState *>(registered);
+    {
+        const std::lock_guard lock(statesMutex);
+        const auto found = states().find(entry->handle);
+        if (found != states().end() && found->second == &entry->state)
+            states().erase(found);
+    }
+    delete entry;
+}
+
+ApplyState *stateOf(SQLite::Database &db)
+{
+    const std::lock_guard lock(statesMutex);
+    const auto found = states().find(db.getHandle());
+    return found == states().end() ? nullptr : found->second;
+}
+
+const ApplyState &stateOf(sqlite3_context *context)
+{
+    return static_cast<const RegisteredState *>(sqlite3_user_data(context))->state;
+}
+
+// mivra_sync_applying(): 1 while remote records are applied on this connection.
+void applying(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, stateOf(context).applying ? 1 : 0);
+}
+
+// mivra_sync_applied_row(tableIndex, id): 1 for the very row the store is writing from the server,
+// whose record the store writes itself.
+void appliedRow(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const ApplyState &state = stateOf(context);
+    bool same = state.applying && sqlite3_value_int(arguments[0]) == state.tableIndex
+        && sqlite3_value_type(arguments[1]) == SQLITE_TEXT;
+    if (same) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[1]));
+        same = std::string_view(text, size_t(sqlite3_value_bytes(arguments[1]))) == state.recordId;
+    }
+    sqlite3_result_int(context, same ? 1 : 0);
+}
+
 bool isAttached(SQLite::Database &db)
 {
     SQLite::Statement query(db, "SELECT 1 FROM pragma_database_list WHERE name = ?");
@@ -58,27 +126,32 @@ QString literal(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// The upsert that records one change of `row` ("NEW" or "OLD") as pending, or as confirmed while
-// remote records are applied.
+// The upsert that records one change of `row` ("NEW" or "OLD") as pending, or as confirmed when
+// applying a remote record changed it in passing (a parent's summary, say).
 QString recordChange(const QString &table, int index, const QString &row, bool deleted, const QString &condition)
 {
     return QStringLiteral(
                "INSERT INTO sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex, _isDeleted,"
                " userModificationTime, changeTag, confirmedTag)"
                " SELECT %1 || ':' || %2.id, %2.id, %1, %3, %4, mivra_sync_now(), next.tag,"
-               " CASE WHEN EXISTS (SELECT 1 FROM sync_capture_applying) THEN next.tag ELSE 0 END"
+               " CASE WHEN mivra_sync_applying() THEN next.tag ELSE 0 END"
                // A bare MAX() subquery reads the last entry of the changeTag index; wrapped in an
                // expression it would scan the whole table on every write.
                " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata_metadata), 0) + 1 AS tag) AS next"
                " WHERE %2.id IS NOT NULL AND %5"
                " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = excluded._isDeleted,"
-               " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag,"
-               " confirmedTag = CASE WHEN excluded.confirmedTag > 0 THEN excluded.changeTag ELSE confirmedTag END;")
+               // A local change still unsent stays pending, dated by the user's own write, when
+               // applying another record touches its row: the row's current state is what is sent.
+               " userModificationTime = CASE WHEN excluded.confirmedTag > 0 AND confirmedTag < changeTag"
+               " THEN userModificationTime ELSE excluded.userModificationTime END,"
+               " changeTag = excluded.changeTag,"
+               " confirmedTag = CASE WHEN excluded.confirmedTag > 0 AND confirmedTag >= changeTag THEN excluded.changeTag"
+               " ELSE confirmedTag END;")
         .arg(literal(table), row, QString::number(index), deleted ? QStringLiteral("1") : QStringLiteral("0"), condition);
 }
 
 // Copies the pending record just written to the journal in the main database file, where it
-// commits together with the row (see recoverLostChanges()). Remote records are confirmed and skip it.
+// commits together with the row (see recoverLostChanges()). Confirmed records skip it.
 QString journalChange(const QString &table, const QString &row)
 {
     return QStringLiteral("INSERT INTO sync_capture_journal (recordName, recordPrimaryKey, recordType, tableIndex,"
@@ -93,7 +166,7 @@ QString journalChange(const QString &table, const QString &row)
 QString forgetWhileApplying(const QString &table, const QString &row)
 {
     return QStringLiteral("DELETE FROM sync_metadata_metadata WHERE recordName = %1 || ':' || %2.id"
-                          " AND EXISTS (SELECT 1 FROM sync_capture_applying);")
+                          " AND mivra_sync_applying();")
         .arg(literal(table), row);
 }
 
@@ -101,20 +174,33 @@ void createTriggers(SQLite::Database &db, const QString &table, int index)
 {
     const QString target = QStringLiteral("main.") + quotedIdentifier(table);
     const auto name = [&table](const char *event) { return quotedIdentifier(QStringLiteral("sync_capture_%1_%2").arg(table, QLatin1String(event))); };
-    const QString notApplying = QStringLiteral("NOT EXISTS (SELECT 1 FROM sync_capture_applying)");
+    const QString notApplying = QStringLiteral("NOT mivra_sync_applying()");
+    // The row the store writes from the server gets its record from the store, in the same step
+    // that keeps the server's copy: recording it here first would only be rewritten.
+    const auto notApplied = [index](const char *row) {
+        return QStringLiteral("NOT mivra_sync_applied_row(%1, %2.id)").arg(index).arg(QLatin1String(row));
+    };
+    // Touched in passing while applying (a patient whose summary a new visit refreshes): a record
+    // already confirmed would only be confirmed again, and its server copy rewritten, once per visit.
+    const QString notConfirmedInPassing = notApplied("NEW")
+        + QStringLiteral(" AND NOT (mivra_sync_applying() AND EXISTS (SELECT 1 FROM sync_metadata_metadata"
+                         " WHERE recordName = %1 || ':' || NEW.id AND changeTag <= confirmedTag))")
+              .arg(literal(table));
     const QString statements[] = {
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 %4 END")
-            .arg(name("insert"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN %3 BEGIN %4 %5 END")
+            .arg(name("insert"), target, notConfirmedInPassing,
+                 recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
                  journalChange(table, QStringLiteral("NEW"))),
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 BEGIN %3 %4 END")
-            .arg(name("update"), target, recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4 %5 END")
+            .arg(name("update"), target, notConfirmedInPassing,
+                 recordChange(table, index, QStringLiteral("NEW"), false, QStringLiteral("1")),
                  journalChange(table, QStringLiteral("NEW"))),
         // A row whose id changes leaves its old record behind as deleted.
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF id ON %2 WHEN OLD.id IS NOT NEW.id BEGIN %3 %4 %5 END")
             .arg(name("rekey"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
                  recordChange(table, index, QStringLiteral("OLD"), true, notApplying), journalChange(table, QStringLiteral("OLD"))),
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 %4 %5 END")
-            .arg(name("delete"), target, forgetWhileApplying(table, QStringLiteral("OLD")),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 WHEN %3 BEGIN %4 %5 %6 END")
+            .arg(name("delete"), target, notApplied("OLD"), forgetWhileApplying(table, QStringLiteral("OLD")),
                  recordChange(table, index, QStringLiteral("OLD"), true, notApplying), journalChange(table, QStringLiteral("OLD"))),
     };
     for (const QString &statement : statements)
@@ -148,6 +234,26 @@ qint64 enqueueRows(SQLite::Database &db, const SynchronizedTable &table, int ind
     statement.bind(1, table.tableName().toStdString());
     statement.bind(2, index);
     return statement.exec();
+}
+
+// The two functions share one state per connection; installing again replaces it (never while an
+// apply is under way: both hold the writer).
+void registerApplyState(SQLite::Database &db)
+{
+    auto *registered = new RegisteredState{db.getHandle(), {}};
+    {
+        const std::lock_guard lock(statesMutex);
+        states()[db.getHandle()] = &registered->state;
+    }
+    // mivra_sync_applying owns the state and frees it when replaced or when the connection closes.
+    int result = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_applying", 0, SQLITE_UTF8, registered,
+                                            applying, nullptr, nullptr, deleteState);
+    if (result != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), result);
+    result = sqlite3_create_function_v2(db.getHandle(), "mivra_sync_applied_row", 2, SQLITE_UTF8, registered,
+                                        appliedRow, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), result);
 }
 
 } // namespace
@@ -187,7 +293,6 @@ void install(SQLite::Database &db, Clock clock)
     db.exec("CREATE INDEX IF NOT EXISTS " + schema + ".sync_metadata_change ON sync_metadata_metadata (changeTag)");
     db.exec("CREATE INDEX IF NOT EXISTS " + schema
             + ".sync_metadata_pending ON sync_metadata_metadata (tableIndex, changeTag) WHERE changeTag > confirmedTag");
-    db.exec("CREATE TEMP TABLE IF NOT EXISTS sync_capture_applying (flag INTEGER)");
     db.exec("CREATE TABLE IF NOT EXISTS main.sync_capture_journal ("
             " recordName TEXT PRIMARY KEY NOT NULL,"
             " recordPrimaryKey TEXT NOT NULL,"
@@ -214,6 +319,7 @@ void install(SQLite::Database &db, Clock clock)
                                                                 nullptr, nullptr, nullptr);
     if (storedTimeRegistered != SQLITE_OK)
         throw SQLite::Exception(db.getHandle(), storedTimeRegistered);
+    registerApplyState(db);
 
     const auto &tables = synchronizedTables();
     for (size_t i = 0; i < tables.size(); ++i) {
@@ -319,18 +425,31 @@ qint64 enqueueAllRows(SQLite::Database &db)
 }
 
 ApplyingRemote::ApplyingRemote(SQLite::Database &db)
-    : m_db(db)
+    : m_state(stateOf(db))
 {
-    m_db.exec("INSERT INTO temp.sync_capture_applying (flag) VALUES (1)");
+    if (m_state)
+        m_state->applying = true;
 }
 
 ApplyingRemote::~ApplyingRemote()
 {
-    try {
-        m_db.exec("DELETE FROM temp.sync_capture_applying");
-    } catch (const std::exception &error) {
-        // The transaction is rolling back, which clears the flag with it.
-        qCWarning(lcDatabase, "Could not end applying remote records: %s", error.what());
+    if (m_state)
+        *m_state = {};
+}
+
+void ApplyingRemote::setRow(int tableIndex, const QString &recordId)
+{
+    if (!m_state)
+        return;
+    m_state->tableIndex = tableIndex;
+    m_state->recordId = recordId.toStdString();
+}
+
+void ApplyingRemote::clearRow()
+{
+    if (m_state) {
+        m_state->tableIndex = -1;
+        m_state->recordId.clear();
     }
 }
 

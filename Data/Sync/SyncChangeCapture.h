@@ -44,9 +44,13 @@ qint64 recoverLostChanges(SQLite::Database &db);
 // where install() ran. Returns the number of rows. Throws SQLite::Exception.
 qint64 enqueueAllRows(SQLite::Database &db);
 
-// While one lives, in the current write transaction, writes of synchronised rows are taken as the
-// server's state: the records touched are marked confirmed (a delete forgets its record) instead
-// of pending. Applying remote records uses it; ends with the transaction's scope.
+struct ApplyState;
+
+// While one lives, on this connection, writes of synchronised rows are taken as the server's
+// state: the records they touch in passing are marked confirmed (a delete forgets its record)
+// unless a local change is pending on them, and the row named by setRow() is not recorded at
+// all: the caller records it. Every other write, on this connection or another, is captured as
+// usual. Applying remote records uses it, within one write transaction.
 class ApplyingRemote
 {
 public:
@@ -55,8 +59,11 @@ public:
     ApplyingRemote(const ApplyingRemote &) = delete;
     ApplyingRemote &operator=(const ApplyingRemote &) = delete;
 
+    void setRow(int tableIndex, const QString &recordId);
+    void clearRow();
+
 private:
-    SQLite::Database &m_db;
+    ApplyState *m_state = nullptr;
 };
 
 } // namespace SyncChangeCapture

@@ -177,30 +177,30 @@ void writeRow(BatchStatements &statements, int tableIndex, Sql::Arguments values
     }
 }
 
+// Keeps the server's copy of a record; with `confirmLocal` the local row now is that copy, so the
+// record is also confirmed under a new change tag (a send of the older local change in flight
+// then confirms nothing). The row's own write left no record: the capture skips the applied row.
 void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &table, int tableIndex,
                         const SyncRecordStore::RemoteRecord &record, const QByteArray &canonicalColumns, bool confirmLocal)
 {
-    const QString name = recordName(table.tableName(), record.recordId);
-    // Writing the row has as a rule just recorded it: then one update by key does.
-    const Sql::Arguments common{record.localModifiedAt.toMSecsSinceEpoch(), record.revision, record.serverCopy,
-                                canonicalColumns, qint64(confirmLocal ? 1 : 0), name};
-    if (statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET hasLastKnownServerRecord = 1,"
-                           " serverRevision = ?2, lastKnownServerRecord = ?3, _lastKnownServerRecordAllFields = ?4,"
-                           " userModificationTime = CASE WHEN ?5 THEN ?1 ELSE userModificationTime END,"
-                           " _isDeleted = CASE WHEN ?5 THEN 0 ELSE _isDeleted END,"
-                           " confirmedTag = CASE WHEN ?5 THEN changeTag ELSE confirmedTag END"
-                           " WHERE recordName = ?6",
-                           common)
-        > 0)
-        return;
     statements.execute(
         "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
         " _isDeleted, hasLastKnownServerRecord, userModificationTime, serverRevision, lastKnownServerRecord,"
         " _lastKnownServerRecordAllFields, changeTag, confirmedTag)"
-        " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, next.tag"
-        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next",
-        {name, record.recordId, table.tableName(), qint64(tableIndex), record.localModifiedAt.toMSecsSinceEpoch(),
-         record.revision, record.serverCopy, canonicalColumns});
+        " SELECT ?1, ?2, ?3, ?4, 0, 1, ?5, ?6, ?7, ?8, next.tag, CASE WHEN ?9 THEN next.tag ELSE 0 END"
+        // A bare MAX() subquery reads the last entry of the changeTag index.
+        " FROM (SELECT IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1 AS tag) AS next"
+        " WHERE 1"
+        " ON CONFLICT (recordName) DO UPDATE SET hasLastKnownServerRecord = 1, serverRevision = excluded.serverRevision,"
+        " lastKnownServerRecord = excluded.lastKnownServerRecord,"
+        " _lastKnownServerRecordAllFields = excluded._lastKnownServerRecordAllFields,"
+        " userModificationTime = CASE WHEN ?9 THEN excluded.userModificationTime ELSE userModificationTime END,"
+        " _isDeleted = CASE WHEN ?9 THEN 0 ELSE _isDeleted END,"
+        " changeTag = CASE WHEN ?9 THEN excluded.changeTag ELSE changeTag END,"
+        " confirmedTag = CASE WHEN ?9 THEN excluded.changeTag ELSE confirmedTag END",
+        {recordName(table.tableName(), record.recordId), record.recordId, table.tableName(), qint64(tableIndex),
+         record.localModifiedAt.toMSecsSinceEpoch(), record.revision, record.serverCopy, canonicalColumns,
+         qint64(confirmLocal ? 1 : 0)});
 }
 
 // A remote record checked and converted, before the writer is taken: the table, the row's stored
@@ -298,12 +298,13 @@ std::vector<PreparedRecord> prepareAll(const std::vector<SyncRecordStore::Remote
     return prepared;
 }
 
-ApplyResult applyOne(BatchStatements &statements, const SyncRecordStore::RemoteRecord &record,
-                     const PreparedRecord &prepared)
+ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRemote &applying,
+                     const SyncRecordStore::RemoteRecord &record, const PreparedRecord &prepared)
 {
     if (prepared.refusal)
         throw Refusal{*prepared.refusal};
     const int tableIndex = prepared.tableIndex;
+    applying.setRow(tableIndex, record.recordId);
     const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
     const QString name = recordName(table.tableName(), record.recordId);
     const Metadata local = readMetadata(statements, name);
@@ -447,12 +448,13 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
         results.clear();
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
-        const SyncChangeCapture::ApplyingRemote applying(db);
+        SyncChangeCapture::ApplyingRemote applying(db);
         for (size_t i = 0; i < records.size(); ++i) {
             const RemoteRecord &record = records[i];
             statements.execute("SAVEPOINT sync_apply");
             try {
-                results.push_back(applyOne(statements, record, prepared[i]));
+                results.push_back(applyOne(statements, applying, record, prepared[i]));
+                applying.clearRow();
                 statements.execute("RELEASE sync_apply");
                 continue;
             } catch (const Refusal &refusal) {
@@ -462,6 +464,7 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                 results.push_back({ApplyResult::Outcome::refused,
                                    QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
             }
+            applying.clearRow();
             statements.execute("ROLLBACK TO sync_apply");
             statements.execute("RELEASE sync_apply");
             qCWarning(lcSyncData).noquote() << "Refused a remote record of"

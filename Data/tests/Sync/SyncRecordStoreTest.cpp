@@ -364,6 +364,44 @@ TEST_F(SyncRecordStoreTest, ARemoteRowWithoutACapturedRecordIsStillRecordedAsThe
     EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'patientRecord'")), 1);
 }
 
+// Applying a visit changes its patient's summary on the way: a local edit of that patient not yet
+// sent stays pending (and journaled), and once the apply is over every write is captured again,
+// the applied row's own included.
+TEST_F(SyncRecordStoreTest, ApplyingARowKeepsOtherLocalChangesPendingAndEndsWithTheApply)
+{
+    const QString patientId = fixtureId(PatientSynchronized());
+    const QString visitId = fixtureId(VisitSynchronized());
+    ASSERT_EQ(store->applyRemote({remote(fixtureRow(PatientSynchronized()), QStringLiteral("1-aaa"), clock.now())})
+                  .front()
+                  .outcome,
+              Outcome::applied);
+    clock.advance(std::chrono::seconds(1));
+    exec(QStringLiteral("UPDATE patientRecord SET name = 'edited here' WHERE id = ?"), {patientId});
+    const QDateTime editedAt = clock.now();
+    ASSERT_TRUE(pendingOf(PatientSynchronized(), patientId).has_value());
+
+    clock.advance(std::chrono::seconds(30));
+    const auto applied = store->applyRemote({remote(fixtureRow(VisitSynchronized()), QStringLiteral("1-bbb"), clock.now())});
+    ASSERT_EQ(applied.front().outcome, Outcome::applied) << applied.front().reason.toStdString();
+    EXPECT_EQ(std::get<qint64>(row(PatientSynchronized(), patientId)->values[4]), 1); // visitCount
+    const auto patient = pendingOf(PatientSynchronized(), patientId);
+    ASSERT_TRUE(patient.has_value());
+    EXPECT_EQ(patient->columns.value(QStringLiteral("name")).toString(), QStringLiteral("edited here"));
+    EXPECT_EQ(patient->serverRevision, QStringLiteral("1-aaa"));
+    EXPECT_EQ(patient->localModifiedAt, editedAt);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 1);
+    EXPECT_EQ(pool().read([](SQLite::Database &db) {
+                  return Sql::fetchInteger(db, "SELECT count(*) FROM main.sync_capture_journal WHERE recordType = 'patientRecord'");
+              }),
+              1);
+
+    exec(QStringLiteral("UPDATE visitRecord SET notes = 'repaired' WHERE id = ?"), {visitId});
+    const auto visit = pendingOf(VisitSynchronized(), visitId);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->serverRevision, QStringLiteral("1-bbb"));
+    EXPECT_EQ(store->unconfirmedChangeCount(), 2);
+}
+
 struct ConflictCase {
     const char *name;
     bool localDeletes;   // the unconfirmed local change is a delete (else an edit)
