@@ -233,8 +233,19 @@ ColumnLayout {
                 color: root.textColor
                 font.pixelSize: 13
             }
-            ComboBox {
+            SettingsComboBox {
+                objectName: "stampDateFormat"
                 Layout.fillWidth: true
+                // The closed box reads like the fields above it (white on the wizard's glass); its
+                // list opens on the window in the theme's colours.
+                palette.buttonText: root.textColor
+                palette.dark: root.labelColor
+                background: FieldBackground {
+                    implicitWidth: 140
+                    implicitHeight: 32
+                    border.width: parent.visualFocus ? 2 : 1
+                    border.color: parent.visualFocus ? Theme.accent : (root.onDarkBackground ? Qt.rgba(1, 1, 1, 0.25) : Theme.separator)
+                }
                 model: editor.dateSamples
                 currentIndex: editor.dateFormatIndex
                 Accessible.name: qsTr("Date format")

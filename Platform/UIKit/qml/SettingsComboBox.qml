@@ -21,6 +21,25 @@ ComboBox {
     palette.highlight: Theme.accent
     palette.highlightedText: Theme.onAccent
 
+    // The list's rows do not inherit the palette above: without their own colours the current row
+    // is drawn white on near-white in either scheme.
+    delegate: ItemDelegate {
+        required property var model
+        required property var modelData
+        required property int index
+
+        width: ListView.view.width
+        text: root.textRole ? (Array.isArray(root.model) ? modelData[root.textRole] : model[root.textRole]) : modelData
+        font.pixelSize: root.font.pixelSize
+        font.weight: root.currentIndex === index ? Font.DemiBold : Font.Normal
+        highlighted: root.highlightedIndex === index
+        hoverEnabled: root.hoverEnabled
+        palette.text: Theme.primaryText
+        palette.highlightedText: Theme.onAccent
+        palette.light: Theme.accent
+        palette.midlight: Theme.accent
+    }
+
     background: Rectangle {
         implicitWidth: 140
         implicitHeight: 32

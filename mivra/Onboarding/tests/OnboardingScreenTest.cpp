@@ -3,6 +3,7 @@
 #include "Onboarding/OnboardingViewModel.h"
 #include "Profile/ProfileFormModel.h"
 #include "Profile/SignaturePad.h"
+#include "Profile/StampEditorModel.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -404,6 +405,108 @@ TEST(OnboardingStampStep, ShowsTheCurrentNameAndLookingIsNoEdit)
     EXPECT_EQ(shown.wizard->stampData(), sealFor(shown.wizard->doctorName()));
     EXPECT_TRUE(shown.wizard->doctorName().contains(QString::fromUtf8("Inés")));
 }
+
+// Shows the stamp editor's date line and checks every drop-down in the window: on the wizard's
+// glass a light tint with white text, elsewhere the theme's control fill; answers how many there were.
+int expectDropDownsInTheme(QQuickWindow *window, bool onGlass)
+{
+    int found = 0;
+    for (QQuickItem *item : itemsUnder(window->contentItem())) {
+        for (StampEditorModel *editor : item->findChildren<StampEditorModel *>(Qt::FindDirectChildrenOnly))
+            editor->setIncludeDate(true);
+    }
+    QTest::qWait(100);
+    for (QQuickItem *item : itemsUnder(window->contentItem())) {
+        if (!item->inherits("QQuickComboBox") || !item->isVisible())
+            continue;
+        ++found;
+        const auto *box = item->property("background").value<QQuickItem *>();
+        const auto *text = item->property("contentItem").value<QQuickItem *>();
+        if (!box || !text) {
+            ADD_FAILURE() << "a drop-down without its box or text";
+            continue;
+        }
+        const QColor fill = box->property("color").value<QColor>();
+        const QColor ink = text->property("color").value<QColor>();
+        if (onGlass) {
+            EXPECT_LT(fill.alphaF(), 0.5) << "an opaque box on the glass: " << fill.name().toStdString();
+            EXPECT_EQ(ink, QColor(Qt::white));
+        } else {
+            EXPECT_LT(std::abs(fill.lightness() - Theme::instance()->controlBackground().lightness()), 30)
+                << "box " << fill.name().toStdString() << " off the theme";
+            EXPECT_GT(std::abs(ink.lightness() - fill.lightness()), 70) << "text hard to read";
+        }
+    }
+    return found;
+}
+
+class StampDateFormatScreen : public ::testing::TestWithParam<SettingsShot>
+{
+};
+
+// The stamp's date format list, in the settings sheet and on the wizard's stamp step: closed in the
+// theme's colours, then opened for the screenshot.
+TEST_P(StampDateFormatScreen, TheDropDownFollowsTheScheme)
+{
+    const SettingsShot shot = GetParam();
+    const QString suffix = schemeName(shot.appearance) + u'-' + QString::fromLatin1(shot.language);
+    const auto openTheList = [](QQuickWindow *window) {
+        for (QQuickItem *item : itemsUnder(window->contentItem())) {
+            if (item->inherits("QQuickComboBox") && item->isVisible()) {
+                QObject *list = item->property("popup").value<QObject *>();
+                QMetaObject::invokeMethod(list, "open");
+                EXPECT_TRUE(test::waitUntil([&] { return isOpen(list); }));
+                QTest::qWait(300);
+                // Every row readable on what lies behind it, the current one included.
+                const QColor listFill = list->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+                int rows = 0;
+                for (QQuickItem *row : itemsUnder(list->property("contentItem").value<QQuickItem *>())) {
+                    if (!row->inherits("QQuickItemDelegate") || !row->isVisible())
+                        continue;
+                    ++rows;
+                    const auto *rowBox = row->property("background").value<QQuickItem *>();
+                    const QColor fill = rowBox && rowBox->isVisible() ? rowBox->property("color").value<QColor>() : listFill;
+                    const QColor ink = row->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+                    EXPECT_GT(std::abs(ink.lightness() - fill.lightness()), 70)
+                        << row->property("text").toString().toStdString() << ": " << ink.name().toStdString() << " on "
+                        << fill.name().toStdString();
+                }
+                EXPECT_EQ(rows, 3) << "the three date formats";
+            }
+        }
+    };
+    {
+        test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
+        test::QmlWarningCatcher catcher(&harness.engine());
+        auto repository = std::make_shared<test::FakeProfileRepository>();
+        repository->store(sampleProfile());
+        OnboardingFactory factory(repository);
+        QQuickView *view =
+            harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        QObject *stampSheet = child(view, "stampSheet");
+        ASSERT_NE(stampSheet, nullptr);
+        QMetaObject::invokeMethod(stampSheet, "open");
+        ASSERT_TRUE(test::waitUntil([&] { return isOpen(stampSheet); }));
+        EXPECT_EQ(expectDropDownsInTheme(view, false), 1);
+        openTheList(view);
+        saveScreenshotWithoutWarnings(harness, catcher, QStringLiteral("stamp-date-format-settings-") + suffix);
+    }
+    ShownWizard shown(OnboardingViewModel::stampStep, true, shot.language, shot.appearance);
+    ASSERT_NE(shown.view, nullptr);
+    test::QmlWarningCatcher catcher(&shown.harness.engine());
+    QTest::qWait(300);
+    EXPECT_EQ(expectDropDownsInTheme(shown.view, true), 1);
+    openTheList(shown.view);
+    saveScreenshotWithoutWarnings(shown.harness, catcher, QStringLiteral("stamp-date-format-wizard-") + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, StampDateFormatScreen,
+                         ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"es", Theme::Dark}),
+                         [](const auto &info) {
+                             return std::string(info.param.language)
+                                 + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
+                         });
 
 // A long clinic name is cut short inside its review row instead of running out of it.
 TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
