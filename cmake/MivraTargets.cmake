@@ -125,7 +125,7 @@ function(_mivra_test_main kind)
     return()
   endif()
   add_library(${main} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
-  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest)
+  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest PUBLIC OpenSSL::Crypto)
   mivra_use_precompiled_headers(${main} test)
   _mivra_warnings(${main})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include <ctime>
 
@@ -68,6 +69,13 @@ extern "C" const char *__lsan_default_suppressions()
 
 int main(int argc, char **argv)
 {
+    // OpenSSL keeps state for each thread that uses it (its random generators, its error queue),
+    // which a thread frees as it exits. Qt's QThread::wait(), and so the pool's waitForDone(),
+    // returns before that: on busy cores a pool thread can still be on its way out when main
+    // returns and OpenSSL's own at-exit clean-up takes the library apart, and that thread's state
+    // is then lost and reported as a leak. The library's state is left to the process's end
+    // instead, where it is all still reachable; the leaks of objects we make remain reported.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     pinEnvironment(argv[0]);
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);

@@ -2,6 +2,8 @@
 // offscreen in English and Spanish, light and dark, without a single QML warning, and is written
 // to the screenshot folder for a person to look at.
 #include "Container/MivraContainer.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Keychain/KeychainFactory.h"
 #include "Shell/AppWindows.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -36,6 +38,21 @@ Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
 
 namespace mivra {
 namespace {
+
+// The windows' background work (a screen looking for a stored password, an export code, a key)
+// reads the process's keychain. Left to itself, the first read chooses a backend from this machine
+// and, where no Secret Service answers, warns from whichever pool thread made it: the warning then
+// lands in the catcher of whatever window is open at that moment. The program's windows get a
+// keychain of their own instead, so no read reaches the machine's and none warns at a random time.
+class OwnKeychainEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { KeychainFactory::setShared(std::make_shared<InMemoryKeychain>()); }
+    void TearDown() override { KeychainFactory::setShared(nullptr); }
+};
+
+[[maybe_unused]] ::testing::Environment *const ownKeychain =
+    ::testing::AddGlobalTestEnvironment(new OwnKeychainEnvironment);
 
 // deleteAllAlert: the main window with the delete-all confirmation open.
 enum class Window { main, deleteAllAlert, onboarding, lockout, catchUp };
