@@ -57,6 +57,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <openssl/crypto.h>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
@@ -112,6 +113,9 @@ int handOverToRunningCopy()
 
 int main(int argc, char **argv)
 {
+    // Qt's pool threads finish their exit after wait() returns; OpenSSL's own at-exit clean-up would
+    // take the library apart under a thread still leaving. Its state is left to the process's end.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     // Before the application object: it picks the platform theme, and with it the file pickers.
     FileDialogPortal::applyPreference();
     // The widgets application: the claim form prints through the desktop's print dialog.
