@@ -242,6 +242,10 @@ Rectangle {
                 label: qsTranslate("InsuranceTab", "Doctor's code")
                 SettingsTextField { placeholderText: qsTranslate("InsuranceTab", "Doctor's code"); monospaced: true }
             }
+            SettingsFieldRow {
+                label: qsTranslate("StampEditor", "Date format")
+                SettingsComboBox { model: ["14/12/2026", "14 dic 2026"] }
+            }
             SettingsDivider { width: 380 }
             SettingsIconRow {
                 width: 380; icon: "paperclip"
