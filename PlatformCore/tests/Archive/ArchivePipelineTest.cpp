@@ -655,6 +655,34 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
     }
 }
 
+// The reader runs ahead of the writer until the queue is full; when the writing side fails there,
+// the reader stops, and its sealed files and the patients written so far go with the rollback.
+TEST_F(ArchivePipelineTest, AWriterThatFailsAheadOfTheReaderLeavesNothing)
+{
+    for (int i = 0; i < 150; ++i) {
+        Patient more = makePatient(QStringLiteral("P%1").arg(i), day(1));
+        const Visit visit = makeVisit(more.id, day(2), VisitType::consultation, Insurer::humano);
+        const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("m%1").arg(i), randomBytes(2000, i)), visit.id);
+        more.visitCount = 1;
+        source.writer->write({more, {visit}, {makeAttachment(visit, stored.relativePath, stored.size, day(2, 10))}, {}, {}, {}});
+    }
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+
+    struct Stop : std::exception {
+    };
+    EXPECT_THROW(importer(target).importArchive(archive, archiveKey(), [](const ArchiveImportProgress &progress) {
+        if (progress.completedPatients == 3)
+            throw Stop();
+    }), Stop);
+    EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0);
+    EXPECT_TRUE(target.storedFiles().isEmpty()) << target.storedFiles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 151);
+    EXPECT_EQ(imported.attachmentsImported, 3 + 150); // the fixture's scan, audio and invoice, one scan each
+}
+
 // What an import killed half-way left beside the store goes at the next start.
 TEST_F(ArchivePipelineTest, LeftoversOfAnInterruptedImportArePurged)
 {
