@@ -4,6 +4,7 @@
 #include "Archive/ArchiveChecksumStream.h"
 #include "Archive/ArchiveEncryption.h"
 #include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportQueue.h"
 #include "Archive/ArchiveJson.h"
 #include "Archive/ArchiveRecords.h"
 #include "Archive/ArchiveStagingFolder.h"
@@ -22,9 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <thread>
+#include <utility>
 
 namespace mivra {
 
@@ -53,6 +59,15 @@ QString incomingRoot(const FileStorageManager &files)
 // from an extracted copy.
 struct EntriesOutOfOrder : std::exception {
 };
+
+// The writer gave up: the reading thread unwinds.
+struct ReadingCancelled : std::exception {
+};
+
+// How far the reading thread may run ahead of the writer: finished folders waiting, and their
+// records' bytes (kept decoded in memory).
+constexpr std::size_t maxQueuedFolders = 64;
+constexpr qint64 maxQueuedRecordBytes = qint64(8) << 20;
 
 QString missingFromArchive(const QString &what, const QString &whose)
 {
@@ -117,17 +132,60 @@ struct IncomingFile {
     qint64 sealedSize = 0;
 };
 
+// A record file, decoded on the reading thread; a record that does not decode fails where the
+// writer uses it, as it would have failed there.
+struct DecodedRecord {
+    QJsonValue value;
+    std::exception_ptr error;
+};
+
 // What the archive brought for one folder, a patient's or the practice's, by path relative to it.
+// The files no record took are removed with it.
 struct FolderContent {
-    QHash<QString, QByteArray> records;
+    QHash<QString, DecodedRecord> records;
     QHash<QString, IncomingFile> files;
+    // The records' bytes, what the folder holds in memory.
+    qint64 recordBytes = 0;
+
+    FolderContent() = default;
+    FolderContent(FolderContent &&other) noexcept
+        : records(std::exchange(other.records, {}))
+        , files(std::exchange(other.files, {}))
+        , recordBytes(std::exchange(other.recordBytes, 0))
+    {
+    }
+    FolderContent &operator=(FolderContent &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            records = std::exchange(other.records, {});
+            files = std::exchange(other.files, {});
+            recordBytes = std::exchange(other.recordBytes, 0);
+        }
+        return *this;
+    }
+    ~FolderContent() { clear(); }
+
+    void addRecord(const QString &relative, const QByteArray &bytes)
+    {
+        DecodedRecord record;
+        try {
+            record.value = ArchiveJson::decode(bytes);
+        } catch (const std::exception &) {
+            record.error = std::current_exception();
+        }
+        records.insert(relative, std::move(record));
+        recordBytes += bytes.size();
+    }
 
     std::optional<QJsonValue> record(const QString &relative) const
     {
         const auto it = records.constFind(relative);
         if (it == records.cend())
             return std::nullopt;
-        return ArchiveJson::decode(*it);
+        if (it->error)
+            std::rethrow_exception(it->error);
+        return it->value;
     }
 
     // The names of the "visits/<name>" folders, in name order.
@@ -177,7 +235,221 @@ struct FolderContent {
             QFile::remove(file.path);
         files.clear();
         records.clear();
+        recordBytes = 0;
     }
+};
+
+// A patient's records turned into the app's types, still under the archive's identifiers.
+struct PatientRecords {
+    struct VisitRecords {
+        QString folder; // "visits/<name>"
+        Visit visit;
+        QList<ExportAttachment> attachments;
+        QList<VisitRevision> revisions;
+    };
+    Patient patient;
+    QList<VisitRecords> visits;
+    QList<ClinicalTimeline> timelines;
+    QList<ExportRecording> recordings;
+
+    static PatientRecords read(const FolderContent &folder)
+    {
+        using namespace ArchiveRecords;
+        const auto patientJson = folder.record(QStringLiteral("patient.json"));
+        if (!patientJson)
+            invalidStructure();
+        PatientRecords out;
+        out.patient = importPatient(*patientJson);
+        for (const QString &visitName : folder.visitNames()) {
+            VisitRecords visit;
+            visit.folder = QStringLiteral("visits/") + visitName;
+            const auto visitJson = folder.record(visit.folder + QStringLiteral("/visit.json"));
+            if (!visitJson)
+                invalidStructure();
+            visit.visit = importVisit(*visitJson);
+            if (const auto list = folder.record(visit.folder + QStringLiteral("/attachments/attachments.json")))
+                visit.attachments = importList(*list, importAttachment);
+            if (const auto list = folder.record(visit.folder + QStringLiteral("/revisions/revisions.json")))
+                visit.revisions = importList(*list, importRevision);
+            out.visits.append(std::move(visit));
+        }
+        if (const auto list = folder.record(QStringLiteral("clinical-timelines/timelines.json")))
+            out.timelines = importList(*list, importTimeline);
+        if (const auto list = folder.record(QStringLiteral("recordings/recordings.json")))
+            out.recordings = importList(*list, importRecording);
+        return out;
+    }
+};
+
+// What the reading side hands the writing side: one patient's folder, complete, or, last, the
+// practice's folder with the manifest and the checksum once the whole archive has authenticated.
+struct ReadFolder {
+    QString patient; // null for the last
+    FolderContent content;
+    // A patient's records, converted on the reading side; or why they could not be.
+    std::optional<PatientRecords> records;
+    std::exception_ptr recordsError;
+    std::optional<QByteArray> manifest;
+    bool sawPatients = false;
+    QString checksum;
+};
+
+// The reading side of an import: takes the archive's entries in order, checksums them, decodes
+// the record files and seals the other files into the incoming folder, and hands each patient's
+// folder on as soon as the next entry leaves it. Touches neither the database nor the store's
+// folders, so it can run beside the writer.
+class EntryReader
+{
+public:
+    using Deliver = std::function<void(ReadFolder &&)>;
+
+    EntryReader(const FileStorageManager &files, const ArchiveStagingFolder &incoming, Deliver deliver)
+        : m_files(files)
+        , m_incoming(incoming)
+        , m_deliver(std::move(deliver))
+    {
+    }
+
+    void folder(const QString &relative)
+    {
+        if (relative == patientsFolder || relative.startsWith(patientsFolder + QLatin1Char('/')))
+            m_sawPatients = true;
+    }
+
+    void file(const QString &relative, qint64 size, const ArchiveEncryption::ReadData &read)
+    {
+        // Hidden names are no part of the practice: read past.
+        if (!ArchiveChecksumStream::counts(relative))
+            return;
+        if (relative == manifestName) {
+            if (m_manifest)
+                invalidStructure();
+            finishPatient();
+            m_manifest = readRecord(size, read, false);
+            return;
+        }
+        if (!m_checksum.beginFile(relative))
+            throw EntriesOutOfOrder();
+
+        if (relative.startsWith(patientsFolder + QLatin1Char('/'))) {
+            m_sawPatients = true;
+            const qsizetype start = patientsFolder.size() + 1;
+            const qsizetype slash = relative.indexOf(QLatin1Char('/'), start);
+            if (slash < 0) {
+                finishPatient();
+                skip(read);
+                return;
+            }
+            const QString name = relative.mid(start, slash - start);
+            // In the checksum's order a folder's files come together: another name means the
+            // folder before it is complete.
+            if (name != m_currentPatient) {
+                finishPatient();
+                m_currentPatient = name;
+            }
+            const QString inner = relative.mid(slash + 1);
+            const QStringList parts = inner.split(QLatin1Char('/'));
+            if (isPatientRecord(parts))
+                m_patient.addRecord(inner, readRecord(size, read, true));
+            else if (isPatientFile(parts))
+                m_patient.files.insert(inner, sealIncoming(read));
+            else
+                skip(read);
+            return;
+        }
+        finishPatient();
+        if (isPracticeRecord(relative))
+            m_practice.addRecord(relative, readRecord(size, read, true));
+        else if (isPracticeFile(relative.split(QLatin1Char('/'))))
+            m_practice.files.insert(relative, sealIncoming(read));
+        else
+            skip(read);
+    }
+
+    // Every entry is read and the archive authenticated: the practice's folder goes last.
+    void end()
+    {
+        finishPatient();
+        ReadFolder last;
+        last.content = std::move(m_practice);
+        last.manifest = std::move(m_manifest);
+        last.sawPatients = m_sawPatients;
+        last.checksum = m_checksum.finish();
+        m_deliver(std::move(last));
+    }
+
+private:
+    void finishPatient()
+    {
+        if (m_currentPatient.isNull())
+            return;
+        ReadFolder folder;
+        folder.patient = std::exchange(m_currentPatient, QString());
+        folder.content = std::move(m_patient);
+        try {
+            folder.records = PatientRecords::read(folder.content);
+            // Converted: the decoded records are no longer needed, and go before the folder waits.
+            folder.content.records.clear();
+        } catch (const std::exception &) {
+            folder.recordsError = std::current_exception();
+        }
+        m_deliver(std::move(folder));
+    }
+
+    QByteArray readRecord(qint64 size, const ArchiveEncryption::ReadData &read, bool counted)
+    {
+        if (size > maxRecordBytes)
+            invalidStructure();
+        QByteArray bytes(size, Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 got = read(bytes.data() + done, size - done);
+            if (got == 0)
+                break;
+            done += got;
+        }
+        bytes.truncate(done);
+        if (counted)
+            m_checksum.update(bytes.constData(), bytes.size());
+        return bytes;
+    }
+
+    IncomingFile sealIncoming(const ArchiveEncryption::ReadData &read)
+    {
+        const QString name = QString::number(m_incomingCount++);
+        const auto writer = m_files.encryptedWriter(m_incoming.path(), name);
+        for (;;) {
+            const qint64 got = read(m_buffer.data(), m_buffer.size());
+            if (got == 0)
+                break;
+            m_checksum.update(m_buffer.constData(), got);
+            writer->write(m_buffer.constData(), got);
+        }
+        // Synced all at once before the import commits.
+        return {m_incoming.filePath(name), writer->commit(false)};
+    }
+
+    void skip(const ArchiveEncryption::ReadData &read)
+    {
+        for (;;) {
+            const qint64 got = read(m_buffer.data(), m_buffer.size());
+            if (got == 0)
+                break;
+            m_checksum.update(m_buffer.constData(), got);
+        }
+    }
+
+    const FileStorageManager &m_files;
+    const ArchiveStagingFolder &m_incoming;
+    Deliver m_deliver;
+    ArchiveChecksumStream m_checksum;
+    QByteArray m_buffer = QByteArray(readBufferSize, Qt::Uninitialized);
+    qint64 m_incomingCount = 0;
+    QString m_currentPatient;
+    FolderContent m_patient;
+    FolderContent m_practice;
+    std::optional<QByteArray> m_manifest;
+    bool m_sawPatients = false;
 };
 
 } // namespace
@@ -190,17 +462,9 @@ struct ArchiveImportService::Run {
     ArchiveStagingFolder incoming;
     PatientBatchWriter::Transaction *transaction = nullptr;
     UUIDMap map;
-    ArchiveChecksumStream checksum;
     ArchiveImportSummary summary;
     ArchiveImportProgress state;
-    QByteArray buffer = QByteArray(readBufferSize, Qt::Uninitialized);
-    qint64 incomingCount = 0;
 
-    QString currentPatient;
-    FolderContent patient;
-    FolderContent practice;
-    std::optional<QByteArray> manifest;
-    bool sawPatients = false;
     ExportManifest verifiedManifest;
     QHash<ArchiveContentGroup, qint64> cleared;
 
@@ -221,8 +485,6 @@ struct ArchiveImportService::Run {
 
     ~Run()
     {
-        patient.clear();
-        practice.clear();
         removeRestoredFiles();
         if (!committed) {
             for (const QString &path : std::as_const(writtenAttachments))
@@ -258,105 +520,13 @@ struct ArchiveImportService::Run {
         restoredInvoices.clear();
     }
 
-    // --- The entries -------------------------------------------------------------------------
-
-    void folder(const QString &relative)
+    // A folder the reader finished: a patient's, or last the practice's with the verdict.
+    void write(ReadFolder &folder)
     {
-        if (relative == patientsFolder || relative.startsWith(patientsFolder + QLatin1Char('/')))
-            sawPatients = true;
-    }
-
-    void file(const QString &relative, qint64 size, const ArchiveEncryption::ReadData &read)
-    {
-        // Hidden names are no part of the practice: read past.
-        if (!ArchiveChecksumStream::counts(relative))
-            return;
-        if (relative == manifestName) {
-            if (manifest)
-                invalidStructure();
-            finishPatient();
-            manifest = readRecord(size, read, false);
-            return;
-        }
-        if (!checksum.beginFile(relative))
-            throw EntriesOutOfOrder();
-
-        if (relative.startsWith(patientsFolder + QLatin1Char('/'))) {
-            sawPatients = true;
-            const qsizetype start = patientsFolder.size() + 1;
-            const qsizetype slash = relative.indexOf(QLatin1Char('/'), start);
-            if (slash < 0) {
-                finishPatient();
-                skip(read);
-                return;
-            }
-            const QString name = relative.mid(start, slash - start);
-            // In the checksum's order a folder's files come together: another name means the
-            // folder before it is complete.
-            if (name != currentPatient) {
-                finishPatient();
-                currentPatient = name;
-            }
-            const QString inner = relative.mid(slash + 1);
-            const QStringList parts = inner.split(QLatin1Char('/'));
-            if (isPatientRecord(parts))
-                patient.records.insert(inner, readRecord(size, read, true));
-            else if (isPatientFile(parts))
-                patient.files.insert(inner, sealIncoming(read));
-            else
-                skip(read);
-            return;
-        }
-        finishPatient();
-        if (isPracticeRecord(relative))
-            practice.records.insert(relative, readRecord(size, read, true));
-        else if (isPracticeFile(relative.split(QLatin1Char('/'))))
-            practice.files.insert(relative, sealIncoming(read));
+        if (folder.patient.isNull())
+            finish(folder);
         else
-            skip(read);
-    }
-
-    QByteArray readRecord(qint64 size, const ArchiveEncryption::ReadData &read, bool counted)
-    {
-        if (size > maxRecordBytes)
-            invalidStructure();
-        QByteArray bytes(size, Qt::Uninitialized);
-        qint64 done = 0;
-        while (done < size) {
-            const qint64 got = read(bytes.data() + done, size - done);
-            if (got == 0)
-                break;
-            done += got;
-        }
-        bytes.truncate(done);
-        if (counted)
-            checksum.update(bytes.constData(), bytes.size());
-        return bytes;
-    }
-
-    IncomingFile sealIncoming(const ArchiveEncryption::ReadData &read)
-    {
-        const QString name = QString::number(incomingCount++);
-        const auto writer = files().encryptedWriter(incoming.path(), name);
-        for (;;) {
-            const qint64 got = read(buffer.data(), buffer.size());
-            if (got == 0)
-                break;
-            checksum.update(buffer.constData(), got);
-            writer->write(buffer.constData(), got);
-        }
-        // Synced all at once before the import commits.
-        return {incoming.filePath(name), writer->commit(false)};
-    }
-
-    void skip(const ArchiveEncryption::ReadData &read)
-    {
-        for (;;) {
-            const qint64 got = read(buffer.data(), buffer.size());
-            if (got == 0)
-                break;
-            checksum.update(buffer.constData(), got);
-        }
+            finishPatient(folder);
     }
 
     // --- One patient ---------------------------------------------------------------------------
@@ -368,13 +538,14 @@ struct ArchiveImportService::Run {
         QStringList dropped;
     };
 
-    void finishPatient()
+    void finishPatient(ReadFolder &folder)
     {
-        if (currentPatient.isNull())
-            return;
+        FolderContent &patient = folder.content;
         Outcome outcome;
         try {
-            const PatientImportBatch batch = importPatient(outcome);
+            if (folder.recordsError)
+                std::rethrow_exception(folder.recordsError);
+            const PatientImportBatch batch = importPatient(*folder.records, patient, outcome);
             transaction->write(batch);
             map.markRestored(outcome.sources);
             ++summary.patientsImported;
@@ -385,9 +556,11 @@ struct ArchiveImportService::Run {
             keepRestoredFiles();
         } catch (const std::exception &) {
             removeRestoredFiles();
-            QString name = currentPatient;
+            QString name = folder.patient;
             try {
-                if (const auto record = patient.record(QStringLiteral("patient.json")))
+                if (folder.records)
+                    name = folder.records->patient.name;
+                else if (const auto record = patient.record(QStringLiteral("patient.json")))
                     name = ArchiveRecords::importPatient(*record).name;
             } catch (const std::exception &) {
             }
@@ -396,7 +569,6 @@ struct ArchiveImportService::Run {
             summary.skippedPatients.append({name, ArchiveImportError::describe(error)});
         }
         patient.clear();
-        currentPatient = QString();
         ++state.completedPatients;
         report();
     }
@@ -470,25 +642,18 @@ struct ArchiveImportService::Run {
         }
     }
 
-    PatientImportBatch importPatient(Outcome &outcome)
+    PatientImportBatch importPatient(PatientRecords &records, FolderContent &patient, Outcome &outcome)
     {
-        const auto patientJson = patient.record(QStringLiteral("patient.json"));
-        if (!patientJson)
-            invalidStructure();
         PatientImportBatch batch;
-        batch.patient = ArchiveRecords::importPatient(*patientJson);
+        batch.patient = records.patient;
         const QUuid sourcePatient = batch.patient.id;
         batch.patient.id = map.mappedID(sourcePatient);
         outcome.sources.insert(sourcePatient);
         const QString whose = patientLabel(batch.patient.name);
         QSet<QUuid> localVisits;
 
-        for (const QString &visitName : patient.visitNames()) {
-            const QString visitFolder = QStringLiteral("visits/") + visitName;
-            const auto visitJson = patient.record(visitFolder + QStringLiteral("/visit.json"));
-            if (!visitJson)
-                invalidStructure();
-            Visit visit = ArchiveRecords::importVisit(*visitJson);
+        for (PatientRecords::VisitRecords &read : records.visits) {
+            Visit visit = read.visit;
             if (visit.patientId != sourcePatient)
                 invalidStructure();
             const QUuid sourceVisit = visit.id;
@@ -498,45 +663,41 @@ struct ArchiveImportService::Run {
             localVisits.insert(sourceVisit);
             batch.visits.append(visit);
 
-            const QString attachmentFolder = visitFolder + QStringLiteral("/attachments");
-            if (const auto list = patient.record(attachmentFolder + QStringLiteral("/attachments.json"))) {
-                for (ExportAttachment exported : ArchiveRecords::importList(*list, ArchiveRecords::importAttachment)) {
-                    VisitAttachment &attachment = exported.attachment;
-                    if (attachment.visitId != sourceVisit || attachment.patientId != sourcePatient)
-                        invalidStructure();
-                    const QUuid sourceId = attachment.id;
-                    attachment.id = map.mappedID(sourceId);
-                    attachment.visitId = visit.id;
-                    attachment.patientId = batch.patient.id;
-                    bool restored = false;
-                    if (const auto file = patient.take(attachmentFolder, exported.exportFilename)) {
-                        try {
-                            attachment.storagePath = restoreAttachment(*file, exported.exportFilename, visit.id);
-                            attachment.fileSize = file->sealedSize;
-                            restoredAttachments.append(attachment.storagePath);
-                            restored = true;
-                        } catch (const std::exception &) {
-                            QFile::remove(file->path);
-                        }
+            const QString attachmentFolder = read.folder + QStringLiteral("/attachments");
+            for (ExportAttachment &exported : read.attachments) {
+                VisitAttachment &attachment = exported.attachment;
+                if (attachment.visitId != sourceVisit || attachment.patientId != sourcePatient)
+                    invalidStructure();
+                const QUuid sourceId = attachment.id;
+                attachment.id = map.mappedID(sourceId);
+                attachment.visitId = visit.id;
+                attachment.patientId = batch.patient.id;
+                bool restored = false;
+                if (const auto file = patient.take(attachmentFolder, exported.exportFilename)) {
+                    try {
+                        attachment.storagePath = restoreAttachment(*file, exported.exportFilename, visit.id);
+                        attachment.fileSize = file->sealedSize;
+                        restoredAttachments.append(attachment.storagePath);
+                        restored = true;
+                    } catch (const std::exception &) {
+                        QFile::remove(file->path);
                     }
-                    if (!restored) {
-                        outcome.missing.append(missingFromArchive(attachment.filename, whose));
-                        continue;
-                    }
-                    batch.attachments.append(attachment);
-                    outcome.sources.insert(sourceId);
-                    ++outcome.filesRestored;
                 }
+                if (!restored) {
+                    outcome.missing.append(missingFromArchive(attachment.filename, whose));
+                    continue;
+                }
+                batch.attachments.append(attachment);
+                outcome.sources.insert(sourceId);
+                ++outcome.filesRestored;
             }
-            if (const auto list = patient.record(visitFolder + QStringLiteral("/revisions/revisions.json"))) {
-                for (VisitRevision revision : ArchiveRecords::importList(*list, ArchiveRecords::importRevision)) {
-                    if (revision.visitId != sourceVisit)
-                        invalidStructure();
-                    outcome.sources.insert(revision.id);
-                    revision.id = map.mappedID(revision.id);
-                    revision.visitId = visit.id;
-                    batch.revisions.append(revision);
-                }
+            for (VisitRevision revision : std::as_const(read.revisions)) {
+                if (revision.visitId != sourceVisit)
+                    invalidStructure();
+                outcome.sources.insert(revision.id);
+                revision.id = map.mappedID(revision.id);
+                revision.visitId = visit.id;
+                batch.revisions.append(revision);
             }
         }
 
@@ -557,31 +718,27 @@ struct ArchiveImportService::Run {
         if (latestWithInsurer)
             batch.patient.mostRecentInsurer = latestWithInsurer->insurer;
 
-        if (const auto list = patient.record(QStringLiteral("clinical-timelines/timelines.json"))) {
-            for (ClinicalTimeline timeline : ArchiveRecords::importList(*list, ArchiveRecords::importTimeline)) {
-                if (timeline.patientId != sourcePatient)
-                    invalidStructure();
-                outcome.sources.insert(timeline.id);
-                timeline.id = map.mappedID(timeline.id);
-                timeline.patientId = batch.patient.id;
-                batch.timelines.append(timeline);
-            }
+        for (ClinicalTimeline timeline : std::as_const(records.timelines)) {
+            if (timeline.patientId != sourcePatient)
+                invalidStructure();
+            outcome.sources.insert(timeline.id);
+            timeline.id = map.mappedID(timeline.id);
+            timeline.patientId = batch.patient.id;
+            batch.timelines.append(timeline);
         }
 
-        if (const auto list = patient.record(QStringLiteral("recordings/recordings.json"))) {
-            for (const ExportRecording &exported : ArchiveRecords::importList(*list, ArchiveRecords::importRecording)) {
-                if (exported.recording.patientId != sourcePatient)
-                    invalidStructure();
-                Recording recording = exported.recording;
-                recording.id = map.mappedID(exported.recording.id);
-                recording.patientId = batch.patient.id;
-                recording.deviceId = service.m_deviceId;
-                recording.retryCount = 0;
-                restoreAudio(recording, exported, patient, outcome, whose);
-                resolveRecordingTarget(recording, localVisits, outcome);
-                outcome.sources.insert(exported.recording.id);
-                batch.recordings.append(recording);
-            }
+        for (const ExportRecording &exported : std::as_const(records.recordings)) {
+            if (exported.recording.patientId != sourcePatient)
+                invalidStructure();
+            Recording recording = exported.recording;
+            recording.id = map.mappedID(exported.recording.id);
+            recording.patientId = batch.patient.id;
+            recording.deviceId = service.m_deviceId;
+            recording.retryCount = 0;
+            restoreAudio(recording, exported, patient, outcome, whose);
+            resolveRecordingTarget(recording, localVisits, outcome);
+            outcome.sources.insert(exported.recording.id);
+            batch.recordings.append(recording);
         }
         return batch;
     }
@@ -590,9 +747,9 @@ struct ArchiveImportService::Run {
 
     // Everything is read: the manifest's version, the layout and the checksum decide whether the
     // import stands; then the practice data.
-    void finish()
+    void finish(ReadFolder &last)
     {
-        finishPatient();
+        const std::optional<QByteArray> &manifest = last.manifest;
         state.phase = ArchiveImportProgress::Phase::verifying;
         report();
         if (!manifest)
@@ -604,14 +761,14 @@ struct ArchiveImportService::Run {
         if (*version != ExportManifest::currentFormatVersion)
             throw ArchiveImportError(ArchiveImportError::Case::unsupportedFormatVersion, *version);
         verifiedManifest = ExportManifest::fromJson(manifestJson);
-        if (!sawPatients)
+        if (!last.sawPatients)
             invalidStructure();
-        if (checksum.finish() != verifiedManifest.contentChecksum)
+        if (last.checksum != verifiedManifest.contentChecksum)
             throw ArchiveImportError(ArchiveImportError::Case::checksumMismatch);
 
         Outcome outcome;
         try {
-            const PracticeImportBatch batch = importPracticeData(verifiedManifest.contentGroups, outcome);
+            const PracticeImportBatch batch = importPracticeData(last.content, verifiedManifest.contentGroups, outcome);
             transaction->writePractice(batch);
             keepRestoredFiles();
             summary.attachmentsImported += outcome.filesRestored;
@@ -628,7 +785,8 @@ struct ArchiveImportService::Run {
         files().syncToDisk();
     }
 
-    PracticeImportBatch importPracticeData(const ArchiveContentSummary &groups, Outcome &outcome)
+    PracticeImportBatch importPracticeData(FolderContent &practice, const ArchiveContentSummary &groups,
+                                           Outcome &outcome)
     {
         using namespace ArchiveRecords;
         const auto profileJson = practice.record(QStringLiteral("provider-profile.json"));
@@ -786,20 +944,45 @@ ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive
         run.transaction = &transaction;
         run.state.phase = ArchiveImportProgress::Phase::importing;
         run.state.totalBytes = total;
-        const auto onEntry = [&](const ArchiveEncryption::Entry &entry, const ArchiveEncryption::ReadData &read) {
-            const QString relative = QString::fromUtf8(entry.names.join('/'));
-            if (entry.folder)
-                run.folder(relative);
-            else
-                run.file(relative, entry.size, read);
-        };
-        const auto onBytes = [&](qint64 done) {
-            run.state.bytesRead = done;
-            run.report();
-        };
-        // The restored files go to the store's volume: the entries' sizes are weighed against it.
-        ArchiveEncryption::readEntries(file, key, run.incoming.path(), onEntry, {}, onBytes);
-        run.finish();
+
+        // Reading, unsealing, checksumming, decoding and sealing files on a thread of its own,
+        // beside the database work here; the last folder comes only once the whole archive has
+        // authenticated, so the verdict still waits for it.
+        ArchiveImportQueue<ReadFolder> queue(maxQueuedFolders, maxQueuedRecordBytes);
+        std::atomic<qint64> bytesRead = 0;
+        std::thread reader([&] {
+            try {
+                EntryReader entries(*m_files, run.incoming, [&](ReadFolder &&folder) {
+                    const qint64 weight = folder.content.recordBytes;
+                    if (!queue.push(std::move(folder), weight))
+                        throw ReadingCancelled();
+                });
+                const auto onEntry = [&](const ArchiveEncryption::Entry &entry, const ArchiveEncryption::ReadData &read) {
+                    const QString relative = QString::fromUtf8(entry.names.join('/'));
+                    if (entry.folder)
+                        entries.folder(relative);
+                    else
+                        entries.file(relative, entry.size, read);
+                };
+                // The restored files go to the store's volume: the entries' sizes are weighed against it.
+                ArchiveEncryption::readEntries(file, key, run.incoming.path(), onEntry, {},
+                                               [&](qint64 done) { bytesRead = done; });
+                entries.end();
+                queue.close();
+            } catch (...) {
+                queue.fail(std::current_exception());
+            }
+        });
+        // However the writing ends, the reader stops and is gone before the incoming folder is.
+        const auto stopReader = qScopeGuard([&] {
+            queue.cancel();
+            reader.join();
+        });
+        while (auto folder = queue.pop()) {
+            // Reported as each patient is written.
+            run.state.bytesRead = bytesRead;
+            run.write(*folder);
+        }
     });
     run.committed = true;
     return run.summary;
@@ -820,20 +1003,21 @@ ArchiveImportSummary ArchiveImportService::importExtracted(const QString &archiv
         run.transaction = &transaction;
         run.state.phase = ArchiveImportProgress::Phase::importing;
         run.report();
+        EntryReader entries(*m_files, run.incoming, [&](ReadFolder &&folder) { run.write(folder); });
         if (QFileInfo(QDir(root).filePath(patientsFolder)).isDir())
-            run.folder(patientsFolder);
+            entries.folder(patientsFolder);
         for (const QByteArray &path : order) {
             QFile input(QDir(root).filePath(QString::fromUtf8(path)));
             if (!input.open(QIODevice::ReadOnly))
                 throw FileError(FileError::Code::fileReadUnknown);
-            run.file(QString::fromUtf8(path), input.size(), [&](char *to, qint64 max) {
+            entries.file(QString::fromUtf8(path), input.size(), [&](char *to, qint64 max) {
                 const qint64 got = input.read(to, max);
                 if (got < 0)
                     throw FileError(FileError::Code::fileReadUnknown);
                 return got;
             });
         }
-        run.finish();
+        entries.end();
     });
     run.committed = true;
     return run.summary;

@@ -23,8 +23,10 @@ class ProviderProfileRepository;
 // the version, the layout and the checksum all hold; otherwise nothing is written and every
 // restored file is removed. A patient that fails is skipped and reported; its restored files are
 // removed again. An archive whose files do not come in the checksum's order is extracted into a
-// private staging folder first. Runs on the caller's thread and blocks for as long as the archive
-// takes; other writes to the database wait meanwhile.
+// private staging folder first. The archive is read, unsealed, decoded and its files sealed on a
+// thread of its own, a bounded number of patients ahead of the database writes, which run on the
+// caller's thread; the call blocks for as long as the archive takes, and other writes to the
+// database wait meanwhile.
 class ArchiveImportService
 {
 public:

@@ -4,6 +4,7 @@
 #include "Database/DatabaseBackupManager.h"
 #include "Archive/ArchiveExportService.h"
 #include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportQueue.h"
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveJson.h"
 #include "Archive/ArchiveRecords.h"
@@ -38,6 +39,11 @@
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <QTimeZone>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +398,48 @@ TEST(ArchiveRecordsTest, TranscriptsOfOlderArchivesKeepTheirText)
 
 // Fresh identifiers: one per source, each new one sorting after the last (as text too, the form
 // the database keeps), valid version 7 UUIDs.
+// The reading thread waits once the writer falls behind, and neither side is left waiting when
+// the other stops.
+TEST(ArchiveImportQueueTest, BoundsTheReaderAndStopsEitherWay)
+{
+    using namespace std::chrono_literals;
+    {
+        ArchiveImportQueue<int> queue(2, 100);
+        ASSERT_TRUE(queue.push(1, 500)); // heavier than the bound, but alone: let through
+        std::atomic<int> pushed = 0;
+        std::thread reader([&] {
+            for (int i = 2; i <= 4; ++i)
+                if (queue.push(i, 40))
+                    ++pushed;
+            queue.fail(std::make_exception_ptr(std::runtime_error("seal")));
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(pushed, 0); // the heavy item fills the queue
+        EXPECT_EQ(queue.pop(), 1);
+        EXPECT_EQ(queue.pop(), 2);
+        EXPECT_EQ(queue.pop(), 3);
+        EXPECT_EQ(queue.pop(), 4);
+        EXPECT_THROW(queue.pop(), std::runtime_error); // only after what came before it
+        reader.join();
+        EXPECT_EQ(pushed, 3);
+    }
+    {
+        ArchiveImportQueue<int> queue(1, 100);
+        ASSERT_TRUE(queue.push(1, 1));
+        std::thread reader([&] { EXPECT_FALSE(queue.push(2, 1)); }); // waits for room
+        std::this_thread::sleep_for(20ms);
+        queue.cancel();
+        reader.join();
+        EXPECT_FALSE(queue.push(3, 0));
+    }
+    {
+        ArchiveImportQueue<int> queue(4, 100);
+        std::thread reader([&] { queue.close(); });
+        EXPECT_EQ(queue.pop(), std::nullopt);
+        reader.join();
+    }
+}
+
 TEST(UUIDMapTest, FreshIdentifiersAreStableDistinctAndAscending)
 {
     UUIDMap map;
@@ -605,6 +653,34 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
         EXPECT_TRUE(target.storedFiles().isEmpty()) << c.name << ": " << target.storedFiles().join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(stagingLeft().isEmpty()) << c.name;
     }
+}
+
+// The reader runs ahead of the writer until the queue is full; when the writing side fails there,
+// the reader stops, and its sealed files and the patients written so far go with the rollback.
+TEST_F(ArchivePipelineTest, AWriterThatFailsAheadOfTheReaderLeavesNothing)
+{
+    for (int i = 0; i < 150; ++i) {
+        Patient more = makePatient(QStringLiteral("P%1").arg(i), day(1));
+        const Visit visit = makeVisit(more.id, day(2), VisitType::consultation, Insurer::humano);
+        const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("m%1").arg(i), randomBytes(2000, i)), visit.id);
+        more.visitCount = 1;
+        source.writer->write({more, {visit}, {makeAttachment(visit, stored.relativePath, stored.size, day(2, 10))}, {}, {}, {}});
+    }
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+
+    struct Stop : std::exception {
+    };
+    EXPECT_THROW(importer(target).importArchive(archive, archiveKey(), [](const ArchiveImportProgress &progress) {
+        if (progress.completedPatients == 3)
+            throw Stop();
+    }), Stop);
+    EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0);
+    EXPECT_TRUE(target.storedFiles().isEmpty()) << target.storedFiles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(stagingLeft().isEmpty());
+
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.patientsImported, 151);
+    EXPECT_EQ(imported.attachmentsImported, 3 + 150); // the fixture's scan, audio and invoice, one scan each
 }
 
 // What an import killed half-way left beside the store goes at the next start.
