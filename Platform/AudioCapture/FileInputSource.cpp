@@ -16,7 +16,7 @@ FileInputSource::FileInputSource(QString wavFile, Options options, QObject *pare
     , m_file(std::move(wavFile))
     , m_options(std::move(options))
 {
-    m_timer.setInterval(m_options.speed > 0 ? static_cast<int>(std::lround(100.0 / m_options.speed)) : 0);
+    m_timer.setInterval(nominalInterval());
     connect(&m_timer, &QTimer::timeout, this, &FileInputSource::deliver);
 }
 
@@ -91,8 +91,28 @@ std::optional<QDateTime> FileInputSource::momentOf(qint64 frame) const
     return m_startsAt.addMSecs(static_cast<qint64>(std::llround(1000.0 * static_cast<double>(frame) / m_sampleRate)));
 }
 
+int FileInputSource::nominalInterval() const
+{
+    return m_options.speed > 0 ? static_cast<int>(std::lround(100.0 / m_options.speed)) : 0;
+}
+
+bool FileInputSource::consumerLagsBehind() const
+{
+    if (!m_options.handledSeconds)
+        return false;
+    const double delivered = static_cast<double>(m_position) / m_sampleRate;
+    return delivered - m_options.handledSeconds() > m_options.maxLead + 1e-9;
+}
+
 void FileInputSource::deliver()
 {
+    // While the consumer lags, look again every millisecond rather than spin on the capture thread.
+    const bool wait = consumerLagsBehind();
+    const int interval = wait ? std::max(1, nominalInterval()) : nominalInterval();
+    if (m_timer.interval() != interval)
+        m_timer.setInterval(interval);
+    if (wait)
+        return;
     const qsizetype block = std::max(1, m_sampleRate / 10);
     const qsizetype count = std::min(block, m_samples.size() - m_position);
     if (count > 0) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace mivra {
@@ -13,6 +14,8 @@ namespace mivra {
 // have no sound card. `speed` 1 plays in real time, higher faster, 0 as fast as the event loop
 // goes. A scripted route change is reported once playback passes `routeChangeAt` seconds. Moments
 // are those of the audio (the start plus the position), so replays are exact whatever the speed.
+// With `handledSeconds` set, playback also waits for its consumer: a fast replay then stays within
+// `maxLead` of what has been handled, as live audio would, however slow the machine is.
 class FileInputSource : public AudioInputSource
 {
     Q_OBJECT
@@ -22,6 +25,9 @@ public:
         double speed = 0;
         std::optional<double> routeChangeAt;
         QDateTime startsAt; // invalid: when opened
+        // How much of the delivered audio the consumer has handled; called on the capture thread.
+        std::function<double()> handledSeconds;
+        double maxLead = 0.2;
     };
 
     FileInputSource(QString wavFile, Options options, QObject *parent = nullptr);
@@ -43,6 +49,8 @@ Q_SIGNALS:
 
 private:
     void deliver();
+    bool consumerLagsBehind() const;
+    int nominalInterval() const;
 
     QString m_file;
     Options m_options;

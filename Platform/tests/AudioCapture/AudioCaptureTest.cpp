@@ -32,9 +32,12 @@ using namespace std::chrono_literals;
 
 constexpr int rate = 48000;
 
-// A capture backend over the capture service fed from a WAV file.
+// A capture backend over the capture service fed from a WAV file. The replay is paced by the main
+// thread: it keeps at most a fifth of a second ahead of the levels this thread has taken, as live
+// audio would be, so what the main thread decides lands where it would live on a busy machine too.
 struct FileFedCapture {
     std::atomic<bool> drained{false};
+    std::atomic<int> handledLevels{0};
     std::unique_ptr<SystemAudioCaptureBackend> backend;
     QList<AudioLevelSample> levels;
     QList<AudioCaptureEvent> events;
@@ -42,12 +45,18 @@ struct FileFedCapture {
 
     FileFedCapture(const QString &wav, FileInputSource::Options options)
     {
+        options.handledSeconds = [this] { return handledLevels.load() / 10.0; };
         auto service = std::make_unique<AudioRecordingServiceDefault>([this, wav, options] {
             auto source = std::make_unique<FileInputSource>(wav, options);
             QObject::connect(source.get(), &FileInputSource::drained, source.get(), [this] { drained = true; });
             return std::unique_ptr<AudioInputSource>(std::move(source));
         });
+        AudioRecordingServiceDefault *levelSource = service.get();
         backend = std::make_unique<SystemAudioCaptureBackend>(std::move(service), [] { return true; });
+        // Connected after the backend's own queued hand-over, so a level counts as taken only once
+        // the backend and whoever listens to it (the engine) have dealt with it, forwarded or not.
+        QObject::connect(levelSource, &AudioRecordingServiceDefault::levelSampled, &context,
+                         [this] { ++handledLevels; }, Qt::QueuedConnection);
         QObject::connect(backend.get(), &AudioCaptureBackend::levelSampled, &context,
                          [this](const AudioLevelSample &sample) { levels << sample; });
         QObject::connect(backend.get(), &AudioCaptureBackend::captureEvent, &context,
