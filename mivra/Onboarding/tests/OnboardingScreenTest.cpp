@@ -57,6 +57,30 @@ ProviderProfile sampleProfile()
     return profile;
 }
 
+std::shared_ptr<test::FakeProfileRepository> storedSampleProfile()
+{
+    auto repository = std::make_shared<test::FakeProfileRepository>();
+    repository->store(sampleProfile());
+    return repository;
+}
+
+// The settings' profile page over the sample profile, its QML warnings caught from the start.
+struct ProfileSettingsScreen
+{
+    explicit ProfileSettingsScreen(const QString &language = QStringLiteral("en"),
+                                   Theme::Appearance appearance = Theme::Light)
+        : harness(language, appearance)
+    {
+    }
+
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    std::shared_ptr<test::FakeProfileRepository> repository = storedSampleProfile();
+    OnboardingFactory factory{repository};
+    QQuickView *view =
+        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+};
+
 QString schemeName(Theme::Appearance appearance)
 {
     return appearance == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -87,8 +111,7 @@ TEST_P(OnboardingWizardScreen, ShowsTheStepWithoutAWarning)
     const WizardShot shot = GetParam();
     test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
     test::QmlWarningCatcher catcher(&harness.engine());
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
+    auto repository = storedSampleProfile();
     test::ManualClock clock;
     OnboardingViewModel wizard(repository, clock.clock());
     wizard.load(); // the wizard reads the profile on its first step, long before the later ones
@@ -145,8 +168,7 @@ TEST_P(OnboardingFailedReadScreen, ShowsTheFailedReadWithItsRetry)
     const WizardShot shot = GetParam();
     test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
     test::QmlWarningCatcher catcher(&harness.engine());
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
+    auto repository = storedSampleProfile();
     repository->failFetch = true;
     test::ManualClock clock;
     OnboardingViewModel wizard(repository, clock.clock());
@@ -188,14 +210,8 @@ class ProviderProfileSettingsScreen : public ::testing::TestWithParam<SettingsSh
 TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
 {
     const SettingsShot shot = GetParam();
-    test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
-    test::QmlWarningCatcher catcher(&harness.engine());
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
-    OnboardingFactory factory(repository);
-
-    QQuickView *view =
-        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ProfileSettingsScreen screen(QString::fromLatin1(shot.language), shot.appearance);
+    auto &[harness, catcher, repository, factory, view] = screen;
     ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
     auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
     ASSERT_NE(form, nullptr);
@@ -251,8 +267,7 @@ int openEveryFileDialog(QObject *root)
 // The signature and stamp pickers of the wizard and of the settings page open without a warning.
 TEST(ProfileFilePickers, EveryPickerOpensWithoutAWarning)
 {
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
+    auto repository = storedSampleProfile();
     {
         test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
         test::QmlWarningCatcher catcher(&harness.engine());
@@ -286,13 +301,8 @@ TEST(ProfileFilePickers, EveryPickerOpensWithoutAWarning)
 // Escape in the wizard sheet is Skip: with something typed it asks first and the sheet stays.
 TEST(ProviderProfileWizardSheet, EscapeAsksBeforeDroppingWhatWasTyped)
 {
-    test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
-    test::QmlWarningCatcher catcher(&harness.engine());
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
-    OnboardingFactory factory(repository);
-    QQuickView *view =
-        harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ProfileSettingsScreen screen;
+    auto &[harness, catcher, repository, factory, view] = screen;
     ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
     QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
     ASSERT_NE(sheet, nullptr);
@@ -476,13 +486,8 @@ TEST_P(StampDateFormatScreen, TheDropDownFollowsTheScheme)
         }
     };
     {
-        test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
-        test::QmlWarningCatcher catcher(&harness.engine());
-        auto repository = std::make_shared<test::FakeProfileRepository>();
-        repository->store(sampleProfile());
-        OnboardingFactory factory(repository);
-        QQuickView *view =
-            harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+        ProfileSettingsScreen screen(QString::fromLatin1(shot.language), shot.appearance);
+        auto &[harness, catcher, repository, factory, view] = screen;
         ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
         QObject *stampSheet = child(view, "stampSheet");
         ASSERT_NE(stampSheet, nullptr);
@@ -644,11 +649,8 @@ INSTANTIATE_TEST_SUITE_P(Schemes, OnboardingSignatureSheets,
 // The wizard opened from the settings takes the arrow keys.
 TEST(ProviderProfileSettingsWizardSheet, TheArrowKeysStepThroughTheWizard)
 {
-    auto repository = std::make_shared<test::FakeProfileRepository>();
-    repository->store(sampleProfile());
-    OnboardingFactory factory(repository);
-    test::ScreenHarness harness(QStringLiteral("en"), Theme::Light);
-    QQuickView *view = harness.show(settingsUrl, QSize(820, 1240), {{QStringLiteral("factory"), QVariant::fromValue(&factory)}});
+    ProfileSettingsScreen screen;
+    QQuickView *view = screen.view;
     ASSERT_NE(view, nullptr);
     QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
     ASSERT_NE(sheet, nullptr);
