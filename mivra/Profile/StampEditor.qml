@@ -126,57 +126,71 @@ ColumnLayout {
             }
         }
 
-        RowLayout {
+        // The inks and the date switch share a row; where the sheet is too narrow for both (Spanish
+        // labels), the switch goes to a line of its own, still at the trailing edge.
+        GridLayout {
+            id: inkAndDate
             Layout.fillWidth: true
-            Label {
-                //: Stamp color
-                text: qsTr("Ink color")
-                color: root.textColor
-                font.pixelSize: 13
-            }
-            Repeater {
-                model: editor.inkSwatches
-                AbstractButton {
-                    id: swatch
-                    required property string modelData
-                    readonly property bool selected: editor.inkName === modelData
-                    implicitWidth: 24
-                    implicitHeight: 24
-                    Accessible.name: modelData
-                    Accessible.checkable: true
-                    Accessible.checked: selected
-                    onClicked: editor.inkColor = modelData
-                    // The current ink: a ring around a smaller dot.
-                    background: Rectangle {
-                        radius: width / 2
-                        color: "transparent"
-                        border.width: swatch.selected ? 2 : 0
-                        border.color: root.textColor
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: swatch.selected ? 14 : 20
-                            height: width
+            columns: inks.implicitWidth + dateToggle.implicitWidth + 2 * columnSpacing <= width ? 3 : 1
+            rowSpacing: 10
+
+            RowLayout {
+                id: inks
+                Label {
+                    //: Stamp color
+                    text: qsTr("Ink color")
+                    color: root.textColor
+                    font.pixelSize: 13
+                }
+                Repeater {
+                    model: editor.inkSwatches
+                    AbstractButton {
+                        id: swatch
+                        required property string modelData
+                        readonly property bool selected: editor.inkName === modelData
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        Accessible.name: modelData
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        onClicked: editor.inkColor = modelData
+                        // The current ink: a ring around a smaller dot.
+                        background: Rectangle {
                             radius: width / 2
-                            color: swatch.modelData
-                            border.width: 1
-                            border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                            color: "transparent"
+                            border.width: swatch.selected ? 2 : 0
+                            border.color: root.textColor
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: swatch.selected ? 14 : 20
+                                height: width
+                                radius: width / 2
+                                color: swatch.modelData
+                                border.width: 1
+                                border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                            }
                         }
                     }
                 }
             }
-            Item { Layout.fillWidth: true }
-            Switch {
-                id: dateSwitch
-                checked: editor.includeDate
-                onToggled: editor.includeDate = checked
-                Accessible.name: dateLabel.text
-            }
-            Label {
-                id: dateLabel
-                //: Stamp date toggle
-                text: qsTr("Include date")
-                color: root.textColor
-                font.pixelSize: 13
+            Item { Layout.fillWidth: true; visible: inkAndDate.columns > 1 }
+            RowLayout {
+                id: dateToggle
+                Layout.fillWidth: inkAndDate.columns === 1
+                Item { Layout.fillWidth: true }
+                Switch {
+                    id: dateSwitch
+                    checked: editor.includeDate
+                    onToggled: editor.includeDate = checked
+                    Accessible.name: dateLabel.text
+                }
+                Label {
+                    id: dateLabel
+                    //: Stamp date toggle
+                    text: qsTr("Include date")
+                    color: root.textColor
+                    font.pixelSize: 13
+                }
             }
         }
 

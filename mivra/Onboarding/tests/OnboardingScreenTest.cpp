@@ -513,6 +513,47 @@ INSTANTIATE_TEST_SUITE_P(Schemes, StampDateFormatScreen,
                                  + (info.param.appearance == Theme::Dark ? "_dark" : "_light");
                          });
 
+class StampSheetScreen : public ::testing::TestWithParam<SettingsShot>
+{
+};
+
+// The stamp sheet keeps to its fixed size with the date shown: every control inside its margins and
+// Done within reach, in either language.
+TEST_P(StampSheetScreen, EverythingFitsInsideTheSheet)
+{
+    const SettingsShot shot = GetParam();
+    ProfileSettingsScreen screen(QString::fromLatin1(shot.language), shot.appearance);
+    auto &[harness, catcher, repository, factory, view] = screen;
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QObject *stampSheet = child(view, "stampSheet");
+    ASSERT_NE(stampSheet, nullptr);
+    QMetaObject::invokeMethod(stampSheet, "open");
+    ASSERT_TRUE(test::waitUntil([&] { return isOpen(stampSheet); }));
+    QTest::qWait(300);
+    auto *content = stampSheet->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(content, nullptr);
+    const QRectF inside = content->mapRectToScene(QRectF(0, 0, content->width(), content->height())).adjusted(-0.5, -0.5, 0.5, 0.5);
+    int checked = 0;
+    for (QQuickItem *item : itemsUnder(content)) {
+        if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            continue;
+        const QString text = item->property("text").toString();
+        if (text.isEmpty() && !item->inherits("QQuickControl"))
+            continue;
+        ++checked;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_TRUE(inside.contains(rect)) << item->metaObject()->className() << " '" << text.toStdString() << "' at "
+                                           << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height()
+                                           << " outside " << inside.width() << "x" << inside.height();
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, StampSheetScreen,
+                         ::testing::Values(SettingsShot{"en", Theme::Light}, SettingsShot{"es", Theme::Dark}),
+                         [](const auto &info) { return std::string(info.param.language); });
+
 // A long clinic name is cut short inside its review row instead of running out of it.
 TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
 {
