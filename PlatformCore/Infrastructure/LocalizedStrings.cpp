@@ -10,63 +10,63 @@ namespace mivra::LocalizedStrings {
 QString cancel()
 {
     //: Cancel button
-    static const QString text = QCoreApplication::translate("Mivra", "Cancel");
+    const QString text = QCoreApplication::translate("Mivra", "Cancel");
     return text;
 }
 
 QString deleteButton()
 {
     //: Delete button
-    static const QString text = QCoreApplication::translate("Mivra", "Delete");
+    const QString text = QCoreApplication::translate("Mivra", "Delete");
     return text;
 }
 
 QString deleteAll()
 {
     //: Delete all button
-    static const QString text = QCoreApplication::translate("Mivra", "Delete All");
+    const QString text = QCoreApplication::translate("Mivra", "Delete All");
     return text;
 }
 
 QString close()
 {
     //: Close button
-    static const QString text = QCoreApplication::translate("Mivra", "Close");
+    const QString text = QCoreApplication::translate("Mivra", "Close");
     return text;
 }
 
 QString ok()
 {
     //: OK button
-    static const QString text = QCoreApplication::translate("Mivra", "OK");
+    const QString text = QCoreApplication::translate("Mivra", "OK");
     return text;
 }
 
 QString save()
 {
     //: Save button
-    static const QString text = QCoreApplication::translate("Mivra", "Save");
+    const QString text = QCoreApplication::translate("Mivra", "Save");
     return text;
 }
 
 QString time()
 {
     //: Time label for date picker
-    static const QString text = QCoreApplication::translate("Mivra", "Time");
+    const QString text = QCoreApplication::translate("Mivra", "Time");
     return text;
 }
 
 QString defaultColor()
 {
     //: Reset text to default color
-    static const QString text = QCoreApplication::translate("Mivra", "Default Color");
+    const QString text = QCoreApplication::translate("Mivra", "Default Color");
     return text;
 }
 
 QString errorTitle()
 {
     //: Error alert title
-    static const QString text = QCoreApplication::translate("Mivra", "Error");
+    const QString text = QCoreApplication::translate("Mivra", "Error");
     return text;
 }
 
@@ -74,161 +74,161 @@ QString errorTitle()
 QString newPatientTitle()
 {
     //: New patient button/title
-    static const QString text = QCoreApplication::translate("Mivra", "New Patient");
+    const QString text = QCoreApplication::translate("Mivra", "New Patient");
     return text;
 }
 
 QString newPatientButton()
 {
     //: New patient button label
-    static const QString text = QCoreApplication::translate("Mivra", "New Patient");
+    const QString text = QCoreApplication::translate("Mivra", "New Patient");
     return text;
 }
 
 QString newPatientMenuItem()
 {
     //: New patient menu item
-    static const QString text = QCoreApplication::translate("Mivra", "New patient…");
+    const QString text = QCoreApplication::translate("Mivra", "New patient…");
     return text;
 }
 
 QString createNewPatientHelp()
 {
     //: Create new patient help text
-    static const QString text = QCoreApplication::translate("Mivra", "Create a new patient");
+    const QString text = QCoreApplication::translate("Mivra", "Create a new patient");
     return text;
 }
 
 QString deleteAllMyDataMenuItem()
 {
     //: Delete all data menu item
-    static const QString text = QCoreApplication::translate("Mivra", "Delete all my data…");
+    const QString text = QCoreApplication::translate("Mivra", "Delete all my data…");
     return text;
 }
 
 QString deleteAllDataTitle()
 {
     //: Delete all data alert title
-    static const QString text = QCoreApplication::translate("Mivra", "Delete All My Data?");
+    const QString text = QCoreApplication::translate("Mivra", "Delete All My Data?");
     return text;
 }
 
 QString deleteAllDataConfirmation()
 {
     //: Delete all data confirmation: says exactly what is deleted and what is kept
-    static const QString text = QCoreApplication::translate("Mivra", "This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.");
+    const QString text = QCoreApplication::translate("Mivra", "This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.");
     return text;
 }
 
 QString noPatientSelected()
 {
     //: Empty state label
-    static const QString text = QCoreApplication::translate("Mivra", "No Patient Selected");
+    const QString text = QCoreApplication::translate("Mivra", "No Patient Selected");
     return text;
 }
 
 QString noPatientSelectedMessage()
 {
     //: Empty state message
-    static const QString text = QCoreApplication::translate("Mivra", "Select a patient from the sidebar to view their information, or create a new patient to get started");
+    const QString text = QCoreApplication::translate("Mivra", "Select a patient from the sidebar to view their information, or create a new patient to get started");
     return text;
 }
 
 QString editPatientName()
 {
     //: Edit patient name button and alert title
-    static const QString text = QCoreApplication::translate("Mivra", "Edit Patient Name");
+    const QString text = QCoreApplication::translate("Mivra", "Edit Patient Name");
     return text;
 }
 
 QString deletePatientButton()
 {
     //: Delete patient button label
-    static const QString text = QCoreApplication::translate("Mivra", "Delete Patient");
+    const QString text = QCoreApplication::translate("Mivra", "Delete Patient");
     return text;
 }
 
 QString deletePatientTitle()
 {
     //: Delete patient alert title
-    static const QString text = QCoreApplication::translate("Mivra", "Delete Patient?");
+    const QString text = QCoreApplication::translate("Mivra", "Delete Patient?");
     return text;
 }
 
 QString newVisit()
 {
     //: New visit button label
-    static const QString text = QCoreApplication::translate("Mivra", "New Visit");
+    const QString text = QCoreApplication::translate("Mivra", "New Visit");
     return text;
 }
 
 QString newVisitHelp()
 {
     //: New visit button help text
-    static const QString text = QCoreApplication::translate("Mivra", "Create a new visit for this patient");
+    const QString text = QCoreApplication::translate("Mivra", "Create a new visit for this patient");
     return text;
 }
 
 QString noNotes()
 {
     //: No notes placeholder
-    static const QString text = QCoreApplication::translate("Mivra", "No notes");
+    const QString text = QCoreApplication::translate("Mivra", "No notes");
     return text;
 }
 
 QString notesPlaceholder()
 {
     //: Rich text editor placeholder
-    static const QString text = QCoreApplication::translate("Mivra", "Start typing your notes…");
+    const QString text = QCoreApplication::translate("Mivra", "Start typing your notes…");
     return text;
 }
 
 QString keyboardNavigationHint()
 {
     //: Keyboard navigation hint
-    static const QString text = QCoreApplication::translate("Mivra", "Use ↑↓ to select, Enter to confirm");
+    const QString text = QCoreApplication::translate("Mivra", "Use ↑↓ to select, Enter to confirm");
     return text;
 }
 
 QString typePatientName()
 {
     //: Patient name input placeholder
-    static const QString text = QCoreApplication::translate("Mivra", "Type patient name…");
+    const QString text = QCoreApplication::translate("Mivra", "Type patient name…");
     return text;
 }
 
 QString cancelCreatingPatient()
 {
     //: Cancel button accessibility label
-    static const QString text = QCoreApplication::translate("Mivra", "Cancel creating patient");
+    const QString text = QCoreApplication::translate("Mivra", "Cancel creating patient");
     return text;
 }
 
 QString patientNameField()
 {
     //: Patient name field accessibility label
-    static const QString text = QCoreApplication::translate("Mivra", "Patient name");
+    const QString text = QCoreApplication::translate("Mivra", "Patient name");
     return text;
 }
 
 QString visitNotesField()
 {
     //: Visit notes field accessibility label
-    static const QString text = QCoreApplication::translate("Mivra", "Visit notes");
+    const QString text = QCoreApplication::translate("Mivra", "Visit notes");
     return text;
 }
 
 QString searchPatients()
 {
     //: Search field accessibility label
-    static const QString text = QCoreApplication::translate("Mivra", "Search patients");
+    const QString text = QCoreApplication::translate("Mivra", "Search patients");
     return text;
 }
 
 QString clearSearch()
 {
     //: Clear search button accessibility label
-    static const QString text = QCoreApplication::translate("Mivra", "Clear search");
+    const QString text = QCoreApplication::translate("Mivra", "Clear search");
     return text;
 }
 
@@ -236,21 +236,21 @@ QString clearSearch()
 QString clickToChangeDate()
 {
     //: Click to change date help text
-    static const QString text = QCoreApplication::translate("Mivra", "Click to change date");
+    const QString text = QCoreApplication::translate("Mivra", "Click to change date");
     return text;
 }
 
 QString doubleClickToChangeDate()
 {
     //: Double click to change date accessibility hint
-    static const QString text = QCoreApplication::translate("Mivra", "Double click to change date");
+    const QString text = QCoreApplication::translate("Mivra", "Double click to change date");
     return text;
 }
 
 QString noPreviousVisits()
 {
     //: No previous visits in autocomplete
-    static const QString text = QCoreApplication::translate("Mivra", "No previous visits");
+    const QString text = QCoreApplication::translate("Mivra", "No previous visits");
     return text;
 }
 
@@ -258,42 +258,42 @@ QString noPreviousVisits()
 QString searchVisits()
 {
     //: Visit Home feed search field
-    static const QString text = QCoreApplication::translate("Mivra", "Search visits");
+    const QString text = QCoreApplication::translate("Mivra", "Search visits");
     return text;
 }
 
 QString homeEmptyTitle()
 {
     //: Visit Home empty-state title
-    static const QString text = QCoreApplication::translate("Mivra", "Your day will appear here");
+    const QString text = QCoreApplication::translate("Mivra", "Your day will appear here");
     return text;
 }
 
 QString homeEmptyDescription()
 {
     //: Visit Home empty-state description
-    static const QString text = QCoreApplication::translate("Mivra", "Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.");
+    const QString text = QCoreApplication::translate("Mivra", "Each visit shows up in this feed with its note, so you can pick up where the conversation left off. Start with your first visit.");
     return text;
 }
 
 QString startFirstVisit()
 {
     //: Visit Home empty-state action
-    static const QString text = QCoreApplication::translate("Mivra", "Start First Visit");
+    const QString text = QCoreApplication::translate("Mivra", "Start First Visit");
     return text;
 }
 
 QString noNoteDrafted()
 {
     //: Visit Home row with no note prose
-    static const QString text = QCoreApplication::translate("Mivra", "No note drafted.");
+    const QString text = QCoreApplication::translate("Mivra", "No note drafted.");
     return text;
 }
 
 QString visitNotePreview()
 {
     //: Loading copy while Visit Home note prose decodes
-    static const QString text = QCoreApplication::translate("Mivra", "Visit note preview");
+    const QString text = QCoreApplication::translate("Mivra", "Visit note preview");
     return text;
 }
 
@@ -301,70 +301,70 @@ QString visitNotePreview()
 QString attachmentsTitle()
 {
     //: Attachments section header
-    static const QString text = QCoreApplication::translate("Mivra", "Attachments");
+    const QString text = QCoreApplication::translate("Mivra", "Attachments");
     return text;
 }
 
 QString addAttachment()
 {
     //: Add attachment button
-    static const QString text = QCoreApplication::translate("Mivra", "Add");
+    const QString text = QCoreApplication::translate("Mivra", "Add");
     return text;
 }
 
 QString addInsuranceInvoice()
 {
     //: Add insurance invoice attachment button
-    static const QString text = QCoreApplication::translate("Mivra", "Add Insurance Invoice");
+    const QString text = QCoreApplication::translate("Mivra", "Add Insurance Invoice");
     return text;
 }
 
 QString dropFilesHint()
 {
     //: Attachment drop zone hint
-    static const QString text = QCoreApplication::translate("Mivra", "Drop files here to attach");
+    const QString text = QCoreApplication::translate("Mivra", "Drop files here to attach");
     return text;
 }
 
 QString openAttachmentMenuItem()
 {
     //: Open attachment menu item
-    static const QString text = QCoreApplication::translate("Mivra", "Open");
+    const QString text = QCoreApplication::translate("Mivra", "Open");
     return text;
 }
 
 QString deleteAttachmentMenuItem()
 {
     //: Delete attachment menu item
-    static const QString text = QCoreApplication::translate("Mivra", "Delete Attachment");
+    const QString text = QCoreApplication::translate("Mivra", "Delete Attachment");
     return text;
 }
 
 QString deleteAttachmentTitle()
 {
     //: Delete attachment alert title
-    static const QString text = QCoreApplication::translate("Mivra", "Delete Attachment?");
+    const QString text = QCoreApplication::translate("Mivra", "Delete Attachment?");
     return text;
 }
 
 QString transcribingAudio()
 {
     //: Progress label while file is being transcribed
-    static const QString text = QCoreApplication::translate("Mivra", "Transcribing audio…");
+    const QString text = QCoreApplication::translate("Mivra", "Transcribing audio…");
     return text;
 }
 
 QString transcriptionFailed()
 {
     //: Label when transcription could not complete
-    static const QString text = QCoreApplication::translate("Mivra", "Transcription Failed");
+    const QString text = QCoreApplication::translate("Mivra", "Transcription Failed");
     return text;
 }
 
 QString retryTranscription()
 {
     //: Button to retry a failed transcription
-    static const QString text = QCoreApplication::translate("Mivra", "Retry Transcription");
+    const QString text = QCoreApplication::translate("Mivra", "Retry Transcription");
     return text;
 }
 
@@ -372,49 +372,49 @@ QString retryTranscription()
 QString optimizeImagesOnAttach()
 {
     //: Settings toggle: downscale and re-encode photo attachments to save space
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize Images on Attach");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize Images on Attach");
     return text;
 }
 
 QString optimizeMenuItem()
 {
     //: Menu item to run storage optimization
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize…");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize…");
     return text;
 }
 
 QString optimizeStorageTitle()
 {
     //: Alert title to confirm storage optimization
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize storage?");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize storage?");
     return text;
 }
 
 QString optimizeStorageMessage()
 {
     //: Alert before running storage optimization — must disclose that revision history is permanently deleted
-    static const QString text = QCoreApplication::translate("Mivra", "This removes unused files, converts recordings to a smaller format, and permanently deletes older same-day versions of visit notes on all your devices (the original and the latest version of each day are kept). This cannot be undone. Continue?");
+    const QString text = QCoreApplication::translate("Mivra", "This removes unused files, converts recordings to a smaller format, and permanently deletes older same-day versions of visit notes on all your devices (the original and the latest version of each day are kept). This cannot be undone. Continue?");
     return text;
 }
 
 QString optimizeConfirm()
 {
     //: Confirm button to run storage optimization
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize");
     return text;
 }
 
 QString optimizeCompleteTitle()
 {
     //: Alert title after storage optimization succeeds
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize complete");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize complete");
     return text;
 }
 
 QString optimizeFailedTitle()
 {
     //: Alert title when storage optimization fails
-    static const QString text = QCoreApplication::translate("Mivra", "Optimize failed");
+    const QString text = QCoreApplication::translate("Mivra", "Optimize failed");
     return text;
 }
 
@@ -422,91 +422,91 @@ QString optimizeFailedTitle()
 QString trimester1()
 {
     //: First trimester abbreviation on pregnancy timeline card
-    static const QString text = QCoreApplication::translate("Mivra", "T1");
+    const QString text = QCoreApplication::translate("Mivra", "T1");
     return text;
 }
 
 QString trimester2()
 {
     //: Second trimester abbreviation on pregnancy timeline card
-    static const QString text = QCoreApplication::translate("Mivra", "T2");
+    const QString text = QCoreApplication::translate("Mivra", "T2");
     return text;
 }
 
 QString trimester3()
 {
     //: Third trimester abbreviation on pregnancy timeline card
-    static const QString text = QCoreApplication::translate("Mivra", "T3");
+    const QString text = QCoreApplication::translate("Mivra", "T3");
     return text;
 }
 
 QString patientScheduleTitle()
 {
     //: Toolbar button and view title for the schedule of patients with upcoming due dates
-    static const QString text = QCoreApplication::translate("Mivra", "Patient Schedule");
+    const QString text = QCoreApplication::translate("Mivra", "Patient Schedule");
     return text;
 }
 
 QString noActiveSchedules()
 {
     //: Agenda empty-state title
-    static const QString text = QCoreApplication::translate("Mivra", "No Active Schedules");
+    const QString text = QCoreApplication::translate("Mivra", "No Active Schedules");
     return text;
 }
 
 QString activeFollowUpsHint()
 {
     //: Agenda empty-state description
-    static const QString text = QCoreApplication::translate("Mivra", "Active follow-ups will appear here after you add them.");
+    const QString text = QCoreApplication::translate("Mivra", "Active follow-ups will appear here after you add them.");
     return text;
 }
 
 QString scheduleOverdue()
 {
     //: Patient schedule section: patients past their due date
-    static const QString text = QCoreApplication::translate("Mivra", "Overdue");
+    const QString text = QCoreApplication::translate("Mivra", "Overdue");
     return text;
 }
 
 QString scheduleDueThisWeek()
 {
     //: Patient schedule section: patients due within 7 days
-    static const QString text = QCoreApplication::translate("Mivra", "Due This Week");
+    const QString text = QCoreApplication::translate("Mivra", "Due This Week");
     return text;
 }
 
 QString scheduleDueThisMonth()
 {
     //: Patient schedule section: patients due within 30 days
-    static const QString text = QCoreApplication::translate("Mivra", "Due This Month");
+    const QString text = QCoreApplication::translate("Mivra", "Due This Month");
     return text;
 }
 
 QString scheduleDueNextMonth()
 {
     //: Patient schedule section: patients due in 31–60 days
-    static const QString text = QCoreApplication::translate("Mivra", "Due Next Month");
+    const QString text = QCoreApplication::translate("Mivra", "Due Next Month");
     return text;
 }
 
 QString scheduleComingUp()
 {
     //: Patient schedule section: patients due in 60+ days
-    static const QString text = QCoreApplication::translate("Mivra", "Coming Up");
+    const QString text = QCoreApplication::translate("Mivra", "Coming Up");
     return text;
 }
 
 QString dueToday()
 {
     //: EDD countdown label when a patient is due today
-    static const QString text = QCoreApplication::translate("Mivra", "Due today");
+    const QString text = QCoreApplication::translate("Mivra", "Due today");
     return text;
 }
 
 QString dueTomorrow()
 {
     //: EDD countdown label when a patient is due tomorrow
-    static const QString text = QCoreApplication::translate("Mivra", "Due tomorrow");
+    const QString text = QCoreApplication::translate("Mivra", "Due tomorrow");
     return text;
 }
 

@@ -105,15 +105,20 @@ Rectangle {
                     visible: !root.browser.isLoading && root.browser.isEmpty
                     spacing: 8
                     Symbol { Layout.alignment: Qt.AlignHCenter; name: "waveform"; size: 34; color: Theme.secondaryText }
+                    // Texts fill the width (wrapping, centred) so the column itself spans the page.
                     Text {
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         text: qsTr("Recordings")
                         font.pixelSize: 17
                         font.bold: true
                         color: Theme.primaryText
                     }
                     Text {
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         //: Empty recordings browser
                         text: qsTr("No recordings yet for this patient.")
                         font.pixelSize: 13

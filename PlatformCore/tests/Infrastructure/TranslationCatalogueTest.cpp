@@ -1,5 +1,7 @@
 #include "Infrastructure/TranslationCatalogue.h"
 
+#include "Infrastructure/LocalizedStrings.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -83,6 +85,18 @@ TEST(TranslationCatalogueTest, InstallsEmbeddedCataloguesAndRefusesUnknownLangua
 
     ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English)));
     EXPECT_EQ(QCoreApplication::translate("Mivra", "Cancel"), QStringLiteral("Cancel"));
+    TranslationCatalogue::uninstall();
+}
+
+// The shared texts are read in the language installed when they are asked for, not the one of
+// their first use.
+TEST(TranslationCatalogueTest, SharedTextsFollowTheInstalledCatalogue)
+{
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English)));
+    EXPECT_EQ(LocalizedStrings::transcriptionFailed(), QStringLiteral("Transcription Failed"));
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    EXPECT_EQ(LocalizedStrings::transcriptionFailed(), QStringLiteral("La transcripción falló"));
+    EXPECT_EQ(LocalizedStrings::retryTranscription(), QStringLiteral("Reintentar transcripción"));
     TranslationCatalogue::uninstall();
 }
 

@@ -153,7 +153,11 @@ TEST_P(RecordingScreensTest, BrowserAndDayDetail)
                         {{QStringLiteral("browser"), QVariant::fromValue(&empty)},
                          {QStringLiteral("modelChooser"), QVariant::fromValue(&installed)}});
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(findItem(view->rootObject(), QStringLiteral("recordingsEmpty"))->isVisible());
+    QQuickItem *emptyState = findItem(view->rootObject(), QStringLiteral("recordingsEmpty"));
+    EXPECT_TRUE(emptyState->isVisible());
+    // Centred across the whole width of the page, as the rows are.
+    const QPointF middle = emptyState->mapToScene(QPointF(emptyState->width() / 2, 0));
+    EXPECT_NEAR(middle.x(), view->width() / 2.0, 2.0);
     shoot("empty");
 }
 
