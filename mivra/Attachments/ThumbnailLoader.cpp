@@ -108,7 +108,6 @@ void ThumbnailLoader::finish(const QString &key, bool succeeded)
         if (waiter.receiver)
             waiter.done(succeeded);
     }
-    Q_EMIT finished(key, succeeded);
 }
 
 void ThumbnailLoader::clear()

@@ -59,9 +59,6 @@ public:
     QThreadPool &pool() { return m_pool; }
     static constexpr int poolNiceness = 5;
 
-Q_SIGNALS:
-    void finished(const QString &key, bool succeeded);
-
 private:
     struct Waiter {
         QPointer<QObject> receiver;

@@ -98,6 +98,14 @@ void VisitAttachmentsModel::rebuild()
     }
     for (const InsuranceInvoice &invoice : std::as_const(m_linkedInvoices))
         items.emplace_back(invoice);
+    // A confirmation is for a card on screen: once its file has left the grid (another patient
+    // chosen, the visit or the file deleted elsewhere) there is nothing left to confirm.
+    if (m_deleting && std::none_of(items.begin(), items.end(), [&](const VisitFileItem &item) {
+            return item.attachment() && item.attachment()->id == m_deleting->id;
+        })) {
+        m_deleting.reset();
+        Q_EMIT deletingChanged();
+    }
     if (items == m_items)
         return;
     const size_t before = m_items.size();

@@ -403,6 +403,31 @@ TEST_F(VisitAttachmentsTest, DeletingRemovesTheRowAndTheSealedFileTogether)
     EXPECT_EQ(fixture.rows->fetchByVisitId(visit.id).front().id, second.id);
 }
 
+// A confirmation outlives its file's card when another patient is chosen meanwhile (or the file
+// goes elsewhere): it closes, and confirming afterwards deletes nothing.
+TEST_F(VisitAttachmentsTest, AConfirmationWhoseFileLeftTheGridClosesAndDeletesNothing)
+{
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    auto model = grid(visit);
+    model->drop({QUrl::fromLocalFile(fixture.original(QStringLiteral("a.png"), test::photoBytes({64, 64}, "PNG")))});
+    fixture.settle();
+    ASSERT_EQ(model->count(), 1);
+    const QString file = fixture.files->attachmentURL(model->items().front().attachment()->storagePath);
+    QSignalSpy deleting(model.get(), &VisitAttachmentsModel::deletingChanged);
+    model->requestDelete(0);
+    ASSERT_TRUE(model->confirmingDelete());
+
+    fixture.editor->loadPatientRecordings(fixture.practice.jose.id);
+    fixture.settle();
+    EXPECT_EQ(model->count(), 0);
+    EXPECT_FALSE(model->confirmingDelete());
+    EXPECT_EQ(deleting.size(), 2);
+    model->confirmDelete();
+    fixture.settle();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(fixture.rows->fetchByVisitId(visit.id).size(), 1);
+}
+
 TEST_F(VisitAttachmentsTest, InvoicesPickedWithoutAnOpenPatientOrFailingToImportSayWhy)
 {
     const Visit &visit = fixture.practice.visitsNewestFirst.front();
