@@ -15,4 +15,11 @@ void attach(SQLite::Database &db, const QString &metadataPath)
     statement.exec();
 }
 
+bool isAttached(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM pragma_database_list WHERE name = ?");
+    query.bind(1, schemaName);
+    return query.executeStep();
+}
+
 } // namespace mivra::SyncMetadataAttachment

@@ -18,5 +18,8 @@ inline constexpr const char *schemaName = "sync_metadata";
 // Throws SQLite::Exception.
 void attach(SQLite::Database &db, const QString &metadataPath);
 
+// Whether the metadata file is attached to `db`: only a synced practice's connections carry it.
+bool isAttached(SQLite::Database &db);
+
 } // namespace SyncMetadataAttachment
 } // namespace mivra

@@ -105,13 +105,6 @@ void appliedRow(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int(context, same ? 1 : 0);
 }
 
-bool isAttached(SQLite::Database &db)
-{
-    SQLite::Statement query(db, "SELECT 1 FROM pragma_database_list WHERE name = ?");
-    query.bind(1, SyncMetadataAttachment::schemaName);
-    return query.executeStep();
-}
-
 bool tableExists(SQLite::Database &db, const QString &table)
 {
     SQLite::Statement query(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?");
@@ -271,7 +264,7 @@ QString qualifiedMetadataTable()
 
 void install(SQLite::Database &db, Clock clock)
 {
-    if (!isAttached(db))
+    if (!SyncMetadataAttachment::isAttached(db))
         return;
     const std::string schema = SyncMetadataAttachment::schemaName;
     const bool firstUse = !db.execAndGet("SELECT count(*) FROM " + schema
@@ -336,7 +329,7 @@ void install(SQLite::Database &db, Clock clock)
 
 qint64 recoverLostChanges(SQLite::Database &db)
 {
-    if (!isAttached(db))
+    if (!SyncMetadataAttachment::isAttached(db))
         return 0;
     struct Lost {
         std::string name;

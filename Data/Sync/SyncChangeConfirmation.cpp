@@ -82,12 +82,8 @@ bool localRowMatchesServerRecord(SQLite::Database &db, const SynchronizedTable &
 
 std::optional<qint64> SyncChangeConfirmation::countUnconfirmedChanges(SQLite::Database &db)
 {
-    {
-        SQLite::Statement attached(db, "SELECT name FROM pragma_database_list WHERE name = ?");
-        attached.bind(1, SyncMetadataAttachment::schemaName);
-        if (!attached.executeStep())
-            return std::nullopt;
-    }
+    if (!SyncMetadataAttachment::isAttached(db))
+        return std::nullopt;
     QHash<QString, Marker> confirmed;
     std::vector<PendingEntry> pending;
     qint64 unconfirmed = 0;

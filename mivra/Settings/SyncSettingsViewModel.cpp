@@ -3,7 +3,6 @@
 #include "Crypto/RecoveryPhrase.h"
 #include "SyncStatus/SyncStatus.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace mivra {
@@ -25,11 +24,6 @@ QString toneName(SyncStatusPresentation::Tone tone)
         return QStringLiteral("failure");
     }
     return {};
-}
-
-QString countText(const std::optional<qint64> &count)
-{
-    return count ? QLocale().toString(*count) : QStringLiteral("—");
 }
 
 } // namespace
@@ -228,8 +222,19 @@ bool SyncSettingsViewModel::asksForPracticeWords() const
 
 QString SyncSettingsViewModel::countsText() const
 {
-    //: Settings: how many rows this device's database holds; %1 patients, %2 visits
-    return tr("%1 patients · %2 visits on this device").arg(countText(m_patientCount), countText(m_visitCount));
+    // A count that could not be read shows as a dash.
+    //: Settings: the number of patients on this device could not be read
+    QString patients = tr("— patients");
+    if (m_patientCount)
+        //: Settings: how many patients this device's database holds
+        patients = tr("%Ln patients", nullptr, int(*m_patientCount));
+    //: Settings: the number of visits on this device could not be read
+    QString visits = tr("— visits");
+    if (m_visitCount)
+        //: Settings: how many visits this device's database holds
+        visits = tr("%Ln visits", nullptr, int(*m_visitCount));
+    //: Settings: the rows this device's database holds; %1 the patients, %2 the visits
+    return tr("%1 · %2 on this device").arg(patients, visits);
 }
 
 void SyncSettingsViewModel::refreshStatus()

@@ -7918,11 +7918,6 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 patients · %2 visits on this device</source>
-        <extracomment>Settings: how many rows this device&apos;s database holds; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Enter the server&apos;s address, for example %1.</source>
         <extracomment>Sync settings: the server address is not a web address; %1 is an example address</extracomment>
         <translation type="unfinished"></translation>
@@ -7975,6 +7970,37 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>The practice&apos;s code is kept on this device. Restart Mivra to sync with it.</source>
         <extracomment>Sync settings: the practice&apos;s 12 words were stored</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>— patients</source>
+        <extracomment>Settings: the number of patients on this device could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patients</source>
+        <extracomment>Settings: how many patients this device&apos;s database holds</extracomment>
+        <translation>
+            <numerusform>%Ln patient</numerusform>
+            <numerusform>%Ln patients</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>— visits</source>
+        <extracomment>Settings: the number of visits on this device could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visits</source>
+        <extracomment>Settings: how many visits this device&apos;s database holds</extracomment>
+        <translation>
+            <numerusform>%Ln visit</numerusform>
+            <numerusform>%Ln visits</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · %2 on this device</source>
+        <extracomment>Settings: the rows this device&apos;s database holds; %1 the patients, %2 the visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8213,7 +8213,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>%1 patients · %2 visits on this device</source>
         <extracomment>Settings: how many rows this device&apos;s database holds; %1 patients, %2 visits</extracomment>
-        <translation>%1 pacientes · %2 consultas en este dispositivo</translation>
+        <translation type="vanished">%1 pacientes · %2 consultas en este dispositivo</translation>
     </message>
     <message>
         <source>Enter the server&apos;s address, for example %1.</source>
@@ -8269,6 +8269,37 @@ Visit attachment invoice caption</extracomment>
         <source>The practice&apos;s code is kept on this device. Restart Mivra to sync with it.</source>
         <extracomment>Sync settings: the practice&apos;s 12 words were stored</extracomment>
         <translation>El código del consultorio quedó guardado en este dispositivo. Reinicie Mivra para sincronizar con él.</translation>
+    </message>
+    <message>
+        <source>— patients</source>
+        <extracomment>Settings: the number of patients on this device could not be read</extracomment>
+        <translation>— pacientes</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patients</source>
+        <extracomment>Settings: how many patients this device&apos;s database holds</extracomment>
+        <translation>
+            <numerusform>%Ln paciente</numerusform>
+            <numerusform>%Ln pacientes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>— visits</source>
+        <extracomment>Settings: the number of visits on this device could not be read</extracomment>
+        <translation>— consultas</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visits</source>
+        <extracomment>Settings: how many visits this device&apos;s database holds</extracomment>
+        <translation>
+            <numerusform>%Ln consulta</numerusform>
+            <numerusform>%Ln consultas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · %2 on this device</source>
+        <extracomment>Settings: the rows this device&apos;s database holds; %1 the patients, %2 the visits</extracomment>
+        <translation>%1 · %2 en este dispositivo</translation>
     </message>
 </context>
 <context>

@@ -10,8 +10,7 @@ namespace mivra {
 
 std::optional<MivraCloudKitSyncMetrics> measureSyncMetrics(SQLite::Database &db)
 {
-    if (!Sql::fetchOptionalText(db, "SELECT name FROM pragma_database_list WHERE name = ?",
-                                {QString::fromLatin1(SyncMetadataAttachment::schemaName)}))
+    if (!SyncMetadataAttachment::isAttached(db))
         return std::nullopt;
     const std::string table = SyncChangeCapture::qualifiedMetadataTable().toStdString();
     const auto count = [&](const char *condition) {

@@ -29,6 +29,8 @@ struct SyncSettingsTest : ::testing::Test {
     QStringList calls;
     bool relaunchStarts = true;
     bool countsFail = false;
+    qint64 patientCount = 1234;
+    qint64 visitCount = 56789;
     std::optional<QByteArray> storedCode;
     std::optional<std::pair<SyncServerSettings, QString>> savedServer;
 
@@ -46,12 +48,12 @@ struct SyncSettingsTest : ::testing::Test {
             return relaunchStarts;
         };
         // The counts run in the background and may outlive the test: they hold nothing of it.
-        services.countPatients = [fail = countsFail]() -> qint64 {
+        services.countPatients = [fail = countsFail, count = patientCount]() -> qint64 {
             if (fail)
                 throw std::runtime_error("database");
-            return 1234;
+            return count;
         };
-        services.countVisits = [] { return qint64(56789); };
+        services.countVisits = [count = visitCount] { return count; };
         services.loadServer = [] { return SyncServerSettings{}; };
         services.saveServer = [this](const SyncServerSettings &server, const QString &password) {
             savedServer = {server, password};
@@ -164,6 +166,22 @@ TEST_F(SyncSettingsTest, CountsUseTheLocaleAndShowADashWhenACountFails)
     model = make();
     EXPECT_TRUE(waitUntil([&] { return model->countsText().startsWith(QStringLiteral("— patients")); }))
         << model->countsText().toStdString();
+}
+
+// One patient or visit reads in the singular in both languages.
+TEST_F(SyncSettingsTest, CountsOfOneReadInTheSingular)
+{
+    patientCount = 1;
+    visitCount = 1;
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
+    auto model = make();
+    EXPECT_TRUE(waitUntil([&] { return model->countsText() == QStringLiteral("1 patient · 1 visit on this device"); }))
+        << model->countsText().toStdString();
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    model = make();
+    EXPECT_TRUE(waitUntil([&] { return model->countsText() == QStringLiteral("1 paciente · 1 consulta en este dispositivo"); }))
+        << model->countsText().toStdString();
+    TranslationCatalogue::uninstall();
 }
 
 TEST_F(SyncSettingsTest, ServerSettingsAreCheckedBeforeTheyAreStored)
