@@ -5,12 +5,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimeZone>
-#include <QUrl>
 
 #include <climits>
 
@@ -350,6 +350,11 @@ QString ArchiveExportViewModel::defaultFileName() const
     const bool partial = m_summary ? m_summary->contentGroups.hasOmissionsByChoice() : !omittedGroups().isEmpty();
     return QStringLiteral("mivra-encrypted-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmm"))
         + (partial ? QStringLiteral("-partial") : QString()) + QStringLiteral(".mivra");
+}
+
+QUrl ArchiveExportViewModel::defaultFileUrl() const
+{
+    return QUrl::fromLocalFile(QDir::home().filePath(defaultFileName()));
 }
 
 void ArchiveExportViewModel::exportTo(const QString &destination)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantList>
 
 #include <exception>
@@ -143,6 +144,9 @@ public:
     // "mivra-encrypted-2025-03-07-0905[-partial].mivra": the Gregorian date and 24-hour time in
     // the user's time zone, Western digits, whatever the locale.
     Q_INVOKABLE QString defaultFileName() const;
+    // Where the save picker starts: the default name in the home folder (a bare name would place
+    // it at the root of the disk).
+    Q_INVOKABLE QUrl defaultFileUrl() const;
     // Exports to a local file path or URL; the file there is replaced only once the archive is
     // whole. Ignored while an export runs.
     Q_INVOKABLE void exportTo(const QString &destination);

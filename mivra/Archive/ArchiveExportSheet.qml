@@ -513,7 +513,7 @@ Rectangle {
         //: File type of the archive in the save dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)")]
         defaultSuffix: "mivra"
-        currentFile: "file:///" + root.viewModel.defaultFileName()
+        currentFile: root.viewModel.defaultFileUrl()
         onAccepted: root.viewModel.exportTo(selectedFile.toString())
     }
 }

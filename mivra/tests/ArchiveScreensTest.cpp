@@ -5,7 +5,9 @@
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -303,6 +305,63 @@ TEST(ArchiveSheetsKeyboardTest, ImportFlowByKeyboard)
     EXPECT_TRUE(import.resultSections()[1].toMap().value(QStringLiteral("expanded")).toBool());
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(import.state(), ArchiveImportViewModel::State::idle);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+// The file pickers as a click opens them (offscreen: Qt's own QML dialog, as on a desktop without
+// a portal). The save picker offers the default name in the home folder, not at the root of the
+// disk, where Save would fail; the import's open picker shows without a warning.
+TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    // The harness makes the root before its window, so the picker is told the window a click's
+    // would find.
+    const auto firstPicker = [](QQuickView *view) -> QObject * {
+        for (QObject *child : view->rootObject()->findChildren<QObject *>()) {
+            if (child->inherits("QQuickFileDialog")) {
+                child->setProperty("parentWindow", QVariant::fromValue<QWindow *>(view));
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    const auto openAndClose = [](QObject *picker) {
+        QMetaObject::invokeMethod(picker, "open");
+        EXPECT_TRUE(test::waitUntil([&] { return picker->property("visible").toBool(); }));
+        QTest::qWait(100);
+        const QUrl chosen = picker->property("selectedFile").toUrl();
+        QMetaObject::invokeMethod(picker, "reject");
+        return chosen;
+    };
+
+    ArchiveExportViewModel model(exportServices(true));
+    model.load();
+    QQuickView *sheet = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/ArchiveExportSheet.qml")), QSize(560, 760),
+                                     {{QStringLiteral("viewModel"), QVariant::fromValue(&model)},
+                                      {QStringLiteral("title"), QStringLiteral("Encrypted export")}});
+    ASSERT_NE(sheet, nullptr);
+    QObject *save = firstPicker(sheet);
+    ASSERT_NE(save, nullptr);
+    const QString offered = openAndClose(save).toLocalFile();
+    EXPECT_EQ(QFileInfo(offered).fileName(), model.defaultFileName());
+    EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), QDir::homePath().toStdString());
+
+    ArchiveImportViewModel import({[](const QString &) { return true; }, codeKey,
+                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
+                                       return detailedImport();
+                                   },
+                                   {}});
+    QQuickView *flow = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Archive/ArchiveImportFlow.qml")), QSize(560, 760),
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&import)}});
+    ASSERT_NE(flow, nullptr);
+    QObject *open = firstPicker(flow);
+    ASSERT_NE(open, nullptr);
+    QMetaObject::invokeMethod(flow->rootObject(), "pick");
+    EXPECT_TRUE(test::waitUntil([&] { return open->property("visible").toBool(); }));
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(open, "reject");
+    EXPECT_EQ(import.state(), ArchiveImportViewModel::State::idle) << "cancelling the picker starts nothing";
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
