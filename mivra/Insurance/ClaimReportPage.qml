@@ -401,7 +401,7 @@ Rectangle {
         //: File type of the exported claim report in the save dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"
-        currentFile: "file:///" + root.report.suggestedFileName + ".pdf"
+        currentFile: SaveLocation.suggested(root.report.suggestedFileName + ".pdf")
         onAccepted: root.report.finishExport(selectedFile)
         onRejected: root.report.cancelExport()
     }

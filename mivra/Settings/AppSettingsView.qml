@@ -239,7 +239,7 @@ ColumnLayout {
         fileMode: FileDialog.SaveFile
         //: Save dialog title: the diagnostic log file
         title: qsTr("Save Diagnostic Logs")
-        currentFile: "file:///" + root.model.suggestedLogFileName
+        currentFile: SaveLocation.suggested(root.model.suggestedLogFileName)
         //: File type filter of the diagnostic log's save dialog
         nameFilters: [qsTr("Text files (*.txt)")]
         defaultSuffix: "txt"

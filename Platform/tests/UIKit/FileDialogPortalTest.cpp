@@ -1,4 +1,5 @@
 #include "UIKit/FileDialogPortal.h"
+#include "UIKit/SaveLocation.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,3 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace mivra
+
+// A save picker first offers its file in the home folder, the name kept whole however it reads.
+TEST(SaveLocation, SuggestsTheFileInTheHomeFolderUnderItsWholeName)
+{
+    for (const QString &name : {QStringLiteral("mivra-logs-2026-12-14.txt"),
+                               QString::fromUtf8("Reporte ARS Humano #3 al 50% — diciembre.pdf")}) {
+        const QUrl url = mivra::SaveLocation::suggested(name);
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_EQ(url.toLocalFile(), QDir::home().filePath(name)) << url.toString().toStdString();
+    }
+}
