@@ -107,6 +107,19 @@ QString ActionableClaim::actionLabel() const
     return QCoreApplication::translate("Mivra", "Review 1 field");
 }
 
+QString ActionableClaim::symbolName() const
+{
+    switch (kind) {
+    case ActionableClaimKind::failedExtraction:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case ActionableClaimKind::unlinkedPhoto:
+        return QStringLiteral("photo.badge.plus");
+    case ActionableClaimKind::needsReview:
+        break;
+    }
+    return QStringLiteral("doc.text.magnifyingglass");
+}
+
 QString ProcessingClaim::statusText() const
 {
     switch (status) {

@@ -32,6 +32,8 @@ struct ActionableClaim {
 
     QString stateLabel() const;
     QString actionLabel() const;
+    // The symbol the shelf and the queue show for the kind.
+    QString symbolName() const;
 
     friend bool operator==(const ActionableClaim &, const ActionableClaim &) = default;
 };

@@ -18,16 +18,6 @@ QString queueRowDetail(const ActionableClaim &claim)
     return DateFormatting::mediumDate(claim.uploadedAt);
 }
 
-QString kindSymbol(ActionableClaimKind kind)
-{
-    switch (kind) {
-    case ActionableClaimKind::failedExtraction: return QStringLiteral("exclamationmark.triangle.fill");
-    case ActionableClaimKind::unlinkedPhoto: return QStringLiteral("photo.badge.plus");
-    case ActionableClaimKind::needsReview: return QStringLiteral("doc.text.magnifyingglass");
-    }
-    return {};
-}
-
 } // namespace
 
 ClaimsQueueModel::ClaimsQueueModel(QObject *parent, Clock clock)
@@ -173,7 +163,7 @@ QVariant ClaimsQueueModel::data(const QModelIndex &index, int role) const
         case TitleRole: return title;
         case DetailRole: return queueRowDetail(claim);
         case ActionTextRole: return claim.actionLabel();
-        case SymbolRole: return kindSymbol(claim.kind);
+        case SymbolRole: return claim.symbolName();
         case ToneRole:
             return claim.kind == ActionableClaimKind::failedExtraction ? QStringLiteral("error") : QStringLiteral("warning");
         case FormRole: return QStringLiteral("review");

@@ -19,19 +19,6 @@ constexpr int viewAllThreshold = 4;
 constexpr int monthChoiceCount = 12;
 constexpr int summaryTickMilliseconds = 15'000;
 
-QString symbolFor(ActionableClaimKind kind)
-{
-    switch (kind) {
-    case ActionableClaimKind::failedExtraction:
-        return QStringLiteral("exclamationmark.triangle.fill");
-    case ActionableClaimKind::unlinkedPhoto:
-        return QStringLiteral("photo.badge.plus");
-    case ActionableClaimKind::needsReview:
-        break;
-    }
-    return QStringLiteral("doc.text.magnifyingglass");
-}
-
 QString kindName(ActionableClaimKind kind)
 {
     switch (kind) {
@@ -209,7 +196,7 @@ QVariantList SettlementDeskPresenter::attentionCards() const
         cards.append(QVariantMap{
             {QStringLiteral("id"), Uuid::toDatabaseText(claim.id)},
             {QStringLiteral("kind"), kindName(claim.kind)},
-            {QStringLiteral("symbol"), symbolFor(claim.kind)},
+            {QStringLiteral("symbol"), claim.symbolName()},
             {QStringLiteral("nameLine"), name},
             {QStringLiteral("detailLine"), detail},
             {QStringLiteral("actionLine"), action},

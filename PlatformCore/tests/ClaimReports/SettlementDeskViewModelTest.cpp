@@ -30,24 +30,6 @@ protected:
         model = std::make_unique<SettlementDeskViewModel>(invoices, reports, [this] { return clock; });
     }
 
-    ClaimReport addReport(const QString &insurer, const QDateTime &periodStart, ClaimReportStatus status,
-                          const QDateTime &due, double claimed, std::optional<double> paid = std::nullopt)
-    {
-        ClaimReport report;
-        report.id = QUuid::createUuid();
-        report.insurer = insurer;
-        report.periodStart = periodStart;
-        report.status = status;
-        report.claimCount = 1;
-        report.amountClaimed = claimed;
-        report.amountPaid = paid;
-        report.dueDate = due;
-        report.sentAt = periodStart.addDays(33);
-        report.updatedAt = report.sentAt;
-        reports->save(report, false);
-        return report;
-    }
-
     // September ready to send; July sent and overdue; August paid; August sent, due on the 20th.
     void arrangeLedger()
     {

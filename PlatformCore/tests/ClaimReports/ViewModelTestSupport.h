@@ -112,6 +112,25 @@ protected:
         invoices->save(invoice, false);
         return invoice;
     }
+
+    // A stored report of one claim, sent 33 days after its month began.
+    ClaimReport addReport(const QString &insurer, const QDateTime &periodStart, ClaimReportStatus status,
+                          const QDateTime &due, double claimed, std::optional<double> paid = std::nullopt)
+    {
+        ClaimReport report;
+        report.id = QUuid::createUuid();
+        report.insurer = insurer;
+        report.periodStart = periodStart;
+        report.status = status;
+        report.claimCount = 1;
+        report.amountClaimed = claimed;
+        report.amountPaid = paid;
+        report.dueDate = due;
+        report.sentAt = periodStart.addDays(33);
+        report.updatedAt = report.sentAt;
+        reports->save(report, false);
+        return report;
+    }
 };
 
 } // namespace mivra::test

@@ -47,24 +47,6 @@ protected:
         ClaimsRepositoryTest::TearDown();
     }
 
-    ClaimReport addReport(const QString &insurer, const QDateTime &periodStart, ClaimReportStatus status,
-                          const QDateTime &due, double claimed, std::optional<double> paid = std::nullopt)
-    {
-        ClaimReport report;
-        report.id = QUuid::createUuid();
-        report.insurer = insurer;
-        report.periodStart = periodStart;
-        report.status = status;
-        report.claimCount = 1;
-        report.amountClaimed = claimed;
-        report.amountPaid = paid;
-        report.dueDate = due;
-        report.sentAt = periodStart.addDays(33);
-        report.updatedAt = report.sentAt;
-        reports->save(report, false);
-        return report;
-    }
-
     // An invoice in a state of its own, kept in memory: the shelf and the summary read only these.
     static InsuranceInvoice claim(InsuranceInvoiceStatus status, const QDateTime &updatedAt,
                                   std::optional<QString> insurer = std::nullopt)
