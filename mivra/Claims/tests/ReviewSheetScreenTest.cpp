@@ -496,6 +496,11 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     ASSERT_NE(editorView, nullptr);
     editorView->setProperty("contentY", 760);
     shoot("claim-form-sections");
+    QQuickItem *toggle = find("claimToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+              Theme::instance()->primaryText())
+        << "the toggle's label reads on the sheet in either appearance";
     // The insurer's choices stay within their section: side by side while they fit, else in a menu
     // (the service type's long "Procedimiento Ambulatorio" does not fit).
     QQuickItem *editor = find("claimEditor");
