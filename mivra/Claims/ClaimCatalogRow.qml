@@ -105,7 +105,10 @@ Loader {
     Component {
         id: toggle
         Switch {
+            objectName: "claimToggle"
             text: root.field.label
+            // The control's own palette would draw the label dark on the dark sheet.
+            palette.windowText: Theme.primaryText
             checked: root.value === "si"
             Accessible.name: root.field.label
             onToggled: root.form.setToggle(root.field.key, checked)

@@ -167,6 +167,8 @@ Popup {
 
     FileDialog {
         id: exportDialog
+        // Made before the sheet is shown in a window: without its window it would never open.
+        parentWindow: root.contentItem.Window.window
         fileMode: FileDialog.SaveFile
         //: File type of the claim form in the export dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]

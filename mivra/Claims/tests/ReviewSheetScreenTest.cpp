@@ -496,6 +496,11 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     ASSERT_NE(editorView, nullptr);
     editorView->setProperty("contentY", 760);
     shoot("claim-form-sections");
+    QQuickItem *toggle = find("claimToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+              Theme::instance()->primaryText())
+        << "the toggle's label reads on the sheet in either appearance";
     // The insurer's choices stay within their section: side by side while they fit, else in a menu
     // (the service type's long "Procedimiento Ambulatorio" does not fit).
     QQuickItem *editor = find("claimEditor");
@@ -622,6 +627,44 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+}
+
+// Export through the file picker itself: it opens over the sheet offering the claim under its
+// suggested name, and the PDF is written in the folder and under the name the doctor chose.
+TEST_P(ReviewSheetScreenTest, ExportGoesThroughTheFilePicker)
+{
+    storeProfile(*profiles, at(1));
+    Visit claimed = visit;
+    claimed.insurer = Insurer::humano;
+    GenerateClaimScreenModel *form = openClaimForm(claimed);
+    ASSERT_NE(form, nullptr);
+    QObject *dialog = nullptr;
+    for (QObject *child : harness.view()->rootObject()->findChildren<QObject *>()) {
+        if (child->inherits("QQuickFileDialog"))
+            dialog = child;
+    }
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy finished(form, &GenerateClaimScreenModel::actionFinished);
+    QSignalSpy exporting(form, &GenerateClaimScreenModel::exportRequested);
+    form->exportPdf();
+    ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; })) << form->errorMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); })) << catcher.warnings().join(u'\n').toStdString();
+    const QString suggested = form->exportFileUrl().fileName();
+    QQuickItem *name = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (name = find("fileNameTextField")) != nullptr && name->isVisible(); }));
+    EXPECT_EQ(name->property("text").toString(), suggested);
+    shoot("claim-form-export-picker");
+
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(hostFolder.path()));
+    QTest::qWait(100);
+    name->forceActiveFocus();
+    name->setProperty("text", QString());
+    type(suggested); // the picker empties the name when the folder changes
+    QTest::keyClick(harness.view(), Qt::Key_Return);
+    QMetaObject::invokeMethod(dialog, "accept"); // its Save button
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_TRUE(form->errorMessage().isEmpty()) << form->errorMessage().toStdString();
+    EXPECT_TRUE(QFile::exists(hostFolder.filePath(suggested)));
 }
 
 // "Add insurer…" opens the settings under the modal claim form: the form steps aside, keeping what
