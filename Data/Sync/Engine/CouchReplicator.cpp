@@ -423,7 +423,7 @@ int CouchReplicator::fetchAll()
                 changes.included.remove(id);
         }
         if (preferencesChanged && m_context.preferences)
-            syncPreferences(true);
+            syncPreferences(false);
         enqueue(openChanges(changes, failures));
         queuedSequence = page.value(QStringLiteral("last_seq"));
         const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
