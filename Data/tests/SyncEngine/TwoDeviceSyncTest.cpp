@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
 
 using namespace mivra;
 using namespace mivra::test;
@@ -833,6 +834,69 @@ TEST_F(TwoDeviceSyncTest, AVisitReplicatedBeforeItsPatientWaitsAndArrivesOnceThe
     expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
     expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
     EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+namespace {
+
+// The sync log's warnings while it lives, from any thread.
+class SyncWarnings
+{
+public:
+    SyncWarnings()
+    {
+        s_current = this;
+        s_previous = qInstallMessageHandler(handle);
+    }
+    ~SyncWarnings()
+    {
+        qInstallMessageHandler(s_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && context.category && QByteArray(context.category) == "com.mivra.app.sync") {
+            const std::lock_guard lock(s_current->m_mutex);
+            s_current->m_lines << message;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline SyncWarnings *s_current = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+} // namespace
+
+// In one round the visit comes first, its patient later: it is applied on the retry, and that is
+// no cause for a warning.
+TEST_F(TwoDeviceSyncTest, AVisitAheadOfItsPatientInOneRoundAppliesWithoutAWarning)
+{
+    SyncDevice::Options elsewhere = options(QStringLiteral("device-a"));
+    elsewhere.database = QStringLiteral("elsewhere");
+    a = std::make_unique<SyncDevice>(elsewhere);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database,
+                                 {QStringLiteral("mivra:datakey"), QStringLiteral("visitRecord:") + visit}));
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database));
+
+    const SyncWarnings warnings;
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_EQ(warnings.lines(), QStringList());
 }
 
 // Two devices that wrote the data key and the shared preferences at once (on two nodes of a
