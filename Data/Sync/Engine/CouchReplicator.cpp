@@ -549,9 +549,11 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
 
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
+    std::vector<SyncRecordStore::Resend> resend;
     for (const QString &id : changes.order) {
         std::vector<SyncRecordStore::RemoteRecord> candidates;
-        for (const QJsonObject &document : branches.value(id)) {
+        const QList<QJsonObject> leaves = branches.value(id);
+        for (const QJsonObject &document : leaves) {
             if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
                 continue;
             if (document.value(QStringLiteral("_id")).toString() != id) {
@@ -560,8 +562,14 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             }
             SyncDocument::Decoded decoded = SyncDocument::decode(document, m_context.syncKey, m_context.tables);
             if (!decoded.record) {
-                qCWarning(lcSyncData) << "Refused" << id << document.value(QStringLiteral("_rev")).toString() << decoded.refusal;
+                const QString revision = document.value(QStringLiteral("_rev")).toString();
+                qCWarning(lcSyncData) << "Refused" << id << revision << decoded.refusal;
                 failures.append({id, decoded.refusal});
+                // The server's only state of a row of ours is not one a device made (a forged
+                // deletion, an older body replayed): ours goes again on top of it, as after a
+                // server that went back.
+                if (leaves.size() == 1 && decoded.refusal != QStringLiteral("badId"))
+                    resend.push_back({id.section(QLatin1Char(':'), 0, 0), id.section(QLatin1Char(':'), 1), revision});
                 continue;
             }
             candidates.push_back(std::move(*decoded.record));
@@ -578,6 +586,7 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                 tombstones.append(SyncDocument::resolutionTombstone(id, it->revision, m_context.syncKey));
         winners.push_back(std::move(*winner));
     }
+    m_context.store.resend(resend);
     if (!tombstones.isEmpty()) {
         qCInfo(lcSyncData) << "Closing" << tombstones.size() << "losing branches of conflicts";
         m_context.client.postJson(QStringLiteral("_bulk_docs"),

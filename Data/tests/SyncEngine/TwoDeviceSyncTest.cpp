@@ -718,6 +718,13 @@ TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("patientRecord"), patient).has_value());
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
     }
+    // The devices put the patient back on the server: one that joins now gets it.
+    expectOk(b->send());
+    expectOk(a->fetch());
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    expectSameRow(*a, *joining, QStringLiteral("patientRecord"), patient);
+    expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
 }
 
 // The server serves the body of a patient's first revision as a revision after the doctor's edit.
@@ -833,6 +840,27 @@ TEST_F(TwoDeviceSyncTest, AVisitReplicatedBeforeItsPatientWaitsAndArrivesOnceThe
     expectOk(b->fetch());
     expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
     expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+// A document the server answers with an error entry (gone, compacted) is told, counted as waiting
+// and asked for again in the next round, never skipped for good.
+TEST_F(TwoDeviceSyncTest, ADocumentTheServerCannotGiveIsCountedAndAskedForAgain)
+{
+    const QString patient = newId(), gone = QStringLiteral("patientRecord:") + patient;
+    expectOk(b->fetch());
+    b->store().replaceWaitingDocuments({{gone, {}, QStringLiteral("unavailable")}});
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{gone, QStringLiteral("unavailable")}}));
+        EXPECT_EQ(waitingRecords(*b), 1);
+    }
+    // Once the server has it, it comes.
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
     EXPECT_EQ(waitingRecords(*b), 0);
 }
 
