@@ -7,6 +7,7 @@
 #include "Recording/PatientRecordingController.h"
 #include "Recording/StrandedCaptureRecovery.h"
 #include "Repositories/RecordingRepositorySQLite.h"
+#include "LogCapture.h"
 #include "ScriptedCaptureBackend.h"
 #include "TestSupport/RepositoryTest.h"
 #include "Waiting.h"
@@ -292,6 +293,37 @@ TEST_F(RecordingControllerTest, deniedMicrophoneShowsIdleWithTheFlagUntilAStartS
     EXPECT_EQ(controller->phase(patientA), Phase::recording);
     EXPECT_FALSE(controller->micPermissionNeeded());
     EXPECT_EQ(flag.count(), 2);
+}
+
+// Whatever keeps the microphone from starting is told (the toolbar shows it) and logged, and the
+// two cases never show at once.
+TEST_F(RecordingControllerTest, aMicrophoneThatCannotStartIsToldAndLogged)
+{
+    test::LogCapture log;
+    backend->failStart = true;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_EQ(controller->phase(patientA), Phase::idle);
+    EXPECT_TRUE(controller->microphoneStartFailed());
+    EXPECT_FALSE(controller->micPermissionNeeded());
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("the microphone could not be started")));
+
+    backend->failStart = false;
+    backend->microphoneAllowed = false;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_FALSE(controller->microphoneStartFailed());
+    EXPECT_TRUE(controller->micPermissionNeeded());
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("no microphone was found")));
+
+    backend->failStart = true;
+    backend->microphoneAllowed = true;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_TRUE(controller->microphoneStartFailed());
+    EXPECT_FALSE(controller->micPermissionNeeded());
+
+    backend->failStart = false;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_EQ(controller->phase(patientA), Phase::recording);
+    EXPECT_FALSE(controller->microphoneStartFailed());
 }
 
 TEST_F(RecordingControllerTest, aWindowClosedWhileItsStartAsksForTheMicrophoneLeavesNoSession)
