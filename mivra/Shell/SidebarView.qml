@@ -85,7 +85,7 @@ Rectangle {
             Layout.rightMargin: DesignSystem.spacing.md
             Layout.topMargin: DesignSystem.spacing.md
             active: root.recordings !== null
-            visible: item !== null && item.visible
+            visible: active && root.recordings.modelWarning.length > 0
             sourceComponent: ModelWaitingNotice {
                 objectName: "modelWaitingNotice"
                 screens: root.recordings
