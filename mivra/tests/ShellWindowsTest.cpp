@@ -159,6 +159,8 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         const std::shared_ptr<TranscriptionQueueService> queue = container.transcriptionQueueService().resolve();
         queue->startIfIdle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return queue->recordingsWaitingForModel() == 1; }, 10000));
+        // The record button is there (a patient shown) only with the application's controller.
+        services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
     }
     AppWindows windows(container, services, quit, tasks, {shot.window == Window::onboarding, decision, {}, false});
     test::QmlWarningCatcher catcher(windows.engine());
@@ -189,6 +191,21 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         EXPECT_GT(notice->height(), 40);
         const QRectF drawn = notice->mapRectToScene(notice->boundingRect());
         EXPECT_TRUE(QRectF(QPointF(0, 0), window->size()).contains(drawn));
+        // And so does the record button of a patient's record.
+        QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
+        QObject *model = mainView->property("viewModel").value<QObject *>();
+        QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, practice.maria.id.toString(QUuid::WithoutBraces)));
+        QQuickItem *button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                button = findItem(window->contentItem(), QStringLiteral("recordButton"));
+                return button && button->isVisible();
+            },
+            5000));
+        QQuickItem *badge = findItem(button, QStringLiteral("modelWarningBadge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(badge->isVisible());
+        EXPECT_FALSE(button->property("toolbar").value<QObject *>()->property("modelWarning").toString().isEmpty());
     } else if (QQuickItem *notice = findItem(window->contentItem(), QStringLiteral("modelWaitingNotice"))) {
         EXPECT_FALSE(notice->isVisible());
     }
