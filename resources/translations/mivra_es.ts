@@ -4891,6 +4891,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>Importando pacientes: %n importados</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The archive&apos;s provider profile was restored, as this practice had none.</source>
+        <extracomment>Archive import result: the practice had no provider profile and now has the archive&apos;s</extracomment>
+        <translation>Se restauró el perfil del prestador del archivo, ya que este consultorio no tenía ninguno.</translation>
+    </message>
+    <message>
+        <source>Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive&apos;s profile was saved only as an earlier version.</source>
+        <extracomment>Archive import result: the doctor&apos;s provider profile was not replaced by the archive&apos;s</extracomment>
+        <translation>Su perfil del prestador se conservó tal como estaba: nombre, secuencia de NCF, firma y sello. El perfil del archivo se guardó solo como una versión anterior.</translation>
+    </message>
+    <message>
+        <source>The last automatic backup failed. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown when the last day&apos;s backup failed</extracomment>
+        <translation>La última copia de seguridad automática falló. Exporte sus datos manualmente y revise el espacio libre en el disco.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
