@@ -414,6 +414,25 @@ std::optional<QByteArray> SyncRecordStoreSQLite::readPayload(const QString &tabl
     });
 }
 
+bool SyncRecordStoreSQLite::replacePayload(const QString &tableName, const QString &recordId, const QString &column,
+                                           const QByteArray &expected, const QByteArray &replacement)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    const auto index = table ? table->columnIndex(column) : std::nullopt;
+    if (!index || !table->columns()[size_t(*index)].filePayload)
+        return false; // only the payload columns are written this way; no other name reaches SQL
+    return m_pool.write([&](SQLite::Database &db) {
+        const QString name = quotedIdentifier(column);
+        SQLite::Statement update(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"id\" = ? AND %2 = ?")
+                                         .arg(quotedIdentifier(table->tableName()), name)
+                                         .toStdString());
+        update.bind(1, replacement.constData(), int(replacement.size()));
+        update.bind(2, recordId.toStdString());
+        update.bind(3, expected.constData(), int(expected.size()));
+        return update.exec() == 1;
+    });
+}
+
 void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
 {
     if (sent.empty())
