@@ -25,8 +25,8 @@ public:
     PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
     std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                           const QString &column) override;
-    bool replacePayload(const QString &table, const QString &recordId, const QString &column,
-                        const QByteArray &expected, const QByteArray &replacement) override;
+    std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
+                                                  const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;
     std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
     qint64 enqueueAllRows() override;

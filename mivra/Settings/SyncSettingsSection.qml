@@ -267,7 +267,9 @@ ColumnLayout {
         objectName: "enableSyncConfirm"
         //: Enable sync confirm title
         title: qsTr("Turn on sync?")
-        message: root.model.enableConfirmationMessage
+        //: Enable sync explanation
+        message: qsTr("Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.")
+        detail: root.model.enableConfirmationWords
         SecondaryButton {
             //: Cancel button
             text: qsTr("Cancel")

@@ -234,17 +234,14 @@ QString SyncSettingsViewModel::practiceWordsNotice()
     return tr("Using the practice's 12 words replaces this device's own export code. Archives this device exported before then open only with its old 12 words: write them down first (Export) if you still need them.");
 }
 
-QString SyncSettingsViewModel::enableConfirmationMessage() const
+QString SyncSettingsViewModel::enableConfirmationWords() const
 {
-    //: Enable sync explanation
-    const QString explanation = tr("Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.");
     if (m_wordsForEnabling.isEmpty())
         //: Enable sync: this device's 12 words could not be read from the keyring
-        return explanation + u'\n' + u'\n' + tr("This device's 12 words could not be read from the keyring. Unlock the keyring before turning sync on.");
+        return tr("This device's 12 words could not be read from the keyring. Unlock the keyring before turning sync on.");
     //: Enable sync: the 12 words the practice syncs with; %1 the words
-    return explanation + u'\n' + u'\n'
-           + tr("The practice's 12 words: %1\n\nWrite them down. Each other device of your practice needs them, typed in Settings → Sync. If your practice already syncs from another device, type that device's 12 words here after the restart instead.")
-                 .arg(m_wordsForEnabling.join(QLatin1Char(' ')));
+    return tr("The practice's 12 words: %1\n\nWrite them down. Each other device of your practice needs them, typed in Settings → Sync. If your practice already syncs from another device, type that device's 12 words here after the restart instead.")
+        .arg(m_wordsForEnabling.join(QLatin1Char(' ')));
 }
 
 QString SyncSettingsViewModel::countsText() const

@@ -55,8 +55,9 @@ class SyncSettingsViewModel : public QObject
     Q_PROPERTY(bool asksForPracticeWords READ asksForPracticeWords NOTIFY statusChanged)
     // Said under the 12 words' field before they are used: they replace this device's own code.
     Q_PROPERTY(QString practiceWordsNotice READ practiceWordsNotice CONSTANT)
-    // The turn-on confirmation, with the 12 words this device syncs with (made when it had none).
-    Q_PROPERTY(QString enableConfirmationMessage READ enableConfirmationMessage NOTIFY enableConfirmationRequested)
+    // The turn-on confirmation's paragraph on the 12 words this device syncs with (made when it
+    // had none), or why they could not be read.
+    Q_PROPERTY(QString enableConfirmationWords READ enableConfirmationWords NOTIFY enableConfirmationRequested)
     Q_PROPERTY(QString serverMessage READ serverMessage NOTIFY serverMessageChanged)
     Q_PROPERTY(bool serverMessageIsError READ serverMessageIsError NOTIFY serverMessageChanged)
 
@@ -115,7 +116,7 @@ public:
     bool hasPassword() const { return m_hasPassword; }
     bool asksForPracticeWords() const;
     static QString practiceWordsNotice();
-    QString enableConfirmationMessage() const;
+    QString enableConfirmationWords() const;
     QString serverMessage() const { return m_serverMessage; }
     bool serverMessageIsError() const { return m_serverMessageIsError; }
 

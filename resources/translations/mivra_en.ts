@@ -6544,6 +6544,11 @@ New patient button/title</extracomment>
         <extracomment>Confirm disable sync</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <extracomment>Enable sync explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncStatusPresentation</name>
@@ -8025,11 +8030,6 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Using the practice&apos;s 12 words replaces this device&apos;s own export code. Archives this device exported before then open only with its old 12 words: write them down first (Export) if you still need them.</source>
         <extracomment>Sync settings: said before the practice&apos;s 12 words are used on a device that joins</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
-        <extracomment>Enable sync explanation</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -6800,7 +6800,7 @@ New patient button/title</extracomment>
     <message>
         <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
         <extracomment>Enable sync explanation</extracomment>
-        <translation type="vanished">Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
+        <translation>Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -8353,7 +8353,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
         <extracomment>Enable sync explanation</extracomment>
-        <translation>Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
+        <translation type="vanished">Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
     </message>
     <message>
         <source>This device&apos;s 12 words could not be read from the keyring. Unlock the keyring before turning sync on.</source>

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <future>
 #include <iterator>
@@ -76,6 +77,8 @@ public:
                 continue;
             }
             SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            if (m_sealedInRound.contains(SyncDocument::documentId(change.table, change.recordId)))
+                continue; // sealed and taken earlier in this round; its new change came round again
             std::vector<std::pair<QString, QByteArray>> payloads;
             bool held = false;
             if (!change.deleted) {
@@ -125,11 +128,17 @@ private:
             qCWarning(lcSyncData).noquote() << "Not sent: the file payload of" << id << "is not sealed and no data key is at hand";
             return std::nullopt;
         }
-        if (!m_context.store.replacePayload(change.table, change.recordId, column, plain, *sealed)) {
+        const std::optional<SyncRecordStore::ReplacedPayload> replaced =
+            m_context.store.replacePayload(change.table, change.recordId, column, plain, *sealed);
+        if (!replaced) {
             qCInfo(lcSyncData).noquote() << "Payload gone before sending" << id;
             return std::nullopt;
         }
         qCInfo(lcSyncData).noquote() << "Sealed the file payload of" << id << "before sending it";
+        // Sent as the row now holds it, so the server's confirmation covers the sealing too.
+        change.changeTag = replaced->changeTag;
+        change.localModifiedAt = replaced->localModifiedAt;
+        m_sealedInRound.insert(id);
         change.columns.insert(column, QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(SyncRecordCodec::sha256Hex(*sealed))},
                                                   {QStringLiteral("size"), qint64(sealed->size())}});
         return sealed;
@@ -137,6 +146,7 @@ private:
 
     const CouchReplicator::Context &m_context;
     const CouchReplicator::PayloadSealer &m_seal;
+    QSet<QString> m_sealedInRound;
     SyncRecordStore::Cursor m_cursor;
     std::vector<SyncRecordStore::LocalChange> m_changes;
     size_t m_index = 0;

@@ -95,7 +95,7 @@ TEST_F(SyncSettingsTest, TurningSyncOnAndOffGoesThroughTheConfirmationsAndARelau
     EXPECT_TRUE(calls.isEmpty()) << "nothing happens before the doctor confirms";
     // The first device has its 12 words before sync is on, and the confirmation shows them.
     ASSERT_EQ(deviceWords.size(), 12);
-    EXPECT_TRUE(model->enableConfirmationMessage().contains(deviceWords.join(u' ')));
+    EXPECT_TRUE(model->enableConfirmationWords().contains(deviceWords.join(u' ')));
     model->confirmEnableSync();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("enable"), QStringLiteral("relaunch")}));
 
