@@ -395,7 +395,7 @@ TEST_P(SettingsScreen, TheDangerZoneConfirmsBeforeHandingOverTheDeletion)
     // With sync on the deletion reaches the doctor's other devices: the row and the alert say so.
     if (QLatin1String(GetParam().language) == QLatin1String("en")) {
         EXPECT_TRUE(row->property("subtitle").toString().contains(QStringLiteral("every synced device while sync is on")));
-        QObject *alert = findNamed(view->contentItem(), QStringLiteral("deleteAllAlert"));
+        QObject *alert = view->rootObject()->findChild<QObject *>(QStringLiteral("deleteAllAlert"));
         ASSERT_NE(alert, nullptr);
         EXPECT_TRUE(alert->property("message").toString().contains(
             QStringLiteral("While sync is on, the deletion also applies to the sync server and your other devices.")));
