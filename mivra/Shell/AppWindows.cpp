@@ -379,7 +379,8 @@ MainViewModel *AppWindows::makeMainViewModel()
                                      m_container.patientService().resolve(),
                                      [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
                                      [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); },
-                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); }};
+                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); },
+                                     systemClock()};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setClaims(new ClaimsScreens(ClaimsScreens::factoriesFrom(m_container)));

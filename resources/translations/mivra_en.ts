@@ -4696,6 +4696,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
+        <source>The archive&apos;s provider profile was restored, as this practice had none.</source>
+        <extracomment>Archive import result: the practice had no provider profile and now has the archive&apos;s</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive&apos;s profile was saved only as an earlier version.</source>
+        <extracomment>Archive import result: the doctor&apos;s provider profile was not replaced by the archive&apos;s</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last automatic backup failed. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown when the last day&apos;s backup failed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>This code is also the key your practice&apos;s devices sync with, so it can&apos;t be replaced while sync is on.</source>
         <extracomment>Export sheet: why the code cannot be replaced while sync is on</extracomment>
         <translation type="unfinished"></translation>

@@ -4901,6 +4901,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         </translation>
     </message>
     <message>
+        <source>The archive&apos;s provider profile was restored, as this practice had none.</source>
+        <extracomment>Archive import result: the practice had no provider profile and now has the archive&apos;s</extracomment>
+        <translation>Se restauró el perfil del prestador del archivo, ya que este consultorio no tenía ninguno.</translation>
+    </message>
+    <message>
+        <source>Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive&apos;s profile was saved only as an earlier version.</source>
+        <extracomment>Archive import result: the doctor&apos;s provider profile was not replaced by the archive&apos;s</extracomment>
+        <translation>Su perfil del prestador se conservó tal como estaba: nombre, secuencia de NCF, firma y sello. El perfil del archivo se guardó solo como una versión anterior.</translation>
+    </message>
+    <message>
+        <source>The last automatic backup failed. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown when the last day&apos;s backup failed</extracomment>
+        <translation>La última copia de seguridad automática falló. Exporte sus datos manualmente y revise el espacio libre en el disco.</translation>
+    </message>
+    <message>
         <source>This code is also the key your practice&apos;s devices sync with, so it can&apos;t be replaced while sync is on.</source>
         <extracomment>Export sheet: why the code cannot be replaced while sync is on</extracomment>
         <translation>Este código también es la clave con la que se sincronizan los dispositivos de su consultorio, así que no se puede reemplazar mientras la sincronización esté activada.</translation>

@@ -227,6 +227,7 @@ protected:
                 QThread::msleep(10);
             ArchiveImportSummary summary;
             summary.patientsImported = 12;
+            summary.providerProfile = ImportedProfileOutcome::keptCurrent;
             return summary;
         };
         archive.importing.imported = [this] { ++reloads; };
