@@ -5,6 +5,7 @@
 #include "ClaimReports/SettlementDeskViewModel.h"
 #include "Domain/Uuid.h"
 #include "InsuranceFixture.h"
+#include "InvoiceFileFixtures.h"
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 
 #include <QMimeData>
@@ -138,8 +139,8 @@ TEST_F(InsuranceHubTest, AReviewWalksTheShelfOnlyFromAShelfClaim)
 
 TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
 {
-    const QByteArray photoBytes = QByteArrayLiteral("\xff\xd8\xff\xe0 invoice photo");
-    const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4 invoice");
+    const QByteArray photoBytes = mivra::testing::invoicePhotoBytes("JPEG");
+    const QByteArray pdfBytes = mivra::testing::invoicePdfBytes();
     const QString photo = writePlainFile(QStringLiteral("factura.jpg"), photoBytes);
     const QString pdf = writePlainFile(QStringLiteral("factura.pdf"), pdfBytes);
     const QString notes = writePlainFile(QStringLiteral("notas.txt"), QByteArrayLiteral("notes"));
