@@ -663,14 +663,4 @@ QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPag
     return pdfRasterizer->pages(pdf, maxPixelSize, firstPage, maxPages, pageCount);
 }
 
-std::optional<int> pdfPageCount(const QByteArray &pdf)
-{
-    const PdfRasterizer *pdfRasterizer = rasterizer();
-    if (!pdfRasterizer)
-        return std::nullopt;
-    int count = 0;
-    pdfRasterizer->pages(pdf, 1, 0, 0, &count);
-    return count;
-}
-
 } // namespace mivra::InsurerFormRenderer

@@ -107,9 +107,9 @@ std::optional<QImage> rasterize(const QByteArray &pdf, double scale);
 // opened. `pageCount`, when given, receives the document's number of pages.
 QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages = -1, int *pageCount = nullptr,
                              int firstPage = 0);
-// The number of pages of a PDF, 0 when the data is no PDF that opens; nothing when the renderer
-// itself cannot be opened (then nobody can tell).
-std::optional<int> pdfPageCount(const QByteArray &pdf);
+// The number of pages of a PDF, read with libqpdf (which mends what it can); 0 when the data is no
+// PDF that opens.
+int pdfPageCount(const QByteArray &pdf);
 // The first page placed centred on a Letter page (portrait, or landscape for a wide page) when it
 // is smaller than Letter by more than 1 pt on a side and not larger by more than 1 pt on either;
 // otherwise, and for anything that is no PDF, the data unchanged.

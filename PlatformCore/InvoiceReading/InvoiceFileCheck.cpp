@@ -40,8 +40,7 @@ bool pictureDecodes(QByteArray bytes)
 
 bool pdfOpens(const QByteArray &bytes)
 {
-    const std::optional<int> pages = InsurerFormRenderer::pdfPageCount(bytes);
-    return !pages || *pages > 0; // without the renderer nobody here can tell
+    return InsurerFormRenderer::pdfPageCount(bytes) > 0;
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace mivra::test {
 namespace {
@@ -30,6 +32,11 @@ struct WheelCase {
     QPoint angleDelta;
     Qt::KeyboardModifiers modifiers;
 };
+
+void PrintTo(const WheelCase &wheel, std::ostream *os)
+{
+    *os << wheel.name;
+}
 
 class ZoomableInvoiceImageTest : public ::testing::TestWithParam<WheelCase>
 {
