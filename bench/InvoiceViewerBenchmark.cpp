@@ -112,6 +112,16 @@ Timing timed(F work)
     return {timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
 }
 
+// Until the pages next to the shown one are drawn.
+void waitForNeighbours(const InvoicePages &pages)
+{
+    const int expected = std::min(pages.pageCount(), 1 + std::min(pages.pageIndex(), InvoicePages::keptNeighbours) +
+                                                         std::min(pages.pageCount() - 1 - pages.pageIndex(),
+                                                                  InvoicePages::keptNeighbours));
+    while (pages.heldPageCount() < expected)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Until the viewer has its first page, the GUI thread waiting in its event loop as the
 // application's does (a loop that spins would take a core from the decode).
 Timing viewerFirstPage(const QString &path)
@@ -129,6 +139,9 @@ Timing viewerFirstPage(const QString &path)
     });
     if (pages.currentPage().isNull())
         std::fprintf(stderr, "no page\n");
+    // The next page is drawn after the first: let it finish outside the timing, or the next
+    // round's first page would wait for it.
+    waitForNeighbours(pages);
     return timing;
 }
 
@@ -154,10 +167,13 @@ Timing viewerPageJump(const QString &path, int index)
     if (pages.state() == InvoicePages::State::loading)
         loop.exec();
     waitForShownPage(pages);
-    return timed([&] {
+    waitForNeighbours(pages);
+    const Timing timing = timed([&] {
         pages.setPageIndex(index);
         waitForShownPage(pages);
     });
+    waitForNeighbours(pages);
+    return timing;
 }
 
 double residentMegabytes()
@@ -185,6 +201,7 @@ void longPdfMemory(const QString &path, int pageCount, int turned)
         pages.next();
         waitForShownPage(pages);
     }
+    waitForNeighbours(pages);
     std::printf("%d-page PDF: resident memory +%.0f MB once opened, +%.0f MB after turning %d pages (%d pages kept "
                 "drawn)\n",
                 pageCount, opened - before, residentMegabytes() - before, turned, pages.heldPageCount());

@@ -106,7 +106,10 @@ void InvoicePages::setUrl(const QString &url)
     m_url = url;
     emit urlChanged();
     const quint64 generation = ++m_generation;
-    m_drawing.clear(); // drawings under way belong to the file before; they are dropped on arrival
+    // Drawings under way belong to the file before: they are dropped on arrival. Its pages stay
+    // on screen until the new file's are there, but no more of them are drawn.
+    m_drawing.clear();
+    m_bytes.clear();
     setPageIndex(0);
     if (url.isEmpty()) {
         show({});
@@ -133,6 +136,7 @@ void InvoicePages::show(Opened opened)
     m_pageCount = failed ? 0 : opened.pageCount;
     m_drawn.clear();
     m_pageIndex = std::min(m_pageIndex, std::max(0, m_pageCount - 1));
+    m_shownIndex->store(m_pageIndex);
     if (m_pageCount > 0 && !opened.firstPage.isNull())
         m_drawn.insert(0, std::move(opened.firstPage));
     emit pagesChanged();
@@ -148,6 +152,7 @@ void InvoicePages::setPageIndex(int index)
     if (bounded == m_pageIndex)
         return;
     m_pageIndex = bounded;
+    m_shownIndex->store(bounded);
     emit pageIndexChanged();
     keepPagesNearShown();
 }
@@ -158,6 +163,9 @@ void InvoicePages::keepPagesNearShown()
     if (m_bytes.isEmpty())
         return;
     draw(m_pageIndex);
+    // The neighbours wait for the shown page: PDF pages are drawn one at a time.
+    if (!m_drawn.contains(m_pageIndex))
+        return;
     for (int distance = 1; distance <= keptNeighbours; ++distance) {
         draw(m_pageIndex + distance);
         draw(m_pageIndex - distance);
@@ -170,18 +178,32 @@ void InvoicePages::draw(int index)
         return;
     m_drawing.insert(index);
     const quint64 generation = m_generation;
-    decodeInBackground<QImage>(this, [bytes = m_bytes, index] { return decodePage(bytes, index); },
-                               [this, generation, index](std::optional<QImage> page) {
-                                   if (generation != m_generation)
-                                       return;
-                                   m_drawing.remove(index);
-                                   // The doctor moved on meanwhile: a page far from the shown one is not kept.
-                                   if (!isNearShown(index))
-                                       return;
-                                   m_drawn.insert(index, page.value_or(QImage()));
-                                   if (index == m_pageIndex)
-                                       emit pageIndexChanged();
-                               });
+    // A page the doctor has turned past by the time a thread is free is not drawn at all: holding
+    // the next-page key through a long scan queues far more pages than are ever shown.
+    decodeInBackground<std::optional<QImage>>(
+        this,
+        [bytes = m_bytes, index, shown = m_shownIndex]() -> std::optional<QImage> {
+            if (std::abs(index - shown->load()) > keptNeighbours)
+                return std::nullopt;
+            return decodePage(bytes, index);
+        },
+        [this, generation, index](std::optional<std::optional<QImage>> page) {
+            if (generation != m_generation)
+                return;
+            m_drawing.remove(index);
+            // The doctor moved on meanwhile: a page far from the shown one is not kept.
+            if (!isNearShown(index))
+                return;
+            if (page && !page->has_value()) {
+                draw(index); // skipped while far, and near again now
+                return;
+            }
+            m_drawn.insert(index, page ? **page : QImage());
+            if (index == m_pageIndex) {
+                emit pageIndexChanged();
+                keepPagesNearShown(); // now its neighbours
+            }
+        });
 }
 
 QString InvoicePages::pageText() const

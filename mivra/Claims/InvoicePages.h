@@ -8,7 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 class QThreadPool;
@@ -106,6 +108,8 @@ private:
     QHash<int, QImage> m_drawn;
     QSet<int> m_drawing;
     int m_pageIndex = 0;
+    // The shown page, for the decoding threads.
+    std::shared_ptr<std::atomic<int>> m_shownIndex = std::make_shared<std::atomic<int>>(0);
     State m_state = State::unavailable;
     quint64 m_generation = 0;
 };
