@@ -3,6 +3,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
+#include "Sync/PatientSummaryUpkeep.h"
 #include "Sync/SyncChangeCapture.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncLog.h"
@@ -449,6 +450,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
         SyncChangeCapture::ApplyingRemote applying(db);
+        // One summary pass for the batch's patients instead of two for every visit.
+        PatientSummaryUpkeep::deferUntilFinished(db);
         for (size_t i = 0; i < records.size(); ++i) {
             const RemoteRecord &record = records[i];
             statements.execute("SAVEPOINT sync_apply");
@@ -472,6 +475,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                                             << (isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)"))
                                             << results.back().reason;
         }
+        // Still applying: a patient whose summary changes here is touched in passing, as before.
+        PatientSummaryUpkeep::finish(db);
     });
     return results;
 }
