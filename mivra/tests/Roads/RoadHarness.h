@@ -83,7 +83,7 @@ public:
     QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // A text of the application in the road's language, as its catalogue gives it (`context` is a
-    // QML file's base name or a C++ class's name).
+    // QML file's base name, or a C++ class's name with its namespace: "mivra::AppWindows").
     static QString text(const char *context, const char *english, int count = -1);
 
     // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates.
