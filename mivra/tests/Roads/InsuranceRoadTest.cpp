@@ -4,7 +4,7 @@
 // claim for the patient it names, waiting for the doctor's review.
 #include "RoadHarness.h"
 
-#include "FakeAITools.h"
+#include "ClaudeAccount.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "TestSupport/FixturePractice.h"
 
@@ -43,17 +43,6 @@ QByteArray readingOf(const QString &patient)
            R"({"type":"result","subtype":"success","is_error":false,"result":")" + quoted + "\"}\n";
 }
 
-// The signed-in `claude` tool, placed in the application's tool folder of the road's home.
-void installReader(const Road &road, FakeAITools &tools, const QString &patient)
-{
-    FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(ConnectedInvoiceEngine::claude);
-    behaviour.readingOutput = readingOf(patient);
-    tools.install(ConnectedInvoiceEngine::claude, behaviour);
-    const QString folder = road.dataFolder() + QStringLiteral("/InvoiceCLI");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::link(tools.toolFolder() + QStringLiteral("/claude"), folder + QStringLiteral("/claude")));
-}
-
 // A photo of a printed invoice, as a phone takes it.
 QString writeInvoicePhoto(const QString &folder)
 {
@@ -72,39 +61,6 @@ QString writeInvoicePhoto(const QString &folder)
     return photo.save(path, "JPEG", 90) ? path : QString();
 }
 
-// In the account cards shown: Claude's "Connect…", then the consent sheet's "Agree & connect",
-// and the card then says it is connected.
-void connectClaude(Road &road)
-{
-    const auto inClaudeCard = [](const QQuickItem *item) {
-        for (const QQuickItem *up = item; up; up = up->parentItem()) {
-            if (up->property("vendor").isValid())
-                return up->property("name").toString().contains(QStringLiteral("Claude"));
-        }
-        return false;
-    };
-    QQuickItem *connect = nullptr;
-    ASSERT_TRUE(road.waitUntil([&] {
-        return (connect = road.itemWhere([&](const QQuickItem *item) {
-                    return item->objectName() == QLatin1String("connectButton") && inClaudeCard(item);
-                })) != nullptr;
-    })) << "Claude's card offers no Connect…";
-    road.click(connect);
-    QQuickItem *agree = road.waitForItem(QStringLiteral("consentAgreeButton"));
-    ASSERT_NE(agree, nullptr) << "no consent was asked";
-    road.shoot(QStringLiteral("insurance-consent"));
-    road.click(agree);
-    ASSERT_TRUE(road.waitUntil(
-        [&] {
-            return road.itemWhere([&](const QQuickItem *item) {
-                       return item->objectName() == QLatin1String("statusLine") && inClaudeCard(item)
-                              && item->property("text").toString() == Road::text("mivra::InvoiceAccountStore", "Connected");
-                   }) != nullptr;
-        },
-        std::chrono::seconds(30)))
-        << "Claude's card never said it was connected";
-}
-
 QString nameLineOf(const QQuickItem *item)
 {
     return item->property("card").toMap().value(QStringLiteral("nameLine")).toString();
@@ -116,7 +72,7 @@ TEST_P(InsuranceRoadTest, APhotoDroppedOnTheDeskIsReadOnceTheDoctorConnectsAnAcc
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     FakeAITools tools;
     const QString patient = road.practice().jose.name;
-    installReader(road, tools, patient);
+    installClaude(road, tools, readingOf(patient));
     const QString photo = writeInvoicePhoto(road.home());
     ASSERT_FALSE(photo.isEmpty());
 
