@@ -89,7 +89,9 @@ public:
     // QML file's base name, or a C++ class's name with its namespace: "mivra::AppWindows").
     static QString text(const char *context, const char *english, int count = -1);
 
-    // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates.
+    // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates,
+    // once the item rests (no page sliding in); an item below the fold is first scrolled to with
+    // the wheel, and the click fails the test when something else would take the press there.
     void click(QQuickItem *item);
     void click(QQuickItem *item, QPointF at);
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
