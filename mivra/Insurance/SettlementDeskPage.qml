@@ -295,6 +295,8 @@ Rectangle {
                         Text {
                             visible: presenter.earlierRows.count > 0
                             Layout.topMargin: 8
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
                             //: Persistent older-unpaid ledger section header
                             text: qsTr("Awaiting from earlier")
                             color: Theme.primaryText

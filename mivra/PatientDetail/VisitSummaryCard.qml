@@ -45,17 +45,38 @@ HoverRaise {
             anchors.topMargin: 15
             spacing: 6
 
-            RowLayout {
+            // The title and, at the far end, the date; on a card too narrow for both on one line
+            // (the record beside its rail in a small window) the date goes below the title, and
+            // the title wraps rather than shortening to a few letters.
+            Item {
+                id: titleLine
+                readonly property int spacing: 8
+                readonly property bool fitsOneLine: titleWidth.advanceWidth + titleLine.spacing
+                                                    + dateText.implicitWidth <= titleLine.width
                 Layout.fillWidth: true
+                implicitHeight: titleLine.fitsOneLine ? Math.max(titleText.height, dateText.height)
+                                                      : titleText.height + 2 + dateText.height
+                // The title's width on one line, measured apart from the wrapping text it sizes.
+                TextMetrics {
+                    id: titleWidth
+                    text: titleText.text
+                    font: titleText.font
+                }
                 Text {
-                    Layout.fillWidth: true
+                    id: titleText
+                    objectName: "visitCardTitle"
+                    width: titleLine.fitsOneLine ? titleLine.width - dateText.width - titleLine.spacing : titleLine.width
+                    y: titleLine.fitsOneLine ? (titleLine.height - height) / 2 : 0
                     text: root.title
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.primaryText
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Text {
+                    id: dateText
+                    x: titleLine.fitsOneLine ? titleLine.width - width : 0
+                    y: titleLine.fitsOneLine ? (titleLine.height - height) / 2 : titleText.height + 2
                     text: root.cardDate
                     font.pixelSize: 12
                     color: Theme.secondaryText
@@ -78,19 +99,36 @@ HoverRaise {
                 Layout.topMargin: 4
                 spacing: 8
                 // No claim yet: the invitation; the claim is generated from the visit editor.
+                // On a narrow card the pill's words wrap inside it rather than run past the card.
                 Rectangle {
                     visible: root.claimState === "none"
-                    width: pillLabel.implicitWidth + 24
-                    height: pillLabel.implicitHeight + 14
-                    radius: height / 2
+                    width: pillRow.width + 24
+                    height: pillRow.height + 14
+                    radius: Math.min(height / 2, 15)
                     color: Theme.accent
-                    ButtonLabel {
-                        id: pillLabel
+                    Row {
+                        id: pillRow
                         anchors.centerIn: parent
-                        //: Generate insurance claim pill
-                        text: qsTr("Generate Claim")
-                        symbol: "doc.badge.plus"
-                        color: "white"
+                        spacing: DesignSystem.spacing.xs + 2
+                        Symbol {
+                            id: pillSymbol
+                            name: "doc.badge.plus"
+                            color: "white"
+                            weight: "semibold"
+                            size: Math.round(DesignSystem.fontSize.body * 1.15)
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            objectName: "generateClaimPill"
+                            width: Math.min(implicitWidth, column.width - 24 - pillSymbol.width - pillRow.spacing)
+                            anchors.verticalCenter: parent.verticalCenter
+                            //: Generate insurance claim pill
+                            text: qsTr("Generate Claim")
+                            color: "white"
+                            font.pixelSize: DesignSystem.fontSize.body
+                            font.weight: Font.Medium
+                            wrapMode: Text.Wrap
+                        }
                     }
                 }
                 ButtonLabel {

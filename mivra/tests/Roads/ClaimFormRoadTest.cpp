@@ -56,6 +56,17 @@ TEST_P(ClaimFormRoadTest, GenerateClaimOpensTheWholeSheetOverTheWindow)
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->width(), 200) << "the page of the preview";
     road.shoot(QStringLiteral("claim-form"));
+    // Every field of the editor lies within the editor, never under the preview beside it.
+    const qreal editorRight = editor->mapToScene(QPointF(editor->width(), 0)).x();
+    QStringList spilling;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (item->width() > 0 && item->height() > 0 && editor->isAncestorOf(item)
+            && item->mapToScene(QPointF(item->width(), 0)).x() > editorRight + 1)
+            spilling << QStringLiteral("%1 %2").arg(QString::fromLatin1(item->metaObject()->className()),
+                                                    item->property("text").toString());
+        return false;
+    });
+    EXPECT_TRUE(spilling.isEmpty()) << "past the editor's edge: " << spilling.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Close")));
     EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("claimEditor")) == nullptr; }));
 }

@@ -5,6 +5,7 @@
 #include "RoadHarness.h"
 
 #include "ClaudeAccount.h"
+#include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 #include "TestSupport/FixturePractice.h"
 
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimeZone>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,76 @@ TEST_P(InsuranceRoadTest, APhotoDroppedOnTheDeskIsReadOnceTheDoctorConnectsAnAcc
     EXPECT_EQ(read->insurer, QStringLiteral("SeNaSa"));
     EXPECT_EQ(read->amountClaimed, 3200.0);
     EXPECT_EQ(read->status, InsuranceInvoiceStatus::needsReview);
+}
+
+// A report sent for the month `monthsAgo` before this one, with nothing paid yet.
+void addSentReport(Road &road, const QString &insurer, int monthsAgo, double claimed)
+{
+    const QTimeZone santoDomingo("America/Santo_Domingo");
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(santoDomingo).date();
+    const QDate month = QDate(today.year(), today.month(), 1).addMonths(-monthsAgo);
+    ClaimReport report;
+    report.id = QUuid::createUuid();
+    report.insurer = insurer;
+    report.periodStart = QDateTime(month, QTime(0, 0), santoDomingo).toUTC();
+    report.status = ClaimReportStatus::sent;
+    report.claimCount = 3;
+    report.amountClaimed = claimed;
+    report.sentAt = QDateTime(month.addMonths(1).addDays(2), QTime(9, 0), santoDomingo).toUTC();
+    report.dueDate = report.sentAt.addDays(60);
+    report.updatedAt = report.sentAt;
+    ClaimReportRepositorySQLite(road.practice().pool()).save(report, false);
+}
+
+// How far the item's drawn text reaches, in the window's coordinates.
+qreal rightOfText(const QQuickItem *text)
+{
+    return text->mapToScene(QPointF(0, 0)).x() + text->property("contentWidth").toReal();
+}
+
+// The ledger keeps to its pane beside the money rail, its header and every cell whole and in its
+// own column.
+TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addSentReport(road, QStringLiteral("Mapfre Salud"), 0, 12600);
+    addSentReport(road, QStringLiteral("Senasa"), 2, 48250.5);
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    QQuickItem *earlier = road.waitForItem(QStringLiteral("earlierLedger"));
+    ASSERT_NE(earlier, nullptr) << "the earlier reports are not listed";
+    QQuickItem *rail = road.waitForItem(QStringLiteral("moneyRail"));
+    QQuickItem *scroll = road.item(QStringLiteral("deskScroll"));
+    ASSERT_NE(rail, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    road.shoot(QStringLiteral("insurance-ledger"));
+
+    const qreal paneRight = std::min(rail->mapToScene(QPointF(0, 0)).x(), scroll->mapToScene(QPointF(scroll->width(), 0)).x());
+    for (const QString &name : {QStringLiteral("mainLedger"), QStringLiteral("earlierLedger")}) {
+        QQuickItem *table = road.item(name);
+        ASSERT_NE(table, nullptr) << name.toStdString();
+        EXPECT_LE(table->mapToScene(QPointF(table->width(), 0)).x(), paneRight + 1) << name.toStdString() << " runs under the rail";
+    }
+    QQuickItem *header = road.itemWithText(Road::text("SettlementDeskPage", "Awaiting from earlier"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_LE(rightOfText(header), paneRight + 1) << "the earlier section's header is cut";
+
+    // Each cell's text stays within its own column: the claimed amount never runs into the paid one.
+    QQuickItem *row = road.item(QStringLiteral("ledgerRow_0"));
+    ASSERT_NE(row, nullptr);
+    QList<QQuickItem *> cells;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (item->objectName().startsWith(QStringLiteral("ledgerCell_")) && row->isAncestorOf(item))
+            cells.append(const_cast<QQuickItem *>(item));
+        return false;
+    });
+    ASSERT_EQ(cells.size(), 4) << "the row's four cells";
+    for (const QQuickItem *cell : cells) {
+        const QString text = cell->property("text").toString();
+        EXPECT_LE(cell->property("contentWidth").toReal(), cell->width() + 1) << text.toStdString() << " spills out of its column";
+        EXPECT_FALSE(cell->property("truncated").toBool()) << text.toStdString() << " is cut";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -98,8 +98,9 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
 INSTANTIATE_TEST_SUITE_P(
     Schemes, SettingsRoadTest,
     ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      // At the minimum size the settings' content runs past the window's edge.
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard}),
+                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
+                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
+                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
     [](const auto &info) {
         return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
                + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
