@@ -100,11 +100,22 @@ ColumnLayout {
             }
         }
 
-        RowLayout {
+        // The search box and, beside it or below it in a narrow window, the button; the box
+        // narrows down to a floor before the button moves.
+        GridLayout {
+            id: searchRow
+            readonly property bool sideBySide: searchRow.parent !== null
+                                               && searchRow.parent.width >= 120 + searchRow.columnSpacing + addAllButton.implicitWidth
             Layout.topMargin: 4
-            spacing: 8
+            Layout.fillWidth: true
+            columns: searchRow.sideBySide ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 8
             Rectangle {
                 Layout.preferredWidth: 300
+                Layout.maximumWidth: 300
+                Layout.minimumWidth: 120
+                Layout.fillWidth: true
                 implicitHeight: searchField.implicitHeight + 4
                 radius: 8
                 color: Theme.controlBackground
@@ -137,6 +148,7 @@ ColumnLayout {
                 }
             }
             ProfileButton {
+                id: addAllButton
                 //: Accept every catalog insurer in one action
                 text: qsTr("Add all insurers")
                 enabled: root.form.isLoaded && !root.form.allInsurersAccepted

@@ -17,6 +17,7 @@ RowLayout {
 
     signal edited(string text)
 
+    Layout.fillWidth: true
     spacing: 14
 
     Label {
@@ -26,8 +27,12 @@ RowLayout {
         color: Theme.secondaryText
         font.pixelSize: 13
     }
+    // At its width where there is room; narrower, down to a floor, in a narrow window.
     TextField {
         Layout.preferredWidth: root.fieldWidth
+        Layout.maximumWidth: root.fieldWidth
+        Layout.minimumWidth: Math.min(root.fieldWidth, 120)
+        Layout.fillWidth: true
         text: root.value
         placeholderText: root.placeholder
         placeholderTextColor: Theme.tertiaryText

@@ -170,6 +170,9 @@ ColumnLayout {
             id: address
             objectName: "syncServerAddress"
             Layout.preferredWidth: 300
+            Layout.maximumWidth: 300
+            Layout.minimumWidth: 120
+            Layout.fillWidth: true
             text: root.model.serverAddress
             placeholderText: root.model.addressExample
             //: Sync settings: the practice's server address
@@ -184,6 +187,9 @@ ColumnLayout {
             id: user
             objectName: "syncUserName"
             Layout.preferredWidth: 300
+            Layout.maximumWidth: 300
+            Layout.minimumWidth: 120
+            Layout.fillWidth: true
             text: root.model.userName
             Accessible.name: qsTr("User name")
         }
@@ -196,6 +202,9 @@ ColumnLayout {
             id: password
             objectName: "syncPassword"
             Layout.preferredWidth: 300
+            Layout.maximumWidth: 300
+            Layout.minimumWidth: 120
+            Layout.fillWidth: true
             echoMode: TextInput.Password
             placeholderText: root.model.hasPassword
                              //: Sync settings: placeholder when a password is stored already
@@ -222,6 +231,9 @@ ColumnLayout {
             id: words
             objectName: "syncPracticeWords"
             Layout.preferredWidth: 300
+            Layout.maximumWidth: 300
+            Layout.minimumWidth: 120
+            Layout.fillWidth: true
             // Shown while typed, never copied out.
             echoMode: TextInput.PasswordEchoOnEdit
             //: Sync settings: placeholder of the practice's 12-word code

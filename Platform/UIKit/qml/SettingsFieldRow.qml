@@ -5,7 +5,8 @@ import Mivra.UI
 
 // A labelled row: the label right-aligned in a column `labelWidth` wide (stacked rows line up),
 // then the content at its own size. Where the row is too narrow for both side by side (a narrow
-// window), the label goes above the content so the content is never cut.
+// window), the label goes above the content, and content that can narrow (a text field with
+// Layout.fillWidth) narrows, so the content is never cut.
 GridLayout {
     id: root
 
@@ -17,7 +18,8 @@ GridLayout {
     readonly property bool stacked: root.availableWidth > 0
                                     && root.availableWidth < root.labelWidth + root.columnSpacing + contentRow.implicitWidth
 
-    columns: root.stacked ? 1 : 2
+    Layout.fillWidth: true
+    columns: root.stacked ? 1 : 3
     columnSpacing: 14
     rowSpacing: 4
 
@@ -30,8 +32,17 @@ GridLayout {
         color: Theme.secondaryText
         text: root.label
     }
+    // Asks for no width of its own, so a narrow row is not widened by its content: it stacks.
     RowLayout {
         id: contentRow
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        Layout.maximumWidth: root.stacked ? Number.POSITIVE_INFINITY : contentRow.implicitWidth
         spacing: 8
+    }
+    // Holds the row's spare width after the content, side by side.
+    Item {
+        visible: !root.stacked
+        Layout.fillWidth: true
     }
 }
