@@ -42,11 +42,11 @@ Loader {
     // long for the section.
     Component {
         id: segmented
-        RowLayout {
+        ClaimFieldRow {
             id: segmentedRow
-            readonly property bool fits: choices.implicitWidth <= segmentedRow.width - 150 - segmentedRow.spacing
-            spacing: 12
-            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+            readonly property bool fits: choices.implicitWidth <= segmentedRow.width - (segmentedRow.stacked ? 0 : 150 + segmentedRow.columnSpacing)
+            contentWidth: 160
+            label: root.field.label
             SettingsSegmentedField {
                 id: choices
                 objectName: "segmentedChoice"
@@ -68,9 +68,9 @@ Loader {
     }
     Component {
         id: menu
-        RowLayout {
-            spacing: 12
-            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+        ClaimFieldRow {
+            label: root.field.label
+            contentWidth: 160
             ChoiceMenu { form: root.form; field: root.field; value: root.value }
         }
     }
@@ -91,9 +91,8 @@ Loader {
     }
     Component {
         id: date
-        RowLayout {
-            spacing: 12
-            Label { Layout.preferredWidth: 150; text: root.field.label; color: Theme.primaryText; elide: Text.ElideRight }
+        ClaimFieldRow {
+            label: root.field.label
             CalendarDateField {
                 value: root.form.fieldValues, root.form.dateValue(root.field.key)
                 label: root.field.label

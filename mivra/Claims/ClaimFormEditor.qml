@@ -77,15 +77,10 @@ ScrollView {
                 text: root.claim.socialSecurityNumber
                 onEdited: text => root.claim.socialSecurityNumber = text
             }
-            RowLayout {
+            ClaimFieldRow {
                 visible: root.boxes.birthDate || root.boxes.age
-                spacing: 12
-                Label {
-                    Layout.preferredWidth: 150
-                    //: Claim form field: the patient's birth date
-                    text: qsTr("Birthdate")
-                    color: Theme.primaryText
-                }
+                //: Claim form field: the patient's birth date
+                label: qsTr("Birthdate")
                 CalendarDateField {
                     value: root.form.birthDateValue
                     label: qsTr("Birthdate")
@@ -93,30 +88,20 @@ ScrollView {
                 }
                 Item { Layout.fillWidth: true }
             }
-            RowLayout {
+            ClaimFieldRow {
                 visible: root.boxes.birthDate || root.boxes.age
-                spacing: 12
-                Label {
-                    Layout.preferredWidth: 150
-                    //: Claim form field: the patient's age in years
-                    text: qsTr("Age")
-                    color: Theme.primaryText
-                }
+                //: Claim form field: the patient's age in years
+                label: qsTr("Age")
                 Label {
                     objectName: "ageText"
                     text: root.form.ageText
                     color: Theme.secondaryText
                 }
             }
-            RowLayout {
+            ClaimFieldRow {
                 visible: root.boxes.sex
-                spacing: 12
-                Label {
-                    Layout.preferredWidth: 150
-                    //: Claim form field: the patient's sex
-                    text: qsTr("Sex")
-                    color: Theme.primaryText
-                }
+                //: Claim form field: the patient's sex
+                label: qsTr("Sex")
                 SettingsSegmentedField {
                     //: Claim form sex choice: female
                     options: [{ label: "—", value: "" }, { label: qsTr("F"), value: "F" },
@@ -191,15 +176,10 @@ ScrollView {
                 id: section
                 required property var modelData
                 title: section.modelData.title
-                RowLayout {
+                ClaimFieldRow {
                     visible: section.modelData.kind === "service"
-                    spacing: 12
-                    Label {
-                        Layout.preferredWidth: 150
-                        //: Claim form field: the date of service
-                        text: qsTr("Date")
-                        color: Theme.primaryText
-                    }
+                    //: Claim form field: the date of service
+                    label: qsTr("Date")
                     CalendarDateField {
                         value: root.claim.serviceDate
                         label: qsTr("Date")

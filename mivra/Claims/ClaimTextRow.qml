@@ -4,27 +4,20 @@ import QtQuick.Layouts
 import Mivra.UI
 
 // One text row of the claim form: its label, and a field that reports every keystroke.
-RowLayout {
+ClaimFieldRow {
     id: root
 
-    required property string label
     property string text
     property bool multiline: false
 
     signal edited(string text)
 
-    Layout.fillWidth: true
-    spacing: 12
+    labelOnTop: root.multiline
+    contentWidth: 160
 
-    Label {
-        Layout.preferredWidth: 150
-        Layout.alignment: root.multiline ? Qt.AlignTop : Qt.AlignVCenter
-        text: root.label
-        color: Theme.primaryText
-        elide: Text.ElideRight
-    }
     Loader {
         Layout.fillWidth: true
+        Layout.minimumWidth: 0
         sourceComponent: root.multiline ? area : line
     }
     Component {
