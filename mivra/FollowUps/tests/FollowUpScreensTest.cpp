@@ -9,11 +9,13 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
 #include "Repositories/PatientRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -236,6 +238,55 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
         shoot(name);
         screens->closeDetail();
     }
+}
+
+// A popover takes clicks only where it is drawn: its rows lie inside its card in both languages,
+// a click just beside the card chooses nothing, and its arrow points at what opened it.
+void expectDrawnWhereItTakesClicks(QQuickView &view, QQuickItem *opener, QQuickItem *row, int minimumWidth)
+{
+    ASSERT_NE(row, nullptr);
+    QQuickItem *card = findInOverlay(view, "popoverCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_GE(card->width(), minimumWidth);
+    EXPECT_EQ(test::itemsOutside(*card, *row->parentItem()), QStringList());
+    QQuickItem *arrow = findInOverlay(view, "popoverArrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NEAR(test::sceneRect(*arrow).center().x(), test::sceneRect(*opener).center().x(), 1.0);
+
+    QSignalSpy chosen(row, SIGNAL(clicked()));
+    const QRectF drawn = test::sceneRect(*card);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPointF(drawn.right() + 8, test::sceneRect(*row).center().y()).toPoint());
+    // A press is delivered at once: a row under it would have been clicked by now.
+    EXPECT_TRUE(chosen.isEmpty()) << "a click beside the card chose its row";
+}
+
+TEST_P(FollowUpScreensTest, MenusTakeClicksOnlyWhereTheyAreDrawn)
+{
+    ASSERT_NE(show(harness), nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QQuickView &view = *harness.view();
+    screens->showHistory();
+    ASSERT_TRUE(test::waitUntil([this] { return screens->history()->loadState() == u"loaded"; }));
+    QQuickItem *badge = findInOverlay(view, "activeBadge");
+    click(view, badge);
+    QQuickItem *remove = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (remove = findInOverlay(view, "menuDeleteEntry")) != nullptr; }));
+    expectDrawnWhereItTakesClicks(view, badge, remove, 180 + 8);
+    screens->closeHistory();
+
+    CustomTimelineTemplate saved;
+    saved.id = QUuid::createUuid();
+    saved.name = QStringLiteral("Control prenatal");
+    saved.createdAt = saved.updatedAt = fixture.now();
+    fixture.templates->save(saved, true);
+    screens->presentNewFollowUp(QStringLiteral("custom"));
+    screens->newFollowUp()->custom()->setName(QStringLiteral("Posparto"));
+    QQuickItem *templateButton = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (templateButton = findInOverlay(view, "templateButton")) != nullptr; }));
+    click(view, templateButton);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (row = findInOverlay(view, "templateRow")) != nullptr; }));
+    expectDrawnWhereItTakesClicks(view, templateButton, row, 220);
+    EXPECT_EQ(screens->newFollowUp()->custom()->name(), QStringLiteral("Posparto"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpScreensTest,

@@ -189,6 +189,34 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     EXPECT_TRUE(waitUntil([&] { return !root->property("showingConnectAccount").toBool(); }));
 }
 
+// Once the desk has content the doctor still adds invoices through the picker: the hub's toolbar
+// offers it beside the destination's title on the desk, and leaves it to the other destinations'
+// own bars.
+TEST_P(InsuranceScreenTest, TheDeskToolbarOffersAddClaimsOnceTheDeskHasContent)
+{
+    addClaim(900, 2);
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !hub->desk()->isLoading() && find("deskScroll")->isVisible(); }));
+    QQuickItem *add = find("addClaimsButton");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_EQ(add->property("text").toString(), GetParam().language == std::string("es")
+                                                    ? QStringLiteral("Agregar reclamaciones…")
+                                                    : QStringLiteral("Add Claims…"));
+    QObject *picker = root->findChild<QObject *>(QStringLiteral("claimsPicker"));
+    ASSERT_NE(picker, nullptr);
+    click(add);
+    ASSERT_TRUE(waitUntil([&] { return picker->property("visible").toBool(); }));
+    shoot("insurance-desk-add-claims");
+    QMetaObject::invokeMethod(picker, "reject");
+    ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
+
+    hub->openQueue();
+    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList") != nullptr; }));
+    EXPECT_FALSE(find("insuranceToolbar")->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}));
