@@ -13,7 +13,8 @@ inline QRectF sceneRect(const QQuickItem &item)
 }
 
 // The visible items under `content` (itself included) that reach past `frame` by more than half a
-// pixel, each named by its object name or type: what is drawn or clickable outside a card.
+// pixel, each named by its object name or type: what is drawn or clickable outside a card. What a
+// clipping item holds counts as inside it (a scrolled list's rows past its viewport).
 inline QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content)
 {
     QStringList outside;
@@ -31,6 +32,8 @@ inline QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content)
                            .arg(drawn.width())
                            .arg(drawn.height()));
     }
+    if (content.clip())
+        return outside;
     for (QQuickItem *child : content.childItems())
         outside.append(itemsOutside(frame, *child));
     return outside;

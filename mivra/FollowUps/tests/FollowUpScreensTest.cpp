@@ -249,6 +249,8 @@ void expectDrawnWhereItTakesClicks(QQuickView &view, QQuickItem *opener, QQuickI
     ASSERT_NE(card, nullptr);
     EXPECT_GE(card->width(), minimumWidth);
     EXPECT_EQ(test::itemsOutside(*card, *row->parentItem()), QStringList());
+    EXPECT_EQ(test::itemsOutside(*card, *row), QStringList());
+    EXPECT_LE(row->implicitWidth(), row->width()) << "its label is cut";
     QQuickItem *arrow = findInOverlay(view, "popoverArrow");
     ASSERT_NE(arrow, nullptr);
     EXPECT_NEAR(test::sceneRect(*arrow).center().x(), test::sceneRect(*opener).center().x(), 1.0);
