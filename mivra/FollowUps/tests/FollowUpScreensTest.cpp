@@ -236,6 +236,13 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
                                          std::pair{"custom-detail", &control}, std::pair{"custom-detail-completed", &stopped}}) {
         ASSERT_TRUE(screens->openDetail(*timeline)) << name;
         shoot(name);
+        // Everything the sheet draws lies on its card.
+        QObject *sheet = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("timelineDetailSheet"));
+        ASSERT_NE(sheet, nullptr) << name;
+        auto *card = sheet->property("background").value<QQuickItem *>();
+        auto *content = sheet->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(card && content);
+        EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "") << name;
         screens->closeDetail();
     }
 }
@@ -245,19 +252,22 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
 void expectDrawnWhereItTakesClicks(QQuickView &view, QQuickItem *opener, QQuickItem *row, int minimumWidth)
 {
     ASSERT_NE(row, nullptr);
-    QQuickItem *card = findInOverlay(view, "popoverCard");
+    QQuickItem *popover = row->parentItem()->parentItem(); // the row's list, then the popover
+    QQuickItem *card = findVisible(popover, QStringLiteral("popoverCard"));
     ASSERT_NE(card, nullptr);
     EXPECT_GE(card->width(), minimumWidth);
-    EXPECT_EQ(test::itemsOutside(*card, *row->parentItem()), QStringList());
-    EXPECT_EQ(test::itemsOutside(*card, *row), QStringList());
+    EXPECT_EQ(test::itemsOutside(*card, *row->parentItem()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(test::itemsOutside(*card, *row).join(u'\n').toStdString(), "");
     EXPECT_LE(row->implicitWidth(), row->width()) << "its label is cut";
-    QQuickItem *arrow = findInOverlay(view, "popoverArrow");
+    QQuickItem *arrow = findVisible(popover, QStringLiteral("popoverArrow"));
     ASSERT_NE(arrow, nullptr);
     EXPECT_NEAR(test::sceneRect(*arrow).center().x(), test::sceneRect(*opener).center().x(), 1.0);
 
+    // Beside the card, on the side the window has room for.
     QSignalSpy chosen(row, SIGNAL(clicked()));
     const QRectF drawn = test::sceneRect(*card);
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPointF(drawn.right() + 8, test::sceneRect(*row).center().y()).toPoint());
+    const qreal besideX = drawn.right() + 8 < view.width() ? drawn.right() + 8 : drawn.left() - 8;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPointF(besideX, test::sceneRect(*row).center().y()).toPoint());
     // A press is delivered at once: a row under it would have been clicked by now.
     EXPECT_TRUE(chosen.isEmpty()) << "a click beside the card chose its row";
 }
@@ -273,6 +283,8 @@ TEST_P(FollowUpScreensTest, MenusTakeClicksOnlyWhereTheyAreDrawn)
     QQuickItem *remove = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (remove = findInOverlay(view, "menuDeleteEntry")) != nullptr; }));
     expectDrawnWhereItTakesClicks(view, badge, remove, 180 + 8);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(view, "menuDeleteEntry") == nullptr; }));
     screens->closeHistory();
 
     CustomTimelineTemplate saved;
