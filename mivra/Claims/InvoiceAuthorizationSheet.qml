@@ -119,6 +119,7 @@ Popup {
                 }
 
                 SplitView {
+                    id: columns
                     anchors.fill: parent
                     visible: root.sheet.hasInvoice
                     orientation: Qt.Horizontal
@@ -126,7 +127,8 @@ Popup {
 
                     Item {
                         SplitView.minimumWidth: 280 + 32
-                        SplitView.preferredWidth: 340 + 32
+                        // Narrower in a small window, so the form keeps its own minimum.
+                        SplitView.preferredWidth: Math.max(280 + 32, Math.min(340 + 32, columns.width - 420 - 1))
                         SplitView.maximumWidth: 460 + 32
                         InvoiceImageView {
                             objectName: "invoiceImage"

@@ -258,8 +258,8 @@ TEST_P(ReviewSheetScreenTest, TheSheetFitsWhatItDrawsInBigAndSmallWindows)
         auto *card = popup->property("background").value<QQuickItem *>();
         auto *content = popup->property("contentItem").value<QQuickItem *>();
         ASSERT_TRUE(card && content);
-        EXPECT_EQ(test::itemsOutside(*card, *content), QStringList());
-        EXPECT_EQ(test::itemsOutside(*harness.view()->contentItem(), *card), QStringList());
+        EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
+        EXPECT_EQ(test::itemsOutside(*harness.view()->contentItem(), *card).join(u'\n').toStdString(), "");
         QQuickItem *confirm = find("confirmButton");
         ASSERT_NE(confirm, nullptr);
         EXPECT_TRUE(test::sceneRect(*card).contains(test::sceneRect(*confirm)));
@@ -358,12 +358,15 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
     QFile host(hostFolder.filePath(QStringLiteral("DetailHost.qml")));
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
-               "Rectangle {\n  required property var detailModel\n  required property var screens\n"
+               "Rectangle {\n  id: host\n  required property var detailModel\n  required property var screens\n"
                "  color: Theme.windowBackground\n"
-               "  PatientClaimDetailView { detail: detailModel; claims: screens; visible: true }\n}\n");
+               "  Loader {\n    objectName: \"detailLoader\"\n"
+               "    sourceComponent: PatientClaimDetailView { detail: host.detailModel; claims: host.screens; visible: true }\n"
+               "  }\n}\n");
     host.close();
     auto *model = claims->makeClaimDetail(claim.id.toString(QUuid::WithoutBraces), true, claims.get());
-    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+    // A big window, the sheet held in a Loader without a size, as the main window holds it.
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1600, 1000},
                            {{QStringLiteral("detailModel"), QVariant::fromValue(model)},
                             {QStringLiteral("screens"), QVariant::fromValue(claims.get())}}),
               nullptr)
@@ -372,11 +375,19 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
     ASSERT_TRUE(model->canEdit());
     QTest::qWait(200); // the invoice's page
     shoot("claim-detail");
+    QObject *sheet = find("detailLoader")->property("item").value<QObject *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(QSizeF(sheet->property("width").toReal(), sheet->property("height").toReal()), QSizeF(960, 720));
+    auto *card = sheet->property("background").value<QQuickItem *>();
+    auto *content = sheet->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(card && content);
+    EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
 
     model->beginEditing();
     model->setAmountText(QStringLiteral("1,500"));
     QTest::qWait(50);
     shoot("claim-detail-editing");
+    EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
     model->cancelEditing();
 
     settled(model->changePatient());
