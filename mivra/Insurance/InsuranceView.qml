@@ -138,6 +138,8 @@ Rectangle {
     FileDialog {
         id: picker
         objectName: "claimsPicker"
+        // The hub may be made before it is shown in a window: without its window it never opens.
+        parentWindow: root.Window.window
         fileMode: FileDialog.OpenFiles
         //: File dialog title: choosing invoice photos or PDFs to add as claims
         title: qsTr("Add Claims")
