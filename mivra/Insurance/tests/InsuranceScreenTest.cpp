@@ -13,6 +13,7 @@
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -48,6 +49,20 @@ struct Scheme {
 void PrintTo(const Scheme &scheme, std::ostream *os)
 {
     *os << scheme.suffix;
+}
+
+// The visible item of that name, searched through the visual tree (popovers live in the overlay).
+QQuickItem *findVisible(QQuickItem *item, const char *objectName)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == QLatin1String(objectName))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 // A store whose accounts answer at once: Claude connected, ChatGPT not signed in.
@@ -97,9 +112,9 @@ protected:
         QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
     }
 
-    QQuickItem *show()
+    QQuickItem *show(QSize window = {1240, 860})
     {
-        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Insurance/InsuranceView.qml")), {1240, 860},
+        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Insurance/InsuranceView.qml")), window,
                                         {{QStringLiteral("hub"), QVariant::fromValue(hub.get())},
                                          {QStringLiteral("claims"), QVariant::fromValue(claims.get())}});
         EXPECT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
@@ -155,7 +170,7 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     waiting.patientName = QStringLiteral("Juan Pérez");
     invoices->savePreservingFilePayload(waiting);
     pauseStore->pause();
-    QQuickItem *root = show();
+    QQuickItem *root = show({1600, 1000});
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !hub->desk()->isLoading(); }));
 
@@ -176,9 +191,17 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     ASSERT_TRUE(waitUntil([&] { return find("reportPageView") != nullptr; }));
     shoot("insurance-report");
 
-    click(find("reconciliationRow"));
+    // The row's hint is whole, and the payment popover's arrow points at the row it opened from.
+    EXPECT_FALSE(find("paymentHint")->property("truncated").toBool());
+    QQuickItem *row = find("reconciliationRow");
+    click(row);
     ASSERT_TRUE(waitUntil([&] { return find("amountPaidField") != nullptr; }));
     shoot("insurance-payment");
+    QQuickItem *arrow = findVisible(harness.view()->contentItem(), "popoverArrow");
+    QQuickItem *card = findVisible(harness.view()->contentItem(), "popoverCard");
+    ASSERT_TRUE(arrow && card);
+    EXPECT_NEAR(sceneRect(*arrow).center().x(), sceneRect(*row).center().x(), 1.0);
+    EXPECT_EQ(itemsOutside(*harness.view()->contentItem(), *card).join(u'\n').toStdString(), "");
     QTest::keyClick(harness.view(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return find("amountPaidField") == nullptr; }));
 
