@@ -18,6 +18,7 @@
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -112,13 +113,23 @@ protected:
         QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
     }
 
+    // The hub where the main window puts it: right of the sidebar.
     QQuickItem *show(QSize window = {1240, 860})
     {
-        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Insurance/InsuranceView.qml")), window,
+        QFile host(desktop.filePath(QStringLiteral("HubHost.qml")));
+        EXPECT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport Mivra.UI\nimport Mivra.Insurance\n"
+                   "Rectangle {\n  id: host\n  required property var hub\n  required property var claims\n"
+                   "  color: Theme.windowBackground\n"
+                   "  Rectangle { id: sidebar; width: 220; height: parent.height; color: Theme.controlBackground }\n"
+                   "  InsuranceView { objectName: \"hubView\"; anchors.left: sidebar.right; anchors.right: parent.right;"
+                   " height: parent.height; hub: host.hub; claims: host.claims }\n}\n");
+        host.close();
+        QQuickView *view = harness.show(QUrl::fromLocalFile(host.fileName()), window,
                                         {{QStringLiteral("hub"), QVariant::fromValue(hub.get())},
                                          {QStringLiteral("claims"), QVariant::fromValue(claims.get())}});
         EXPECT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
-        return view ? view->rootObject() : nullptr;
+        return view ? find("hubView") : nullptr;
     }
 
     QQuickItem *find(const char *name) const
