@@ -61,6 +61,7 @@ Rectangle {
         function onPatientClaimsRequested(patientId, patientName) {
             claimsSheet.request = { patientId: patientId, patientName: patientName }
         }
+        function onPatientClaimsDismissed() { claimsSheet.request = null }
         function onClaimDetailRequested(invoiceId, isEditable) {
             claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
         }
