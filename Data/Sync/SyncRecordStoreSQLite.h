@@ -27,6 +27,12 @@ public:
                                           const QString &column) override;
     void markSent(const std::vector<Sent> &sent) override;
     std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
+    void resend(const std::vector<Resend> &records) override;
+    std::vector<ConfirmedRevision> confirmedRevisions(int limit, const QString &after) override;
+    std::vector<WaitingDocument> waitingDocuments() override;
+    void replaceWaitingDocuments(const std::vector<WaitingDocument> &documents) override;
+    std::optional<QString> engineValue(const QString &key) override;
+    void setEngineValue(const QString &key, const QString &value) override;
     qint64 enqueueAllRows() override;
     qint64 unconfirmedChangeCount() override;
 

@@ -38,7 +38,7 @@ std::optional<SyncStatus::Backlog> SyncMaintenance::backlog(const std::optional<
         log(Level::warning, QStringLiteral("Backlog unavailable: sync metadata or confirmation unavailable"));
         return std::nullopt;
     }
-    return SyncStatus::Backlog{metrics->pendingRecordZoneChangeCount, 0};
+    return SyncStatus::Backlog{metrics->pendingRecordZoneChangeCount, metrics->waitingRecordCount};
 }
 
 void SyncMaintenance::reconcileAfterSync(DatabasePool &database, const SyncDiagnosticLog &log)

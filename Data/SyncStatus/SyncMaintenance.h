@@ -24,7 +24,8 @@ namespace SyncMaintenance {
 SyncStatus::AccountLookup accountLookup(SyncAccountState state, const std::optional<QString> &identifier);
 
 // The backlog after an attempt from the engine's bookkeeping: the changes the server has not
-// confirmed, and nothing left to download once a fetch ran to its end. Nothing, with a warning,
+// confirmed, and as records to download those received that wait for a row they point to (all
+// else is in once a fetch ran to its end). Nothing, with a warning,
 // when the bookkeeping is not available.
 std::optional<SyncStatus::Backlog> backlog(const std::optional<MivraCloudKitSyncMetrics> &metrics,
                                            const SyncDiagnosticLog &log);
