@@ -223,10 +223,13 @@ int main(int argc, char **argv)
     // A synced run: the engine's work drives the sync status, and each sync that goes idle ends
     // with the repairs and the work held back during a catch-up.
     std::unique_ptr<MivraSyncHooks> syncHooks;
-    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine()) {
+        const std::shared_ptr<FileStorageManager> files = container.fileStorageManager().resolve();
         syncHooks = SyncLaunch::makeHooks(engine, container.syncStatus().resolve(),
                                           MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
+                                          {files->attachmentsDirectory(), files->insuranceInvoicesDirectory()},
                                           [&tasks] { tasks.handleIdleAfterSync(); });
+    }
 
     const QString version = QCoreApplication::applicationVersion();
     const QString build = application.property("buildNumber").toString();
@@ -246,6 +249,12 @@ int main(int argc, char **argv)
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
+    // The sync engine works on the database: it ends first, with the hooks that hold it. The
+    // transcription worker ends too: the container that holds it lives until the process exits,
+    // after the objects the worker uses are gone.
+    syncHooks.reset();
+    MivraSyncBootstrap::endSyncEngine();
+    container.transcriptionQueueService().resolve()->stop();
     // A tool reading an invoice may take minutes: it is stopped, and its invoice waits, pending,
     // for the next launch.
     CLIRunCancellation::cancelAllRuns();

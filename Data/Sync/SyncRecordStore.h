@@ -73,6 +73,17 @@ public:
     virtual std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                                   const QString &column) = 0;
 
+    // Replaces the bytes of a file payload column of one row, as a local change, when it still
+    // holds `expected`; the row's pending change after it (hand its tag to markSent()). Nothing
+    // when the row changed meanwhile (nothing is written).
+    struct ReplacedPayload {
+        qint64 changeTag = 0;
+        QDateTime localModifiedAt;
+    };
+    virtual std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId,
+                                                          const QString &column, const QByteArray &expected,
+                                                          const QByteArray &replacement) = 0;
+
     // The server accepted `change` as `revision`. `sentCopy` is the document as sent (the server's
     // copy, kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
     // confirmed unless it changed again since it was read (its changeTag moved on): then it stays

@@ -452,6 +452,37 @@ std::optional<QByteArray> SyncRecordStoreSQLite::readPayload(const QString &tabl
     });
 }
 
+std::optional<SyncRecordStore::ReplacedPayload> SyncRecordStoreSQLite::replacePayload(const QString &tableName,
+                                                                                     const QString &recordId,
+                                                                                     const QString &column,
+                                                                                     const QByteArray &expected,
+                                                                                     const QByteArray &replacement)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    const auto index = table ? table->columnIndex(column) : std::nullopt;
+    if (!index || !table->columns()[size_t(*index)].filePayload)
+        return std::nullopt; // only the payload columns are written this way; no other name reaches SQL
+    return m_pool.write([&](SQLite::Database &db) -> std::optional<ReplacedPayload> {
+        const QString name = quotedIdentifier(column);
+        SQLite::Statement update(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"id\" = ? AND %2 = ?")
+                                         .arg(quotedIdentifier(table->tableName()), name)
+                                         .toStdString());
+        update.bind(1, replacement.constData(), int(replacement.size()));
+        update.bind(2, recordId.toStdString());
+        update.bind(3, expected.constData(), int(expected.size()));
+        if (update.exec() != 1)
+            return std::nullopt;
+        // The capture recorded the write as the row's newest change.
+        SQLite::Statement change(db, "SELECT changeTag, userModificationTime FROM sync_metadata.sync_metadata_metadata"
+                                     " WHERE recordName = ?");
+        change.bind(1, recordName(table->tableName(), recordId).toStdString());
+        if (!change.executeStep())
+            return std::nullopt;
+        return ReplacedPayload{change.getColumn(0).getInt64(),
+                               QDateTime::fromMSecsSinceEpoch(change.getColumn(1).getInt64(), Qt::UTC)};
+    });
+}
+
 void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
 {
     if (sent.empty())

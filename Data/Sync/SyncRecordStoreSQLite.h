@@ -25,6 +25,8 @@ public:
     PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
     std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                           const QString &column) override;
+    std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
+                                                  const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;
     std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
     void resend(const std::vector<Resend> &records) override;

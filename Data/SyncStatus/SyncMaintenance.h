@@ -30,6 +30,12 @@ SyncStatus::AccountLookup accountLookup(SyncAccountState state, const std::optio
 std::optional<SyncStatus::Backlog> backlog(const std::optional<MivraCloudKitSyncMetrics> &metrics,
                                            const SyncDiagnosticLog &log);
 
+// Writes the attachment and invoice files that arrived inside synced rows to their folders,
+// attachments first; a count above 0 is a warning line per table. The files still not written, or
+// nothing when a writer failed (the other still runs). Runs on the calling thread (not the main thread).
+std::optional<qint64> materializeSyncedFiles(DatabasePool &database, const QString &attachmentsRoot,
+                                             const QString &insuranceInvoicesRoot, const SyncDiagnosticLog &log);
+
 // The duplicate generated claims per visit, then the duplicated or orphaned patients, each in a
 // write of its own (the second runs whatever the first did); logs the patient repair's counts when
 // it merged or removed a patient. Runs on the calling thread (not the main thread).

@@ -1,15 +1,18 @@
 #include "Sync/Engine/CouchReplicator.h"
 
+#include "Crypto/AttachmentCrypto.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncDocument.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/SyncLog.h"
 #include "Sync/SyncConflictRule.h"
+#include "Sync/SyncRecordCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <future>
 #include <iterator>
@@ -54,8 +57,9 @@ public:
         std::vector<SyncRecordStore::Sent> sent;
     };
 
-    explicit OutgoingReader(const CouchReplicator::Context &context)
+    OutgoingReader(const CouchReplicator::Context &context, const CouchReplicator::PayloadSealer &seal)
         : m_context(context)
+        , m_seal(seal)
     {
     }
 
@@ -75,25 +79,28 @@ public:
                 m_index = 0;
                 continue;
             }
-            const SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            if (m_sealedInRound.contains(SyncDocument::documentId(change.table, change.recordId)))
+                continue; // sealed and taken earlier in this round; its new change came round again
             std::vector<std::pair<QString, QByteArray>> payloads;
-            bool missing = false;
+            bool held = false;
             if (!change.deleted) {
                 for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
                     std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
+                    if (!payload) // changed again while we read it: the next round sends its new state
+                        qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+                    else if (!AttachmentCrypto::isEncrypted(*payload))
+                        payload = sealStoredPayload(change, reference.column, *payload);
                     if (!payload) {
-                        missing = true;
+                        held = true;
                         break;
                     }
                     bytes += payload->size();
                     payloads.emplace_back(reference.column, std::move(*payload));
                 }
             }
-            if (missing) {
-                // Changed again while we read it: the next round sends its new state.
-                qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+            if (held)
                 continue;
-            }
             const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
             chunk.documents.append(encoded.document);
             QJsonObject copy = encoded.document;
@@ -106,7 +113,43 @@ public:
     }
 
 private:
+    // A file payload leaves this device only sealed. One stored in clear (a file kept before files
+    // were sealed) is sealed in its row first and sent as the row now holds it; the row's change
+    // stays pending until that state is confirmed too. Without a key it is not sent: nothing.
+    std::optional<QByteArray> sealStoredPayload(SyncRecordStore::LocalChange &change, const QString &column,
+                                                const QByteArray &plain)
+    {
+        const QString id = SyncDocument::documentId(change.table, change.recordId);
+        std::optional<QByteArray> sealed;
+        try {
+            if (m_seal)
+                sealed = m_seal(plain);
+        } catch (const std::exception &) {
+            sealed.reset();
+        }
+        if (!sealed) {
+            qCWarning(lcSyncData).noquote() << "Not sent: the file payload of" << id << "is not sealed and no data key is at hand";
+            return std::nullopt;
+        }
+        const std::optional<SyncRecordStore::ReplacedPayload> replaced =
+            m_context.store.replacePayload(change.table, change.recordId, column, plain, *sealed);
+        if (!replaced) {
+            qCInfo(lcSyncData).noquote() << "Payload gone before sending" << id;
+            return std::nullopt;
+        }
+        qCInfo(lcSyncData).noquote() << "Sealed the file payload of" << id << "before sending it";
+        // Sent as the row now holds it, so the server's confirmation covers the sealing too.
+        change.changeTag = replaced->changeTag;
+        change.localModifiedAt = replaced->localModifiedAt;
+        m_sealedInRound.insert(id);
+        change.columns.insert(column, QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(SyncRecordCodec::sha256Hex(*sealed))},
+                                                  {QStringLiteral("size"), qint64(sealed->size())}});
+        return sealed;
+    }
+
     const CouchReplicator::Context &m_context;
+    const CouchReplicator::PayloadSealer &m_seal;
+    QSet<QString> m_sealedInRound;
     SyncRecordStore::Cursor m_cursor;
     std::vector<SyncRecordStore::LocalChange> m_changes;
     size_t m_index = 0;
@@ -224,7 +267,7 @@ int CouchReplicator::sendAll()
     // request is on its way. Answers that come in while others are recorded are recorded together.
     int sentCount = 0;
     QList<SyncRecordFailure> failures;
-    OutgoingReader reader(m_context);
+    OutgoingReader reader(m_context, m_sealPayload);
     std::future<OutgoingReader::Chunk> next = std::async(std::launch::async, [&reader] { return reader.next(); });
     std::vector<SyncRecordStore::Sent> unmarked;
     std::future<void> marking;

@@ -45,6 +45,13 @@ public:
 
     explicit CouchReplicator(Context context);
 
+    // Seals a file payload that was stored unsealed, under the practice's data key; nothing when
+    // no key is at hand (the payload is then not sent). Called on the replicator's thread.
+    using PayloadSealer = std::function<std::optional<QByteArray>(const QByteArray &plain)>;
+    void setPayloadSealer(PayloadSealer seal) { m_sealPayload = std::move(seal); }
+    // The practice's sync key, typed on this device after the replicator was made.
+    void setSyncKey(const QByteArray &syncKey) { m_context.syncKey = syncKey; }
+
     // Creates the database when it does not exist. Throws SyncError.
     void prepareDatabase();
 
@@ -105,6 +112,7 @@ private:
     void saveCheckpoint(const QJsonValue &sequence);
 
     Context m_context;
+    PayloadSealer m_sealPayload;
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;
     QJsonValue m_checkpointSequence;

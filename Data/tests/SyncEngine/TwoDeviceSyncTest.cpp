@@ -620,7 +620,9 @@ TEST_F(TwoDeviceSyncTest, EveryTableCreatedEditedAndDeletedOnOneDeviceReachesThe
     const SynchronizedTable &audio = *synchronizedTable(QStringLiteral("recording_audio_payloads"));
     const auto audioOnB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, audio, fixtureId(audio)); });
     ASSERT_TRUE(audioOnB.has_value());
-    EXPECT_EQ(std::get<QByteArray>(audioOnB->values.back()), std::get<QByteArray>(fixtureRow(audio).values.back()));
+    // The fixture's payload was stored in clear: it travels sealed, and opens to the same bytes.
+    EXPECT_EQ(AttachmentCrypto::decrypt(std::get<QByteArray>(audioOnB->values.back()), dataKey),
+              std::get<QByteArray>(fixtureRow(audio).values.back()));
 
     write(*a, [&](SQLite::Database &db) {
         deleteAll(db);
