@@ -4,6 +4,7 @@
 #include "RoadHarness.h"
 
 #include "Container/MivraContainer.h"
+#include "Shell/AppWindows.h"
 #include "Files/AttachmentService.h"
 #include "TestSupport/FixturePractice.h"
 
@@ -46,6 +47,18 @@ QString photo(const Road &road, const QString &name)
     return path;
 }
 
+// Scrolls the editor that holds `item` to its end, as the doctor does to reach the files.
+void scrollToEnd(Road &road, QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable") && up->property("interactive").toBool()) {
+            up->setProperty("contentY", std::max(0.0, up->property("contentHeight").toReal() - up->height()));
+            break;
+        }
+    }
+    road.waitUntil([] { return true; });
+}
+
 TEST_P(AttachmentRoadTest, DroppedDeletedAndStoredElsewhereInTheOpenGrid)
 {
     const Scheme scheme = GetParam();
@@ -63,6 +76,7 @@ TEST_P(AttachmentRoadTest, DroppedDeletedAndStoredElsewhereInTheOpenGrid)
     QQuickItem *content = road.window().contentItem();
     ASSERT_TRUE(road.waitUntil([&] { return shownCards(content) == 2; })) << shownCards(content);
 
+    scrollToEnd(road, grid);
     road.dropFiles({photo(road, QStringLiteral("lesion.png"))}, grid);
     ASSERT_TRUE(road.waitUntil([&] { return shownCards(content) == 3; })) << shownCards(content);
     road.shoot(QStringLiteral("attachments-dropped"));
