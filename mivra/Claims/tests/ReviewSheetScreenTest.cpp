@@ -336,8 +336,10 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     QFile host(hostFolder.filePath(QStringLiteral("ClaimsHost.qml")));
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
-               "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
-               "  PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: claimsModel; visible: true }\n}\n");
+               "Rectangle {\n  id: host\n  required property var claimsModel\n  color: Theme.windowBackground\n"
+               "  Loader {\n    objectName: \"claimsLoader\"\n"
+               "    sourceComponent: PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: host.claimsModel; visible: true }\n"
+               "  }\n}\n");
     host.close();
     auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
     ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
@@ -346,8 +348,12 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
 
+    // Held in a Loader without a size, as the main window holds it, the sheet still takes its size.
+    QObject *list = find("claimsLoader")->property("item").value<QObject *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QSizeF(list->property("width").toReal(), list->property("height").toReal()), QSizeF(620, 640));
+
     // A row opens its claim's detail.
-    QObject *list = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimsList"));
     ASSERT_NE(list, nullptr);
     QSignalSpy chosen(list, SIGNAL(claimChosen(QString,bool)));
     QQuickItem *row = nullptr;
