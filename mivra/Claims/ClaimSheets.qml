@@ -12,6 +12,7 @@ Item {
     function showPatientClaims(patientId: string, patientName: string): void {
         claimsSheet.request = { patientId: patientId, patientName: patientName }
     }
+    function dismissPatientClaims(): void { claimsSheet.request = null }
     function showClaimDetail(invoiceId: string, isEditable: bool): void {
         claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
     }

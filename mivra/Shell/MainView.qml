@@ -62,7 +62,10 @@ Rectangle {
         function onPatientClaimsRequested(patientId, patientName) {
             root.claimSheets().showPatientClaims(patientId, patientName)
         }
-        function onPatientClaimsDismissed() { claimsSheet.request = null }
+        function onPatientClaimsDismissed() {
+            if (claimSheetsLoader.item)
+                claimSheetsLoader.item.dismissPatientClaims()
+        }
         function onClaimDetailRequested(invoiceId, isEditable) {
             root.claimSheets().showClaimDetail(invoiceId, isEditable)
         }

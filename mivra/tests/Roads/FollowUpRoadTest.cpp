@@ -90,6 +90,22 @@ TEST_P(FollowUpRoadTest, ARemindersSheetBelongsToThePatientItWasOpenedFor)
     EXPECT_TRUE(road.waitUntil([&] { return storedFor(road, jose) == josesBefore; }));
 }
 
+// The list of a patient's claims names no patient: when another window moves this one to José,
+// María's list closes rather than stay over his record.
+TEST_P(FollowUpRoadTest, APatientsClaimsListClosesForAnotherPatient)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.clickText(Road::text("InsuranceClaimsRailCard", "Insurance Claims")));
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimRow")), nullptr) << "María's claims never showed";
+    road.shoot(QStringLiteral("patient-claims"));
+
+    EventBus::shared().send(AppEvent::visitSelected(visitOf(road, road.practice().jose)));
+    EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("claimRow")) == nullptr; }))
+        << "María's claims stayed over José's record";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Schemes, FollowUpRoadTest,
     ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
