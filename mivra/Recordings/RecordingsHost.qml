@@ -9,15 +9,25 @@ Item {
     // Whether the patient's record is what the pane shows (the browser replaces only it).
     property bool recordShown: true
 
+    // The browser's file loads when a browser first opens, not with the window.
+    function showBrowser(): void {
+        if (root.screens !== null && root.screens.browser !== null)
+            browser.setSource(Qt.resolvedUrl("PatientRecordingsBrowserView.qml"),
+                              { browser: root.screens.browser, modelChooser: root.screens.modelChooser })
+        else
+            browser.source = ""
+    }
+    Connections {
+        target: root.screens
+        function onBrowserChanged() { root.showBrowser() }
+    }
+    onScreensChanged: root.showBrowser()
+    Component.onCompleted: root.showBrowser()
+
     Loader {
         id: browser
         anchors.fill: parent
         visible: root.recordShown
-        active: root.screens !== null && root.screens.browser !== null
-        sourceComponent: PatientRecordingsBrowserView {
-            browser: root.screens.browser
-            modelChooser: root.screens.modelChooser
-        }
         onLoaded: browser.item.forceActiveFocus()
     }
 }

@@ -169,17 +169,23 @@ Item {
     // The record button of the focused patient, at the window's primary-action corner: in the
     // screens' top margin, clear of their own header buttons.
     Loader {
+        id: recordButtonLoader
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 0
         anchors.rightMargin: 2
-        active: root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
-        visible: root.viewModel.focusedPatientId.length > 0
-                 && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
-        sourceComponent: RecordingToolbarButton {
+        readonly property bool shown: root.viewModel.focusedPatientId.length > 0
+                                      && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
+        // Made when a patient's screen first shows it, then kept.
+        property bool wanted: false
+        onShownChanged: if (shown) wanted = true
+        Component.onCompleted: wanted = shown
+        active: recordButtonLoader.wanted && root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
+        visible: recordButtonLoader.shown
+        sourceComponent: ScreenLoader {
             id: recordButton
-            objectName: "recordButton"
-            toolbar: root.viewModel.recordings.makeToolbar(recordButton)
+            screen: "qrc:/Mivra/Recordings/RecordingToolbarButton.qml"
+            properties: ({ objectName: "recordButton", toolbar: root.viewModel.recordings.makeToolbar(recordButton) })
         }
     }
 

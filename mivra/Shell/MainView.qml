@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
-import Mivra.Claims
 
 // The practice: the sidebar beside the detail pane, which shows the screen of the navigation
 // model's mode. The sidebar steps aside while the visit editor has the window.
@@ -53,74 +52,40 @@ Rectangle {
         }
     }
 
-    // The review sheet, for whichever screen asked for it.
+    // The claim sheets, for whichever screen asked for one; their file loads with the first request.
+    QtObject {
+        id: claimRequests
+        property bool claimForm: false
+        property var patientClaims: null
+        property var claimDetail: null
+        property var review: null
+        property bool made: false
+    }
     Connections {
         target: root.viewModel.claims
         function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
-            reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
+            claimRequests.made = true
+            claimRequests.review = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
         }
         function onPatientClaimsRequested(patientId, patientName) {
-            claimsSheet.request = { patientId: patientId, patientName: patientName }
+            claimRequests.made = true
+            claimRequests.patientClaims = { patientId: patientId, patientName: patientName }
         }
         function onClaimDetailRequested(invoiceId, isEditable) {
-            claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
+            claimRequests.made = true
+            claimRequests.claimDetail = { invoiceId: invoiceId, isEditable: isEditable }
         }
-        function onClaimFormRequested() { claimFormSheet.requested = true }
-    }
-    Loader {
-        id: claimFormSheet
-        property bool requested: false
-        active: claimFormSheet.requested
-        sourceComponent: GenerateClaimView {
-            id: claimFormPopup
-            form: root.viewModel.claims.makeClaimForm(claimFormPopup)
-            onFinished: Qt.callLater(() => {
-                claimFormSheet.requested = false
-                root.viewModel.claims.claimFormDismissed()
-            })
+        function onClaimFormRequested() {
+            claimRequests.made = true
+            claimRequests.claimForm = true
         }
     }
     Loader {
-        id: claimsSheet
-        property var request: null
-        active: claimsSheet.request !== null
-        sourceComponent: PatientInsuranceClaimsView {
-            id: claimsPopup
-            visible: true
-            claims: root.viewModel.claims.makePatientClaims(claimsSheet.request.patientId,
-                                                            claimsSheet.request.patientName, claimsPopup)
-            onFinished: Qt.callLater(() => claimsSheet.request = null)
-            onClaimChosen: (invoiceId, isEditable) => root.viewModel.claims.openClaimDetail(invoiceId, isEditable)
-            // A claim changed in its detail or its review: the list reads the claims again.
-            Connections {
-                target: root.viewModel.claims
-                function onInvoicesReviewed() { claimsPopup.claims.load() }
-            }
-        }
-    }
-    Loader {
-        id: claimDetailSheet
-        property var request: null
-        active: claimDetailSheet.request !== null
-        sourceComponent: PatientClaimDetailView {
-            id: detailPopup
-            visible: true
-            claims: root.viewModel.claims
-            detail: root.viewModel.claims.makeClaimDetail(claimDetailSheet.request.invoiceId,
-                                                          claimDetailSheet.request.isEditable, detailPopup)
-            onFinished: Qt.callLater(() => claimDetailSheet.request = null)
-        }
-    }
-    Loader {
-        id: reviewSheet
-        property var request: null
-        active: reviewSheet.request !== null
-        sourceComponent: InvoiceAuthorizationSheet {
-            id: sheetPopup
-            visible: true
-            sheet: root.viewModel.claims.makeReviewSheet(reviewSheet.request.invoiceId, reviewSheet.request.reviewableIds,
-                                                         reviewSheet.request.clearVisitOnOpen, sheetPopup)
-            onFinished: Qt.callLater(() => reviewSheet.request = null)
+        anchors.fill: parent
+        active: claimRequests.made
+        sourceComponent: ScreenLoader {
+            screen: Qt.resolvedUrl("ClaimSheets.qml")
+            properties: ({ viewModel: root.viewModel, requests: claimRequests })
         }
     }
 

@@ -84,11 +84,11 @@ Rectangle {
             Layout.leftMargin: DesignSystem.spacing.md
             Layout.rightMargin: DesignSystem.spacing.md
             Layout.topMargin: DesignSystem.spacing.md
-            active: root.recordings !== null
-            visible: active && root.recordings.modelWarning.length > 0
-            sourceComponent: ModelWaitingNotice {
-                objectName: "modelWaitingNotice"
-                screens: root.recordings
+            // Made while there is a warning to show: the recordings' files load only then.
+            active: root.recordings !== null && root.recordings.modelWarning.length > 0
+            sourceComponent: ScreenLoader {
+                screen: "qrc:/Mivra/Recordings/ModelWaitingNotice.qml"
+                properties: ({ objectName: "modelWaitingNotice", screens: root.recordings })
             }
         }
 
