@@ -319,6 +319,31 @@ TEST(MainWindowStartTest, LoadsTheScreensOfOtherGroupsOnlyWhenTheyAreFirstAskedF
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
+// The launch tasks wait for the first frame: none of them runs before the window has drawn.
+TEST(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    int queueStarts = 0;
+    services.startInvoiceExtractionQueue = [&queueStarts] { ++queueStarts; };
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    bool drawn = false;
+    QObject::connect(&windows, &AppWindows::firstFrameShown, [&] { drawn = true; });
+    tasks.startOnFirstFrame(windows, std::chrono::minutes(10));
+    ASSERT_TRUE(windows.open());
+    EXPECT_EQ(queueStarts, 0) << "a launch task ran before the window drew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queueStarts > 0; }, 10000));
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(queueStarts, 1);
+    tasks.start(); // the tasks run once a launch
+    EXPECT_EQ(queueStarts, 1);
+}
+
 // The main window opened over the fixture practice, as a launch after onboarding opens it.
 class ShellMainWindowTest : public ::testing::Test
 {
