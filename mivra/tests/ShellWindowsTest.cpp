@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <memory>
 #include <iostream>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
@@ -252,8 +253,8 @@ public:
         }
         return url;
     }
-    // The loaded files of `folder` ("/Mivra/Claims/"), but those named in `besides`.
-    QStringList in(const QString &folder, const QStringList &besides = {}) const
+    // The loaded files of `folder` ("/Mivra/Claims/"), but those named in `besides`, one line each.
+    std::string in(const QString &folder, const QStringList &besides = {}) const
     {
         const QMutexLocker lock(&m_mutex);
         QStringList found;
@@ -261,7 +262,7 @@ public:
             if (file.contains(folder) && !besides.contains(file.section(u'/', -1)))
                 found.append(file);
         }
-        return found;
+        return found.join(u'\n').toStdString();
     }
 
 private:
@@ -294,11 +295,11 @@ TEST(MainWindowStartTest, LoadsTheScreensOfOtherGroupsOnlyWhenTheyAreFirstAskedF
     ASSERT_NE(sidebar, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->property("count").toInt() >= 2; }, 5000));
 
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Claims/")), QStringList());
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Recordings/"), {QStringLiteral("RecordingsHost.qml")}), QStringList());
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/FollowUps/"), {QStringLiteral("FollowUpsHost.qml")}), QStringList());
+    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Claims/")), "");
+    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Recordings/"), {QStringLiteral("RecordingsHost.qml")}), "");
+    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/FollowUps/"), {QStringLiteral("FollowUpsHost.qml")}), "");
     for (const char *group : {"/Mivra/Insurance/", "/Mivra/Settings/", "/Mivra/Archive/", "/Mivra/PatientDetail/"})
-        EXPECT_EQ(loaded.in(QString::fromLatin1(group)), QStringList()) << group;
+        EXPECT_EQ(loaded.in(QString::fromLatin1(group)), "") << group;
 
     // A patient's record brings its record button; a request for the patient's claims, their sheet.
     QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
@@ -314,7 +315,7 @@ TEST(MainWindowStartTest, LoadsTheScreensOfOtherGroupsOnlyWhenTheyAreFirstAskedF
     QMetaObject::invokeMethod(model->property("claims").value<QObject *>(), "openPatientClaims", Q_ARG(QString, maria),
                               Q_ARG(QString, QStringLiteral("María")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !loaded.in(QStringLiteral("/Mivra/Claims/PatientInsuranceClaimsView.qml")).isEmpty(); }, 5000));
+        [&] { return !loaded.in(QStringLiteral("/Mivra/Claims/PatientInsuranceClaimsView.qml")).empty(); }, 5000));
     QTest::qWait(100);
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
