@@ -167,25 +167,25 @@ Item {
     }
 
     // The record button of the focused patient, at the window's primary-action corner: in the
-    // screens' top margin, clear of their own header buttons.
+    // screens' top margin, clear of their own header buttons. Its file loads when it first shows
+    // and the button stays for the window's life.
     Loader {
-        id: recordButtonLoader
+        id: recordButtonSlot
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 0
         anchors.rightMargin: 2
+        visible: recordButtonSlot.shown
         readonly property bool shown: root.viewModel.focusedPatientId.length > 0
                                       && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
-        // Made when a patient's screen first shows it, then kept.
-        property bool wanted: false
-        onShownChanged: if (shown) wanted = true
-        Component.onCompleted: wanted = shown
-        active: recordButtonLoader.wanted && root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
-        visible: recordButtonLoader.shown
-        sourceComponent: ScreenLoader {
-            id: recordButton
-            screen: "qrc:/Mivra/Recordings/RecordingToolbarButton.qml"
-            properties: ({ objectName: "recordButton", toolbar: root.viewModel.recordings.makeToolbar(recordButton) })
+        readonly property bool wanted: recordButtonSlot.shown && root.viewModel.recordings !== null
+                                       && root.viewModel.recordings.canRecord
+        onWantedChanged: recordButtonSlot.place()
+        Component.onCompleted: recordButtonSlot.place()
+        function place(): void {
+            if (recordButtonSlot.wanted && !recordButtonSlot.item)
+                recordButtonSlot.setSource("qrc:/Mivra/Recordings/PatientRecordButton.qml",
+                                           { screens: root.viewModel.recordings })
         }
     }
 

@@ -52,41 +52,29 @@ Rectangle {
         }
     }
 
-    // The claim sheets, for whichever screen asked for one; their file loads with the first request.
-    QtObject {
-        id: claimRequests
-        property bool claimForm: false
-        property var patientClaims: null
-        property var claimDetail: null
-        property var review: null
-        property bool made: false
-    }
+    // The claim sheets, for whichever screen asks for one: their file (and the claim screens it
+    // names) loads with the first request, never at start-up.
     Connections {
         target: root.viewModel.claims
         function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
-            claimRequests.made = true
-            claimRequests.review = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
+            root.claimSheets().showReview(invoiceId, reviewableIds, clearVisitOnOpen)
         }
         function onPatientClaimsRequested(patientId, patientName) {
-            claimRequests.made = true
-            claimRequests.patientClaims = { patientId: patientId, patientName: patientName }
+            root.claimSheets().showPatientClaims(patientId, patientName)
         }
         function onClaimDetailRequested(invoiceId, isEditable) {
-            claimRequests.made = true
-            claimRequests.claimDetail = { invoiceId: invoiceId, isEditable: isEditable }
+            root.claimSheets().showClaimDetail(invoiceId, isEditable)
         }
-        function onClaimFormRequested() {
-            claimRequests.made = true
-            claimRequests.claimForm = true
-        }
+        function onClaimFormRequested() { root.claimSheets().showClaimForm() }
+    }
+    function claimSheets(): var {
+        if (!claimSheetsLoader.item)
+            claimSheetsLoader.setSource("qrc:/Mivra/Claims/ClaimSheets.qml", { claims: root.viewModel.claims })
+        return claimSheetsLoader.item
     }
     Loader {
+        id: claimSheetsLoader
         anchors.fill: parent
-        active: claimRequests.made
-        sourceComponent: ScreenLoader {
-            screen: Qt.resolvedUrl("ClaimSheets.qml")
-            properties: ({ viewModel: root.viewModel, requests: claimRequests })
-        }
     }
 
     Loader {

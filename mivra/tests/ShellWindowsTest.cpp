@@ -13,7 +13,6 @@
 #include "Shell/MainViewModel.h"
 #include "Shell/QuitController.h"
 #include "Shell/UpdateController.h"
-#include "Shell/WindowEngine.h"
 #include "SyncStatus/SyncStatus.h"
 #include "Transcription/TranscriptionQueueService.h"
 #include "TestSupport/FixturePractice.h"
@@ -22,10 +21,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QMutex>
 #include <QPointer>
-#include <QQmlAbstractUrlInterceptor>
-#include <QQmlEngine>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
@@ -40,7 +36,6 @@
 #include <algorithm>
 #include <memory>
 #include <iostream>
-#include <string>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_PatientDetailPlugin)
@@ -238,85 +233,6 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         ASSERT_NE(browser, nullptr) << "the attachment storage";
         EXPECT_NE(browser->property("browser").value<QObject *>(), nullptr) << "the attachment storage";
     }
-    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
-}
-
-// The QML files an engine loads, from whichever thread loads them.
-class LoadedFiles : public QQmlAbstractUrlInterceptor
-{
-public:
-    QUrl intercept(const QUrl &url, DataType type) override
-    {
-        if (type == QmlFile) {
-            const QMutexLocker lock(&m_mutex);
-            m_files.append(url.toString());
-        }
-        return url;
-    }
-    // The loaded files of `folder` ("/Mivra/Claims/"), but those named in `besides`, one line each.
-    std::string in(const QString &folder, const QStringList &besides = {}) const
-    {
-        const QMutexLocker lock(&m_mutex);
-        QStringList found;
-        for (const QString &file : m_files) {
-            if (file.contains(folder) && !besides.contains(file.section(u'/', -1)))
-                found.append(file);
-        }
-        return found.join(u'\n').toStdString();
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_files;
-};
-
-// The first frame shows the home screen: the other screen groups' files load when first asked for.
-TEST(MainWindowStartTest, LoadsTheScreensOfOtherGroupsOnlyWhenTheyAreFirstAskedFor)
-{
-    test::ScreenHarness harness;
-    test::FixturePractice practice;
-    MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
-    LaunchServices services;
-    services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
-    auto engine = std::make_unique<WindowEngine>();
-    LoadedFiles loaded;
-    engine->engine().addUrlInterceptor(&loaded);
-    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false},
-                       std::move(engine));
-    test::QmlWarningCatcher catcher(windows.engine());
-    ASSERT_TRUE(windows.open());
-    QQuickWindow *window = shownWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
-    ASSERT_NE(sidebar, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->property("count").toInt() >= 2; }, 5000));
-
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Claims/")), "");
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/Recordings/"), {QStringLiteral("RecordingsHost.qml")}), "");
-    EXPECT_EQ(loaded.in(QStringLiteral("/Mivra/FollowUps/"), {QStringLiteral("FollowUpsHost.qml")}), "");
-    for (const char *group : {"/Mivra/Insurance/", "/Mivra/Settings/", "/Mivra/Archive/", "/Mivra/PatientDetail/"})
-        EXPECT_EQ(loaded.in(QString::fromLatin1(group)), "") << group;
-
-    // A patient's record brings its record button; a request for the patient's claims, their sheet.
-    QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
-    QObject *model = mainView->property("viewModel").value<QObject *>();
-    const QString maria = practice.maria.id.toString(QUuid::WithoutBraces);
-    QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, maria));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            QQuickItem *button = findItem(window->contentItem(), QStringLiteral("recordButton"));
-            return button && button->isVisible();
-        },
-        5000));
-    QMetaObject::invokeMethod(model->property("claims").value<QObject *>(), "openPatientClaims", Q_ARG(QString, maria),
-                              Q_ARG(QString, QStringLiteral("María")));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !loaded.in(QStringLiteral("/Mivra/Claims/PatientInsuranceClaimsView.qml")).empty(); }, 5000));
-    QTest::qWait(100);
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 

@@ -74,7 +74,8 @@ protected:
         QFile::setPermissions(folder(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> start(const QStringList &arguments = {QStringLiteral("--report-first-frame")})
+    std::unique_ptr<QProcess> start(const QStringList &arguments = {QStringLiteral("--report-first-frame")},
+                                    const QString &moreLoggingRules = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -83,7 +84,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.mivra.app.sync.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("com.mivra.app.sync.debug=true;") + moreLoggingRules);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            busAddress.isEmpty() ? QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")) : busAddress);
         // Under LeakSanitizer the executable reports the texture caches that Qt Quick's software
@@ -411,6 +413,23 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
     for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
                               "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster"})
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
+}
+
+// The first window compiles the screens it shows: the claim sheets, the recordings browser, the
+// record button and the model notice load from their files when first asked for, never at start.
+TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
+{
+    QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
+    // Qt's import trace names every QML file as it is compiled.
+    auto process = start({QStringLiteral("--report-first-frame")}, QStringLiteral("qt.qml.import.debug=true"));
+    ASSERT_TRUE(process->waitForFinished(120000));
+    const QString log = QString::fromUtf8(process->readAllStandardError());
+    ASSERT_TRUE(log.contains(QStringLiteral("qrc:/Mivra/Home/HomeView.qml"))) << "no import trace";
+    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
+                              "qrc:/Mivra/Recordings/RecordingToolbarButton.qml",
+                              "qrc:/Mivra/Recordings/ModelWaitingNotice.qml"})
+        EXPECT_FALSE(log.contains(QLatin1String(later))) << later;
 }
 
 // A quit with sync on: the engine runs against the test server, stops once at quit and ends before
