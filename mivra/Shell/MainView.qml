@@ -62,6 +62,7 @@ Rectangle {
         function onPatientClaimsRequested(patientId, patientName) {
             root.claimSheets().showPatientClaims(patientId, patientName)
         }
+        function onPatientClaimsDismissed() { claimsSheet.request = null }
         function onClaimDetailRequested(invoiceId, isEditable) {
             root.claimSheets().showClaimDetail(invoiceId, isEditable)
         }

@@ -9,6 +9,7 @@
 #include "PatientDetail/tests/ScreenFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,38 @@ TEST_F(TrackingHistoryTest, FollowUpPagesOpenOnlyWhatCanBeShown)
 
     editor->loadPatient(fixture.practice.jose); // another patient: this patient's history closes
     ASSERT_TRUE(test::waitUntil([&] { return screens.history() == nullptr; }));
+}
+
+// Another window chooses a visit of José while María's sheets are open over her record (the
+// history was never opened): her new follow-up sheet and her follow-up's detail close, and
+// nothing is stored for her afterwards.
+TEST_F(TrackingHistoryTest, AnotherPatientClosesEveryOpenSheetOfThePatient)
+{
+    const ClinicalTimeline custom = add(QStringLiteral("custom"));
+    editor->loadActiveTimelines();
+    ASSERT_TRUE(test::waitUntil([this] { return !editor->isBusy(); }));
+    FollowUpScreens screens({{fixture.timelines, fixture.templates}, fixture.service, fixture.clock(), fixture.calendar},
+                            *editor);
+    ASSERT_TRUE(screens.handlePage(QStringLiteral("timeline:") + custom.id.toString(QUuid::WithoutBraces)));
+    screens.presentNewFollowUp(QStringLiteral("reminder"));
+    ASSERT_NE(screens.detail(), nullptr);
+    ASSERT_NE(screens.newFollowUp(), nullptr);
+    QPointer<NewFollowUpViewModel> sheet = screens.newFollowUp();
+    sheet->setReasonText(QStringLiteral("Control de tensión"));
+    const qsizetype before = fixture.stored(patient).size();
+
+    editor->loadPatient(fixture.practice.jose);
+    ASSERT_TRUE(test::waitUntil([&] { return screens.newFollowUp() == nullptr && screens.detail() == nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(fixture.stored(patient).size(), before);
+
+    // José's own sheet opens for him and stays while he is shown.
+    screens.presentNewFollowUp(QStringLiteral("reminder"));
+    ASSERT_NE(screens.newFollowUp(), nullptr);
+    EXPECT_EQ(screens.newFollowUp()->patientId(), fixture.practice.jose.id);
+    editor->loadPatient(fixture.practice.jose);
+    ASSERT_TRUE(test::waitUntil([this] { return !editor->isBusy(); }));
+    EXPECT_NE(screens.newFollowUp(), nullptr);
 }
 
 } // namespace
