@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+#include <unistd.h>
+
 namespace mivra::test {
 namespace {
 
@@ -181,7 +183,7 @@ TEST_F(RecordingEngineTest, aRouteChangeReportedDuringACutWaitsForThatCut)
     const QUuid first = *engine->currentSegmentId();
     backend->invalidateDuringCut = true;
     backend->event(AudioCaptureEvent::captureInvalidated);
-    ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }));
     QCoreApplication::processEvents();
 
     // The first segment was stored under its own id; the second, voiceless, was dropped; the third runs.
@@ -217,7 +219,7 @@ TEST_F(RecordingEngineTest, aSegmentPastItsLifetimeIsDroppedEvenWhilePaused)
     makeEngine(0.05);
     engine->startSession(QUuid::createUuid(), [] { return true; });
     backend->event(AudioCaptureEvent::interruption);
-    ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
     EXPECT_TRUE(inflightFiles().isEmpty());
     EXPECT_TRUE(events.contains(AppEvent::Kind::dataReloadRequested));
 }
@@ -464,10 +466,12 @@ TEST_F(RecordingEngineTest, decryptedRecordingAudioIsPrivateAndGoesWithItsHolder
         const FileStorageManager::DecryptedFile copy = store.decryptedAttachmentCopy(stored.relativePath);
         copyPath = copy.url();
         EXPECT_TRUE(copy.isTemporary());
-        EXPECT_FALSE(copyPath.startsWith(QDir::tempPath())) << "a shared temporary folder";
+        // Wherever the checkout is: a folder of this user's that no one else may enter.
         const QFileInfo folderInfo(QFileInfo(copyPath).absolutePath());
-        EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
-                  QFileDevice::Permissions());
+        EXPECT_EQ(folderInfo.ownerId(), ::getuid());
+        const QFileDevice::Permissions othersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(folderInfo.permissions() & othersAccess, QFileDevice::Permissions());
         EXPECT_EQ(QFileInfo(copyPath).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
         QFile plain(copyPath);
         ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
