@@ -106,17 +106,20 @@ TEST_F(TrackingHistoryTest, TheSectionsChangeTogetherWhicheverLoadArrivesFirst)
     const auto shown = [&] {
         return std::pair(controller->activeHeader(), controller->history()->rowCount());
     };
+    // What the screen can draw: the state once the change that was signalled is complete.
     QList<std::pair<QString, int>> seen{shown()};
+    QObject context;
     const auto record = [&] { seen.append(shown()); };
-    QObject::connect(controller.get(), &TrackingHistoryController::activeHeaderChanged, record);
-    QObject::connect(controller->history(), &QAbstractItemModel::modelReset, record);
+    QObject::connect(controller.get(), &TrackingHistoryController::activeHeaderChanged, &context, record,
+                     Qt::QueuedConnection);
+    QObject::connect(controller->history(), &QAbstractItemModel::modelReset, &context, record, Qt::QueuedConnection);
 
     std::unique_lock openFetches(fixture.timelines->openFetchGate);
     controller->complete(0);
     EXPECT_FALSE(test::waitUntil([&] { return controller->history()->rowCount() == 2; }, std::chrono::seconds(1)))
         << "the history showed the completed follow-up before the open ones were reloaded";
     openFetches.unlock();
-    ASSERT_TRUE(test::waitUntil([&] { return shown() == std::pair(QStringLiteral("ACTIVE · 0"), 2); }));
+    ASSERT_TRUE(test::waitUntil([&] { return seen.last() == std::pair(QStringLiteral("ACTIVE · 0"), 2); }));
     for (const auto &[header, rows] : seen)
         EXPECT_TRUE((header == u"ACTIVE · 1" && rows == 1) || (header == u"ACTIVE · 0" && rows == 2))
             << header.toStdString() << " beside " << rows << " completed";
