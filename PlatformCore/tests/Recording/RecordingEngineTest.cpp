@@ -271,12 +271,8 @@ TEST_F(RecordingEngineTest, aSegmentPastItsLifetimeIsDroppedEvenWhilePaused)
     makeEngine(0.05);
     engine->startSession(QUuid::createUuid(), [] { return true; });
     backend->event(AudioCaptureEvent::interruption);
-<<<<<<< HEAD
-    ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
-=======
     ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
     settle();
->>>>>>> main
     EXPECT_TRUE(inflightFiles().isEmpty());
     EXPECT_TRUE(events.contains(AppEvent::Kind::dataReloadRequested));
 }
