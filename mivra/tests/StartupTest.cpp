@@ -12,6 +12,7 @@
 #include "SyncStatus/SyncPreferences.h"
 
 #include "MappedLibraries.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,14 +120,12 @@ protected:
     }
 
     // Reads standard error until `line` shows up.
-    static bool waitForLine(QProcess &process, QString &log, const QString &line, int milliseconds = 60000)
+    static bool waitForLine(QProcess &process, QString &log, const QString &line)
     {
-        return QTest::qWaitFor(
-            [&] {
-                log += QString::fromUtf8(process.readAllStandardError());
-                return log.contains(line);
-            },
-            milliseconds);
+        return mivra::test::waitUntil([&] {
+            log += QString::fromUtf8(process.readAllStandardError());
+            return log.contains(line);
+        });
     }
 
     // The running copies of the executable over this test's home.
@@ -202,12 +201,11 @@ TEST_F(StartupTest, ACompleteProfileInTheDatabaseOpensTheMainWindowFromTheNextLa
     // This launch still opens onboarding; it marks onboarding done in the background.
     auto first = start({});
     const QString settings = folder(QStringLiteral("config/mivra/mivra.conf"));
-    const bool marked = QTest::qWaitFor(
+    const bool marked = mivra::test::waitUntil(
         [&] {
             QFile file(settings);
             return file.open(QIODevice::ReadOnly) && file.readAll().contains("onboardingCompleted=true");
-        },
-        60000);
+        });
     first->kill();
     first->waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(first->readAllStandardError()).contains(onboarding));
@@ -259,8 +257,7 @@ TEST_F(StartupTest, ASecondLaunchBringsTheRunningCopyForwardAndEnds)
     EXPECT_EQ(position(secondLog, launched), -1) << "no launch work in the second copy";
     EXPECT_EQ(position(secondLog, launchState), -1);
 
-    EXPECT_TRUE(waitForLine(*first, firstLog, QStringLiteral("Brought the onboarding window forward for a second launch"),
-                            10000))
+    EXPECT_TRUE(waitForLine(*first, firstLog, QStringLiteral("Brought the onboarding window forward for a second launch")))
         << qPrintable(firstLog);
     EXPECT_EQ(firstLog.count(QStringLiteral("Brought the onboarding window forward")), 1);
     EXPECT_EQ(firstLog.count(onboarding), 1) << "the same window, not a new one";
@@ -355,7 +352,7 @@ TEST_F(StartupTest, TheInstanceLockGoesAfterTheDatabaseCloses)
     auto process = start(); // quits by itself after its first frame
     ASSERT_TRUE(process->waitForStarted());
     const QString lockPath = folder(QStringLiteral("runtime/mivra.lock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lockPath) || process->state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return QFile::exists(lockPath) || process->state() != QProcess::Running; }));
     EXPECT_FALSE(lockWentBeforeTheDatabase(*process, lockPath));
     EXPECT_EQ(process->exitCode(), 0) << qPrintable(QString::fromUtf8(process->readAllStandardError()));
 }
@@ -395,12 +392,11 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
         .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
     auto process = start({});
     QString log;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(mivra::test::waitUntil(
         [&] {
             log += QString::fromUtf8(process->readAllStandardError());
             return log.contains(QStringLiteral("Scene phase: inactive \u2192 active"));
-        },
-        60000))
+        }))
         << qPrintable(log);
     QTest::qWait(500); // the launch tasks and the first reads after the first frame
     const QStringList libraries = test::mappedLibraries(process->processId());

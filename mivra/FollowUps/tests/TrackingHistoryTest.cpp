@@ -88,13 +88,42 @@ TEST_F(TrackingHistoryTest, CompletedEpisodesLatestFirstBesideTheOpenOnes)
     controller->complete(0);
     ASSERT_TRUE(test::waitUntil([&] { return controller->history()->rowCount() == 3; }));
     EXPECT_EQ(controller->history()->at(0)->id, open.id);
-    EXPECT_EQ(controller->activeHeader(), QStringLiteral("ACTIVE · 0"));
+    EXPECT_EQ(controller->activeHeader(), QStringLiteral("ACTIVE · 0")); // shown together
 
     controller->requestDelete(QStringLiteral("history"), 2);
     EXPECT_EQ(controller->deleteMessage(),
               QStringLiteral("This permanently deletes the tracking and its milestones. This action cannot be undone."));
     controller->confirmDelete();
     ASSERT_TRUE(test::waitUntil([&] { return controller->history()->rowCount() == 2; }));
+}
+
+// The history arrives before the editor's reload of the open follow-ups: the two sections still
+// change together, so a completed follow-up never shows in both at once.
+TEST_F(TrackingHistoryTest, TheSectionsChangeTogetherWhicheverLoadArrivesFirst)
+{
+    add(QStringLiteral("follow_up"), {}, fixture.now().addDays(3), QStringLiteral("Llamar"));
+    add(QStringLiteral("custom"), fixture.now().addDays(-5));
+    auto controller = history();
+    const auto shown = [&] {
+        return std::pair(controller->activeHeader(), controller->history()->rowCount());
+    };
+    // What the screen can draw: the state once the change that was signalled is complete.
+    QList<std::pair<QString, int>> seen{shown()};
+    QObject context;
+    const auto record = [&] { seen.append(shown()); };
+    QObject::connect(controller.get(), &TrackingHistoryController::activeHeaderChanged, &context, record,
+                     Qt::QueuedConnection);
+    QObject::connect(controller->history(), &QAbstractItemModel::modelReset, &context, record, Qt::QueuedConnection);
+
+    std::unique_lock openFetches(fixture.timelines->openFetchGate);
+    controller->complete(0);
+    EXPECT_FALSE(test::waitUntil([&] { return controller->history()->rowCount() == 2; }, std::chrono::seconds(1)))
+        << "the history showed the completed follow-up before the open ones were reloaded";
+    openFetches.unlock();
+    ASSERT_TRUE(test::waitUntil([&] { return seen.last() == std::pair(QStringLiteral("ACTIVE · 0"), 2); }));
+    for (const auto &[header, rows] : seen)
+        EXPECT_TRUE((header == u"ACTIVE · 1" && rows == 1) || (header == u"ACTIVE · 0" && rows == 2))
+            << header.toStdString() << " beside " << rows << " completed";
 }
 
 // A fetch that fails says so; it never reads as a patient without history.

@@ -191,11 +191,15 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     shoot("insurance-queue");
 
     // The keyboard alone: the list has focus, Down selects the first claim, Return opens its review.
+    // Each key waits for the state it acts on: the list focused with both rows shown (a loaded
+    // machine can delay either), then the first row current.
     QSignalSpy reviews(hub.get(), &InsuranceHub::reviewRequested);
-    // The list takes the focus once its rows are laid out, which a loaded machine can delay.
-    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList")->hasActiveFocus(); }));
+    QQuickItem *list = find("claimsQueueList");
+    ASSERT_TRUE(waitUntil([&] { return list->hasActiveFocus() && list->property("count").toInt() == 2; }));
     QTest::keyClick(harness.view(), Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return list->property("currentIndex").toInt() == 0; }));
     QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !reviews.isEmpty(); }));
     ASSERT_EQ(reviews.size(), 1);
     EXPECT_EQ(reviews.at(0).at(0).toString(), Uuid::toDatabaseText(needsReview.id));
 
