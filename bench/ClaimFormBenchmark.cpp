@@ -1,8 +1,11 @@
 // Rendering cost of filled claim forms beside the cost of the page alone: 100 claims drawn on an
 // insurer's form against 100 PDF pages that hold only the same background picture drawn by Qt's
 // PDF writer, in one run; and the renderer's own page with no fields, which embeds the stored
-// picture, so the rest of a claim's cost (the fields) shows apart.
-// Run by hand: build/default/bench/claim_form_bench. Goals: at most 50 ms a claim, a ratio within 3x.
+// picture, so the rest of a claim's cost (the fields) shows apart. Then the preview the review sheet
+// redraws at every edit against what it replaced, the filled page written as a PDF and drawn again
+// at the same scale (the quickest of 10 of each).
+// Run by hand: build/default/bench/claim_form_bench. Goals: at most 50 ms a claim, a ratio within 3x,
+// and a preview quicker than the page.
 #include "ClaimForms/InsurerFormRenderer.h"
 #include "ClaimForms/InsurerFormSampleFill.h"
 #include "ClaimForms/InsurerFormTemplateStore.h"
@@ -14,7 +17,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace mivra;
 
@@ -37,6 +42,20 @@ QByteArray backgroundOnly(const InsurerFormTemplate &formTemplate, const QImage 
     painter.drawImage(QRectF(0, 0, formTemplate.pageWidth, formTemplate.pageHeight), background);
     painter.end();
     return pdf;
+}
+
+// The quickest of `runs` runs of `work`, in milliseconds.
+template <typename Work>
+double quickest(int runs, const Work &work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
 }
 
 } // namespace
@@ -83,5 +102,24 @@ int main(int argc, char **argv)
     std::printf("%d forms with no fields:  %.1f ms (%.2f ms each)\n", claimCount, emptyForm, emptyForm / claimCount);
     std::printf("ratio: %.2fx (target within 3x; goal at most 50 ms a claim), %lld bytes written\n", filled / pageOnly,
                 static_cast<long long>(bytes));
+
+    InsurerFormRenderer::PreviewRequest request;
+    request.formTemplate = *formTemplate;
+    request.backgroundURL = *InsurerFormTemplateStore::backgroundURL(*formTemplate);
+    request.values = content.values;
+    request.scale = 2;
+    if (!InsurerFormRenderer::preview(request)) { // the first one scales the form picture
+        std::fprintf(stderr, "no preview\n");
+        return 1;
+    }
+    constexpr int previewRuns = 10;
+    const double preview = quickest(previewRuns, [&] { InsurerFormRenderer::preview(request); });
+    const double page = quickest(previewRuns, [&] {
+        InsurerFormRenderer::rasterize(InsurerFormRenderer::renderPDF(*formTemplate, background, {request.values, {}, {}, {}},
+                                                                      false),
+                                       request.scale);
+    });
+    std::printf("preview at scale 2:      %.1f ms, the page as a PDF drawn again %.1f ms: %.2fx (target below 1)\n",
+                preview, page, preview / page);
     return 0;
 }

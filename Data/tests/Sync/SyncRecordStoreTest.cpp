@@ -444,7 +444,7 @@ TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
         remote(orphan, QStringLiteral("1-aaa"), clock.now()),
     });
     ASSERT_EQ(results.size(), 4u);
-    EXPECT_EQ(results[3].outcome, Outcome::refused);
+    EXPECT_EQ(results[3].outcome, Outcome::deferred); // its patient has not arrived
     EXPECT_EQ(summary().left(2), QStringLiteral("2|"));
     EXPECT_TRUE(summary().contains(QStringLiteral("2026-03-01"))) << summary().toStdString();
     EXPECT_TRUE(summary().endsWith(QStringLiteral("|emergency"))) << summary().toStdString();

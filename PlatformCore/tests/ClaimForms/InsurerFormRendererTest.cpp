@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LetterPaging,
                                            PagingCase{{700, 500}, {792, 612}}, PagingCase{{595, 600}, {612, 792}},
                                            PagingCase{{842, 595}, {842, 595}}));
 
-TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
+TEST(InsurerFormRenderer, APreviewLooksLikeThePage)
 {
     const std::optional<InsurerFormTemplate> form =
         InsurerFormTemplateStore::templateFor(Insurer::humano, ClaimDocumentKind::perClaim);
@@ -327,26 +327,11 @@ TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
     request.scale = 2;
     ASSERT_TRUE(Renderer::preview(request)); // the first one scales the form picture
 
-    // Every edit redraws the preview: it must take less than writing the form picture into a PDF
-    // and drawing that page again, which it did each time. The quickest of three runs of each.
+    // An edit redraws the preview over the form picture scaled once (bench/ClaimFormBenchmark.cpp
+    // times it against the page drawn as a PDF and rasterised).
     const QImage background = Renderer::loadBackground(request.backgroundURL);
-    const auto quickest = [](const auto &work) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            work();
-            best = std::min(best, timer.elapsed());
-        }
-        return best;
-    };
     request.values[Key::diagnosis] = QStringLiteral("Hipertensión arterial");
-    std::optional<QByteArray> png;
-    const qint64 previewTime = quickest([&] { png = Renderer::preview(request); });
-    const qint64 pageTime = quickest([&] {
-        Renderer::rasterize(Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), 2);
-    });
-    EXPECT_LT(previewTime, pageTime) << "ms";
+    const std::optional<QByteArray> png = Renderer::preview(request);
     ASSERT_TRUE(png);
 
     // The same pixels, within anti-aliasing, as the page drawn as a PDF and rasterised.

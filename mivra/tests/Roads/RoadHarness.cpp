@@ -181,7 +181,7 @@ Road::Road(const Options &options)
     m_windows = std::make_unique<AppWindows>(*m_container, *m_services, *m_quit, *m_tasks,
                                              AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
     m_catcher = std::make_unique<QmlWarningCatcher>(m_windows->engine());
-    m_tasks->start();
+    m_tasks->startOnFirstFrame(*m_windows, std::chrono::seconds(3)); // as the application's start-up does
     if (!m_windows->open()) {
         ADD_FAILURE() << "the main window did not open: " << m_catcher->warnings().join(u'\n').toStdString();
         return;
