@@ -33,6 +33,10 @@ inline void scrollIntoSight(Road &road, QQuickItem *item)
         const bool down = item->mapToScene(QPointF(0, item->height() / 2)).y() > at.y();
         QWheelEvent wheel(at, road.window().mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Each turn later than any before in this process (an area ignores a turn older than its last).
+        static quint64 wheelTime = quint64(1) << 40;
+        wheelTime += 500;
+        wheel.setTimestamp(wheelTime);
         const QVariant before = area->property("contentY");
         QCoreApplication::sendEvent(&road.window(), &wheel);
         road.waitUntil([&] { return !area->property("moving").toBool(); });
