@@ -4,7 +4,34 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cstdio>
+
 namespace mivra::test {
+namespace {
+
+void processEventsBriefly()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()> &condition, std::source_location where)
+{
+    constexpr std::chrono::minutes notePeriod{1};
+    QDeadlineTimer nextNote(notePeriod);
+    int minutes = 0;
+    while (!condition()) {
+        if (nextNote.hasExpired()) {
+            std::fprintf(stderr, "Still waiting after %d min at %s:%u\n", ++minutes, where.file_name(),
+                         static_cast<unsigned>(where.line()));
+            nextNote.setRemainingTime(notePeriod);
+        }
+        processEventsBriefly();
+    }
+    return true;
+}
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
@@ -12,8 +39,7 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        processEventsBriefly();
     }
     return true;
 }

@@ -1,6 +1,11 @@
 // Rendering cost of filled claim forms beside the cost of the page alone: 100 claims drawn on an
-// insurer's form against 100 PDF pages that hold only the same background picture, in one run.
-// Run by hand: build/default/bench/claim_form_bench. The target is a ratio within 3x.
+// insurer's form against 100 PDF pages that hold only the same background picture drawn by Qt's
+// PDF writer, in one run; and the renderer's own page with no fields, which embeds the stored
+// picture, so the rest of a claim's cost (the fields) shows apart. Then the preview the review sheet
+// redraws at every edit against what it replaced, the filled page written as a PDF and drawn again
+// at the same scale (the quickest of 10 of each).
+// Run by hand: build/default/bench/claim_form_bench. Goals: at most 50 ms a claim, a ratio within 3x,
+// and a preview quicker than the page.
 #include "ClaimForms/InsurerFormRenderer.h"
 #include "ClaimForms/InsurerFormSampleFill.h"
 #include "ClaimForms/InsurerFormTemplateStore.h"
@@ -12,7 +17,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace mivra;
 
@@ -37,6 +44,20 @@ QByteArray backgroundOnly(const InsurerFormTemplate &formTemplate, const QImage 
     return pdf;
 }
 
+// The quickest of `runs` runs of `work`, in milliseconds.
+template <typename Work>
+double quickest(int runs, const Work &work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,7 +70,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no form template\n");
         return 1;
     }
-    const QImage background = InsurerFormRenderer::loadBackground(*InsurerFormTemplateStore::backgroundURL(*formTemplate));
+    // Read as the claim screen reads it: the pixels, and the stored file the pages embed.
+    const InsurerFormRenderer::Background background =
+        InsurerFormRenderer::readBackground(*InsurerFormTemplateStore::backgroundURL(*formTemplate));
     const QImage stamp = QImage::fromData(*StampRenderer::render(
         {QStringLiteral("Dra. Carmen Féliz"), QStringLiteral("Ginecología"), QStringLiteral("Exq. 4512"), false, {}},
         QColor(20, 40, 140), StampStyle::bordered));
@@ -57,21 +80,46 @@ int main(int argc, char **argv)
 
     // One of each first, so that font loading and caches are not timed.
     InsurerFormRenderer::renderPDF(*formTemplate, background, content, false);
-    backgroundOnly(*formTemplate, background);
+    backgroundOnly(*formTemplate, background.image);
 
     qint64 bytes = 0;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < claimCount; ++i)
-        bytes += backgroundOnly(*formTemplate, background).size();
+        bytes += backgroundOnly(*formTemplate, background.image).size();
     const double pageOnly = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     for (int i = 0; i < claimCount; ++i)
         bytes += InsurerFormRenderer::renderPDF(*formTemplate, background, content, false).size();
     const double filled = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    for (int i = 0; i < claimCount; ++i)
+        bytes += InsurerFormRenderer::renderPDF(*formTemplate, background, {}, false).size();
+    const double emptyForm = double(timer.nsecsElapsed()) / 1e6;
 
     std::printf("%d background-only pages: %.1f ms (%.2f ms each)\n", claimCount, pageOnly, pageOnly / claimCount);
     std::printf("%d filled claims:         %.1f ms (%.2f ms each)\n", claimCount, filled, filled / claimCount);
-    std::printf("ratio: %.2fx (target within 3x), %lld bytes written\n", filled / pageOnly, static_cast<long long>(bytes));
+    std::printf("%d forms with no fields:  %.1f ms (%.2f ms each)\n", claimCount, emptyForm, emptyForm / claimCount);
+    std::printf("ratio: %.2fx (target within 3x; goal at most 50 ms a claim), %lld bytes written\n", filled / pageOnly,
+                static_cast<long long>(bytes));
+
+    InsurerFormRenderer::PreviewRequest request;
+    request.formTemplate = *formTemplate;
+    request.backgroundURL = *InsurerFormTemplateStore::backgroundURL(*formTemplate);
+    request.values = content.values;
+    request.scale = 2;
+    if (!InsurerFormRenderer::preview(request)) { // the first one scales the form picture
+        std::fprintf(stderr, "no preview\n");
+        return 1;
+    }
+    constexpr int previewRuns = 10;
+    const double preview = quickest(previewRuns, [&] { InsurerFormRenderer::preview(request); });
+    const double page = quickest(previewRuns, [&] {
+        InsurerFormRenderer::rasterize(InsurerFormRenderer::renderPDF(*formTemplate, background, {request.values, {}, {}, {}},
+                                                                      false),
+                                       request.scale);
+    });
+    std::printf("preview at scale 2:      %.1f ms, the page as a PDF drawn again %.1f ms: %.2fx (target below 1)\n",
+                preview, page, preview / page);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Time from process start to the main window's first frame, with a practice of 10,000 patients
 // and 100,000 visits, beside a bare Qt Quick window with one Text started the same way in the
-// same run; prints both medians, their ratio (goal: at most 2) and the peak memory of each.
+// same run; prints both medians, their ratio (goal: at most 1.5, and at most 50 MiB) and the peak memory of each.
 #include "LargePractice.h"
 
 #include "Database/AppDatabaseProvider.h"
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
                 kVisits, app, double(mivraPeak) / 1024);
     std::printf("bare window with one Text:             %8.1f ms to first frame, peak %6.1f MiB\n", yardstick,
                 double(barePeak) / 1024);
-    std::printf("ratio %.2f (goal: at most 2.00), medians of %d interleaved starts, load average %s -> %s\n",
+    std::printf("ratio %.2f (goal: at most 1.50 and 50 MiB), medians of %d interleaved starts, load average %s -> %s\n",
                 app / yardstick, kRuns, qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
 }

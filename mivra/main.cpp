@@ -51,6 +51,7 @@
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <openssl/crypto.h>
@@ -67,6 +68,8 @@ using namespace mivra;
 namespace {
 
 const QString appCategory = QStringLiteral("app");
+// When the launch tasks start if the first window has not drawn by then.
+constexpr std::chrono::seconds launchTasksAtTheLatest(3);
 const QString syncCategory = QStringLiteral("sync");
 
 void installLanguage(const AppDefaults &defaults)
@@ -218,8 +221,8 @@ int main(int argc, char **argv)
     ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories();
     BackgroundWorkLaunch::install(services, container);
 
+    // Made here, in their order; they start once the first window has drawn (see below).
     LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);
-    tasks.start();
 
     // A synced run: the engine's work drives the sync status, and each sync that goes idle ends
     // with the repairs and the work held back during a catch-up.
@@ -247,6 +250,7 @@ int main(int argc, char **argv)
     AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
                        std::move(windowEngine));
     QObject::connect(&singleInstance, &SingleInstance::activated, &windows, &AppWindows::bringForward);
+    tasks.startOnFirstFrame(windows, launchTasksAtTheLatest);
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();

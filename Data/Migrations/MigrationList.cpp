@@ -87,6 +87,7 @@ const std::vector<Migration> &migrationList()
         {QStringLiteral("2026-09-05-ReconcileRestoredPatientIdentities"), &migrations::migration20260905ReconcileRestoredPatientIdentities},
         {QStringLiteral("2026-09-05-MergeRestoredActivePatientIdentities"), &migrations::migration20260905MergeRestoredActivePatientIdentities},
         {QStringLiteral("2026-12-13-PatientVisitSummaryFollowsVisits"), &migrations::migration20261213PatientVisitSummaryFollowsVisits},
+        {QStringLiteral("2026-12-14-PatientSummaryDeferredWhileApplying"), &migrations::migration20261214PatientSummaryDeferredWhileApplying},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 #include "Migrations/MigrationBodies.h"
 
 #include "Migrations/MigrationSteps.h"
+#include "Sync/PatientSummaryUpkeep.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -9,32 +10,38 @@ namespace mivra::migrations {
 
 namespace {
 
-// The summary of the patient row being updated, as the patient list defines it: the newest visit
-// (latest date, the higher id among equal dates) gives the date and the type, the newest visit
-// naming an insurer gives the insurer.
-const QString derivedColumns = QStringLiteral(
-    "(SELECT COUNT(*) FROM visitRecord WHERE visitRecord.patientId = patientRecord.id),\n"
-    "(SELECT date FROM visitRecord WHERE visitRecord.patientId = patientRecord.id\n"
-    "    ORDER BY date DESC, id DESC LIMIT 1),\n"
-    "(SELECT visitType FROM visitRecord WHERE visitRecord.patientId = patientRecord.id\n"
-    "    ORDER BY date DESC, id DESC LIMIT 1),\n"
-    "(SELECT insurer FROM visitRecord WHERE visitRecord.patientId = patientRecord.id AND insurer IS NOT NULL\n"
-    "    ORDER BY date DESC, id DESC LIMIT 1)");
+using PatientSummaryUpkeep::refreshStatement;
 
-// Sets the summary of the patients that `condition` selects, writing only rows whose summary
-// differs, so a visit edit that changes none of it leaves the patient row alone.
-QString refresh(const QString &condition)
+struct SummaryTrigger {
+    QString name;
+    QString event;
+    QString condition;    // the patient rows to refresh, over patientRecord
+    QString notedPatient; // a SELECT of the patient ids (column `id`) to note while deferring
+};
+
+const QList<SummaryTrigger> &summaryTriggers()
 {
-    return QStringLiteral("UPDATE patientRecord\n"
-                          "SET (visitCount, lastVisitDate, mostRecentVisitType, mostRecentInsurer) = (%1)\n"
-                          "WHERE %2\n"
-                          "AND (visitCount, lastVisitDate, mostRecentVisitType, mostRecentInsurer) IS NOT (%1)")
-        .arg(derivedColumns, condition);
+    static const QList<SummaryTrigger> triggers{
+        {QStringLiteral("visitRecord_summary_after_insert"), QStringLiteral("INSERT ON visitRecord"),
+         QStringLiteral("patientRecord.id = NEW.patientId"), QStringLiteral("SELECT NEW.patientId AS id")},
+        {QStringLiteral("visitRecord_summary_after_delete"), QStringLiteral("DELETE ON visitRecord"),
+         QStringLiteral("patientRecord.id = OLD.patientId"), QStringLiteral("SELECT OLD.patientId AS id")},
+        {QStringLiteral("visitRecord_summary_after_update"),
+         QStringLiteral("UPDATE OF patientId, date, visitType, insurer, id ON visitRecord"),
+         QStringLiteral("patientRecord.id IN (OLD.patientId, NEW.patientId)"),
+         QStringLiteral("SELECT OLD.patientId AS id UNION SELECT NEW.patientId")},
+        {QStringLiteral("patientRecord_summary_after_insert"), QStringLiteral("INSERT ON patientRecord"),
+         QStringLiteral("patientRecord.id = NEW.id"), QStringLiteral("SELECT NEW.id AS id")},
+        {QStringLiteral("patientRecord_summary_after_update"),
+         QStringLiteral("UPDATE OF id, visitCount, lastVisitDate, mostRecentVisitType, mostRecentInsurer ON patientRecord"),
+         QStringLiteral("patientRecord.id = NEW.id"), QStringLiteral("SELECT NEW.id AS id")},
+    };
+    return triggers;
 }
 
 QString trigger(const QString &name, const QString &event, const QString &condition)
 {
-    return QStringLiteral("CREATE TRIGGER %1 AFTER %2\nBEGIN\n%3;\nEND").arg(name, event, refresh(condition));
+    return QStringLiteral("CREATE TRIGGER %1 AFTER %2\nBEGIN\n%3;\nEND").arg(name, event, refreshStatement(condition));
 }
 
 } // namespace
@@ -46,23 +53,36 @@ QString trigger(const QString &name, const QString &event, const QString &condit
 // update ends the chain.
 void migration20261213PatientVisitSummaryFollowsVisits(SQLite::Database &db)
 {
-    MigrationSteps::run(db, {
+    QStringList steps{
         // Each part of the summary is one step into this index, with no sort.
         QStringLiteral("CREATE INDEX visitRecord_newest_of_patient ON visitRecord(patientId, date, id, visitType, insurer)"),
-        refresh(QStringLiteral("1")),
-        trigger(QStringLiteral("visitRecord_summary_after_insert"), QStringLiteral("INSERT ON visitRecord"),
-                QStringLiteral("patientRecord.id = NEW.patientId")),
-        trigger(QStringLiteral("visitRecord_summary_after_delete"), QStringLiteral("DELETE ON visitRecord"),
-                QStringLiteral("patientRecord.id = OLD.patientId")),
-        trigger(QStringLiteral("visitRecord_summary_after_update"),
-                QStringLiteral("UPDATE OF patientId, date, visitType, insurer, id ON visitRecord"),
-                QStringLiteral("patientRecord.id IN (OLD.patientId, NEW.patientId)")),
-        trigger(QStringLiteral("patientRecord_summary_after_insert"), QStringLiteral("INSERT ON patientRecord"),
-                QStringLiteral("patientRecord.id = NEW.id")),
-        trigger(QStringLiteral("patientRecord_summary_after_update"),
-                QStringLiteral("UPDATE OF id, visitCount, lastVisitDate, mostRecentVisitType, mostRecentInsurer ON patientRecord"),
-                QStringLiteral("patientRecord.id = NEW.id")),
-    });
+        refreshStatement(QStringLiteral("1")),
+    };
+    for (const SummaryTrigger &summary : summaryTriggers())
+        steps.append(trigger(summary.name, summary.event, summary.condition));
+    MigrationSteps::run(db, steps);
+}
+
+// Applying a batch from the server derived each patient's summary twice per incoming visit (the
+// visit's trigger, then the patient's on that update). While a row of patientSummaryDeferral
+// exists the triggers only note the patient, and the batch's end writes each noted summary once.
+void migration20261214PatientSummaryDeferredWhileApplying(SQLite::Database &db)
+{
+    QStringList steps{
+        QStringLiteral("CREATE TABLE patientSummaryDeferral (deferring INTEGER PRIMARY KEY CHECK (deferring = 1))"),
+        QStringLiteral("CREATE TABLE patientSummaryPending (patientId TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID"),
+    };
+    const QString deferring = QStringLiteral("EXISTS (SELECT 1 FROM patientSummaryDeferral)");
+    for (const SummaryTrigger &summary : summaryTriggers()) {
+        steps.append(QStringLiteral("DROP TRIGGER %1").arg(summary.name));
+        steps.append(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN NOT %3\nBEGIN\n%4;\nEND")
+                         .arg(summary.name, summary.event, deferring, refreshStatement(summary.condition)));
+        steps.append(QStringLiteral("CREATE TRIGGER %1_deferred AFTER %2 WHEN %3\nBEGIN\n"
+                                    "INSERT OR IGNORE INTO patientSummaryPending (patientId)\n"
+                                    "SELECT id FROM (%4) WHERE id IS NOT NULL;\nEND")
+                         .arg(summary.name, summary.event, deferring, summary.notedPatient));
+    }
+    MigrationSteps::run(db, steps);
 }
 
 } // namespace mivra::migrations

@@ -3,6 +3,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
+#include "Sync/PatientSummaryUpkeep.h"
 #include "Sync/SyncChangeCapture.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncLog.h"
@@ -518,6 +519,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
         SyncChangeCapture::ApplyingRemote applying(db);
+        // One summary pass for the batch's patients instead of two for every visit.
+        PatientSummaryUpkeep::deferUntilFinished(db);
         for (size_t i = 0; i < records.size(); ++i) {
             const RemoteRecord &record = records[i];
             statements.execute("SAVEPOINT sync_apply");
@@ -544,6 +547,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
             else
                 qCWarning(lcSyncData).noquote() << "Refused a remote record of" << type << id << results.back().reason;
         }
+        // Still applying: a patient whose summary changes here is touched in passing, as before.
+        PatientSummaryUpkeep::finish(db);
     });
     return results;
 }

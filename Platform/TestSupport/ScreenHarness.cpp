@@ -2,6 +2,7 @@
 
 #include "Infrastructure/TranslationCatalogue.h"
 #include "UIKit/UIKit.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFont>
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
@@ -90,8 +90,7 @@ QImage ScreenHarness::grab()
 
 QImage ScreenHarness::grabLoaded(QQuickWindow &window)
 {
-    if (!QTest::qWaitFor([&] { return !imageLoading(window.contentItem()); }, 10000))
-        std::cerr << "An image was still loading when the window was shot" << std::endl;
+    waitUntil([&] { return !imageLoading(window.contentItem()); });
     return window.grabWindow();
 }
 

@@ -886,7 +886,7 @@ std::optional<QByteArray> GenerateClaimViewModel::renderPDF(const InsurerFormRen
                                                             bool showsFieldBoxes)
 {
     try {
-        const QImage background = InsurerFormRenderer::loadBackground(request.backgroundURL);
+        const InsurerFormRenderer::Background background = InsurerFormRenderer::readBackground(request.backgroundURL);
         InsurerFormRenderer::Content content{request.values, request.lineItems, {}, {}};
         if (request.signatureData)
             content.signature = InsurerFormRenderer::image(*request.signatureData).value_or(QImage());

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -100,18 +101,24 @@ const FontMetrics &emMetrics()
     return em;
 }
 
-// Widths per point of size, measured at 1000 pt so that no pixel grid rounds the advances. A
-// width does not depend on the size, so fitting one value at several sizes measures each line once.
+// Measured at 250 pt: one unit of the face's 1000-unit em is then a quarter point, which Qt's
+// advances in 1/64 of a point hold exactly, so no pixel grid rounds the widths (they equal those
+// at 1000 pt). Qt keeps glyph advances only for sizes below about 300 pt; at 1000 pt every
+// measurement loaded each glyph from the font file again, most of a claim's time.
+constexpr double measuringSize = 250;
+
+// Widths per point of size. A width does not depend on the size, so fitting one value at several
+// sizes measures each line once.
 class Measure
 {
 public:
-    Measure() : m_metrics(font(1000), &pointDevice()) {}
+    Measure() : m_metrics(font(measuringSize), &pointDevice()) {}
     double width(const QString &text) const
     {
         const auto known = m_widths.constFind(text);
         if (known != m_widths.cend())
             return *known;
-        const double measured = m_metrics.horizontalAdvance(text) / 1000;
+        const double measured = m_metrics.horizontalAdvance(text) / measuringSize;
         m_widths.insert(text, measured);
         return measured;
     }
@@ -501,13 +508,45 @@ double fitSize(const Measure &measure, const InsurerFormTemplate &formTemplate, 
 
 } // namespace
 
+namespace {
+
+bool everyPixelOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        if (std::any_of(line, line + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QImage loadBackground(const QString &path)
 {
-    QImageReader reader(path);
+    return readBackground(path).image;
+}
+
+Background readBackground(const QString &path)
+{
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    const QImage result = reader.read();
-    if (result.isNull())
+    Background result(reader.read());
+    if (result.image.isNull())
         throw RenderError(RenderErrorCode::backgroundUnreadable);
+    result.stored = StoredPicture::fromPNG(data);
+    // Transparent pixels show the white page, which an embedded picture without its mask cannot.
+    if (result.stored && result.stored->hasTransparencyTable && !everyPixelOpaque(result.image))
+        result.stored.reset();
     return result;
 }
 
@@ -519,8 +558,10 @@ std::optional<QImage> image(const QByteArray &data)
     return result;
 }
 
-QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const QImage &background, const Content &content,
-                     bool showsFieldBoxes)
+namespace {
+
+QByteArray drawnPDF(const InsurerFormTemplate &formTemplate, const QImage *background, const Content &content,
+                    bool showsFieldBoxes)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -542,12 +583,26 @@ QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const QImage &back
         // Keeps the form picture lossless instead of re-encoding it as JPEG.
         painter.setRenderHint(QPainter::LosslessImageRendering);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, formTemplate.pageWidth, formTemplate.pageHeight), background);
+        if (background)
+            painter.drawImage(QRectF(0, 0, formTemplate.pageWidth, formTemplate.pageHeight), *background);
         drawFields(formTemplate, content, painter, showsFieldBoxes);
         if (!painter.end())
             throw RenderError(RenderErrorCode::pdfContextUnavailable);
     }
     return pdf;
+}
+
+} // namespace
+
+QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const Background &background, const Content &content,
+                     bool showsFieldBoxes)
+{
+    if (background.stored) {
+        const QByteArray fields = drawnPDF(formTemplate, nullptr, content, showsFieldBoxes);
+        if (std::optional<QByteArray> page = withPictureBeneath(fields, *background.stored))
+            return *page;
+    }
+    return drawnPDF(formTemplate, &background.image, content, showsFieldBoxes);
 }
 
 void drawFields(const InsurerFormTemplate &formTemplate, const Content &content, QPainter &painter,

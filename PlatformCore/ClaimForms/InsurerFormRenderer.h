@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClaimForms/InsurerFormTemplate.h"
+#include "ClaimForms/StoredPicture.h"
 #include "Domain/ClaimFieldKey.h"
 
 #include <QByteArray>
@@ -82,14 +83,24 @@ QString truncated(const QString &text, double fontSize, double maxWidth);
 double fittedFontSize(const InsurerFormTemplate &formTemplate, const InsurerFormTemplate::FieldBox &box,
                       const QString &value);
 
+// A form picture as the claim pages draw it: its pixels, and the stored file itself when a PDF can
+// embed that as it is (see StoredPicture), so each claim copies the file instead of encoding the
+// pixels again. Made from a bare image, pages encode the pixels.
+struct Background {
+    Background(QImage picture = QImage()) : image(std::move(picture)) {}
+    QImage image;
+    std::optional<StoredPicture> stored;
+};
+
 // Throws RenderError(backgroundUnreadable) when the file holds no readable image.
 QImage loadBackground(const QString &path);
+Background readBackground(const QString &path);
 // The first image of the data; nothing when it decodes to none.
 std::optional<QImage> image(const QByteArray &data);
 
 // One page of the template's size with the background stretched over it and the fields drawn.
 // Throws RenderError(pdfContextUnavailable) when no PDF can be written.
-QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const QImage &background, const Content &content,
+QByteArray renderPDF(const InsurerFormTemplate &formTemplate, const Background &background, const Content &content,
                      bool showsFieldBoxes);
 // Draws every box in template order on a painter whose coordinates are the template's page in
 // points, origin top-left. With showsFieldBoxes each box also gets a red outline and its key.

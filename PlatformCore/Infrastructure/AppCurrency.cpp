@@ -35,4 +35,9 @@ QString format(double amount, int fractionDigits, const QLocale &locale)
     return QStringLiteral("%1 %2").arg(QLatin1String(symbol), numberLocale.toString(shown, 'f', digits));
 }
 
+QString formatUnbroken(double amount, int fractionDigits, const QLocale &locale)
+{
+    return format(amount, fractionDigits, locale).replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+}
+
 } // namespace mivra::AppCurrency

@@ -17,6 +17,9 @@ inline constexpr const char *code = "DOP";
 // "RD$ " followed by the amount with exactly `fractionDigits` decimals in `locale` (grouping on).
 // A value exactly halfway between two shown values goes to the even last digit.
 QString format(double amount, int fractionDigits, const QLocale &locale = QLocale());
+// The same with no-break spaces, for a sentence that wraps: "RD$" never ends a line apart from
+// its number.
+QString formatUnbroken(double amount, int fractionDigits, const QLocale &locale = QLocale());
 
 } // namespace AppCurrency
 } // namespace mivra

@@ -81,13 +81,18 @@ AbstractButton {
                 maximumLineCount: 1
             }
             Text {
+                objectName: "patientLine"
                 Layout.fillWidth: true
                 font.pixelSize: 12
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.StyledText
                 readonly property string dot: "<font color=\"" + Theme.tertiaryText + "\"> · </font>"
-                text: root.patientName + dot + root.visitDate
+                // Names are the doctor's text, never markup: "Díaz & <Hijos>" shows as typed.
+                function escaped(text: string): string {
+                    return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                }
+                text: escaped(root.patientName) + dot + escaped(root.visitDate)
                       //: Attachment browser row: internal recording type badge
                       + (root.isInternal ? dot + "<font color=\"" + Theme.tertiaryText + "\">" + qsTr("Recording") + "</font>" : "")
                 color: Theme.secondaryText

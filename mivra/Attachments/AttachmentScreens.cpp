@@ -42,6 +42,7 @@ VisitAttachmentsModel *AttachmentScreens::makeVisitAttachments(const QString &vi
     VisitAttachmentsModel::Services services;
     services.editor = &m_editor;
     services.attachments = m_services.attachments;
+    services.attachmentRows = m_services.attachmentRows;
     services.invoices = m_services.invoices;
     services.makeInbox = [s = m_services] {
         return std::make_unique<InsuranceInboxViewModel>(s.invoices, s.patients, s.extraction, s.files);

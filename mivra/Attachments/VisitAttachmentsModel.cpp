@@ -7,6 +7,7 @@
 #include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 #include "PatientDetail/EditorViewModel.h"
+#include "Repositories/AttachmentRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
 #include <QFileInfo>
@@ -25,6 +26,42 @@ VisitAttachmentsModel::VisitAttachmentsModel(Services services, const QUuid &vis
     connect(m_services.editor, &EditorViewModel::attachmentsChanged, this, &VisitAttachmentsModel::rebuild);
     rebuild();
     reloadInvoices();
+    observeStoredRows();
+}
+
+void VisitAttachmentsModel::observeStoredRows()
+{
+    if (m_services.attachmentRows) {
+        m_attachmentObservation = m_services.attachmentRows->observeByVisitId(
+            m_visitId, [this](QList<VisitAttachment> stored) { applyStoredAttachments(stored); }, this);
+    }
+    // An invoice reviewed, authorised, linked or unlinked anywhere changes its card here.
+    m_invoiceObservation = m_services.invoices->observeAll(
+        [this](QList<InsuranceInvoice> invoices) {
+            invoices.removeIf([this](const InsuranceInvoice &invoice) { return invoice.linkedVisitId != m_visitId; });
+            if (invoices == m_linkedInvoices)
+                return;
+            m_linkedInvoices = std::move(invoices);
+            rebuild();
+        },
+        this);
+}
+
+// The editor model holds the visit's files for every screen of the window; when the stored rows
+// differ from what it holds (another window added or deleted one), it reads them again.
+void VisitAttachmentsModel::applyStoredAttachments(const QList<VisitAttachment> &stored)
+{
+    // A grid outliving its patient (another one opened meanwhile) must not pull its files back in.
+    const std::optional<Patient> patient = m_services.editor->currentPatient();
+    if (!stored.isEmpty() && (!patient || patient->id != stored.front().patientId))
+        return;
+    const auto byId = [](QList<VisitAttachment> list) {
+        list.removeIf([](const VisitAttachment &attachment) { return attachment.isInternal; });
+        std::sort(list.begin(), list.end(), [](const VisitAttachment &a, const VisitAttachment &b) { return a.id < b.id; });
+        return list;
+    };
+    if (byId(stored) != byId(m_services.editor->attachments().value(m_visitId)))
+        m_services.editor->loadAttachments(m_visitId);
 }
 
 VisitAttachmentsModel::~VisitAttachmentsModel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Async/AsyncCall.h"
+#include "Database/DatabaseObservation.h"
 #include "Attachments/VisitFileItem.h"
 #include "Domain/InsuranceInvoice.h"
 #include "Domain/VisitAttachment.h"
@@ -20,6 +21,7 @@
 
 namespace mivra {
 
+class AttachmentRepository;
 class AttachmentService;
 class EditorViewModel;
 class InsuranceInboxViewModel;
@@ -32,7 +34,9 @@ class ThumbnailLoader;
 // to the visit, newest first. Files come in through the file picker (as attachments or as invoices
 // of the open patient) or by drop (always attachments; the dropped originals are only read).
 // Opening an attachment hands a private decrypted copy to the desktop; opening an invoice asks for
-// its claim when it is filed and for its review otherwise. Deleting asks first.
+// its claim when it is filed and for its review otherwise. Deleting asks first. The grid follows
+// the stored rows: files added or deleted in another window, and invoices reviewed anywhere, show
+// without reopening the visit.
 //
 // GUI thread. Adds and deletes go through the editor model; invoice loads and imports, and the
 // decrypted copies, run on the pool.
@@ -66,6 +70,8 @@ public:
     struct Services {
         EditorViewModel *editor = nullptr;
         std::shared_ptr<AttachmentService> attachments;
+        // Observed so that changes made elsewhere reach the grid; none in tests that do not care.
+        std::shared_ptr<const AttachmentRepository> attachmentRows;
         std::shared_ptr<const InsuranceInvoiceRepository> invoices;
         // The inbox through which picked invoices come in, made on first use.
         std::function<std::unique_ptr<InsuranceInboxViewModel>()> makeInbox;
@@ -119,6 +125,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void observeStoredRows();
+    void applyStoredAttachments(const QList<VisitAttachment> &stored);
     void setErrorMessage(const QString &message);
     InsuranceInboxViewModel &inbox();
     static QStringList localFiles(const QList<QUrl> &urls);
@@ -131,6 +139,8 @@ private:
     QString m_errorMessage;
     std::unique_ptr<InsuranceInboxViewModel> m_inbox;
     AsyncCall m_invoiceLoad{this};
+    RepositoryObservation m_attachmentObservation;
+    RepositoryObservation m_invoiceObservation;
 };
 
 } // namespace mivra

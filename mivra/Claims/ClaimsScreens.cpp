@@ -96,9 +96,18 @@ PatientClaimDetailModel *ClaimsScreens::makeClaimDetail(const QString &invoiceId
 
 void ClaimsScreens::openPatientClaims(const QString &patientId, const QString &patientName)
 {
-    if (!Uuid::fromText(patientId))
+    m_patientClaimsFor = Uuid::fromText(patientId);
+    if (!m_patientClaimsFor)
         return;
     Q_EMIT patientClaimsRequested(patientId, patientName);
+}
+
+void ClaimsScreens::patientShown(const std::optional<QUuid> &patientId)
+{
+    if (!m_patientClaimsFor || patientId == m_patientClaimsFor)
+        return;
+    m_patientClaimsFor.reset();
+    Q_EMIT patientClaimsDismissed();
 }
 
 PatientClaimListModel *ClaimsScreens::makePatientClaims(const QString &patientId, const QString &patientName,

@@ -55,6 +55,9 @@ public:
 
     // Asks the main window to present a patient's claims.
     Q_INVOKABLE void openPatientClaims(const QString &patientId, const QString &patientName);
+    // The window now shows this patient (none: no patient): the claims list of another one,
+    // which names no patient, closes.
+    void patientShown(const std::optional<QUuid> &patientId);
     Q_INVOKABLE mivra::PatientClaimListModel *makePatientClaims(const QString &patientId, const QString &patientName,
                                                                  QObject *owner);
 
@@ -82,6 +85,7 @@ Q_SIGNALS:
     void insuranceSettingsRequested();
     void claimDetailRequested(const QString &invoiceId, bool isEditable);
     void patientClaimsRequested(const QString &patientId, const QString &patientName);
+    void patientClaimsDismissed();
     void reviewRequested(const QString &invoiceId, const QStringList &reviewableIds, bool clearVisitOnOpen);
     // A review confirmed an invoice or ended, or a claim's detail changed it: screens that list
     // invoices read them again.
@@ -96,6 +100,7 @@ private:
 
     Factories m_factories;
     std::optional<ClaimFormRequest> m_claimForm;
+    std::optional<QUuid> m_patientClaimsFor; // the patient of the claims list asked for last
     QPointer<GenerateClaimScreenModel> m_shownClaimForm;
 };
 

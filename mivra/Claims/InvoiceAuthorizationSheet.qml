@@ -16,9 +16,14 @@ Popup {
     signal finished()
 
     modal: true
+    // Sized from the window: the Loader that holds the sheet has no size of its own.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
-    width: Math.max(780, Math.min(parent ? parent.width - 40 : 980, 1120))
-    height: Math.max(580, Math.min(parent ? parent.height - 40 : 700, 780))
+    // Never wider or taller than the window, even at its smallest.
+    readonly property real hostWidth: parent ? parent.width : 0
+    readonly property real hostHeight: parent ? parent.height : 0
+    width: Math.min(root.hostWidth, Math.max(780, Math.min(root.hostWidth - 40, 1120)))
+    height: Math.min(root.hostHeight, Math.max(580, Math.min(root.hostHeight - 40, 780)))
     padding: 0
     closePolicy: Popup.NoAutoClose
 
@@ -114,6 +119,7 @@ Popup {
                 }
 
                 SplitView {
+                    id: columns
                     anchors.fill: parent
                     visible: root.sheet.hasInvoice
                     orientation: Qt.Horizontal
@@ -121,7 +127,8 @@ Popup {
 
                     Item {
                         SplitView.minimumWidth: 280 + 32
-                        SplitView.preferredWidth: 340 + 32
+                        // Narrower in a small window, so the form keeps its own minimum.
+                        SplitView.preferredWidth: Math.max(280 + 32, Math.min(340 + 32, columns.width - 420 - 1))
                         SplitView.maximumWidth: 460 + 32
                         InvoiceImageView {
                             objectName: "invoiceImage"

@@ -17,9 +17,13 @@ Popup {
     signal finished()
 
     modal: true
+    // Sized from the window: the Loader that holds the sheet has no size of its own.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
-    width: Math.max(640, Math.min(parent ? parent.width - 40 : 860, 960))
-    height: Math.max(480, Math.min(parent ? parent.height - 40 : 620, 720))
+    readonly property real hostWidth: parent ? parent.width : 0
+    readonly property real hostHeight: parent ? parent.height : 0
+    width: Math.max(640, Math.min(root.hostWidth - 40, 960))
+    height: Math.max(480, Math.min(root.hostHeight - 40, 720))
     padding: 0
     closePolicy: Popup.CloseOnEscape
     focus: true

@@ -16,9 +16,13 @@ Popup {
     signal claimChosen(string invoiceId, bool isEditable)
 
     modal: true
+    // Sized from the window: the Loader that holds the sheet has no size of its own.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
-    width: Math.max(480, Math.min(parent ? parent.width - 40 : 620, 620))
-    height: Math.max(480, Math.min(parent ? parent.height - 40 : 640, 640))
+    readonly property real hostWidth: parent ? parent.width : 0
+    readonly property real hostHeight: parent ? parent.height : 0
+    width: Math.max(480, Math.min(root.hostWidth - 40, 620))
+    height: Math.max(480, Math.min(root.hostHeight - 40, 640))
     padding: 0
     closePolicy: Popup.CloseOnEscape
     focus: true

@@ -4,11 +4,10 @@ import QtQuick.Layouts
 import Mivra.UI
 import Mivra.FollowUps
 
-// The small menu of a card or row: one action and Delete.
-Popover {
+// The small menu of a card or row: one action and Delete, at least 180 wide and as wide as its
+// longest label asks.
+ArrowPopup {
     id: root
-
-    alignRight: true
 
     property string primaryLabel
     property string primaryIcon: ""
@@ -17,12 +16,12 @@ Popover {
     signal deleteTriggered()
 
     padding: 4
+    minimumContentWidth: 180
 
-    ColumnLayout {
+    contentItem: ColumnLayout {
         spacing: 0
-        implicitWidth: 200
-        width: 200
         ItemDelegate {
+            objectName: "menuPrimaryEntry"
             Layout.fillWidth: true
             text: root.primaryLabel
             icon.width: 0
@@ -46,6 +45,7 @@ Popover {
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
         ItemDelegate {
+            objectName: "menuDeleteEntry"
             Layout.fillWidth: true
             //: Delete timeline menu item
             text: qsTr("Delete")

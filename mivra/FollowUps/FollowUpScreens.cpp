@@ -14,13 +14,18 @@ FollowUpScreens::FollowUpScreens(Sources sources, EditorViewModel &editor, QObje
     , m_sources(std::move(sources))
     , m_editor(editor)
 {
-    // Another patient (or none) in the editor: this patient's screens close.
+    // Another patient (or none) in the editor, chosen here or in another window: every screen of
+    // the patient that was open closes, so that no sheet stays over a record it does not belong
+    // to (a new follow-up sheet does not outlive its presentation: what was typed in it goes).
     connect(&m_editor, &EditorViewModel::stateChanged, this, [this] {
         const std::optional<Patient> open = m_editor.currentPatient();
-        if (m_history && (!open || open->id != m_history->patient().id)) {
+        const auto isOpen = [&open](const QUuid &patientId) { return open && open->id == patientId; };
+        if (m_newFollowUp && !isOpen(m_newFollowUp->patientId()))
+            closeNewFollowUp();
+        if (m_detail && !isOpen(m_detail->timeline().patientId))
             closeDetail();
+        if (m_history && !isOpen(m_history->patient().id))
             closeHistory();
-        }
     });
 }
 

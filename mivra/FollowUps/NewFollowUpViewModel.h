@@ -73,6 +73,9 @@ public:
 
     static std::optional<Tab> tabFromText(const QString &text);
 
+    // The patient every record of the sheet is stored for.
+    const QUuid &patientId() const { return m_patientId; }
+
     QString tab() const;
     QString reasonText() const { return m_reminder.reasonText; }
     int reasonCharacterCount() const;

@@ -5,7 +5,7 @@ import Mivra.UI
 import Mivra.FollowUps
 
 // The saved templates in a popover under the template button; a click fills the form.
-Popover {
+ArrowPopup {
     id: root
 
     // Made anew each time the popover opens.
@@ -14,13 +14,11 @@ Popover {
     readonly property var templates: root.picker ? root.picker.templates : []
 
     padding: 0
-    topPadding: 0
+    // At least this wide, so the popover hardly moves once the list has loaded.
+    minimumContentWidth: 240
 
-    // A fixed width: the popover keeps its place and arrow while the list loads.
-    ColumnLayout {
+    contentItem: ColumnLayout {
         spacing: 0
-        implicitWidth: 240
-        width: 240
 
         Text {
             Layout.margins: 12
@@ -71,6 +69,7 @@ Popover {
         Repeater {
             model: root.templates
             delegate: ItemDelegate {
+                objectName: "templateRow"
                 required property var modelData
                 required property int index
                 Layout.fillWidth: true

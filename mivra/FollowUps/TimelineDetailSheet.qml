@@ -16,7 +16,9 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
-    width: root.detail.route === "reminder" ? 480 : 420
+    objectName: "timelineDetailSheet"
+    // Wider when its content asks (a footer's labels in Spanish), never narrower.
+    width: Math.max(root.detail.route === "reminder" ? 480 : 420, root.implicitWidth)
     height: Math.min(root.detail.route === "reminder" ? 420 : 640, parent ? parent.height - 40 : 480)
     padding: 0
     closePolicy: Popup.CloseOnEscape

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace mivra {
 
@@ -23,7 +24,7 @@ TrackingHistoryController::TrackingHistoryController(Patient patient, EditorView
     , m_history(clock, calendar)
 {
     refreshActive();
-    connect(&m_editor, &EditorViewModel::activeTimelinesChanged, this, &TrackingHistoryController::refreshActive);
+    connect(&m_editor, &EditorViewModel::activeTimelinesChanged, this, &TrackingHistoryController::activeListReloaded);
     // After each change the editor model makes, succeeded or not, the history is fetched again.
     connect(&m_editor, &EditorViewModel::clinicalTimelineDidUpdate, this, &TrackingHistoryController::load);
     connect(&m_editor, &EditorViewModel::errorChanged, this, [this] {
@@ -72,16 +73,41 @@ void TrackingHistoryController::load()
     if (m_loadState == LoadState::failed)
         setLoadState(LoadState::loading);
     m_load.run([timelines = m_timelines, id = m_patient.id] { return timelines->fetchByPatientId(id); },
-               [this](QList<ClinicalTimeline> all) {
-                   m_history.setTimelines(historyOf(all));
-                   setLoadState(LoadState::loaded);
-               },
+               [this](const QList<ClinicalTimeline> &all) { historyArrived(historyOf(all), LoadState::loaded); },
                [this](const std::exception_ptr &error) {
                    AppLogger::shared().error(QStringLiteral("database"), QStringLiteral("Tracking history load failed"),
                                              error);
-                   m_history.setTimelines({});
-                   setLoadState(LoadState::failed);
+                   historyArrived({}, LoadState::failed);
                });
+}
+
+// After a change the editor model reloads the open follow-ups while this controller fetches the
+// history, and either may arrive first. The two sections change together, when both have arrived:
+// otherwise a completed follow-up would show for a moment in both, or in neither.
+void TrackingHistoryController::historyArrived(QList<ClinicalTimeline> history, LoadState state)
+{
+    m_arrived = ArrivedHistory{std::move(history), state};
+    if (!m_editor.isLoadingActiveTimelines())
+        showTogether();
+}
+
+void TrackingHistoryController::activeListReloaded()
+{
+    m_activeReloaded = true;
+    if (!m_load.isRunning())
+        showTogether();
+}
+
+void TrackingHistoryController::showTogether()
+{
+    if (std::optional<ArrivedHistory> arrived = std::exchange(m_arrived, std::nullopt)) {
+        m_history.setTimelines(std::move(arrived->history));
+        setLoadState(arrived->state);
+    }
+    // Only a list that did change is shown again: rebuilding the cards would take the focus away
+    // from the one the doctor is on.
+    if (std::exchange(m_activeReloaded, false))
+        refreshActive();
 }
 
 void TrackingHistoryController::complete(int row)

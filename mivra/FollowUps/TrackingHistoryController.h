@@ -81,6 +81,9 @@ private:
     std::optional<ClinicalTimeline> timelineIn(const QString &section, int row) const;
     void setLoadState(LoadState state);
     void refreshActive();
+    void activeListReloaded();
+    void historyArrived(QList<ClinicalTimeline> history, LoadState state);
+    void showTogether();
 
     Patient m_patient;
     EditorViewModel &m_editor;
@@ -90,6 +93,13 @@ private:
     LoadState m_loadState = LoadState::loading;
     std::optional<ClinicalTimeline> m_deleting;
     AsyncCall m_load{this};
+    // A fetched history held back until the editor's own reload of the open follow-ups arrives.
+    struct ArrivedHistory {
+        QList<ClinicalTimeline> history;
+        LoadState state;
+    };
+    std::optional<ArrivedHistory> m_arrived;
+    bool m_activeReloaded = false; // the editor's open follow-ups changed since they were shown
 };
 
 } // namespace mivra

@@ -125,7 +125,7 @@ QString ClaimReportController::blockedBannerText() const
         return {};
     //: Blocked-report banner: count and excluded total
     return tr("%n invoice(s) need authorization — %1 not yet included in this report.", nullptr, int(blocked.size()))
-        .arg(AppCurrency::format(sumOf(blocked), 2));
+        .arg(AppCurrency::formatUnbroken(sumOf(blocked), 2));
 }
 
 QString ClaimReportController::overflowText() const

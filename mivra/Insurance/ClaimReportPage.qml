@@ -278,8 +278,13 @@ Rectangle {
                                 text: root.report.statusTitle
                             }
                             Label {
+                                objectName: "paymentHint"
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignRight
+                                // The column is narrow: the hint takes a second line rather than
+                                // losing its words.
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                                 font.pixelSize: 12
                                 color: Theme.secondaryText

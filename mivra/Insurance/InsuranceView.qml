@@ -7,8 +7,8 @@ import Mivra.Claims
 import Mivra.Insurance
 
 // The insurance destination: the settlement desk, the claims queue or one claim report, as the
-// hub's destination says; invoice files are taken by the file picker on the desk and by a drop on
-// any destination.
+// hub's destination says; invoice files are taken by the file picker of the desk's toolbar and by
+// a drop on any destination.
 Rectangle {
     id: root
 
@@ -36,10 +36,42 @@ Rectangle {
         function onInvoicesReviewed() { root.hub.reviewAuthorized() }
     }
 
+    // The desk's toolbar: the destination's title and the picker, whatever the desk shows.
+    RowLayout {
+        id: deskToolbar
+        objectName: "insuranceToolbar"
+        visible: root.hub.destination === "desk"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 12
+        spacing: 8
+        Label {
+            Layout.fillWidth: true
+            font.pixelSize: 17
+            font.weight: Font.Bold
+            color: Theme.primaryText
+            elide: Text.ElideRight
+            //: Insurance destination toolbar title
+            text: qsTr("Insurance")
+        }
+        SecondaryButton {
+            objectName: "addClaimsButton"
+            symbol: "plus"
+            //: Primary action: import claim photos via the file picker
+            text: qsTr("Add Claims…")
+            onClicked: root.addClaims()
+        }
+    }
+
     Loader {
         id: destinationLoader
         objectName: "insuranceDestination"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: deskToolbar.visible ? deskToolbar.bottom : parent.top
+        anchors.topMargin: deskToolbar.visible ? 4 : 0
         sourceComponent: {
             switch (root.hub.destination) {
             case "queue": return queuePage
@@ -106,6 +138,8 @@ Rectangle {
     FileDialog {
         id: picker
         objectName: "claimsPicker"
+        // The hub may be made before it is shown in a window: without its window it never opens.
+        parentWindow: root.Window.window
         fileMode: FileDialog.OpenFiles
         //: File dialog title: choosing invoice photos or PDFs to add as claims
         title: qsTr("Add Claims")

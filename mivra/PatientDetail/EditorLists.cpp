@@ -8,6 +8,8 @@
 #include "Infrastructure/LogCategories.h"
 #include "Repositories/RecordingRepository.h"
 
+#include <algorithm>
+
 namespace mivra {
 
 void EditorViewModel::loadActiveTimelines()
@@ -128,7 +130,11 @@ void EditorViewModel::addAttachment(const QUuid &visitId, const QString &fileURL
             return attachments->addAttachment(visitId, fileURL, false, kind);
         },
         [this, visitId](const VisitAttachment &added) {
-            m_attachments[visitId].append(added);
+            // A reload that followed the stored rows may have brought it in already.
+            QList<VisitAttachment> &listed = m_attachments[visitId];
+            if (std::any_of(listed.cbegin(), listed.cend(), [&](const VisitAttachment &a) { return a.id == added.id; }))
+                return;
+            listed.append(added);
             Q_EMIT attachmentsChanged();
         },
         [this](const std::exception_ptr &error) { setError(AppError::attachmentError(error)); });

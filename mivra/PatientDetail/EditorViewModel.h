@@ -141,6 +141,8 @@ public:
     const QList<Recording> &patientRecordings() const { return m_patientRecordings; }
     const QList<Visit> &timelineVisits() const { return m_timelineVisits; }
     const QList<ClinicalTimeline> &activeTimelines() const { return m_activeTimelines; }
+    // True while a reload of the open follow-ups has not delivered yet.
+    bool isLoadingActiveTimelines() const { return m_timelineLoad.isRunning(); }
     quint64 editGeneration() const { return m_editGeneration; }
     bool isCreatingVisit() const { return m_creatingVisit; }
     // Writes queued or running, or loads whose result has not arrived.

@@ -17,9 +17,13 @@ Popup {
     signal cancelled()
 
     modal: true
+    // Sized from the window: the Loader that holds the sheet has no size of its own.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
-    width: Math.max(560, Math.min(parent ? parent.width - 40 : 560, 720))
-    height: Math.max(540, Math.min(parent ? parent.height - 40 : 540, 640))
+    readonly property real hostWidth: parent ? parent.width : 0
+    readonly property real hostHeight: parent ? parent.height : 0
+    width: Math.max(560, Math.min(root.hostWidth - 40, 720))
+    height: Math.min(root.hostHeight, Math.max(540, Math.min(root.hostHeight - 40, 640)))
     padding: 20
     closePolicy: Popup.NoAutoClose
     // Escape and Return reach the sheet only while its content holds the keyboard focus.

@@ -195,11 +195,12 @@ void AppWindows::openNewWindow()
 
 void AppWindows::watchFirstFrame(QQuickWindow *window)
 {
-    if (!m_launch.reportFirstFrame)
-        return;
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
+            Q_EMIT firstFrameShown();
+            if (!m_launch.reportFirstFrame)
+                return;
             std::printf("first-frame %lld\n", static_cast<long long>(peakResidentKiB()));
             std::fflush(stdout);
             m_quit.requestQuit();

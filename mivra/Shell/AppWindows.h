@@ -117,6 +117,8 @@ public:
     SettingsScreens *settings();
 
 Q_SIGNALS:
+    // The window open() opened has drawn for the first time (once).
+    void firstFrameShown();
     void appearanceChanged();
     void syncIdentityAccessErrorChanged();
     void relaunchErrorChanged();

@@ -167,19 +167,25 @@ Item {
     }
 
     // The record button of the focused patient, at the window's primary-action corner: in the
-    // screens' top margin, clear of their own header buttons.
+    // screens' top margin, clear of their own header buttons. Its file loads when it first shows
+    // and the button stays for the window's life.
     Loader {
+        id: recordButtonSlot
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: 0
         anchors.rightMargin: 2
-        active: root.viewModel.recordings !== null && root.viewModel.recordings.canRecord
-        visible: root.viewModel.focusedPatientId.length > 0
-                 && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
-        sourceComponent: RecordingToolbarButton {
-            id: recordButton
-            objectName: "recordButton"
-            toolbar: root.viewModel.recordings.makeToolbar(recordButton)
+        visible: recordButtonSlot.shown
+        readonly property bool shown: root.viewModel.focusedPatientId.length > 0
+                                      && (root.viewModel.mode === "patientDetail" || root.viewModel.mode === "visitEditor")
+        readonly property bool wanted: recordButtonSlot.shown && root.viewModel.recordings !== null
+                                       && root.viewModel.recordings.canRecord
+        onWantedChanged: recordButtonSlot.place()
+        Component.onCompleted: recordButtonSlot.place()
+        function place(): void {
+            if (recordButtonSlot.wanted && !recordButtonSlot.item)
+                recordButtonSlot.setSource("qrc:/Mivra/Recordings/PatientRecordButton.qml",
+                                           { screens: root.viewModel.recordings })
         }
     }
 

@@ -9,10 +9,14 @@
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/ProviderProfileRepository.h"
 #include "Shell/AppDefaults.h"
+#include "Shell/AppWindows.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
 
 #include <QSettings>
+#include <QTimer>
+
+#include <utility>
 
 namespace mivra {
 
@@ -33,6 +37,8 @@ LaunchTasks::LaunchTasks(const MivraContainer &container, const LaunchServices &
 
 void LaunchTasks::start()
 {
+    if (std::exchange(m_started, true))
+        return;
     // 1. The invoice extraction queue.
     LaunchServices::runIfAvailable(m_services.startInvoiceExtractionQueue, QStringLiteral("Invoice extraction queue"),
                                    appCategory);
@@ -50,6 +56,12 @@ void LaunchTasks::start()
                                    appCategory);
     // 4. A practice whose profile is complete needs no onboarding.
     markOnboardingDoneFromProfile();
+}
+
+void LaunchTasks::startOnFirstFrame(AppWindows &windows, std::chrono::milliseconds atTheLatest)
+{
+    connect(&windows, &AppWindows::firstFrameShown, this, &LaunchTasks::start);
+    QTimer::singleShot(atTheLatest, this, &LaunchTasks::start);
 }
 
 void LaunchTasks::runAttachmentEncryptionMigrationIfNeeded()

@@ -4,8 +4,11 @@
 
 #include <QObject>
 
+#include <chrono>
+
 namespace mivra {
 
+class AppWindows;
 class MivraContainer;
 struct LaunchServices;
 
@@ -23,8 +26,11 @@ public:
     LaunchTasks(const MivraContainer &container, const LaunchServices &services, bool pendingCatchUpAtLaunch,
                 QObject *parent = nullptr);
 
-    // Starts the launch tasks in their order.
+    // Starts the launch tasks in their order; a later call does nothing.
     void start();
+    // The first frame needs none of the tasks: they start once the window `windows` opens has
+    // drawn, or after `atTheLatest` for a window that never draws (one on a hidden desktop).
+    void startOnFirstFrame(AppWindows &windows, std::chrono::milliseconds atTheLatest);
 
     // The encryption back-fill, unless an earlier run that found stored data marked it done.
     void runAttachmentEncryptionMigrationIfNeeded();
@@ -45,6 +51,7 @@ private:
     const MivraContainer &m_container;
     const LaunchServices &m_services;
     const bool m_pendingCatchUpAtLaunch;
+    bool m_started = false;
     AsyncCall m_backfill{this};
     AsyncCall m_profileCheck{this};
 };

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
-import Mivra.Claims
 
 // The practice: the sidebar beside the detail pane, which shows the screen of the navigation
 // model's mode. The sidebar steps aside while the visit editor has the window.
@@ -53,75 +52,33 @@ Rectangle {
         }
     }
 
-    // The review sheet, for whichever screen asked for it.
+    // The claim sheets, for whichever screen asks for one: their file (and the claim screens it
+    // names) loads with the first request, never at start-up.
     Connections {
         target: root.viewModel.claims
         function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {
-            reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
+            root.claimSheets().showReview(invoiceId, reviewableIds, clearVisitOnOpen)
         }
         function onPatientClaimsRequested(patientId, patientName) {
-            claimsSheet.request = { patientId: patientId, patientName: patientName }
+            root.claimSheets().showPatientClaims(patientId, patientName)
+        }
+        function onPatientClaimsDismissed() {
+            if (claimSheetsLoader.item)
+                claimSheetsLoader.item.dismissPatientClaims()
         }
         function onClaimDetailRequested(invoiceId, isEditable) {
-            claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
+            root.claimSheets().showClaimDetail(invoiceId, isEditable)
         }
-        function onClaimFormRequested() { claimFormSheet.requested = true }
+        function onClaimFormRequested() { root.claimSheets().showClaimForm() }
+    }
+    function claimSheets(): var {
+        if (!claimSheetsLoader.item)
+            claimSheetsLoader.setSource("qrc:/Mivra/Claims/ClaimSheets.qml", { claims: root.viewModel.claims })
+        return claimSheetsLoader.item
     }
     Loader {
-        id: claimFormSheet
-        property bool requested: false
-        active: claimFormSheet.requested
-        sourceComponent: GenerateClaimView {
-            id: claimFormPopup
-            form: root.viewModel.claims.makeClaimForm(claimFormPopup)
-            onFinished: Qt.callLater(() => {
-                claimFormSheet.requested = false
-                root.viewModel.claims.claimFormDismissed()
-            })
-        }
-    }
-    Loader {
-        id: claimsSheet
-        property var request: null
-        active: claimsSheet.request !== null
-        sourceComponent: PatientInsuranceClaimsView {
-            id: claimsPopup
-            visible: true
-            claims: root.viewModel.claims.makePatientClaims(claimsSheet.request.patientId,
-                                                            claimsSheet.request.patientName, claimsPopup)
-            onFinished: Qt.callLater(() => claimsSheet.request = null)
-            onClaimChosen: (invoiceId, isEditable) => root.viewModel.claims.openClaimDetail(invoiceId, isEditable)
-            // A claim changed in its detail or its review: the list reads the claims again.
-            Connections {
-                target: root.viewModel.claims
-                function onInvoicesReviewed() { claimsPopup.claims.load() }
-            }
-        }
-    }
-    Loader {
-        id: claimDetailSheet
-        property var request: null
-        active: claimDetailSheet.request !== null
-        sourceComponent: PatientClaimDetailView {
-            id: detailPopup
-            visible: true
-            claims: root.viewModel.claims
-            detail: root.viewModel.claims.makeClaimDetail(claimDetailSheet.request.invoiceId,
-                                                          claimDetailSheet.request.isEditable, detailPopup)
-            onFinished: Qt.callLater(() => claimDetailSheet.request = null)
-        }
-    }
-    Loader {
-        id: reviewSheet
-        property var request: null
-        active: reviewSheet.request !== null
-        sourceComponent: InvoiceAuthorizationSheet {
-            id: sheetPopup
-            visible: true
-            sheet: root.viewModel.claims.makeReviewSheet(reviewSheet.request.invoiceId, reviewSheet.request.reviewableIds,
-                                                         reviewSheet.request.clearVisitOnOpen, sheetPopup)
-            onFinished: Qt.callLater(() => reviewSheet.request = null)
-        }
+        id: claimSheetsLoader
+        anchors.fill: parent
     }
 
     Loader {

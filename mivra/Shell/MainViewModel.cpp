@@ -495,6 +495,8 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
             m_detailPatient = m_patientDetail->editor()->currentPatient();
             Q_EMIT focusChanged();
         }
+        if (m_claims)
+            m_claims->patientShown(m_detailPatient ? std::optional<QUuid>(m_detailPatient->id) : std::nullopt);
     });
     // Pages that later work fills: their places in the shell until then.
     connect(screens, &PatientDetailScreens::pageRequested, this, [this](const QString &page) {

@@ -79,16 +79,21 @@ Rectangle {
             }
         }
 
+        // Loaded from its file when a warning first shows; it stays for the window's life.
         Loader {
+            id: modelNotice
             Layout.fillWidth: true
             Layout.leftMargin: DesignSystem.spacing.md
             Layout.rightMargin: DesignSystem.spacing.md
             Layout.topMargin: DesignSystem.spacing.md
-            active: root.recordings !== null
-            visible: active && root.recordings.modelWarning.length > 0
-            sourceComponent: ModelWaitingNotice {
-                objectName: "modelWaitingNotice"
-                screens: root.recordings
+            readonly property bool warns: root.recordings !== null && root.recordings.modelWarning.length > 0
+            visible: modelNotice.warns
+            onWarnsChanged: modelNotice.place()
+            Component.onCompleted: modelNotice.place()
+            function place(): void {
+                if (modelNotice.warns && !modelNotice.item)
+                    modelNotice.setSource("qrc:/Mivra/Recordings/ModelWaitingNotice.qml",
+                                          { objectName: "modelWaitingNotice", screens: root.recordings })
             }
         }
 

@@ -238,14 +238,14 @@ TEST_F(MainViewModelTest, OpeningAPatientShowsTheirNewestVisitOrThemselves)
     const Patient without = addPatient(QStringLiteral("Beto"));
 
     model->openPatient(withVisits.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId() == withVisits.id; }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return model->focusedPatientId() == withVisits.id; }));
     EXPECT_EQ(model->detailViewMode(), Mode::patientDetail);
     EXPECT_EQ(model->sidebar()->selectedPatientId(), withVisits.id);
     ASSERT_TRUE(model->detailVisit());
     EXPECT_EQ(model->detailVisit()->id, newest.id);
 
     model->openPatient(without.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId() == without.id; }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return model->focusedPatientId() == without.id; }));
     EXPECT_FALSE(model->detailVisit());
     EXPECT_EQ(model->sidebar()->selectedPatientId(), without.id);
 }
@@ -254,7 +254,7 @@ TEST_F(MainViewModelTest, OpeningAnUnknownPatientAsksForAReloadAndLeavesThePaneA
 {
     model->navigate(Mode::insurance);
     model->openPatient(QUuid::createUuid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return reloads == 1; }));
     EXPECT_EQ(model->detailViewMode(), Mode::insurance);
     EXPECT_TRUE(model->errorMessage().isEmpty());
 }
@@ -264,10 +264,10 @@ TEST_F(MainViewModelTest, DeleteAllRemovesEveryPatientAndAsksForAReload)
     const Patient patient = addPatient(QStringLiteral("Ana"));
     addVisit(patient, 3);
     model->openPatient(patient.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId().has_value(); }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return model->focusedPatientId().has_value(); }));
 
     model->deleteAllData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return reloads == 1; }));
     EXPECT_EQ(patients->count(), 0);
     EXPECT_FALSE(model->focusedPatientId());
     EXPECT_FALSE(model->isDeletingAll());
@@ -278,10 +278,10 @@ TEST_F(MainViewModelTest, AFailedDeleteAllIsShownAndChangesNothing)
     const Patient patient = addPatient(QStringLiteral("Ana"));
     make(std::make_shared<FailingPatientService>());
     model->openPatient(patient.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->focusedPatientId().has_value(); }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return model->focusedPatientId().has_value(); }));
 
     model->deleteAllData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->errorMessage().isEmpty(); }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !model->errorMessage().isEmpty(); }));
     EXPECT_EQ(model->focusedPatientId(), patient.id);
     EXPECT_EQ(reloads, 0);
 }
@@ -295,7 +295,7 @@ TEST_F(MainViewModelTest, BackupsThatStayAfterDeleteAllAreShownOnceTheDataIsGone
         EventBus::shared());
 
     model->deleteAllData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return reloads == 1; }));
     EXPECT_EQ(patients->count(), 0);
     EXPECT_TRUE(model->errorMessage().contains(QStringLiteral("automatic backups could not be removed")));
 }
@@ -319,7 +319,7 @@ TEST(MainViewModelDeleteAllTest, LeavesNothingOfTheFixturePracticeNorItsBackups)
                         EventBus::shared());
 
     model.deleteAllData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isDeletingAll(); }, 10000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !model.isDeletingAll(); }));
 
     EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
     for (const char *table : {"patientRecord", "visitRecord", "visit_attachments", "insurance_invoices", "claim_reports"}) {
@@ -342,11 +342,11 @@ TEST(DiagnosticLogExportTest, HoldsNothingOfThePatientsAfterThePracticesFlows)
                         EventBus::shared());
     for (const Patient &patient : {practice.maria, practice.jose, practice.lucia}) {
         model.openPatient(patient.id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.focusedPatientId() == patient.id; }, 5000));
+        ASSERT_TRUE(mivra::test::waitUntil([&] { return model.focusedPatientId() == patient.id; }));
     }
     model.openPatient(QUuid::createUuid());
     model.deleteAllData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.errorMessage().isEmpty(); }, 10000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !model.errorMessage().isEmpty(); }));
 
     const QString exported = AppLogger::shared().exportLogs();
     EXPECT_TRUE(exported.contains(QStringLiteral("Failed to delete the automatic backups"))) << "the flows were logged";

@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/QuitController.h"
 #include "Shell/Relaunch.h"
@@ -64,7 +65,7 @@ TEST_F(QuitControllerTest, QuitsAnywayWhenTheSessionDoesNotEndInTime)
     recording();
     QuitController quit(services, 50ms, [this] { ++exits; });
     quit.requestQuit();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return exits == 1; }, 2000));
+    EXPECT_TRUE(mivra::test::waitUntil([&] { return exits == 1; }));
     endSession(); // ending late quits no second time
     EXPECT_EQ(exits, 1);
 }
@@ -98,7 +99,7 @@ TEST_F(QuitControllerTest, TheSystemsQuitRequestsTakeTheQuitPath)
         QuitController quit(services, 10s, [this] { ++exits; });
         const SystemQuitRequests requests(quit);
         ::raise(signal);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isQuitting(); }, 5000));
+        ASSERT_TRUE(mivra::test::waitUntil([&] { return quit.isQuitting(); }));
         EXPECT_EQ(exits, 0) << "the recording is ended first";
         endSession();
         EXPECT_EQ(exits, 1);
@@ -136,7 +137,7 @@ TEST_F(QuitControllerTest, ARelaunchStartsTheMarkedNewInstanceThenQuits)
     QuitController quit(services, 10s, [this] { ++exits; });
     ASSERT_TRUE(relaunchApplication(quit, program, {QStringLiteral("--lang"), QString::fromLatin1(relaunchedArgument)}));
     EXPECT_EQ(exits, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(argumentsFile); }, 10000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return QFile::exists(argumentsFile); }));
     QFile written(argumentsFile);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("--lang\n--relaunched\n"));

@@ -1,6 +1,7 @@
 // The shell's windows, as the application creates them, over the fixture practice: each loads
 // offscreen in English and Spanish, light and dark, without a single QML warning, and is written
 // to the screenshot folder for a person to look at.
+#include "Waiting.h"
 #include "Container/MivraContainer.h"
 #include "Crypto/DeviceIdentity.h"
 #include "Files/FileStorageManager.h"
@@ -158,7 +159,7 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         container.recordingRepository().resolve()->save(recording, false);
         const std::shared_ptr<TranscriptionQueueService> queue = container.transcriptionQueueService().resolve();
         queue->startIfIdle();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return queue->recordingsWaitingForModel() == 1; }, 10000));
+        ASSERT_TRUE(mivra::test::waitUntil([&] { return queue->recordingsWaitingForModel() == 1; }));
         // The record button is there (a patient shown) only with the application's controller.
         services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
     }
@@ -173,11 +174,11 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         // The sidebar's recent patients arrive from the pool.
         auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
         ASSERT_NE(sidebar, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->property("count").toInt() >= 2; }, 5000));
+        EXPECT_TRUE(mivra::test::waitUntil([&] { return sidebar->property("count").toInt() >= 2; }));
         // The feed's note previews decode after its rows arrive: shoot them, not their placeholder.
         QPointer<QQuickItem> feed = findItem(window->contentItem(), QStringLiteral("visitFeedList"));
         ASSERT_NE(feed, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !feed || (feed->property("count").toInt() > 0 && !showsPendingProse(feed)); }, 5000));
+        EXPECT_TRUE(mivra::test::waitUntil([&] { return !feed || (feed->property("count").toInt() > 0 && !showsPendingProse(feed)); }));
         // The home screen is built once: the pane's first report of its screen keeps the one shown.
         ASSERT_TRUE(feed) << "the home screen was built again after it first appeared";
     }
@@ -234,6 +235,31 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         EXPECT_NE(browser->property("browser").value<QObject *>(), nullptr) << "the attachment storage";
     }
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+// The launch tasks wait for the first frame: none of them runs before the window has drawn.
+TEST(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    int queueStarts = 0;
+    services.startInvoiceExtractionQueue = [&queueStarts] { ++queueStarts; };
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    bool drawn = false;
+    QObject::connect(&windows, &AppWindows::firstFrameShown, [&] { drawn = true; });
+    tasks.startOnFirstFrame(windows, std::chrono::minutes(10));
+    ASSERT_TRUE(windows.open());
+    EXPECT_EQ(queueStarts, 0) << "a launch task ran before the window drew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queueStarts > 0; }, 10000));
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(queueStarts, 1);
+    tasks.start(); // the tasks run once a launch
+    EXPECT_EQ(queueStarts, 1);
 }
 
 // The main window opened over the fixture practice, as a launch after onboarding opens it.
@@ -296,7 +322,7 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modeShownIn(window) == QStringLiteral("settings"); }, 2000));
+    EXPECT_TRUE(mivra::test::waitUntil([&] { return modeShownIn(window) == QStringLiteral("settings"); }));
 
     QObject *fileMenu = nullptr;
     for (QObject *child : window->findChildren<QObject *>()) {
@@ -305,7 +331,7 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
     }
     ASSERT_NE(fileMenu, nullptr);
     QMetaObject::invokeMethod(fileMenu, "open");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return fileMenu->property("opened").toBool(); }));
     // New patient, New Window, a separator, Settings, Attachment Storage, a separator, Quit.
     EXPECT_EQ(fileMenu->property("count").toInt(), 7);
     QQuickItem *first = nullptr;

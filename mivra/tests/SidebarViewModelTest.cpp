@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "FakePatientRepository.h"
 
 #include "Infrastructure/AppEvent.h"
@@ -44,7 +45,7 @@ protected:
                                      model.get());
     }
 
-    bool waitUntilIdle() { return QTest::qWaitFor([&] { return !model->isLoading(); }, 5000); }
+    bool waitUntilIdle() { return mivra::test::waitUntil([&] { return !model->isLoading(); }); }
 };
 
 } // namespace
@@ -76,7 +77,7 @@ TEST_F(SidebarViewModelTest, KeystrokesWithinTheDebounceGiveOneTrimmedSearch)
     QTest::qWait(30);
     model->setSearchQuery(QStringLiteral(" an\t"));
     EXPECT_TRUE(model->isSearching());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !repository->searchedTexts().isEmpty(); }, 2000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !repository->searchedTexts().isEmpty(); }));
     QTest::qWait(150);
     EXPECT_EQ(repository->searchedTexts(), QStringList{QStringLiteral("an")});
 }
@@ -91,7 +92,7 @@ TEST_F(SidebarViewModelTest, BlankTextEmptiesTheResultsWithoutAskingTheRepositor
 
     model->setSearchQuery(QString::fromUtf8(" \t\u00a0"));
     EXPECT_FALSE(model->isSearching());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->searchResults().empty(); }, 2000));
+    EXPECT_TRUE(mivra::test::waitUntil([&] { return model->searchResults().empty(); }));
     EXPECT_EQ(repository->searchedTexts(), QStringList{QStringLiteral("an")});
 }
 
@@ -103,7 +104,7 @@ TEST_F(SidebarViewModelTest, AnOlderSearchFinishingLastDoesNotReplaceNewerResult
     model->setSearchQuery(QStringLiteral("an"));
     model->performSearch(QStringLiteral("a"));  // held in the repository
     model->performSearch(QStringLiteral("an")); // answers first
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->searchResults().size() == 1; }, 2000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return model->searchResults().size() == 1; }));
     repository->release();
     QTest::qWait(100);
     EXPECT_EQ(names(model->searchResults()), QStringList{QStringLiteral("an")});
@@ -136,7 +137,7 @@ TEST_F(SidebarViewModelTest, ANewPatientIsMarkedFromBeforeTheReloadUntilTheMarkR
     EXPECT_TRUE(model->newlyAddedPatientIds().contains(patient.id));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(model->newlyAddedPatientIds().contains(patient.id));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->newlyAddedPatientIds().isEmpty(); }, 2000));
+    EXPECT_TRUE(mivra::test::waitUntil([&] { return model->newlyAddedPatientIds().isEmpty(); }));
 }
 
 TEST_F(SidebarViewModelTest, AFailedSearchIsShownAndKeepsThePreviousResults)

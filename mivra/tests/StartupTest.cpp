@@ -12,6 +12,7 @@
 #include "SyncStatus/SyncPreferences.h"
 
 #include "MappedLibraries.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,8 @@ protected:
         QFile::setPermissions(folder(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> start(const QStringList &arguments = {QStringLiteral("--report-first-frame")})
+    std::unique_ptr<QProcess> start(const QStringList &arguments = {QStringLiteral("--report-first-frame")},
+                                    const QString &moreLoggingRules = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -83,7 +85,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.mivra.app.sync.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("com.mivra.app.sync.debug=true;") + moreLoggingRules);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            busAddress.isEmpty() ? QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")) : busAddress);
         // Under LeakSanitizer the executable reports the texture caches that Qt Quick's software
@@ -117,14 +120,12 @@ protected:
     }
 
     // Reads standard error until `line` shows up.
-    static bool waitForLine(QProcess &process, QString &log, const QString &line, int milliseconds = 60000)
+    static bool waitForLine(QProcess &process, QString &log, const QString &line)
     {
-        return QTest::qWaitFor(
-            [&] {
-                log += QString::fromUtf8(process.readAllStandardError());
-                return log.contains(line);
-            },
-            milliseconds);
+        return mivra::test::waitUntil([&] {
+            log += QString::fromUtf8(process.readAllStandardError());
+            return log.contains(line);
+        });
     }
 
     // The running copies of the executable over this test's home.
@@ -200,12 +201,11 @@ TEST_F(StartupTest, ACompleteProfileInTheDatabaseOpensTheMainWindowFromTheNextLa
     // This launch still opens onboarding; it marks onboarding done in the background.
     auto first = start({});
     const QString settings = folder(QStringLiteral("config/mivra/mivra.conf"));
-    const bool marked = QTest::qWaitFor(
+    const bool marked = mivra::test::waitUntil(
         [&] {
             QFile file(settings);
             return file.open(QIODevice::ReadOnly) && file.readAll().contains("onboardingCompleted=true");
-        },
-        60000);
+        });
     first->kill();
     first->waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(first->readAllStandardError()).contains(onboarding));
@@ -257,8 +257,7 @@ TEST_F(StartupTest, ASecondLaunchBringsTheRunningCopyForwardAndEnds)
     EXPECT_EQ(position(secondLog, launched), -1) << "no launch work in the second copy";
     EXPECT_EQ(position(secondLog, launchState), -1);
 
-    EXPECT_TRUE(waitForLine(*first, firstLog, QStringLiteral("Brought the onboarding window forward for a second launch"),
-                            10000))
+    EXPECT_TRUE(waitForLine(*first, firstLog, QStringLiteral("Brought the onboarding window forward for a second launch")))
         << qPrintable(firstLog);
     EXPECT_EQ(firstLog.count(QStringLiteral("Brought the onboarding window forward")), 1);
     EXPECT_EQ(firstLog.count(onboarding), 1) << "the same window, not a new one";
@@ -353,7 +352,7 @@ TEST_F(StartupTest, TheInstanceLockGoesAfterTheDatabaseCloses)
     auto process = start(); // quits by itself after its first frame
     ASSERT_TRUE(process->waitForStarted());
     const QString lockPath = folder(QStringLiteral("runtime/mivra.lock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lockPath) || process->state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return QFile::exists(lockPath) || process->state() != QProcess::Running; }));
     EXPECT_FALSE(lockWentBeforeTheDatabase(*process, lockPath));
     EXPECT_EQ(process->exitCode(), 0) << qPrintable(QString::fromUtf8(process->readAllStandardError()));
 }
@@ -393,12 +392,11 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
         .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
     auto process = start({});
     QString log;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(mivra::test::waitUntil(
         [&] {
             log += QString::fromUtf8(process->readAllStandardError());
             return log.contains(QStringLiteral("Scene phase: inactive \u2192 active"));
-        },
-        60000))
+        }))
         << qPrintable(log);
     QTest::qWait(500); // the launch tasks and the first reads after the first frame
     const QStringList libraries = test::mappedLibraries(process->processId());
@@ -411,6 +409,23 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
     for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
                               "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster"})
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
+}
+
+// The first window compiles the screens it shows: the claim sheets, the recordings browser, the
+// record button and the model notice load from their files when first asked for, never at start.
+TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
+{
+    QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
+    // Qt's import trace names every QML file as it is compiled.
+    auto process = start({QStringLiteral("--report-first-frame")}, QStringLiteral("qt.qml.import.debug=true"));
+    ASSERT_TRUE(process->waitForFinished(120000));
+    const QString log = QString::fromUtf8(process->readAllStandardError());
+    ASSERT_TRUE(log.contains(QStringLiteral("qrc:/Mivra/Home/HomeView.qml"))) << "no import trace";
+    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
+                              "qrc:/Mivra/Recordings/RecordingToolbarButton.qml",
+                              "qrc:/Mivra/Recordings/ModelWaitingNotice.qml"})
+        EXPECT_FALSE(log.contains(QLatin1String(later))) << later;
 }
 
 // A quit with sync on: the engine runs against the test server, stops once at quit and ends before

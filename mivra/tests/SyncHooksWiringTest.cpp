@@ -87,7 +87,7 @@ TEST(SyncHooksWiringTest, TheEngineAndTheRequestsDriveTheSyncStatus)
     emit engine->activityChanged();
     engine->sending = false;
     emit engine->activityChanged();
-    ASSERT_TRUE(waitUntil([&] { return idle == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return idle == 1; }));
 }
 
 } // namespace

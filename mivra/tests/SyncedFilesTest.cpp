@@ -156,7 +156,7 @@ struct SyncedFilesTest : ::testing::Test {
         const std::unique_ptr<MivraSyncHooks> hooks = SyncLaunch::makeHooks(
             engine, status, computer.device.pool(),
             {computer.files->attachmentsDirectory(), computer.files->insuranceInvoicesDirectory()}, [] {});
-        EXPECT_TRUE(waitUntil([&] { return status->account() == SyncAccountState::available; }, std::chrono::seconds(30)));
+        EXPECT_TRUE(waitUntil([&] { return status->account() == SyncAccountState::available; }));
         status->requestAttempt();
         EXPECT_TRUE(waitUntil([&] { return status->diagnostics().lastAttempt.has_value() && !status->isAttemptRunning(); },
                               std::chrono::seconds(60)));

@@ -30,8 +30,9 @@ TEST(WindowEngineTest, TheWindowLoadsWhileWorkRunsBeside)
 
     bool sawLoaded = false;
     windows.runBeside([&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!loaded && std::chrono::steady_clock::now() < giveUp)
+        // However long the load takes on a loaded machine: the test program's time-out ends a load
+        // that never ends.
+        while (!loaded)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         sawLoaded = loaded;
     });

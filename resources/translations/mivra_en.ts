@@ -1873,6 +1873,16 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Insurance drop-target overlay label</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Insurance destination toolbar title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Claims…</source>
+        <extracomment>Primary action: import claim photos via the file picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>InsurerPicker</name>

@@ -1994,6 +1994,16 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Insurance drop-target overlay label</extracomment>
         <translation>Suelte aquí para añadir reclamaciones</translation>
     </message>
+    <message>
+        <source>Insurance</source>
+        <extracomment>Insurance destination toolbar title</extracomment>
+        <translation>Seguros</translation>
+    </message>
+    <message>
+        <source>Add Claims…</source>
+        <extracomment>Primary action: import claim photos via the file picker</extracomment>
+        <translation>Agregar reclamaciones…</translation>
+    </message>
 </context>
 <context>
     <name>InsurerPicker</name>

@@ -474,7 +474,7 @@ TEST_F(DatabasePoolTest, StoppingObservationsEndsALongFetchAtOnceWhileReadsAndWr
 
     const auto stopping = std::chrono::steady_clock::now();
     pool->stopObservations();
-    EXPECT_TRUE(waitUntil([&] { return fetchEnded.load(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitUntil([&] { return fetchEnded.load(); }));
     EXPECT_LT(Seconds(std::chrono::steady_clock::now() - stopping).count(), 2.0);
     EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "parent"); }), 2); // plain reads go on
     writer.join();

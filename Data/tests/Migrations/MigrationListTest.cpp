@@ -108,6 +108,7 @@ const char *const pinnedIdentifiers[] = {
     "2026-09-05-ReconcileRestoredPatientIdentities",
     "2026-09-05-MergeRestoredActivePatientIdentities",
     "2026-12-13-PatientVisitSummaryFollowsVisits",
+    "2026-12-14-PatientSummaryDeferredWhileApplying",
 };
 
 } // namespace
@@ -134,7 +135,7 @@ TEST(MigrationListTest, FreshDatabaseReachesTheFinalSchema)
 
     const DatabaseMigrator migrator(migrationList());
     EXPECT_TRUE(migrator.hasCompletedMigrations(*db));
-    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 80);
+    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 81);
 
     const QString expectedSql = fixture(QStringLiteral("final-schema.sql"));
     ASSERT_FALSE(expectedSql.isEmpty());
@@ -143,7 +144,7 @@ TEST(MigrationListTest, FreshDatabaseReachesTheFinalSchema)
 
     const auto actual = describeTables(*db);
     const auto expected = describeTables(*expectedDb);
-    ASSERT_EQ(expected.size(), 12u);
+    ASSERT_EQ(expected.size(), 14u);
     for (const auto &[table, description] : expected) {
         const auto found = actual.find(table);
         ASSERT_NE(found, actual.end()) << "missing table " << table.toStdString();
@@ -185,5 +186,5 @@ TEST(MigrationListTest, IdentifierOfANewerBuildIsIgnoredAndKept)
     migrateThrough(*db, QStringLiteral("2026-08-10-PatientInsuranceDefaults"));
     exec(*db, QStringLiteral("INSERT INTO schema_migrations (identifier) VALUES ('2099-01-01-FromANewerBuild')"));
     EXPECT_NO_THROW(migrateAll(*db));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 81);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 82);
 }

@@ -82,7 +82,7 @@ TEST_F(MivraSyncHooksTest, AManualRequestJoinsAPendingMaintenanceRunAtOnce)
     hooks->engineActivityChanged(false, false); // idle: maintenance due in 10 s
     hooks->attemptRequested();
     EXPECT_EQ(hooks->pendingTrigger(), Trigger::manual);
-    ASSERT_TRUE(test::waitUntil([&] { return !finished.empty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return !finished.empty(); }));
     // The attempt wrote the files back as its preparation: the maintenance repairs only.
     EXPECT_EQ(calls, (QStringList{"attempt manual", "repair", "idle"}));
     EXPECT_EQ(finished.front(), std::make_pair(true, true));
@@ -105,7 +105,7 @@ TEST_F(MivraSyncHooksTest, RequestsDuringAnAttemptAreDroppedAndTheEngineCancelsO
     hooks->attemptRequested();
     hooks->engineActivityChanged(true, true);
     EXPECT_TRUE(hooks->isFanoutPending());
-    ASSERT_TRUE(test::waitUntil([&] { return !finished.empty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return !finished.empty(); }));
     EXPECT_EQ(calls, (QStringList{"files", "repair", "idle"}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(MivraSyncHooksTest, RetryTimeActiveWindowAndAccountChecksFanOut)
 {
     const auto hooks = make();
     hooks->nextAutomaticAttemptChanged(QDateTime::currentDateTimeUtc().addMSecs(20));
-    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 1; }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 1; }));
     EXPECT_EQ(calls, QStringList{"attempt automatic"});
 
     hooks->nextAutomaticAttemptChanged(QDateTime::currentDateTimeUtc().addMSecs(20));
@@ -125,12 +125,12 @@ TEST_F(MivraSyncHooksTest, RetryTimeActiveWindowAndAccountChecksFanOut)
     // An unavailable account is looked up once more before the attempt.
     accountAvailable = false;
     hooks->windowBecameActive();
-    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 2; }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 2; }));
     EXPECT_EQ(calls, (QStringList{"attempt automatic", "account", "attempt automatic"}));
 
     accountAvailable = true;
     hooks->accountMayHaveChanged();
-    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 3; }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return finished.size() == 3; }));
     EXPECT_EQ(calls.mid(3), (QStringList{"account", "attempt automatic"}));
 }
 

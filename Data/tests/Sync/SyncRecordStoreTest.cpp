@@ -402,6 +402,64 @@ TEST_F(SyncRecordStoreTest, ApplyingARowKeepsOtherLocalChangesPendingAndEndsWith
     EXPECT_EQ(store->unconfirmedChangeCount(), 2);
 }
 
+// A batch notes the patients its rows touch and writes each one's summary once, at its end: right
+// for every reader after the batch, whatever the order of the rows and a refused one among them,
+// and with local writes keeping it up to date again afterwards.
+TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
+{
+    const SynchronizedTable &visits = VisitSynchronized();
+    const QString patientId = fixtureId(PatientSynchronized());
+    const QString newest = QStringLiteral("00000000-0000-4000-8000-0000000000a1");
+    const QString oldest = QStringLiteral("00000000-0000-4000-8000-0000000000a2");
+    const auto visit = [&](const QString &id, const char *date, const char *type) {
+        SynchronizedRow row = fixtureRow(visits);
+        row.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = id;
+        row.values[size_t(*visits.columnIndex(QStringLiteral("date")))] =
+            QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate);
+        row.values[size_t(*visits.columnIndex(QStringLiteral("visitType")))] = QString::fromLatin1(type);
+        return remote(row, QStringLiteral("1-aaa"), clock.now());
+    };
+    const auto summary = [&] {
+        return pool().read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT visitCount || '|' || lastVisitDate || '|' || mostRecentVisitType"
+                                        " FROM patientRecord WHERE id = ?");
+            query.bind(1, patientId.toStdString());
+            return query.executeStep() ? Sql::text(query.getColumn(0)) : QString();
+        });
+    };
+    const auto noted = [&] {
+        return pool().read([](SQLite::Database &db) {
+            return Sql::fetchInteger(db, "SELECT (SELECT count(*) FROM patientSummaryDeferral)"
+                                         " + (SELECT count(*) FROM patientSummaryPending)");
+        });
+    };
+    SynchronizedRow orphan = fixtureRow(visits, QStringLiteral("b"));
+    orphan.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = QStringLiteral("00000000-0000-4000-8000-0000000000a3");
+    orphan.values[size_t(*visits.columnIndex(QStringLiteral("patientId")))] = QStringLiteral("00000000-0000-4000-8000-0000000000ff");
+
+    const auto results = store->applyRemote({
+        remote(fixtureRow(PatientSynchronized()), QStringLiteral("1-aaa"), clock.now()),
+        visit(newest, "2026-03-01T10:00:00Z", "emergency"),
+        visit(oldest, "2026-01-01T10:00:00Z", "consultation"),
+        remote(orphan, QStringLiteral("1-aaa"), clock.now()),
+    });
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[3].outcome, Outcome::deferred); // its patient has not arrived
+    EXPECT_EQ(summary().left(2), QStringLiteral("2|"));
+    EXPECT_TRUE(summary().contains(QStringLiteral("2026-03-01"))) << summary().toStdString();
+    EXPECT_TRUE(summary().endsWith(QStringLiteral("|emergency"))) << summary().toStdString();
+    EXPECT_EQ(noted(), 0);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+
+    // A later batch that deletes the newest visit, then a local write: each leaves it right.
+    store->applyRemote({remoteDelete(visits, newest, QStringLiteral("2-bbb"), clock.now())});
+    EXPECT_EQ(summary().left(2), QStringLiteral("1|"));
+    EXPECT_TRUE(summary().endsWith(QStringLiteral("|consultation"))) << summary().toStdString();
+    exec(QStringLiteral("UPDATE visitRecord SET visitType = 'outpatientProcedure' WHERE id = ?"), {oldest});
+    EXPECT_TRUE(summary().endsWith(QStringLiteral("|outpatientProcedure"))) << summary().toStdString();
+    EXPECT_EQ(noted(), 0);
+}
+
 struct ConflictCase {
     const char *name;
     bool localDeletes;   // the unconfirmed local change is a delete (else an edit)

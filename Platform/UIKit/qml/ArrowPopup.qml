@@ -3,7 +3,12 @@ import QtQuick.Controls
 import Mivra.UI
 
 // A popover tied to an item: below it, or above when the window has no room below, with an arrow
-// pointing at it. Opening one first closes the popups already open in the window (PopupGuard).
+// pointing at it, kept inside the window. Opening one first closes the popups already open in the
+// window (PopupGuard).
+//
+// The card is as wide as its content asks and at least `minimumContentWidth` plus the padding. A
+// content given as `contentItem` (a layout) is sized to the card, so its rows fill it; whatever
+// content reaches past the card is clipped, so nothing beside the drawn card takes a click.
 Popup {
     id: root
 
@@ -11,6 +16,8 @@ Popup {
     readonly property real arrowSize: 8
     // Whether it opens above the item, decided when it opens.
     property bool above: false
+    // The narrowest the content is laid out, whatever it asks.
+    property real minimumContentWidth: 0
 
     function show(): void {
         PopupGuard.closePopups(root.anchorItem.Window.window, root.anchorItem)
@@ -24,12 +31,30 @@ Popup {
     parent: root.anchorItem
     x: Math.round((root.anchorItem.width - root.width) / 2)
     y: root.above ? -root.height - root.arrowSize : root.anchorItem.height + root.arrowSize
+    // Room for the arrow and the shadow at the window's edges.
+    margins: 8
+    contentWidth: Math.max(root.minimumContentWidth, root.implicitContentWidth)
     padding: DesignSystem.spacing.lg
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
+    Binding {
+        target: root.contentItem
+        property: "clip"
+        value: true
+    }
+
     background: Item {
+        id: backdrop
+
+        // Where the arrow's point sits along the card: under the middle of the item, wherever
+        // the window made the card move (x is where the popup is after it was kept inside the
+        // window), and never beyond the rounded corners.
+        readonly property real arrowX: Math.max(card.radius + arrowShape.width / 2,
+                                                Math.min(root.width - card.radius - arrowShape.width / 2,
+                                                         root.anchorItem.width / 2 - root.x))
+
         // A soft shadow under the card.
         Rectangle {
             anchors.fill: card
@@ -40,10 +65,12 @@ Popup {
         }
         Rectangle {
             // The arrow: a square turned a quarter, half of it outside the card.
+            id: arrowShape
+            objectName: "popoverArrow"
             width: root.arrowSize * 1.6
             height: width
             rotation: 45
-            x: root.anchorItem.mapToItem(root.background, root.anchorItem.width / 2, 0).x - width / 2
+            x: backdrop.arrowX - width / 2
             y: root.above ? parent.height - height / 2 - 1 : -height / 2 + 1
             color: Theme.controlBackground
             border.width: 1
@@ -51,6 +78,7 @@ Popup {
         }
         Rectangle {
             id: card
+            objectName: "popoverCard"
             anchors.fill: parent
             radius: DesignSystem.cornerRadius.lg
             color: Theme.controlBackground
@@ -59,10 +87,10 @@ Popup {
         }
         Rectangle {
             // Covers the inner half of the arrow, so only its point shows outside the card.
-            width: root.arrowSize * 1.6
+            width: arrowShape.width
             height: width
             rotation: 45
-            x: root.anchorItem.mapToItem(root.background, root.anchorItem.width / 2, 0).x - width / 2
+            x: arrowShape.x
             y: root.above ? parent.height - height / 2 - 2 : -height / 2 + 2
             color: Theme.controlBackground
         }

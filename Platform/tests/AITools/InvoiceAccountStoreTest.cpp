@@ -132,7 +132,7 @@ exit 0
 
     static bool reaches(const InvoiceAccountStore &store, Engine engine, Status status)
     {
-        return waitUntil([&] { return store.state(engine).status == status; }, 20s);
+        return waitUntil([&] { return store.state(engine).status == status; });
     }
 };
 

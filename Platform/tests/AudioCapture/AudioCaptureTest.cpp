@@ -77,13 +77,13 @@ TEST_F(AudioCaptureTest, aCutSplitsTheAudioWithoutLosingASample)
     FileFedCapture capture(path(QStringLiteral("speech.wav")), {});
     capture.backend->start(path(QStringLiteral("first.m4a")));
     capture.backend->levelStream();
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= 700; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= 700; }));
     const AudioCaptureCutResult cut = capture.backend->cut(path(QStringLiteral("second.m4a")));
     EXPECT_TRUE(cut.restarted);
     EXPECT_EQ(cut.finishedFileURL, path(QStringLiteral("first.m4a")));
-    ASSERT_TRUE(waitUntil([&] { return capture.drained.load(); }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return capture.drained.load(); }));
     // One level for every 100 ms of audio, none lost at the cut.
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() == 1500; }, 10s)) << capture.levels.size();
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() == 1500; })) << capture.levels.size();
     EXPECT_EQ(capture.backend->stop(), path(QStringLiteral("second.m4a")));
 
     EXPECT_EQ(probedCodec(path(QStringLiteral("first.m4a"))), QStringLiteral("aac"));
@@ -105,14 +105,14 @@ TEST_F(AudioCaptureTest, aRouteChangeIsReportedOnceAndTheNextCutRebuildsTheCaptu
     FileFedCapture capture(path(QStringLiteral("speech.wav")), options);
     capture.backend->start(path(QStringLiteral("first.m4a")));
     capture.backend->levelStream();
-    ASSERT_TRUE(waitUntil([&] { return !capture.events.isEmpty(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return !capture.events.isEmpty(); }));
     EXPECT_EQ(capture.events, QList<AudioCaptureEvent>{AudioCaptureEvent::captureInvalidated});
 
     const AudioCaptureCutResult cut = capture.backend->cut(path(QStringLiteral("second.m4a")));
     EXPECT_TRUE(cut.restarted);
     EXPECT_EQ(cut.finishedFileURL, path(QStringLiteral("first.m4a")));
     const qsizetype before = capture.levels.size();
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() > before + 10; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() > before + 10; }));
     capture.backend->stop();
     EXPECT_GT(decodedSamples(path(QStringLiteral("first.m4a"))), 29 * rate);
     EXPECT_GT(decodedSamples(path(QStringLiteral("second.m4a"))), 0);
@@ -126,7 +126,7 @@ TEST_F(AudioCaptureTest, pausedCaptureDeliversNothingUntilResumed)
     FileFedCapture capture(path(QStringLiteral("speech.wav")), options);
     capture.backend->start(path(QStringLiteral("capture.m4a")));
     capture.backend->levelStream();
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= 10; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= 10; }));
     capture.backend->pause();
     QThread::msleep(50);
     QCoreApplication::processEvents();
@@ -136,7 +136,7 @@ TEST_F(AudioCaptureTest, pausedCaptureDeliversNothingUntilResumed)
     EXPECT_EQ(capture.levels.size(), paused);
     capture.backend->resume();
     capture.backend->resumeLevelUpdates();
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= paused + 10; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() >= paused + 10; }));
     capture.backend->stop();
     EXPECT_GT(decodedSamples(path(QStringLiteral("capture.m4a"))), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(AudioCaptureTest, integerInputGivesRealLevels)
     FileFedCapture capture(path(QStringLiteral("sine.wav")), {});
     capture.backend->start(path(QStringLiteral("sine.m4a")));
     capture.backend->levelStream();
-    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() == 20; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return capture.levels.size() == 20; }));
     capture.backend->stop();
     for (const AudioLevelSample &level : std::as_const(capture.levels))
         EXPECT_NEAR(level.dBFS, 20 * std::log10(0.5 / std::sqrt(2.0)), 0.1);
@@ -229,7 +229,7 @@ TEST_F(AudioCaptureTest, aConversationFollowedBySilenceBecomesOneStoredRecording
     std::unique_ptr<AmbientRecordingEngine> engine = setUp.engine(backend, &context);
     const QUuid patient = QUuid::createUuid();
     engine->startSession(patient, [] { return true; });
-    ASSERT_TRUE(waitUntil([&] { return capture.drained.load(); }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return capture.drained.load(); }));
     QThread::msleep(100);
     QCoreApplication::processEvents();
     engine->endSession();
@@ -261,7 +261,7 @@ TEST(CaptureCrashChild, recordsUntilKilled)
     std::unique_ptr<AmbientRecordingEngine> engine = setUp.engine(backend, &context);
     engine->startSession(QUuid(qEnvironmentVariable("MIVRA_CAPTURE_CRASH_PATIENT")), [] { return true; });
     // The segment's row written (on the recording's work thread) before the kill.
-    ASSERT_TRUE(waitUntil([&] { return engine->rowExists() && !engine->hasPendingWork() && engine->elapsed() > 8; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return engine->rowExists() && !engine->hasPendingWork() && engine->elapsed() > 8; }));
     std::printf("CAPTURING\n");
     std::fflush(stdout);
     waitUntil([] { return false; }, 120s);

@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "UIKit/FlowLayout.h"
 #include "UIKit/FlowLayoutEngine.h"
 
@@ -79,7 +80,7 @@ TEST(FlowLayoutItemTest, WithoutAGivenWidthAGrowingChildStaysOnItsRow)
     }
     window.show();
     const auto sizeIs = [&](QSizeF size) {
-        return QTest::qWaitFor([&] { return QSizeF(flow.implicitWidth(), flow.implicitHeight()) == size; }, 2000);
+        return test::waitUntil([&] { return QSizeF(flow.implicitWidth(), flow.implicitHeight()) == size; });
     };
     ASSERT_TRUE(sizeIs({134, 20}));
 

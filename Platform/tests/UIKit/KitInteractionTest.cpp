@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "UIKit/PopupGuard.h"
@@ -114,15 +115,15 @@ TEST_F(KitInteractionTest, TheZoomViewKeepsTheOwnersZoomWithinItsLimits)
 {
     show("ZoomableScrollView", {{QStringLiteral("minZoom"), 0.5}, {QStringLiteral("maxZoom"), 3.0}, {QStringLiteral("zoom"), 5.0}}, {200, 200});
     const auto zoom = [&] { return root()->property("zoom").toDouble(); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+    EXPECT_TRUE(test::waitUntil([&] { return zoom() == 3.0; })) << zoom();
 
     root()->setProperty("zoom", 0.1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 0.5; }, 1000)) << zoom();
+    EXPECT_TRUE(test::waitUntil([&] { return zoom() == 0.5; })) << zoom();
 
     // Limits changed after the view was made stay as they were first set.
     root()->setProperty("maxZoom", 10.0);
     root()->setProperty("zoom", 7.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom() == 3.0; }, 1000)) << zoom();
+    EXPECT_TRUE(test::waitUntil([&] { return zoom() == 3.0; })) << zoom();
     QQuickItem *content = nullptr;
     for (QQuickItem *item : qobject_cast<QQuickItem *>(root())->findChildren<QQuickItem *>()) {
         if (item->transformOrigin() == QQuickItem::TopLeft && item->scale() != 1.0)
@@ -172,19 +173,19 @@ TEST_F(KitInteractionTest, TheUnsetDateFieldsPopoverSavesOrForgetsItsDraft)
     const auto opened = [&] { return popup->property("visible").toBool(); };
 
     click(view, choose);
-    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    ASSERT_TRUE(test::waitUntil(opened));
     QQuickItem *cancel = itemWithText(root(), QStringLiteral("Cancel"));
     ASSERT_NE(cancel, nullptr);
     click(view, cancel);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !opened(); }));
     EXPECT_EQ(chosen.count(), 0) << "Cancel reports nothing";
 
     click(view, choose);
-    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    ASSERT_TRUE(test::waitUntil(opened));
     QQuickItem *save = itemWithText(root(), QStringLiteral("Save"));
     ASSERT_NE(save, nullptr);
     click(view, save);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !opened(); }));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.takeFirst().at(0).toDateTime().date(), QDate::currentDate()) << "the draft starts today";
     EXPECT_FALSE(root()->property("hasDate").toBool()) << "the owner decides whether the date is kept";
@@ -192,9 +193,9 @@ TEST_F(KitInteractionTest, TheUnsetDateFieldsPopoverSavesOrForgetsItsDraft)
 
     // Return in the popover saves as well.
     click(view, choose);
-    ASSERT_TRUE(QTest::qWaitFor(opened, 2000));
+    ASSERT_TRUE(test::waitUntil(opened));
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened(); }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !opened(); }));
     EXPECT_EQ(chosen.count(), 1);
 }
 
@@ -209,10 +210,10 @@ TEST_F(KitInteractionTest, TheButtonsActOnClickOnlyWhileEnabledAndSinkWhilePress
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
 
         QTest::mousePress(view, Qt::LeftButton, {}, centre);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 0.97); }, 2000)) << button->scale();
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(button->scale(), 0.97); })) << button->scale();
         QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
         EXPECT_EQ(clicked.count(), 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->scale(), 1.0); }, 2000)) << button->scale();
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(button->scale(), 1.0); })) << button->scale();
 
         button->setEnabled(false);
         QTest::mouseClick(view, Qt::LeftButton, {}, centre);
@@ -232,16 +233,16 @@ TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
     ASSERT_FALSE(lifted->childItems().isEmpty());
     QQuickItem *shadow = lifted->childItems().constFirst();
     QTest::mouseMove(view, QPoint(280, 180)); // the pointer starts outside the card
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool() && shadow->opacity() == 0.0; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return !root()->property("raised").toBool() && shadow->opacity() == 0.0; }));
 
     QTest::mouseMove(view, QPoint(100, 50));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root()->property("raised").toBool(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.01) && qFuzzyCompare(shadow->opacity(), 1.0); }, 2000))
+    EXPECT_TRUE(test::waitUntil([&] { return root()->property("raised").toBool(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(lifted->scale(), 1.01) && qFuzzyCompare(shadow->opacity(), 1.0); }))
         << lifted->scale() << " " << shadow->opacity();
 
     QTest::mouseMove(view, QPoint(280, 180));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !root()->property("raised").toBool(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(lifted->scale(), 1.0) && shadow->opacity() == 0.0; }, 2000))
+    EXPECT_TRUE(test::waitUntil([&] { return !root()->property("raised").toBool(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(lifted->scale(), 1.0) && shadow->opacity() == 0.0; }))
         << lifted->scale() << " " << shadow->opacity();
 }
 

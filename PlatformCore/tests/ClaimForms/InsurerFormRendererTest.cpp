@@ -6,6 +6,7 @@
 #include <QPdfDocument>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LetterPaging,
                                            PagingCase{{700, 500}, {792, 612}}, PagingCase{{595, 600}, {612, 792}},
                                            PagingCase{{842, 595}, {842, 595}}));
 
-TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
+TEST(InsurerFormRenderer, APreviewLooksLikeThePage)
 {
     const std::optional<InsurerFormTemplate> form =
         InsurerFormTemplateStore::templateFor(Insurer::humano, ClaimDocumentKind::perClaim);
@@ -326,26 +327,11 @@ TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
     request.scale = 2;
     ASSERT_TRUE(Renderer::preview(request)); // the first one scales the form picture
 
-    // Every edit redraws the preview: it must take less than writing the form picture into a PDF
-    // and drawing that page again, which it did each time. The quickest of three runs of each.
+    // An edit redraws the preview over the form picture scaled once (bench/ClaimFormBenchmark.cpp
+    // times it against the page drawn as a PDF and rasterised).
     const QImage background = Renderer::loadBackground(request.backgroundURL);
-    const auto quickest = [](const auto &work) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            work();
-            best = std::min(best, timer.elapsed());
-        }
-        return best;
-    };
     request.values[Key::diagnosis] = QStringLiteral("Hipertensión arterial");
-    std::optional<QByteArray> png;
-    const qint64 previewTime = quickest([&] { png = Renderer::preview(request); });
-    const qint64 pageTime = quickest([&] {
-        Renderer::rasterize(Renderer::renderPDF(*form, background, {request.values, {}, {}, {}}, false), 2);
-    });
-    EXPECT_LT(previewTime, pageTime) << "ms";
+    const std::optional<QByteArray> png = Renderer::preview(request);
     ASSERT_TRUE(png);
 
     // The same pixels, within anti-aliasing, as the page drawn as a PDF and rasterised.
@@ -374,6 +360,127 @@ TEST(InsurerFormRenderer, APreviewRedrawsQuicklyAndLooksLikeThePage)
         }
         EXPECT_LT(difference, 0.5 * ink) << toText(box.key).toStdString(); // text moved away: about 2
     }
+}
+
+// A form picture of 6 x 8 blocks of 10 px, each of its own colour (or grey), in a pixel format;
+// every fifth block transparent when asked.
+QImage blocks(QImage::Format format, bool transparent = false)
+{
+    QImage picture(60, 80, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int block = (y / 10) * 6 + x / 10;
+            picture.setPixelColor(x, y, QColor((block * 37) % 256, (block * 91) % 256, (block * 53) % 256,
+                                               transparent && block % 5 == 0 ? 0 : 255));
+        }
+    }
+    if (format == QImage::Format_Indexed8)
+        return picture.convertToFormat(format, Qt::ThresholdDither | Qt::AvoidDither);
+    return picture.convertToFormat(format);
+}
+
+struct PictureCase {
+    const char *name;
+    QImage::Format format;
+    bool transparent;
+    bool embeddedAsStored; // else the pixels are encoded as before
+};
+
+class StoredFormPicture : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+// The page embeds the picture file's compressed rows as they are when a PDF reads them alike, and
+// either way shows the picture's own colours under the fields.
+TEST_P(StoredFormPicture, ShowsThePicturesColoursUnderTheFields)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("form.png"));
+    const QImage picture = blocks(GetParam().format, GetParam().transparent);
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    const Renderer::Background background = Renderer::readBackground(file);
+    ASSERT_EQ(background.stored.has_value(), GetParam().embeddedAsStored);
+
+    const FieldBox box = boxAt(Key::patientName, BoxType::text, QRectF(20, 20, 300, 30));
+    const QByteArray pdf = Renderer::renderPDF(page({box}), background, {{{Key::patientName, QStringLiteral("Ana Peña")}}, {}, {}, {}}, false);
+    if (background.stored) {
+        EXPECT_TRUE(pdf.contains(background.stored->deflatedRows));
+    }
+    const QList<PdfWord> found = test::words(pdf);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].text, QStringLiteral("Ana"));
+    EXPECT_EQ(pageSize(pdf), QSizeF(600, 800));
+
+    // One page pixel per picture pixel; each block compared at its centre, away from the text.
+    const std::optional<QImage> shown = Renderer::rasterize(pdf, 0.1);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), picture.size());
+    const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 45; y < 80; y += 10) {
+        for (int x = 5; x < 60; x += 10) {
+            const QColor want = expected.pixelColor(x, y).alpha() == 0 ? QColor(Qt::white) : expected.pixelColor(x, y);
+            const QColor got = shown->pixelColor(x, y);
+            EXPECT_NEAR(got.red(), want.red(), 3) << x << "," << y;
+            EXPECT_NEAR(got.green(), want.green(), 3) << x << "," << y;
+            EXPECT_NEAR(got.blue(), want.blue(), 3) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StoredFormPicture,
+                         ::testing::Values(PictureCase{"rgb", QImage::Format_RGB32, false, true},
+                                           PictureCase{"palette", QImage::Format_Indexed8, false, true},
+                                           PictureCase{"grey", QImage::Format_Grayscale8, false, true},
+                                           PictureCase{"alpha", QImage::Format_ARGB32, true, false},
+                                           PictureCase{"transparentPalette", QImage::Format_Indexed8, true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(InsurerFormRenderer, AStoredFormPictureIsNotEmbeddedWhenAPdfWouldReadItDifferently)
+{
+    const QByteArray png = [] {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        blocks(QImage::Format_RGB32).save(&buffer, "PNG");
+        return data;
+    }();
+    ASSERT_TRUE(Renderer::StoredPicture::fromPNG(png));
+    EXPECT_FALSE(Renderer::StoredPicture::fromPNG(png.left(40)));       // cut inside the first chunk after the header
+    EXPECT_FALSE(Renderer::StoredPicture::fromPNG(QByteArray("GIF89a"))); // no PNG
+    QByteArray interlaced = png;
+    interlaced[8 + 8 + 12] = 1; // IHDR's interlace method
+    EXPECT_FALSE(Renderer::StoredPicture::fromPNG(interlaced));
+    QByteArray sixteenBits = png;
+    sixteenBits[8 + 8 + 8] = 16; // IHDR's bit depth
+    EXPECT_FALSE(Renderer::StoredPicture::fromPNG(sixteenBits));
+}
+
+// The insurer's own form embedded as stored: the same words, at the same places, and the same
+// pixels as when Qt encoded the picture.
+TEST(InsurerFormRenderer, TheStoredInsurerFormReadsAsTheEncodedOne)
+{
+    const std::optional<InsurerFormTemplate> form =
+        InsurerFormTemplateStore::templateFor(Insurer::humano, ClaimDocumentKind::perClaim);
+    ASSERT_TRUE(form);
+    const Renderer::Background stored = Renderer::readBackground(*InsurerFormTemplateStore::backgroundURL(*form));
+    ASSERT_TRUE(stored.stored);
+    const Renderer::Content content{{{Key::patientName, QStringLiteral("María Peña")}, {Key::diagnosis, QStringLiteral("Control prenatal")}},
+                                    {}, {}, {}};
+    const QByteArray embedded = Renderer::renderPDF(*form, stored, content, false);
+    const QByteArray encoded = Renderer::renderPDF(*form, stored.image, content, false);
+    const QList<PdfWord> words = test::words(embedded);
+    const QList<PdfWord> encodedWords = test::words(encoded);
+    ASSERT_EQ(words.size(), encodedWords.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].text, encodedWords[i].text);
+        EXPECT_NEAR(words[i].box.left(), encodedWords[i].box.left(), 0.01);
+        EXPECT_NEAR(words[i].box.top(), encodedWords[i].box.top(), 0.01);
+    }
+    // Placed as Qt places a picture, a reader samples it the same: the very same pixels.
+    const std::optional<QImage> shown = Renderer::rasterize(embedded, 1.5);
+    const std::optional<QImage> before = Renderer::rasterize(encoded, 1.5);
+    ASSERT_TRUE(shown && before);
+    EXPECT_TRUE(*shown == *before);
 }
 
 TEST(InsurerFormRenderer, FailsWithoutABackgroundOrAPdf)

@@ -2,8 +2,7 @@
 #include "Files/RepositoryMocks.h"
 #include "Infrastructure/QtPrinters.h"
 #include "ViewModelTestSupport.h"
-
-#include <QElapsedTimer>
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -139,13 +138,6 @@ TEST_F(SettlementDeskViewModelTest, AFailedInvoiceFetchShowsItsErrorAndKeepsTheR
 TEST_F(SettlementDeskViewModelTest, ObservationFollowsStoredChanges)
 {
     model->observe();
-    const auto waitUntil = [](const std::function<bool()> &done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    };
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
 
     addInvoice(1500, local(9, 3));

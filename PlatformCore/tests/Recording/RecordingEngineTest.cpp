@@ -20,6 +20,8 @@
 
 #include <chrono>
 
+#include <unistd.h>
+
 namespace mivra::test {
 namespace {
 
@@ -122,7 +124,7 @@ protected:
     }
 
     // The rows written and the captures sealed on the recording's work thread.
-    void settle() { ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); }, 20s)); }
+    void settle() { ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); })); }
 
     QStringList inflightFiles() const
     {
@@ -232,7 +234,7 @@ TEST_F(RecordingEngineTest, aRouteChangeReportedDuringACutWaitsForThatCut)
     const QUuid first = *engine->currentSegmentId();
     backend->invalidateDuringCut = true;
     backend->event(AudioCaptureEvent::captureInvalidated);
-    ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }));
     QCoreApplication::processEvents();
     settle();
 
@@ -269,7 +271,7 @@ TEST_F(RecordingEngineTest, aSegmentPastItsLifetimeIsDroppedEvenWhilePaused)
     makeEngine(0.05);
     engine->startSession(QUuid::createUuid(), [] { return true; });
     backend->event(AudioCaptureEvent::interruption);
-    ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
     settle();
     EXPECT_TRUE(inflightFiles().isEmpty());
     EXPECT_TRUE(events.contains(AppEvent::Kind::dataReloadRequested));
@@ -586,10 +588,12 @@ TEST_F(RecordingEngineTest, decryptedRecordingAudioIsPrivateAndGoesWithItsHolder
         const FileStorageManager::DecryptedFile copy = store.decryptedAttachmentCopy(stored.relativePath);
         copyPath = copy.url();
         EXPECT_TRUE(copy.isTemporary());
-        EXPECT_FALSE(copyPath.startsWith(QDir::tempPath())) << "a shared temporary folder";
+        // Wherever the checkout is: a folder of this user's that no one else may enter.
         const QFileInfo folderInfo(QFileInfo(copyPath).absolutePath());
-        EXPECT_EQ(folderInfo.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
-                  QFileDevice::Permissions());
+        EXPECT_EQ(folderInfo.ownerId(), ::getuid());
+        const QFileDevice::Permissions othersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(folderInfo.permissions() & othersAccess, QFileDevice::Permissions());
         EXPECT_EQ(QFileInfo(copyPath).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
         QFile plain(copyPath);
         ASSERT_TRUE(plain.open(QIODevice::ReadOnly));

@@ -173,7 +173,7 @@ protected:
     void runQueue()
     {
         queue->startIfIdle();
-        ASSERT_TRUE(queue->waitUntilIdle(20000));
+        ASSERT_TRUE(queue->waitUntilIdle());
         // What the worker posted to the main thread: the event, the processing id.
         QCoreApplication::processEvents();
     }
@@ -309,7 +309,7 @@ TEST_F(TranscriptionQueueServiceTest, KicksDuringAPassMakeExactlyOneMorePass)
     queue->startIfIdle();
     queue->startIfIdle();
     gate.openIt();
-    ASSERT_TRUE(queue->waitUntilIdle(20000));
+    ASSERT_TRUE(queue->waitUntilIdle());
     EXPECT_EQ(transcriber->calls, 2);
     // A kick after the worker ended starts a new one.
     runQueue();
@@ -405,7 +405,7 @@ TEST_F(TranscriptionQueueServiceTest, RetryTakesBackOnlyAFailedRecordingOfThisDe
     EXPECT_FALSE(queue->isRunning());
 
     queue->retry(failed.id);
-    ASSERT_TRUE(queue->waitUntilIdle(20000));
+    ASSERT_TRUE(queue->waitUntilIdle());
     EXPECT_EQ(read(failed).status, RecordingStatus::transcribed);
     EXPECT_EQ(read(failed).retryCount, 3);
 }

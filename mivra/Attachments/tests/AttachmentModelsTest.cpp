@@ -431,6 +431,36 @@ TEST_F(VisitAttachmentsTest, DeletingRemovesTheRowAndTheSealedFileTogether)
     EXPECT_EQ(fixture.rows->fetchByVisitId(visit.id).front().id, second.id);
 }
 
+// Another window of the same visit adds and deletes files, and an invoice of the visit is
+// authorised elsewhere: the open grid shows each change without being reopened.
+TEST_F(VisitAttachmentsTest, ChangesMadeElsewhereReachTheOpenGrid)
+{
+    const Visit &visit = fixture.firstVisit();
+    InsuranceInvoice invoice = fixture.practice.invoice;
+    invoice.status = InsuranceInvoiceStatus::needsReview;
+    fixture.invoices->save(invoice, false, false);
+    auto model = grid(visit);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 2; }));
+    ASSERT_EQ(model->items().at(1).caption(), QStringLiteral("Needs review"));
+
+    const VisitAttachment added = row(visit, QStringLiteral("Eco.png"), VisitAttachmentKind::general, false);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 3; })) << model->count();
+    EXPECT_EQ(model->items().at(1).attachment()->id, added.id);
+
+    fixture.rows->deleteAttachment(added.id);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 2; })) << model->count();
+
+    fixture.invoices->modify(invoice.id, [](InsuranceInvoice &stored) {
+        stored.status = InsuranceInvoiceStatus::processed;
+        return true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return model->items().at(1).caption() == QLatin1String("Filed"); }))
+        << model->items().at(1).caption().toStdString();
+    QSignalSpy claim(model.get(), &VisitAttachmentsModel::claimDetailRequested);
+    model->open(1);
+    EXPECT_EQ(claim.size(), 1);
+}
+
 // A confirmation outlives its file's card when another patient is chosen meanwhile (or the file
 // goes elsewhere): it closes, and confirming afterwards deletes nothing.
 TEST_F(VisitAttachmentsTest, AConfirmationWhoseFileLeftTheGridClosesAndDeletesNothing)

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QQuickItem>
 #include <QTemporaryFile>
+#include <QTextDocument>
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -154,6 +155,30 @@ TEST_P(AttachmentScreensTest, StorageBrowser)
     browser->setNameFilter(QStringLiteral("zzz"));
     shoot("attachment-storage-no-results");
     browser->deleteLater();
+}
+
+// A patient's name is shown as typed, whatever characters it holds: the row's styled line must
+// not read it as markup.
+TEST_P(AttachmentScreensTest, PatientNamesAreNeverReadAsMarkup)
+{
+    const QString name = QStringLiteral("Ana &lt;Díaz> & <b>Hijos</b>");
+    QQuickView *view = show("AttachmentBrowserRow", {600, 60},
+                            {{QStringLiteral("fileName"), QStringLiteral("a.png")},
+                             {QStringLiteral("patientName"), name},
+                             {QStringLiteral("visitDate"), QStringLiteral("3 Dec 2026")},
+                             {QStringLiteral("isInternal"), false},
+                             {QStringLiteral("sizeText"), QStringLiteral("1 KB")},
+                             {QStringLiteral("sizeTone"), QStringLiteral("normal")},
+                             {QStringLiteral("symbol"), QStringLiteral("photo")},
+                             {QStringLiteral("symbolColor"), QStringLiteral("blue")},
+                             {QStringLiteral("knownType"), true}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *line = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("patientLine"));
+    ASSERT_NE(line, nullptr);
+    // What the styled line shows, read the way rich text reads it.
+    QTextDocument shown;
+    shown.setHtml(line->property("text").toString());
+    EXPECT_TRUE(shown.toPlainText().startsWith(name + QStringLiteral(" · 3 Dec 2026"))) << shown.toPlainText().toStdString();
 }
 
 // The visit editor places the grid of the edited visit, made by the window's attachment screens.

@@ -1,10 +1,12 @@
 #include "Claims/PatientClaimListModel.h"
+#include "Claims/ClaimsScreens.h"
 
 #include "InvoiceReadingFixture.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,30 @@ TEST_F(PatientClaimListModelTest, APatientWithoutClaimsHasNone)
     EXPECT_FALSE(model->hasEntries());
     EXPECT_FALSE(model->showsFilters());
     EXPECT_EQ(model->emptyDescription(), QStringLiteral("Finished claims for María Altagracia Pérez will appear here."));
+}
+
+// The claims list names no patient: when the window moves to another patient (a visit chosen in
+// another window) it closes; the same patient again, or a list never asked for, closes nothing.
+TEST(PatientClaimsSheetTest, ClosesWhenTheWindowShowsAnotherPatient)
+{
+    ClaimsScreens screens(ClaimsScreens::Factories{});
+    QSignalSpy dismissed(&screens, &ClaimsScreens::patientClaimsDismissed);
+    const QUuid maria = QUuid::createUuid();
+    const QUuid jose = QUuid::createUuid();
+    screens.patientShown(jose);
+    EXPECT_TRUE(dismissed.isEmpty());
+
+    screens.openPatientClaims(maria.toString(QUuid::WithoutBraces), QStringLiteral("María"));
+    screens.patientShown(maria);
+    EXPECT_TRUE(dismissed.isEmpty());
+    screens.patientShown(jose);
+    EXPECT_EQ(dismissed.size(), 1);
+    screens.patientShown(std::nullopt);
+    EXPECT_EQ(dismissed.size(), 1);
+
+    screens.openPatientClaims(maria.toString(QUuid::WithoutBraces), QStringLiteral("María"));
+    screens.patientShown(std::nullopt);
+    EXPECT_EQ(dismissed.size(), 2);
 }
 
 } // namespace

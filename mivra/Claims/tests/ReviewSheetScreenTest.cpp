@@ -10,6 +10,7 @@
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -125,16 +126,19 @@ protected:
         return invoice;
     }
 
-    InvoiceAuthorizationSheetModel *open(const InsuranceInvoice &invoice, const QStringList &session = {})
+    // The sheet as the main window holds it: in a Loader that has no size of its own.
+    InvoiceAuthorizationSheetModel *open(const InsuranceInvoice &invoice, const QStringList &session = {},
+                                         QSize window = {1100, 760})
     {
         QFile host(hostFolder.filePath(QStringLiteral("Host.qml")));
         EXPECT_TRUE(host.open(QIODevice::WriteOnly));
         host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
-                   "Rectangle {\n  required property var sheetModel\n  color: Theme.windowBackground\n"
-                   "  InvoiceAuthorizationSheet { objectName: \"sheet\"; sheet: sheetModel; visible: true }\n}\n");
+                   "Rectangle {\n  id: host\n  required property var sheetModel\n  color: Theme.windowBackground\n"
+                   "  Loader {\n    objectName: \"sheetLoader\"\n"
+                   "    sourceComponent: InvoiceAuthorizationSheet { sheet: host.sheetModel; visible: true }\n  }\n}\n");
         host.close();
         auto *model = claims->makeReviewSheet(invoice.id.toString(QUuid::WithoutBraces), session, false, claims.get());
-        EXPECT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+        EXPECT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), window,
                                {{QStringLiteral("sheetModel"), QVariant::fromValue(model)}}),
                   nullptr)
             << catcher.warnings().join(u'\n').toStdString();
@@ -250,6 +254,33 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
     shoot("review-sheet-other-fields");
 }
 
+// In a big window the sheet takes the room it asks for, in the smallest it fits the window, and
+// at both everything it draws (the right column, the footer with "Confirm & Ready") lies inside it.
+TEST_P(ReviewSheetScreenTest, TheSheetFitsWhatItDrawsInBigAndSmallWindows)
+{
+    const InsuranceInvoice invoice = storePhotographedInvoice();
+    struct Case {
+        QSize window;
+        QSizeF sheet;
+    };
+    for (const Case &size : {Case{{1600, 1000}, {1120, 780}}, Case{{780, 520}, {780, 520}}}) {
+        SCOPED_TRACE(testing::Message() << size.window.width() << "x" << size.window.height());
+        open(invoice, {}, size.window);
+        QObject *popup = find("sheetLoader")->property("item").value<QObject *>();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return popup->property("opened").toBool(); }));
+        EXPECT_EQ(QSizeF(popup->property("width").toReal(), popup->property("height").toReal()), size.sheet);
+        auto *card = popup->property("background").value<QQuickItem *>();
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(card && content);
+        EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
+        EXPECT_EQ(test::itemsOutside(*harness.view()->contentItem(), *card).join(u'\n').toStdString(), "");
+        QQuickItem *confirm = find("confirmButton");
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(test::sceneRect(*card).contains(test::sceneRect(*confirm)));
+    }
+}
+
 // Typed into the real sheet: the amount as the doctor writes it, the visit found by search,
 // confirmed with Return.
 TEST_P(ReviewSheetScreenTest, AReviewTypedIntoTheSheetIsAuthorised)
@@ -305,8 +336,10 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     QFile host(hostFolder.filePath(QStringLiteral("ClaimsHost.qml")));
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
-               "Rectangle {\n  required property var claimsModel\n  color: Theme.windowBackground\n"
-               "  PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: claimsModel; visible: true }\n}\n");
+               "Rectangle {\n  id: host\n  required property var claimsModel\n  color: Theme.windowBackground\n"
+               "  Loader {\n    objectName: \"claimsLoader\"\n"
+               "    sourceComponent: PatientInsuranceClaimsView { objectName: \"claimsList\"; claims: host.claimsModel; visible: true }\n"
+               "  }\n}\n");
     host.close();
     auto *model = claims->makePatientClaims(patient.id.toString(QUuid::WithoutBraces), patient.name, claims.get());
     ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {800, 700},
@@ -315,8 +348,12 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
 
+    // Held in a Loader without a size, as the main window holds it, the sheet still takes its size.
+    QObject *list = find("claimsLoader")->property("item").value<QObject *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QSizeF(list->property("width").toReal(), list->property("height").toReal()), QSizeF(620, 640));
+
     // A row opens its claim's detail.
-    QObject *list = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("claimsList"));
     ASSERT_NE(list, nullptr);
     QSignalSpy chosen(list, SIGNAL(claimChosen(QString,bool)));
     QQuickItem *row = nullptr;
@@ -342,12 +379,15 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
     QFile host(hostFolder.filePath(QStringLiteral("DetailHost.qml")));
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\nimport Mivra.Claims\n"
-               "Rectangle {\n  required property var detailModel\n  required property var screens\n"
+               "Rectangle {\n  id: host\n  required property var detailModel\n  required property var screens\n"
                "  color: Theme.windowBackground\n"
-               "  PatientClaimDetailView { detail: detailModel; claims: screens; visible: true }\n}\n");
+               "  Loader {\n    objectName: \"detailLoader\"\n"
+               "    sourceComponent: PatientClaimDetailView { detail: host.detailModel; claims: host.screens; visible: true }\n"
+               "  }\n}\n");
     host.close();
     auto *model = claims->makeClaimDetail(claim.id.toString(QUuid::WithoutBraces), true, claims.get());
-    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1100, 760},
+    // A big window, the sheet held in a Loader without a size, as the main window holds it.
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1600, 1000},
                            {{QStringLiteral("detailModel"), QVariant::fromValue(model)},
                             {QStringLiteral("screens"), QVariant::fromValue(claims.get())}}),
               nullptr)
@@ -356,11 +396,19 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
     ASSERT_TRUE(model->canEdit());
     QTest::qWait(200); // the invoice's page
     shoot("claim-detail");
+    QObject *sheet = find("detailLoader")->property("item").value<QObject *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(QSizeF(sheet->property("width").toReal(), sheet->property("height").toReal()), QSizeF(960, 720));
+    auto *card = sheet->property("background").value<QQuickItem *>();
+    auto *content = sheet->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(card && content);
+    EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
 
     model->beginEditing();
     model->setAmountText(QStringLiteral("1,500"));
     QTest::qWait(50);
     shoot("claim-detail-editing");
+    EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
     model->cancelEditing();
 
     settled(model->changePatient());

@@ -9,11 +9,13 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
 #include "Repositories/PatientRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -234,8 +236,71 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
                                          std::pair{"custom-detail", &control}, std::pair{"custom-detail-completed", &stopped}}) {
         ASSERT_TRUE(screens->openDetail(*timeline)) << name;
         shoot(name);
+        // Everything the sheet draws lies on its card.
+        QObject *sheet = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("timelineDetailSheet"));
+        ASSERT_NE(sheet, nullptr) << name;
+        auto *card = sheet->property("background").value<QQuickItem *>();
+        auto *content = sheet->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(card && content);
+        EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "") << name;
         screens->closeDetail();
     }
+}
+
+// A popover takes clicks only where it is drawn: its rows lie inside its card in both languages,
+// a click just beside the card chooses nothing, and its arrow points at what opened it.
+void expectDrawnWhereItTakesClicks(QQuickView &view, QQuickItem *opener, QQuickItem *row, int minimumWidth)
+{
+    ASSERT_NE(row, nullptr);
+    QQuickItem *popover = row->parentItem()->parentItem(); // the row's list, then the popover
+    QQuickItem *card = findVisible(popover, QStringLiteral("popoverCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_GE(card->width(), minimumWidth);
+    EXPECT_EQ(test::itemsOutside(*card, *row->parentItem()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(test::itemsOutside(*card, *row).join(u'\n').toStdString(), "");
+    EXPECT_LE(row->implicitWidth(), row->width()) << "its label is cut";
+    QQuickItem *arrow = findVisible(popover, QStringLiteral("popoverArrow"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NEAR(test::sceneRect(*arrow).center().x(), test::sceneRect(*opener).center().x(), 1.0);
+
+    // Beside the card, on the side the window has room for.
+    QSignalSpy chosen(row, SIGNAL(clicked()));
+    const QRectF drawn = test::sceneRect(*card);
+    const qreal besideX = drawn.right() + 8 < view.width() ? drawn.right() + 8 : drawn.left() - 8;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPointF(besideX, test::sceneRect(*row).center().y()).toPoint());
+    // A press is delivered at once: a row under it would have been clicked by now.
+    EXPECT_TRUE(chosen.isEmpty()) << "a click beside the card chose its row";
+}
+
+TEST_P(FollowUpScreensTest, MenusTakeClicksOnlyWhereTheyAreDrawn)
+{
+    ASSERT_NE(show(harness), nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QQuickView &view = *harness.view();
+    screens->showHistory();
+    ASSERT_TRUE(test::waitUntil([this] { return screens->history()->loadState() == u"loaded"; }));
+    QQuickItem *badge = findInOverlay(view, "activeBadge");
+    click(view, badge);
+    QQuickItem *remove = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (remove = findInOverlay(view, "menuDeleteEntry")) != nullptr; }));
+    expectDrawnWhereItTakesClicks(view, badge, remove, 180 + 8);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(view, "menuDeleteEntry") == nullptr; }));
+    screens->closeHistory();
+
+    CustomTimelineTemplate saved;
+    saved.id = QUuid::createUuid();
+    saved.name = QStringLiteral("Control prenatal");
+    saved.createdAt = saved.updatedAt = fixture.now();
+    fixture.templates->save(saved, true);
+    screens->presentNewFollowUp(QStringLiteral("custom"));
+    screens->newFollowUp()->custom()->setName(QStringLiteral("Posparto"));
+    QQuickItem *templateButton = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (templateButton = findInOverlay(view, "templateButton")) != nullptr; }));
+    click(view, templateButton);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (row = findInOverlay(view, "templateRow")) != nullptr; }));
+    expectDrawnWhereItTakesClicks(view, templateButton, row, 220);
+    EXPECT_EQ(screens->newFollowUp()->custom()->name(), QStringLiteral("Posparto"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpScreensTest,

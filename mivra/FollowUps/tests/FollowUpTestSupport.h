@@ -13,12 +13,14 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace mivra::test {
 
 // The stored timelines, with stores that fail when a test asks: `failAtSave` counts down the
-// saves and the one reaching 0 throws; `failingFetches` fails that many fetches.
+// saves and the one reaching 0 throws; `failingFetches` fails that many fetches. A test that holds
+// `openFetchGate` keeps fetches of the open timelines waiting.
 class FlakyTimelineRepository : public ClinicalTimelineRepositorySQLite
 {
 public:
@@ -37,6 +39,8 @@ public:
             throw std::runtime_error("disk I/O error");
         ClinicalTimelineRepositorySQLite::save(timeline, touchingUpdatedAt);
     }
+    mutable std::mutex openFetchGate;
+
     QList<ClinicalTimeline> fetchByPatientId(const QUuid &patientId) const override
     {
         if (failingFetches > 0) {
@@ -44,6 +48,11 @@ public:
             throw std::runtime_error("database is locked");
         }
         return ClinicalTimelineRepositorySQLite::fetchByPatientId(patientId);
+    }
+    QList<ClinicalTimeline> fetchOpen(const QUuid &patientId) const override
+    {
+        const std::lock_guard pass(openFetchGate);
+        return ClinicalTimelineRepositorySQLite::fetchOpen(patientId);
     }
     void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                        const std::optional<ReminderCategory> &reminderCategory) override

@@ -9,6 +9,7 @@
 #include "PatientDetail/tests/ScreenFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -87,13 +88,42 @@ TEST_F(TrackingHistoryTest, CompletedEpisodesLatestFirstBesideTheOpenOnes)
     controller->complete(0);
     ASSERT_TRUE(test::waitUntil([&] { return controller->history()->rowCount() == 3; }));
     EXPECT_EQ(controller->history()->at(0)->id, open.id);
-    EXPECT_EQ(controller->activeHeader(), QStringLiteral("ACTIVE · 0"));
+    EXPECT_EQ(controller->activeHeader(), QStringLiteral("ACTIVE · 0")); // shown together
 
     controller->requestDelete(QStringLiteral("history"), 2);
     EXPECT_EQ(controller->deleteMessage(),
               QStringLiteral("This permanently deletes the tracking and its milestones. This action cannot be undone."));
     controller->confirmDelete();
     ASSERT_TRUE(test::waitUntil([&] { return controller->history()->rowCount() == 2; }));
+}
+
+// The history arrives before the editor's reload of the open follow-ups: the two sections still
+// change together, so a completed follow-up never shows in both at once.
+TEST_F(TrackingHistoryTest, TheSectionsChangeTogetherWhicheverLoadArrivesFirst)
+{
+    add(QStringLiteral("follow_up"), {}, fixture.now().addDays(3), QStringLiteral("Llamar"));
+    add(QStringLiteral("custom"), fixture.now().addDays(-5));
+    auto controller = history();
+    const auto shown = [&] {
+        return std::pair(controller->activeHeader(), controller->history()->rowCount());
+    };
+    // What the screen can draw: the state once the change that was signalled is complete.
+    QList<std::pair<QString, int>> seen{shown()};
+    QObject context;
+    const auto record = [&] { seen.append(shown()); };
+    QObject::connect(controller.get(), &TrackingHistoryController::activeHeaderChanged, &context, record,
+                     Qt::QueuedConnection);
+    QObject::connect(controller->history(), &QAbstractItemModel::modelReset, &context, record, Qt::QueuedConnection);
+
+    std::unique_lock openFetches(fixture.timelines->openFetchGate);
+    controller->complete(0);
+    EXPECT_FALSE(test::waitUntil([&] { return controller->history()->rowCount() == 2; }, std::chrono::seconds(1)))
+        << "the history showed the completed follow-up before the open ones were reloaded";
+    openFetches.unlock();
+    ASSERT_TRUE(test::waitUntil([&] { return seen.last() == std::pair(QStringLiteral("ACTIVE · 0"), 2); }));
+    for (const auto &[header, rows] : seen)
+        EXPECT_TRUE((header == u"ACTIVE · 1" && rows == 1) || (header == u"ACTIVE · 0" && rows == 2))
+            << header.toStdString() << " beside " << rows << " completed";
 }
 
 // A fetch that fails says so; it never reads as a patient without history.
@@ -255,6 +285,38 @@ TEST_F(TrackingHistoryTest, FollowUpPagesOpenOnlyWhatCanBeShown)
 
     editor->loadPatient(fixture.practice.jose); // another patient: this patient's history closes
     ASSERT_TRUE(test::waitUntil([&] { return screens.history() == nullptr; }));
+}
+
+// Another window chooses a visit of José while María's sheets are open over her record (the
+// history was never opened): her new follow-up sheet and her follow-up's detail close, and
+// nothing is stored for her afterwards.
+TEST_F(TrackingHistoryTest, AnotherPatientClosesEveryOpenSheetOfThePatient)
+{
+    const ClinicalTimeline custom = add(QStringLiteral("custom"));
+    editor->loadActiveTimelines();
+    ASSERT_TRUE(test::waitUntil([this] { return !editor->isBusy(); }));
+    FollowUpScreens screens({{fixture.timelines, fixture.templates}, fixture.service, fixture.clock(), fixture.calendar},
+                            *editor);
+    ASSERT_TRUE(screens.handlePage(QStringLiteral("timeline:") + custom.id.toString(QUuid::WithoutBraces)));
+    screens.presentNewFollowUp(QStringLiteral("reminder"));
+    ASSERT_NE(screens.detail(), nullptr);
+    ASSERT_NE(screens.newFollowUp(), nullptr);
+    QPointer<NewFollowUpViewModel> sheet = screens.newFollowUp();
+    sheet->setReasonText(QStringLiteral("Control de tensión"));
+    const qsizetype before = fixture.stored(patient).size();
+
+    editor->loadPatient(fixture.practice.jose);
+    ASSERT_TRUE(test::waitUntil([&] { return screens.newFollowUp() == nullptr && screens.detail() == nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(fixture.stored(patient).size(), before);
+
+    // José's own sheet opens for him and stays while he is shown.
+    screens.presentNewFollowUp(QStringLiteral("reminder"));
+    ASSERT_NE(screens.newFollowUp(), nullptr);
+    EXPECT_EQ(screens.newFollowUp()->patientId(), fixture.practice.jose.id);
+    editor->loadPatient(fixture.practice.jose);
+    ASSERT_TRUE(test::waitUntil([this] { return !editor->isBusy(); }));
+    EXPECT_NE(screens.newFollowUp(), nullptr);
 }
 
 } // namespace

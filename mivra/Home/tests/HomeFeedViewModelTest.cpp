@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "Home/HomeFeedViewModel.h"
 
 #include "Domain/InsuranceInvoice.h"
@@ -259,7 +260,7 @@ TEST_F(HomeFeedViewModelTest, AKeystrokeNeverFoldsTheLoadedNotesAgain)
     }
     ASSERT_EQ(feed->itemCount(), total);
     feed->setSearchText(QStringLiteral("d")); // the first search decodes the notes
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !feed->isIndexingSearch(); }, 60000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !feed->isIndexingSearch(); }));
 
     QElapsedTimer timer;
     qint64 slowest = 0;

@@ -1,3 +1,4 @@
+#include "Waiting.h"
 #include "HomeScreenPractice.h"
 #include "HomeTestSupport.h"
 #include "Repositories/PatientRepositorySQLite.h"
@@ -71,9 +72,9 @@ TEST_P(HomeScreensLoadTest, LoadsWithoutWarnings)
         EXPECT_TRUE(catcher.warnings().isEmpty()) << screen.file << ": " << catcher.warnings().join(u'\n').toStdString();
         if (QString::fromLatin1(screen.name) == QLatin1String("home")) {
             // The feed answers from the pool; a loaded machine can take longer than the wait above.
-            EXPECT_TRUE(QTest::qWaitFor([&] {
+            EXPECT_TRUE(mivra::test::waitUntil([&] {
                 return home.screens->feed()->hasLoaded() && !home.screens->feed()->observedDays().isEmpty();
-            }, 5000));
+            }));
             EXPECT_EQ(home.screens->feed()->rows()->rowCount(), 4);
             EXPECT_FALSE(home.screens->feed()->observedDays().isEmpty()) << "the days on screen are observed";
         }

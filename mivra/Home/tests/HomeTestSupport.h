@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Waiting.h"
 #include "Domain/Patient.h"
 #include "Domain/RichText.h"
 #include "Domain/Visit.h"
@@ -21,7 +22,7 @@ namespace mivra::test {
 template <typename Predicate>
 bool settle(Predicate predicate)
 {
-    return QTest::qWaitFor(predicate, 10000);
+    return mivra::test::waitUntil(predicate);
 }
 
 inline Visit makeVisit(const Patient &patient, const QDateTime &date, const QString &notes = QStringLiteral("Control"))

@@ -76,8 +76,9 @@ TEST_F(ClaimReportControllerTest, BlockedClaimsFillTheBannerAndStopTheExport)
     addClaim(std::nullopt, 4, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
     auto report = open();
     EXPECT_EQ(report->blockedLines()->rowCount(), 2);
+    // The banner wraps: the amount stays whole on its line.
     EXPECT_EQ(report->blockedBannerText(),
-              QStringLiteral("2 invoice(s) need authorization — RD$ 1,500.00 not yet included in this report."));
+              QStringLiteral("2 invoice(s) need authorization — RD$\u00a01,500.00 not yet included in this report."));
     EXPECT_FALSE(report->canExport());
     EXPECT_FALSE(report->exportTooltip().isEmpty());
 }

@@ -14,10 +14,12 @@
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -49,6 +51,20 @@ struct Scheme {
 void PrintTo(const Scheme &scheme, std::ostream *os)
 {
     *os << scheme.suffix;
+}
+
+// The visible item of that name, searched through the visual tree (popovers live in the overlay).
+QQuickItem *findVisible(QQuickItem *item, const char *objectName)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == QLatin1String(objectName))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 // A store whose accounts answer at once: Claude connected, ChatGPT not signed in.
@@ -98,13 +114,23 @@ protected:
         QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
     }
 
-    QQuickItem *show()
+    // The hub where the main window puts it: right of the sidebar.
+    QQuickItem *show(QSize window = {1240, 860})
     {
-        QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Insurance/InsuranceView.qml")), {1240, 860},
+        QFile host(desktop.filePath(QStringLiteral("HubHost.qml")));
+        EXPECT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport Mivra.UI\nimport Mivra.Insurance\n"
+                   "Rectangle {\n  id: host\n  required property var hub\n  required property var claims\n"
+                   "  color: Theme.windowBackground\n"
+                   "  Rectangle { id: sidebar; width: 220; height: parent.height; color: Theme.controlBackground }\n"
+                   "  InsuranceView { objectName: \"hubView\"; anchors.left: sidebar.right; anchors.right: parent.right;"
+                   " height: parent.height; hub: host.hub; claims: host.claims }\n}\n");
+        host.close();
+        QQuickView *view = harness.show(QUrl::fromLocalFile(host.fileName()), window,
                                         {{QStringLiteral("hub"), QVariant::fromValue(hub.get())},
                                          {QStringLiteral("claims"), QVariant::fromValue(claims.get())}});
         EXPECT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
-        return view ? view->rootObject() : nullptr;
+        return view ? find("hubView") : nullptr;
     }
 
     QQuickItem *find(const char *name) const
@@ -156,7 +182,7 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     waiting.patientName = QStringLiteral("Juan Pérez");
     invoices->savePreservingFilePayload(waiting);
     pauseStore->pause();
-    QQuickItem *root = show();
+    QQuickItem *root = show({1600, 1000});
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !hub->desk()->isLoading(); }));
 
@@ -165,11 +191,15 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     shoot("insurance-queue");
 
     // The keyboard alone: the list has focus, Down selects the first claim, Return opens its review.
+    // Each key waits for the state it acts on: the list focused with both rows shown (a loaded
+    // machine can delay either), then the first row current.
     QSignalSpy reviews(hub.get(), &InsuranceHub::reviewRequested);
-    // The list takes the focus once its rows are laid out, which a loaded machine can delay.
-    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList")->hasActiveFocus(); }));
+    QQuickItem *list = find("claimsQueueList");
+    ASSERT_TRUE(waitUntil([&] { return list->hasActiveFocus() && list->property("count").toInt() == 2; }));
     QTest::keyClick(harness.view(), Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return list->property("currentIndex").toInt() == 0; }));
     QTest::keyClick(harness.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !reviews.isEmpty(); }));
     ASSERT_EQ(reviews.size(), 1);
     EXPECT_EQ(reviews.at(0).at(0).toString(), Uuid::toDatabaseText(needsReview.id));
 
@@ -177,9 +207,17 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     ASSERT_TRUE(waitUntil([&] { return find("reportPageView") != nullptr; }));
     shoot("insurance-report");
 
-    click(find("reconciliationRow"));
+    // The row's hint is whole, and the payment popover's arrow points at the row it opened from.
+    EXPECT_FALSE(find("paymentHint")->property("truncated").toBool());
+    QQuickItem *row = find("reconciliationRow");
+    click(row);
     ASSERT_TRUE(waitUntil([&] { return find("amountPaidField") != nullptr; }));
     shoot("insurance-payment");
+    QQuickItem *arrow = findVisible(harness.view()->contentItem(), "popoverArrow");
+    QQuickItem *card = findVisible(harness.view()->contentItem(), "popoverCard");
+    ASSERT_TRUE(arrow && card);
+    EXPECT_NEAR(sceneRect(*arrow).center().x(), sceneRect(*row).center().x(), 1.0);
+    EXPECT_EQ(itemsOutside(*harness.view()->contentItem(), *card).join(u'\n').toStdString(), "");
     QTest::keyClick(harness.view(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return find("amountPaidField") == nullptr; }));
 
@@ -188,6 +226,34 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     shoot("insurance-connect-account");
     click(find("connectAccountDoneButton"));
     EXPECT_TRUE(waitUntil([&] { return !root->property("showingConnectAccount").toBool(); }));
+}
+
+// Once the desk has content the doctor still adds invoices through the picker: the hub's toolbar
+// offers it beside the destination's title on the desk, and leaves it to the other destinations'
+// own bars.
+TEST_P(InsuranceScreenTest, TheDeskToolbarOffersAddClaimsOnceTheDeskHasContent)
+{
+    addClaim(900, 2);
+    QQuickItem *root = show();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !hub->desk()->isLoading() && find("deskScroll")->isVisible(); }));
+    QQuickItem *add = find("addClaimsButton");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_EQ(add->property("text").toString(), GetParam().language == std::string("es")
+                                                    ? QStringLiteral("Agregar reclamaciones…")
+                                                    : QStringLiteral("Add Claims…"));
+    QObject *picker = root->findChild<QObject *>(QStringLiteral("claimsPicker"));
+    ASSERT_NE(picker, nullptr);
+    click(add);
+    ASSERT_TRUE(waitUntil([&] { return picker->property("visible").toBool(); }));
+    shoot("insurance-desk-add-claims");
+    QMetaObject::invokeMethod(picker, "reject");
+    ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
+
+    hub->openQueue();
+    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList") != nullptr; }));
+    EXPECT_FALSE(find("insuranceToolbar")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceScreenTest,

@@ -134,7 +134,7 @@ TEST_P(OnboardingWizardScreen, ShowsTheStepWithoutAWarning)
             return true;
         }
     };
-    ASSERT_TRUE(test::waitUntil(examplesReady, std::chrono::seconds(90)));
+    ASSERT_TRUE(test::waitUntil(examplesReady));
     QTest::qWait(300); // the step's fade-in and image decoding
 
     const QString name = QStringLiteral("onboarding-step%1-%2-%3")

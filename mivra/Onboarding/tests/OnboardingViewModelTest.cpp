@@ -329,7 +329,7 @@ TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePa
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(wizard.previewsLoading()) << "the examples were drawn on the GUI thread";
     EXPECT_TRUE(wizard.examplePreviews().isEmpty());
-    ASSERT_TRUE(test::waitUntil([this] { return !wizard.previewsLoading(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::waitUntil([this] { return !wizard.previewsLoading(); }));
     const QVariantList previews = wizard.examplePreviews();
     ASSERT_EQ(previews.size(), 2);
     EXPECT_EQ(previews.at(0).toMap().value(QStringLiteral("title")).toString(), displayName(Insurer::humano));
@@ -341,7 +341,7 @@ TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePa
     }
 
     wizard.loadProcedureExamples();
-    ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }));
 }
 
 TEST(OnboardingExampleRenderer, FillsTheDoctorsDetailsAndDrawsReportsAtTwiceTheirSize)

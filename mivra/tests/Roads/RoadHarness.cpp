@@ -6,7 +6,9 @@
 #include "Container/MivraContainer.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
+#include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
+#include "Transcription/TranscriptionQueueService.h"
 #include "Shell/BackgroundWorkLaunch.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -153,6 +155,7 @@ Road::Road()
 Road::Road(const Options &options)
     : m_options(options)
 {
+    m_clock.start();
     // A fresh home: the application's data, settings and tool folder start empty.
     m_previousHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -165,6 +168,7 @@ Road::Road(const Options &options)
     // Reads of the keychain go to one of the road's own, never to this machine's.
     KeychainFactory::setShared(std::make_shared<InMemoryKeychain>());
 
+    AppDefaults::registerAppDefaults();
     m_screen = std::make_unique<ScreenHarness>(options.language, options.appearance);
     m_practice = std::make_unique<FixturePractice>();
     m_container = std::make_unique<MivraContainer>();
@@ -177,7 +181,7 @@ Road::Road(const Options &options)
     m_windows = std::make_unique<AppWindows>(*m_container, *m_services, *m_quit, *m_tasks,
                                              AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
     m_catcher = std::make_unique<QmlWarningCatcher>(m_windows->engine());
-    m_tasks->start();
+    m_tasks->startOnFirstFrame(*m_windows, std::chrono::seconds(3)); // as the application's start-up does
     if (!m_windows->open()) {
         ADD_FAILURE() << "the main window did not open: " << m_catcher->warnings().join(u'\n').toStdString();
         return;
@@ -208,6 +212,8 @@ Road::~Road()
     }
     m_windows.reset();
     QCoreApplication::processEvents();
+    // As at the application's quit: the transcription worker ends before what it uses goes.
+    m_container->transcriptionQueueService().resolve()->stop();
     // Background work the road started (a reading, a save) ends before the services it uses go.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -439,10 +445,14 @@ void Road::checkSurfaces()
 {
     if (!m_window)
         return;
+    // A fault counts once it outlives the layout pass it may belong to: seen again 100 ms later.
+    QHash<QString, qint64> seenNow;
     for (const QObject *surface : SurfaceGeometry::openSurfaces(*m_window)) {
         for (const QString &fault : SurfaceGeometry::faults(surface)) {
             const QString line = SurfaceGeometry::describe(surface) + QStringLiteral(": ") + fault;
-            if (m_reported.contains(line))
+            const qint64 since = m_seenFaults.value(line, m_clock.elapsed());
+            seenNow.insert(line, since);
+            if (m_reported.contains(line) || m_clock.elapsed() - since < 100)
                 continue;
             m_reported.insert(line);
             if (!m_shotGeometryFault) {
@@ -453,6 +463,7 @@ void Road::checkSurfaces()
                           << line.toStdString();
         }
     }
+    m_seenFaults = seenNow;
 }
 
 QString Road::shoot(const QString &name)

@@ -2,6 +2,8 @@
 
 #include "UIKit/Theme.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QPointF>
 #include <QSet>
 #include <QSize>
@@ -40,7 +42,8 @@ class ScreenHarness;
 // Two checks run without being asked, so no road can forget them:
 //  - every popup (sheet, popover, menu, dialog) that opens is held to the geometry rule of
 //    SurfaceGeometry.h once it has opened: each action below, and waitUntil(), check whatever is
-//    open at that moment, and each fault fails the test once;
+//    open at that moment, and each fault still there 100 ms later (past the layout pass it may
+//    belong to) fails the test once; the window is shot at the first, as road-geometry-fault-…;
 //  - any QML warning, or any other warning Qt logs while the road runs, fails the test when the
 //    road ends.
 // GUI thread; one road at a time per process.
@@ -83,10 +86,12 @@ public:
     QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // A text of the application in the road's language, as its catalogue gives it (`context` is a
-    // QML file's base name or a C++ class's name).
+    // QML file's base name, or a C++ class's name with its namespace: "mivra::AppWindows").
     static QString text(const char *context, const char *english, int count = -1);
 
-    // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates.
+    // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates,
+    // once the item rests (no page sliding in); an item below the fold is first scrolled to with
+    // the wheel, and the click fails the test when something else would take the press there.
     void click(QQuickItem *item);
     void click(QQuickItem *item, QPointF at);
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
@@ -120,6 +125,8 @@ private:
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<QmlWarningCatcher> m_catcher;
     QQuickWindow *m_window = nullptr;
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_seenFaults;
     QSet<QString> m_reported;
     bool m_shotGeometryFault = false;
 };

@@ -215,3 +215,8 @@ CREATE TABLE custom_timeline_templates (
     updatedAt DATETIME NOT NULL
 );
 CREATE INDEX idx_custom_timeline_templates_name ON custom_timeline_templates(name);
+
+-- The patients whose visit summary waits for the end of a batch applied from the server, and the
+-- row that makes the summary triggers wait while the batch is applied; both empty between batches.
+CREATE TABLE patientSummaryDeferral (deferring INTEGER PRIMARY KEY CHECK (deferring = 1));
+CREATE TABLE patientSummaryPending (patientId TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;

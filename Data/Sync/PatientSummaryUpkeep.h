@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace SQLite {
+class Database;
+}
+
+namespace mivra::PatientSummaryUpkeep {
+
+// The patient row keeps a summary of its visits (count, newest date and type, newest insurer),
+// written by triggers on every visit and patient write. While a batch of rows is applied from the
+// server, the triggers only note the patients touched; finishing the batch writes their summaries
+// in one pass, inside the same transaction, so no reader ever sees a summary out of step.
+
+// The UPDATE that sets the summary of the patients `condition` selects (an expression over
+// patientRecord), writing only rows whose summary differs.
+QString refreshStatement(const QString &condition);
+
+// Starts deferring inside the writer's open transaction; finish() must follow in that transaction.
+void deferUntilFinished(SQLite::Database &db);
+// Writes the summaries of every patient noted since deferUntilFinished() and turns deferring off.
+void finish(SQLite::Database &db);
+
+} // namespace mivra::PatientSummaryUpkeep

@@ -1,0 +1,79 @@
+import QtQuick
+import Mivra.Claims
+
+// The claim sheets over the main window, for whichever screen asks for one. The main view loads
+// this file the first time a sheet is asked for, so a start-up compiles none of the sheets.
+Item {
+    id: root
+
+    required property ClaimsScreens claims
+
+    function showClaimForm(): void { claimFormSheet.requested = true }
+    function showPatientClaims(patientId: string, patientName: string): void {
+        claimsSheet.request = { patientId: patientId, patientName: patientName }
+    }
+    function dismissPatientClaims(): void { claimsSheet.request = null }
+    function showClaimDetail(invoiceId: string, isEditable: bool): void {
+        claimDetailSheet.request = { invoiceId: invoiceId, isEditable: isEditable }
+    }
+    function showReview(invoiceId: string, reviewableIds: var, clearVisitOnOpen: bool): void {
+        reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
+    }
+
+    Loader {
+        id: claimFormSheet
+        property bool requested: false
+        active: claimFormSheet.requested
+        sourceComponent: GenerateClaimView {
+            id: claimFormPopup
+            form: root.claims.makeClaimForm(claimFormPopup)
+            onFinished: Qt.callLater(() => {
+                claimFormSheet.requested = false
+                root.claims.claimFormDismissed()
+            })
+        }
+    }
+    Loader {
+        id: claimsSheet
+        property var request: null
+        active: claimsSheet.request !== null
+        sourceComponent: PatientInsuranceClaimsView {
+            id: claimsPopup
+            visible: true
+            claims: root.claims.makePatientClaims(claimsSheet.request.patientId, claimsSheet.request.patientName,
+                                                  claimsPopup)
+            onFinished: Qt.callLater(() => claimsSheet.request = null)
+            onClaimChosen: (invoiceId, isEditable) => root.claims.openClaimDetail(invoiceId, isEditable)
+            // A claim changed in its detail or its review: the list reads the claims again.
+            Connections {
+                target: root.claims
+                function onInvoicesReviewed() { claimsPopup.claims.load() }
+            }
+        }
+    }
+    Loader {
+        id: claimDetailSheet
+        property var request: null
+        active: claimDetailSheet.request !== null
+        sourceComponent: PatientClaimDetailView {
+            id: detailPopup
+            visible: true
+            claims: root.claims
+            detail: root.claims.makeClaimDetail(claimDetailSheet.request.invoiceId,
+                                                claimDetailSheet.request.isEditable, detailPopup)
+            onFinished: Qt.callLater(() => claimDetailSheet.request = null)
+        }
+    }
+    Loader {
+        id: reviewSheet
+        property var request: null
+        active: reviewSheet.request !== null
+        sourceComponent: InvoiceAuthorizationSheet {
+            id: sheetPopup
+            visible: true
+            sheet: root.claims.makeReviewSheet(reviewSheet.request.invoiceId, reviewSheet.request.reviewableIds,
+                                               reviewSheet.request.clearVisitOnOpen, sheetPopup)
+            onFinished: Qt.callLater(() => reviewSheet.request = null)
+        }
+    }
+}

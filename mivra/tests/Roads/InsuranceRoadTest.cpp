@@ -1,0 +1,126 @@
+// The insurance road in the real main window: an invoice photo dropped on the insurance desk of a
+// fresh home waits for an account; the doctor connects Claude from the desk (with its consent),
+// and the photo is read by the tool (a fake one, as the invoice-reading tests fake it) into a
+// claim for the patient it names, waiting for the doctor's review.
+#include "RoadHarness.h"
+
+#include "ClaudeAccount.h"
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "TestSupport/FixturePractice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    Road::WindowSize size;
+};
+
+class InsuranceRoadTest : public ::testing::TestWithParam<Scheme>
+{
+};
+
+// What the tool answers for José's emergency visit, in its stream as `claude` prints it.
+QByteArray readingOf(const QString &patient)
+{
+    const QByteArray answer = R"({"source_filename":"@NAME@","document_number":"F-2026-0311","insurer":"SeNaSa",)"
+                              R"("patient_name":")" + patient.toUtf8() + R"(","member_id":"SN-7781-22",)"
+                              R"("amount_claimed":3200,"amount_components":[3200],"service_date":"2026-03-11",)"
+                              R"("raw_text":"FACTURA F-2026-0311\nSeNaSa"})";
+    QByteArray quoted = ("```json\n" + answer + "\n```");
+    quoted.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n");
+    return R"({"type":"system","subtype":"init","cwd":"/tmp","tools":["Read"],"permissionMode":"dontAsk"})" "\n"
+           R"({"type":"result","subtype":"success","is_error":false,"result":")" + quoted + "\"}\n";
+}
+
+// A photo of a printed invoice, as a phone takes it.
+QString writeInvoicePhoto(const QString &folder)
+{
+    QImage photo(900, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(236, 232, 224));
+    QPainter painter(&photo);
+    painter.fillRect(QRect(90, 90, 720, 1020), Qt::white);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont(QStringLiteral("Noto Sans"), 28));
+    painter.drawText(QRect(130, 140, 640, 80), QStringLiteral("FACTURA F-2026-0311"));
+    painter.setFont(QFont(QStringLiteral("Noto Sans"), 18));
+    painter.drawText(QRect(130, 260, 640, 400), Qt::TextWordWrap,
+                     QStringLiteral("SeNaSa\nPaciente: José Ángel Rodríguez\nEmergencia 11/03/2026\nTotal RD$ 3,200.00"));
+    painter.end();
+    const QString path = folder + QStringLiteral("/Factura José.jpg");
+    return photo.save(path, "JPEG", 90) ? path : QString();
+}
+
+QString nameLineOf(const QQuickItem *item)
+{
+    return item->property("card").toMap().value(QStringLiteral("nameLine")).toString();
+}
+
+TEST_P(InsuranceRoadTest, APhotoDroppedOnTheDeskIsReadOnceTheDoctorConnectsAnAccount)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    FakeAITools tools;
+    const QString patient = road.practice().jose.name;
+    installClaude(road, tools, readingOf(patient));
+    const QString photo = writeInvoicePhoto(road.home());
+    ASSERT_FALSE(photo.isEmpty());
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    ASSERT_NE(dropArea, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
+    road.shoot(QStringLiteral("insurance-desk"));
+
+    road.dropFiles({photo}, dropArea);
+    // No account is connected in a fresh home: the photo waits, and the desk offers to connect one.
+    ASSERT_TRUE(road.clickText(Road::text("SettlementDeskPage", "Connect account")));
+    ASSERT_NE(road.waitForSurface(Road::text("ConnectAccountSheet", "Connect an account")), nullptr);
+    road.shoot(QStringLiteral("insurance-connect"));
+    connectClaude(road);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("connectAccountDoneButton")) != nullptr; }));
+    road.click(road.item(QStringLiteral("connectAccountDoneButton")));
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(road.waitUntil(
+        [&] {
+            return (card = road.itemWhere([&](const QQuickItem *item) { return nameLineOf(item).contains(patient); }))
+                   != nullptr;
+        },
+        std::chrono::seconds(60)))
+        << "the photo was never read; the tool was asked: " << tools.hasRead(ConnectedInvoiceEngine::claude);
+    road.shoot(QStringLiteral("insurance-read"));
+    // What the tool read is stored on the invoice, linked to José by his name, for his review.
+    const auto read = [&]() -> std::optional<InsuranceInvoice> {
+        for (const InsuranceInvoice &stored : road.practice().invoices().fetchAll()) {
+            if (stored.linkedPatientId == road.practice().jose.id)
+                return stored;
+        }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->insurer, QStringLiteral("SeNaSa"));
+    EXPECT_EQ(read->amountClaimed, 3200.0);
+    EXPECT_EQ(read->status, InsuranceInvoiceStatus::needsReview);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, InsuranceRoadTest,
+    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
+                      Scheme{"es", Theme::Dark, Road::WindowSize::minimum}),
+    [](const auto &info) {
+        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
+               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
+    });
+
+} // namespace
+} // namespace mivra::test

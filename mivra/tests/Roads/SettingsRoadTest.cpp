@@ -1,0 +1,109 @@
+// The settings road in the real main window: the appearance switched to dark and back, a change
+// of language that asks to restart and is cancelled, the doctor's AI account connected and
+// disconnected in the insurance settings, and the automatic backups listed.
+#include "RoadHarness.h"
+
+#include "ClaudeAccount.h"
+#include "Infrastructure/LocalizedStrings.h"
+#include "Shell/AppDefaults.h"
+#include "Shell/AppWindows.h"
+
+#include <QQuickItem>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    Road::WindowSize size;
+};
+
+class SettingsRoadTest : public ::testing::TestWithParam<Scheme>
+{
+};
+
+// The option of a segmented field that shows `label`.
+QQuickItem *option(const Road &road, const QString &field, const QString &label)
+{
+    return road.itemWhere([&](const QQuickItem *item) {
+        if (item->property("text").toString() != label)
+            return false;
+        for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->objectName() == field)
+                return true;
+        }
+        return false;
+    });
+}
+
+void openSection(Road &road, const QString &section)
+{
+    QQuickItem *row = road.waitForItem(QStringLiteral("railRow:") + section);
+    ASSERT_NE(row, nullptr) << section.toStdString();
+    road.click(row);
+}
+
+TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    FakeAITools tools;
+    installClaude(road, tools);
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    openSection(road, QStringLiteral("general"));
+
+    // The appearance applies to the window at once and is kept; then back to the road's own.
+    const bool startsDark = scheme.appearance == Theme::Dark;
+    const QString other = Road::text("AppSettingsView", startsDark ? "Light" : "Dark");
+    const QString own = Road::text("AppSettingsView", startsDark ? "Dark" : "Light");
+    ASSERT_TRUE(road.waitUntil([&] { return option(road, QStringLiteral("appearanceField"), other) != nullptr; }));
+    road.click(option(road, QStringLiteral("appearanceField"), other));
+    EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() != startsDark; }));
+    EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("light") : QStringLiteral("dark"));
+    road.shoot(QStringLiteral("settings-general-switched"));
+    road.click(option(road, QStringLiteral("appearanceField"), own));
+    EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() == startsDark; }));
+    EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("dark") : QStringLiteral("light"));
+
+    // Another language needs a restart: cancelled, nothing changes.
+    const QString otherLanguage = scheme.language == std::string("es") ? QStringLiteral("English") : QStringLiteral("Español");
+    road.click(option(road, QStringLiteral("languageField"), otherLanguage));
+    QObject *restart = road.waitForSurface(QStringLiteral("languageRestartAlert"));
+    ASSERT_NE(restart, nullptr) << "no restart was asked";
+    road.shoot(QStringLiteral("settings-language-restart"));
+    ASSERT_TRUE(road.clickText(LocalizedStrings::cancel()));
+    EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("languageRestartAlert")) == nullptr; }));
+    QSettings settings;
+    EXPECT_EQ(AppDefaults(settings).textValue(QString::fromLatin1(AppDefaults::selectedLanguage)), QStringLiteral("system"));
+
+    // The AI account, in the insurance settings.
+    openSection(road, QStringLiteral("insurance"));
+    connectClaude(road);
+    road.shoot(QStringLiteral("settings-account-connected"));
+    disconnectClaude(road);
+
+    // The automatic backups.
+    openSection(road, QStringLiteral("backupRecovery"));
+    EXPECT_TRUE(road.waitUntil([&] {
+        return road.item(QStringLiteral("noBackupsRow")) != nullptr || road.item(QStringLiteral("backupRow0")) != nullptr;
+    })) << "the automatic backups are not listed";
+    road.shoot(QStringLiteral("settings-backups"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SettingsRoadTest,
+    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
+                      // At the minimum size the settings' content runs past the window's edge.
+                      Scheme{"es", Theme::Dark, Road::WindowSize::standard}),
+    [](const auto &info) {
+        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
+               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
+    });
+
+} // namespace
+} // namespace mivra::test
