@@ -231,26 +231,13 @@ std::string schemeName(const ::testing::TestParamInfo<Scheme> &info)
            + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpLifecycleRoadTest,
-                         ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                                           Scheme{"en", Theme::Dark, Road::WindowSize::standard}),
-                         schemeName);
+const auto schemes = ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
+                                       Scheme{"es", Theme::Dark, Road::WindowSize::standard},
+                                       Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
+                                       Scheme{"es", Theme::Light, Road::WindowSize::minimum});
 
-// Held back while two faults stand: the Spanish reminder detail is wider than its sheet, and at
-// the minimum size the date popover runs past the window's bottom.
-INSTANTIATE_TEST_SUITE_P(DISABLED_UntilTheDetailAndDatePopoverFit, FollowUpLifecycleRoadTest,
-                         ::testing::Values(Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                                           Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                                           Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-                         schemeName);
-
-// Held back while the template picker's rows reach past its card.
-INSTANTIATE_TEST_SUITE_P(DISABLED_UntilThePickerKeepsItsRowsInside, FollowUpTemplateRoadTest,
-                         ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                                           Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                                           Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                                           Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-                         schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpLifecycleRoadTest, schemes, schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpTemplateRoadTest, schemes, schemeName);
 
 } // namespace
 } // namespace mivra::test
