@@ -12,9 +12,10 @@
 namespace mivra::test {
 
 // Turns the wheel over the left margin of `item`'s scrolling area until the item is wholly in
-// sight, clear of the lowest quarter (where a page's footer bar may lie over the area) as far as
-// the area scrolls. The road's own click turns it over the area's centre, and a wheel turned over a button
-// or a text editor there does not scroll the area; the margin holds neither.
+// sight, clear of the lowest quarter (where a page's footer bar may lie over the area), as far as
+// the area scrolls. The road's own click turns it over the area's centre, and a wheel turned over
+// a button or a text editor there does not scroll the area; the margin holds neither. Its turns
+// are stamped later than the road's own, so a program that calls it scrolls with it from then on.
 inline void scrollIntoSight(Road &road, QQuickItem *item)
 {
     ASSERT_NE(item, nullptr);
