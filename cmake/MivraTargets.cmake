@@ -115,8 +115,17 @@ function(mivra_add_module name)
   add_dependencies(${ARG_FOR} ${name})
 endfunction()
 
-# mivra_add_test(<name> SOURCES ... LINKS ... [PROPERTIES <ctest property> <value> ...])
+# Test programs compile their files in batches (CMake's unity build): each batch reads the headers
+# and instantiates the templates its files share once, which made the tests' objects, half of a
+# cold build, much cheaper. Helpers in anonymous namespaces therefore need names unique within
+# their program. Off, every file compiles alone, as when looking for an #include a file forgot.
+option(MIVRA_UNITY_TESTS "Compile each test program's files in batches" ON)
+set(MIVRA_UNITY_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+
+# mivra_add_test(<name> SOURCES ... LINKS ... [SHARDS <n>] [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
+# SHARDS splits a long program into n CTest entries that each run a share of its cases
+# (GoogleTest's sharding) in a home of their own, so that CTest runs them side by side.
 # The test main (cmake/TestMain.cpp), compiled once for each kind of test program: plain, QML
 # screens ("qml") and QML screens drawn at twice the pixel density ("qml2x").
 function(_mivra_test_main kind)
@@ -125,13 +134,13 @@ function(_mivra_test_main kind)
     return()
   endif()
   add_library(${main} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
-  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest PUBLIC OpenSSL::Crypto)
+  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest mivra_test_support PUBLIC OpenSSL::Crypto)
   mivra_use_precompiled_headers(${main} test)
   _mivra_warnings(${main})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
-  # binary run by hand behaves as under CTest.
-  target_compile_definitions(${main} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
-                                             MIVRA_TEST_MODULE_DIR="${MIVRA_MODULE_OUTPUT_DIR}")
+  # binary run by hand behaves as under CTest. Its folders, relative to the build folder.
+  file(RELATIVE_PATH module_dir "${CMAKE_BINARY_DIR}" "${MIVRA_MODULE_OUTPUT_DIR}")
+  target_compile_definitions(${main} PRIVATE MIVRA_TEST_HOME="test-home" MIVRA_TEST_MODULE_DIR="${module_dir}")
   if(kind MATCHES "^qml")
     target_compile_definitions(${main} PRIVATE MIVRA_TEST_QML)
   endif()
@@ -144,7 +153,7 @@ function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN plain)
   endif()
@@ -154,15 +163,29 @@ function(mivra_add_test name)
                                         Qt6::Gui GTest::gtest GTest::gmock)
   _mivra_warnings(${name})
   mivra_use_precompiled_headers(${name} test)
-  # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
-  # more than the tests themselves. Run a single case with the executable's --gtest_filter.
-  add_test(NAME ${name} COMMAND ${name})
-  if(ARG_PROPERTIES)
-    set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${MIVRA_UNITY_TESTS}
+                                           UNITY_BUILD_BATCH_SIZE ${MIVRA_UNITY_TEST_BATCH})
+  # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
+  # cost several times more than the tests themselves. Run a single case with the executable's
+  # --gtest_filter.
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+    return()
   endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name}_shard${shard})
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};MIVRA_TEST_INSTANCE=shard${shard}"
+      ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
-# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS])
+# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>])
 # A test of QML screens or controls over the screen harness (mivra_platform_testsupport): it runs
 # offscreen and fails on QML warnings. SCREENSHOTS draws at a device pixel ratio of 2, for tests
 # that write PNG files to <build>/screenshots.
@@ -170,10 +193,11 @@ function(mivra_add_screen_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SCREENSHOTS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENSHOTS" "SHARDS" "SOURCES;LINKS" ${ARGN})
   set(main qml)
   if(ARG_SCREENSHOTS)
     set(main qml2x)
   endif()
-  mivra_add_test(${name} MAIN ${main} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} mivra_platform_testsupport)
+  mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" SOURCES ${ARG_SOURCES}
+                 LINKS ${ARG_LINKS} mivra_platform_testsupport)
 endfunction()

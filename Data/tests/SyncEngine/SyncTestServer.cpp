@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SyncEngine/SyncTestServer.h"
 
 #include <QDeadlineTimer>
@@ -31,7 +32,7 @@ QByteArray get(const QUrl &url)
 
 SyncTestServer::SyncTestServer()
 {
-    const QString folder = QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR);
+    const QString folder = test::inSource(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
     if (!QDir(folder + QStringLiteral("/node_modules/express-pouchdb")).exists()) {
         m_error = QStringLiteral("the test server is not installed: run scripts/install-deps");
         return;
