@@ -1,7 +1,6 @@
 #include "BuildPaths.h"
 #include "SyncEngine/SyncTestServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -44,9 +43,10 @@ SyncTestServer::SyncTestServer()
         m_error = QStringLiteral("node did not start");
         return;
     }
+    // However long node takes to start on a loaded machine: the test program's time-out ends a
+    // server that never says where it listens.
     QByteArray out;
-    const QDeadlineTimer deadline(20000);
-    while (!out.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (!out.contains('\n') && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(200);
         out += m_process.readAllStandardOutput();
     }
