@@ -31,7 +31,7 @@ AmbientRecordingEngine::AmbientRecordingEngine(Dependencies dependencies, QObjec
     m_audio->setParent(this);
     m_captureRecovery = std::make_unique<StrandedCaptureRecovery>(
         m_deps.recordingRepository, m_deps.fileStorageManager, m_deps.provenance, m_deps.inflightDirectory,
-        m_deps.deviceId, m_deps.audioLifetime, m_deps.captureRecoveryRetryDelay, m_deps.now);
+        m_deps.deviceId, m_deps.audioLifetime, m_deps.captureRecoveryRetryDelay, m_deps.now, m_work);
     m_segmentDeadline.setSingleShot(true);
     m_segmentDeadline.setTimerType(Qt::CoarseTimer);
     connect(&m_segmentDeadline, &QTimer::timeout, this, [this] { segmentDeadlineReached(m_deadlineSegmentId); });
@@ -43,7 +43,11 @@ AmbientRecordingEngine::AmbientRecordingEngine(Dependencies dependencies, QObjec
             Qt::QueuedConnection);
 }
 
-AmbientRecordingEngine::~AmbientRecordingEngine() = default;
+AmbientRecordingEngine::~AmbientRecordingEngine()
+{
+    // The jobs refer to the recovery and to this engine: they end before either goes.
+    m_work.waitForDone();
+}
 
 QString AmbientRecordingEngine::inflightDirectoryURL()
 {
@@ -232,16 +236,30 @@ void AmbientRecordingEngine::createSegmentRow()
     row.retryCount = 0;
     row.createdAt = created;
     row.updatedAt = created;
-    try {
-        m_deps.recordingRepository->save(row, true);
-    } catch (const std::exception &error) {
-        qCCritical(lcAmbientRecordingEngine).noquote()
-            << "Failed to save recording segment row:" << SafeErrorDescription::describe(error);
-        return;
-    }
+    // Counted as there from now on: a cut or an end settles the segment after the row is written,
+    // in the work's order. Should the write fail, that settling finds no row and drops the audio.
     m_rowExists = true;
-    if (m_deps.eventBus)
-        m_deps.eventBus->send(AppEvent::recordingAttributed(*m_activePatientId));
+    const QUuid patientId = *m_activePatientId;
+    m_work.run<QString>(
+        this,
+        [repository = m_deps.recordingRepository, row] {
+            try {
+                repository->save(row, true);
+            } catch (const std::exception &error) {
+                return SafeErrorDescription::describe(error);
+            }
+            return QString();
+        },
+        [this, id = row.id, patientId](const QString &error) {
+            if (!error.isEmpty()) {
+                qCCritical(lcAmbientRecordingEngine).noquote() << "Failed to save recording segment row:" << error;
+                if (m_currentSegmentId == id)
+                    m_rowExists = false;
+                return;
+            }
+            if (m_deps.eventBus)
+                m_deps.eventBus->send(AppEvent::recordingAttributed(patientId));
+        });
 }
 
 // MARK: - Cutting
@@ -284,11 +302,13 @@ void AmbientRecordingEngine::settleFinishedFile(SegmentDisposition disposition, 
     if (disposition == SegmentDisposition::discardVoiceless) {
         m_captureRecovery->discardInflightFile(previousId, finishedFile);
         if (hadRow) {
-            try {
-                m_deps.recordingRepository->deleteRecording(previousId);
-            } catch (const std::exception &) {
-                // The row stays capturing without a file; recovery discards it at the next launch.
-            }
+            m_work.run(this, [repository = m_deps.recordingRepository, previousId] {
+                try {
+                    repository->deleteRecording(previousId);
+                } catch (const std::exception &) {
+                    // The row stays capturing without a file; recovery discards it at the next launch.
+                }
+            });
         }
     } else if (hadRow) {
         finalizeSegment(previousId, finishedFile);
@@ -308,9 +328,10 @@ void AmbientRecordingEngine::endAfterFailedRestart()
 
 void AmbientRecordingEngine::finalizeSegment(const QUuid &id, const QString &file)
 {
-    const StrandedCaptureRecovery::FinalizeOutcome outcome = m_captureRecovery->finalize(id, file);
-    if (outcome.kind == StrandedCaptureRecovery::FinalizeOutcome::Kind::finalized && m_deps.startTranscriptionIfIdle)
-        m_deps.startTranscriptionIfIdle();
+    m_captureRecovery->finalize(id, file, [this](const StrandedCaptureRecovery::FinalizeOutcome &outcome) {
+        if (outcome.kind == StrandedCaptureRecovery::FinalizeOutcome::Kind::finalized && m_deps.startTranscriptionIfIdle)
+            m_deps.startTranscriptionIfIdle();
+    });
 }
 
 void AmbientRecordingEngine::handleCaptureEvent(AudioCaptureEvent event)
@@ -421,13 +442,16 @@ void AmbientRecordingEngine::resetSession()
 
 // MARK: - Recovery
 
-void AmbientRecordingEngine::recoverStrandedCaptures()
+void AmbientRecordingEngine::recoverStrandedCaptures(std::function<void()> done)
 {
-    const StrandedCaptureRecovery::RecoveryOutcome outcome = m_captureRecovery->recover();
-    if (outcome.finalizedAny && m_deps.startTranscriptionIfIdle)
-        m_deps.startTranscriptionIfIdle();
-    if (outcome.touchedAny && m_deps.eventBus)
-        m_deps.eventBus->send(AppEvent::dataReloadRequested());
+    m_captureRecovery->recover([this, done = std::move(done)](const StrandedCaptureRecovery::RecoveryOutcome &outcome) {
+        if (outcome.finalizedAny && m_deps.startTranscriptionIfIdle)
+            m_deps.startTranscriptionIfIdle();
+        if (outcome.touchedAny && m_deps.eventBus)
+            m_deps.eventBus->send(AppEvent::dataReloadRequested());
+        if (done)
+            done();
+    });
 }
 
 // MARK: - Observed values

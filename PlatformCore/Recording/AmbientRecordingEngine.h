@@ -3,6 +3,7 @@
 #include "Recording/AudioCapture.h"
 #include "Recording/ConversationSegmenter.h"
 #include "Recording/RecordingSessionState.h"
+#include "Recording/RecordingWork.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,7 +45,9 @@ public:
 //
 // Main thread only. Its operations run to completion before returning (the capture writes on its
 // own thread), so a cut, a row, an end and a start never interleave: a directive, a capture event
-// and a caller's end are taken one after another from the event loop.
+// and a caller's end are taken one after another from the event loop. What blocks (the rows'
+// writes, sealing a finished capture, the recovery at launch) runs in order on the recording's
+// work thread and completes after the call that gave it; destroying the engine waits for it.
 class AmbientRecordingEngine : public QObject
 {
     Q_OBJECT
@@ -101,8 +104,10 @@ public:
     // Ends the session and settles its last segment: on return the capture has stopped and the
     // state is idle. Nothing while idle or finishing.
     void endSession(bool endedBySilence = false);
-    // Settles capture files an earlier run left behind.
-    void recoverStrandedCaptures();
+    // Settles capture files an earlier run left behind; `done` (on this thread) once it has.
+    void recoverStrandedCaptures(std::function<void()> done = {});
+    // Whether rows or captures are still being written or sealed.
+    bool hasPendingWork() const { return m_work.isBusy(); }
 
 Q_SIGNALS:
     void stateChanged();
@@ -137,6 +142,7 @@ private:
 
     Dependencies m_deps;
     QPointer<AudioCaptureBackend> m_audio;
+    RecordingWork m_work; // before the recovery, which gives it work: it goes after it
     std::unique_ptr<StrandedCaptureRecovery> m_captureRecovery;
     RecordingActivityPublishing *m_activityPublisher = nullptr;
     ConversationSegmenter m_segmenter;

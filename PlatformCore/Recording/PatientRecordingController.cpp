@@ -1,9 +1,9 @@
 #include "Recording/PatientRecordingController.h"
 
+#include "Infrastructure/SafeErrorDescription.h"
 #include "Recording/AmbientRecordingEngine.h"
+#include "Recording/RecordingLog.h"
 #include "Recording/RecordingSessionError.h"
-
-#include <QLoggingCategory>
 
 namespace mivra {
 
@@ -25,6 +25,14 @@ void PatientRecordingController::setMicPermissionNeeded(bool needed)
         return;
     m_micPermissionNeeded = needed;
     Q_EMIT micPermissionNeededChanged();
+}
+
+void PatientRecordingController::setMicrophoneStartFailed(bool failed)
+{
+    if (m_microphoneStartFailed == failed)
+        return;
+    m_microphoneStartFailed = failed;
+    Q_EMIT microphoneStartFailedChanged();
 }
 
 std::optional<QUuid> PatientRecordingController::recordingPatientId() const
@@ -107,11 +115,24 @@ void PatientRecordingController::start(const QUuid &patientId, const QUuid &pres
     try {
         m_engine->startSession(patientId, [self, token] { return self && self->pendingCarries(token); });
         setMicPermissionNeeded(false);
+        setMicrophoneStartFailed(false);
     } catch (const RecordingSessionError &error) {
-        if (error.code() == RecordingSessionError::Code::microphonePermissionDenied)
+        if (error.code() == RecordingSessionError::Code::microphonePermissionDenied) {
+            qCWarning(lcAmbientRecordingEngine) << "Recording not started: no microphone was found";
+            setMicrophoneStartFailed(false);
             setMicPermissionNeeded(true);
+        }
+    } catch (const RecordingStartCancelled &) {
+        // The doctor moved on before the microphone answered: nothing to tell.
+    } catch (const std::exception &error) {
+        qCWarning(lcAmbientRecordingEngine).noquote()
+            << "Recording not started: the microphone could not be started:" << SafeErrorDescription::describe(error);
+        setMicPermissionNeeded(false);
+        setMicrophoneStartFailed(true);
     } catch (...) {
-        // Refused, abandoned or failed: nothing to show; the engine logs its own failures.
+        qCWarning(lcAmbientRecordingEngine) << "Recording not started: the microphone could not be started";
+        setMicPermissionNeeded(false);
+        setMicrophoneStartFailed(true);
     }
 
     if (pendingCarries(token)) {

@@ -23,6 +23,7 @@ class PatientRecordingController : public QObject
     Q_OBJECT
     Q_PROPERTY(bool micPermissionNeeded READ micPermissionNeeded WRITE setMicPermissionNeeded NOTIFY
                    micPermissionNeededChanged)
+    Q_PROPERTY(bool microphoneStartFailed READ microphoneStartFailed NOTIFY microphoneStartFailedChanged)
     // The patient being recorded, or whose start is pending; null when none.
     Q_PROPERTY(QUuid recordingPatientId READ recordingPatientIdValue NOTIFY phasesChanged)
     // Recorded seconds of the running session, pauses excluded; 0 when idle.
@@ -47,10 +48,13 @@ public:
 
     AmbientRecordingEngine *engine() const { return m_engine; }
 
-    // True after a start failed because the microphone may not be used; false again once a start
-    // succeeds. The toolbar then offers the sound settings instead of recording.
+    // True after a start failed because no microphone was found; false again once a start
+    // succeeds or fails otherwise. Linux asks no permission: a missing input is what refuses.
     bool micPermissionNeeded() const { return m_micPermissionNeeded; }
     void setMicPermissionNeeded(bool needed);
+    // True after a start failed because the microphone could not be opened or started; false again
+    // once a start succeeds or finds no microphone.
+    bool microphoneStartFailed() const { return m_microphoneStartFailed; }
 
     std::optional<QUuid> recordingPatientId() const;
     QUuid recordingPatientIdValue() const { return recordingPatientId().value_or(QUuid()); }
@@ -69,6 +73,7 @@ public:
 
 Q_SIGNALS:
     void micPermissionNeededChanged();
+    void microphoneStartFailedChanged();
     void phasesChanged();
     void elapsedChanged();
     void audioLevelChanged();
@@ -84,12 +89,14 @@ private:
     void stop();
     void resume(const QUuid &patientId, const QUuid &presentation);
     void letGo(const QUuid &presentation);
+    void setMicrophoneStartFailed(bool failed);
     void setPendingStart(std::optional<PendingStart> pending);
     void setOwningPresentation(std::optional<QUuid> presentation);
     bool pendingCarries(const QUuid &token) const { return m_pendingStart && m_pendingStart->token == token; }
 
     QPointer<AmbientRecordingEngine> m_engine;
     bool m_micPermissionNeeded = false;
+    bool m_microphoneStartFailed = false;
     std::optional<QUuid> m_owningPresentation;
     std::optional<PendingStart> m_pendingStart;
 };

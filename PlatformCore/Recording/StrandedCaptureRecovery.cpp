@@ -5,6 +5,7 @@
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Recording/InflightProvenanceStore.h"
 #include "Recording/RecordingLog.h"
+#include "Recording/RecordingWork.h"
 #include "Repositories/RecordingRepository.h"
 
 #include <QDir>
@@ -39,7 +40,8 @@ StrandedCaptureRecovery::StrandedCaptureRecovery(std::shared_ptr<RecordingReposi
                                                  std::shared_ptr<FileStorageManager> fileStorageManager,
                                                  std::shared_ptr<InflightProvenanceStore> provenance,
                                                  QString inflightDirectory, QUuid localDeviceId, double audioLifetime,
-                                                 double retryDelay, std::function<QDateTime()> now, QObject *parent)
+                                                 double retryDelay, std::function<QDateTime()> now,
+                                                 RecordingWork &work, QObject *parent)
     : QObject(parent)
     , m_recordingRepository(std::move(recordingRepository))
     , m_fileStorageManager(std::move(fileStorageManager))
@@ -49,51 +51,106 @@ StrandedCaptureRecovery::StrandedCaptureRecovery(std::shared_ptr<RecordingReposi
     , m_audioLifetime(audioLifetime)
     , m_retryDelay(retryDelay)
     , m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); })
+    , m_work(work)
 {
 }
 
 StrandedCaptureRecovery::~StrandedCaptureRecovery() = default;
 
-StrandedCaptureRecovery::RecoveryOutcome StrandedCaptureRecovery::recover()
-{
-    RecoveryOutcome outcome;
-    QList<Recording> capturing;
-    try {
-        capturing = m_recordingRepository->fetchCapturing();
-    } catch (const std::exception &error) {
-        qCCritical(lcStrandedCaptureRecovery).noquote()
-            << "Capture recovery skipped: inventory unavailable:" << SafeErrorDescription::describe(error);
-        return outcome;
-    }
+namespace {
 
-    QMap<QUuid, QString> leftovers = m_provenance->entries();
-    for (const Recording &row : std::as_const(capturing)) {
-        if (row.deviceId != m_localDeviceId)
-            continue;
-        const std::optional<QString> path =
-            leftovers.contains(row.id) ? std::optional<QString>(leftovers.take(row.id)) : std::nullopt;
-        outcome.touchedAny = true;
-        if (path && fileExists(*path)) {
-            const FinalizeOutcome finalized = finalize(row.id, *path);
-            if (finalized.kind == FinalizeOutcome::Kind::stranded)
-                outcome.stranded.append({row.id, *path, finalized.deadline});
-            else if (finalized.kind == FinalizeOutcome::Kind::finalized)
-                outcome.finalizedAny = true;
-        } else {
-            m_provenance->remove(row.id);
+// The rows still capturing, or why they could not be read.
+struct Inventory {
+    QList<Recording> capturing;
+    std::optional<QString> error;
+};
+
+} // namespace
+
+void StrandedCaptureRecovery::recover(std::function<void(const RecoveryOutcome &)> done)
+{
+    // The provenance as it stands now: a capture started while this recovery runs is no leftover.
+    const QMap<QUuid, QString> entries = m_provenance->entries();
+    m_work.run<Inventory>(
+        this,
+        [repository = m_recordingRepository] {
+            Inventory inventory;
             try {
-                m_recordingRepository->discard(row.id);
-            } catch (const std::exception &) {
-                // The row stays capturing; the next recovery handles it again.
+                inventory.capturing = repository->fetchCapturing();
+            } catch (const std::exception &error) {
+                inventory.error = SafeErrorDescription::describe(error);
             }
+            return inventory;
+        },
+        [this, entries, done = std::move(done)](const Inventory &inventory) {
+            struct Run {
+                RecoveryOutcome outcome;
+                QMap<QUuid, QString> leftovers;
+                int finalizing = 0;
+                bool listed = false;
+            };
+            if (inventory.error) {
+                qCCritical(lcStrandedCaptureRecovery).noquote()
+                    << "Capture recovery skipped: inventory unavailable:" << *inventory.error;
+                if (done)
+                    done({});
+                return;
+            }
+            auto run = std::make_shared<Run>();
+            run->leftovers = entries;
+            // Once every capture is settled: the leftover entries, then the folder.
+            const auto finishIfDone = [this, run, done] {
+                if (!run->listed || run->finalizing > 0)
+                    return;
+                for (auto it = run->leftovers.cbegin(); it != run->leftovers.cend(); ++it) {
+                    discardInflightFile(it.key(), it.value());
+                    run->outcome.touchedAny = true;
+                }
+                cleanInflightFolder();
+                if (done)
+                    done(run->outcome);
+            };
+            for (const Recording &row : inventory.capturing) {
+                if (row.deviceId != m_localDeviceId)
+                    continue;
+                const std::optional<QString> path = run->leftovers.contains(row.id)
+                                                        ? std::optional<QString>(run->leftovers.take(row.id))
+                                                        : std::nullopt;
+                run->outcome.touchedAny = true;
+                if (path && fileExists(*path)) {
+                    ++run->finalizing;
+                    finalize(row.id, *path, [run, finishIfDone, id = row.id, file = *path](const FinalizeOutcome &o) {
+                        if (o.kind == FinalizeOutcome::Kind::stranded)
+                            run->outcome.stranded.append({id, file, o.deadline});
+                        else if (o.kind == FinalizeOutcome::Kind::finalized)
+                            run->outcome.finalizedAny = true;
+                        --run->finalizing;
+                        finishIfDone();
+                    });
+                } else {
+                    m_provenance->remove(row.id);
+                    discardRow(row.id);
+                }
+            }
+            run->listed = true;
+            finishIfDone();
+        });
+}
+
+void StrandedCaptureRecovery::discardRow(const QUuid &recordingId, bool onlyWhileCapturing)
+{
+    m_work.run(this, [repository = m_recordingRepository, recordingId, onlyWhileCapturing] {
+        try {
+            if (onlyWhileCapturing) {
+                const std::optional<Recording> row = repository->fetch(recordingId);
+                if (!row || row->status != RecordingStatus::capturing)
+                    return;
+            }
+            repository->discard(recordingId);
+        } catch (const std::exception &) {
+            // The row stays capturing; the next recovery handles it again.
         }
-    }
-    for (auto it = leftovers.cbegin(); it != leftovers.cend(); ++it) {
-        discardInflightFile(it.key(), it.value());
-        outcome.touchedAny = true;
-    }
-    cleanInflightFolder();
-    return outcome;
+    });
 }
 
 void StrandedCaptureRecovery::cleanInflightFolder()
@@ -114,8 +171,21 @@ void StrandedCaptureRecovery::cleanInflightFolder()
     }
 }
 
-StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::finalize(const QUuid &recordingId,
-                                                                           const QString &filePath)
+void StrandedCaptureRecovery::finalize(const QUuid &recordingId, const QString &filePath,
+                                       std::function<void(const FinalizeOutcome &)> done)
+{
+    m_work.run<Stored>(
+        this, [this, recordingId, filePath, now = m_now()] { return store(recordingId, filePath, now); },
+        [this, recordingId, filePath, done = std::move(done)](const Stored &stored) {
+            const FinalizeOutcome outcome = settle(recordingId, filePath, stored);
+            if (done)
+                done(outcome);
+        });
+}
+
+// On the work thread: touches only the database and the file store, which may be used from any.
+StrandedCaptureRecovery::Stored StrandedCaptureRecovery::store(const QUuid &recordingId, const QString &filePath,
+                                                               const QDateTime &now) const
 {
     std::optional<Recording> row;
     try {
@@ -123,18 +193,12 @@ StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::finalize(const
     } catch (const std::exception &) {
         // Counted as a missing row.
     }
-    const QDateTime now = m_now();
-    const QDateTime deadline =
-        (row ? row->startedAt : now).addMSecs(static_cast<qint64>(m_audioLifetime * 1000.0));
-    if (deadline <= now) {
-        discardStranded(recordingId, filePath);
-        return FinalizeOutcome::discarded();
+    Stored result;
+    result.deadline = (row ? row->startedAt : now).addMSecs(static_cast<qint64>(m_audioLifetime * 1000.0));
+    if (result.deadline <= now) {
+        result.kind = Stored::Kind::pastDeadline;
+        return result;
     }
-
-    const auto strand = [&] {
-        schedule(recordingId, deadline, [this, recordingId, filePath] { discardStranded(recordingId, filePath); });
-        return FinalizeOutcome::stranded(deadline);
-    };
 
     FileStorageManager::StoredFile stored;
     try {
@@ -143,20 +207,21 @@ StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::finalize(const
         qCCritical(lcStrandedCaptureRecovery).noquote() << QStringLiteral("Failed to store recording %1: %2")
                                                                .arg(Uuid::toUpperText(recordingId),
                                                                     SafeErrorDescription::describe(error));
-        return strand();
+        result.kind = Stored::Kind::notStored;
+        return result;
     }
 
     try {
         std::optional<Recording> current = m_recordingRepository->fetch(recordingId);
         if (!current) {
             m_fileStorageManager->deleteAttachmentFile(stored.relativePath);
-            discardInflightFile(recordingId, filePath);
-            return FinalizeOutcome::discarded();
+            result.kind = Stored::Kind::rowGone;
+            return result;
         }
         current->storagePath = stored.relativePath;
         current->fileSizeBytes = stored.size;
         if (!current->endedAt)
-            current->endedAt = m_now();
+            current->endedAt = now;
         current->status = RecordingStatus::pendingTranscription;
         m_recordingRepository->save(*current);
     } catch (const std::exception &error) {
@@ -164,7 +229,29 @@ StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::finalize(const
                                                                .arg(Uuid::toUpperText(recordingId),
                                                                     SafeErrorDescription::describe(error));
         m_fileStorageManager->deleteAttachmentFile(stored.relativePath);
-        return strand();
+        result.kind = Stored::Kind::notStored;
+        return result;
+    }
+    result.kind = Stored::Kind::finalized;
+    return result;
+}
+
+// Back on the main thread: the capture file, its provenance and the retries.
+StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::settle(const QUuid &recordingId,
+                                                                         const QString &filePath, const Stored &stored)
+{
+    switch (stored.kind) {
+    case Stored::Kind::pastDeadline:
+        discardStranded(recordingId, filePath);
+        return FinalizeOutcome::discarded();
+    case Stored::Kind::notStored:
+        schedule(recordingId, stored.deadline, [this, recordingId, filePath] { discardStranded(recordingId, filePath); });
+        return FinalizeOutcome::stranded(stored.deadline);
+    case Stored::Kind::rowGone:
+        discardInflightFile(recordingId, filePath);
+        return FinalizeOutcome::discarded();
+    case Stored::Kind::finalized:
+        break;
     }
     discardInflightFile(recordingId, filePath);
     return FinalizeOutcome::finalized();
@@ -176,11 +263,7 @@ void StrandedCaptureRecovery::discardStranded(const QUuid &recordingId, const QS
         return;
     if (!discardInflightFile(recordingId, filePath))
         return;
-    try {
-        m_recordingRepository->discard(recordingId);
-    } catch (const std::exception &) {
-        // The row stays capturing; the next recovery handles it again.
-    }
+    discardRow(recordingId);
 }
 
 bool StrandedCaptureRecovery::discardInflightFile(const QUuid &recordingId, const QString &filePath)
@@ -192,15 +275,8 @@ bool StrandedCaptureRecovery::discardInflightFile(const QUuid &recordingId, cons
                    .arg(Uuid::toUpperText(recordingId));
         const QDateTime retryAt = m_now().addMSecs(static_cast<qint64>(m_retryDelay * 1000.0));
         schedule(recordingId, retryAt, [this, recordingId, filePath] {
-            if (!discardInflightFile(recordingId, filePath))
-                return;
-            try {
-                const std::optional<Recording> row = m_recordingRepository->fetch(recordingId);
-                if (row && row->status == RecordingStatus::capturing)
-                    m_recordingRepository->discard(recordingId);
-            } catch (const std::exception &) {
-                // A later recovery picks the row up again.
-            }
+            if (discardInflightFile(recordingId, filePath))
+                discardRow(recordingId, true);
         });
         return false;
     }

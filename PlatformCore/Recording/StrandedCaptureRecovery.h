@@ -17,6 +17,7 @@ namespace mivra {
 class FileStorageManager;
 class InflightProvenanceStore;
 class RecordingRepository;
+class RecordingWork;
 
 // Finishes and drops capture files: a kept segment is stored encrypted and its row moved to
 // pendingTranscription; a dropped one loses its file and its row is discarded. At launch it settles
@@ -24,7 +25,9 @@ class RecordingRepository;
 // folder of everything no provenance entry names. A capture file that cannot be deleted is tried
 // again after the retry delay, by a timer this object owns.
 //
-// Main thread only; the repository's and the file store's calls block. Never throws.
+// Main thread only. The database and the sealing of a capture (a two-hour one takes a while) run
+// on the recording's work thread; finalize() and recover() answer through their callback, on the
+// main thread, once that work is done. Never throws.
 class StrandedCaptureRecovery : public QObject
 {
     Q_OBJECT
@@ -60,11 +63,13 @@ public:
                             std::shared_ptr<FileStorageManager> fileStorageManager,
                             std::shared_ptr<InflightProvenanceStore> provenance, QString inflightDirectory,
                             QUuid localDeviceId, double audioLifetime, double retryDelay,
-                            std::function<QDateTime()> now, QObject *parent = nullptr);
+                            std::function<QDateTime()> now, RecordingWork &work, QObject *parent = nullptr);
     ~StrandedCaptureRecovery() override;
 
-    RecoveryOutcome recover();
-    FinalizeOutcome finalize(const QUuid &recordingId, const QString &filePath);
+    void recover(std::function<void(const RecoveryOutcome &)> done);
+    // The capture file must be complete: nothing writes to it any more.
+    void finalize(const QUuid &recordingId, const QString &filePath,
+                  std::function<void(const FinalizeOutcome &)> done = {});
     void discardStranded(const QUuid &recordingId, const QString &filePath);
     // Whether no file is left at the path (its provenance entry is then gone); false schedules a retry.
     bool discardInflightFile(const QUuid &recordingId, const QString &filePath);
@@ -73,6 +78,15 @@ public:
     QList<QUuid> scheduledRetries() const;
 
 private:
+    // What the work thread made of one capture.
+    struct Stored {
+        enum class Kind { pastDeadline, notStored, rowGone, finalized };
+        Kind kind = Kind::notStored;
+        QDateTime deadline;
+    };
+    Stored store(const QUuid &recordingId, const QString &filePath, const QDateTime &now) const;
+    FinalizeOutcome settle(const QUuid &recordingId, const QString &filePath, const Stored &stored);
+    void discardRow(const QUuid &recordingId, bool onlyWhileCapturing = false);
     void schedule(const QUuid &recordingId, const QDateTime &at, std::function<void()> action);
     void cleanInflightFolder();
 
@@ -84,6 +98,7 @@ private:
     double m_audioLifetime;
     double m_retryDelay;
     std::function<QDateTime()> m_now;
+    RecordingWork &m_work;
     std::map<QUuid, QTimer *> m_scheduled;
 };
 

@@ -65,6 +65,9 @@ TranscriptionResult FileTranscriptionServiceDefault::transcribe(const QString &f
     const SpeechAudio::Samples audio = SpeechAudio::decode(filePath, stop);
     qCInfo(lcFileTranscription, "Starting file transcription: %s (%.1fs)", qUtf8Printable(QFileInfo(filePath).fileName()),
            audio.duration);
+    if (audio.endsDamaged)
+        qCWarning(lcFileTranscription, "The audio ends in a damaged packet; transcribing the %.1fs before it",
+                  audio.duration);
 
     const std::unique_ptr<WhisperContext> model = WhisperContext::load(modelPath);
     if (!model)

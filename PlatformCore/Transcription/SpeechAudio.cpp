@@ -85,36 +85,45 @@ public:
     Samples run()
     {
         AVPacket *packet = m_packet.get();
-        while (true) {
+        bool damaged = false;
+        while (!damaged) {
             if (m_stop.stop_requested())
                 throw FileTranscriptionError(FileTranscriptionError::Code::cancelled);
             const int read = ff().av_read_frame(m_format.get(), packet);
             if (read == AVERROR_EOF)
                 break;
+            // A capture cut off by a power loss or a full disk ends inside its last fragment: the
+            // demuxer hands that packet over short and flagged corrupt, or fails to read it. What
+            // came before it is sound audio and is kept.
             if (read < 0)
-                unreadable();
-            if (packet->stream_index == m_stream)
-                decode(packet);
+                damaged = true;
+            else if (packet->stream_index == m_stream)
+                damaged = (packet->flags & AV_PKT_FLAG_CORRUPT) || !decode(packet);
             ff().av_packet_unref(packet);
         }
-        decode(nullptr);
+        if (!decode(nullptr))
+            damaged = true;
         convert(nullptr, 0); // what the resampler still holds
+        if (m_inputFrames == 0)
+            unreadable();
         m_samples.duration = double(m_inputFrames) / double(m_decoder->sample_rate);
+        m_samples.endsDamaged = damaged;
         return std::move(m_samples);
     }
 
 private:
-    void decode(const AVPacket *packet)
+    // Whether the decoder took the packet (null: the end of the stream) and gave its frames.
+    bool decode(const AVPacket *packet)
     {
         if (ff().avcodec_send_packet(m_decoder.get(), packet) < 0)
-            unreadable();
+            return false;
         AVFrame *frame = m_frame.get();
         while (true) {
             const int received = ff().avcodec_receive_frame(m_decoder.get(), frame);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return;
+                return true;
             if (received < 0)
-                unreadable();
+                return false;
             m_inputFrames += frame->nb_samples;
             convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
             ff().av_frame_unref(frame);

@@ -16,11 +16,14 @@ struct Samples {
     std::vector<float> pcm;
     // The input's own length in seconds (frames over its own rate).
     double duration = 0;
+    // The input ended in a damaged packet (a capture cut off while it was written): the samples
+    // are the audio up to it.
+    bool endsDamaged = false;
 };
 
-// Decodes any audio file FFmpeg reads, mixes it down and resamples it. Throws
-// FileTranscriptionError unreadableAudio (FFmpeg missing, no audio stream, a decoding error) or
-// cancelled when `stop` is requested on the way.
+// Decodes any audio file FFmpeg reads, mixes it down and resamples it, up to the first packet that
+// cannot be read or decoded. Throws FileTranscriptionError unreadableAudio (FFmpeg missing, no
+// audio stream, nothing decodable) or cancelled when `stop` is requested on the way.
 Samples decode(const QString &path, std::stop_token stop = {});
 
 } // namespace SpeechAudio

@@ -175,6 +175,7 @@ void TranscriptionQueueService::runWorker(std::stop_token stop)
 void TranscriptionQueueService::runPass(std::stop_token stop)
 {
     QSet<QUuid> attempted;
+    int waitingForModel = 0;
     while (!stop.stop_requested()) {
         QList<Recording> work;
         try {
@@ -184,28 +185,31 @@ void TranscriptionQueueService::runPass(std::stop_token stop)
         }
         const auto next = std::find_if(work.cbegin(), work.cend(),
                                        [&](const Recording &r) { return !attempted.contains(r.id); });
-        if (next == work.cend())
+        if (next == work.cend()) {
+            setRecordingsWaitingForModel(waitingForModel);
             return;
+        }
         attempted.insert(next->id);
-        process(*next, stop);
+        if (process(*next, stop) == Waiting::forModel)
+            ++waitingForModel;
     }
 }
 
-void TranscriptionQueueService::process(const Recording &recording, std::stop_token stop)
+TranscriptionQueueService::Waiting TranscriptionQueueService::process(const Recording &recording, std::stop_token stop)
 {
     if (recording.isPastAudioDeadline(m_now())) {
         expire(recording);
-        return;
+        return Waiting::no;
     }
     if (!recording.storagePath || !m_files->attachmentFileExists(*recording.storagePath))
-        return; // looked at again in a later pass
+        return Waiting::no; // looked at again in a later pass
 
     const QString language = recording.transcriptLanguage.value_or(QStringLiteral("en"));
     const QString locale = localeForLanguage(language);
     // Without a model every attempt would fail and use up the recording's tries: it waits instead,
     // until the doctor chooses a model (which kicks the queue) or its deadline passes.
     if (m_transcriber->transcriptionSupport(locale).kind == TranscriptionSupport::Kind::modelUnavailable)
-        return;
+        return Waiting::forModel;
 
     setProcessing(recording.id);
     const auto owner = std::make_shared<DecryptedCopyOwner>();
@@ -317,6 +321,7 @@ void TranscriptionQueueService::process(const Recording &recording, std::stop_to
 
     owner->release();
     setProcessing(std::nullopt);
+    return outcome && outcome->kind == Outcome::Kind::modelUnavailable ? Waiting::forModel : Waiting::no;
 }
 
 void TranscriptionQueueService::expire(const Recording &recording)
@@ -343,6 +348,19 @@ void TranscriptionQueueService::setProcessing(std::optional<QUuid> id)
                 return;
             m_processingRecordingId = id;
             Q_EMIT processingRecordingIdChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void TranscriptionQueueService::setRecordingsWaitingForModel(int count)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, count] {
+            if (m_recordingsWaitingForModel == count)
+                return;
+            m_recordingsWaitingForModel = count;
+            Q_EMIT recordingsWaitingForModelChanged();
         },
         Qt::QueuedConnection);
 }

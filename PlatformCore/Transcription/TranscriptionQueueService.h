@@ -38,6 +38,7 @@ class TranscriptionQueueService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QUuid processingRecordingId READ processingRecordingIdValue NOTIFY processingRecordingIdChanged)
+    Q_PROPERTY(int recordingsWaitingForModel READ recordingsWaitingForModel NOTIFY recordingsWaitingForModelChanged)
 
 public:
     // The outcome of one attempt.
@@ -71,6 +72,9 @@ public:
 
     std::optional<QUuid> processingRecordingId() const { return m_processingRecordingId; }
     QUuid processingRecordingIdValue() const { return m_processingRecordingId.value_or(QUuid()); }
+    // How many of this device's recordings the last whole pass left waiting because no usable
+    // model is chosen: they are deleted untranscribed once their 3 days are up. Main thread.
+    int recordingsWaitingForModel() const { return m_recordingsWaitingForModel; }
 
     // The language, "en" or "es", new recordings are transcribed in: the application's language
     // setting ("selectedLanguage"), or the system's when it follows the system.
@@ -81,6 +85,7 @@ public:
 
 Q_SIGNALS:
     void processingRecordingIdChanged();
+    void recordingsWaitingForModelChanged();
     // The worker finished its last pass.
     void idle();
 
@@ -89,11 +94,13 @@ private:
 
     void runWorker(std::stop_token stop);
     void runPass(std::stop_token stop);
-    void process(const Recording &recording, std::stop_token stop);
+    enum class Waiting { no, forModel };
+    Waiting process(const Recording &recording, std::stop_token stop);
     Outcome race(const Recording &recording, const QString &locale, const QString &language, std::stop_token stop);
     void expire(const Recording &recording);
     bool removeAudio(const QString &storagePath) const;
     void setProcessing(std::optional<QUuid> id);
+    void setRecordingsWaitingForModel(int count);
 
     std::shared_ptr<RecordingRepository> m_recordings;
     std::shared_ptr<FileStorageManager> m_files;
@@ -103,6 +110,7 @@ private:
     Clock m_now;
 
     std::optional<QUuid> m_processingRecordingId; // main thread
+    int m_recordingsWaitingForModel = 0;           // main thread
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -1,22 +1,20 @@
 #include "Recordings/PatientRecordingToolbarModel.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace mivra {
 
 PatientRecordingToolbarModel::PatientRecordingToolbarModel(PatientRecordingController *controller,
-                                                           const QUuid &presentation, SettingsOpener openSoundSettings,
-                                                           QObject *parent)
+                                                           const QUuid &presentation, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , m_presentation(presentation)
-    , m_openSoundSettings(std::move(openSoundSettings))
 {
     if (controller) {
         connect(controller, &PatientRecordingController::phasesChanged, this, &PatientRecordingToolbarModel::refresh);
         connect(controller, &PatientRecordingController::micPermissionNeededChanged, this,
+                &PatientRecordingToolbarModel::refresh);
+        connect(controller, &PatientRecordingController::microphoneStartFailedChanged, this,
                 &PatientRecordingToolbarModel::refresh);
     }
 }
@@ -30,17 +28,29 @@ void PatientRecordingToolbarModel::setPatientId(const QUuid &patientId)
 
 void PatientRecordingToolbarModel::refresh()
 {
-    if (m_controller)
-        setState(m_controller->phase(m_patientId), m_controller->micPermissionNeeded());
+    if (!m_controller)
+        return;
+    const Microphone microphone = m_controller->micPermissionNeeded()     ? Microphone::notFound
+                                  : m_controller->microphoneStartFailed() ? Microphone::notStarted
+                                                                          : Microphone::ready;
+    setState(m_controller->phase(m_patientId), microphone);
 }
 
-void PatientRecordingToolbarModel::setState(Phase phase, bool micPermissionNeeded)
+void PatientRecordingToolbarModel::setState(Phase phase, Microphone microphone)
 {
-    if (phase == m_phase && micPermissionNeeded == m_micPermissionNeeded)
+    if (phase == m_phase && microphone == m_microphone)
         return;
     m_phase = phase;
-    m_micPermissionNeeded = micPermissionNeeded;
+    m_microphone = microphone;
     Q_EMIT stateChanged();
+}
+
+void PatientRecordingToolbarModel::setModelWarning(const QString &warning)
+{
+    if (m_modelWarning == warning)
+        return;
+    m_modelWarning = warning;
+    Q_EMIT modelWarningChanged();
 }
 
 QString PatientRecordingToolbarModel::helpText() const
@@ -54,8 +64,8 @@ QString PatientRecordingToolbarModel::helpText() const
         //: Visit recording state: capturing
         return QCoreApplication::translate("RecordingToolbar", "Recording");
     case Phase::paused:
-        // A click resumes whatever the microphone flag says: the tooltip must not promise settings.
-        if (m_micPermissionNeeded)
+        // A click resumes whatever the microphone flag says: the tooltip must not speak of it.
+        if (m_microphone != Microphone::ready)
             //: Recording toolbar: paused, click resumes
             return QCoreApplication::translate("RecordingToolbar", "Paused \u2014 click to resume recording");
         break;
@@ -63,10 +73,16 @@ QString PatientRecordingToolbarModel::helpText() const
     case Phase::otherPatient:
         break;
     }
-    if (m_micPermissionNeeded)
-        //: Recording toolbar: microphone permission denied
-        return QCoreApplication::translate("RecordingToolbar",
-                                           "Microphone access needed \u2014 click to open System Settings");
+    switch (m_microphone) {
+    case Microphone::notFound:
+        //: Recording toolbar: the last start found no audio input; a click tries again
+        return QCoreApplication::translate("RecordingToolbar", "No microphone was found");
+    case Microphone::notStarted:
+        //: Recording toolbar: the audio input is there but could not be opened; a click tries again
+        return QCoreApplication::translate("RecordingToolbar", "The microphone could not be started");
+    case Microphone::ready:
+        break;
+    }
     //: Recording toolbar: idle, click starts
     return QCoreApplication::translate("RecordingToolbar", "Not recording \u2014 click to record");
 }
@@ -75,43 +91,13 @@ QString PatientRecordingToolbarModel::indicator() const
 {
     if (m_phase == Phase::recording)
         return QStringLiteral("recording");
-    return m_micPermissionNeeded ? QStringLiteral("microphone") : QStringLiteral("idle");
-}
-
-bool PatientRecordingToolbarModel::clickOpensSettings() const
-{
-    return m_micPermissionNeeded && (m_phase == Phase::idle || m_phase == Phase::otherPatient);
+    return m_microphone != Microphone::ready ? QStringLiteral("microphone") : QStringLiteral("idle");
 }
 
 void PatientRecordingToolbarModel::handleTap()
 {
-    if (!isEnabled())
-        return;
-    // When no settings program is there, the click records as it would otherwise.
-    if (clickOpensSettings() && m_openSoundSettings && m_openSoundSettings())
-        return;
-    if (m_controller)
+    if (isEnabled() && m_controller)
         m_controller->toggleRecording(m_patientId, m_presentation);
-}
-
-PatientRecordingToolbarModel::SettingsOpener PatientRecordingToolbarModel::desktopSoundSettings()
-{
-    return [] {
-        const struct {
-            const char *program;
-            QStringList arguments;
-        } candidates[] = {
-            {"gnome-control-center", {QStringLiteral("sound")}},
-            {"systemsettings", {QStringLiteral("kcm_pulseaudio")}},
-            {"pavucontrol", {QStringLiteral("--tab=4")}},
-        };
-        for (const auto &candidate : candidates) {
-            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(candidate.program));
-            if (!path.isEmpty() && QProcess::startDetached(path, candidate.arguments))
-                return true;
-        }
-        return false;
-    };
 }
 
 } // namespace mivra

@@ -9,8 +9,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 namespace mivra {
 
 // The record button of a window's toolbar for the focused patient: what its indicator and tooltip
@@ -22,40 +20,43 @@ class PatientRecordingToolbarModel : public QObject
     QML_UNCREATABLE("made by the recording screens")
 
     Q_PROPERTY(QString helpText READ helpText NOTIFY stateChanged)
-    // "recording" (the red pulsing mark), "microphone" (orange) or "idle" (secondary).
+    // "recording" (the red pulsing mark), "microphone" (orange: the last start found no microphone
+    // or could not start it) or "idle" (secondary).
     Q_PROPERTY(QString indicator READ indicator NOTIFY stateChanged)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY stateChanged)
     Q_PROPERTY(QString patientId READ patientIdText NOTIFY stateChanged)
+    // Recordings wait for a transcription model: said beside what a click does; empty otherwise.
+    Q_PROPERTY(QString modelWarning READ modelWarning NOTIFY modelWarningChanged)
 
 public:
     using Phase = PatientRecordingController::Phase;
-    // Opens the desktop's sound input settings; whether something opened.
-    using SettingsOpener = std::function<bool()>;
+    // What became of the last start's microphone.
+    enum class Microphone { ready, notFound, notStarted };
 
     PatientRecordingToolbarModel(PatientRecordingController *controller, const QUuid &presentation,
-                                 SettingsOpener openSoundSettings = desktopSoundSettings(), QObject *parent = nullptr);
+                                 QObject *parent = nullptr);
 
     void setPatientId(const QUuid &patientId);
     QString patientIdText() const { return m_patientId.toString(QUuid::WithoutBraces); }
 
     Phase phase() const { return m_phase; }
-    bool micPermissionNeeded() const { return m_micPermissionNeeded; }
+    Microphone microphone() const { return m_microphone; }
     // The controller's state; the controller's signals call it.
-    void setState(Phase phase, bool micPermissionNeeded);
+    void setState(Phase phase, Microphone microphone);
 
     QString helpText() const;
+    const QString &modelWarning() const { return m_modelWarning; }
+    void setModelWarning(const QString &warning);
     QString indicator() const;
     bool isEnabled() const { return m_phase != Phase::starting && m_phase != Phase::finishing; }
-    // Whether a click opens the sound settings rather than recording.
-    bool clickOpensSettings() const;
 
+    // Records, stops or resumes; after a microphone problem a click tries again, so a microphone
+    // plugged in meanwhile is found.
     Q_INVOKABLE void handleTap();
-
-    // GNOME's or KDE's sound settings, or PulseAudio's mixer, whichever is installed.
-    static SettingsOpener desktopSoundSettings();
 
 Q_SIGNALS:
     void stateChanged();
+    void modelWarningChanged();
 
 private:
     void refresh();
@@ -63,9 +64,9 @@ private:
     QPointer<PatientRecordingController> m_controller;
     QUuid m_presentation;
     QUuid m_patientId;
-    SettingsOpener m_openSoundSettings;
     Phase m_phase = Phase::idle;
-    bool m_micPermissionNeeded = false;
+    Microphone m_microphone = Microphone::ready;
+    QString m_modelWarning;
 };
 
 } // namespace mivra

@@ -37,11 +37,14 @@ RecordingScreens::RecordingScreens(Services services, EditorViewModel &editor, Q
     if (m_services.controller)
         connect(m_services.controller, &PatientRecordingController::phasesChanged, this,
                 &RecordingScreens::updateRecordingPatient);
-    if (m_services.queue)
+    if (m_services.queue) {
         connect(m_services.queue, &TranscriptionQueueService::processingRecordingIdChanged, this, [this] {
             if (m_browser)
                 m_browser->setProcessingRecordingId(m_services.queue->processingRecordingId());
         });
+        connect(m_services.queue, &TranscriptionQueueService::recordingsWaitingForModelChanged, this,
+                &RecordingScreens::modelWarningChanged);
+    }
     connect(&m_editor, &EditorViewModel::stateChanged, this, &RecordingScreens::patientFocused);
 }
 
@@ -63,6 +66,16 @@ void RecordingScreens::patientFocused()
         closeBrowser();
     if (m_services.controller)
         m_services.controller->focusedPatientChanged(m_presentation, id.value_or(QUuid()));
+}
+
+QString RecordingScreens::modelWarning() const
+{
+    const int waiting = m_services.queue ? m_services.queue->recordingsWaitingForModel() : 0;
+    if (waiting == 0)
+        return {};
+    //: Record button and sidebar: recordings wait untranscribed for a transcription model
+    return tr("%n recording(s) waiting for a transcription model. Audio not transcribed within 3 days is deleted.",
+              nullptr, waiting);
 }
 
 bool RecordingScreens::handlePage(const QString &page)
@@ -118,7 +131,9 @@ void RecordingScreens::updateRecordingPatient()
 
 PatientRecordingToolbarModel *RecordingScreens::makeToolbar(QObject *owner)
 {
-    auto *toolbar = new PatientRecordingToolbarModel(m_services.controller, m_presentation, m_services.soundSettings, owner);
+    auto *toolbar = new PatientRecordingToolbarModel(m_services.controller, m_presentation, owner);
+    toolbar->setModelWarning(modelWarning());
+    connect(this, &RecordingScreens::modelWarningChanged, toolbar, [this, toolbar] { toolbar->setModelWarning(modelWarning()); });
     const auto follow = [this, toolbar] {
         const std::optional<Patient> patient = m_editor.currentPatient();
         toolbar->setPatientId(patient ? patient->id : QUuid());

@@ -30,6 +30,9 @@ class RecordingScreens : public QObject
     Q_PROPERTY(mivra::RecordingsBrowserModel *browser READ browser NOTIFY browserChanged)
     Q_PROPERTY(mivra::SpeechModelChooser *modelChooser READ modelChooser CONSTANT)
     Q_PROPERTY(bool canRecord READ canRecord CONSTANT)
+    // While the last pass of the transcription queue left recordings waiting for a usable model,
+    // what the record button and the sidebar say of it; empty otherwise.
+    Q_PROPERTY(QString modelWarning READ modelWarning NOTIFY modelWarningChanged)
 
 public:
     struct Services {
@@ -40,7 +43,6 @@ public:
         QUuid localDeviceId;
         Clock clock;
         SpeechModelChooser::Services model;
-        PatientRecordingToolbarModel::SettingsOpener soundSettings = PatientRecordingToolbarModel::desktopSoundSettings();
     };
 
     static Services servicesFrom(const MivraContainer &container, PatientRecordingController *controller);
@@ -52,6 +54,7 @@ public:
     RecordingsBrowserModel *browser() const { return m_browser; }
     SpeechModelChooser *modelChooser() { return &m_modelChooser; }
     bool canRecord() const { return !m_services.controller.isNull(); }
+    QString modelWarning() const;
 
     // "recordings": the browser of the editor model's patient. False for any other page.
     Q_INVOKABLE bool handlePage(const QString &page);
@@ -62,6 +65,7 @@ public:
 
 Q_SIGNALS:
     void browserChanged();
+    void modelWarningChanged();
 
 private:
     void updateRecordingPatient();

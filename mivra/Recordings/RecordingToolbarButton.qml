@@ -4,8 +4,9 @@ import Mivra.UI
 import Mivra.Recordings
 
 // The record button of the focused patient: a ring with a mark that tells the state (a red
-// pulsing dot while recording, orange when the microphone was refused); its tooltip, also its
-// accessible name, says what a click does.
+// pulsing dot while recording, orange when the last start found no microphone or could not start
+// it); its tooltip, also its accessible name, says what a click does. A small warning sign, and a
+// second line of the tooltip, tell while recordings wait for a transcription model.
 AbstractButton {
     id: root
 
@@ -17,10 +18,18 @@ AbstractButton {
     implicitWidth: 22
     implicitHeight: 22
     Accessible.name: root.toolbar.helpText
-    ToolTip.visible: root.hovered || root.visualFocus
-    ToolTip.delay: 600
-    ToolTip.text: root.toolbar.helpText
+    Accessible.description: root.toolbar.modelWarning
     onClicked: root.toolbar.handleTap()
+
+    // A tooltip of its own, bound to the model: the shared attached one keeps the text it had
+    // when it was asked to show, so a click that changes the state left it stale.
+    ToolTip {
+        objectName: "recordButtonToolTip"
+        visible: root.hovered || root.visualFocus
+        delay: 600
+        text: root.toolbar.modelWarning.length > 0 ? root.toolbar.helpText + "\n" + root.toolbar.modelWarning
+                                                   : root.toolbar.helpText
+    }
 
     background: Rectangle {
         radius: 6
@@ -54,6 +63,15 @@ AbstractButton {
                 NumberAnimation { from: 1; to: 0.35; duration: 700; easing.type: Easing.InOutQuad }
                 NumberAnimation { from: 0.35; to: 1; duration: 700; easing.type: Easing.InOutQuad }
             }
+        }
+        Symbol {
+            objectName: "modelWarningBadge"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            visible: root.toolbar.modelWarning.length > 0
+            name: "exclamationmark.triangle.fill"
+            size: 9
+            color: Theme.orange
         }
     }
 }

@@ -35,6 +35,7 @@ Rectangle {
             mode: root.viewModel.mode
             updater: root.shell.updater
             isCatchingUp: root.shell.isCatchingUp
+            recordings: root.viewModel.recordings
             onDestinationChosen: (mode) => {
                 if (mode === "settings")
                     root.viewModel.openSettingsSection("profile")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Shell
+import Mivra.Recordings
 
 // The sidebar: the four destinations, the patient search, the recent patients or the search
 // results, and the update pill.
@@ -14,6 +15,8 @@ Rectangle {
     required property var updater
     // Sync was just turned on and the first full sync has not finished.
     property bool isCatchingUp: false
+    // The window's recording screens: their warning while recordings wait for a model.
+    property RecordingScreens recordings: null
 
     signal destinationChosen(string mode)
     signal patientChosen(string patientId)
@@ -73,6 +76,19 @@ Rectangle {
                     //: Sidebar banner shown while a device is still catching up on a mass sync
                     text: qsTr("Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.")
                 }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.leftMargin: DesignSystem.spacing.md
+            Layout.rightMargin: DesignSystem.spacing.md
+            Layout.topMargin: DesignSystem.spacing.md
+            active: root.recordings !== null
+            visible: active && root.recordings.modelWarning.length > 0
+            sourceComponent: ModelWaitingNotice {
+                objectName: "modelWaitingNotice"
+                screens: root.recordings
             }
         }
 

@@ -3,8 +3,11 @@
 // to the screenshot folder for a person to look at.
 #include "Waiting.h"
 #include "Container/MivraContainer.h"
+#include "Crypto/DeviceIdentity.h"
+#include "Files/FileStorageManager.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
+#include "Repositories/RecordingRepository.h"
 #include "Shell/AppWindows.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -12,6 +15,7 @@
 #include "Shell/QuitController.h"
 #include "Shell/UpdateController.h"
 #include "SyncStatus/SyncStatus.h"
+#include "Transcription/TranscriptionQueueService.h"
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -55,8 +59,9 @@ public:
 [[maybe_unused]] ::testing::Environment *const ownKeychain =
     ::testing::AddGlobalTestEnvironment(new OwnKeychainEnvironment);
 
-// deleteAllAlert: the main window with the delete-all confirmation open.
-enum class Window { main, deleteAllAlert, onboarding, lockout, catchUp };
+// deleteAllAlert: the main window with the delete-all confirmation open; modelWaiting: the main
+// window while a recording waits for a transcription model.
+enum class Window { main, deleteAllAlert, onboarding, lockout, catchUp, modelWaiting };
 
 struct Shot {
     Window window;
@@ -135,13 +140,37 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
 
     if (shot.window == Window::catchUp)
         container.syncStatus().resolve()->setCatchingUp(true);
+    if (shot.window == Window::modelWaiting) {
+        // A recording of this computer, its audio stored, and no model chosen (the test settings).
+        QTemporaryDir capture;
+        const QString audio = capture.filePath(QStringLiteral("capture.m4a"));
+        QFile file(audio);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("captured audio");
+        file.close();
+        Recording recording;
+        recording.id = QUuid::createUuid();
+        recording.patientId = practice.maria.id;
+        recording.deviceId = DeviceIdentity::current();
+        recording.status = RecordingStatus::pendingTranscription;
+        recording.startedAt = recording.createdAt = recording.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+        recording.transcriptLanguage = QStringLiteral("es");
+        recording.storagePath = container.fileStorageManager().resolve()->storeRecording(audio, recording.id).relativePath;
+        container.recordingRepository().resolve()->save(recording, false);
+        const std::shared_ptr<TranscriptionQueueService> queue = container.transcriptionQueueService().resolve();
+        queue->startIfIdle();
+        ASSERT_TRUE(mivra::test::waitUntil([&] { return queue->recordingsWaitingForModel() == 1; }));
+        // The record button is there (a patient shown) only with the application's controller.
+        services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
+    }
     AppWindows windows(container, services, quit, tasks, {shot.window == Window::onboarding, decision, {}, false});
     test::QmlWarningCatcher catcher(windows.engine());
     ASSERT_TRUE(windows.open());
     QQuickWindow *window = shownWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    if (shot.window == Window::main || shot.window == Window::deleteAllAlert || shot.window == Window::catchUp) {
+    if (shot.window == Window::main || shot.window == Window::deleteAllAlert || shot.window == Window::catchUp
+        || shot.window == Window::modelWaiting) {
         // The sidebar's recent patients arrive from the pool.
         auto *sidebar = findItem(window->contentItem(), QStringLiteral("sidebarList"));
         ASSERT_NE(sidebar, nullptr);
@@ -155,6 +184,32 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     }
     if (shot.window == Window::deleteAllAlert)
         windows.post(QStringLiteral("deleteAllData"));
+    if (shot.window == Window::modelWaiting) {
+        // The sidebar tells of it, above the destinations.
+        QQuickItem *notice = findItem(window->contentItem(), QStringLiteral("modelWaitingNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_GT(notice->height(), 40);
+        const QRectF drawn = notice->mapRectToScene(notice->boundingRect());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), window->size()).contains(drawn));
+        // And so does the record button of a patient's record.
+        QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
+        QObject *model = mainView->property("viewModel").value<QObject *>();
+        QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, practice.maria.id.toString(QUuid::WithoutBraces)));
+        QQuickItem *button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                button = findItem(window->contentItem(), QStringLiteral("recordButton"));
+                return button && button->isVisible();
+            },
+            5000));
+        QQuickItem *badge = findItem(button, QStringLiteral("modelWarningBadge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(badge->isVisible());
+        EXPECT_FALSE(button->property("toolbar").value<QObject *>()->property("modelWarning").toString().isEmpty());
+    } else if (QQuickItem *notice = findItem(window->contentItem(), QStringLiteral("modelWaitingNotice"))) {
+        EXPECT_FALSE(notice->isVisible());
+    }
     QTest::qWait(shot.window == Window::deleteAllAlert ? 400 : 100); // the alert's fade-in
 
     const QString path = test::ScreenHarness::screenshotFolder() + QLatin1Char('/') + QString::fromLatin1(shot.name)
@@ -283,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{Window::lockout, "en", Theme::Light, "shell-lockout-light-en"},
                       Shot{Window::lockout, "es", Theme::Dark, "shell-lockout-dark-es"},
                       Shot{Window::catchUp, "en", Theme::Light, "shell-catch-up-light-en"},
-                      Shot{Window::catchUp, "es", Theme::Dark, "shell-catch-up-dark-es"}),
+                      Shot{Window::catchUp, "es", Theme::Dark, "shell-catch-up-dark-es"},
+                      Shot{Window::modelWaiting, "en", Theme::Light, "shell-model-waiting-light-en"},
+                      Shot{Window::modelWaiting, "es", Theme::Dark, "shell-model-waiting-dark-es"}),
     [](const auto &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

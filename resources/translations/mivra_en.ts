@@ -4698,6 +4698,27 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>ModelWaitingNotice</name>
+    <message>
+        <source>Choose Model…</source>
+        <extracomment>Button: choose the transcription model file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a transcription model</source>
+        <extracomment>File dialog title: choosing the transcription model</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whisper models (*.bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MoneyInFlightRailView</name>
     <message>
         <source>Money in flight</source>
@@ -5679,13 +5700,18 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Microphone access needed — click to open System Settings</source>
-        <extracomment>Recording toolbar: microphone permission denied</extracomment>
+        <source>Not recording — click to record</source>
+        <extracomment>Recording toolbar: idle, click starts</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not recording — click to record</source>
-        <extracomment>Recording toolbar: idle, click starts</extracomment>
+        <source>No microphone was found</source>
+        <extracomment>Recording toolbar: the last start found no audio input; a click tries again</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The microphone could not be started</source>
+        <extracomment>Recording toolbar: the audio input is there but could not be opened; a click tries again</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7737,6 +7763,17 @@ Visit attachment invoice caption</extracomment>
         <source>Claim photo</source>
         <extracomment>Queued invoice preview without patient identity</extracomment>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::RecordingScreens</name>
+    <message numerus="yes">
+        <source>%n recording(s) waiting for a transcription model. Audio not transcribed within 3 days is deleted.</source>
+        <extracomment>Record button and sidebar: recordings wait untranscribed for a transcription model</extracomment>
+        <translation>
+            <numerusform>%n recording is waiting for a transcription model. Audio not transcribed within 3 days is deleted.</numerusform>
+            <numerusform>%n recordings are waiting for a transcription model. Audio not transcribed within 3 days is deleted.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -4893,6 +4893,27 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
 </context>
 <context>
+    <name>ModelWaitingNotice</name>
+    <message>
+        <source>Choose Model…</source>
+        <extracomment>Button: choose the transcription model file</extracomment>
+        <translation>Elegir modelo…</translation>
+    </message>
+    <message>
+        <source>Choose a transcription model</source>
+        <extracomment>File dialog title: choosing the transcription model</extracomment>
+        <translation>Elegir un modelo de transcripción</translation>
+    </message>
+    <message>
+        <source>Whisper models (*.bin)</source>
+        <translation>Modelos Whisper (*.bin)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+</context>
+<context>
     <name>MoneyInFlightRailView</name>
     <message>
         <source>Money in flight</source>
@@ -5942,14 +5963,19 @@ New patient button/title</extracomment>
         <translation>En pausa: haga clic para reanudar la grabación</translation>
     </message>
     <message>
-        <source>Microphone access needed — click to open System Settings</source>
-        <extracomment>Recording toolbar: microphone permission denied</extracomment>
-        <translation>Se necesita acceso al micrófono: haga clic para abrir la configuración del sistema</translation>
-    </message>
-    <message>
         <source>Not recording — click to record</source>
         <extracomment>Recording toolbar: idle, click starts</extracomment>
         <translation>Sin grabar: haga clic para grabar</translation>
+    </message>
+    <message>
+        <source>No microphone was found</source>
+        <extracomment>Recording toolbar: the last start found no audio input; a click tries again</extracomment>
+        <translation>No se encontró ningún micrófono</translation>
+    </message>
+    <message>
+        <source>The microphone could not be started</source>
+        <extracomment>Recording toolbar: the audio input is there but could not be opened; a click tries again</extracomment>
+        <translation>No se pudo iniciar el micrófono</translation>
     </message>
 </context>
 <context>
@@ -8030,6 +8056,17 @@ Visit attachment invoice caption</extracomment>
         <source>Claim photo</source>
         <extracomment>Queued invoice preview without patient identity</extracomment>
         <translation>Foto de reclamación</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::RecordingScreens</name>
+    <message numerus="yes">
+        <source>%n recording(s) waiting for a transcription model. Audio not transcribed within 3 days is deleted.</source>
+        <extracomment>Record button and sidebar: recordings wait untranscribed for a transcription model</extracomment>
+        <translation>
+            <numerusform>%n grabación espera un modelo de transcripción. El audio que no se transcribe en 3 días se elimina.</numerusform>
+            <numerusform>%n grabaciones esperan un modelo de transcripción. El audio que no se transcribe en 3 días se elimina.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

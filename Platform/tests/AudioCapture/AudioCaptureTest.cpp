@@ -233,6 +233,7 @@ TEST_F(AudioCaptureTest, aConversationFollowedBySilenceBecomesOneStoredRecording
     QThread::msleep(100);
     QCoreApplication::processEvents();
     engine->endSession();
+    ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); }, 60s)); // the segment sealed
 
     const QList<Recording> rows = setUp.recordings->fetchByPatientId(patient);
     ASSERT_EQ(rows.size(), 1);
@@ -259,7 +260,8 @@ TEST(CaptureCrashChild, recordsUntilKilled)
     auto *backend = capture.backend.release();
     std::unique_ptr<AmbientRecordingEngine> engine = setUp.engine(backend, &context);
     engine->startSession(QUuid(qEnvironmentVariable("MIVRA_CAPTURE_CRASH_PATIENT")), [] { return true; });
-    ASSERT_TRUE(waitUntil([&] { return engine->rowExists() && engine->elapsed() > 8; }));
+    // The segment's row written (on the recording's work thread) before the kill.
+    ASSERT_TRUE(waitUntil([&] { return engine->rowExists() && !engine->hasPendingWork() && engine->elapsed() > 8; }));
     std::printf("CAPTURING\n");
     std::fflush(stdout);
     waitUntil([] { return false; }, 120s);
@@ -299,7 +301,9 @@ TEST_F(AudioCaptureTest, aCaptureCutOffByAKillIsRecoveredPlayableUnderItsPatient
     QObject context;
     std::unique_ptr<AmbientRecordingEngine> engine = setUp.engine(backend, &context);
     setUp.mediaNow = QDateTime::currentDateTimeUtc();
-    engine->recoverStrandedCaptures();
+    bool recovered = false;
+    engine->recoverStrandedCaptures([&] { recovered = true; });
+    ASSERT_TRUE(waitUntil([&] { return recovered; }, 60s));
 
     const QList<Recording> rows = setUp.recordings->fetchByPatientId(patient);
     ASSERT_EQ(rows.size(), 1);

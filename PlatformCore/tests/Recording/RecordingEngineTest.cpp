@@ -7,6 +7,7 @@
 #include "Recording/PatientRecordingController.h"
 #include "Recording/StrandedCaptureRecovery.h"
 #include "Repositories/RecordingRepositorySQLite.h"
+#include "LogCapture.h"
 #include "ScriptedCaptureBackend.h"
 #include "TestSupport/RepositoryTest.h"
 #include "Waiting.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <chrono>
 
@@ -26,10 +28,50 @@ namespace {
 using namespace std::chrono_literals;
 using Phase = PatientRecordingController::Phase;
 
+// The recordings, counting the calls made on the main thread: the screen must never wait for them.
+class ThreadWatchingRecordings : public RecordingRepositorySQLite
+{
+public:
+    using RecordingRepositorySQLite::RecordingRepositorySQLite;
+    void save(const Recording &recording, bool touchingUpdatedAt) override
+    {
+        note();
+        RecordingRepositorySQLite::save(recording, touchingUpdatedAt);
+    }
+    std::optional<Recording> fetch(const QUuid &id) const override
+    {
+        note();
+        return RecordingRepositorySQLite::fetch(id);
+    }
+    QList<Recording> fetchCapturing() const override
+    {
+        note();
+        return RecordingRepositorySQLite::fetchCapturing();
+    }
+    void discard(const QUuid &id) override
+    {
+        note();
+        RecordingRepositorySQLite::discard(id);
+    }
+    void deleteRecording(const QUuid &id) override
+    {
+        note();
+        RecordingRepositorySQLite::deleteRecording(id);
+    }
+    mutable std::atomic<int> onMainThread{0};
+
+private:
+    void note() const
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++onMainThread;
+    }
+};
+
 class RecordingEngineTest : public RepositoryTest
 {
 protected:
-    std::shared_ptr<RecordingRepositorySQLite> recordings;
+    std::shared_ptr<ThreadWatchingRecordings> recordings;
     std::shared_ptr<FileStorageManager> files;
     std::shared_ptr<QSettings> settings;
     std::shared_ptr<InflightProvenanceStore> provenance;
@@ -43,7 +85,7 @@ protected:
     void SetUp() override
     {
         RepositoryTest::SetUp();
-        recordings = std::make_shared<RecordingRepositorySQLite>(pool);
+        recordings = std::make_shared<ThreadWatchingRecordings>(pool);
         files = std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("store")), QByteArray(32, 'k'),
                                                      folder.filePath(QStringLiteral("tmp")));
         settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -81,6 +123,9 @@ protected:
         }
     }
 
+    // The rows written and the captures sealed on the recording's work thread.
+    void settle() { ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); })); }
+
     QStringList inflightFiles() const
     {
         return QDir(inflight).entryList(QDir::Files | QDir::Hidden);
@@ -113,11 +158,13 @@ TEST_F(RecordingEngineTest, aSegmentWithVoiceIsStoredEncryptedAndQueuedAtTheEnd)
     speak(4);
     ASSERT_TRUE(engine->rowExists());
     const QUuid id = *engine->currentSegmentId();
+    settle();
     EXPECT_EQ(recordings->fetch(id)->status, RecordingStatus::capturing);
     EXPECT_EQ(recordings->fetch(id)->transcriptLanguage, QStringLiteral("es"));
     EXPECT_TRUE(events.contains(AppEvent::Kind::recordingAttributed));
 
     engine->endSession();
+    settle();
     const std::optional<Recording> row = recordings->fetch(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->status, RecordingStatus::pendingTranscription);
@@ -136,6 +183,7 @@ TEST_F(RecordingEngineTest, aSilenceCutKeepsTheConversationAndOpensAFreshSegment
     speak(95, -80.0f);
     ASSERT_NE(engine->currentSegmentId(), first);
     EXPECT_FALSE(engine->rowExists());
+    settle();
     EXPECT_EQ(recordings->fetch(first)->status, RecordingStatus::pendingTranscription);
     EXPECT_EQ(inflightFiles().size(), 1);
     EXPECT_NEAR(engine->elapsed(), 105.0, 0.001);
@@ -149,10 +197,12 @@ TEST_F(RecordingEngineTest, aFailedStopKeepsTheRowCapturingSoTheNextLaunchStores
     backend->failStop = true;
     engine->endSession();
     EXPECT_TRUE(engine->state().isIdle());
+    settle();
     EXPECT_EQ(recordings->fetch(id)->status, RecordingStatus::capturing);
 
     makeEngine(); // the next launch
     engine->recoverStrandedCaptures();
+    settle();
     const std::optional<Recording> row = recordings->fetch(id);
     EXPECT_EQ(row->status, RecordingStatus::pendingTranscription);
     EXPECT_EQ(files->decryptedAttachmentData(*row->storagePath), QByteArray("captured audio"));
@@ -168,6 +218,7 @@ TEST_F(RecordingEngineTest, aFailedGaplessCutStopsTheCaptureAndSettlesTheSegment
     backend->failGaplessCut = true;
     backend->event(AudioCaptureEvent::captureInvalidated);
     QCoreApplication::processEvents();
+    settle();
 
     EXPECT_TRUE(engine->state().isIdle());
     EXPECT_FALSE(backend->capturing) << "the microphone is still recording";
@@ -185,6 +236,7 @@ TEST_F(RecordingEngineTest, aRouteChangeReportedDuringACutWaitsForThatCut)
     backend->event(AudioCaptureEvent::captureInvalidated);
     ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }));
     QCoreApplication::processEvents();
+    settle();
 
     // The first segment was stored under its own id; the second, voiceless, was dropped; the third runs.
     EXPECT_EQ(recordings->fetch(first)->status, RecordingStatus::pendingTranscription);
@@ -220,6 +272,7 @@ TEST_F(RecordingEngineTest, aSegmentPastItsLifetimeIsDroppedEvenWhilePaused)
     engine->startSession(QUuid::createUuid(), [] { return true; });
     backend->event(AudioCaptureEvent::interruption);
     ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
+    settle();
     EXPECT_TRUE(inflightFiles().isEmpty());
     EXPECT_TRUE(events.contains(AppEvent::Kind::dataReloadRequested));
 }
@@ -264,6 +317,7 @@ TEST_F(RecordingControllerTest, aPressInAnotherWindowEndsTheRunningSessionAndTak
 
     controller->toggleRecording(patientB, window2);
     EXPECT_EQ(engine->activePatientId(), patientB);
+    settle();
     EXPECT_EQ(recordings->fetch(segmentOfA)->status, RecordingStatus::pendingTranscription);
     // Window 1 owns nothing any more: its switching patients leaves B's session alone.
     controller->focusedPatientChanged(window1, QUuid::createUuid());
@@ -294,6 +348,37 @@ TEST_F(RecordingControllerTest, deniedMicrophoneShowsIdleWithTheFlagUntilAStartS
     EXPECT_EQ(controller->phase(patientA), Phase::recording);
     EXPECT_FALSE(controller->micPermissionNeeded());
     EXPECT_EQ(flag.count(), 2);
+}
+
+// Whatever keeps the microphone from starting is told (the toolbar shows it) and logged, and the
+// two cases never show at once.
+TEST_F(RecordingControllerTest, aMicrophoneThatCannotStartIsToldAndLogged)
+{
+    test::LogCapture log;
+    backend->failStart = true;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_EQ(controller->phase(patientA), Phase::idle);
+    EXPECT_TRUE(controller->microphoneStartFailed());
+    EXPECT_FALSE(controller->micPermissionNeeded());
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("the microphone could not be started")));
+
+    backend->failStart = false;
+    backend->microphoneAllowed = false;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_FALSE(controller->microphoneStartFailed());
+    EXPECT_TRUE(controller->micPermissionNeeded());
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("no microphone was found")));
+
+    backend->failStart = true;
+    backend->microphoneAllowed = true;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_TRUE(controller->microphoneStartFailed());
+    EXPECT_FALSE(controller->micPermissionNeeded());
+
+    backend->failStart = false;
+    controller->toggleRecording(patientA, window1);
+    EXPECT_EQ(controller->phase(patientA), Phase::recording);
+    EXPECT_FALSE(controller->microphoneStartFailed());
 }
 
 TEST_F(RecordingControllerTest, aWindowClosedWhileItsStartAsksForTheMicrophoneLeavesNoSession)
@@ -370,7 +455,14 @@ TEST_F(StrandedCaptureRecoveryTest, settlesEveryKindOfLeftover)
     const QString stray = captureFile(QUuid::createUuid(), false);
     QDir(inflight).mkdir(QStringLiteral("folder"));
 
-    const auto outcome = engine->captureRecovery().recover();
+    StrandedCaptureRecovery::RecoveryOutcome outcome;
+    bool recovered = false;
+    engine->captureRecovery().recover([&](const StrandedCaptureRecovery::RecoveryOutcome &o) {
+        outcome = o;
+        recovered = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return recovered; }));
+    settle();
     EXPECT_TRUE(outcome.finalizedAny);
     EXPECT_TRUE(outcome.touchedAny);
     EXPECT_TRUE(outcome.stranded.isEmpty());
@@ -388,10 +480,38 @@ TEST_F(StrandedCaptureRecoveryTest, settlesEveryKindOfLeftover)
     EXPECT_TRUE(provenance->entries().isEmpty());
 }
 
+// Sealing a two-hour capture takes a while, and the database may be busy: neither the engine nor
+// the recovery makes the window wait for them.
+TEST_F(StrandedCaptureRecoveryTest, theEngineAndTheRecoveryNeverUseTheDatabaseOnTheMainThread)
+{
+    const Recording stranded = capturingRow(device, clock.now().addSecs(-3600));
+    captureFile(stranded.id);
+    recordings->onMainThread = 0;
+
+    // A session begun while the recovery still runs is no leftover of it.
+    engine->recoverStrandedCaptures();
+    engine->startSession(QUuid::createUuid(), [] { return true; });
+    speak(4);
+    const QUuid first = *engine->currentSegmentId();
+    speak(95, -80.0f); // the conversation ends: kept, stored and a new segment opened
+    speak(4);
+    const QUuid second = *engine->currentSegmentId();
+    engine->endSession();
+    settle();
+
+    EXPECT_EQ(recordings->onMainThread, 0);
+    for (const QUuid &id : {stranded.id, first, second})
+        EXPECT_EQ(recordings->fetch(id)->status, RecordingStatus::pendingTranscription);
+    EXPECT_TRUE(inflightFiles().isEmpty());
+    EXPECT_TRUE(provenance->entries().isEmpty());
+}
+
 TEST_F(StrandedCaptureRecoveryTest, nothingToRecoverTouchesNothing)
 {
     QSignalSpy noop(&EventBus::shared(), &EventBus::eventSent);
-    engine->recoverStrandedCaptures();
+    bool recovered = false;
+    engine->recoverStrandedCaptures([&] { recovered = true; });
+    ASSERT_TRUE(waitUntil([&] { return recovered; }));
     EXPECT_EQ(noop.count(), 0);
     EXPECT_EQ(transcriptionWakes, 0);
 }
@@ -400,8 +520,10 @@ TEST_F(StrandedCaptureRecoveryTest, aCaptureWhoseRowWentAwayIsDiscardedAfterStor
 {
     const QUuid id = QUuid::createUuid();
     const QString path = captureFile(id);
-    const auto outcome = engine->captureRecovery().finalize(id, path);
-    EXPECT_EQ(outcome, StrandedCaptureRecovery::FinalizeOutcome::discarded());
+    std::optional<StrandedCaptureRecovery::FinalizeOutcome> outcome;
+    engine->captureRecovery().finalize(id, path, [&](const StrandedCaptureRecovery::FinalizeOutcome &o) { outcome = o; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, StrandedCaptureRecovery::FinalizeOutcome::discarded());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(files->recordingFiles().empty());
 }

@@ -20,6 +20,7 @@ class ScriptedCaptureBackend : public AudioCaptureBackend
 {
 public:
     bool microphoneAllowed = true;
+    bool failStart = false; // a listed input that cannot be opened
     bool failStop = false;
     bool failGaplessCut = false;
     bool invalidateDuringCut = false; // reports a route change from inside cut()
@@ -37,6 +38,8 @@ public:
     void start(const QString &fileURL) override
     {
         calls << QStringLiteral("start");
+        if (failStart)
+            throw std::runtime_error("the audio input cannot be started");
         if (capturing)
             stop();
         write(fileURL);

@@ -354,6 +354,34 @@ TEST_F(TranscriptionQueueServiceTest, RowsLeftAlone)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// Recordings waiting for a model are deleted untranscribed after their 3 days: the screens warn
+// while the last pass left any waiting.
+TEST_F(TranscriptionQueueServiceTest, CountsTheRecordingsLeftWaitingForAModel)
+{
+    int changed = 0;
+    QObject::connect(queue.get(), &TranscriptionQueueService::recordingsWaitingForModelChanged, &m_context,
+                     [&] { ++changed; });
+    transcriber->modelInstalled = false;
+    const Recording first = stored(RecordingStatus::pendingTranscription);
+    stored(RecordingStatus::failed, QStringLiteral("en"), 1);
+    runQueue();
+    EXPECT_EQ(queue->recordingsWaitingForModel(), 2);
+
+    // A chosen file that does not load leaves them waiting too.
+    transcriber->modelInstalled = true;
+    transcriber->answer = [](std::stop_token) -> TranscriptionResult {
+        throw FileTranscriptionError(FileTranscriptionError::Code::modelNotInstalled);
+    };
+    runQueue();
+    EXPECT_EQ(queue->recordingsWaitingForModel(), 2);
+
+    transcriber->answer = [](std::stop_token) { return TranscriptionResult{RichText(QStringLiteral("hola")), 1}; };
+    runQueue();
+    EXPECT_EQ(queue->recordingsWaitingForModel(), 0);
+    EXPECT_EQ(read(first).status, RecordingStatus::transcribed);
+    EXPECT_EQ(changed, 2);
+}
+
 TEST_F(TranscriptionQueueServiceTest, RetryTakesBackOnlyAFailedRecordingOfThisDeviceWithAudioInTime)
 {
     transcriber->answer = [](std::stop_token) { return TranscriptionResult{RichText(QStringLiteral("ok")), 1}; };

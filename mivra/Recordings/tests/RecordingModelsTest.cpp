@@ -18,10 +18,13 @@
 #include "Recordings/RecordingSessionDetailModel.h"
 #include "Recordings/RecordingsBrowserModel.h"
 #include "Recordings/SpeechModelChooser.h"
+#include "Transcription/FileTranscriptionService.h"
+#include "Transcription/TranscriptionQueueService.h"
 #include "Waiting.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -265,36 +268,82 @@ TEST_F(RecordingModelsTest, TheRecordingsPageFollowsTheWindowsPatient)
     ASSERT_TRUE(test::waitUntil([&] { return screens.browser() == nullptr; }));
 }
 
+// No model chosen: every transcription waits.
+struct NoModelTranscriber : FileTranscriptionService {
+    TranscriptionResult transcribe(const QString &, const QString &, std::stop_token) override { return {}; }
+    TranscriptionSupport transcriptionSupport(const QString &locale) const override
+    {
+        return {TranscriptionSupport::Kind::modelUnavailable, locale, {}};
+    }
+};
+
+// While the queue leaves recordings waiting for a model, the window's record button and its
+// sidebar say so; nothing is said while none waits.
+TEST_F(RecordingModelsTest, RecordingsWaitingForAModelAreToldAtTheRecordButton)
+{
+    QTemporaryDir folder;
+    auto files = std::make_shared<FileStorageManager>(folder.filePath(QStringLiteral("data")), QByteArray(32, '\x2a'),
+                                                      folder.filePath(QStringLiteral("run")));
+    TranscriptionQueueService queue(fixture.recordings, files, std::make_shared<NoModelTranscriber>(),
+                                    EventBus::shared(), fixture.thisDevice, [this] { return now; });
+    EditorServices editorServices;
+    editorServices.recordings = fixture.recordings;
+    EditorViewModel editor(editorServices, EventBus::shared(), {});
+    RecordingScreens::Services services;
+    services.recordings = fixture.recordings;
+    services.queue = &queue;
+    services.localDeviceId = fixture.thisDevice;
+    services.clock = [this] { return now; };
+    services.model.chosenPath = [] { return QString(); };
+    RecordingScreens screens(services, editor);
+    QObject owner;
+    PatientRecordingToolbarModel *toolbar = screens.makeToolbar(&owner);
+    EXPECT_TRUE(screens.modelWarning().isEmpty());
+    EXPECT_TRUE(toolbar->modelWarning().isEmpty());
+
+    Recording waiting = fixture.recording(RecordingStatus::pendingTranscription, now.addSecs(-600));
+    const QString capture = folder.filePath(QStringLiteral("capture.m4a"));
+    QFile audio(capture);
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.write("captured audio");
+    audio.close();
+    waiting.storagePath = files->storeRecording(capture, waiting.id).relativePath;
+    fixture.saved(waiting);
+    queue.startIfIdle();
+    ASSERT_TRUE(test::waitUntil([&] { return !toolbar->modelWarning().isEmpty(); }));
+    EXPECT_EQ(toolbar->modelWarning(), screens.modelWarning());
+    EXPECT_TRUE(screens.modelWarning().contains(QLatin1String("transcription model")));
+}
+
 TEST(RecordingToolbarModel, EachPhase)
 {
+    using Microphone = PatientRecordingToolbarModel::Microphone;
     const struct {
         Phase phase;
-        bool mic;
+        Microphone microphone;
         const char *help;
         const char *indicator;
         bool enabled;
-        bool opensSettings;
     } cases[] = {
-        {Phase::idle, false, "Not recording \u2014 click to record", "idle", true, false},
-        {Phase::idle, true, "Microphone access needed \u2014 click to open System Settings", "microphone", true, true},
-        {Phase::otherPatient, false, "Not recording \u2014 click to record", "idle", true, false},
-        {Phase::otherPatient, true, "Microphone access needed \u2014 click to open System Settings", "microphone", true, true},
-        {Phase::starting, true, "Recording", "microphone", false, false},
-        {Phase::recording, true, "Recording \u2014 click to stop", "recording", true, false},
-        {Phase::paused, false, "Not recording \u2014 click to record", "idle", true, false},
-        // The click resumes: the tooltip says so instead of promising the settings.
-        {Phase::paused, true, "Paused \u2014 click to resume recording", "microphone", true, false},
-        {Phase::finishing, false, "Recording", "idle", false, false},
+        {Phase::idle, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
+        {Phase::idle, Microphone::notFound, "No microphone was found", "microphone", true},
+        {Phase::idle, Microphone::notStarted, "The microphone could not be started", "microphone", true},
+        {Phase::otherPatient, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
+        {Phase::otherPatient, Microphone::notFound, "No microphone was found", "microphone", true},
+        {Phase::otherPatient, Microphone::notStarted, "The microphone could not be started", "microphone", true},
+        {Phase::starting, Microphone::notFound, "Recording", "microphone", false},
+        {Phase::recording, Microphone::notStarted, "Recording \u2014 click to stop", "recording", true},
+        {Phase::paused, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
+        // The click resumes: the tooltip says so instead of the last start's trouble.
+        {Phase::paused, Microphone::notFound, "Paused \u2014 click to resume recording", "microphone", true},
+        {Phase::finishing, Microphone::ready, "Recording", "idle", false},
     };
     for (const auto &c : cases) {
-        int opened = 0;
-        PatientRecordingToolbarModel toolbar(nullptr, QUuid::createUuid(), [&] { return ++opened > 0; });
-        toolbar.setState(c.phase, c.mic);
-        EXPECT_EQ(toolbar.helpText(), QString::fromUtf8(c.help)) << int(c.phase) << c.mic;
-        EXPECT_EQ(toolbar.indicator(), QLatin1String(c.indicator)) << int(c.phase) << c.mic;
+        PatientRecordingToolbarModel toolbar(nullptr, QUuid::createUuid());
+        toolbar.setState(c.phase, c.microphone);
+        EXPECT_EQ(toolbar.helpText(), QString::fromUtf8(c.help)) << int(c.phase) << int(c.microphone);
+        EXPECT_EQ(toolbar.indicator(), QLatin1String(c.indicator)) << int(c.phase) << int(c.microphone);
         EXPECT_EQ(toolbar.isEnabled(), c.enabled) << int(c.phase);
-        toolbar.handleTap();
-        EXPECT_EQ(opened, c.opensSettings ? 1 : 0) << int(c.phase) << c.mic;
     }
 }
 

@@ -164,24 +164,64 @@ TEST_P(RecordingScreensTest, BrowserAndDayDetail)
 TEST_P(RecordingScreensTest, RecordButtonInEachPhase)
 {
     using Phase = PatientRecordingController::Phase;
+    using Microphone = PatientRecordingToolbarModel::Microphone;
+    const QString waiting = QStringLiteral("1 recording waiting for a transcription model.");
     const struct {
         Phase phase;
-        bool mic;
+        Microphone microphone;
+        bool modelWarning;
         const char *name;
-    } phases[] = {{Phase::idle, false, "idle"},
-                  {Phase::idle, true, "microphone"},
-                  {Phase::starting, false, "starting"},
-                  {Phase::recording, false, "recording"},
-                  {Phase::paused, true, "paused-microphone"}};
+    } phases[] = {{Phase::idle, Microphone::ready, false, "idle"},
+                  {Phase::idle, Microphone::notFound, false, "microphone"},
+                  {Phase::idle, Microphone::notStarted, true, "microphone-model-waiting"},
+                  {Phase::starting, Microphone::ready, false, "starting"},
+                  {Phase::recording, Microphone::ready, true, "recording-model-waiting"},
+                  {Phase::paused, Microphone::notFound, false, "paused-microphone"}};
     for (const auto &p : phases) {
-        auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid(), [] { return false; }));
-        toolbar.setState(p.phase, p.mic);
+        auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid()));
+        toolbar.setState(p.phase, p.microphone);
+        toolbar.setModelWarning(p.modelWarning ? waiting : QString());
         QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/RecordingToolbarButton.qml")),
                                         {22, 22}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
         ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
         EXPECT_EQ(view->rootObject()->isEnabled(), toolbar.isEnabled());
+        EXPECT_EQ(findItem(view->rootObject(), QStringLiteral("modelWarningBadge"))->isVisible(), p.modelWarning);
         shoot((QByteArray("button-") + p.name).constData());
     }
+}
+
+// The tooltip under the pointer follows a click's change of state: the controller starts a session
+// (through `starting`, which disables the button for a moment), and the doctor must not have to
+// move the pointer away and back to learn that it records.
+TEST_P(RecordingScreensTest, TheRecordButtonsTooltipFollowsAClick)
+{
+    using Phase = PatientRecordingController::Phase;
+    auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid()));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/RecordingToolbarButton.qml")),
+                                    {22, 22}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    const auto shownToolTip = [&]() -> QString {
+        QList<QObject *> candidates = view->rootObject()->findChildren<QObject *>();
+        candidates += harness.engine().findChildren<QObject *>();
+        for (QObject *object : std::as_const(candidates)) {
+            if (object->inherits("QQuickToolTip") && object->property("visible").toBool())
+                return object->property("text").toString();
+        }
+        return {};
+    };
+    // The pointer comes to rest on the button and clicks before the tooltip's delay is up.
+    QTest::mouseMove(view, QPoint(11, 11));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(11, 11));
+    toolbar.setState(Phase::starting, PatientRecordingToolbarModel::Microphone::ready);
+    toolbar.setState(Phase::idle, PatientRecordingToolbarModel::Microphone::notFound);
+    ASSERT_TRUE(test::waitUntil([&] { return !shownToolTip().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(shownToolTip().toStdString(), toolbar.helpText().toStdString());
+
+    // Shown, it follows the state too.
+    toolbar.setState(Phase::recording, PatientRecordingToolbarModel::Microphone::ready);
+    ASSERT_TRUE(test::waitUntil([&] { return shownToolTip() == toolbar.helpText(); }))
+        << shownToolTip().toStdString() << " instead of " << toolbar.helpText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, RecordingScreensTest,
