@@ -13,7 +13,7 @@
 namespace mivra::test {
 namespace {
 
-constexpr int rate = 48000;
+constexpr int captureRate = 48000;
 
 // The offset and size of each top-level box of an MP4 file of this type ("moof", "mdat").
 QList<QPair<qint64, qint64>> boxes(const QByteArray &file, const char *type)
@@ -36,9 +36,9 @@ int writeTornCapture(const QString &path, double seconds)
 {
     const QString live = path + QStringLiteral(".live");
     std::vector<float> samples;
-    for (const qint16 sample : speechLikeAudio(seconds, rate))
+    for (const qint16 sample : speechLikeAudio(seconds, captureRate))
         samples.push_back(static_cast<float>(sample) / 32768.0f);
-    CaptureFileWriter writer(live, rate);
+    CaptureFileWriter writer(live, captureRate);
     writer.write(samples.data(), static_cast<qsizetype>(samples.size()));
     QFile file(live);
     if (!file.open(QIODevice::ReadOnly))
