@@ -19,6 +19,11 @@ endfunction()
 # the targets get from this file (a mismatch fails the build through -Winvalid-pch and -Werror);
 # the modules, built with hidden visibility, do without.
 option(MIVRA_PRECOMPILED_HEADERS "Precompile the common Qt, standard library and GoogleTest headers" ON)
+# A libFuzzer build instruments some targets and not others, and a precompiled header serves only
+# targets compiled with its own options: it goes without.
+if(MIVRA_LIBFUZZER)
+  set(MIVRA_PRECOMPILED_HEADERS OFF CACHE BOOL "" FORCE)
+endif()
 # ccache stores the results of files that read a precompiled header only when the preprocessor marks
 # where it was read, and with CCACHE_SLOPPINESS=pch_defines,time_macros (scripts/test sets it).
 if(MIVRA_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
@@ -73,6 +78,17 @@ check_linker_flag(CXX "-fuse-ld=lld" MIVRA_HAVE_LLD)
 if(MIVRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# libFuzzer (clang only). mivra_fuzz_instrument(<target>) gives a target the coverage
+# instrumentation that guides the fuzzer: the code under test and the harness, not the rest.
+if(MIVRA_LIBFUZZER AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "MIVRA_LIBFUZZER needs clang (cmake --preset fuzz)")
+endif()
+function(mivra_fuzz_instrument target)
+  if(MIVRA_LIBFUZZER)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 option(MIVRA_FULL_DEBUG_INFO "Full debug information (local variables, types) in the sanitized build" OFF)
 if(MIVRA_SANITIZE)

@@ -1,6 +1,4 @@
 // Start-up of the application: everything runs here, in this order, before any window exists.
-#include "AITools/DefaultInvoiceExtraction.h"
-#include "AITools/InvoiceExtractionQueue.h"
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
 #include "Container/StartupError.h"
@@ -16,15 +14,12 @@
 #include "Infrastructure/TranslationCatalogue.h"
 #include "InvoiceReading/CLIRunCancellation.h"
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
-#include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Profile/ProfileFormModel.h"
-#include "Recording/AmbientRecordingEngine.h"
-#include "Recording/RecordingAudioLifecycleService.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
+#include "Shell/BackgroundWorkLaunch.h"
 #include "Shell/InstanceLock.h"
 #include "Shell/LaunchServices.h"
-#include "Transcription/TranscriptionQueueService.h"
 #include "Shell/LaunchTasks.h"
 #include "Shell/PrivateStorage.h"
 #include "Shell/QuitController.h"
@@ -220,36 +215,7 @@ int main(int argc, char **argv)
     }
     // Invoice readings' working folders, each with a decrypted invoice, left by a killed run.
     ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories();
-    // The real invoice reader now that the database is ready; the queue starts among the launch tasks.
-    container.insuranceInvoiceExtractionService().replace([] { return makeDefaultInvoiceExtractionService(); });
-    services.startInvoiceExtractionQueue = [&container] { container.invoiceExtractionQueue().resolve()->start(); };
-    // Recordings left waiting by an earlier run (or a model chosen since) go on being transcribed.
-    services.startTranscriptionIfIdle = [&container] { container.transcriptionQueueService().resolve()->startIfIdle(); };
-    services.recoverLegacyInvoiceAttachments = [&container] {
-        QThreadPool::globalInstance()->start([files = container.fileStorageManager().resolve(),
-                                              attachments = container.attachmentRepository().resolve(),
-                                              invoices = container.insuranceInvoiceRepository().resolve()] {
-            LegacyInsuranceInvoiceBridge::run(*files, *attachments, *invoices);
-        });
-    };
-
-    // Recording: stranded captures, audio retention and the quit rule's session.
-    services.recoverStrandedCaptures = [&container, &services] {
-        AmbientRecordingEngine &engine = *container.ambientRecordingEngine().resolve();
-        engine.setStartTranscriptionIfIdle([&services] {
-            LaunchServices::runIfAvailable(services.startTranscriptionIfIdle, QStringLiteral("Transcription queue"),
-                                           appCategory);
-        });
-        engine.recoverStrandedCaptures();
-    };
-    services.sweepRecordingAudio = [&container] { container.recordingAudioLifecycleService().resolve()->sweep(); };
-    services.startRecordingLifecycle = [&container] { container.recordingAudioLifecycleService().resolve()->start(); };
-    services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
-    services.isRecordingIdle = [&container] { return container.ambientRecordingEngine().resolve()->state().isIdle(); };
-    services.endRecordingSession = [&container](std::function<void()> ended) {
-        container.ambientRecordingEngine().resolve()->endSession();
-        ended();
-    };
+    BackgroundWorkLaunch::install(services, container);
 
     LaunchTasks tasks(container, services, pendingCatchUpAtLaunch);
     tasks.start();
@@ -257,10 +223,13 @@ int main(int argc, char **argv)
     // A synced run: the engine's work drives the sync status, and each sync that goes idle ends
     // with the repairs and the work held back during a catch-up.
     std::unique_ptr<MivraSyncHooks> syncHooks;
-    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine())
+    if (const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine()) {
+        const std::shared_ptr<FileStorageManager> files = container.fileStorageManager().resolve();
         syncHooks = SyncLaunch::makeHooks(engine, container.syncStatus().resolve(),
                                           MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
+                                          {files->attachmentsDirectory(), files->insuranceInvoicesDirectory()},
                                           [&tasks] { tasks.handleIdleAfterSync(); });
+    }
 
     const QString version = QCoreApplication::applicationVersion();
     const QString build = application.property("buildNumber").toString();
@@ -280,6 +249,12 @@ int main(int argc, char **argv)
     if (!windows.open())
         return 1;
     const int status = QCoreApplication::exec();
+    // The sync engine works on the database: it ends first, with the hooks that hold it. The
+    // transcription worker ends too: the container that holds it lives until the process exits,
+    // after the objects the worker uses are gone.
+    syncHooks.reset();
+    MivraSyncBootstrap::endSyncEngine();
+    container.transcriptionQueueService().resolve()->stop();
     // A tool reading an invoice may take minutes: it is stopped, and its invoice waits, pending,
     // for the next launch.
     CLIRunCancellation::cancelAllRuns();

@@ -10,11 +10,14 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QHash>
 #include <QSaveFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -50,6 +53,38 @@ std::optional<QByteArray> readPayload(DatabasePool &database, const QString &tab
             return std::nullopt;
         return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
     });
+}
+
+// The files found or written equal to their rows' payloads in this process, by path: a later run
+// leaves a file of the same size and modification time alone without reading it or its payload,
+// so a run after a completed one costs a query and a look-up per file.
+struct KnownFile {
+    QString id;
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const KnownFile &) const = default;
+};
+
+std::mutex knownMutex;
+QHash<QString, KnownFile> knownFiles;
+
+KnownFile describe(const QString &id, const QString &path)
+{
+    const QFileInfo info(path);
+    return {id, info.size(), info.lastModified()};
+}
+
+bool isKnown(const QString &path, const KnownFile &file)
+{
+    const std::lock_guard lock(knownMutex);
+    const auto known = knownFiles.constFind(path);
+    return known != knownFiles.constEnd() && *known == file;
+}
+
+void remember(const QString &path, const KnownFile &file)
+{
+    const std::lock_guard lock(knownMutex);
+    knownFiles.insert(path, file);
 }
 
 bool writeAtomically(const QString &target, const QByteArray &bytes)
@@ -98,14 +133,18 @@ int materialize(DatabasePool &database, Table which, const QString &filesRoot)
         const QFileInfo existing(*target);
         // A file of the payload's size may still hold other bytes: only the same digest leaves it be.
         const bool sameSize = existing.exists() && existing.isFile() && existing.size() == candidate.payloadLength;
+        if (sameSize && isKnown(*target, describe(candidate.id, *target)))
+            continue;
         std::optional<QByteArray> payload;
         try {
             if (sameSize) {
                 payload = readPayload(database, table, candidate.id);
                 if (!payload || payload->isEmpty())
                     continue; // emptied since the list was read
-                if (fileDigest(*target) == CryptoPrimitives::sha256(*payload))
+                if (fileDigest(*target) == CryptoPrimitives::sha256(*payload)) {
+                    remember(*target, describe(candidate.id, *target));
                     continue;
+                }
             } else {
                 payload = readPayload(database, table, candidate.id);
             }
@@ -118,7 +157,9 @@ int materialize(DatabasePool &database, Table which, const QString &filesRoot)
         if (!writeAtomically(*target, *payload)) {
             qCWarning(lcSyncData).noquote() << "Could not write the file of" << table << candidate.id;
             ++unwritten;
+            continue;
         }
+        remember(*target, describe(candidate.id, *target));
     }
     return unwritten;
 }

@@ -200,7 +200,8 @@ std::optional<QString> mergeInsuranceDefaults(const QString &survivor, const QSt
         return std::nullopt;
     for (auto it = theirs->begin(); it != theirs->end(); ++it) {
         const auto existing = merged->constFind(it.key());
-        if (existing != merged->constEnd() && existing.value() != it.value())
+        // As values: Qt's comparison of two references is ambiguous in C++20 (clang refuses it).
+        if (existing != merged->constEnd() && QJsonValue(existing.value()) != QJsonValue(it.value()))
             return std::nullopt;
         merged->insert(it.key(), it.value());
     }

@@ -262,6 +262,11 @@ QString qualifiedMetadataTable()
         + quotedIdentifier(metadataTable());
 }
 
+QString qualifiedWaitingTable()
+{
+    return quotedIdentifier(QString::fromLatin1(SyncMetadataAttachment::schemaName)) + QStringLiteral(".\"sync_metadata_waiting\"");
+}
+
 void install(SQLite::Database &db, Clock clock)
 {
     if (!SyncMetadataAttachment::isAttached(db))
@@ -286,6 +291,14 @@ void install(SQLite::Database &db, Clock clock)
     db.exec("CREATE INDEX IF NOT EXISTS " + schema + ".sync_metadata_change ON sync_metadata_metadata (changeTag)");
     db.exec("CREATE INDEX IF NOT EXISTS " + schema
             + ".sync_metadata_pending ON sync_metadata_metadata (tableIndex, changeTag) WHERE changeTag > confirmedTag");
+    // Records received that could not apply yet, and the engine's own few values (see SyncRecordStore).
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_waiting ("
+            " documentId TEXT PRIMARY KEY NOT NULL,"
+            " document BLOB NOT NULL,"
+            " reason TEXT NOT NULL)");
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_engine ("
+            " key TEXT PRIMARY KEY NOT NULL,"
+            " value TEXT NOT NULL)");
     db.exec("CREATE TABLE IF NOT EXISTS main.sync_capture_journal ("
             " recordName TEXT PRIMARY KEY NOT NULL,"
             " recordPrimaryKey TEXT NOT NULL,"

@@ -25,6 +25,8 @@ namespace SyncChangeCapture {
 QString metadataTable();
 // "\"sync_metadata\".\"sync_metadata_metadata\"".
 QString qualifiedMetadataTable();
+// The records received that wait to apply: "\"sync_metadata\".\"sync_metadata_waiting\"".
+QString qualifiedWaitingTable();
 
 // Creates the metadata table when missing and the capture triggers of the synchronised tables that
 // exist; does nothing when the metadata schema is not attached. `clock` stamps the local

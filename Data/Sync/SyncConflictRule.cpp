@@ -2,8 +2,6 @@
 
 namespace mivra::SyncConflictRule {
 
-namespace {
-
 std::optional<qint64> generation(const QString &revision)
 {
     const qsizetype dash = revision.indexOf(QLatin1Char('-'));
@@ -13,8 +11,6 @@ std::optional<qint64> generation(const QString &revision)
     const qint64 value = QStringView(revision).left(dash).toLongLong(&ok);
     return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
 }
-
-} // namespace
 
 int compareRevisions(const QString &a, const QString &b)
 {

@@ -12,6 +12,9 @@ namespace mivra {
 // change: it wins against an edit only when it is newer.
 namespace SyncConflictRule {
 
+// The generation of a revision "<generation>-<hash>"; nothing when it has no readable one.
+std::optional<qint64> generation(const QString &revision);
+
 // Orders revisions "<generation>-<hash>": by generation as a number, then by the hash text.
 // A revision without a readable generation sorts before every readable one.
 int compareRevisions(const QString &a, const QString &b);

@@ -73,6 +73,17 @@ public:
     virtual std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                                   const QString &column) = 0;
 
+    // Replaces the bytes of a file payload column of one row, as a local change, when it still
+    // holds `expected`; the row's pending change after it (hand its tag to markSent()). Nothing
+    // when the row changed meanwhile (nothing is written).
+    struct ReplacedPayload {
+        qint64 changeTag = 0;
+        QDateTime localModifiedAt;
+    };
+    virtual std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId,
+                                                          const QString &column, const QByteArray &expected,
+                                                          const QByteArray &replacement) = 0;
+
     // The server accepted `change` as `revision`. `sentCopy` is the document as sent (the server's
     // copy, kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
     // confirmed unless it changed again since it was read (its changeTag moved on): then it stays
@@ -102,6 +113,9 @@ public:
         };
         std::vector<Payload> payloads;
         QByteArray serverCopy; // the document as received, kept for the confirmation count
+        // The revision id is bound to the sealed body, so its generation tells its place in the
+        // record's history; earlier documents were ordered by their modification time alone.
+        bool revisionSealed = false;
     };
 
     struct ApplyResult {
@@ -109,6 +123,9 @@ public:
             applied,   // the row now holds the remote state (or already did)
             keptLocal, // a newer local change wins; it stays pending, now based on the remote revision
             refused,   // the record is malformed or unsafe; nothing of it was written
+            deferred,  // the database refused it as things stand (a row it points to is missing):
+                       // nothing was written; it may apply once other records are in
+            older,     // older than the state the server confirmed for this row: nothing was written
         };
         Outcome outcome = Outcome::applied;
         QString reason; // for refused: a short reason without any record content
@@ -117,9 +134,45 @@ public:
     // Applies each record in its own savepoint of one transaction, so a refused record refuses only
     // itself. The conflict rule against an unconfirmed local change: the newer modification time
     // wins, a tie goes to the greater revision; a delete against an edit follows the same rule. The
-    // revision a local change was made on top of never replaces it.
+    // revision a local change was made on top of never replaces it. Against a confirmed row, a
+    // record applies only when it is newer: a later generation of a sealed revision, or a win by
+    // the conflict rule. One that is not, and holds another state, is `older` (a server that went
+    // back in time); one that holds the same state only moves the row to its revision.
     // Writing a remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
+
+    // Queues confirmed records to be sent again, their row's current state on top of `base` (the
+    // server's revision of it; nothing: the revision last confirmed). For a server that lost them
+    // or holds an older state.
+    struct Resend {
+        QString table;
+        QString recordId;
+        std::optional<QString> base;
+    };
+    virtual void resend(const std::vector<Resend> &records) = 0;
+
+    // The revision the server confirmed of each record, a page at a time in record name order
+    // after `after` (empty: from the start); for asking the server whether it still holds them.
+    struct ConfirmedRevision {
+        QString table;
+        QString recordId;
+        QString revision;
+    };
+    virtual std::vector<ConfirmedRevision> confirmedRevisions(int limit, const QString &after) = 0;
+
+    // Server documents that could not apply yet (deferred), kept across rounds and runs until they
+    // do, with the reason; `document` is the sealed document as received (attachments inline).
+    struct WaitingDocument {
+        QString documentId;
+        QByteArray document;
+        QString reason;
+    };
+    virtual std::vector<WaitingDocument> waitingDocuments() = 0;
+    virtual void replaceWaitingDocuments(const std::vector<WaitingDocument> &documents) = 0;
+
+    // A few values the engine keeps between runs (the checkpoint it last wrote, say); nothing when unset.
+    virtual std::optional<QString> engineValue(const QString &key) = 0;
+    virtual void setEngineValue(const QString &key, const QString &value) = 0;
 
     // Marks every row of the twelve tables as changed: a full re-upload. (Turning sync on over a
     // practice that already holds data enqueues its rows by itself, once.)

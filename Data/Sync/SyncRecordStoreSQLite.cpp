@@ -146,13 +146,14 @@ const RowTexts &rowTexts(int tableIndex)
 struct Metadata {
     bool exists = false;
     bool pending = false;
+    bool deleted = false;
     qint64 modifiedAt = 0;
     std::optional<QString> revision;
 };
 
 Metadata readMetadata(BatchStatements &statements, const QString &name)
 {
-    SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision"
+    SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision, _isDeleted"
                                                    " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
     query.bind(1, name.toStdString());
     Metadata metadata;
@@ -161,9 +162,39 @@ Metadata readMetadata(BatchStatements &statements, const QString &name)
         metadata.pending = query.getColumn(0).getInt() != 0;
         metadata.modifiedAt = query.getColumn(1).getInt64();
         metadata.revision = Sql::optionalText(query.getColumn(2));
+        metadata.deleted = query.getColumn(3).getInt() != 0;
     }
     query.reset();
     return metadata;
+}
+
+// Whether `record` comes after the confirmed state `local` in the record's history. A sealed
+// revision of a later generation descends from it or from a branch beside it, never from before
+// it, whatever the clocks said; otherwise the conflict rule decides, as it does between branches.
+bool isNewerThanConfirmed(const SyncRecordStore::RemoteRecord &record, const Metadata &local)
+{
+    const auto remoteGeneration = SyncConflictRule::generation(record.revision);
+    const auto localGeneration = SyncConflictRule::generation(*local.revision);
+    if (record.revisionSealed && remoteGeneration && localGeneration && *remoteGeneration > *localGeneration)
+        return true;
+    return SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
+                                        record.localModifiedAt, record.revision);
+}
+
+// Whether `record` holds the very state the row was confirmed in (the same change under another
+// revision, as devices send it again to a server that lost it).
+bool holdsConfirmedState(BatchStatements &statements, const QString &name, const SyncRecordStore::RemoteRecord &record,
+                         const QByteArray &canonicalColumns, const Metadata &local)
+{
+    if (record.deleted != local.deleted || record.localModifiedAt.toMSecsSinceEpoch() != local.modifiedAt)
+        return false;
+    SQLite::Statement &query = statements.prepared("SELECT _lastKnownServerRecordAllFields"
+                                                   " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
+    query.bind(1, name.toStdString());
+    const bool same = query.executeStep() && !query.getColumn(0).isNull()
+        && QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes()) == canonicalColumns;
+    query.reset();
+    return same;
 }
 
 void writeRow(BatchStatements &statements, int tableIndex, Sql::Arguments values)
@@ -310,6 +341,13 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
     const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
+    // A confirmed row never goes back to an earlier state, whatever the server serves as its newest.
+    if (local.exists && !local.pending && local.revision && !isNewerThanConfirmed(record, local)) {
+        if (!holdsConfirmedState(statements, name, record, prepared.canonicalColumns, local))
+            return {ApplyResult::Outcome::older, {}};
+        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
+        return {ApplyResult::Outcome::applied, {}};
+    }
     // The revision a local change was made on top of is no news, whatever time it carries.
     const bool baseOfLocalChange = local.pending && local.revision == record.revision;
     if (local.pending
@@ -414,6 +452,37 @@ std::optional<QByteArray> SyncRecordStoreSQLite::readPayload(const QString &tabl
     });
 }
 
+std::optional<SyncRecordStore::ReplacedPayload> SyncRecordStoreSQLite::replacePayload(const QString &tableName,
+                                                                                     const QString &recordId,
+                                                                                     const QString &column,
+                                                                                     const QByteArray &expected,
+                                                                                     const QByteArray &replacement)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    const auto index = table ? table->columnIndex(column) : std::nullopt;
+    if (!index || !table->columns()[size_t(*index)].filePayload)
+        return std::nullopt; // only the payload columns are written this way; no other name reaches SQL
+    return m_pool.write([&](SQLite::Database &db) -> std::optional<ReplacedPayload> {
+        const QString name = quotedIdentifier(column);
+        SQLite::Statement update(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"id\" = ? AND %2 = ?")
+                                         .arg(quotedIdentifier(table->tableName()), name)
+                                         .toStdString());
+        update.bind(1, replacement.constData(), int(replacement.size()));
+        update.bind(2, recordId.toStdString());
+        update.bind(3, expected.constData(), int(expected.size()));
+        if (update.exec() != 1)
+            return std::nullopt;
+        // The capture recorded the write as the row's newest change.
+        SQLite::Statement change(db, "SELECT changeTag, userModificationTime FROM sync_metadata.sync_metadata_metadata"
+                                     " WHERE recordName = ?");
+        change.bind(1, recordName(table->tableName(), recordId).toStdString());
+        if (!change.executeStep())
+            return std::nullopt;
+        return ReplacedPayload{change.getColumn(0).getInt64(),
+                               QDateTime::fromMSecsSinceEpoch(change.getColumn(1).getInt64(), Qt::UTC)};
+    });
+}
+
 void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
 {
     if (sent.empty())
@@ -460,20 +529,98 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
             } catch (const Refusal &refusal) {
                 results.push_back({ApplyResult::Outcome::refused, refusal.reason});
             } catch (const SQLite::Exception &error) {
-                // SQLite's own text for the code names no value.
-                results.push_back({ApplyResult::Outcome::refused,
+                // SQLite's own text for the code names no value. Most often a row it points to has
+                // not arrived yet: the engine tries it again as more rows come in.
+                results.push_back({ApplyResult::Outcome::deferred,
                                    QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
             }
             applying.clearRow();
             statements.execute("ROLLBACK TO sync_apply");
             statements.execute("RELEASE sync_apply");
-            qCWarning(lcSyncData).noquote() << "Refused a remote record of"
-                                            << (synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)"))
-                                            << (isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)"))
-                                            << results.back().reason;
+            const QString type = synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)");
+            const QString id = isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)");
+            if (results.back().outcome == ApplyResult::Outcome::deferred)
+                qCInfo(lcSyncData).noquote() << "Deferred a remote record of" << type << id << results.back().reason;
+            else
+                qCWarning(lcSyncData).noquote() << "Refused a remote record of" << type << id << results.back().reason;
         }
     });
     return results;
+}
+
+void SyncRecordStoreSQLite::resend(const std::vector<Resend> &records)
+{
+    if (records.empty())
+        return;
+    m_pool.write([&](SQLite::Database &db) {
+        BatchStatements statements(db);
+        // A record already pending is sent anyway, on the base it has.
+        for (const Resend &record : records)
+            statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = IFNULL(?1, serverRevision),"
+                               " changeTag = (SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata) + 1"
+                               " WHERE recordName = ?2 AND changeTag <= confirmedTag",
+                               {record.base ? DatabaseValue(*record.base) : DatabaseValue(), recordName(record.table, record.recordId)});
+    });
+}
+
+std::vector<SyncRecordStore::ConfirmedRevision> SyncRecordStoreSQLite::confirmedRevisions(int limit, const QString &after)
+{
+    return m_pool.read([&](SQLite::Database &db) {
+        std::vector<ConfirmedRevision> revisions;
+        SQLite::Statement query(db, "SELECT recordType, recordPrimaryKey, serverRevision FROM sync_metadata.sync_metadata_metadata"
+                                    " WHERE recordName > ?1 AND serverRevision IS NOT NULL AND changeTag <= confirmedTag"
+                                    " ORDER BY recordName LIMIT ?2");
+        query.bind(1, after.toStdString());
+        query.bind(2, limit);
+        while (query.executeStep())
+            revisions.push_back({Sql::text(query.getColumn(0)), Sql::text(query.getColumn(1)), Sql::text(query.getColumn(2))});
+        return revisions;
+    });
+}
+
+std::vector<SyncRecordStore::WaitingDocument> SyncRecordStoreSQLite::waitingDocuments()
+{
+    return m_pool.read([](SQLite::Database &db) {
+        std::vector<WaitingDocument> documents;
+        SQLite::Statement query(db, "SELECT documentId, document, reason FROM sync_metadata.sync_metadata_waiting ORDER BY rowid");
+        while (query.executeStep())
+            documents.push_back({Sql::text(query.getColumn(0)),
+                                 QByteArray(static_cast<const char *>(query.getColumn(1).getBlob()), query.getColumn(1).getBytes()),
+                                 Sql::text(query.getColumn(2))});
+        return documents;
+    });
+}
+
+void SyncRecordStoreSQLite::replaceWaitingDocuments(const std::vector<WaitingDocument> &documents)
+{
+    m_pool.write([&](SQLite::Database &db) {
+        db.exec("DELETE FROM sync_metadata.sync_metadata_waiting");
+        SQLite::Statement insert(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_waiting (documentId, document, reason)"
+                                     " VALUES (?, ?, ?)");
+        for (const WaitingDocument &document : documents) {
+            Sql::bindAll(insert, {document.documentId, document.document, document.reason});
+            insert.exec();
+            insert.reset();
+        }
+    });
+}
+
+std::optional<QString> SyncRecordStoreSQLite::engineValue(const QString &key)
+{
+    return m_pool.read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT value FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+        query.bind(1, key.toStdString());
+        return query.executeStep() ? std::optional(Sql::text(query.getColumn(0))) : std::nullopt;
+    });
+}
+
+void SyncRecordStoreSQLite::setEngineValue(const QString &key, const QString &value)
+{
+    m_pool.write([&](SQLite::Database &db) {
+        SQLite::Statement upsert(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_engine (key, value) VALUES (?, ?)");
+        Sql::bindAll(upsert, {key, value});
+        upsert.exec();
+    });
 }
 
 qint64 SyncRecordStoreSQLite::enqueueAllRows()

@@ -25,8 +25,16 @@ public:
     PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
     std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                           const QString &column) override;
+    std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
+                                                  const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;
     std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
+    void resend(const std::vector<Resend> &records) override;
+    std::vector<ConfirmedRevision> confirmedRevisions(int limit, const QString &after) override;
+    std::vector<WaitingDocument> waitingDocuments() override;
+    void replaceWaitingDocuments(const std::vector<WaitingDocument> &documents) override;
+    std::optional<QString> engineValue(const QString &key) override;
+    void setEngineValue(const QString &key, const QString &value) override;
     qint64 enqueueAllRows() override;
     qint64 unconfirmedChangeCount() override;
 

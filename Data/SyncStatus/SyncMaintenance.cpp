@@ -3,6 +3,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Sync/GeneratedClaimLinkReconciler.h"
+#include "Sync/ICloudFileMaterializer.h"
 #include "Sync/RestoredActivePatientIdentityReconciler.h"
 #include "Sync/RestoredPatientIdentityReconciler.h"
 #include "Sync/SyncChangeCapture.h"
@@ -38,7 +39,29 @@ std::optional<SyncStatus::Backlog> SyncMaintenance::backlog(const std::optional<
         log(Level::warning, QStringLiteral("Backlog unavailable: sync metadata or confirmation unavailable"));
         return std::nullopt;
     }
-    return SyncStatus::Backlog{metrics->pendingRecordZoneChangeCount, 0};
+    return SyncStatus::Backlog{metrics->pendingRecordZoneChangeCount, metrics->waitingRecordCount};
+}
+
+std::optional<qint64> SyncMaintenance::materializeSyncedFiles(DatabasePool &database, const QString &attachmentsRoot,
+                                                             const QString &insuranceInvoicesRoot,
+                                                             const SyncDiagnosticLog &log)
+{
+    std::optional<qint64> unwritten = 0;
+    const auto run = [&](const QString &label, auto materialize, const QString &root) {
+        try {
+            const int left = materialize(database, root);
+            if (left >= 1)
+                log(Level::warning, QStringLiteral("%1 materialization left %2 files unwritten").arg(label).arg(left));
+            if (unwritten)
+                *unwritten += left;
+        } catch (...) {
+            logFailure(log, label + QStringLiteral(" materialization"), std::current_exception());
+            unwritten.reset();
+        }
+    };
+    run(QStringLiteral("Attachment"), &VisitAttachmentICloudMaterializer::materialize, attachmentsRoot);
+    run(QStringLiteral("Invoice"), &InsuranceInvoiceICloudMaterializer::materialize, insuranceInvoicesRoot);
+    return unwritten;
 }
 
 void SyncMaintenance::reconcileAfterSync(DatabasePool &database, const SyncDiagnosticLog &log)

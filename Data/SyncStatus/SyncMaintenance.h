@@ -24,10 +24,17 @@ namespace SyncMaintenance {
 SyncStatus::AccountLookup accountLookup(SyncAccountState state, const std::optional<QString> &identifier);
 
 // The backlog after an attempt from the engine's bookkeeping: the changes the server has not
-// confirmed, and nothing left to download once a fetch ran to its end. Nothing, with a warning,
+// confirmed, and as records to download those received that wait for a row they point to (all
+// else is in once a fetch ran to its end). Nothing, with a warning,
 // when the bookkeeping is not available.
 std::optional<SyncStatus::Backlog> backlog(const std::optional<MivraCloudKitSyncMetrics> &metrics,
                                            const SyncDiagnosticLog &log);
+
+// Writes the attachment and invoice files that arrived inside synced rows to their folders,
+// attachments first; a count above 0 is a warning line per table. The files still not written, or
+// nothing when a writer failed (the other still runs). Runs on the calling thread (not the main thread).
+std::optional<qint64> materializeSyncedFiles(DatabasePool &database, const QString &attachmentsRoot,
+                                             const QString &insuranceInvoicesRoot, const SyncDiagnosticLog &log);
 
 // The duplicate generated claims per visit, then the duplicated or orphaned patients, each in a
 // write of its own (the second runs whatever the first did); logs the patient repair's counts when

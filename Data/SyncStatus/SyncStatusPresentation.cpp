@@ -181,8 +181,12 @@ QString SyncStatusPresentation::remainingWorkExplanation(const SyncRemainingWork
     if (work.filesNotPrepared.value_or(0) >= 1)
         sentences << QCoreApplication::translate("SyncStatusPresentation", "%n downloaded file(s) couldn't be saved on this device yet.", "Sync remaining: files not materialized",
                         int(*work.filesNotPrepared));
-    if (work.hasUnmeasuredCount())
-        sentences << QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't check whether every change reached the sync server.", "Sync remaining: unknown metrics");
+    if (!work.unconfirmedChanges || !work.recordsToDownload)
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't read this device's sync records, so it couldn't count the changes still to send or the records still to download. The next sync counts them again.",
+                                                 "Sync remaining: the backlog could not be measured");
+    if (!work.filesNotPrepared)
+        sentences << QCoreApplication::translate("SyncStatusPresentation", "Mivra couldn't read the list of files that came with synced records, so it couldn't check that each one is saved on this device. The next sync checks again.",
+                                                 "Sync remaining: received files could not be checked");
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -217,7 +221,8 @@ std::optional<QString> SyncStatusPresentation::lastAttemptText(const TimeFormatt
 QString SyncStatusPresentation::remainingWorkText() const
 {
     if (!remainingWork)
-        return QCoreApplication::translate("SyncStatusPresentation", "Unknown", "Sync status: value not measured or not known");
+        return QCoreApplication::translate("SyncStatusPresentation", "Not counted yet: counted at the end of each sync",
+                                           "Sync status: remaining work not measured since Mivra started");
     const SyncRemainingWork &work = *remainingWork;
     if (work.isAllKnownAndZero())
         return QCoreApplication::translate("SyncStatusPresentation", "None", "Sync status: no remaining sync work");
@@ -228,8 +233,12 @@ QString SyncStatusPresentation::remainingWorkText() const
         parts << QCoreApplication::translate("SyncStatusPresentation", "%n record(s) to download", "Sync status: records to download count", int(*work.recordsToDownload));
     if (work.filesNotPrepared.value_or(0) >= 1)
         parts << QCoreApplication::translate("SyncStatusPresentation", "%n file(s) to save", "Sync status: files not materialized count", int(*work.filesNotPrepared));
-    if (work.hasUnmeasuredCount())
-        parts << QCoreApplication::translate("SyncStatusPresentation", "some counts unknown", "Sync status: some remaining-work counts not measured");
+    if (!work.unconfirmedChanges || !work.recordsToDownload)
+        parts << QCoreApplication::translate("SyncStatusPresentation", "changes and downloads not counted: sync records unreadable",
+                                             "Sync status: the backlog could not be measured");
+    if (!work.filesNotPrepared)
+        parts << QCoreApplication::translate("SyncStatusPresentation", "received files not checked: their list is unreadable",
+                                             "Sync status: received files could not be checked");
     return parts.join(QStringLiteral(" · "));
 }
 

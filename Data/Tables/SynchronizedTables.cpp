@@ -13,11 +13,12 @@ Column filePayload() { return Column{QStringLiteral("icloudFilePayload"), Kind::
 
 } // namespace
 
+// Each description is made on first use and never destroyed (see synchronizedTables()).
 namespace SynchronizedTables {
 
 const SynchronizedTable &PatientSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("PatientSynchronized"), QStringLiteral("patientRecord"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("PatientSynchronized"), QStringLiteral("patientRecord"), {
         required("id", Kind::text),
         required("name", Kind::text),
         required("createdAt", Kind::date),
@@ -45,7 +46,7 @@ const SynchronizedTable &PatientSynchronized()
 
 const SynchronizedTable &VisitSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("VisitSynchronized"), QStringLiteral("visitRecord"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("VisitSynchronized"), QStringLiteral("visitRecord"), {
         required("id", Kind::text),
         required("patientId", Kind::text),
         required("date", Kind::date),
@@ -60,7 +61,7 @@ const SynchronizedTable &VisitSynchronized()
 
 const SynchronizedTable &VisitRevisionSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("VisitRevisionSynchronized"), QStringLiteral("visit_revisions"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("VisitRevisionSynchronized"), QStringLiteral("visit_revisions"), {
         required("id", Kind::text),
         required("visitId", Kind::text),
         required("date", Kind::date),
@@ -73,7 +74,7 @@ const SynchronizedTable &VisitRevisionSynchronized()
 
 const SynchronizedTable &VisitAttachmentSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("VisitAttachmentSynchronized"), QStringLiteral("visit_attachments"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("VisitAttachmentSynchronized"), QStringLiteral("visit_attachments"), {
         required("id", Kind::text),
         required("visitId", Kind::text),
         required("patientId", Kind::text),
@@ -91,7 +92,7 @@ const SynchronizedTable &VisitAttachmentSynchronized()
 
 const SynchronizedTable &InsuranceInvoiceSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("InsuranceInvoiceSynchronized"), QStringLiteral("insurance_invoices"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("InsuranceInvoiceSynchronized"), QStringLiteral("insurance_invoices"), {
         required("id", Kind::text),
         required("filename", Kind::text),
         required("fileSize", Kind::integer),
@@ -123,7 +124,7 @@ const SynchronizedTable &InsuranceInvoiceSynchronized()
 
 const SynchronizedTable &ProviderProfileSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("ProviderProfileSynchronized"), QStringLiteral("provider_profile"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("ProviderProfileSynchronized"), QStringLiteral("provider_profile"), {
         required("id", Kind::text),
         required("doctorName", Kind::text),
         required("specialty", Kind::text),
@@ -147,7 +148,7 @@ const SynchronizedTable &ProviderProfileSynchronized()
 
 const SynchronizedTable &ActionItemSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("ActionItemSynchronized"), QStringLiteral("action_items"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("ActionItemSynchronized"), QStringLiteral("action_items"), {
         required("id", Kind::text),
         required("kind", Kind::text),
         required("status", Kind::text),
@@ -168,7 +169,7 @@ const SynchronizedTable &ActionItemSynchronized()
 
 const SynchronizedTable &RecordingSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("RecordingSynchronized"), QStringLiteral("recordings"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("RecordingSynchronized"), QStringLiteral("recordings"), {
         required("id", Kind::text),
         optional("patientId", Kind::text),
         optional("targetType", Kind::text),
@@ -192,7 +193,7 @@ const SynchronizedTable &RecordingSynchronized()
 
 const SynchronizedTable &RecordingAudioPayloadSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("RecordingAudioPayloadSynchronized"),
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("RecordingAudioPayloadSynchronized"),
                                          QStringLiteral("recording_audio_payloads"), {
         required("id", Kind::text),
         filePayload(),
@@ -202,7 +203,7 @@ const SynchronizedTable &RecordingAudioPayloadSynchronized()
 
 const SynchronizedTable &ClinicalTimelineSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("ClinicalTimelineSynchronized"), QStringLiteral("clinicalTimeline"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("ClinicalTimelineSynchronized"), QStringLiteral("clinicalTimeline"), {
         required("id", Kind::text),
         required("patientId", Kind::text),
         required("type", Kind::text),
@@ -222,7 +223,7 @@ const SynchronizedTable &ClinicalTimelineSynchronized()
 
 const SynchronizedTable &ClaimReportSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("ClaimReportSynchronized"), QStringLiteral("claim_reports"), {
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("ClaimReportSynchronized"), QStringLiteral("claim_reports"), {
         required("id", Kind::text),
         required("insurer", Kind::text),
         required("periodStart", Kind::date),
@@ -241,7 +242,7 @@ const SynchronizedTable &ClaimReportSynchronized()
 
 const SynchronizedTable &CustomTimelineTemplateSynchronized()
 {
-    static const SynchronizedTable table(QStringLiteral("CustomTimelineTemplateSynchronized"),
+    static const SynchronizedTable &table = *new SynchronizedTable(QStringLiteral("CustomTimelineTemplateSynchronized"),
                                          QStringLiteral("custom_timeline_templates"), {
         required("id", Kind::text),
         required("name", Kind::text),
@@ -259,7 +260,9 @@ const SynchronizedTable &CustomTimelineTemplateSynchronized()
 const std::vector<const SynchronizedTable *> &synchronizedTables()
 {
     using namespace SynchronizedTables;
-    static const std::vector<const SynchronizedTable *> tables{
+    // Never destroyed, as the tables above: connections still open while the process exits
+    // (a read the quit abandoned) install the change capture from them.
+    static const auto &tables = *new std::vector<const SynchronizedTable *>{
         &PatientSynchronized(),       &VisitSynchronized(),           &VisitRevisionSynchronized(),
         &VisitAttachmentSynchronized(), &InsuranceInvoiceSynchronized(), &ProviderProfileSynchronized(),
         &ActionItemSynchronized(),    &RecordingSynchronized(),       &RecordingAudioPayloadSynchronized(),

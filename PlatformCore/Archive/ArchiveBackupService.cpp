@@ -108,6 +108,16 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
         recordOutcome(false);
         return Outcome::failed;
     }
+    try {
+        // Read back as a restore would, before it is listed: a backup that does not open must
+        // never count as the day's, nor push a sound older one out when pruning.
+        ArchiveEncryption::verifyEncryptedArchive(path, key);
+    } catch (const std::exception &error) {
+        m_logger.error(logCategory, QStringLiteral("Automatic backup skipped: the stored archive does not open"), error);
+        QFile::remove(path);
+        recordOutcome(false);
+        return Outcome::failed;
+    }
 
     DatabaseBackupInfo info;
     info.id = QUuid::createUuid();
@@ -160,12 +170,23 @@ QString ArchiveBackupService::statusPath() const
     return QDir(m_backupManager->backupDirectory()).filePath(statusFileName);
 }
 
-qint64 ArchiveBackupService::failureStreak() const
+// The status file holds the number of days whose attempts failed since the last success and
+// the last of those days: "2 2026-03-14" (older builds wrote the number alone).
+ArchiveBackupService::FailedDays ArchiveBackupService::failedDays() const
 {
     QFile file(statusPath());
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return std::max<qint64>(0, file.readAll().trimmed().toLongLong());
+        return {};
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    FailedDays failed;
+    failed.count = std::max<qint64>(0, fields.value(0).toLongLong());
+    failed.last = QDate::fromString(QString::fromLatin1(fields.value(1)), Qt::ISODate);
+    return failed;
+}
+
+qint64 ArchiveBackupService::failureStreak() const
+{
+    return failedDays().count;
 }
 
 void ArchiveBackupService::recordOutcome(bool succeeded) const
@@ -174,10 +195,17 @@ void ArchiveBackupService::recordOutcome(bool succeeded) const
         QFile::remove(statusPath());
         return;
     }
+    // A day counts once, however many attempts failed on it.
+    const QDate today = m_calendar.dayOf(nowFrom(m_clock));
+    FailedDays failed = failedDays();
+    if (failed.last == today)
+        return;
+    failed.count += 1;
+    failed.last = today;
     PrivateFiles::makeFolder(m_backupManager->backupDirectory());
     QSaveFile file(statusPath());
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(failureStreak() + 1));
+        file.write(QByteArray::number(failed.count) + ' ' + today.toString(Qt::ISODate).toLatin1());
         file.commit();
     }
 }

@@ -6,6 +6,7 @@
 #include "Domain/TracedError.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -19,8 +20,8 @@ class ArchiveExportService;
 class DatabaseBackupManager;
 
 // The daily automatic backup: once a calendar day a whole-practice archive sealed with the
-// device's backup key, stored beside the database backups with the same JSON sidecar and kept
-// for the two most recent days. A download opens the newest one and seals it again under the
+// device's backup key, read back whole before it is listed, stored beside the database backups
+// with the same JSON sidecar and kept for the two most recent days. A download opens the newest one and seals it again under the
 // export code's key, which the import accepts. Runs on the caller's thread.
 class ArchiveBackupService
 {
@@ -54,8 +55,8 @@ public:
     // The automatic backups (sidecars of ".mivra" files), newest first.
     QList<DatabaseBackupInfo> listBackups() const;
 
-    // Days in a row whose backup attempt failed, 0 after a success: the settings screen warns
-    // the doctor from 2 on.
+    // Days on which the backup attempts failed since the last success (each day once, however
+    // many attempts failed on it), 0 after a success: the settings screen warns the doctor.
     qint64 failureStreak() const;
 
     // Seals the stored backup again under `key` into `destination`, replaced only once whole.
@@ -68,7 +69,13 @@ public:
     QString downloadFileName(const DatabaseBackupInfo &backup) const;
 
 private:
+    struct FailedDays {
+        qint64 count = 0;
+        QDate last;
+    };
+
     QString statusPath() const;
+    FailedDays failedDays() const;
     void recordOutcome(bool succeeded) const;
 
     std::shared_ptr<const ArchiveExportService> m_exporter;

@@ -1,5 +1,8 @@
 #include "Archive/ArchiveChecksumStream.h"
 
+#include <QList>
+#include <QStringView>
+
 namespace mivra {
 
 bool ArchiveChecksumStream::counts(const QString &relative)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 
 namespace mivra::ArchiveEncryption {
@@ -322,6 +323,17 @@ void readEncryptedArchive(const QString &source, const QString &destinationFolde
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Code::fileReadNoSuchFile);
     readEncryptedArchive(file, destinationFolder, key, limits, progress);
+}
+
+void verifyEncryptedArchive(const QString &source, const QByteArray &key)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Code::fileReadNoSuchFile);
+    // Nothing is written, so the free space is no limit.
+    ExtractLimits limits;
+    limits.maxTotalBytes = std::numeric_limits<qint64>::max();
+    readEntries(file, key, QFileInfo(source).absolutePath(), [](const Entry &, const ReadData &) {}, limits);
 }
 
 bool isEncryptedArchive(const QString &path)

@@ -65,6 +65,11 @@ using EntryHandler = std::function<void(const Entry &, const ReadData &)>;
 void readEntries(QIODevice &source, const QByteArray &key, const QString &volumeOf, const EntryHandler &handler,
                  const ExtractLimits &limits = {}, const Progress &progress = {});
 
+// Reads the whole archive at `source` without writing anything: every chunk authenticated up to
+// the last, the zstd and tar streams read to their end, every entry checked as an extraction
+// would. Throws as readEncryptedArchive() does.
+void verifyEncryptedArchive(const QString &source, const QByteArray &key);
+
 // Whether the file begins with the archive's magic. Never throws.
 bool isEncryptedArchive(const QString &path);
 

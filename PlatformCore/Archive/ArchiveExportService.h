@@ -29,13 +29,15 @@ public:
     // `stagingRoot` replaces the private default (tests).
     ArchiveExportService(ArchiveRepositories repositories, std::shared_ptr<const FileStorageManager> files,
                          AppLogger &logger, QString stagingRoot = {});
+    virtual ~ArchiveExportService() = default;
 
     // Writes the archive to `destination`, which it replaces only once the archive is whole.
     // Missing and unreadable files and undecodable rows are skipped and counted; anything else
     // (a repository, a folder or a file that cannot be written) throws, and then no archive is
     // left and the staging folder is gone.
-    ArchiveExportSummary exportArchive(const QString &destination, const ArchiveExportScope &scope,
-                                       const QByteArray &key, const Progress &progress = {}) const;
+    // Virtual so that tests can stand for a disk that damages what was written.
+    virtual ArchiveExportSummary exportArchive(const QString &destination, const ArchiveExportScope &scope,
+                                               const QByteArray &key, const Progress &progress = {}) const;
 
     // What the practice holds per content group now. Throws the repositories' errors.
     ArchiveExportInventory inventory() const;

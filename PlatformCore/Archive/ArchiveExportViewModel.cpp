@@ -137,6 +137,14 @@ void ArchiveExportViewModel::requestRegenerateCode()
     Q_EMIT codeChanged();
 }
 
+QString ArchiveExportViewModel::regenerateRefusal() const
+{
+    if (!codeReady() || m_finished || !codeIsSyncKey())
+        return {};
+    //: Export sheet: why the code cannot be replaced while sync is on
+    return QCoreApplication::translate("Mivra", "This code is also the key your practice's devices sync with, so it can't be replaced while sync is on.");
+}
+
 void ArchiveExportViewModel::cancelRegenerateCode()
 {
     if (!m_showRegenerateConfirm)

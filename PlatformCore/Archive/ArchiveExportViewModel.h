@@ -30,8 +30,11 @@ class ArchiveExportViewModel : public QObject
     // The 12 words while revealed, otherwise empty: hidden words never reach the screen.
     Q_PROPERTY(QStringList words READ visibleWords NOTIFY codeChanged)
     Q_PROPERTY(QString codeLoadError READ codeLoadError NOTIFY codeChanged)
-    // "Regenerate code" is offered: a code is shown and no export runs or has finished.
+    // "Regenerate code" is offered: a code is shown, no export runs or has finished, and sync is
+    // not on (the code is also the key the practice's devices sync with).
     Q_PROPERTY(bool canRegenerateCode READ canRegenerateCode NOTIFY codeChanged)
+    // Why the code cannot be regenerated while sync is on; empty otherwise.
+    Q_PROPERTY(QString regenerateRefusal READ regenerateRefusal NOTIFY codeChanged)
     Q_PROPERTY(bool showRegenerateConfirm READ showRegenerateConfirm NOTIFY codeChanged)
     Q_PROPERTY(bool customScope READ customScope WRITE setCustomScope NOTIFY scopeChanged)
     Q_PROPERTY(bool includeVisitAttachments READ includeVisitAttachments WRITE setIncludeVisitAttachments NOTIFY scopeChanged)
@@ -67,6 +70,8 @@ public:
         std::function<QStringList()> currentCode;
         std::function<QStringList()> regenerateCode;
         std::function<QByteArray(const QStringList &)> keyForCode;
+        // Whether sync is on for the practice, which derives its sync key from this code.
+        std::function<bool()> codeIsSyncKey;
         // Absent: code-only mode (the backup download).
         std::function<ArchiveExportInventory()> loadInventory;
         // Writes the archive to the destination; the summary is absent for a download.
@@ -89,8 +94,10 @@ public:
     bool codeRevealed() const { return m_revealed; }
     QStringList visibleWords() const { return m_revealed ? m_words : QStringList(); }
     QString codeLoadError() const { return m_codeLoadError; }
-    bool canRegenerateCode() const { return codeReady() && !m_busy && !m_finished; }
+    bool canRegenerateCode() const { return codeReady() && !m_busy && !m_finished && !codeIsSyncKey(); }
+    QString regenerateRefusal() const;
     bool showRegenerateConfirm() const { return m_showRegenerateConfirm; }
+    bool codeIsSyncKey() const { return m_services.codeIsSyncKey && m_services.codeIsSyncKey(); }
     bool customScope() const { return m_customScope; }
     void setCustomScope(bool custom);
     bool includeVisitAttachments() const { return m_scope.includeVisitAttachments; }

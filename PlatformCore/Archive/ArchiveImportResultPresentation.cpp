@@ -12,6 +12,7 @@ ArchiveImportResultPresentation::ArchiveImportResultPresentation(const ArchiveIm
     , practiceDataFailed(summary.practiceDataFailed || !summary.droppedReferences.isEmpty())
     , attachmentsSkipped(summary.attachmentsSkipped)
     , chosenOmissions(summary.chosenOmissions)
+    , providerProfile(summary.providerProfile)
 {
     // The import keeps each skipped patient's name and reason apart, so a name or a reason with
     // a colon in it stays whole.

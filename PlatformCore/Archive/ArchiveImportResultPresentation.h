@@ -33,6 +33,7 @@ struct ArchiveImportResultPresentation {
     bool practiceDataFailed = false;
     QStringList attachmentsSkipped;
     QList<ArchiveChosenOmission> chosenOmissions;
+    ImportedProfileOutcome providerProfile = ImportedProfileOutcome::none;
     std::optional<QString> failureMessage;
 
     explicit ArchiveImportResultPresentation(const ArchiveImportSummary &summary);

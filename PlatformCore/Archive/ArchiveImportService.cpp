@@ -476,11 +476,19 @@ struct ArchiveImportService::Run {
     QStringList writtenInvoices;
     bool committed = false;
 
+    // The store's shared folders that were there before the import: only the ones it made are
+    // removed again once empty.
+    QSet<QString> foldersBefore;
+
     Run(const ArchiveImportService &s, const ProgressHandler &p)
         : service(s)
         , progress(p)
         , incoming(QStringLiteral("import"), incomingRoot(*s.m_files))
     {
+        for (const QString &folder : sharedFolders()) {
+            if (QFileInfo(folder).isDir())
+                foldersBefore.insert(folder);
+        }
     }
 
     ~Run()
@@ -491,6 +499,7 @@ struct ArchiveImportService::Run {
                 files().deleteAttachmentFile(path);
             for (const QString &path : std::as_const(writtenInvoices))
                 files().deleteInsuranceInvoiceFile(path);
+            removeFoldersLeftEmpty(writtenAttachments);
         }
     }
 
@@ -508,8 +517,33 @@ struct ArchiveImportService::Run {
             files().deleteAttachmentFile(path);
         for (const QString &path : std::as_const(restoredInvoices))
             files().deleteInsuranceInvoiceFile(path);
+        removeFoldersLeftEmpty(restoredAttachments);
         restoredAttachments.clear();
         restoredInvoices.clear();
+    }
+
+    // "attachments", its "recordings" folder and "insurance-invoices".
+    QStringList sharedFolders() const
+    {
+        const QString attachments = files().attachmentsDirectory();
+        return {QDir(attachments).filePath(QStringLiteral("recordings")), attachments, files().insuranceInvoicesDirectory()};
+    }
+
+    // After removing restored files: the folders they were restored into (a visit's folder is
+    // always new, named after its fresh identifier), then the shared ones this import made, each
+    // only when nothing is left in it.
+    void removeFoldersLeftEmpty(const QStringList &removedAttachments) const
+    {
+        QDir attachments(files().attachmentsDirectory());
+        for (const QString &path : removedAttachments) {
+            const QString folder = attachments.filePath(path.section(QLatin1Char('/'), 0, 0));
+            if (!foldersBefore.contains(folder))
+                QDir().rmdir(folder);
+        }
+        for (const QString &folder : sharedFolders()) {
+            if (!foldersBefore.contains(folder))
+                QDir().rmdir(folder);
+        }
     }
 
     void keepRestoredFiles()
@@ -536,6 +570,7 @@ struct ArchiveImportService::Run {
         qint64 filesRestored = 0;
         QStringList missing;
         QStringList dropped;
+        ImportedProfileOutcome profile = ImportedProfileOutcome::none;
     };
 
     void finishPatient(ReadFolder &folder)
@@ -774,6 +809,7 @@ struct ArchiveImportService::Run {
             summary.attachmentsImported += outcome.filesRestored;
             summary.attachmentsSkipped += outcome.missing;
             summary.droppedReferences += outcome.dropped;
+            summary.providerProfile = outcome.profile;
         } catch (const std::exception &error) {
             removeRestoredFiles();
             cleared.clear();
@@ -808,10 +844,16 @@ struct ArchiveImportService::Run {
         PracticeImportBatch batch;
         if (profile) {
             outcome.sources.insert(profile->id);
-            // The practice has one profile: an import replaces the stored one's contents
-            // instead of adding a second.
-            const auto existing = service.m_profiles->fetch();
-            profile->id = existing ? existing->id : map.mappedID(profile->id);
+            profile->id = map.mappedID(profile->id);
+            outcome.profile = ImportedProfileOutcome::restored;
+            // The newest row is the practice's profile. The doctor's own stays so: the archive's
+            // goes into the history just behind it, never over it (an old backup would otherwise
+            // bring back an old fiscal sequence, signature and stamp).
+            if (const auto current = service.m_profiles->fetch()) {
+                outcome.profile = ImportedProfileOutcome::keptCurrent;
+                if (current->updatedAt.isValid() && !(profile->updatedAt < current->updatedAt))
+                    profile->updatedAt = current->updatedAt.addMSecs(-1);
+            }
             batch.providerProfile = profile;
         }
         for (CustomTimelineTemplate item : templates) {
@@ -1028,6 +1070,9 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
 {
     if (!isEncryptedArchive(archive))
         throw ArchiveImportError(ArchiveImportError::Case::archiveNotEncrypted);
+    // The incoming folder's parent goes too once the run's own folder is gone: the store keeps no
+    // empty folder of an import, whether it stood or not.
+    const auto removeIncomingRoot = qScopeGuard([this] { QDir().rmdir(incomingRoot(*m_files)); });
     ArchiveImportSummary summary;
     try {
         try {

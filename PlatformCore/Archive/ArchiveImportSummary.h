@@ -15,6 +15,17 @@ struct SkippedImportPatient {
     bool operator==(const SkippedImportPatient &) const = default;
 };
 
+// What became of the provider profile an archive carried.
+enum class ImportedProfileOutcome {
+    // The archive held none, or the practice data was not written.
+    none,
+    // The practice had no profile: the archive's is now its profile.
+    restored,
+    // The practice's own profile stays current; the archive's was stored behind it as an earlier
+    // version.
+    keptCurrent,
+};
+
 // What one import wrote and what it could not.
 struct ArchiveImportSummary {
     qint64 patientsImported = 0;
@@ -27,6 +38,7 @@ struct ArchiveImportSummary {
     QStringList attachmentsSkipped;
     QStringList droppedReferences;
     QList<ArchiveChosenOmission> chosenOmissions;
+    ImportedProfileOutcome providerProfile = ImportedProfileOutcome::none;
 
     qint64 patientsSkipped() const { return skippedPatients.size(); }
 };

@@ -212,6 +212,23 @@ QString ArchiveImportViewModel::resultCountsText() const
     return {};
 }
 
+QString ArchiveImportViewModel::resultProfileNote() const
+{
+    if (!m_result)
+        return {};
+    switch (m_result->providerProfile) {
+    case ImportedProfileOutcome::none:
+        return {};
+    case ImportedProfileOutcome::restored:
+        //: Archive import result: the practice had no provider profile and now has the archive's
+        return QCoreApplication::translate("Mivra", "The archive's provider profile was restored, as this practice had none.");
+    case ImportedProfileOutcome::keptCurrent:
+        //: Archive import result: the doctor's provider profile was not replaced by the archive's
+        return QCoreApplication::translate("Mivra", "Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive's profile was saved only as an earlier version.");
+    }
+    return {};
+}
+
 namespace {
 
 // What leaving a group out of a backup means for the restored copy.

@@ -30,6 +30,8 @@ class ArchiveImportViewModel : public QObject
     Q_PROPERTY(int resultVerdict READ resultVerdict NOTIFY stateChanged)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY stateChanged)
     Q_PROPERTY(QString resultCountsText READ resultCountsText NOTIFY stateChanged)
+    // What became of the archive's provider profile; empty when it carried none.
+    Q_PROPERTY(QString resultProfileNote READ resultProfileNote NOTIFY stateChanged)
     Q_PROPERTY(QVariantList resultSections READ resultSections NOTIFY resultSectionsChanged)
     Q_PROPERTY(bool resultFailed READ resultFailed NOTIFY stateChanged)
 
@@ -59,6 +61,7 @@ public:
     int resultVerdict() const { return m_result ? int(m_result->verdict) : 0; }
     QString resultTitle() const;
     QString resultCountsText() const;
+    QString resultProfileNote() const;
     QVariantList resultSections() const;
     bool resultFailed() const { return m_result && m_result->verdict == ArchiveImportVerdict::failed; }
     // Opens or closes one of the result's sections ("omissions", "patients", "practice",

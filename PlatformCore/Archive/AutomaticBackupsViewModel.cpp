@@ -58,8 +58,11 @@ QStringList AutomaticBackupsViewModel::backupSubtitles() const
 
 QString AutomaticBackupsViewModel::warning() const
 {
-    if (m_failureStreak < 2)
+    if (m_failureStreak < 1)
         return {};
+    if (m_failureStreak == 1)
+        //: Automatic backups: shown when the last day's backup failed
+        return QCoreApplication::translate("Mivra", "The last automatic backup failed. Export your data by hand and check the free disk space.");
     //: Automatic backups: shown once the daily backup failed %n days in a row
     return QCoreApplication::translate("Mivra", "The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.",
                                        nullptr, int(m_failureStreak));

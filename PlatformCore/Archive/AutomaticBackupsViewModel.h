@@ -13,8 +13,8 @@ namespace mivra {
 
 // The automatic backups list of the settings page: the stored backups, newest first, each titled
 // by its local day ("Today's backup", "Yesterday's backup", else "Most recent backup" for the
-// first and "Previous backup") over its local date and time, a warning once the daily backup has
-// failed two days in a row, and the download of any one under the export code (through the export
+// first and "Previous backup") over its local date and time, a warning while the daily backup has
+// been failing (from the first failed day), and the download of any one under the export code (through the export
 // sheet in code-only mode). Titles and subtitles are empty while there is no backup.
 class AutomaticBackupsViewModel : public QObject
 {

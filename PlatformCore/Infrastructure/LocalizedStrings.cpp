@@ -115,8 +115,8 @@ QString deleteAllDataTitle()
 
 QString deleteAllDataConfirmation()
 {
-    //: Delete all data confirmation: says exactly what is deleted and what is kept
-    const QString text = QCoreApplication::translate("Mivra", "This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.");
+    //: Delete all data confirmation: says exactly what is deleted and what is kept, and that sync carries the deletion to the other devices
+    const QString text = QCoreApplication::translate("Mivra", "This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. While sync is on, the deletion also applies to the sync server and your other devices. This action cannot be undone.");
     return text;
 }
 

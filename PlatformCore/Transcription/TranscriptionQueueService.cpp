@@ -115,7 +115,15 @@ TranscriptionQueueService::TranscriptionQueueService(std::shared_ptr<RecordingRe
 
 TranscriptionQueueService::~TranscriptionQueueService()
 {
-    m_stop.request_stop();
+    stop();
+}
+
+void TranscriptionQueueService::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop.request_stop();
+    }
     m_changed.notify_all();
     m_pool.waitForDone();
 }

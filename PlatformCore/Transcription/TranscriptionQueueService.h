@@ -58,6 +58,9 @@ public:
                               const QUuid &localDeviceId, Clock now, QObject *parent = nullptr);
     // Stops the worker (a running transcription is cancelled) and waits for it.
     ~TranscriptionQueueService() override;
+    // The same, before the process ends: the worker must not outlive what it uses. Nothing
+    // starts afterwards. Any thread but the worker's.
+    void stop();
 
     // Starts the worker when none runs; otherwise one more pass follows the current one, however
     // many kicks arrive meanwhile. Any thread.

@@ -68,6 +68,16 @@ Rectangle {
                     Layout.fillWidth: true
                 }
 
+                Label {
+                    objectName: "regenerateRefusal"
+                    visible: text.length > 0
+                    text: root.viewModel.regenerateRefusal
+                    color: Theme.secondaryText
+                    font.pixelSize: 12
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+
                 // The scope: full or custom, and in custom mode the content groups with their counts.
                 ColumnLayout {
                     visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
@@ -492,7 +502,7 @@ Rectangle {
         //: Regenerate export code confirm title
         title: qsTr("Replace Export Code?")
         //: Regenerate export code warning
-        message: qsTr("This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn't affect any data on this device.")
+        message: qsTr("This replaces your export code with a new one. Any file you've already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice's sync key: if this device syncs again later, it needs the practice's 12 words typed in Settings → Sync.")
         onRejected: root.viewModel.cancelRegenerateCode()
         SecondaryButton {
             //: Cancel button

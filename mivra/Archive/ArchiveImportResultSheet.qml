@@ -62,6 +62,15 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
+                Label {
+                    objectName: "resultProfileNote"
+                    visible: text.length > 0
+                    text: root.viewModel.resultProfileNote
+                    font.pixelSize: 14
+                    color: Theme.secondaryText
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
             }
         }
 

@@ -19,6 +19,9 @@ Popup {
     // Shown from the start; steps aside while "Add insurer…" has the settings open.
     visible: root.form ? !root.form.parked : false
     modal: true
+    // The window's overlay, not the item that declares the sheet: a host such as a Loader may
+    // have no size of its own, and the sheet would be drawn 0 × 0.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
     // The sheet follows its window, and never leaves it.
     width: Math.min(root.form.sheetWidth, parent ? parent.width : root.form.sheetWidth)
@@ -79,6 +82,11 @@ Popup {
             spacing: 8
 
             Label {
+                // In a narrow window the title gives way to the actions.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.maximumWidth: implicitWidth
+                elide: Text.ElideRight
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
@@ -153,7 +161,8 @@ Popup {
             ClaimFormEditor {
                 objectName: "claimEditor"
                 SplitView.minimumWidth: 300
-                SplitView.preferredWidth: 520
+                // Narrower in a narrow window, so the preview keeps its minimum beside it.
+                SplitView.preferredWidth: Math.max(300, Math.min(520, root.width - 441))
                 SplitView.maximumWidth: root.form.editorMaximumWidth
                 form: root.form
             }

@@ -93,6 +93,7 @@ void TrackingHistoryController::historyArrived(QList<ClinicalTimeline> history, 
 
 void TrackingHistoryController::activeListReloaded()
 {
+    m_activeReloaded = true;
     if (!m_load.isRunning())
         showTogether();
 }
@@ -103,7 +104,10 @@ void TrackingHistoryController::showTogether()
         m_history.setTimelines(std::move(arrived->history));
         setLoadState(arrived->state);
     }
-    refreshActive();
+    // Only a list that did change is shown again: rebuilding the cards would take the focus away
+    // from the one the doctor is on.
+    if (std::exchange(m_activeReloaded, false))
+        refreshActive();
 }
 
 void TrackingHistoryController::complete(int row)

@@ -99,6 +99,7 @@ private:
         LoadState state;
     };
     std::optional<ArrivedHistory> m_arrived;
+    bool m_activeReloaded = false; // the editor's open follow-ups changed since they were shown
 };
 
 } // namespace mivra

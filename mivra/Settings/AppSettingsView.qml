@@ -226,8 +226,8 @@ ColumnLayout {
             Layout.fillWidth: true
             //: Danger action title
             title: qsTr("Delete All My Data")
-            //: Danger action description
-            subtitle: qsTr("Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device")
+            //: Danger action description — the deletion travels to the other devices while sync is on
+            subtitle: qsTr("Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device (and the records on every synced device while sync is on)")
             buttonTitle: root.model.texts.deleteAllMyDataMenuItem
             destructive: true
             onTriggered: root.model.requestDeleteAll()

@@ -13,6 +13,7 @@
 #include "Settings/ImportProgress.h"
 #include "Settings/SettingsCoordinator.h"
 #include "Settings/SettingsPageModel.h"
+#include "SyncStatus/SyncPreferences.h"
 
 #include <QQmlEngine>
 
@@ -64,6 +65,10 @@ SettingsScreens::ArchiveServices SettingsScreens::archiveServicesFrom(const Mivr
     code.currentCode = [codes] { return ExportCodeService::currentCode(*codes); };
     code.regenerateCode = [codes] { return ExportCodeService::regenerate(*codes); };
     code.keyForCode = [](const QStringList &words) { return MasterKey::derive(words); };
+    code.codeIsSyncKey = [] {
+        const SyncPreferences *sync = SyncPreferences::shared();
+        return sync && sync->readSyncMode().kind == SyncMode::Kind::enabled;
+    };
 
     ArchiveServices services;
     services.exporting = code;

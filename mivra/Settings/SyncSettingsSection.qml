@@ -238,6 +238,15 @@ ColumnLayout {
         }
     }
     Text {
+        objectName: "syncPracticeWordsNotice"
+        Layout.fillWidth: true
+        visible: root.model.asksForPracticeWords
+        text: root.model.practiceWordsNotice
+        color: Theme.secondaryText
+        font.pixelSize: 11
+        wrapMode: Text.WordWrap
+    }
+    Text {
         objectName: "syncServerMessage"
         Layout.fillWidth: true
         visible: text.length > 0
@@ -260,6 +269,7 @@ ColumnLayout {
         title: qsTr("Turn on sync?")
         //: Enable sync explanation
         message: qsTr("Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server's owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.")
+        detail: root.model.enableConfirmationWords
         SecondaryButton {
             //: Cancel button
             text: qsTr("Cancel")

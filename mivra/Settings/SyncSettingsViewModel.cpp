@@ -139,6 +139,14 @@ void SyncSettingsViewModel::rowAction()
     setNotice({});
     switch (rowState()) {
     case RowState::off:
+        // The words exist before sync is turned on: the first device to sync needs no export
+        // sheet to have them, and the doctor reads them here for the practice's other devices.
+        m_wordsForEnabling.clear();
+        try {
+            if (m_services.practiceWords)
+                m_wordsForEnabling = m_services.practiceWords();
+        } catch (...) {
+        }
         Q_EMIT enableConfirmationRequested();
         return;
     case RowState::on:
@@ -218,6 +226,22 @@ bool SyncSettingsViewModel::asksForPracticeWords() const
 {
     return m_services.status->launchState().kind == SyncStatus::LaunchState::Kind::started
         && m_services.status->account() == SyncAccountState::identityUnknown;
+}
+
+QString SyncSettingsViewModel::practiceWordsNotice()
+{
+    //: Sync settings: said before the practice's 12 words are used on a device that joins
+    return tr("Using the practice's 12 words replaces this device's own export code. Archives this device exported before then open only with its old 12 words: write them down first (Export) if you still need them.");
+}
+
+QString SyncSettingsViewModel::enableConfirmationWords() const
+{
+    if (m_wordsForEnabling.isEmpty())
+        //: Enable sync: this device's 12 words could not be read from the keyring
+        return tr("This device's 12 words could not be read from the keyring. Unlock the keyring before turning sync on.");
+    //: Enable sync: the 12 words the practice syncs with; %1 the words
+    return tr("The practice's 12 words: %1\n\nWrite them down. Each other device of your practice needs them, typed in Settings → Sync. If your practice already syncs from another device, type that device's 12 words here after the restart instead.")
+        .arg(m_wordsForEnabling.join(QLatin1Char(' ')));
 }
 
 QString SyncSettingsViewModel::countsText() const
@@ -345,6 +369,11 @@ bool SyncSettingsViewModel::savePracticeWords(const QString &text)
         //: Sync settings: the practice's code could not be kept in the keyring
         setServerMessage(tr("The code could not be stored in the keyring. Unlock the keyring and try again."), true);
         return false;
+    }
+    if (m_services.usePracticeCode && m_services.usePracticeCode(entropy)) {
+        //: Sync settings: the practice's 12 words were stored and sync uses them at once
+        setServerMessage(tr("The practice's code is kept on this device, and sync uses it now."), false);
+        return true;
     }
     //: Sync settings: the practice's 12 words were stored
     setServerMessage(tr("The practice's code is kept on this device. Restart Mivra to sync with it."), false);

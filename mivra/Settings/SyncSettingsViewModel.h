@@ -53,6 +53,11 @@ class SyncSettingsViewModel : public QObject
     Q_PROPERTY(QString userName READ userName NOTIFY serverChanged)
     Q_PROPERTY(bool hasPassword READ hasPassword NOTIFY serverChanged)
     Q_PROPERTY(bool asksForPracticeWords READ asksForPracticeWords NOTIFY statusChanged)
+    // Said under the 12 words' field before they are used: they replace this device's own code.
+    Q_PROPERTY(QString practiceWordsNotice READ practiceWordsNotice CONSTANT)
+    // The turn-on confirmation's paragraph on the 12 words this device syncs with (made when it
+    // had none), or why they could not be read.
+    Q_PROPERTY(QString enableConfirmationWords READ enableConfirmationWords NOTIFY enableConfirmationRequested)
     Q_PROPERTY(QString serverMessage READ serverMessage NOTIFY serverMessageChanged)
     Q_PROPERTY(bool serverMessageIsError READ serverMessageIsError NOTIFY serverMessageChanged)
 
@@ -77,6 +82,12 @@ public:
         std::function<bool(const SyncServerSettings &, const QString &password)> saveServer;
         // Keeps the practice's export code (its 16 bytes) on this device. Throws.
         std::function<void(const QByteArray &entropy)> storePracticeCode;
+        // Hands the practice's code to the running sync engine; false when no engine takes it
+        // (this run does not sync), so the words apply from the next start.
+        std::function<bool(const QByteArray &entropy)> usePracticeCode;
+        // The words of this device's code, which becomes the practice's when this device is the
+        // first to sync; a new code is made and kept when there is none. Throws.
+        std::function<QStringList()> practiceWords;
         // An instant as the doctor reads it (date and time).
         SyncStatusPresentation::TimeFormatter formatTime;
     };
@@ -104,6 +115,8 @@ public:
     QString userName() const { return m_server.user; }
     bool hasPassword() const { return m_hasPassword; }
     bool asksForPracticeWords() const;
+    static QString practiceWordsNotice();
+    QString enableConfirmationWords() const;
     QString serverMessage() const { return m_serverMessage; }
     bool serverMessageIsError() const { return m_serverMessageIsError; }
 
@@ -141,6 +154,7 @@ private:
 
     Services m_services;
     SyncMode m_mode;
+    QStringList m_wordsForEnabling; // empty: they could not be read or made
     SyncStatusPresentation m_presentation;
     std::optional<qint64> m_patientCount;
     std::optional<qint64> m_visitCount;

@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
+#include "Crypto/ExportCodeService.h"
 #include "Crypto/KeychainExportCodeStorage.h"
 #include "Database/DatabaseBackupManager.h"
 #include "Infrastructure/AppLogger.h"
@@ -357,6 +358,13 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
         return true;
     };
     sync.storePracticeCode = [](const QByteArray &entropy) { KeychainExportCodeStorage().write(entropy); };
+    sync.usePracticeCode = [services = &m_services](const QByteArray &entropy) {
+        return services->usePracticeCode && services->usePracticeCode(entropy);
+    };
+    sync.practiceWords = [] {
+        KeychainExportCodeStorage codes;
+        return ExportCodeService::currentCode(codes);
+    };
     sync.formatTime = [](const QDateTime &moment) {
         //: An instant in the sync status: %1 the date, %2 the time of day
         return tr("%1 at %2").arg(DateFormatting::mediumDate(moment),
@@ -371,7 +379,8 @@ MainViewModel *AppWindows::makeMainViewModel()
                                      m_container.patientService().resolve(),
                                      [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
                                      [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); },
-                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); }};
+                                     [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); },
+                                     systemClock()};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setClaims(new ClaimsScreens(ClaimsScreens::factoriesFrom(m_container)));

@@ -2,6 +2,7 @@
 
 #include "SyncStatus/LaunchSyncDecision.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -29,6 +30,9 @@ struct LaunchServices {
     std::function<void()> enableSync;
     std::function<void()> disableSync;
     std::function<void()> stopSyncEngine;
+    // Hands the practice's code (its 16 bytes), typed on this device, to this run's sync engine;
+    // false when there is none to take it.
+    std::function<bool(const QByteArray &)> usePracticeCode;
     // Whether the bootstrap started a sync engine in this process that has not been stopped.
     std::function<bool()> isSyncEngineRunning;
     // Whether the practice-wide sync mode now gives a decision of another kind than this run's.

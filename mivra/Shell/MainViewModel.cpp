@@ -41,6 +41,7 @@ MainViewModel::MainViewModel(Services services, EventBus &eventBus, SidebarViewM
     , m_services(std::move(services))
     , m_eventBus(eventBus)
     , m_sidebar(m_services.patients, eventBus, sidebarTimings)
+    , m_dailyBackup(m_services.dailyBackup, m_services.clock)
 {
     eventBus.subscribe(this, [this](const AppEvent &event) { handleAppEvent(event); });
     connect(&AppNotifications::shared(), &AppNotifications::posted, this, &MainViewModel::handleAppNotification);
@@ -68,9 +69,7 @@ void MainViewModel::appeared()
         if (m_sidebar.isLoading())
             return;
         disconnect(*start);
-        QTimer::singleShot(m_dailyBackupDelayMs, this, [this] {
-            m_dailyBackup.run(m_services.dailyBackup, [] {}, [](const std::exception_ptr &) {});
-        });
+        m_dailyBackup.start();
     });
 }
 

@@ -11,6 +11,7 @@
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Recordings/RecordingScreens.h"
 #include "Shell/AppNotifications.h"
+#include "Shell/DailyBackupSchedule.h"
 #include "Shell/SidebarViewModel.h"
 
 #include <QObject>
@@ -110,8 +111,10 @@ public:
         // when any is left.
         std::function<void()> deleteAutomaticBackups;
         // The daily automatic backup, run on the thread pool once the sidebar's first load is
-        // in; it reports its own failures.
+        // in and again whenever the day changes; it reports its own failures.
         std::function<void()> dailyBackup;
+        // What "today" is for the daily backup.
+        Clock clock;
     };
 
     MainViewModel(Services services, EventBus &eventBus, SidebarViewModel::Timings sidebarTimings = {},
@@ -178,10 +181,9 @@ public:
     // automatic backups. A failure is shown.
     Q_INVOKABLE void deleteAllData();
     Q_INVOKABLE void clearError();
-    // The main view is shown: the sidebar's first load, then, after a quiet moment that keeps the
-    // key store and the archive code out of start-up, the day's backup.
+    // The main view is shown: the sidebar's first load, then the daily backup's schedule.
     Q_INVOKABLE void appeared();
-    void setDailyBackupDelay(int milliseconds) { m_dailyBackupDelayMs = milliseconds; }
+    DailyBackupSchedule *dailyBackup() { return &m_dailyBackup; }
 
     void handleAppEvent(const AppEvent &event);
     // Logs the change; becoming active from another phase resumes the recording work.
@@ -235,9 +237,8 @@ private:
     // Opening a patient or a selected visit: the newest request answers.
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};
-    AsyncCall m_dailyBackup{this};
+    DailyBackupSchedule m_dailyBackup;
     bool m_dailyBackupStarted = false;
-    int m_dailyBackupDelayMs = 15000;
     PatientDetailScreens *m_patientDetail = nullptr;
     AttachmentScreens *m_attachments = nullptr;
     FollowUpScreens *m_followUps = nullptr;

@@ -100,6 +100,10 @@ void SyncEngineLaunch::install(LaunchServices &services, MivraContainer &contain
             engine->stop();
     });
     services.stopSyncEngine = [] { MivraSyncBootstrap::stopSyncEngine(); };
+    services.usePracticeCode = [](const QByteArray &code) {
+        const auto engine = std::dynamic_pointer_cast<CouchSyncEngine>(MivraSyncBootstrap::syncEngine());
+        return engine && engine->useSyncKey(SyncKeys::deriveSyncKey(code));
+    };
 }
 
 } // namespace mivra

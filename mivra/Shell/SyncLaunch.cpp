@@ -99,7 +99,7 @@ void SyncLaunch::queueFullReupload(const MivraContainer &container)
 
 std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine> engine,
                                                       std::shared_ptr<SyncStatus> status, DatabasePool &database,
-                                                      std::function<void()> onIdleAfterSync)
+                                                      FileFolders files, std::function<void()> onIdleAfterSync)
 {
     using Trigger = MivraSyncHooks::Trigger;
     const SyncDiagnosticLog log = status->diagnosticLog();
@@ -112,6 +112,16 @@ std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine
             log(error ? SyncDiagnosticLog::Level::error : SyncDiagnosticLog::Level::info, line);
         },
         [](std::exception_ptr error) { return describeSyncError(error); });
+
+    // The files that came inside synced rows are written beside the main thread; the count of
+    // those still unwritten comes back on it.
+    const auto writeFiles = [database = &database, files, log](std::function<void(std::optional<qint64>)> done) {
+        QThreadPool::globalInstance()->start([database, files, log, done] {
+            const std::optional<qint64> unwritten =
+                SyncMaintenance::materializeSyncedFiles(*database, files.attachments, files.insuranceInvoices, log);
+            QMetaObject::invokeMethod(qApp, [done, unwritten] { done(unwritten); }, Qt::QueuedConnection);
+        });
+    };
 
     MivraSyncHooks::Environment env;
     env.launchStarted = [status] { return status->launchState().kind == SyncStatus::LaunchState::Kind::started; };
@@ -130,19 +140,19 @@ std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine
             done();
         });
     };
-    env.startAttempt = [engine, status, log, transfer, attemptTrigger](Trigger trigger, std::function<void(bool)> ran) {
+    env.startAttempt = [engine, status, log, transfer, attemptTrigger, writeFiles](Trigger trigger, std::function<void(bool)> ran) {
         status->runAttempt(
             attemptTrigger(trigger), systemClock(),
             [transfer](std::function<void(std::exception_ptr)> done) { MivraSyncHooks::transferChanges(transfer, done); },
-            // The engine writes each file with the row it came in (a file it cannot write fails
-            // that row), so nothing is left to prepare once the transfer ends.
-            [](std::function<void(std::optional<qint64>)> done) { done(qint64(0)); },
+            writeFiles,
             [engine, log](std::function<void(std::optional<SyncStatus::Backlog>)> done) {
                 done(SyncMaintenance::backlog(engine->metrics(), log));
             },
             std::move(ran));
     };
-    env.fileWriteBack = [](MivraSyncHooks::Done done) { done(); };
+    env.fileWriteBack = [writeFiles](MivraSyncHooks::Done done) {
+        writeFiles([done](std::optional<qint64>) { done(); });
+    };
     // The repairs run beside the main thread; the hooks go on on it.
     env.repair = [database = &database, log](MivraSyncHooks::Done done) {
         QThreadPool::globalInstance()->start([database, log, done] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -25,11 +27,19 @@ void install(LaunchServices &services, const MivraContainer &container);
 // before the engine's first send. After a successful bootstrap; does nothing without an engine.
 void queueFullReupload(const MivraContainer &container);
 
+// The file store's folders that files received inside synced rows are written to.
+struct FileFolders {
+    QString attachments;
+    QString insuranceInvoices;
+};
+
 // The sync hooks of a synced run over the engine and the sync status: the account, the engine's
-// activity, manual and automatic attempts, and after a sync has gone idle the repairs and then
-// `onIdleAfterSync`. The hooks check the account once made.
+// activity, manual and automatic attempts (each writing the files it brought), and after a sync
+// has gone idle the file write-back, the repairs and then `onIdleAfterSync`. The hooks check the
+// account once made.
 std::unique_ptr<MivraSyncHooks> makeHooks(std::shared_ptr<SyncEngine> engine, std::shared_ptr<SyncStatus> status,
-                                          DatabasePool &database, std::function<void()> onIdleAfterSync);
+                                          DatabasePool &database, FileFolders files,
+                                          std::function<void()> onIdleAfterSync);
 
 } // namespace SyncLaunch
 } // namespace mivra

@@ -88,6 +88,7 @@ ArchiveImportSummary detailedImport()
                                {QStringLiteral("José Peña"), QStringLiteral("The patient record could not be read.")}};
     summary.attachmentsSkipped = {QStringLiteral("eco-abdominal.pdf")};
     summary.chosenOmissions = {{ArchiveContentGroup::insuranceReports, 4, 1}, {ArchiveContentGroup::recordingAudio, 3, 0}};
+    summary.providerProfile = ImportedProfileOutcome::keptCurrent;
     return summary;
 }
 

@@ -23,8 +23,10 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +75,7 @@ protected:
 
     void make(std::shared_ptr<PatientService> service)
     {
-        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}, {}},
+        model = std::make_unique<MainViewModel>(MainViewModel::Services{patients, visits, std::move(service), {}, {}, {}, {}},
                                                 EventBus::shared());
     }
 
@@ -218,7 +220,7 @@ TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork
 {
     using Phase = MainViewModel::ScenePhase;
     int resumed = 0;
-    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}, {}}, EventBus::shared());
+    MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}, {}, {}}, EventBus::shared());
     model.handleScenePhaseChange(Phase::inactive, Phase::background);
     model.handleScenePhaseChange(Phase::active, Phase::inactive);
     EXPECT_EQ(resumed, 0);
@@ -289,7 +291,7 @@ TEST_F(MainViewModelTest, BackupsThatStayAfterDeleteAllAreShownOnceTheDataIsGone
     addPatient(QStringLiteral("Ana"));
     model = std::make_unique<MainViewModel>(
         MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {},
-                                [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}},
+                                [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}, {}},
         EventBus::shared());
 
     model->deleteAllData();
@@ -313,7 +315,7 @@ TEST(MainViewModelDeleteAllTest, LeavesNothingOfTheFixturePracticeNorItsBackups)
     });
     const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
     MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
-                         std::make_shared<PatientServiceDefault>(patients), {}, [&backups] { backups.deleteAllBackups(); }, {}},
+                         std::make_shared<PatientServiceDefault>(patients), {}, [&backups] { backups.deleteAllBackups(); }, {}, {}},
                         EventBus::shared());
 
     model.deleteAllData();
@@ -336,7 +338,7 @@ TEST(DiagnosticLogExportTest, HoldsNothingOfThePatientsAfterThePracticesFlows)
     const auto patients = std::make_shared<PatientRepositorySQLite>(practice.pool());
     MainViewModel model({patients, std::make_shared<VisitRepositorySQLite>(practice.pool()),
                          std::make_shared<PatientServiceDefault>(patients), {},
-                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}},
+                         [] { throw std::runtime_error("1 automatic backup file(s) could not be deleted"); }, {}, {}},
                         EventBus::shared());
     for (const Patient &patient : {practice.maria, practice.jose, practice.lucia}) {
         model.openPatient(patient.id);
@@ -384,9 +386,9 @@ TEST_F(MainViewModelTest, DailyBackupRunsOnceAfterTheSidebarsFirstLoad)
     addPatient(QStringLiteral("Ana"));
     model = std::make_unique<MainViewModel>(
         MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {}, {},
-                                [&] { ++backups; }},
+                                [&] { ++backups; }, {}},
         EventBus::shared());
-    model->setDailyBackupDelay(0);
+    model->dailyBackup()->setTiming({0, 60'000});
     model->appeared();
     // The sidebar's load is still on its way: the backup waits for it.
     EXPECT_TRUE(model->sidebar()->isLoading());
@@ -397,6 +399,61 @@ TEST_F(MainViewModelTest, DailyBackupRunsOnceAfterTheSidebarsFirstLoad)
     ASSERT_TRUE(mivra::test::waitUntil([&] { return !model->sidebar()->isLoading(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(backups, 1);
+}
+
+// An application left open for days backs up on each of them: when the day changes, not only at
+// launch; on the same day, and while an attempt is still running, nothing more.
+TEST_F(MainViewModelTest, DailyBackupRunsAgainWhenTheDayChanges)
+{
+    std::atomic<int> backups = 0;
+    QSemaphore finishing;
+    QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::systemTimeZone());
+    model = std::make_unique<MainViewModel>(
+        MainViewModel::Services{patients, visits, std::make_shared<PatientServiceDefault>(patients), {}, {},
+                                [&] {
+                                    ++backups;
+                                    finishing.acquire();
+                                },
+                                [&] { return now.toUTC(); }},
+        EventBus::shared());
+    DailyBackupSchedule *schedule = model->dailyBackup();
+    schedule->setTiming({0, 60'000});
+    model->appeared();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 1; }));
+
+    // The first attempt is still running at midnight: no second one beside it.
+    now = now.addSecs(12 * 3600 + 60);
+    schedule->checkDay();
+    finishing.release();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !schedule->isRunning(); }));
+    EXPECT_EQ(backups, 1);
+
+    // The next look after the attempt: the day changed since it began.
+    finishing.release();
+    schedule->checkDay();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 2 && !schedule->isRunning(); }));
+    now = now.addSecs(23 * 3600);
+    schedule->checkDay();
+    EXPECT_FALSE(schedule->isRunning());
+    EXPECT_EQ(backups, 2);
+
+    finishing.release();
+    now = now.addSecs(3600);
+    schedule->checkDay();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 3 && !schedule->isRunning(); }));
+}
+
+// The check timer drives it without any call from outside.
+TEST_F(MainViewModelTest, DailyBackupTimerNoticesTheNewDay)
+{
+    std::atomic<int> backups = 0;
+    std::atomic<qint64> now = QDateTime(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+    DailyBackupSchedule schedule([&] { ++backups; }, [&] { return QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()); });
+    schedule.setTiming({0, 5});
+    schedule.start();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 1; }));
+    now += qint64(24) * 3600 * 1000;
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return backups == 2; }));
 }
 
 } // namespace

@@ -1,11 +1,19 @@
 // Start-up as a doctor meets it: the real executable, offscreen, in private folders.
 #include "BuildPaths.h"
-#include "Waiting.h"
+#include "Crypto/CryptoPrimitives.h"
+#include "Crypto/KeychainExportCodeStorage.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Domain/ProviderProfile.h"
+#include "Keychain/FileKeychain.h"
+#include "Keychain/KeychainFactory.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Sync/Engine/ReplicatedPreferences.h"
+#include "Sync/Engine/SyncServerSettings.h"
+#include "SyncEngine/SyncTestServer.h"
+#include "SyncStatus/SyncPreferences.h"
 
 #include "MappedLibraries.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -400,4 +408,38 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
     for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
                               "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster"})
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
+}
+
+// A quit with sync on: the engine runs against the test server, stops once at quit and ends before
+// the database, with nothing for the sanitizers to report.
+TEST_F(StartupTest, AQuitWithSyncOnStopsTheEngineOnceAndEndsCleanly)
+{
+    test::SyncTestServer server;
+    ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    QSettings settings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat);
+    settings.setValue(QLatin1String(KeychainFactory::backendSetting), QStringLiteral("file"));
+    SyncServerSettings serverSettings;
+    serverSettings.address = server.address();
+    serverSettings.database = QStringLiteral("practice");
+    serverSettings.user = QStringLiteral("doctor");
+    serverSettings.save(settings);
+    settings.sync();
+    const auto keychain = std::make_shared<FileKeychain>(dataFolder() + QStringLiteral("/keychain"));
+    ASSERT_TRUE(serverSettings.writePassword(*keychain, QStringLiteral("secret")));
+    KeychainExportCodeStorage({}, {}, keychain).write(CryptoPrimitives::randomBytes(16));
+    ASSERT_TRUE(ReplicatedPreferences(dataFolder() + QStringLiteral("/sync-preferences.json"))
+                    .setValue(QString::fromLatin1(SyncPreferences::modeKey), QStringLiteral("enabled")));
+
+    auto process = start({});
+    QString log;
+    ASSERT_TRUE(waitForLine(*process, log, QStringLiteral("Published this practice's data key"))) << qPrintable(log + fileLog());
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(120000));
+    log += QString::fromUtf8(process->readAllStandardError());
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << qPrintable(log);
+    EXPECT_EQ(process->exitCode(), 0) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("Sync engine stopped")), 1) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("runtime error"))) << qPrintable(log);
 }

@@ -60,7 +60,9 @@ TEST(SyncHooksWiringTest, TheEngineAndTheRequestsDriveTheSyncStatus)
     status->setLaunchState(SyncStatus::LaunchState::started());
     int idle = 0;
     const std::unique_ptr<MivraSyncHooks> hooks =
-        SyncLaunch::makeHooks(engine, status, provider->dbPool(), [&idle] { ++idle; });
+        SyncLaunch::makeHooks(engine, status, provider->dbPool(),
+                              {dir.filePath(QStringLiteral("attachments")), dir.filePath(QStringLiteral("invoices"))},
+                              [&idle] { ++idle; });
     EXPECT_EQ(status->account(), SyncAccountState::available) << "the account is checked when the hooks are made";
     EXPECT_TRUE(status->isHistoryAvailable());
 

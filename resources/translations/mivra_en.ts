@@ -161,7 +161,6 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device</source>
-        <extracomment>Danger action description</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -217,6 +216,11 @@ Settings: export logs button</extracomment>
     <message>
         <source>Download Backup</source>
         <extracomment>Backup download sheet title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device (and the records on every synced device while sync is on)</source>
+        <extracomment>Danger action description — the deletion travels to the other devices while sync is on</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -293,11 +297,6 @@ Settings: export logs button</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
-        <extracomment>Regenerate export code warning</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Replace Code</source>
         <extracomment>Confirm regenerate export code</extracomment>
         <translation type="unfinished"></translation>
@@ -350,6 +349,11 @@ Settings: export logs button</extracomment>
     <message>
         <source>Include %1</source>
         <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice&apos;s sync key: if this device syncs again later, it needs the practice&apos;s 12 words typed in Settings → Sync.</source>
+        <extracomment>Regenerate export code warning</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4066,11 +4070,6 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
-        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No automatic backup exists yet. Come back after Mivra has been open for a day.</source>
         <extracomment>Backup download error when no automatic backup exists</extracomment>
         <translation type="unfinished"></translation>
@@ -4695,6 +4694,31 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>Importing patients: %n imported</numerusform>
             <numerusform>Importing patients: %n imported</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The archive&apos;s provider profile was restored, as this practice had none.</source>
+        <extracomment>Archive import result: the practice had no provider profile and now has the archive&apos;s</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive&apos;s profile was saved only as an earlier version.</source>
+        <extracomment>Archive import result: the doctor&apos;s provider profile was not replaced by the archive&apos;s</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last automatic backup failed. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown when the last day&apos;s backup failed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This code is also the key your practice&apos;s devices sync with, so it can&apos;t be replaced while sync is on.</source>
+        <extracomment>Export sheet: why the code cannot be replaced while sync is on</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. While sync is on, the deletion also applies to the sync server and your other devices. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept, and that sync carries the deletion to the other devices</extracomment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6537,11 +6561,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
-        <extracomment>Enable sync explanation</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
         <translation type="unfinished"></translation>
@@ -6564,6 +6583,11 @@ New patient button/title</extracomment>
     <message>
         <source>Turn off</source>
         <extracomment>Confirm disable sync</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <extracomment>Enable sync explanation</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6764,11 +6788,6 @@ New patient button/title</extracomment>
         </translation>
     </message>
     <message>
-        <source>Mivra couldn&apos;t check whether every change reached the sync server.</source>
-        <comment>Sync remaining: unknown metrics</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>None yet</source>
         <comment>Sync status: no confirmed successful sync</comment>
         <translation type="unfinished"></translation>
@@ -6823,8 +6842,28 @@ New patient button/title</extracomment>
         </translation>
     </message>
     <message>
-        <source>some counts unknown</source>
-        <comment>Sync status: some remaining-work counts not measured</comment>
+        <source>Mivra couldn&apos;t read this device&apos;s sync records, so it couldn&apos;t count the changes still to send or the records still to download. The next sync counts them again.</source>
+        <comment>Sync remaining: the backlog could not be measured</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra couldn&apos;t read the list of files that came with synced records, so it couldn&apos;t check that each one is saved on this device. The next sync checks again.</source>
+        <comment>Sync remaining: received files could not be checked</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not counted yet: counted at the end of each sync</source>
+        <comment>Sync status: remaining work not measured since Mivra started</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>changes and downloads not counted: sync records unreadable</source>
+        <comment>Sync status: the backlog could not be measured</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>received files not checked: their list is unreadable</source>
+        <comment>Sync status: received files could not be checked</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8038,6 +8077,28 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>%1 · %2 on this device</source>
         <extracomment>Settings: the rows this device&apos;s database holds; %1 the patients, %2 the visits</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Using the practice&apos;s 12 words replaces this device&apos;s own export code. Archives this device exported before then open only with its old 12 words: write them down first (Export) if you still need them.</source>
+        <extracomment>Sync settings: said before the practice&apos;s 12 words are used on a device that joins</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This device&apos;s 12 words could not be read from the keyring. Unlock the keyring before turning sync on.</source>
+        <extracomment>Enable sync: this device&apos;s 12 words could not be read from the keyring</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The practice&apos;s 12 words: %1
+
+Write them down. Each other device of your practice needs them, typed in Settings → Sync. If your practice already syncs from another device, type that device&apos;s 12 words here after the restart instead.</source>
+        <extracomment>Enable sync: the 12 words the practice syncs with; %1 the words</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The practice&apos;s code is kept on this device, and sync uses it now.</source>
+        <extracomment>Sync settings: the practice&apos;s 12 words were stored and sync uses them at once</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

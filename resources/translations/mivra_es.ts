@@ -171,7 +171,6 @@ Settings: export logs button</extracomment>
     </message>
     <message>
         <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device</source>
-        <extracomment>Danger action description</extracomment>
         <translation>Borra todos los pacientes, consultas, grabaciones, facturas, reportes de reclamaciones y copias de seguridad automáticas de este dispositivo</translation>
     </message>
     <message>
@@ -228,6 +227,11 @@ Settings: export logs button</extracomment>
         <source>Download Backup</source>
         <extracomment>Backup download sheet title</extracomment>
         <translation>Descargar copia de seguridad</translation>
+    </message>
+    <message>
+        <source>Erases all patients, visits, recordings, invoices, claim reports and automatic backups on this device (and the records on every synced device while sync is on)</source>
+        <extracomment>Danger action description — the deletion travels to the other devices while sync is on</extracomment>
+        <translation>Borra todos los pacientes, consultas, grabaciones, facturas, reportes de reclamaciones y copias de seguridad automáticas de este dispositivo (y los expedientes de cada dispositivo sincronizado mientras la sincronización esté activada)</translation>
     </message>
 </context>
 <context>
@@ -335,7 +339,7 @@ Settings: export logs button</extracomment>
     <message>
         <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. This doesn&apos;t affect any data on this device.</source>
         <extracomment>Regenerate export code warning</extracomment>
-        <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. Esto no afecta ningún dato de este dispositivo.</translation>
+        <translation type="vanished">Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. Esto no afecta ningún dato de este dispositivo.</translation>
     </message>
     <message>
         <source>Replace Code</source>
@@ -391,6 +395,11 @@ Settings: export logs button</extracomment>
         <source>Include %1</source>
         <extracomment>Optional backup group accessibility label; %1 the group&apos;s title</extracomment>
         <translation>Incluir %1</translation>
+    </message>
+    <message>
+        <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice&apos;s sync key: if this device syncs again later, it needs the practice&apos;s 12 words typed in Settings → Sync.</source>
+        <extracomment>Regenerate export code warning</extracomment>
+        <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. El código también es la clave de sincronización de su consultorio: si este dispositivo vuelve a sincronizar más adelante, necesitará que escriba las 12 palabras del consultorio en Ajustes → Sincronización.</translation>
     </message>
 </context>
 <context>
@@ -4219,7 +4228,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. This action cannot be undone.</source>
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept</extracomment>
-        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Esta acción no se puede deshacer.</translation>
+        <translation type="vanished">Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>No automatic backup exists yet. Come back after Mivra has been open for a day.</source>
@@ -4890,6 +4899,31 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
             <numerusform>Importando pacientes: %n importado</numerusform>
             <numerusform>Importando pacientes: %n importados</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The archive&apos;s provider profile was restored, as this practice had none.</source>
+        <extracomment>Archive import result: the practice had no provider profile and now has the archive&apos;s</extracomment>
+        <translation>Se restauró el perfil del prestador del archivo, ya que este consultorio no tenía ninguno.</translation>
+    </message>
+    <message>
+        <source>Your provider profile was kept as it was: name, fiscal sequence, signature and stamp. The archive&apos;s profile was saved only as an earlier version.</source>
+        <extracomment>Archive import result: the doctor&apos;s provider profile was not replaced by the archive&apos;s</extracomment>
+        <translation>Su perfil del prestador se conservó tal como estaba: nombre, secuencia de NCF, firma y sello. El perfil del archivo se guardó solo como una versión anterior.</translation>
+    </message>
+    <message>
+        <source>The last automatic backup failed. Export your data by hand and check the free disk space.</source>
+        <extracomment>Automatic backups: shown when the last day&apos;s backup failed</extracomment>
+        <translation>La última copia de seguridad automática falló. Exporte sus datos manualmente y revise el espacio libre en el disco.</translation>
+    </message>
+    <message>
+        <source>This code is also the key your practice&apos;s devices sync with, so it can&apos;t be replaced while sync is on.</source>
+        <extracomment>Export sheet: why the code cannot be replaced while sync is on</extracomment>
+        <translation>Este código también es la clave con la que se sincronizan los dispositivos de su consultorio, así que no se puede reemplazar mientras la sincronización esté activada.</translation>
+    </message>
+    <message>
+        <source>This permanently deletes every patient with their visits, notes, attachments, recordings, insurance invoices and follow-ups, every claim report and the automatic backups from this device. Your provider profile and settings are kept. While sync is on, the deletion also applies to the sync server and your other devices. This action cannot be undone.</source>
+        <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept, and that sync carries the deletion to the other devices</extracomment>
+        <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Mientras la sincronización esté activada, la eliminación también se aplica al servidor de sincronización y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
     </message>
 </context>
 <context>
@@ -7034,7 +7068,7 @@ New patient button/title</extracomment>
     <message>
         <source>Mivra couldn&apos;t check whether every change reached the sync server.</source>
         <comment>Sync remaining: unknown metrics</comment>
-        <translation>Mivra no pudo comprobar si cada cambio llegó al servidor de sincronización.</translation>
+        <translation type="vanished">Mivra no pudo comprobar si cada cambio llegó al servidor de sincronización.</translation>
     </message>
     <message>
         <source>None yet</source>
@@ -7093,7 +7127,32 @@ New patient button/title</extracomment>
     <message>
         <source>some counts unknown</source>
         <comment>Sync status: some remaining-work counts not measured</comment>
-        <translation>algunas cantidades desconocidas</translation>
+        <translation type="vanished">algunas cantidades desconocidas</translation>
+    </message>
+    <message>
+        <source>Mivra couldn&apos;t read this device&apos;s sync records, so it couldn&apos;t count the changes still to send or the records still to download. The next sync counts them again.</source>
+        <comment>Sync remaining: the backlog could not be measured</comment>
+        <translation>Mivra no pudo leer los registros de sincronización de este dispositivo, así que no pudo contar los cambios por enviar ni los registros por descargar. La próxima sincronización los vuelve a contar.</translation>
+    </message>
+    <message>
+        <source>Mivra couldn&apos;t read the list of files that came with synced records, so it couldn&apos;t check that each one is saved on this device. The next sync checks again.</source>
+        <comment>Sync remaining: received files could not be checked</comment>
+        <translation>Mivra no pudo leer la lista de archivos que llegaron con los registros sincronizados, así que no pudo comprobar que cada uno esté guardado en este dispositivo. La próxima sincronización lo vuelve a comprobar.</translation>
+    </message>
+    <message>
+        <source>Not counted yet: counted at the end of each sync</source>
+        <comment>Sync status: remaining work not measured since Mivra started</comment>
+        <translation>Aún sin contar: se cuenta al final de cada sincronización</translation>
+    </message>
+    <message>
+        <source>changes and downloads not counted: sync records unreadable</source>
+        <comment>Sync status: the backlog could not be measured</comment>
+        <translation>cambios y descargas sin contar: no se pudieron leer los registros de sincronización</translation>
+    </message>
+    <message>
+        <source>received files not checked: their list is unreadable</source>
+        <comment>Sync status: received files could not be checked</comment>
+        <translation>archivos recibidos sin revisar: no se pudo leer su lista</translation>
     </message>
 </context>
 <context>
@@ -8337,6 +8396,35 @@ Visit attachment invoice caption</extracomment>
         <source>%1 · %2 on this device</source>
         <extracomment>Settings: the rows this device&apos;s database holds; %1 the patients, %2 the visits</extracomment>
         <translation>%1 · %2 en este dispositivo</translation>
+    </message>
+    <message>
+        <source>Using the practice&apos;s 12 words replaces this device&apos;s own export code. Archives this device exported before then open only with its old 12 words: write them down first (Export) if you still need them.</source>
+        <extracomment>Sync settings: said before the practice&apos;s 12 words are used on a device that joins</extracomment>
+        <translation>Usar las 12 palabras del consultorio reemplaza el código de exportación propio de este dispositivo. Los archivos que este dispositivo exportó antes solo se abrirán entonces con sus 12 palabras anteriores: anótelas primero (Exportar) si todavía las necesita.</translation>
+    </message>
+    <message>
+        <source>Your patient records — including audio recordings and scanned documents — are end-to-end encrypted, so only your devices can read them. Not even the server&apos;s owner can. Turning on sync lets every device of your practice see the same data. Mivra will restart to begin syncing.</source>
+        <extracomment>Enable sync explanation</extracomment>
+        <translation type="vanished">Los expedientes de sus pacientes, incluidas las grabaciones de audio y los documentos escaneados, están cifrados de extremo a extremo, así que solo sus dispositivos pueden leerlos. Ni siquiera el dueño del servidor puede. Al activar la sincronización, todos los dispositivos de su consultorio verán los mismos datos. Mivra se reiniciará para empezar a sincronizar.</translation>
+    </message>
+    <message>
+        <source>This device&apos;s 12 words could not be read from the keyring. Unlock the keyring before turning sync on.</source>
+        <extracomment>Enable sync: this device&apos;s 12 words could not be read from the keyring</extracomment>
+        <translation>No se pudieron leer del llavero las 12 palabras de este dispositivo. Desbloquee el llavero antes de activar la sincronización.</translation>
+    </message>
+    <message>
+        <source>The practice&apos;s 12 words: %1
+
+Write them down. Each other device of your practice needs them, typed in Settings → Sync. If your practice already syncs from another device, type that device&apos;s 12 words here after the restart instead.</source>
+        <extracomment>Enable sync: the 12 words the practice syncs with; %1 the words</extracomment>
+        <translation>Las 12 palabras del consultorio: %1
+
+Anótelas. Cada uno de los otros dispositivos de su consultorio las necesita, escritas en Ajustes → Sincronización. Si su consultorio ya sincroniza desde otro dispositivo, escriba aquí después del reinicio las 12 palabras de ese dispositivo.</translation>
+    </message>
+    <message>
+        <source>The practice&apos;s code is kept on this device, and sync uses it now.</source>
+        <extracomment>Sync settings: the practice&apos;s 12 words were stored and sync uses them at once</extracomment>
+        <translation>El código del consultorio quedó guardado en este dispositivo y la sincronización ya lo usa.</translation>
     </message>
 </context>
 <context>

@@ -1,15 +1,18 @@
 #include "Sync/Engine/CouchReplicator.h"
 
+#include "Crypto/AttachmentCrypto.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncDocument.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/SyncLog.h"
 #include "Sync/SyncConflictRule.h"
+#include "Sync/SyncRecordCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <future>
 #include <iterator>
@@ -18,6 +21,9 @@
 namespace mivra {
 
 namespace {
+
+// The engine value that holds the revision of the checkpoint we last wrote on the server.
+const QString checkpointKey = QStringLiteral("checkpointRevision");
 
 QString sequenceText(const QJsonValue &sequence)
 {
@@ -51,8 +57,9 @@ public:
         std::vector<SyncRecordStore::Sent> sent;
     };
 
-    explicit OutgoingReader(const CouchReplicator::Context &context)
+    OutgoingReader(const CouchReplicator::Context &context, const CouchReplicator::PayloadSealer &seal)
         : m_context(context)
+        , m_seal(seal)
     {
     }
 
@@ -72,25 +79,28 @@ public:
                 m_index = 0;
                 continue;
             }
-            const SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            SyncRecordStore::LocalChange &change = m_changes[m_index++];
+            if (m_sealedInRound.contains(SyncDocument::documentId(change.table, change.recordId)))
+                continue; // sealed and taken earlier in this round; its new change came round again
             std::vector<std::pair<QString, QByteArray>> payloads;
-            bool missing = false;
+            bool held = false;
             if (!change.deleted) {
                 for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
                     std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
+                    if (!payload) // changed again while we read it: the next round sends its new state
+                        qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+                    else if (!AttachmentCrypto::isEncrypted(*payload))
+                        payload = sealStoredPayload(change, reference.column, *payload);
                     if (!payload) {
-                        missing = true;
+                        held = true;
                         break;
                     }
                     bytes += payload->size();
                     payloads.emplace_back(reference.column, std::move(*payload));
                 }
             }
-            if (missing) {
-                // Changed again while we read it: the next round sends its new state.
-                qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
+            if (held)
                 continue;
-            }
             const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
             chunk.documents.append(encoded.document);
             QJsonObject copy = encoded.document;
@@ -103,7 +113,43 @@ public:
     }
 
 private:
+    // A file payload leaves this device only sealed. One stored in clear (a file kept before files
+    // were sealed) is sealed in its row first and sent as the row now holds it; the row's change
+    // stays pending until that state is confirmed too. Without a key it is not sent: nothing.
+    std::optional<QByteArray> sealStoredPayload(SyncRecordStore::LocalChange &change, const QString &column,
+                                                const QByteArray &plain)
+    {
+        const QString id = SyncDocument::documentId(change.table, change.recordId);
+        std::optional<QByteArray> sealed;
+        try {
+            if (m_seal)
+                sealed = m_seal(plain);
+        } catch (const std::exception &) {
+            sealed.reset();
+        }
+        if (!sealed) {
+            qCWarning(lcSyncData).noquote() << "Not sent: the file payload of" << id << "is not sealed and no data key is at hand";
+            return std::nullopt;
+        }
+        const std::optional<SyncRecordStore::ReplacedPayload> replaced =
+            m_context.store.replacePayload(change.table, change.recordId, column, plain, *sealed);
+        if (!replaced) {
+            qCInfo(lcSyncData).noquote() << "Payload gone before sending" << id;
+            return std::nullopt;
+        }
+        qCInfo(lcSyncData).noquote() << "Sealed the file payload of" << id << "before sending it";
+        // Sent as the row now holds it, so the server's confirmation covers the sealing too.
+        change.changeTag = replaced->changeTag;
+        change.localModifiedAt = replaced->localModifiedAt;
+        m_sealedInRound.insert(id);
+        change.columns.insert(column, QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(SyncRecordCodec::sha256Hex(*sealed))},
+                                                  {QStringLiteral("size"), qint64(sealed->size())}});
+        return sealed;
+    }
+
     const CouchReplicator::Context &m_context;
+    const CouchReplicator::PayloadSealer &m_seal;
+    QSet<QString> m_sealedInRound;
     SyncRecordStore::Cursor m_cursor;
     std::vector<SyncRecordStore::LocalChange> m_changes;
     size_t m_index = 0;
@@ -132,17 +178,34 @@ void CouchReplicator::prepareDatabase()
 QByteArray CouchReplicator::exchangeDataKey(const QByteArray &localDataKey)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const CouchClient::Response stored = m_context.client.request("GET", dataKeyDocumentId);
-        if (stored.status == 200) {
-            try {
-                return openSingleton(m_context.syncKey, stored.json().object());
-            } catch (const std::exception &) {
+        const std::vector<SingletonLeaf> leaves = readSingleton(dataKeyDocumentId);
+        if (!leaves.empty()) {
+            // Devices that published at once left one leaf each: every device keeps the same one,
+            // the greatest revision that opens, and the others go.
+            const SingletonLeaf *kept = nullptr;
+            for (const SingletonLeaf &leaf : leaves) {
+                if (leaf.content && (!kept || SyncConflictRule::compareRevisions(leaf.revision, kept->revision) > 0))
+                    kept = &leaf;
+            }
+            if (!kept) {
                 qCWarning(lcSyncData) << "The server's data key does not open under this practice's sync key";
                 throw SyncError(SyncError::Code::keyMismatch);
             }
+            std::vector<QString> losing;
+            for (const SingletonLeaf &leaf : leaves) {
+                if (&leaf == kept)
+                    continue;
+                if (leaf.content)
+                    losing.push_back(leaf.revision);
+                else
+                    qCWarning(lcSyncData) << "Refused" << dataKeyDocumentId << leaf.revision << "tampered";
+            }
+            if (!losing.empty()) {
+                deleteLeaves(dataKeyDocumentId, losing);
+                qCInfo(lcSyncData) << "Closed" << losing.size() << "conflicting copies of the practice's data key";
+            }
+            return *kept->content;
         }
-        if (stored.status != 404)
-            CouchClient::throwForStatus(stored);
         const CouchClient::Response put = m_context.client.request(
             "PUT", dataKeyDocumentId, {},
             QJsonDocument(sealedSingleton(m_context.syncKey, dataKeyDocumentId, localDataKey)).toJson(QJsonDocument::Compact));
@@ -155,16 +218,56 @@ QByteArray CouchReplicator::exchangeDataKey(const QByteArray &localDataKey)
     throw SyncError(SyncError::Code::serverError);
 }
 
+std::vector<CouchReplicator::SingletonLeaf> CouchReplicator::readSingleton(const QString &id)
+{
+    const auto leafOf = [this](const QJsonObject &document) {
+        SingletonLeaf leaf{document.value(QStringLiteral("_rev")).toString(), std::nullopt};
+        try {
+            leaf.content = openSingleton(m_context.syncKey, document);
+        } catch (const std::exception &) {
+        }
+        return leaf;
+    };
+    QUrlQuery withConflicts;
+    withConflicts.addQueryItem(QStringLiteral("conflicts"), QStringLiteral("true"));
+    const CouchClient::Response current = m_context.client.request("GET", id, withConflicts);
+    if (current.status == 404)
+        return {};
+    CouchClient::throwForStatus(current);
+    const QJsonObject winner = current.json().object();
+    std::vector<SingletonLeaf> leaves{leafOf(winner)};
+    for (const QJsonValue &revision : winner.value(QStringLiteral("_conflicts")).toArray()) {
+        QUrlQuery at;
+        at.addQueryItem(QStringLiteral("rev"), revision.toString());
+        const CouchClient::Response leaf = m_context.client.request("GET", id, at);
+        if (leaf.status == 404)
+            continue; // closed meanwhile
+        CouchClient::throwForStatus(leaf);
+        leaves.push_back(leafOf(leaf.json().object()));
+    }
+    return leaves;
+}
+
+void CouchReplicator::deleteLeaves(const QString &id, const std::vector<QString> &revisions)
+{
+    QJsonArray deletions;
+    for (const QString &revision : revisions)
+        deletions.append(QJsonObject{{QStringLiteral("_id"), id}, {QStringLiteral("_rev"), revision}, {QStringLiteral("_deleted"), true}});
+    // A leaf closed by another device meanwhile answers "conflict": it is gone either way.
+    m_context.client.postJson(QStringLiteral("_bulk_docs"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), deletions}}));
+}
+
 int CouchReplicator::sendAll()
 {
+    readCheckpoint();
     if (m_context.preferences && m_context.preferences->hasUnsentChanges())
-        sendPreferences();
+        syncPreferences(true);
 
     // The next request's documents are read and sealed, and the earlier answers recorded, while a
     // request is on its way. Answers that come in while others are recorded are recorded together.
     int sentCount = 0;
     QList<SyncRecordFailure> failures;
-    OutgoingReader reader(m_context);
+    OutgoingReader reader(m_context, m_sealPayload);
     std::future<OutgoingReader::Chunk> next = std::async(std::launch::async, [&reader] { return reader.next(); });
     std::vector<SyncRecordStore::Sent> unmarked;
     std::future<void> marking;
@@ -201,6 +304,10 @@ int CouchReplicator::sendAll()
         startMarking();
     if (marking.valid())
         marking.get();
+    // Our checkpoint moves with every change we make on the server: a server that later does not
+    // hold it went back to before these changes.
+    if (sentCount > 0)
+        saveCheckpoint(m_checkpointSequence);
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return sentCount;
@@ -266,23 +373,16 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
 
 int CouchReplicator::fetchAll()
 {
-    const CouchClient::Response checkpoint = m_context.client.request("GET", m_context.checkpointId);
-    QJsonValue since = QStringLiteral("0");
-    if (checkpoint.status == 200) {
-        const QJsonObject object = checkpoint.json().object();
-        since = object.value(QStringLiteral("last_seq"));
-        m_checkpointRevision = object.value(QStringLiteral("_rev")).toString();
-    } else if (checkpoint.status != 404) {
-        CouchClient::throwForStatus(checkpoint);
-    }
+    QJsonValue since = readCheckpoint();
+    loadWaiting();
 
     int applied = 0;
-    bool unsaved = false;
+    bool moved = false;
     QList<SyncRecordFailure> failures;
     // Pages are fetched and opened while the rows of earlier ones are written. The pages that arrive
     // meanwhile go in together, in one transaction up to a bound, so a slow disk costs fewer
     // commits. The checkpoint moves past a page only once its rows are in.
-    std::future<int> writing;
+    std::future<Applied> writing;
     QJsonValue writingSequence;
     std::vector<SyncRecordStore::RemoteRecord> queued;
     qint64 queuedBytes = 0;
@@ -290,11 +390,15 @@ int CouchReplicator::fetchAll()
     const auto finishWriting = [&] {
         if (!writing.valid())
             return;
-        applied += writing.get();
-        // Not past a row still waiting for the row it points to: a run cut short fetches it again.
-        unsaved = !m_deferred.empty();
-        if (!unsaved)
+        Applied result = writing.get();
+        applied += result.count;
+        failures += result.refused;
+        // Not past a row still waiting for the row it points to until it is kept in the store, at
+        // the end of the round: a run cut short fetches it again.
+        if (m_deferred.empty() && m_unavailable.isEmpty())
             saveCheckpoint(writingSequence);
+        else
+            moved = true;
     };
     const auto startWriting = [&] {
         finishWriting();
@@ -305,6 +409,21 @@ int CouchReplicator::fetchAll()
             return applyRecords(std::move(records));
         });
     };
+    const auto enqueue = [&](std::vector<SyncRecordStore::RemoteRecord> records) {
+        for (SyncRecordStore::RemoteRecord &record : records) {
+            for (const auto &payload : record.payloads)
+                queuedBytes += payload.bytes.size();
+            queued.push_back(std::move(record));
+        }
+    };
+
+    // What the server could not give last time is asked for again, as it is now.
+    if (!m_unavailable.isEmpty()) {
+        RemoteChanges again;
+        again.order = QStringList(m_unavailable.begin(), m_unavailable.end());
+        m_unavailable.clear();
+        enqueue(openChanges(again, failures));
+    }
     for (;;) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
@@ -318,11 +437,12 @@ int CouchReplicator::fetchAll()
         if (results.isEmpty())
             break;
         RemoteChanges changes;
+        bool preferencesChanged = false;
         for (const QJsonValue &result : results) {
             const QJsonObject change = result.toObject();
             const QString id = change.value(QStringLiteral("id")).toString();
             if (id == preferencesDocumentId) {
-                fetchPreferences();
+                preferencesChanged = true;
                 continue;
             }
             if (id.startsWith(QLatin1Char('_')) || id == dataKeyDocumentId)
@@ -345,26 +465,78 @@ int CouchReplicator::fetchAll()
             else
                 changes.included.remove(id);
         }
-        for (SyncRecordStore::RemoteRecord &record : openChanges(changes, failures)) {
-            for (const auto &payload : record.payloads)
-                queuedBytes += payload.bytes.size();
-            queued.push_back(std::move(record));
-        }
+        if (preferencesChanged && m_context.preferences)
+            syncPreferences(false);
+        enqueue(openChanges(changes, failures));
         queuedSequence = page.value(QStringLiteral("last_seq"));
         const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
             startWriting();
         since = page.value(QStringLiteral("last_seq"));
     }
-    if (queuedSequence)
+    if (queuedSequence || !queued.empty()) {
+        if (!queuedSequence)
+            queuedSequence = since;
         startWriting();
+    }
     finishWriting();
-    flushDeferred(failures);
-    if (unsaved)
+    // Kept before the checkpoint moves past them.
+    keepWaiting(failures);
+    if (moved)
         saveCheckpoint(since);
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
     return applied;
+}
+
+QJsonValue CouchReplicator::readCheckpoint()
+{
+    const CouchClient::Response checkpoint = m_context.client.request("GET", m_context.checkpointId);
+    QJsonValue sequence = QStringLiteral("0");
+    QString revision;
+    if (checkpoint.status == 200) {
+        const QJsonObject object = checkpoint.json().object();
+        sequence = object.value(QStringLiteral("last_seq"));
+        revision = object.value(QStringLiteral("_rev")).toString();
+    } else if (checkpoint.status != 404) {
+        CouchClient::throwForStatus(checkpoint);
+    }
+    m_checkpointRevision = revision;
+    m_checkpointSequence = sequence;
+    // Every round that changed the server ends by writing our checkpoint. A server that does not
+    // hold the last one we wrote went back in time (restored from an older copy) or lost it.
+    const std::optional<QString> written = m_context.store.engineValue(checkpointKey);
+    if (written && *written != revision) {
+        qCWarning(lcSyncData) << "The server does not hold this device's last checkpoint: checking what it lacks";
+        resendWhatTheServerLost();
+        m_context.store.setEngineValue(checkpointKey, revision);
+    }
+    return sequence;
+}
+
+void CouchReplicator::resendWhatTheServerLost()
+{
+    qint64 lost = 0;
+    QString after;
+    for (;;) {
+        const std::vector<SyncRecordStore::ConfirmedRevision> page = m_context.store.confirmedRevisions(1000, after);
+        if (page.empty())
+            break;
+        QJsonObject asked;
+        for (const SyncRecordStore::ConfirmedRevision &confirmed : page) {
+            after = SyncDocument::documentId(confirmed.table, confirmed.recordId);
+            asked.insert(after, QJsonArray{confirmed.revision});
+        }
+        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        std::vector<SyncRecordStore::Resend> resend;
+        for (const SyncRecordStore::ConfirmedRevision &confirmed : page) {
+            if (missing.contains(SyncDocument::documentId(confirmed.table, confirmed.recordId)))
+                resend.push_back({confirmed.table, confirmed.recordId, std::nullopt});
+        }
+        m_context.store.resend(resend);
+        lost += qint64(resend.size());
+    }
+    qCInfo(lcSyncData) << "The server lacked" << lost << "records this device holds; they are sent again";
 }
 
 std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const RemoteChanges &changes,
@@ -380,29 +552,51 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             branches[id].append(*included);
             continue;
         }
-        for (const QString &revision : changes.leaves.value(id))
+        const QStringList revisions = changes.leaves.value(id);
+        if (revisions.isEmpty()) // asked for again: the server's newest, whatever it is now
+            wanted.append(QJsonObject{{QStringLiteral("id"), id}});
+        for (const QString &revision : revisions)
             wanted.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("rev"), revision}});
     }
     if (!wanted.isEmpty()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
         query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
+        // A leaf replaced (and compacted) since the feed named it is answered with its newest
+        // descendant instead of an error.
+        query.addQueryItem(QStringLiteral("latest"), QStringLiteral("true"));
         const QJsonArray results =
             m_context.client.postJson(QStringLiteral("_bulk_get"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), wanted}}), query)
                 .object()
                 .value(QStringLiteral("results"))
                 .toArray();
-        for (const QJsonValue &result : results)
-            for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray())
-                branches[result.toObject().value(QStringLiteral("id")).toString()].append(
-                    entry.toObject().value(QStringLiteral("ok")).toObject());
+        for (const QJsonValue &result : results) {
+            const QString id = result.toObject().value(QStringLiteral("id")).toString();
+            for (const QJsonValue &entry : result.toObject().value(QStringLiteral("docs")).toArray()) {
+                const QJsonObject answer = entry.toObject();
+                if (answer.contains(QStringLiteral("ok"))) {
+                    branches[id].append(answer.value(QStringLiteral("ok")).toObject());
+                    continue;
+                }
+                // Still an error: told, counted and asked for again in the next round.
+                const QJsonObject error = answer.value(QStringLiteral("error")).toObject();
+                QString reason = error.value(QStringLiteral("error")).toString().left(40);
+                reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
+                qCWarning(lcSyncData) << "The server could not give" << id << error.value(QStringLiteral("rev")).toString() << reason;
+                if (!m_unavailable.contains(id))
+                    failures.append({id, QStringLiteral("unavailable")});
+                m_unavailable.insert(id);
+            }
+        }
     }
 
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
+    std::vector<SyncRecordStore::Resend> resend;
     for (const QString &id : changes.order) {
         std::vector<SyncRecordStore::RemoteRecord> candidates;
-        for (const QJsonObject &document : branches.value(id)) {
+        const QList<QJsonObject> leaves = branches.value(id);
+        for (const QJsonObject &document : leaves) {
             if (document.isEmpty() || SyncDocument::isResolutionTombstone(document))
                 continue;
             if (document.value(QStringLiteral("_id")).toString() != id) {
@@ -411,8 +605,14 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             }
             SyncDocument::Decoded decoded = SyncDocument::decode(document, m_context.syncKey, m_context.tables);
             if (!decoded.record) {
-                qCWarning(lcSyncData) << "Refused" << id << document.value(QStringLiteral("_rev")).toString() << decoded.refusal;
+                const QString revision = document.value(QStringLiteral("_rev")).toString();
+                qCWarning(lcSyncData) << "Refused" << id << revision << decoded.refusal;
                 failures.append({id, decoded.refusal});
+                // The server's only state of a row of ours is not one a device made (a forged
+                // deletion, an older body replayed): ours goes again on top of it, as after a
+                // server that went back.
+                if (leaves.size() == 1 && decoded.refusal != QStringLiteral("badId"))
+                    resend.push_back({id.section(QLatin1Char(':'), 0, 0), id.section(QLatin1Char(':'), 1), revision});
                 continue;
             }
             candidates.push_back(std::move(*decoded.record));
@@ -429,6 +629,7 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                 tombstones.append(SyncDocument::resolutionTombstone(id, it->revision, m_context.syncKey));
         winners.push_back(std::move(*winner));
     }
+    m_context.store.resend(resend);
     if (!tombstones.isEmpty()) {
         qCInfo(lcSyncData) << "Closing" << tombstones.size() << "losing branches of conflicts";
         m_context.client.postJson(QStringLiteral("_bulk_docs"),
@@ -437,46 +638,123 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
     return winners;
 }
 
-// Applies `records`; the ones the store refuses are tried again while others go in, since a row
+// Applies `records`; the ones the store defers are tried again while others go in, since a row
 // may arrive before the row it points to (the tables' order is not the order of their keys).
-// What is still refused at the end of a round is reported by flushDeferred().
-int CouchReplicator::applyRecords(std::vector<SyncRecordStore::RemoteRecord> records)
+// What is still deferred at the end of a round is kept by keepWaiting().
+CouchReplicator::Applied CouchReplicator::applyRecords(std::vector<SyncRecordStore::RemoteRecord> records)
 {
-    for (SyncRecordStore::RemoteRecord &record : m_deferred)
-        records.push_back(std::move(record));
+    // A record kept from before gives way to a copy of the same document that came since.
+    QSet<QString> arrived;
+    for (const SyncRecordStore::RemoteRecord &record : records)
+        arrived.insert(SyncDocument::documentId(record.table, record.recordId));
+    for (SyncRecordStore::RemoteRecord &record : m_deferred) {
+        const QString id = SyncDocument::documentId(record.table, record.recordId);
+        if (arrived.contains(id))
+            m_deferredFromStore.remove(id);
+        else
+            records.push_back(std::move(record));
+    }
     m_deferred.clear();
-    int applied = 0;
+    Applied result;
+    std::vector<SyncRecordStore::Resend> resend;
     for (;;) {
         const std::vector<SyncRecordStore::ApplyResult> outcomes = m_context.store.applyRemote(records);
-        std::vector<SyncRecordStore::RemoteRecord> refused;
+        std::vector<SyncRecordStore::RemoteRecord> deferred;
         int progress = 0;
         for (size_t i = 0; i < outcomes.size() && i < records.size(); ++i) {
-            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::refused) {
-                m_deferredReasons.insert(SyncDocument::documentId(records[i].table, records[i].recordId), outcomes[i].reason);
-                refused.push_back(std::move(records[i]));
+            const QString id = SyncDocument::documentId(records[i].table, records[i].recordId);
+            using Outcome = SyncRecordStore::ApplyResult::Outcome;
+            if (outcomes[i].outcome == Outcome::deferred) {
+                m_deferredReasons.insert(id, outcomes[i].reason);
+                deferred.push_back(std::move(records[i]));
                 continue;
             }
-            ++progress;
-            if (outcomes[i].outcome == SyncRecordStore::ApplyResult::Outcome::applied)
-                ++applied;
+            switch (outcomes[i].outcome) {
+            case Outcome::applied:
+                ++result.count;
+                ++progress;
+                break;
+            case Outcome::refused:
+                result.refused.append({id, outcomes[i].reason});
+                break;
+            case Outcome::older:
+                // The server's newest is older than what it confirmed to us: ours goes again, on top
+                // of it. A copy kept from an earlier round may simply be stale: nothing to send then.
+                if (!m_deferredFromStore.contains(id)) {
+                    qCInfo(lcSyncData) << "The server's newest of" << id << "is older than this device's; sending ours again";
+                    resend.push_back({records[i].table, records[i].recordId, records[i].revision});
+                }
+                break;
+            case Outcome::keptLocal:
+            case Outcome::deferred:
+                break;
+            }
+            m_deferredReasons.remove(id);
+            m_deferredFromStore.remove(id);
         }
-        if (refused.empty() || progress == 0) {
-            m_deferred = std::move(refused);
-            return applied;
+        if (deferred.empty() || progress == 0) {
+            m_deferred = std::move(deferred);
+            break;
         }
-        records = std::move(refused);
+        records = std::move(deferred);
+    }
+    m_context.store.resend(resend);
+    return result;
+}
+
+void CouchReplicator::loadWaiting()
+{
+    m_deferred.clear();
+    m_deferredReasons.clear();
+    m_deferredFromStore.clear();
+    m_unavailable.clear();
+    const std::vector<SyncRecordStore::WaitingDocument> stored = m_context.store.waitingDocuments();
+    m_hadWaiting = !stored.empty();
+    for (const SyncRecordStore::WaitingDocument &waiting : stored) {
+        if (waiting.document.isEmpty()) {
+            m_unavailable.insert(waiting.documentId);
+            continue;
+        }
+        SyncDocument::Decoded decoded =
+            SyncDocument::decode(QJsonDocument::fromJson(waiting.document).object(), m_context.syncKey, m_context.tables);
+        if (!decoded.record) {
+            qCWarning(lcSyncData) << "Dropped a kept record that no longer opens" << waiting.documentId << decoded.refusal;
+            continue;
+        }
+        m_deferredReasons.insert(waiting.documentId, waiting.reason);
+        m_deferredFromStore.insert(waiting.documentId);
+        m_deferred.push_back(std::move(*decoded.record));
     }
 }
 
-void CouchReplicator::flushDeferred(QList<SyncRecordFailure> &failures)
+// Keeps what could not apply in this round, to try again in the next; it counts as waiting until
+// then. A record still refused now, with every row of the round in, is worth a warning.
+void CouchReplicator::keepWaiting(QList<SyncRecordFailure> &failures)
 {
+    std::vector<SyncRecordStore::WaitingDocument> waiting;
     for (const SyncRecordStore::RemoteRecord &record : m_deferred) {
         const QString id = SyncDocument::documentId(record.table, record.recordId);
-        qCWarning(lcSyncData) << "Refused" << id << record.revision << m_deferredReasons.value(id);
-        failures.append({id, m_deferredReasons.value(id)});
+        const QString reason = m_deferredReasons.value(id);
+        qCWarning(lcSyncData) << "Kept to apply later" << id << record.revision << reason;
+        failures.append({id, QStringLiteral("waiting")});
+        QJsonObject document = QJsonDocument::fromJson(record.serverCopy).object();
+        if (!record.payloads.empty()) {
+            QJsonObject attachments;
+            for (const auto &payload : record.payloads)
+                attachments.insert(payload.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                                               {QStringLiteral("data"), QString::fromLatin1(payload.bytes.toBase64())}});
+            document.insert(QStringLiteral("_attachments"), attachments);
+        }
+        waiting.push_back({id, QJsonDocument(document).toJson(QJsonDocument::Compact), reason});
     }
+    for (const QString &id : std::as_const(m_unavailable))
+        waiting.push_back({id, {}, QStringLiteral("unavailable")});
+    if (!waiting.empty() || m_hadWaiting)
+        m_context.store.replaceWaitingDocuments(waiting);
+    m_hadWaiting = !waiting.empty();
     m_deferred.clear();
     m_deferredReasons.clear();
+    m_deferredFromStore.clear();
 }
 
 void CouchReplicator::saveCheckpoint(const QJsonValue &sequence)
@@ -493,52 +771,44 @@ void CouchReplicator::saveCheckpoint(const QJsonValue &sequence)
     }
     CouchClient::throwForStatus(put);
     m_checkpointRevision = put.json().object().value(QStringLiteral("rev")).toString();
+    m_checkpointSequence = sequence;
+    m_context.store.setEngineValue(checkpointKey, m_checkpointRevision);
 }
 
-void CouchReplicator::sendPreferences()
+void CouchReplicator::syncPreferences(bool sendOurs)
 {
     ReplicatedPreferences &preferences = *m_context.preferences;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const CouchClient::Response current = m_context.client.request("GET", preferencesDocumentId);
-        QJsonObject document;
-        if (current.status == 200) {
-            try {
-                preferences.mergeRemote(QJsonDocument::fromJson(openSingleton(m_context.syncKey, current.json().object())).object());
-            } catch (const std::exception &) {
-                qCWarning(lcSyncData) << "The server's shared preferences do not open; replacing them";
-            }
-            document.insert(QStringLiteral("_rev"), current.json().object().value(QStringLiteral("_rev")));
-        } else if (current.status != 404) {
-            CouchClient::throwForStatus(current);
+        const std::vector<SingletonLeaf> leaves = readSingleton(preferencesDocumentId);
+        for (const SingletonLeaf &leaf : leaves) {
+            if (leaf.content)
+                preferences.mergeRemote(QJsonDocument::fromJson(*leaf.content).object());
+            else
+                qCWarning(lcSyncData) << "Refused" << preferencesDocumentId << leaf.revision << "tampered; replacing it";
         }
+        const bool replaceWinner = !leaves.empty() && !leaves.front().content;
+        if (leaves.size() <= 1 && !replaceWinner && !(sendOurs && preferences.hasUnsentChanges()))
+            return;
+        // The merged copy over the winner; every other leaf closed in the same request.
         const QJsonObject entries = preferences.document();
-        const QJsonObject sealed = sealedSingleton(m_context.syncKey, preferencesDocumentId,
-                                                   QJsonDocument(entries).toJson(QJsonDocument::Compact));
-        for (auto it = sealed.begin(); it != sealed.end(); ++it)
-            document.insert(it.key(), it.value());
-        const CouchClient::Response put =
-            m_context.client.request("PUT", preferencesDocumentId, {}, QJsonDocument(document).toJson(QJsonDocument::Compact));
-        if (put.status == 409)
+        QJsonObject document =
+            sealedSingleton(m_context.syncKey, preferencesDocumentId, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        if (!leaves.empty())
+            document.insert(QStringLiteral("_rev"), leaves.front().revision);
+        QJsonArray documents{document};
+        for (size_t i = 1; i < leaves.size(); ++i)
+            documents.append(QJsonObject{{QStringLiteral("_id"), preferencesDocumentId},
+                                         {QStringLiteral("_rev"), leaves[i].revision},
+                                         {QStringLiteral("_deleted"), true}});
+        const QJsonArray answers =
+            m_context.client.postJson(QStringLiteral("_bulk_docs"), QJsonDocument(QJsonObject{{QStringLiteral("docs"), documents}}))
+                .array();
+        if (answers.first().toObject().contains(QStringLiteral("error")))
             continue; // another device wrote meanwhile: merge theirs and try again
-        CouchClient::throwForStatus(put);
         preferences.markSent(entries);
+        if (leaves.size() > 1)
+            qCInfo(lcSyncData) << "Merged and closed" << leaves.size() - 1 << "conflicting copies of the shared preferences";
         return;
-    }
-}
-
-void CouchReplicator::fetchPreferences()
-{
-    if (!m_context.preferences)
-        return;
-    const CouchClient::Response current = m_context.client.request("GET", preferencesDocumentId);
-    if (current.status == 404)
-        return;
-    CouchClient::throwForStatus(current);
-    try {
-        m_context.preferences->mergeRemote(
-            QJsonDocument::fromJson(openSingleton(m_context.syncKey, current.json().object())).object());
-    } catch (const std::exception &) {
-        qCWarning(lcSyncData) << "Refused" << preferencesDocumentId << "tampered";
     }
 }
 

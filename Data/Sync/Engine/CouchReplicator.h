@@ -7,10 +7,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace mivra {
 
@@ -21,7 +24,11 @@ class ReplicatedPreferences;
 // blocking calls for the engine's worker thread: the database and the practice's data key, the
 // send of every pending change, the fetch of every change since the last checkpoint. Refused
 // records are logged by id and reason and the rest goes on; they end the round with
-// SyncError::partialFailure.
+// SyncError::partialFailure. A record that cannot apply yet (a row it points to has not come) is
+// kept, across rounds and runs, and tried again until it does. A server that went back in time
+// (restored from a copy, or our checkpoint lost) is found by our checkpoint's revision: what it
+// lacks of the records this device holds confirmed is sent again, and an older state it serves is
+// never applied over a newer one.
 class CouchReplicator
 {
 public:
@@ -37,6 +44,13 @@ public:
     };
 
     explicit CouchReplicator(Context context);
+
+    // Seals a file payload that was stored unsealed, under the practice's data key; nothing when
+    // no key is at hand (the payload is then not sent). Called on the replicator's thread.
+    using PayloadSealer = std::function<std::optional<QByteArray>(const QByteArray &plain)>;
+    void setPayloadSealer(PayloadSealer seal) { m_sealPayload = std::move(seal); }
+    // The practice's sync key, typed on this device after the replicator was made.
+    void setSyncKey(const QByteArray &syncKey) { m_context.syncKey = syncKey; }
 
     // Creates the database when it does not exist. Throws SyncError.
     void prepareDatabase();
@@ -61,8 +75,21 @@ public:
     static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");
 
 private:
-    void sendPreferences();
-    void fetchPreferences();
+    // Reads our checkpoint: its sequence, and whether the server still holds the one we last wrote.
+    QJsonValue readCheckpoint();
+    void resendWhatTheServerLost();
+    // Brings the shared preferences and the server's copy together: merges every leaf of the
+    // server's document into ours, then writes the merged copy over the winner and deletes the
+    // losing leaves. With `onlyWhenNeeded`, writes only when ours had more or leaves were left.
+    void syncPreferences(bool onlyWhenNeeded);
+    // Every leaf of a singleton document, opened where it opens under the sync key, the server's
+    // winner first; nothing when there is none.
+    struct SingletonLeaf {
+        QString revision;
+        std::optional<QByteArray> content; // nothing: it does not open under the sync key
+    };
+    std::vector<SingletonLeaf> readSingleton(const QString &id);
+    void deleteLeaves(const QString &id, const std::vector<QString> &revisions);
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
                    QList<SyncRecordFailure> &failures);
     // One page of the changes feed: each document's leaf revisions, in the feed's order, and the
@@ -75,16 +102,26 @@ private:
     // The records to apply from `changes`: the missing branches fetched, each document opened and
     // checked, the losing branches of conflicts closed on the server.
     std::vector<SyncRecordStore::RemoteRecord> openChanges(const RemoteChanges &changes, QList<SyncRecordFailure> &failures);
-    int applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
-    void flushDeferred(QList<SyncRecordFailure> &failures);
+    struct Applied {
+        int count = 0;
+        QList<SyncRecordFailure> refused;
+    };
+    Applied applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
+    void loadWaiting();
+    void keepWaiting(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);
 
     Context m_context;
+    PayloadSealer m_sealPayload;
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;
-    // Refused by the store in this round, tried again as more rows arrive.
+    QJsonValue m_checkpointSequence;
+    // Deferred by the store, tried again as more rows arrive; kept in the store between rounds.
     std::vector<SyncRecordStore::RemoteRecord> m_deferred;
     QHash<QString, QString> m_deferredReasons;
+    QSet<QString> m_deferredFromStore; // read back from the store: maybe no longer the server's newest
+    QSet<QString> m_unavailable;       // documents the server could not give: asked for again
+    bool m_hadWaiting = false;         // the store held waiting documents at the start of the round
 };
 
 } // namespace mivra

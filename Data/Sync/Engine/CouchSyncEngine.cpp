@@ -1,5 +1,6 @@
 #include "Sync/Engine/CouchSyncEngine.h"
 
+#include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/CouchReplicator.h"
@@ -101,6 +102,11 @@ void CouchSyncEngine::start()
     m_replicator = std::make_unique<CouchReplicator>(CouchReplicator::Context{
         *m_client, *m_configuration.store, m_configuration.syncKey, m_configuration.tables,
         QStringLiteral("_local/mivra-") + m_configuration.deviceId, m_configuration.preferences, m_configuration.batchSize});
+    m_replicator->setPayloadSealer([this](const QByteArray &plain) -> std::optional<QByteArray> {
+        if (m_dataKey.isEmpty())
+            return std::nullopt;
+        return AttachmentCrypto::encrypt(plain, m_dataKey);
+    });
 
     m_workerThread.reset(QThread::create([this] { workerLoop(); }));
     m_workerThread->setObjectName(QStringLiteral("SyncWorker"));
@@ -121,22 +127,49 @@ void CouchSyncEngine::start()
 
 void CouchSyncEngine::stop()
 {
-    if (!m_workerThread)
+    // Once stopped the clients are gone (each thread frees its own): a second stop, such as the
+    // destructor's after the quit's, has nothing left to do.
+    if (!m_workerThread || m_stopped)
         return;
+    m_stopped = true;
     const bool wasRunning = m_running;
     m_running = false;
     m_pollTimer.stop();
-    m_client->cancel();
-    m_watcherClient->cancel();
     {
         const std::lock_guard lock(m_queueMutex);
         m_stopping = true;
+        if (m_client)
+            m_client->cancel();
+        if (m_watcherClient)
+            m_watcherClient->cancel();
     }
     m_queueCondition.notify_all();
     m_workerThread->wait();
     m_watcherThread->wait();
     if (wasRunning)
         qCInfo(lcSyncData) << "Sync engine stopped";
+}
+
+bool CouchSyncEngine::useSyncKey(const QByteArray &syncKey)
+{
+    if (m_stopped || syncKey.isEmpty())
+        return false;
+    m_configuration.syncKey = syncKey;
+    if (!m_workerThread) {
+        start();
+        return m_running;
+    }
+    // The worker owns the replicator: the key changes between two of its jobs.
+    enqueue([this, syncKey] {
+        m_replicator->setSyncKey(syncKey);
+        m_prepared = false;
+    });
+    setAccount(SyncAccountState::checking);
+    if (m_configuration.automatic) {
+        post(Job::automaticSend, {});
+        post(Job::automaticFetch, {});
+    }
+    return true;
 }
 
 void CouchSyncEngine::enqueue(std::function<void()> job)
@@ -211,6 +244,7 @@ void CouchSyncEngine::prepareOnWorker()
                 throw SyncError(SyncError::Code::keyMismatch);
             m_configuration.adoptDataKey(practice);
         }
+        m_dataKey = practice;
     }
     m_prepared = true;
 }

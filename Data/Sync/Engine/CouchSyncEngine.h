@@ -74,6 +74,11 @@ public:
     void checkAccount(AccountCheck done) override;
     std::optional<MivraCloudKitSyncMetrics> metrics() const override;
 
+    // The practice's sync key, from words typed on this device while the engine runs: an engine
+    // that had none starts with it; a running one uses it from its next transfer, exchanging the
+    // data key again. False once stopped, or when the engine cannot start. Main thread.
+    bool useSyncKey(const QByteArray &syncKey);
+
     // When automatic transfers may try again after a failure; invalid when they are not held back.
     QDateTime backoffUntil() const { return m_backoffUntil; }
 
@@ -111,10 +116,12 @@ private:
     std::condition_variable m_queueCondition;
     std::deque<std::function<void()>> m_queue;
     bool m_stopping = false;
+    bool m_stopped = false; // main thread
     std::unique_ptr<CouchClient> m_client;        // used on the worker thread only
     std::unique_ptr<CouchClient> m_watcherClient; // used on the watcher thread only
     std::unique_ptr<CouchReplicator> m_replicator;
     bool m_prepared = false; // worker thread only
+    QByteArray m_dataKey;    // the practice's data key once prepared; worker thread only
 };
 
 } // namespace mivra

@@ -136,6 +136,20 @@ void MivraSyncBootstrap::stopSyncEngine()
         state.engine->stop();
 }
 
+void MivraSyncBootstrap::endSyncEngine()
+{
+    std::shared_ptr<SyncEngine> engine;
+    {
+        BootstrapState &state = bootstrapState();
+        const std::lock_guard guard(state.lock);
+        state.syncEngineStarted = false;
+        engine = std::move(state.engine);
+    }
+    // Outside the lock: stopping waits for the engine's threads, and the last holder destroys it.
+    if (engine)
+        engine->stop();
+}
+
 bool MivraSyncBootstrap::isReady()
 {
     ReadinessState &state = readinessState();

@@ -56,6 +56,9 @@ public:
     static bool syncEngineStarted();
     // Stops the engine this run's bootstrap started, at most once.
     static void stopSyncEngine();
+    // Stops the engine and lets go of it, so that it ends before the database it works on: at
+    // quit, once the other holders of the engine are gone. Main thread.
+    static void endSyncEngine();
 
     static bool isReady();
     // Calls `resume` once the bootstrap has ended, whatever its outcome: at once when it already

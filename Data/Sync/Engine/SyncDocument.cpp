@@ -37,6 +37,14 @@ void setRevision(QJsonObject &document, const std::optional<QString> &parent, co
         document.insert(QStringLiteral("_revisions"), QJsonObject{{QStringLiteral("start"), double(gen)}, {QStringLiteral("ids"), ids}});
 }
 
+// The hash part of a revision: a keyed digest of the revision it replaces, the id and the sealed
+// plaintext. The same change encodes to the same revision, and no one without the key can name a
+// revision for a body.
+QString revisionDigest(const QByteArray &syncKey, const QString &base, const QByteArray &id, const QByteArray &plaintext)
+{
+    return QString::fromLatin1(SyncKeys::keyedDigest(syncKey, base.toUtf8() + '\n' + id + '\n' + plaintext));
+}
+
 bool isLowerUuid(const QString &text)
 {
     const QUuid uuid = QUuid::fromString(text);
@@ -54,11 +62,14 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
                const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey)
 {
     const QString id = documentId(change.table, change.recordId);
+    const QString base = change.serverRevision.value_or(QString());
     const QByteArray plaintext = QJsonDocument(QJsonObject{
+                                                   {QStringLiteral("format"), formatVersion},
                                                    {QStringLiteral("id"), change.recordId.toLower()},
                                                    {QStringLiteral("table"), change.table},
                                                    {QStringLiteral("deleted"), change.deleted},
                                                    {QStringLiteral("modifiedAt"), double(change.localModifiedAt.toMSecsSinceEpoch())},
+                                                   {QStringLiteral("base"), base},
                                                    {QStringLiteral("columns"), change.deleted ? QJsonObject() : change.columns},
                                                })
                                      .toJson(QJsonDocument::Compact);
@@ -69,9 +80,7 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
         {QStringLiteral("format"), formatVersion},
         {sealedKey, QString::fromLatin1(SyncKeys::seal(syncKey, idBytes, plaintext).toBase64())},
     };
-    const QString hash = QString::fromLatin1(
-        SyncKeys::keyedDigest(syncKey, change.serverRevision.value_or(QString()).toUtf8() + '\n' + idBytes + '\n' + plaintext));
-    setRevision(document, change.serverRevision, hash);
+    setRevision(document, change.serverRevision, revisionDigest(syncKey, base, idBytes, plaintext));
     if (change.deleted) {
         document.insert(QStringLiteral("_deleted"), true);
     } else if (!payloads.empty()) {
@@ -94,16 +103,23 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
         return {std::nullopt, QStringLiteral("badId")};
     if (document.value(QStringLiteral("table")).toString() != table)
         return {std::nullopt, QStringLiteral("wrongTable")};
-    if (document.value(QStringLiteral("format")).toInt() != formatVersion)
+    const int format = document.value(QStringLiteral("format")).toInt();
+    if (format != formatVersion && format != firstFormatVersion)
         return {std::nullopt, QStringLiteral("unsupportedFormat")};
 
+    QByteArray plaintext;
     QJsonObject sealed;
     try {
         const QByteArray blob = QByteArray::fromBase64(document.value(sealedKey).toString().toLatin1());
-        sealed = QJsonDocument::fromJson(SyncKeys::open(syncKey, id.toUtf8(), blob)).object();
+        plaintext = SyncKeys::open(syncKey, id.toUtf8(), blob);
+        sealed = QJsonDocument::fromJson(plaintext).object();
     } catch (const std::exception &) {
         return {std::nullopt, QStringLiteral("tampered")};
     }
+    // The format outside is the server's to change; the one inside is not. A later body dressed as
+    // an earlier format would escape the revision check.
+    if (sealed.value(QStringLiteral("format")).toInt(firstFormatVersion) != format)
+        return {std::nullopt, QStringLiteral("tampered")};
     if (sealed.value(QStringLiteral("table")).toString() != table || sealed.value(QStringLiteral("id")).toString() != recordId)
         return {std::nullopt, QStringLiteral("wrongTable")};
 
@@ -111,7 +127,10 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     record.table = table;
     record.recordId = recordId;
     record.revision = document.value(QStringLiteral("_rev")).toString();
-    record.deleted = document.value(QStringLiteral("_deleted")).toBool() || sealed.value(QStringLiteral("deleted")).toBool();
+    // Only the sealed flag deletes: the server can set `_deleted` on any revision it holds.
+    record.deleted = sealed.value(QStringLiteral("deleted")).toBool();
+    if (document.value(QStringLiteral("_deleted")).toBool() && !record.deleted)
+        return {std::nullopt, QStringLiteral("unsealedDeletion")};
     record.localModifiedAt =
         QDateTime::fromMSecsSinceEpoch(qint64(sealed.value(QStringLiteral("modifiedAt")).toDouble()), Qt::UTC);
     if (!record.deleted) {
@@ -129,6 +148,15 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
                 return {std::nullopt, QStringLiteral("hashMismatch")};
             record.payloads.push_back({it.key(), bytes});
         }
+    }
+    if (format == formatVersion) {
+        const QJsonValue base = sealed.value(QStringLiteral("base"));
+        const std::optional<QString> parent = base.toString().isEmpty() ? std::nullopt : std::optional(base.toString());
+        QJsonObject expected;
+        setRevision(expected, parent, revisionDigest(syncKey, base.toString(), id.toUtf8(), plaintext));
+        if (!base.isString() || expected.value(QStringLiteral("_rev")).toString() != record.revision)
+            return {std::nullopt, QStringLiteral("wrongRevision")};
+        record.revisionSealed = true;
     }
     QJsonObject copy = document;
     copy.remove(QStringLiteral("_attachments"));

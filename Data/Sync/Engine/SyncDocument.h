@@ -14,13 +14,19 @@
 namespace mivra {
 
 // One row as one document on the server. Id "<table>:<lower-case uuid>"; body: the table, the
-// format version and one blob sealed under the sync key (bound to the id) holding the row's id,
-// table, modification time, deleted flag and every column; file payloads travel as attachments
-// of the stored file's bytes, their SHA-256 and size inside the sealed columns. The server learns
-// ids, revisions, times of upload and sizes, never a value.
+// format version and one blob sealed under the sync key (bound to the id) holding the format, the
+// row's id, table, modification time, deleted flag, the revision it replaces and every column; file
+// payloads travel as attachments of the stored file's bytes, their SHA-256 and size inside the
+// sealed columns. The revision id is a keyed digest of the sealed body and the revision it
+// replaces, so a device can tell that a revision is one a device of the practice made, where it
+// stands in the record's history and whether a deletion is one. The server learns ids, revisions,
+// times of upload and sizes, never a value. docs/sync-sealing.md tells what is bound and why.
 namespace SyncDocument {
 
-inline constexpr int formatVersion = 1;
+inline constexpr int formatVersion = 2;
+// Written by earlier versions: the deletion flag and modification time are sealed, the revision is
+// not bound to the body. Still read, so a practice's documents and older devices keep working.
+inline constexpr int firstFormatVersion = 1;
 
 QString documentId(const QString &table, const QString &recordId);
 
@@ -43,7 +49,10 @@ struct Decoded {
 // Opens and checks a document as _bulk_get returns it (attachments inline). Refuses, with a
 // reason: an id outside `tables` or not "<table>:<lower-case uuid>" ("badId"), a body naming
 // another table ("wrongTable"), another format ("unsupportedFormat"), a blob that does not open
-// under the key for this id ("tampered"), a payload missing or not matching its hash ("hashMismatch").
+// under the key for this id or whose sealed format differs from the one outside ("tampered"), a
+// revision id that is not the one its sealed body makes ("wrongRevision"), a deletion flag the
+// sealed body does not carry ("unsealedDeletion"), a payload missing or not matching its hash
+// ("hashMismatch").
 Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables);
 
 // A deletion that ends a losing branch of a conflict: no sealed body. Every device makes the same

@@ -21,6 +21,8 @@ std::optional<MivraCloudKitSyncMetrics> measureSyncMetrics(SQLite::Database &db)
     metrics.unsyncedRecordIDCount = count("serverRevision IS NULL");
     metrics.trackedRecordCount = count("_isDeleted = 0");
     metrics.recordsWithServerCopyCount = count("_isDeleted = 0 AND hasLastKnownServerRecord = 1");
+    metrics.waitingRecordCount =
+        int(Sql::fetchInteger(db, "SELECT COUNT(*) FROM " + SyncChangeCapture::qualifiedWaitingTable().toStdString()));
     return metrics;
 }
 

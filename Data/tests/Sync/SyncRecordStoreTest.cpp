@@ -467,6 +467,66 @@ INSTANTIATE_TEST_SUITE_P(
                       ConflictCase{"olderRemoteEditLosesToLocalDelete", true, -1, "3-ccc", false, Outcome::keptLocal, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A row confirmed at "3-ccc": what the server serves next applies only when it comes after it.
+struct ConfirmedCase {
+    const char *name;
+    qint64 remoteOffsetMs;      // remote modification time minus the confirmed one
+    const char *remoteRevision;
+    bool sealedRevision;        // the revision is bound to its sealed body
+    bool sameColumns;           // the remote record holds the confirmed columns
+    Outcome outcome;
+    bool rowTakesRemote;
+};
+
+class ConfirmedRow : public SyncRecordStoreTest, public ::testing::WithParamInterface<ConfirmedCase>
+{
+};
+
+TEST_P(ConfirmedRow, TakesOnlyALaterStateAndNeverGoesBack)
+{
+    const ConfirmedCase &c = GetParam();
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    const QDateTime confirmedAt = clock.now();
+    auto confirmed = remote(fixtureRow(table), QStringLiteral("3-ccc"), confirmedAt);
+    confirmed.revisionSealed = true;
+    ASSERT_EQ(store->applyRemote({confirmed}).front().outcome, Outcome::applied);
+
+    SynchronizedRow remoteRow = fixtureRow(table);
+    if (!c.sameColumns)
+        remoteRow.values[1] = QStringLiteral("remote");
+    auto record = remote(remoteRow, QString::fromLatin1(c.remoteRevision), confirmedAt.addMSecs(c.remoteOffsetMs));
+    record.revisionSealed = c.sealedRevision;
+    EXPECT_EQ(store->applyRemote({record}).front().outcome, c.outcome);
+    EXPECT_EQ(std::get<QString>(row(table, id)->values[1]) == QStringLiteral("remote"), c.rowTakesRemote);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    const QString expectedRevision = c.outcome == Outcome::applied ? QString::fromLatin1(c.remoteRevision) : QStringLiteral("3-ccc");
+    EXPECT_EQ(metadataRows(QStringLiteral("serverRevision = '%1'").arg(expectedRevision)), 1);
+
+    if (c.outcome == Outcome::older) {
+        // Sent again on top of the server's older revision, as the row stands here.
+        store->resend({{table.tableName(), id, QString::fromLatin1(c.remoteRevision)}});
+        const auto pending = pendingOf(table, id);
+        ASSERT_TRUE(pending.has_value());
+        EXPECT_EQ(pending->serverRevision, QString::fromLatin1(c.remoteRevision));
+        EXPECT_EQ(pending->localModifiedAt, confirmedAt);
+        EXPECT_EQ(pending->columns.value(QStringLiteral("name")), SyncRecordCodec::toJson(fixtureRow(table)).value(QStringLiteral("name")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfirmedRow,
+    ::testing::Values(ConfirmedCase{"laterGenerationAndTime", 1, "4-ddd", true, false, Outcome::applied, true},
+                      // Another device's clock behind ours: its edit still descends from ours.
+                      ConfirmedCase{"laterGenerationEarlierClock", -5000, "4-ddd", true, false, Outcome::applied, true},
+                      ConfirmedCase{"newerBranchBeside", 1, "3-ddd", true, false, Outcome::applied, true},
+                      ConfirmedCase{"replayedEarlierRevision", -5000, "2-bbb", true, false, Outcome::older, false},
+                      ConfirmedCase{"earlierStateUnderAnInflatedUnsealedRevision", -5000, "9-fff", false, false, Outcome::older, false},
+                      ConfirmedCase{"tieToASmallerRevision", 0, "3-bbb", true, false, Outcome::older, false},
+                      // Our own state sent again by another device to a server that lost it.
+                      ConfirmedCase{"sameStateUnderAnotherRevision", 0, "3-bbb", true, true, Outcome::applied, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(SyncConflictRule, RevisionsCompareByGenerationThenHash)
 {
     EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("9-fff"), QStringLiteral("10-aaa")), 0);
@@ -560,7 +620,9 @@ TEST_F(SyncRecordStoreTest, HostileRecordsRefuseOnlyThemselves)
     ASSERT_EQ(results.size(), batch.size());
     for (size_t i = 0; i < results.size(); ++i) {
         const bool good = QByteArray(names[i]).startsWith("good");
-        EXPECT_EQ(results[i].outcome, good ? Outcome::applied : Outcome::refused) << names[i];
+        // A row whose parent is missing may apply once the parent comes: deferred, not refused.
+        const Outcome refusal = QByteArray(names[i]) == "orphan" ? Outcome::deferred : Outcome::refused;
+        EXPECT_EQ(results[i].outcome, good ? Outcome::applied : refusal) << names[i];
         if (!good) {
             EXPECT_FALSE(results[i].reason.isEmpty()) << names[i];
         }

@@ -21,7 +21,7 @@ SyncDevice::SyncDevice(Options options)
 
     CouchSyncEngine::Configuration configuration;
     configuration.server.address = m_options.server;
-    configuration.server.database = database;
+    configuration.server.database = m_options.database;
     configuration.server.user = QStringLiteral("doctor");
     configuration.password = QStringLiteral("secret");
     configuration.syncKey = m_options.syncKey;

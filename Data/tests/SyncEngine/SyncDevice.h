@@ -18,6 +18,8 @@ namespace mivra::test {
 class SyncDevice
 {
 public:
+    static inline const QString database = QStringLiteral("practice");
+
     struct Options {
         QUrl server;
         QByteArray syncKey;
@@ -28,6 +30,7 @@ public:
         bool automatic = false; // on: the engine's own poll and live feed run
         QString folder;         // an existing data folder to open; none: a new temporary one
         int batchSize = 200;
+        QString database = SyncDevice::database; // the server's database it syncs with
     };
 
     explicit SyncDevice(Options options);
@@ -47,8 +50,6 @@ public:
     // Runs one send or fetch to its end and returns its error (null on success).
     std::exception_ptr send();
     std::exception_ptr fetch();
-
-    static inline const QString database = QStringLiteral("practice");
 
 private:
     std::exception_ptr wait(void (CouchSyncEngine::*operation)(SyncEngine::Completion));

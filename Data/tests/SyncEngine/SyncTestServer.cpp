@@ -93,4 +93,21 @@ QByteArray SyncTestServer::dumpDatabase(const QString &database) const
     return dump;
 }
 
+bool SyncTestServer::replicate(const QString &source, const QString &target, const QStringList &ids) const
+{
+    const auto url = [this](const QString &database) {
+        QUrl address = m_address;
+        address.setPath(QLatin1Char('/') + database);
+        return address.toString();
+    };
+    QProcess replicator;
+    replicator.setWorkingDirectory(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
+    replicator.start(QStringLiteral("node"), QStringList{QStringLiteral("replicate.js"), url(source), url(target)} + ids);
+    if (!replicator.waitForFinished(60000)) {
+        replicator.kill();
+        return false;
+    }
+    return replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0;
+}
+
 } // namespace mivra::test

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace mivra::test {
@@ -26,6 +27,10 @@ public:
 
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
+
+    // Copies `source` into `target` (databases of this server) with PouchDB's own replicator, all
+    // documents or only `ids`; returns whether it succeeded.
+    bool replicate(const QString &source, const QString &target, const QStringList &ids = {}) const;
 
 private:
     QProcess m_process;

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
 
 using namespace mivra;
 using namespace mivra::test;
@@ -619,7 +620,9 @@ TEST_F(TwoDeviceSyncTest, EveryTableCreatedEditedAndDeletedOnOneDeviceReachesThe
     const SynchronizedTable &audio = *synchronizedTable(QStringLiteral("recording_audio_payloads"));
     const auto audioOnB = b->pool().read([&](SQLite::Database &db) { return test::readRow(db, audio, fixtureId(audio)); });
     ASSERT_TRUE(audioOnB.has_value());
-    EXPECT_EQ(std::get<QByteArray>(audioOnB->values.back()), std::get<QByteArray>(fixtureRow(audio).values.back()));
+    // The fixture's payload was stored in clear: it travels sealed, and opens to the same bytes.
+    EXPECT_EQ(AttachmentCrypto::decrypt(std::get<QByteArray>(audioOnB->values.back()), dataKey),
+              std::get<QByteArray>(fixtureRow(audio).values.back()));
 
     write(*a, [&](SQLite::Database &db) {
         deleteAll(db);
@@ -675,4 +678,291 @@ TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
 
     EXPECT_TRUE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::cancelled))));
     EXPECT_FALSE(SyncHooksBinding::isCancellation(std::make_exception_ptr(SyncError(SyncError::Code::timedOut))));
+}
+
+namespace {
+
+QString patientName(SyncDevice &device, const QString &patient)
+{
+    const auto row = readRow(device.pool(), QStringLiteral("patientRecord"), patient);
+    if (!row)
+        return {};
+    const int name = *synchronizedTable(QStringLiteral("patientRecord"))->columnIndex(QStringLiteral("name"));
+    return std::get<QString>(row->values[size_t(name)]);
+}
+
+int waitingRecords(SyncDevice &device)
+{
+    return device.pool().read([](SQLite::Database &db) { return measureSyncMetrics(db); })->waitingRecordCount;
+}
+
+} // namespace
+
+// The server re-posts a patient's genuine sealed body as a new revision marked deleted.
+TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+
+    QJsonObject deletion = serverDocument(server.address(), QStringLiteral("patientRecord:") + patient);
+    deletion.insert(QStringLiteral("_deleted"), true);
+    forgeDocument(server.address(), deletion, QStringLiteral("dddd"));
+    for (SyncDevice *device : {b.get(), a.get()}) {
+        const auto error = syncError(device->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(),
+                  (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + patient, QStringLiteral("unsealedDeletion")}}));
+        EXPECT_TRUE(readRow(device->pool(), QStringLiteral("patientRecord"), patient).has_value());
+        EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+    }
+    // The devices put the patient back on the server: one that joins now gets it.
+    expectOk(b->send());
+    expectOk(a->fetch());
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    expectSameRow(*a, *joining, QStringLiteral("patientRecord"), patient);
+    expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
+}
+
+// The server serves the body of a patient's first revision as a revision after the doctor's edit.
+TEST_F(TwoDeviceSyncTest, AnOlderBodyServedAsTheNewestRevisionIsRefusedOnEveryDevice)
+{
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Nombre viejo")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const QJsonObject first = serverDocument(server.address(), QStringLiteral("patientRecord:") + patient);
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Nombre nuevo' WHERE id = ?"), {patient});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    ASSERT_EQ(patientName(*b, patient), QStringLiteral("Nombre nuevo"));
+
+    QJsonObject replay = first;
+    replay.insert(QStringLiteral("_rev"), serverDocument(server.address(), QStringLiteral("patientRecord:") + patient).value(QStringLiteral("_rev")));
+    forgeDocument(server.address(), replay, QStringLiteral("eeee"));
+    for (SyncDevice *device : {b.get(), a.get()}) {
+        const auto error = syncError(device->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(),
+                  (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + patient, QStringLiteral("wrongRevision")}}));
+        EXPECT_EQ(patientName(*device, patient), QStringLiteral("Nombre nuevo"));
+    }
+}
+
+// The practice's server is restored from a copy taken before an edit, a new patient and its visit:
+// the devices keep what they hold, send it again, and a device that joins afterwards gets it all.
+TEST_F(TwoDeviceSyncTest, AServerRestoredFromAnOlderCopyGetsTheNewerRowsBackAndNoDeviceGoesBack)
+{
+    const QString kept = newId(), edited = newId(), created = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, kept, QStringLiteral("Siempre"));
+        insertPatient(db, edited, QStringLiteral("Antes"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    // The copy: every document, and the devices' checkpoints as they stood.
+    const QString backup = QStringLiteral("backup");
+    ASSERT_TRUE(server.replicate(SyncDevice::database, backup));
+    std::vector<std::pair<QString, QJsonObject>> checkpoints;
+    for (const QString &device : {QStringLiteral("device-a"), QStringLiteral("device-b")}) {
+        const QString id = QStringLiteral("_local/mivra-") + device;
+        checkpoints.emplace_back(id, serverCall(server.address(), "GET", id).object());
+        ASSERT_TRUE(checkpoints.back().second.contains(QStringLiteral("last_seq"))) << device.toStdString();
+    }
+
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Después' WHERE id = ?"), {edited});
+        insertPatient(db, created, QStringLiteral("Nuevo"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    write(*b, [&](SQLite::Database &db) { insertVisit(db, visit, created, QStringLiteral("2026-03-01 10:00:00.000")); });
+    expectOk(b->send());
+    expectOk(a->fetch());
+
+    serverCall(server.address(), "DELETE", {});
+    serverCall(server.address(), "PUT", {});
+    ASSERT_TRUE(server.replicate(backup, SyncDevice::database));
+    for (auto [id, checkpoint] : checkpoints) {
+        checkpoint.remove(QStringLiteral("_rev"));
+        serverCall(server.address(), "PUT", id, QJsonDocument(checkpoint).toJson());
+    }
+    ASSERT_EQ(serverCall(server.address(), "GET", QStringLiteral("patientRecord:") + created).object().value(QStringLiteral("error")),
+              QStringLiteral("not_found"));
+
+    for (int round = 0; round < 2; ++round) {
+        for (SyncDevice *device : {a.get(), b.get()}) {
+            expectOk(device->fetch());
+            expectOk(device->send());
+        }
+    }
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    for (SyncDevice *device : {a.get(), b.get(), joining.get()}) {
+        EXPECT_EQ(patientName(*device, kept), QStringLiteral("Siempre"));
+        EXPECT_EQ(patientName(*device, edited), QStringLiteral("Después"));
+        EXPECT_EQ(patientName(*device, created), QStringLiteral("Nuevo"));
+        EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+    }
+    expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
+}
+
+// Another replicator (PouchDB's own) brings a visit to the practice's database before its patient.
+TEST_F(TwoDeviceSyncTest, AVisitReplicatedBeforeItsPatientWaitsAndArrivesOnceThePatientDoes)
+{
+    SyncDevice::Options elsewhere = options(QStringLiteral("device-a"));
+    elsewhere.database = QStringLiteral("elsewhere");
+    a = std::make_unique<SyncDevice>(elsewhere);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database,
+                                 {QStringLiteral("mivra:datakey"), QStringLiteral("visitRecord:") + visit}));
+
+    // Kept, counted and told on every round until its patient comes, also when nothing else does.
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{QStringLiteral("visitRecord:") + visit, QStringLiteral("waiting")}}));
+        EXPECT_FALSE(readRow(b->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_EQ(waitingRecords(*b), 1);
+    }
+
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database));
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+// A document the server answers with an error entry (gone, compacted) is told, counted as waiting
+// and asked for again in the next round, never skipped for good.
+TEST_F(TwoDeviceSyncTest, ADocumentTheServerCannotGiveIsCountedAndAskedForAgain)
+{
+    const QString patient = newId(), gone = QStringLiteral("patientRecord:") + patient;
+    expectOk(b->fetch());
+    b->store().replaceWaitingDocuments({{gone, {}, QStringLiteral("unavailable")}});
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{gone, QStringLiteral("unavailable")}}));
+        EXPECT_EQ(waitingRecords(*b), 1);
+    }
+    // Once the server has it, it comes.
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+    EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+namespace {
+
+// The sync log's warnings while it lives, from any thread.
+class SyncWarnings
+{
+public:
+    SyncWarnings()
+    {
+        s_current = this;
+        s_previous = qInstallMessageHandler(handle);
+    }
+    ~SyncWarnings()
+    {
+        qInstallMessageHandler(s_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && context.category && QByteArray(context.category) == "com.mivra.app.sync") {
+            const std::lock_guard lock(s_current->m_mutex);
+            s_current->m_lines << message;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline SyncWarnings *s_current = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+} // namespace
+
+// In one round the visit comes first, its patient later: it is applied on the retry, and that is
+// no cause for a warning.
+TEST_F(TwoDeviceSyncTest, AVisitAheadOfItsPatientInOneRoundAppliesWithoutAWarning)
+{
+    SyncDevice::Options elsewhere = options(QStringLiteral("device-a"));
+    elsewhere.database = QStringLiteral("elsewhere");
+    a = std::make_unique<SyncDevice>(elsewhere);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database,
+                                 {QStringLiteral("mivra:datakey"), QStringLiteral("visitRecord:") + visit}));
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database));
+
+    const SyncWarnings warnings;
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_EQ(warnings.lines(), QStringList());
+}
+
+// Two devices that wrote the data key and the shared preferences at once (on two nodes of a
+// cluster, say) left two leaves of each: the first device that sees them merges and closes them.
+TEST_F(TwoDeviceSyncTest, ConcurrentCopiesOfTheSharedDocumentsAreMergedAndClosed)
+{
+    a->preferences().setValue(QStringLiteral("syncMode"), QStringLiteral("enabled"));
+    expectOk(a->send());
+    const auto addLeaf = [&](const QString &id, const QByteArray &content) {
+        const QJsonObject document{{QStringLiteral("_id"), id},
+                                   {QStringLiteral("_rev"), QStringLiteral("1-0000")},
+                                   {QStringLiteral("sealed"), QString::fromLatin1(SyncKeys::seal(syncKey, id.toUtf8(), content).toBase64())}};
+        serverCall(server.address(), "POST", QStringLiteral("_bulk_docs"),
+                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), QJsonArray{document}}}).toJson());
+        ASSERT_EQ(serverCall(server.address(), "GET", id, {}, QStringLiteral("conflicts=true"))
+                      .object()
+                      .value(QStringLiteral("_conflicts"))
+                      .toArray()
+                      .size(),
+                  1);
+    };
+    const QJsonObject otherPreferences{
+        {QStringLiteral("authorizedDevice"),
+         QJsonObject{{QStringLiteral("v"), QStringLiteral("device-c")}, {QStringLiteral("t"), double(QDateTime::currentMSecsSinceEpoch())}}}};
+    addLeaf(QStringLiteral("mivra:preferences"), QJsonDocument(otherPreferences).toJson(QJsonDocument::Compact));
+    addLeaf(QStringLiteral("mivra:datakey"), CryptoPrimitives::randomBytes(32));
+
+    expectOk(b->fetch());
+    expectOk(a->fetch());
+    for (const QString &id : {QStringLiteral("mivra:preferences"), QStringLiteral("mivra:datakey")})
+        EXPECT_FALSE(serverCall(server.address(), "GET", id, {}, QStringLiteral("conflicts=true")).object().contains(QStringLiteral("_conflicts")))
+            << id.toStdString();
+    for (SyncDevice *device : {a.get(), b.get()}) {
+        EXPECT_EQ(device->preferences().value(QStringLiteral("syncMode")).toString(), QStringLiteral("enabled"));
+        EXPECT_EQ(device->preferences().value(QStringLiteral("authorizedDevice")).toString(), QStringLiteral("device-c"));
+    }
+    // Every device keeps the same key: the greater revision's, the practice's own here.
+    EXPECT_TRUE(b->adoptedKey().isEmpty());
 }

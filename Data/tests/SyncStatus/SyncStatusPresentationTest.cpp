@@ -114,6 +114,6 @@ TEST(SyncStatusPresentationTest, CopiesTheHistoryWhateverTheRowAndWritesItsRows)
     p.remainingWork.reset();
     p.lastAttempt.reset();
     EXPECT_EQ(p.lastSuccessText(time), QStringLiteral("Unknown"));
-    EXPECT_EQ(p.remainingWorkText(), QStringLiteral("Unknown"));
+    EXPECT_EQ(p.remainingWorkText(), QStringLiteral("Not counted yet: counted at the end of each sync"));
     EXPECT_FALSE(p.lastAttemptText(time));
 }

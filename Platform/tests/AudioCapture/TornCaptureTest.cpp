@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "AudioCapture/CaptureFileWriter.h"
 #include "CaptureAudio.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
@@ -68,7 +69,7 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
     EXPECT_LT(audio.duration, 1.05 * fragments);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
-    FileTranscriptionServiceDefault service(SpeechModel::at(QStringLiteral(MIVRA_TINY_WHISPER_MODEL)), 1);
+    FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);
     EXPECT_NEAR(service.transcribe(torn, QStringLiteral("es-ES"), {}).duration, audio.duration, 0.001);
 }
 

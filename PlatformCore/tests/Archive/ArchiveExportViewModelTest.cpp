@@ -415,3 +415,32 @@ TEST_F(ArchiveExportViewModelTest, EveryFailureSaysTheSameAndTheNextPressClearsI
         EXPECT_EQ(exports, 1);
     }
 }
+
+// The code is also the key the practice's devices sync with: while sync is on it is not replaced,
+// and the sheet says why.
+TEST_F(ArchiveExportViewModelTest, TheCodeIsNotReplacedWhileSyncUsesIt)
+{
+    bool syncOn = true;
+    int regenerations = 0;
+    ArchiveExportViewModel::Services s = services();
+    s.codeIsSyncKey = [&] { return syncOn; };
+    s.regenerateCode = [&] {
+        ++regenerations;
+        return code;
+    };
+    ArchiveExportViewModel model(s);
+    model.load();
+    EXPECT_FALSE(model.canRegenerateCode());
+    EXPECT_FALSE(model.regenerateRefusal().isEmpty());
+    model.requestRegenerateCode();
+    EXPECT_FALSE(model.showRegenerateConfirm());
+    model.confirmRegenerateCode();
+    EXPECT_EQ(regenerations, 0);
+
+    syncOn = false;
+    EXPECT_TRUE(model.canRegenerateCode());
+    EXPECT_TRUE(model.regenerateRefusal().isEmpty());
+    model.requestRegenerateCode();
+    model.confirmRegenerateCode();
+    EXPECT_EQ(regenerations, 1);
+}

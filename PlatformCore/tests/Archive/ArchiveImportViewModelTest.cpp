@@ -183,6 +183,29 @@ TEST(ArchiveImportResultPresentationTest, VerdictAndDetailsFromTheSummary)
     EXPECT_EQ(failed.patientsImported + failed.visitsImported + failed.patientsNotImported, 0);
 }
 
+// The result says what became of the archive's provider profile, and nothing when it had none.
+TEST_F(ArchiveImportViewModelTest, ResultSaysWhatBecameOfTheArchivesProfile)
+{
+    const struct {
+        ImportedProfileOutcome outcome;
+        const char *says;
+    } cases[] = {{ImportedProfileOutcome::none, ""},
+                 {ImportedProfileOutcome::restored, "The archive's provider profile was restored"},
+                 {ImportedProfileOutcome::keptCurrent, "Your provider profile was kept as it was"}};
+    for (const auto &c : cases) {
+        summary.providerProfile = c.outcome;
+        ArchiveImportViewModel model(services());
+        model.pickFile(archive);
+        model.confirm();
+        model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+        release.release();
+        model.startImport();
+        ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
+        EXPECT_EQ(model.resultProfileNote().left(qstrlen(c.says)), QString::fromUtf8(c.says)) << model.resultProfileNote().toStdString();
+        EXPECT_EQ(model.resultProfileNote().isEmpty(), c.outcome == ImportedProfileOutcome::none);
+    }
+}
+
 // What each left-out group meant for the restored copy, and which sections start open.
 TEST_F(ArchiveImportViewModelTest, ResultSheetListsOmissionsAndOpensOnlyThem)
 {
@@ -233,17 +256,25 @@ TEST_F(ArchiveImportViewModelTest, ResultSheetListsOmissionsAndOpensOnlyThem)
 
 namespace {
 
-TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsAfterTwoFailedDays)
+// One failed day already warns: the doctor learns of it before a second day goes by.
+TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsFromTheFirstFailedDay)
 {
     QList<DatabaseBackupInfo> stored;
-    qint64 streak = 1;
+    qint64 streak = 0;
     AutomaticBackupsViewModel model({[&] { return stored; }, [&] { return streak; },
                                      [](const DatabaseBackupInfo &b) { return b.filename; }, {}});
+    int loads = 0;
+    QObject::connect(&model, &AutomaticBackupsViewModel::changed, [&] { ++loads; });
     model.reload();
-    ASSERT_TRUE(test::waitUntil([&] { return model.warning().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return loads == 1; }));
     EXPECT_FALSE(model.hasBackups());
     EXPECT_TRUE(model.backupTitles().isEmpty());
     EXPECT_TRUE(model.warning().isEmpty());
+
+    streak = 1;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return !model.warning().isEmpty(); }));
+    EXPECT_TRUE(model.warning().startsWith(QStringLiteral("The last automatic backup failed."))) << model.warning().toStdString();
 
     DatabaseBackupInfo info;
     info.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), QTimeZone::utc());

@@ -106,6 +106,17 @@ struct Practice {
         return out;
     }
 
+    // Every folder below the store's folder, hidden ones included.
+    QStringList storedFolders() const
+    {
+        QStringList out;
+        QDirIterator it(files->baseURL(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out.append(QDir(files->baseURL()).relativeFilePath(it.next()));
+        out.sort();
+        return out;
+    }
+
     qint64 integerOf(const std::string &sql) const
     {
         return pool->read([&](SQLite::Database &db) { return db.execAndGet(sql).getInt64(); });
@@ -510,22 +521,40 @@ TEST_F(ArchivePipelineTest, AnyFileNamesRoundTripWithoutATreeOnDisk)
     EXPECT_EQ(matched, names.size());
 }
 
-TEST_F(ArchivePipelineTest, ImportingIntoAPracticeWithAProfileUpdatesItInPlace)
+// The doctor's own profile stays the practice's, whichever profile is newer: the archive's is
+// stored under a fresh identifier behind it, and the result says so. A practice without one gets
+// the archive's.
+TEST_F(ArchivePipelineTest, ImportKeepsTheDoctorsProfileAndStoresTheArchivesBehindIt)
 {
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
-    ProviderProfile existing;
-    existing.id = QUuid::createUuid();
-    existing.doctorName = QStringLiteral("Old");
-    existing.updatedAt = day(1);
-    target.repos.providerProfile->save(existing);
-    const QUuid storedId = target.repos.providerProfile->fetch()->id;
+    for (const QDateTime &storedAt : {day(1).addDays(-30), day(1), day(1).addDays(30)}) {
+        SCOPED_TRACE(storedAt.toString(Qt::ISODate).toStdString());
+        Practice practice(dir.filePath(QStringLiteral("keep-") + QString::number(storedAt.toSecsSinceEpoch())), 'k');
+        ProviderProfile own;
+        own.doctorName = QStringLiteral("Dr. Own");
+        own.fiscalReceiptSequence = 900;
+        own.updatedAt = storedAt;
+        practice.repos.providerProfile->save(own, false);
+        const ProviderProfile before = *practice.repos.providerProfile->fetch();
 
-    importer(target).importArchive(archive, archiveKey());
+        const ArchiveImportSummary imported =
+            ArchiveImportService(practice.writer, practice.files, practice.repos.providerProfile, logger, QUuid::createUuid(), staging)
+                .importArchive(archive, archiveKey());
+        EXPECT_EQ(imported.providerProfile, ImportedProfileOutcome::keptCurrent);
+        EXPECT_EQ(practice.repos.providerProfile->fetch(), before);
+        EXPECT_EQ(practice.integerOf("SELECT COUNT(*) FROM provider_profile"), 2);
+        EXPECT_EQ(practice.integerOf("SELECT COUNT(*) FROM provider_profile WHERE id = '"
+                                     + Uuid::toDatabaseText(profile.id).toStdString() + "'"), 0);
+        EXPECT_EQ(practice.integerOf("SELECT COUNT(*) FROM provider_profile WHERE fiscalReceiptSequence = 42"), 1);
+    }
+
+    const ArchiveImportSummary restored = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(restored.providerProfile, ImportedProfileOutcome::restored);
     const auto current = target.repos.providerProfile->fetch();
     ASSERT_TRUE(current.has_value());
-    EXPECT_EQ(current->id, storedId);
+    EXPECT_NE(current->id, profile.id);
     EXPECT_EQ(current->doctorName, profile.doctorName);
-    EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM provider_profile"), 1);
+    EXPECT_EQ(current->fiscalReceiptSequence, 42);
 }
 
 } // namespace
@@ -637,6 +666,7 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
              ASSERT_TRUE(file.resize(ArchiveCipher::headerSize + 2 * (qint64(1) << 20) + 2 * 16)); },
          archiveKey(), {}, ArchiveCipher::SealError::Code::truncated},
     };
+    const QStringList foldersBefore = target.storedFolders();
     for (const auto &c : cases) {
         writeFile(archive, good);
         c.prepare();
@@ -651,6 +681,7 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
         EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0) << c.name;
         EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM visit_attachments"), 0) << c.name;
         EXPECT_TRUE(target.storedFiles().isEmpty()) << c.name << ": " << target.storedFiles().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(target.storedFolders().join(u' ').toStdString(), foldersBefore.join(u' ').toStdString()) << c.name;
         EXPECT_TRUE(stagingLeft().isEmpty()) << c.name;
     }
 }
@@ -733,6 +764,8 @@ TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
     EXPECT_EQ(imported.droppedReferences.size(), 4);
     QDirIterator stored(other.files->attachmentsDirectory(), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(stored.hasNext()) << stored.next().toStdString();
+    // Only the invoice's folder remains: the failed patient's visit and audio folders went with its files.
+    EXPECT_EQ(other.storedFolders().join(u' ').toStdString(), "insurance-invoices");
 }
 
 // Small files are opened in memory ahead of the writer, large ones pass through the staging
@@ -964,10 +997,15 @@ TEST_F(ArchiveBackupTest, OncePerDayTwoDaysKept)
     EXPECT_EQ(backups().failureStreak(), 0);
 }
 
-TEST_F(ArchiveBackupTest, FailuresAreCountedUntilABackupSucceeds)
+// Days are counted, not attempts: two failed launches on one day are one failed day.
+TEST_F(ArchiveBackupTest, FailedDaysAreCountedUntilABackupSucceeds)
 {
     keyFails = true;
     EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    EXPECT_EQ(backups().failureStreak(), 1);
+    now = now.addSecs(3600);
+    EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
+    EXPECT_EQ(backups().failureStreak(), 1);
     now = now.addDays(1);
     EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::failed);
     EXPECT_EQ(backups().failureStreak(), 2);
@@ -975,6 +1013,58 @@ TEST_F(ArchiveBackupTest, FailuresAreCountedUntilABackupSucceeds)
     keyFails = false;
     EXPECT_EQ(backups().performDailyBackup(), ArchiveBackupService::Outcome::made);
     EXPECT_EQ(backups().failureStreak(), 0);
+}
+
+// A disk that damages what was written: the export succeeds, the file it left does not open.
+class DamagingExporter : public ArchiveExportService
+{
+public:
+    using ArchiveExportService::ArchiveExportService;
+    // Where the damage lands: the first chunk, or the tag of the last.
+    enum class Where { none, firstChunk, lastByte } where = Where::none;
+
+    ArchiveExportSummary exportArchive(const QString &destination, const ArchiveExportScope &scope, const QByteArray &key,
+                                       const Progress &progress) const override
+    {
+        const ArchiveExportSummary summary = ArchiveExportService::exportArchive(destination, scope, key, progress);
+        if (where != Where::none) {
+            QByteArray bytes = readFile(destination);
+            const qsizetype at = where == Where::firstChunk ? ArchiveCipher::headerSize + 10 : bytes.size() - 1;
+            bytes[at] = char(bytes[at] ^ 0x40);
+            writeFile(destination, bytes);
+        }
+        return summary;
+    }
+};
+
+// A new backup is read back whole before it counts: a damaged one is removed and reported as a
+// failed day, and the sound older backups stay instead of being pruned for it.
+TEST_F(ArchiveBackupTest, ADamagedNewBackupNeverReplacesASoundOne)
+{
+    auto exporter = std::make_shared<DamagingExporter>(source.repos, source.files, logger, staging);
+    ArchiveBackupService service(exporter, manager, logger, [] { return archiveKey('b'); }, [this] { return now; },
+                                 Calendar(QTimeZone::utc()), staging);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    now = now.addDays(1);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const QList<DatabaseBackupInfo> sound = service.listBackups();
+    ASSERT_EQ(sound.size(), 2);
+
+    for (auto where : {DamagingExporter::Where::firstChunk, DamagingExporter::Where::lastByte}) {
+        now = now.addDays(1);
+        exporter->where = where;
+        EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::failed);
+        EXPECT_EQ(service.listBackups(), sound);
+        for (const DatabaseBackupInfo &backup : sound)
+            EXPECT_TRUE(QFile::exists(QDir(manager->backupDirectory()).filePath(backup.filename)));
+        EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.mivra")}).size(), 2);
+    }
+    EXPECT_EQ(service.failureStreak(), 2);
+    logger.flush();
+    QString log;
+    for (const QString &file : logger.logFiles())
+        log += QString::fromUtf8(readFile(file));
+    EXPECT_EQ(log.count(QStringLiteral("Automatic backup skipped: the stored archive does not open")), 2) << log.toStdString();
 }
 
 TEST_F(ArchiveBackupTest, DownloadIsResealedUnderTheExportCode)

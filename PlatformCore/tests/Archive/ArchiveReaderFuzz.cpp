@@ -4,7 +4,8 @@
 //
 // Built with clang and MIVRA_LIBFUZZER for libFuzzer. Otherwise a driver main replays the files
 // named on the command line and then mutates a valid archive for a bounded number of rounds, which
-// is how the test suite runs it briefly on every build.
+// is how the test suite runs it briefly on every build; "--write-seeds <folder>" writes a valid
+// archive in both modes there instead, as a starting corpus for libFuzzer.
 
 #include "Archive/ArchiveEncryption.h"
 #include "Crypto/ArchiveCipher.h"
@@ -77,6 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 #include <QFile>
 #include <QRandomGenerator>
 
+// The tar and zstd stream of a small tree, as the archive seals it.
+static QByteArray plainStream(const QByteArray &sealed)
+{
+    QBuffer source;
+    source.setData(sealed);
+    source.open(QIODevice::ReadOnly);
+    mivra::ArchiveCipher::Opener opener(source.read(mivra::ArchiveCipher::headerSize), fuzzKey());
+    QByteArray plain;
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        const QByteArray piece = source.read(opener.sealedChunkSize());
+        opener.openChunk(piece, source.atEnd(), chunk);
+        plain += chunk;
+    }
+    return plain;
+}
+
 // A valid archive of a small tree, prefixed for the "as it stands" mode, to mutate.
 static QByteArray seedArchive()
 {
@@ -95,6 +113,16 @@ static QByteArray seedArchive()
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--write-seeds") == 0) {
+        const QByteArray sealed = seedArchive();
+        const QDir folder(QString::fromLocal8Bit(argv[2]));
+        for (const auto &[name, bytes] : {std::pair{"sealed", sealed}, std::pair{"plain", QByteArray(1, '\1') + plainStream(sealed.mid(1))}}) {
+            QFile out(folder.filePath(QString::fromLatin1(name)));
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                return 1;
+        }
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         QFile file(QString::fromLocal8Bit(argv[i]));
         if (file.open(QIODevice::ReadOnly))

@@ -225,6 +225,7 @@ protected:
                 QThread::msleep(10);
             ArchiveImportSummary summary;
             summary.patientsImported = 12;
+            summary.providerProfile = ImportedProfileOutcome::keptCurrent;
             return summary;
         };
         archive.importing.imported = [this] { ++reloads; };
@@ -393,6 +394,14 @@ TEST_P(SettingsScreen, TheDangerZoneConfirmsBeforeHandingOverTheDeletion)
     click(view, row->property("button").value<QQuickItem *>());
     QTest::qWait(200);
     save(QStringLiteral("delete-all-alert"));
+    // With sync on the deletion reaches the doctor's other devices: the row and the alert say so.
+    if (QLatin1String(GetParam().language) == QLatin1String("en")) {
+        EXPECT_TRUE(row->property("subtitle").toString().contains(QStringLiteral("every synced device while sync is on")));
+        QObject *alert = view->rootObject()->findChild<QObject *>(QStringLiteral("deleteAllAlert"));
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->property("message").toString().contains(
+            QStringLiteral("While sync is on, the deletion also applies to the sync server and your other devices.")));
+    }
     EXPECT_EQ(deleteRequests, 0);
     click(view, findNamed(view->contentItem(), QStringLiteral("deleteAllConfirmButton")));
     EXPECT_EQ(deleteRequests, 1);

@@ -32,6 +32,9 @@ struct SyncSettingsTest : ::testing::Test {
     qint64 patientCount = 1234;
     qint64 visitCount = 56789;
     std::optional<QByteArray> storedCode;
+    std::optional<QByteArray> usedCode;  // handed to the running engine
+    bool engineRuns = true;
+    QStringList deviceWords;             // this device's code; empty: none yet (made on request)
     std::optional<std::pair<SyncServerSettings, QString>> savedServer;
 
     std::unique_ptr<SyncSettingsViewModel> make()
@@ -60,6 +63,16 @@ struct SyncSettingsTest : ::testing::Test {
             return true;
         };
         services.storePracticeCode = [this](const QByteArray &entropy) { storedCode = entropy; };
+        services.usePracticeCode = [this](const QByteArray &entropy) {
+            if (engineRuns)
+                usedCode = entropy;
+            return engineRuns;
+        };
+        services.practiceWords = [this] {
+            if (deviceWords.isEmpty())
+                deviceWords = RecoveryPhrase::words(QByteArray(16, '\x11'));
+            return deviceWords;
+        };
         services.formatTime = [](const QDateTime &) { return QStringLiteral("T"); };
         auto model = std::make_unique<SyncSettingsViewModel>(services);
         model->load();
@@ -80,6 +93,9 @@ TEST_F(SyncSettingsTest, TurningSyncOnAndOffGoesThroughTheConfirmationsAndARelau
     model->rowAction();
     EXPECT_EQ(enable.count(), 1);
     EXPECT_TRUE(calls.isEmpty()) << "nothing happens before the doctor confirms";
+    // The first device has its 12 words before sync is on, and the confirmation shows them.
+    ASSERT_EQ(deviceWords.size(), 12);
+    EXPECT_TRUE(model->enableConfirmationWords().contains(deviceWords.join(u' ')));
     model->confirmEnableSync();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("enable"), QStringLiteral("relaunch")}));
 
@@ -215,6 +231,14 @@ TEST_F(SyncSettingsTest, ThePracticesWordsAreCheckedAndKept)
     EXPECT_FALSE(storedCode);
     EXPECT_TRUE(model->savePracticeWords(QStringLiteral("  ") + words.toUpper() + QStringLiteral("\n")));
     EXPECT_EQ(storedCode, entropy);
+    // The running engine takes the words at once: Sync Now works without a restart.
+    EXPECT_EQ(usedCode, entropy);
+    EXPECT_FALSE(model->serverMessage().contains(QStringLiteral("Restart"))) << model->serverMessage().toStdString();
+
+    // Without an engine to take them (this run does not sync) they apply from the next start.
+    engineRuns = false;
+    EXPECT_TRUE(model->savePracticeWords(words));
+    EXPECT_TRUE(model->serverMessage().contains(QStringLiteral("Restart Mivra"))) << model->serverMessage().toStdString();
 }
 
 // Every text of the status table: each row's headline and explanation, every failure explanation.
@@ -278,11 +302,15 @@ TEST(SyncStatusTextsTest, EveryRowReadsInEnglishAndInSpanish)
     const QStringList english = statusTexts();
     SyncStatusPresentation p;
     p.remainingWork = SyncRemainingWork{1, 5, std::nullopt};
-    EXPECT_EQ(p.remainingWorkText(), QStringLiteral("1 change awaiting the server · 5 records to download · some counts unknown"));
+    // What could not be counted is named, with why.
+    EXPECT_EQ(p.remainingWorkText(), QStringLiteral("1 change awaiting the server · 5 records to download · received "
+                                                    "files not checked: their list is unreadable"));
     EXPECT_EQ(SyncStatusPresentation::remainingWorkExplanation({3, std::nullopt, 0}),
               QStringLiteral("3 changes not yet confirmed by the sync server. They're kept on this device; if this "
                              "doesn't clear after Sync Now, check the server's storage and this device's internet "
-                             "connection. Mivra couldn't check whether every change reached the sync server."));
+                             "connection. Mivra couldn't read this device's sync records, so it couldn't count the "
+                             "changes still to send or the records still to download. The next sync counts them again."));
+    EXPECT_EQ(SyncStatusPresentation().remainingWorkText(), QStringLiteral("Not counted yet: counted at the end of each sync"));
 
     ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
     const QStringList spanish = statusTexts();
@@ -290,7 +318,8 @@ TEST(SyncStatusTextsTest, EveryRowReadsInEnglishAndInSpanish)
     for (qsizetype i = 0; i < english.size(); ++i)
         EXPECT_NE(spanish.at(i), english.at(i)) << "untranslated: " << english.at(i).toStdString();
     EXPECT_EQ(p.remainingWorkText(),
-              QStringLiteral("1 cambio pendiente en el servidor · 5 registros por descargar · algunas cantidades desconocidas"));
+              QStringLiteral("1 cambio pendiente en el servidor · 5 registros por descargar · archivos recibidos sin "
+                             "revisar: no se pudo leer su lista"));
     EXPECT_EQ(SyncStatusPresentation::failureExplanation(SyncFailure::otherCode(15)),
               QStringLiteral("El servidor de sincronización devolvió un error inesperado (código 15). Inténtelo de "
                              "nuevo más tarde."));

@@ -1,0 +1,477 @@
+#include "RoadHarness.h"
+
+#include "SurfaceGeometry.h"
+
+#include "Clinical/ClinicalTimelineProviderRegistry.h"
+#include "Container/MivraContainer.h"
+#include "Keychain/InMemoryKeychain.h"
+#include "Keychain/KeychainFactory.h"
+#include "Shell/AppWindows.h"
+#include "Shell/BackgroundWorkLaunch.h"
+#include "Shell/LaunchServices.h"
+#include "Shell/LaunchTasks.h"
+#include "Shell/QuitController.h"
+#include "TestSupport/FixturePractice.h"
+#include "TestSupport/QmlWarningCatcher.h"
+#include "TestSupport/ScreenHarness.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace mivra::test {
+
+namespace {
+
+// The folders a fresh home replaces, each below the home.
+constexpr std::pair<const char *, const char *> homeFolders[] = {
+    {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
+
+bool isShown(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0;
+}
+
+// Every shown item under `item`, in drawing order (later ones draw on top).
+void collectShown(QQuickItem *item, QList<QQuickItem *> &shown)
+{
+    if (!isShown(item))
+        return;
+    shown.append(item);
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (QQuickItem *child : children)
+        collectShown(child, shown);
+}
+
+// The last shown item under `root` that `matches`, the one drawn on top; one inside the window
+// before one scrolled out of it.
+QQuickItem *topmost(QQuickItem *root, const std::function<bool(const QQuickItem *)> &matches)
+{
+    QList<QQuickItem *> shown;
+    collectShown(root, shown);
+    const QRectF window(0, 0, root->window()->width(), root->window()->height());
+    QQuickItem *outside = nullptr;
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
+        QQuickItem *item = *it;
+        if (!matches(item))
+            continue;
+        if (item->mapRectToScene(item->boundingRect()).intersects(window))
+            return item;
+        if (!outside)
+            outside = item;
+    }
+    return outside;
+}
+
+// The part of the window in which `item` can be seen: the window cut by every clipping or
+// scrolling ancestor.
+QRectF viewport(const QQuickItem *item)
+{
+    QRectF seen(0, 0, item->window()->width(), item->window()->height());
+    for (const QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        if (ancestor->clip() || ancestor->inherits("QQuickFlickable"))
+            seen &= ancestor->mapRectToScene(ancestor->boundingRect());
+    }
+    return seen;
+}
+
+// The item a press at `point` (window coordinates) goes to under `item`: the topmost shown,
+// enabled item there that takes the left button, as far as no clipping item hides the point.
+// The popups' overlay takes the press itself only while a modal popup is open.
+QQuickItem *pressTarget(QQuickItem *item, QPointF point)
+{
+    if (!isShown(item) || !item->isEnabled())
+        return nullptr;
+    const QPointF local = item->mapFromScene(point);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *target = pressTarget(*it, point))
+            return target;
+    }
+    if (item->inherits("QQuickOverlay")) {
+        for (const QObject *surface : SurfaceGeometry::openSurfaces(*item->window())) {
+            if (surface->property("modal").toBool())
+                return item;
+        }
+        return nullptr;
+    }
+    if ((item->acceptedMouseButtons() & Qt::LeftButton) && item->contains(local))
+        return item;
+    return nullptr;
+}
+
+// Whether a click at `point` reaches `item`: the point is in sight, and what takes the press there
+// is the item, inside it or around it (a button around its label).
+bool reaches(QQuickItem *item, QPointF point)
+{
+    if (!viewport(item).contains(point))
+        return false;
+    QQuickItem *target = pressTarget(item->window()->contentItem(), point);
+    return !target || target == item || item->isAncestorOf(target) || target->isAncestorOf(item);
+}
+
+QQuickItem *scrollingAncestor(const QQuickItem *item)
+{
+    for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        if (ancestor->inherits("QQuickFlickable"))
+            return ancestor;
+    }
+    return nullptr;
+}
+
+QString sizeName(Road::WindowSize size)
+{
+    return size == Road::WindowSize::minimum ? QStringLiteral("minimum") : QStringLiteral("standard");
+}
+
+} // namespace
+
+Road::Road()
+    : Road(Options())
+{
+}
+
+Road::Road(const Options &options)
+    : m_options(options)
+{
+    // A fresh home: the application's data, settings and tool folder start empty.
+    m_previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    for (const auto &[variable, folder] : homeFolders) {
+        QDir(m_home.path()).mkpath(QString::fromLatin1(folder));
+        qputenv(variable, QFile::encodeName(m_home.filePath(QString::fromLatin1(folder))));
+    }
+    // Settings files are found once per process: point them at this home.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.filePath(QStringLiteral(".config")));
+    // Reads of the keychain go to one of the road's own, never to this machine's.
+    KeychainFactory::setShared(std::make_shared<InMemoryKeychain>());
+
+    m_screen = std::make_unique<ScreenHarness>(options.language, options.appearance);
+    m_practice = std::make_unique<FixturePractice>();
+    m_container = std::make_unique<MivraContainer>();
+    m_container->databaseProvider().replace([provider = m_practice->provider()] { return provider; });
+    ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
+    m_services = std::make_unique<LaunchServices>();
+    BackgroundWorkLaunch::install(*m_services, *m_container);
+    m_tasks = std::make_unique<LaunchTasks>(*m_container, *m_services, false);
+    m_quit = std::make_unique<QuitController>(*m_services, std::chrono::milliseconds(10), [] {});
+    m_windows = std::make_unique<AppWindows>(*m_container, *m_services, *m_quit, *m_tasks,
+                                             AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
+    m_catcher = std::make_unique<QmlWarningCatcher>(m_windows->engine());
+    m_tasks->start();
+    if (!m_windows->open()) {
+        ADD_FAILURE() << "the main window did not open: " << m_catcher->warnings().join(u'\n').toStdString();
+        return;
+    }
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+            m_window = quick;
+    }
+    if (!m_window) {
+        ADD_FAILURE() << "no main window is shown";
+        return;
+    }
+    if (options.size == WindowSize::minimum)
+        m_window->resize(m_window->minimumSize());
+    if (!QTest::qWaitForWindowExposed(m_window))
+        ADD_FAILURE() << "the main window was never exposed";
+    // The practice is there once the sidebar lists its patients.
+    QQuickItem *sidebar = waitForItem(QStringLiteral("sidebarList"));
+    if (!sidebar || !waitUntil([&] { return sidebar->property("count").toInt() >= 2; }))
+        ADD_FAILURE() << "the sidebar never listed the practice's patients";
+}
+
+Road::~Road()
+{
+    if (m_catcher) {
+        const QStringList warnings = m_catcher->warnings();
+        EXPECT_TRUE(warnings.isEmpty()) << "warnings on the road:\n" << warnings.join(u'\n').toStdString();
+    }
+    m_windows.reset();
+    QCoreApplication::processEvents();
+    // Background work the road started (a reading, a save) ends before the services it uses go.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    m_catcher.reset();
+    m_quit.reset();
+    m_tasks.reset();
+    m_services.reset();
+    m_container.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    m_practice.reset();
+    m_screen.reset();
+    KeychainFactory::setShared(nullptr);
+    for (const auto &[variable, folder] : homeFolders)
+        qunsetenv(variable);
+    qputenv("HOME", m_previousHome);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QFile::decodeName(m_previousHome) + QStringLiteral("/.config"));
+}
+
+QString Road::dataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QQuickItem *Road::item(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    return topmost(m_window->contentItem(), [&](const QQuickItem *item) { return item->objectName() == objectName; });
+}
+
+QQuickItem *Road::itemWithText(const QString &text) const
+{
+    if (!m_window)
+        return nullptr;
+    return topmost(m_window->contentItem(), [&](const QQuickItem *item) {
+        const QVariant shown = item->property("text");
+        return shown.isValid() && shown.toString() == text;
+    });
+}
+
+QQuickItem *Road::itemWhere(const std::function<bool(const QQuickItem *)> &matches) const
+{
+    return m_window ? topmost(m_window->contentItem(), matches) : nullptr;
+}
+
+QString Road::text(const char *context, const char *english, int count)
+{
+    return QCoreApplication::translate(context, english, nullptr, count);
+}
+
+QQuickItem *Road::waitForItem(const QString &objectName, std::chrono::milliseconds timeout)
+{
+    QQuickItem *found = nullptr;
+    waitUntil([&] { return (found = item(objectName)) != nullptr; }, timeout);
+    return found;
+}
+
+QQuickItem *Road::waitForText(const QString &text, std::chrono::milliseconds timeout)
+{
+    QQuickItem *found = nullptr;
+    waitUntil([&] { return (found = itemWithText(text)) != nullptr; }, timeout);
+    return found;
+}
+
+QObject *Road::waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout)
+{
+    QObject *found = nullptr;
+    waitUntil(
+        [&] {
+            if (!m_window)
+                return false;
+            for (QObject *surface : SurfaceGeometry::openSurfaces(*m_window)) {
+                if (surface->objectName() == objectNameOrText) {
+                    found = surface;
+                    return true;
+                }
+                auto *content = surface->property("contentItem").value<QQuickItem *>();
+                QQuickItem *popupItem = content ? content->parentItem() : nullptr;
+                if (popupItem && topmost(popupItem, [&](const QQuickItem *item) {
+                        return item->property("text").toString() == objectNameOrText;
+                    })) {
+                    found = surface;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+void Road::click(QQuickItem *item)
+{
+    if (!item) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    click(item, QPointF(item->width() / 2, item->height() / 2));
+}
+
+void Road::click(QQuickItem *item, QPointF at)
+{
+    if (!item || !m_window) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    // A page sliding in or a sheet growing moves what is to be clicked: wait until it rests.
+    QPointer<QQuickItem> target(item);
+    QRectF last;
+    int still = 0;
+    [[maybe_unused]] const bool rested = QTest::qWaitFor(
+        [&] {
+            if (!target)
+                return true;
+            const QRectF now = target->mapRectToScene(target->boundingRect());
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        },
+        5000);
+    if (!target) {
+        ADD_FAILURE() << "what was to be clicked went away";
+        return;
+    }
+    // What lies below the fold is scrolled to with the wheel, as a doctor would.
+    for (int turn = 0; turn < 60 && !reaches(item, item->mapToScene(at)); ++turn) {
+        QQuickItem *scroller = scrollingAncestor(item);
+        if (!scroller)
+            break;
+        const qreal y = item->mapToScene(at).y();
+        const QRectF seen = scroller->mapRectToScene(scroller->boundingRect());
+        const QPointF wheelAt = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+        const QVariant before = scroller->property("contentY");
+        QWheelEvent wheel(wheelAt, m_window->mapToGlobal(wheelAt), QPoint(), QPoint(0, y > seen.center().y() ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Each turn of the wheel later than the last, as a hand turns it.
+        static quint64 wheelTime = 0;
+        wheelTime += 500;
+        wheel.setTimestamp(wheelTime);
+        QCoreApplication::sendEvent(m_window, &wheel);
+        const bool moved = QTest::qWaitFor([&] { return scroller->property("contentY") != before; }, 1000);
+        [[maybe_unused]] const bool rests = QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000);
+        if (!moved)
+            break;
+    }
+    const QPoint point = item->mapToScene(at).toPoint();
+    if (!reaches(item, item->mapToScene(at))) {
+        ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " would not reach " << item->metaObject()->className() << ", in "
+                      << shoot(QStringLiteral("failed-click")).toStdString();
+        return;
+    }
+    if (!QRect(QPoint(0, 0), m_window->size()).contains(point)) {
+        ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " falls outside the window";
+        return;
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+    checkSurfaces();
+}
+
+bool Road::clickText(const QString &text)
+{
+    QQuickItem *found = waitForText(text);
+    if (!found) {
+        ADD_FAILURE() << "nothing shows \"" << text.toStdString() << "\", in "
+                      << shoot(QStringLiteral("failed-click")).toStdString();
+        return false;
+    }
+    click(found);
+    return true;
+}
+
+void Road::type(const QString &text)
+{
+    // As a keyboard types them: each character pressed and released, its text with it.
+    for (const QChar character : text) {
+        const auto key = character.isLetterOrNumber() && character.unicode() < 128
+                             ? Qt::Key(character.toUpper().unicode())
+                             : character == u' ' ? Qt::Key_Space : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(m_window, &release);
+    }
+    checkSurfaces();
+}
+
+void Road::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window, Qt::Key(key), modifiers);
+    checkSurfaces();
+}
+
+void Road::dropFiles(const QStringList &paths, QQuickItem *onto)
+{
+    if (!onto || !m_window) {
+        ADD_FAILURE() << "nothing to drop the files on";
+        return;
+    }
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPointF at = onto->mapToScene(QPointF(onto->width() / 2, onto->height() / 2));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+    checkSurfaces();
+}
+
+bool Road::waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    const bool held = QTest::qWaitFor(
+        [&] {
+            checkSurfaces();
+            return condition();
+        },
+        int(timeout.count()));
+    checkSurfaces();
+    return held;
+}
+
+void Road::checkSurfaces()
+{
+    if (!m_window)
+        return;
+    for (const QObject *surface : SurfaceGeometry::openSurfaces(*m_window)) {
+        for (const QString &fault : SurfaceGeometry::faults(surface)) {
+            const QString line = SurfaceGeometry::describe(surface) + QStringLiteral(": ") + fault;
+            if (m_reported.contains(line))
+                continue;
+            m_reported.insert(line);
+            if (!m_shotGeometryFault) {
+                m_shotGeometryFault = true;
+                shoot(QStringLiteral("geometry-fault"));
+            }
+            ADD_FAILURE() << "geometry at " << m_window->width() << "×" << m_window->height() << ", "
+                          << line.toStdString();
+        }
+    }
+}
+
+QString Road::shoot(const QString &name)
+{
+    if (!m_window)
+        return {};
+    const QString path = ScreenHarness::screenshotFolder() + QStringLiteral("/road-%1-%2-%3-%4.png")
+                                                                  .arg(name,
+                                                                       m_options.appearance == Theme::Dark
+                                                                           ? QStringLiteral("dark")
+                                                                           : QStringLiteral("light"),
+                                                                       m_options.language, sizeName(m_options.size));
+    QDir().mkpath(ScreenHarness::screenshotFolder());
+    if (!ScreenHarness::grabLoaded(*m_window).save(path)) {
+        ADD_FAILURE() << "could not write " << path.toStdString();
+        return {};
+    }
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    return path;
+}
+
+} // namespace mivra::test

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "UIKit/Theme.h"
+
+#include <QPointF>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QObject;
+class QQuickItem;
+class QQuickWindow;
+
+namespace mivra {
+class AppWindows;
+class LaunchTasks;
+class MivraContainer;
+class QuitController;
+struct LaunchServices;
+} // namespace mivra
+
+namespace mivra::test {
+
+class FixturePractice;
+class QmlWarningCatcher;
+class ScreenHarness;
+
+// A road test's application: the real composition as start-up wires it (the container with the
+// launch's background work, AppWindows, MainWindow.qml with MainView.qml, the sidebar and every
+// screen's factory) over the fixture practice, in a fresh home of its own (data, settings, AI
+// tool folder), offscreen, in one language and appearance, at the main window's default or
+// minimum size. Tests drive it with real mouse and key events and wait for what they assert.
+//
+// Two checks run without being asked, so no road can forget them:
+//  - every popup (sheet, popover, menu, dialog) that opens is held to the geometry rule of
+//    SurfaceGeometry.h once it has opened: each action below, and waitUntil(), check whatever is
+//    open at that moment, and each fault fails the test once;
+//  - any QML warning, or any other warning Qt logs while the road runs, fails the test when the
+//    road ends.
+// GUI thread; one road at a time per process.
+class Road
+{
+public:
+    enum class WindowSize { standard, minimum };
+
+    struct Options {
+        QString language = QStringLiteral("en"); // "en" or "es"
+        Theme::Appearance appearance = Theme::Light;
+        WindowSize size = WindowSize::standard;
+    };
+
+    Road();
+    explicit Road(const Options &options);
+    ~Road();
+    Road(const Road &) = delete;
+    Road &operator=(const Road &) = delete;
+
+    const Options &options() const { return m_options; }
+    FixturePractice &practice() { return *m_practice; }
+    MivraContainer &container() { return *m_container; }
+    AppWindows &windows() { return *m_windows; }
+    QQuickWindow &window() { return *m_window; }
+    // The fresh home: $HOME, with the application's data and settings below it.
+    QString home() const { return m_home.path(); }
+    // The application's data folder in that home (where the AI tools, files and backups live).
+    QString dataFolder() const;
+
+    // Finding, among the window's shown items and the open popups' items. Texts compare whole.
+    QQuickItem *item(const QString &objectName) const;
+    QQuickItem *itemWithText(const QString &text) const;
+    QQuickItem *itemWhere(const std::function<bool(const QQuickItem *)> &matches) const;
+    // Waits until the item is shown; null when it never is.
+    QQuickItem *waitForItem(const QString &objectName, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QQuickItem *waitForText(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The open popup (see SurfaceGeometry::openSurfaces) with this object name, or holding an
+    // item with this text; waits for it; null when none opens.
+    QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // A text of the application in the road's language, as its catalogue gives it (`context` is a
+    // QML file's base name or a C++ class's name).
+    static QString text(const char *context, const char *english, int count = -1);
+
+    // Driving with real events. A click goes to the item's centre, or to `at` in its coordinates.
+    void click(QQuickItem *item);
+    void click(QQuickItem *item, QPointF at);
+    // Clicks the shown item with this text (a button, a row's label); fails the test and answers
+    // false when there is none within the time-out.
+    bool clickText(const QString &text);
+    void type(const QString &text);
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Drops the files on `onto` (its centre) as a file manager would.
+    void dropFiles(const QStringList &paths, QQuickItem *onto);
+
+    // Processes events until `condition` holds (answers whether it did), checking open popups.
+    bool waitUntil(const std::function<bool()> &condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Holds every open popup to the geometry rule now (the actions above call it themselves).
+    void checkSurfaces();
+
+    // Writes the window as drawn to <build>/screenshots/road-<name>-<light|dark>-<language>-<size>.png
+    // and returns the path.
+    QString shoot(const QString &name);
+
+private:
+    Options m_options;
+    QTemporaryDir m_home;
+    QByteArray m_previousHome;
+    std::unique_ptr<ScreenHarness> m_screen;
+    std::unique_ptr<FixturePractice> m_practice;
+    std::unique_ptr<MivraContainer> m_container;
+    std::unique_ptr<LaunchServices> m_services;
+    std::unique_ptr<LaunchTasks> m_tasks;
+    std::unique_ptr<QuitController> m_quit;
+    std::unique_ptr<AppWindows> m_windows;
+    std::unique_ptr<QmlWarningCatcher> m_catcher;
+    QQuickWindow *m_window = nullptr;
+    QSet<QString> m_reported;
+    bool m_shotGeometryFault = false;
+};
+
+} // namespace mivra::test
