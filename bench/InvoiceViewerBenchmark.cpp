@@ -1,6 +1,8 @@
 // The invoice viewer's first page beside the floor: a sealed 12-megapixel photo and a sealed
 // 20-page PDF, from asking for the file until the first page is there, against decoding the same
-// photo scaled with QImageReader alone (and, for the PDF, drawing its first page alone).
+// photo scaled with QImageReader alone (and, for the PDF, drawing its first page alone); a jump to
+// a page not yet drawn against drawing that page alone; and what a 500-page PDF adds to the
+// process's resident memory while the doctor turns through it (pages are drawn when shown).
 // Run by hand, pinned to two cores nothing else is using for steady numbers:
 //   taskset -c 0,1 build/<dir>/bench/invoice_viewer_bench [rounds]
 // It prints the medians of wall and CPU time, and where the viewer's time goes; the target is a
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 using namespace mivra;
@@ -54,7 +57,7 @@ QByteArray photo()
     return bytes;
 }
 
-QByteArray twentyPages()
+QByteArray pdfOfPages(int count)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -62,7 +65,7 @@ QByteArray twentyPages()
     QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     QPainter painter(&writer);
-    for (int page = 0; page < 20; ++page) {
+    for (int page = 0; page < count; ++page) {
         if (page > 0)
             writer.newPage();
         for (int line = 0; line < 40; ++line)
@@ -109,28 +112,99 @@ Timing timed(F work)
     return {timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore};
 }
 
+// Until the pages next to the shown one are drawn.
+void waitForNeighbours(const InvoicePages &pages)
+{
+    const int expected = std::min(pages.pageCount(), 1 + std::min(pages.pageIndex(), InvoicePages::keptNeighbours) +
+                                                         std::min(pages.pageCount() - 1 - pages.pageIndex(),
+                                                                  InvoicePages::keptNeighbours));
+    while (pages.heldPageCount() < expected)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Until the viewer has its first page, the GUI thread waiting in its event loop as the
 // application's does (a loop that spins would take a core from the decode).
-Timing viewerFirstPage(const QString &path, int pageCount)
+Timing viewerFirstPage(const QString &path)
 {
     InvoicePages pages;
     QEventLoop loop;
-    QObject::connect(&pages, &InvoicePages::pagesChanged, &loop, &QEventLoop::quit);
     QObject::connect(&pages, &InvoicePages::stateChanged, &loop, [&] {
         if (pages.state() != InvoicePages::State::loading)
             loop.quit();
     });
     const Timing timing = timed([&] {
         pages.setUrl(path);
-        if (pages.pageCount() == 0 && pages.state() == InvoicePages::State::loading)
+        if (pages.state() == InvoicePages::State::loading)
             loop.exec();
     });
-    if (pages.pageCount() == 0)
+    if (pages.currentPage().isNull())
         std::fprintf(stderr, "no page\n");
-    // The remaining pages of a PDF are still being drawn: let them finish outside the timing.
-    while (pages.pageCount() < pageCount && pages.state() == InvoicePages::State::shown)
-        loop.exec();
+    // The next page is drawn after the first: let it finish outside the timing, or the next
+    // round's first page would wait for it.
+    waitForNeighbours(pages);
     return timing;
+}
+
+// Waits in the event loop until the shown page is drawn.
+void waitForShownPage(InvoicePages &pages)
+{
+    QEventLoop loop;
+    QObject::connect(&pages, &InvoicePages::pageIndexChanged, &loop, [&] {
+        if (!pages.currentPage().isNull())
+            loop.quit();
+    });
+    if (pages.currentPage().isNull())
+        loop.exec();
+}
+
+// From a jump to page `index` (neither shown nor a neighbour) until it is drawn.
+Timing viewerPageJump(const QString &path, int index)
+{
+    InvoicePages pages;
+    pages.setUrl(path);
+    QEventLoop loop;
+    QObject::connect(&pages, &InvoicePages::stateChanged, &loop, &QEventLoop::quit);
+    if (pages.state() == InvoicePages::State::loading)
+        loop.exec();
+    waitForShownPage(pages);
+    waitForNeighbours(pages);
+    const Timing timing = timed([&] {
+        pages.setPageIndex(index);
+        waitForShownPage(pages);
+    });
+    waitForNeighbours(pages);
+    return timing;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+// Resident memory after opening a long PDF and after turning through `turned` of its pages.
+void longPdfMemory(const QString &path, int pageCount, int turned)
+{
+    const double before = residentMegabytes();
+    InvoicePages pages;
+    QEventLoop loop;
+    QObject::connect(&pages, &InvoicePages::stateChanged, &loop, &QEventLoop::quit);
+    pages.setUrl(path);
+    if (pages.state() == InvoicePages::State::loading)
+        loop.exec();
+    waitForShownPage(pages);
+    const double opened = residentMegabytes();
+    for (int page = 1; page <= turned; ++page) {
+        pages.next();
+        waitForShownPage(pages);
+    }
+    waitForNeighbours(pages);
+    std::printf("%d-page PDF: resident memory +%.0f MB once opened, +%.0f MB after turning %d pages (%d pages kept "
+                "drawn)\n",
+                pageCount, opened - before, residentMegabytes() - before, turned, pages.heldPageCount());
 }
 
 Timing floorPhoto(const QByteArray &jpeg)
@@ -150,11 +224,12 @@ Timing floorPhoto(const QByteArray &jpeg)
     return timing;
 }
 
-Timing floorPdfPage(const QByteArray &pdf)
+Timing floorPdfPage(const QByteArray &pdf, int index = 0)
 {
-    QList<QImage> first;
-    const Timing timing = timed([&] { first = InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, 1); });
-    if (first.isEmpty())
+    QList<QImage> page;
+    const Timing timing =
+        timed([&] { page = InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, 1, nullptr, index); });
+    if (page.isEmpty())
         std::fprintf(stderr, "no floor page\n");
     return timing;
 }
@@ -226,35 +301,35 @@ int main(int argc, char **argv)
     InvoicePages::setEncryptionKey(key);
     QTemporaryDir folder;
     const QByteArray jpeg = photo();
-    const QByteArray pdf = twentyPages();
+    const QByteArray pdf = pdfOfPages(20);
     const QString photoPath = sealedFile(folder, QStringLiteral("photo.jpg"), jpeg);
     const QString pdfPath = sealedFile(folder, QStringLiteral("scan.pdf"), pdf);
+    constexpr int jumpTarget = 10;
 
     // Once each first, so that the PDF module, fonts and caches are not timed.
-    viewerFirstPage(photoPath, 1);
-    viewerFirstPage(pdfPath, 20);
+    viewerFirstPage(photoPath);
+    viewerFirstPage(pdfPath);
     floorPdfPage(pdf);
 
     // Each side runs its own rounds: interleaved, one side's caches would help the other.
     const Timing photoFloor = median(rounds, [&] { return floorPhoto(jpeg); });
-    const Timing photoViewer = median(rounds, [&] { return viewerFirstPage(photoPath, 1); });
+    const Timing photoViewer = median(rounds, [&] { return viewerFirstPage(photoPath); });
     const Timing pdfFloor = median(rounds, [&] { return floorPdfPage(pdf); });
-    // Each viewer round of the PDF follows the drawing of the previous round's other pages: the
-    // floor in that same state as well.
-    const Timing pdfFloorAfterPages = median(rounds, [&] {
-        InsurerFormRenderer::rasterizePages(pdf, InvoicePages::maxPixelSize, -1);
-        return floorPdfPage(pdf);
-    });
-    const Timing pdfViewer = median(rounds, [&] { return viewerFirstPage(pdfPath, 20); });
+    const Timing pdfViewer = median(rounds, [&] { return viewerFirstPage(pdfPath); });
+    const Timing jumpFloor = median(rounds, [&] { return floorPdfPage(pdf, jumpTarget); });
+    const Timing jumpViewer = median(rounds, [&] { return viewerPageJump(pdfPath, jumpTarget); });
 
     std::printf("medians of %d rounds, wall (CPU of the process)\n", rounds);
-    handOff(rounds, "the photo's read, open and decode", [&] { InvoicePages::loadPages(photoPath, key, true); });
-    handOff(rounds, "the PDF's read, open and first page", [&] { InvoicePages::loadPages(pdfPath, key, true); });
+    handOff(rounds, "the photo's read, open and decode", [&] { InvoicePages::open(photoPath, key); });
+    handOff(rounds, "the PDF's read, open, count and first page", [&] { InvoicePages::open(pdfPath, key); });
     std::printf("12-megapixel photo: viewer %.1f ms (%.1f), QImageReader alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5)\n",
                 photoViewer.wall, photoViewer.cpu, photoFloor.wall, photoFloor.cpu, photoViewer.wall / photoFloor.wall);
-    std::printf("20-page PDF: viewer %.1f ms (%.1f), first page alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5); "
-                "first page alone after drawing the other pages %.1f ms (%.1f), ratio %.2f\n",
-                pdfViewer.wall, pdfViewer.cpu, pdfFloor.wall, pdfFloor.cpu, pdfViewer.wall / pdfFloor.wall,
-                pdfFloorAfterPages.wall, pdfFloorAfterPages.cpu, pdfViewer.wall / pdfFloorAfterPages.wall);
+    std::printf("20-page PDF: viewer %.1f ms (%.1f), first page alone %.1f ms (%.1f), ratio %.2f (goal <= 1.5)\n",
+                pdfViewer.wall, pdfViewer.cpu, pdfFloor.wall, pdfFloor.cpu, pdfViewer.wall / pdfFloor.wall);
+    std::printf("20-page PDF, jump to page %d: viewer %.1f ms (%.1f), that page alone %.1f ms (%.1f), ratio %.2f "
+                "(goal <= 1.5)\n",
+                jumpTarget + 1, jumpViewer.wall, jumpViewer.cpu, jumpFloor.wall, jumpFloor.cpu,
+                jumpViewer.wall / jumpFloor.wall);
+    longPdfMemory(sealedFile(folder, QStringLiteral("long.pdf"), pdfOfPages(500)), 500, 30);
     return 0;
 }

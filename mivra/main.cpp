@@ -33,6 +33,7 @@
 #include "Sync/Engine/MivraSyncBootstrap.h"
 #include "Sync/Engine/SyncEngine.h"
 #include "Sync/MivraSyncHooks.h"
+#include "Transcription/TranscriptionQueueService.h"
 #include "UIKit/FileDialogPortal.h"
 #include "UIKit/FontWarmUp.h"
 #include "UIKit/Theme.h"

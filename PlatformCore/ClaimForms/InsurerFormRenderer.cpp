@@ -652,10 +652,15 @@ std::optional<QImage> rasterize(const QByteArray &pdf, double scale)
     return pdfRasterizer ? pdfRasterizer->firstPage(pdf, scale) : std::nullopt;
 }
 
-QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount)
+QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount, int firstPage)
 {
     const PdfRasterizer *pdfRasterizer = rasterizer();
-    return pdfRasterizer ? pdfRasterizer->pages(pdf, maxPixelSize, maxPages, pageCount) : QList<QImage>();
+    if (!pdfRasterizer) {
+        if (pageCount)
+            *pageCount = 0;
+        return {};
+    }
+    return pdfRasterizer->pages(pdf, maxPixelSize, firstPage, maxPages, pageCount);
 }
 
 } // namespace mivra::InsurerFormRenderer

@@ -102,10 +102,14 @@ std::optional<QByteArray> preview(const PreviewRequest &request);
 // The first page at `scale` pixels per point on white; nothing when the data is no PDF or the
 // size is empty.
 std::optional<QImage> rasterize(const QByteArray &pdf, double scale);
-// The first `maxPages` pages of a PDF (all when negative), the longer side of each at most
-// `maxPixelSize` pixels; empty when the data is no PDF or the renderer cannot be opened.
-// `pageCount`, when given, receives the document's number of pages.
-QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages = -1, int *pageCount = nullptr);
+// `maxPages` pages of a PDF from `firstPage` on (all from there when negative), the longer side of
+// each at most `maxPixelSize` pixels; empty when the data is no PDF or the renderer cannot be
+// opened. `pageCount`, when given, receives the document's number of pages.
+QList<QImage> rasterizePages(const QByteArray &pdf, int maxPixelSize, int maxPages = -1, int *pageCount = nullptr,
+                             int firstPage = 0);
+// The number of pages of a PDF, read with libqpdf (which mends what it can); 0 when the data is no
+// PDF that opens.
+int pdfPageCount(const QByteArray &pdf);
 // The first page placed centred on a Letter page (portrait, or landscape for a wide page) when it
 // is smaller than Letter by more than 1 pt on a side and not larger by more than 1 pt on either;
 // otherwise, and for anything that is no PDF, the data unchanged.

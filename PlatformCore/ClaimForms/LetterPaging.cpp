@@ -85,4 +85,16 @@ QByteArray letterSizedPDF(const QByteArray &pdf)
     }
 }
 
+int pdfPageCount(const QByteArray &pdf)
+{
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("invoice", pdf.constData(), size_t(pdf.size()));
+        return int(QPDFPageDocumentHelper(document).getAllPages().size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
 } // namespace mivra::InsurerFormRenderer

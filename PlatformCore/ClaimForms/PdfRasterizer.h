@@ -20,10 +20,12 @@ public:
     // The first page at `scale` pixels per point on white; nothing when the data is no PDF or the
     // size is empty.
     virtual std::optional<QImage> firstPage(const QByteArray &pdf, double scale) const = 0;
-    // The first `maxPages` pages (every page when negative) on white, the longer side of each at
-    // most `maxPixelSize`; pages that cannot be drawn are left out; empty when the data is no PDF.
-    // `pageCount`, when given, receives the document's number of pages.
-    virtual QList<QImage> pages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount) const = 0;
+    // `maxPages` pages from `firstPage` on (every page from there when negative) on white, the
+    // longer side of each at most `maxPixelSize`; pages that cannot be drawn are left out; empty
+    // when the data is no PDF. `pageCount`, when given, receives the document's number of pages
+    // (0 when the data is no PDF).
+    virtual QList<QImage> pages(const QByteArray &pdf, int maxPixelSize, int firstPage, int maxPages,
+                                int *pageCount) const = 0;
 
 protected:
     ~PdfRasterizer() = default;

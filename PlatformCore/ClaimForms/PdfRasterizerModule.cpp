@@ -56,8 +56,11 @@ public:
         return renderOnWhite(document, 0, QSize(int(scale * points.width()), int(scale * points.height())));
     }
 
-    QList<QImage> pages(const QByteArray &pdf, int maxPixelSize, int maxPages, int *pageCount) const override
+    QList<QImage> pages(const QByteArray &pdf, int maxPixelSize, int firstPage, int maxPages,
+                        int *pageCount) const override
     {
+        if (pageCount)
+            *pageCount = 0;
         QByteArray data = pdf;
         QBuffer buffer(&data);
         QPdfDocument document;
@@ -65,9 +68,10 @@ public:
             return {};
         if (pageCount)
             *pageCount = document.pageCount();
-        const int drawnCount = maxPages < 0 ? document.pageCount() : std::min(maxPages, document.pageCount());
+        const int first = std::clamp(firstPage, 0, document.pageCount());
+        const int end = maxPages < 0 ? document.pageCount() : std::min(first + maxPages, document.pageCount());
         QList<QImage> drawn;
-        for (int index = 0; index < drawnCount; ++index) {
+        for (int index = first; index < end; ++index) {
             const QSizeF points = document.pagePointSize(index);
             const QSize pixels = points.toSize().scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
             if (std::optional<QImage> page = renderOnWhite(document, index, pixels))

@@ -14,6 +14,7 @@ using Case = InsuranceExtractionError::Case;
 struct Candidate {
     ConnectedInvoiceEngine engine;
     bool hadStoredFailure;
+    CLIRunCancellation run; // stops on the caller's request or on the engine's Disconnect
 };
 
 bool isUsable(ConnectedInvoiceEngineStatus status)
@@ -61,16 +62,21 @@ InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extract(co
     QList<Candidate> candidates;
     std::optional<Case> lastFailure;
     for (const ConnectedInvoiceEngine engine : allCases<ConnectedInvoiceEngine>()) {
+        // Made before the consent is read, so that a Disconnect from now on stops this engine's
+        // checks and its reading, wherever they are.
+        const CLIRunCancellation run = InvoiceAccountConsent::stoppingOnWithdrawal(engine, cancellation);
         if (!InvoiceAccountConsent::isGranted(engine))
             continue;
         const bool stored = InvoiceAccountConnectionState::load(engine).has_value();
         if (stored && !retryStored)
             continue;
-        const ConnectedInvoiceEngineStatus status = service(engine)->connectionStatus(cancellation);
+        const ConnectedInvoiceEngineStatus status = service(engine)->connectionStatus(run);
         if (cancellation.isCancelled())
             throw CLIProcessError::cancelled();
+        if (run.isCancelled())
+            continue; // disconnected during the check
         if (isUsable(status)) {
-            candidates.append({engine, stored});
+            candidates.append({engine, stored, run});
             continue;
         }
         lastFailure = status == ConnectedInvoiceEngineStatus::notInstalled ? Case::engineNotInstalled : Case::notSignedIn;
@@ -81,19 +87,29 @@ InsuranceExtractionResult AutomaticConnectedInvoiceExtractionService::extract(co
     if (candidates.isEmpty())
         throw InsuranceExtractionError(lastFailure.value_or(Case::connectionNotReady));
 
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const ConnectedInvoiceEngine engine = candidates[i].engine;
+    std::exception_ptr accountFailure;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        // Read again at the last moment: the doctor may have disconnected during the checks.
+        if (candidate.run.isCancelled() || !InvoiceAccountConsent::isGranted(candidate.engine))
+            continue;
         try {
-            InsuranceExtractionResult result = service(engine)->extract(imagePath, cancellation);
-            InvoiceAccountConnectionState::save(std::nullopt, engine);
+            InsuranceExtractionResult result = service(candidate.engine)->extract(imagePath, candidate.run);
+            InvoiceAccountConnectionState::save(std::nullopt, candidate.engine);
             return result;
-        } catch (const InsuranceExtractionError &error) {
-            InvoiceAccountConnectionState::save(error.errorCase(), engine);
-            if (!movesOn(error.errorCase()) || i + 1 == candidates.size())
+        } catch (const CLIProcessError &error) {
+            // Disconnected while the tool ran: it was stopped and nothing it read is kept.
+            if (error.kind() != CLIProcessError::Kind::cancelled || cancellation.isCancelled())
                 throw;
+        } catch (const InsuranceExtractionError &error) {
+            InvoiceAccountConnectionState::save(error.errorCase(), candidate.engine);
+            if (!movesOn(error.errorCase()))
+                throw;
+            accountFailure = std::current_exception();
         }
     }
-    Q_UNREACHABLE();
+    if (accountFailure)
+        std::rethrow_exception(accountFailure);
+    throw InsuranceExtractionError(Case::connectionNotReady);
 }
 
 bool AutomaticConnectedInvoiceExtractionService::isConnectionAvailable(const CLIRunCancellation &cancellation)

@@ -17,7 +17,16 @@ CLIRunCancellation::CLIRunCancellation()
 
 bool CLIRunCancellation::isCancelled() const
 {
-    return m_flag->load() || quitGeneration.load() != m_quitGeneration;
+    return m_flag->load() || quitGeneration.load() != m_quitGeneration || (m_alsoStop && m_alsoStop());
+}
+
+CLIRunCancellation CLIRunCancellation::stoppingAlsoWhen(std::function<bool()> alsoStop) const
+{
+    CLIRunCancellation joined = *this;
+    joined.m_alsoStop = [earlier = m_alsoStop, alsoStop = std::move(alsoStop)] {
+        return (earlier && earlier()) || alsoStop();
+    };
+    return joined;
 }
 
 void CLIRunCancellation::cancelAllRuns()

@@ -192,6 +192,10 @@ InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::readInFolder(con
         fail(Case::sourceMismatch);
     const QString name = entries.first();
 
+    // The last moment before the file leaves: a run stopped meanwhile (the doctor disconnected
+    // the account, or the application quits) hands nothing to the tool.
+    if (cancellation.isCancelled())
+        throw CLIProcessError::cancelled();
     CLIRunOutput output;
     try {
         output = m_runner->runCapturingStreams(

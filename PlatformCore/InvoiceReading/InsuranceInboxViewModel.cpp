@@ -9,6 +9,7 @@
 #include "Infrastructure/SafeErrorDescription.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 #include "InvoiceReading/InvoiceExtractionRunner.h"
+#include "InvoiceReading/InvoiceFileCheck.h"
 #include "Repositories/PatientRepository.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,9 @@ QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std
         this,
         [invoices = m_invoiceRepository, files = m_fileStorageManager, now = nowFrom(m_clock), path, patientId,
          visitId, patientName]() -> ImportOutcome {
+            // Nothing to read is refused here, with the reason, rather than queued for reading.
+            if (std::optional<QString> refusal = InvoiceFileCheck::refusal(path))
+                return {std::nullopt, std::move(refusal)};
             FileStorageManager::StoredFile stored;
             try {
                 stored = files->storeInsuranceInvoice(path);

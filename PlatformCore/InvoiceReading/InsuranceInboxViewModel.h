@@ -69,7 +69,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &message);
 
-    // Stores the file as a new pending invoice, unlinked or linked to the patient and visit.
+    // Stores the file as a new pending invoice, unlinked or linked to the patient and visit. An
+    // empty file, or one that is no picture or PDF that opens, is refused with the reason.
     QFuture<void> importInvoice(const QString &path);
     QFuture<void> importInvoice(const QString &path, const QUuid &patientId, const QUuid &visitId,
                                 const QString &patientName);

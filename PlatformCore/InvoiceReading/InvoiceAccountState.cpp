@@ -2,6 +2,9 @@
 
 #include <QSettings>
 
+#include <array>
+#include <atomic>
+
 namespace mivra {
 
 namespace {
@@ -23,6 +26,13 @@ bool isRemembered(InsuranceExtractionError::Case failure)
         && failure != InsuranceExtractionError::Case::notAvailableOnThisDevice;
 }
 
+// How many times each engine's consent was withdrawn in this process.
+std::atomic<unsigned> &withdrawals(ConnectedInvoiceEngine engine)
+{
+    static std::array<std::atomic<unsigned>, std::size(StoredCases<ConnectedInvoiceEngine>::cases)> counts{};
+    return counts.at(std::size_t(engine));
+}
+
 } // namespace
 
 namespace InvoiceAccountConsent {
@@ -35,6 +45,14 @@ bool isGranted(ConnectedInvoiceEngine engine)
 void setGranted(bool granted, ConnectedInvoiceEngine engine)
 {
     QSettings().setValue(consentKey(engine), granted);
+    if (!granted)
+        withdrawals(engine).fetch_add(1);
+}
+
+CLIRunCancellation stoppingOnWithdrawal(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation)
+{
+    return cancellation.stoppingAlsoWhen(
+        [engine, seen = withdrawals(engine).load()] { return withdrawals(engine).load() != seen; });
 }
 
 } // namespace InvoiceAccountConsent

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InvoiceReading/CLIRunCancellation.h"
 #include "InvoiceReading/ConnectedInvoiceEngine.h"
 #include "InvoiceReading/InsuranceExtraction.h"
 
@@ -12,8 +13,15 @@ namespace mivra {
 namespace InvoiceAccountConsent {
 
 bool isGranted(ConnectedInvoiceEngine engine);
-// False is stored as false; the key stays.
+// False is stored as false; the key stays. Withdrawing stops every run on the engine's account
+// made to stop on withdrawal (below).
 void setGranted(bool granted, ConnectedInvoiceEngine engine);
+
+// A token for a run on the engine's account: it stops with `cancellation` and as soon as the
+// consent is withdrawn after this call. The doctor's Disconnect promises that nothing leaves from
+// that moment on, a run already under way included. Check isGranted() after making it: a
+// withdrawal before the call is not seen by the token.
+CLIRunCancellation stoppingOnWithdrawal(ConnectedInvoiceEngine engine, const CLIRunCancellation &cancellation);
 
 } // namespace InvoiceAccountConsent
 

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QSet>
+#include <algorithm>
 
 namespace mivra {
 
@@ -229,6 +230,25 @@ QFuture<QList<VisitListItem>> InvoiceAuthorizationViewModel::searchStoredVisits(
             }
         },
         [](QList<VisitListItem> found) { return found; });
+}
+
+QFuture<int> InvoiceAuthorizationViewModel::otherAuthorizedInvoiceCount(const QUuid &visitID, const QUuid &invoiceID)
+{
+    return runInBackground(
+        this,
+        [visitID, invoiceID, invoices = m_invoiceRepository] {
+            try {
+                const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visitID);
+                return int(std::ranges::count_if(linked, [&](const InsuranceInvoice &other) {
+                    return other.id != invoiceID && (other.submissionStatus || other.isProcessedAndClaimReady());
+                }));
+            } catch (const std::exception &error) {
+                qCWarning(lcAppError).noquote() << "Could not look up the visit's other invoices:"
+                                                << SafeErrorDescription::describe(error);
+                return 0;
+            }
+        },
+        [](int count) { return count; });
 }
 
 QFuture<std::optional<VisitListItem>> InvoiceAuthorizationViewModel::fetchVisitItem(const QUuid &visitID)

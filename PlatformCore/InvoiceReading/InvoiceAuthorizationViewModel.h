@@ -81,6 +81,10 @@ public:
     QFuture<QList<VisitListItem>> searchStoredVisits(const QString &query);
     // One visit, wherever it lies in time, with its patient's name; absent when it is gone.
     QFuture<std::optional<VisitListItem>> fetchVisitItem(const QUuid &visitID);
+    // How many invoices other than `invoiceID` are already authorised for the visit (processed and
+    // claim-ready, or submitted): the same visit claimed twice is most often one invoice read
+    // twice. 0 for a failed read.
+    QFuture<int> otherAuthorizedInvoiceCount(const QUuid &visitID, const QUuid &invoiceID);
 
     // The recent visits by calendar day, newest day first.
     std::vector<VisitGroup<VisitListItem>> recentVisitGroups() const;

@@ -96,6 +96,7 @@ GenerateClaimScreenModel::GenerateClaimScreenModel(std::unique_ptr<GenerateClaim
     connect(vm, &GenerateClaimViewModel::acceptedInsurersChanged, this, &GenerateClaimScreenModel::acceptedInsurersChanged);
     connect(vm, &GenerateClaimViewModel::fieldValuesChanged, this, &GenerateClaimScreenModel::fieldValuesChanged);
     connect(vm, &GenerateClaimViewModel::lineItemsChanged, this, &GenerateClaimScreenModel::lineItemsChanged);
+    connect(vm, &GenerateClaimViewModel::lineItemsChanged, this, &GenerateClaimScreenModel::actionStateChanged);
     connect(vm, &GenerateClaimViewModel::birthDateChanged, this, &GenerateClaimScreenModel::birthDateChanged);
     connect(vm, &GenerateClaimViewModel::hasBirthDateChanged, this, &GenerateClaimScreenModel::birthDateChanged);
     connect(vm, &GenerateClaimViewModel::serviceDateChanged, this, &GenerateClaimScreenModel::birthDateChanged);
@@ -635,7 +636,15 @@ void GenerateClaimScreenModel::setPreview(PreviewState state, const QImage &imag
 
 bool GenerateClaimScreenModel::canAct() const
 {
-    return hasInsurer() && !m_busy && !m_claim->saving();
+    return hasInsurer() && !m_busy && !m_claim->saving() && !amountRefused();
+}
+
+QString GenerateClaimScreenModel::actionBlockedReason() const
+{
+    if (!amountRefused())
+        return {};
+    //: Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount
+    return tr("Correct the claimed amount to save: %1").arg(amountCheck());
 }
 
 bool GenerateClaimScreenModel::showsSaved() const
@@ -680,7 +689,8 @@ void GenerateClaimScreenModel::close()
 // off at the press, so a second press cannot draw and save the claim again.
 void GenerateClaimScreenModel::run(Action action)
 {
-    if (m_busy || m_claim->saving() || !m_claim->insurer())
+    // A refused amount would be saved as typed beside a total that leaves it out.
+    if (m_busy || m_claim->saving() || !m_claim->insurer() || amountRefused())
         return;
     setBusy(true);
     const std::optional<InsurerFormRenderer::PreviewRequest> request = m_claim->previewRequest(1);

@@ -72,6 +72,7 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(QString zoomPercentText READ zoomPercentText NOTIFY previewZoomChanged)
     // Toolbar
     Q_PROPERTY(bool canAct READ canAct NOTIFY actionStateChanged)
+    Q_PROPERTY(QString actionBlockedReason READ actionBlockedReason NOTIFY actionStateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY actionStateChanged)
     Q_PROPERTY(bool showsSaved READ showsSaved NOTIFY actionStateChanged)
     Q_PROPERTY(QString exportFileName READ exportFileName NOTIFY exportFileNameChanged)
@@ -181,7 +182,10 @@ public:
     void setPreviewRenderer(PreviewRenderer renderer) { m_previewRenderer = std::move(renderer); }
 
     // Toolbar
+    // Print, Export and Save are on: an insurer, nothing running, and no claimed amount refused.
     bool canAct() const;
+    // Why the actions are off when the doctor can mend it (a refused amount); empty otherwise.
+    QString actionBlockedReason() const;
     bool busy() const { return m_busy; }
     bool showsSaved() const;
     QString exportFileName() const;

@@ -120,6 +120,21 @@ Popup {
                 color: Theme.success
             }
             Item { Layout.fillWidth: true }
+            // Why Print, Export and Save are off while an amount is refused.
+            Label {
+                objectName: "actionBlockedReason"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Theme.error
+                text: root.form.actionBlockedReason
+                ToolTip.visible: truncated && blockedReasonHover.hovered
+                ToolTip.text: text
+                HoverHandler { id: blockedReasonHover }
+            }
             SecondaryButton {
                 objectName: "closeButton"
                 //: Claim form toolbar: close without saving

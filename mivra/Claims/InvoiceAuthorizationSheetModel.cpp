@@ -85,6 +85,7 @@ InvoiceAuthorizationSheetModel::InvoiceAuthorizationSheetModel(InvoiceAuthorizat
         rebuildRecentRows();
         refreshSearch();
     });
+    connect(this, &InvoiceAuthorizationSheetModel::formChanged, this, &InvoiceAuthorizationSheetModel::checkVisitClaims);
 }
 
 InvoiceAuthorizationSheetModel::~InvoiceAuthorizationSheetModel()
@@ -566,6 +567,32 @@ void InvoiceAuthorizationSheetModel::changeVisit()
         return;
     m_selectedVisit.reset();
     emit formChanged();
+}
+
+void InvoiceAuthorizationSheetModel::checkVisitClaims()
+{
+    std::optional<std::pair<QUuid, QUuid>> wanted;
+    if (m_selectedVisit)
+        wanted = std::pair{m_selectedVisit->id, m_currentInvoiceID};
+    if (wanted == m_visitClaimChecked)
+        return;
+    m_visitClaimChecked = wanted;
+    const auto setWarning = [this](const QString &warning) {
+        if (warning == m_visitClaimWarning)
+            return;
+        m_visitClaimWarning = warning;
+        emit visitClaimWarningChanged();
+    };
+    setWarning({});
+    if (!wanted)
+        return;
+    whenDone(m_vm->otherAuthorizedInvoiceCount(wanted->first, wanted->second), [this, wanted, setWarning](int others) {
+        if (m_visitClaimChecked != wanted || others == 0)
+            return; // another visit or invoice meanwhile, or nothing to say
+        //: Review visit matcher: the chosen visit already has another authorised invoice
+        setWarning(tr("Another invoice is already authorized for this visit. Make sure this is not the same "
+                      "claim before you confirm."));
+    });
 }
 
 void InvoiceAuthorizationSheetModel::rebuildLikelyRows()

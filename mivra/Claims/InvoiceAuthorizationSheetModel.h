@@ -61,6 +61,7 @@ class InvoiceAuthorizationSheetModel : public QObject
     Q_PROPERTY(QString selectedVisitName READ selectedVisitName NOTIFY formChanged)
     Q_PROPERTY(QString selectedVisitDetail READ selectedVisitDetail NOTIFY formChanged)
     Q_PROPERTY(bool explicitlyUnlinked READ explicitlyUnlinked NOTIFY formChanged)
+    Q_PROPERTY(QString visitClaimWarning READ visitClaimWarning NOTIFY visitClaimWarningChanged)
     Q_PROPERTY(QString visitQuery READ visitQuery WRITE setVisitQuery NOTIFY formChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY formChanged)
     Q_PROPERTY(bool showingBrowseVisits READ showingBrowseVisits WRITE setShowingBrowseVisits NOTIFY formChanged)
@@ -156,6 +157,9 @@ public:
     Q_INVOKABLE void selectVisitById(const QString &visitID);
     Q_INVOKABLE void leaveUnlinked();
     Q_INVOKABLE void changeVisit();
+    // Said before Confirm when the chosen visit already has another authorised invoice; empty
+    // otherwise (and until the check is back).
+    QString visitClaimWarning() const { return m_visitClaimWarning; }
     VisitRowListModel *likelyVisits() { return &m_likelyRows; }
     VisitRowListModel *searchResults() { return &m_searchRows; }
     VisitRowListModel *recentVisits() { return &m_recentRows; }
@@ -185,6 +189,7 @@ signals:
     void formChanged();
     void busyChanged();
     void errorMessageChanged();
+    void visitClaimWarningChanged();
     // The opener's action: an invoice was made ready, or the session ended.
     void authorized();
     void dismissRequested();
@@ -201,6 +206,8 @@ private:
     void rebuildLikelyRows();
     void rebuildRecentRows();
     void refreshSearch();
+    // Asks whether the chosen visit is claimed already, once per visit and invoice.
+    void checkVisitClaims();
     QString visitDetail(const VisitListItem &visit) const;
     std::optional<VisitListItem> findVisit(const QUuid &id) const;
     template <typename T>
@@ -231,6 +238,9 @@ private:
     bool m_showingBrowseVisits = false;
     quint64 m_searchGeneration = 0;
     QList<VisitListItem> m_storedSearchResults;
+    // The visit and invoice the warning was asked for.
+    std::optional<std::pair<QUuid, QUuid>> m_visitClaimChecked;
+    QString m_visitClaimWarning;
 
     bool m_isRetrying = false;
     bool m_isConfirming = false;

@@ -23,23 +23,55 @@ std::optional<QByteArray> &encryptionKey()
     return key;
 }
 
-// Runs `work` on the viewers' own threads and hands its pages to `apply` on the viewer's thread;
-// work that throws is logged and counts as a file that could not be shown.
-template <typename Work, typename Apply>
+// Runs `work` on the viewers' own threads and hands its result to `apply` on the viewer's thread;
+// work that throws is logged and gives `apply` nothing.
+template <typename Result, typename Work, typename Apply>
 void decodeInBackground(InvoicePages *viewer, Work work, Apply apply)
 {
     deliverOnOwnerThread<void>(viewer, QtConcurrent::run(&InvoicePages::decodePool(), std::move(work)),
-                               [apply = std::move(apply)](QFuture<InvoicePages::Loaded> done, QPromise<void> &promise) mutable {
-                                   InvoicePages::Loaded loaded;
+                               [apply = std::move(apply)](QFuture<Result> done, QPromise<void> &promise) mutable {
+                                   std::optional<Result> result;
                                    try {
-                                       loaded = done.result();
+                                       result = done.result();
                                    } catch (...) {
                                        ErrorState::from(std::current_exception()); // logs it
-                                       loaded.failed = true;
                                    }
-                                   apply(std::move(loaded));
+                                   apply(std::move(result));
                                    promise.finish();
                                });
+}
+
+bool isPdf(const QByteArray &bytes)
+{
+    return bytes.startsWith("%PDF");
+}
+
+// Image `index` of an image file, decoded straight at the shown size where the format can
+// (JPEG), never at full size.
+QImage imagePage(const QByteArray &bytes, int index)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (index > 0 && !reader.jumpToImage(index))
+        return {};
+    QSize size = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (turned)
+        size.transpose();
+    if (size.isValid() && std::max(size.width(), size.height()) > InvoicePages::maxPixelSize) {
+        QSize scaled = size.scaled(InvoicePages::maxPixelSize, InvoicePages::maxPixelSize, Qt::KeepAspectRatio);
+        if (turned)
+            scaled.transpose();
+        reader.setScaledSize(scaled);
+    }
+    QImage page = reader.read();
+    if (!page.isNull() && std::max(page.width(), page.height()) > InvoicePages::maxPixelSize)
+        page = page.scaled(InvoicePages::maxPixelSize, InvoicePages::maxPixelSize, Qt::KeepAspectRatio,
+                           Qt::SmoothTransformation);
+    return page;
 }
 
 } // namespace
@@ -74,43 +106,44 @@ void InvoicePages::setUrl(const QString &url)
     m_url = url;
     emit urlChanged();
     const quint64 generation = ++m_generation;
+    // Drawings under way belong to the file before: they are dropped on arrival. Its pages stay
+    // on screen until the new file's are there, but no more of them are drawn.
+    m_drawing.clear();
+    m_bytes.clear();
     setPageIndex(0);
     if (url.isEmpty()) {
-        m_pages.clear();
-        emit pagesChanged();
-        emit pageIndexChanged();
-        setState(State::unavailable);
+        show({});
         return;
     }
     setState(State::loading);
-    decodeInBackground(this, [url, key = encryptionKey()] { return loadPages(url, key, true); },
-                       [this, generation](Loaded first) {
-                           // A newer file was asked for meanwhile: its pages, not these, belong on screen.
-                           if (generation != m_generation)
-                               return;
-                           const bool more = first.hasMorePages;
-                           QByteArray bytes = std::move(first.bytes);
-                           show(std::move(first));
-                           if (!more)
-                               return;
-                           decodeInBackground(this, [bytes = std::move(bytes)] { return Loaded{decodePages(bytes, -1), false, false, {}}; },
-                                              [this, generation](Loaded all) {
-                                                  if (generation == m_generation && all.pages.size() > m_pages.size())
-                                                      show(std::move(all));
-                                              });
-                       });
+    decodeInBackground<Opened>(this, [url, key = encryptionKey()] { return open(url, key); },
+                               [this, generation](std::optional<Opened> opened) {
+                                   // A newer file was asked for meanwhile: its pages, not these, belong on screen.
+                                   if (generation != m_generation)
+                                       return;
+                                   if (!opened)
+                                       opened = Opened{{}, 0, {}, true};
+                                   show(std::move(*opened));
+                               });
 }
 
-void InvoicePages::show(Loaded loaded)
+void InvoicePages::show(Opened opened)
 {
     // By identity: comparing the pictures themselves would read every pixel on the GUI thread.
     const qint64 shownBefore = currentPage().cacheKey();
-    m_pages = std::move(loaded.pages);
-    m_pageIndex = std::min(m_pageIndex, std::max(0, pageCount() - 1));
+    const bool failed = opened.failed;
+    m_bytes = std::move(opened.bytes);
+    m_pageCount = failed ? 0 : opened.pageCount;
+    m_drawn.clear();
+    m_pageIndex = std::min(m_pageIndex, std::max(0, m_pageCount - 1));
+    m_shownIndex->store(m_pageIndex);
+    if (m_pageCount > 0 && !opened.firstPage.isNull())
+        m_drawn.insert(0, std::move(opened.firstPage));
     emit pagesChanged();
-    if (currentPage().cacheKey() != shownBefore || m_pages.isEmpty())
+    if (currentPage().cacheKey() != shownBefore || m_pageCount == 0)
         emit pageIndexChanged();
-    setState(!m_pages.isEmpty() ? State::shown : loaded.failed ? State::failed : State::unavailable);
+    setState(m_pageCount > 0 ? State::shown : failed ? State::failed : State::unavailable);
+    keepPagesNearShown();
 }
 
 void InvoicePages::setPageIndex(int index)
@@ -119,14 +152,58 @@ void InvoicePages::setPageIndex(int index)
     if (bounded == m_pageIndex)
         return;
     m_pageIndex = bounded;
+    m_shownIndex->store(bounded);
     emit pageIndexChanged();
+    keepPagesNearShown();
 }
 
-QImage InvoicePages::currentPage() const
+void InvoicePages::keepPagesNearShown()
 {
-    if (m_pages.isEmpty())
-        return {};
-    return m_pages.at(std::min(m_pageIndex, pageCount() - 1));
+    m_drawn.removeIf([this](const QHash<int, QImage>::iterator &page) { return !isNearShown(page.key()); });
+    if (m_bytes.isEmpty())
+        return;
+    draw(m_pageIndex);
+    // The neighbours wait for the shown page: PDF pages are drawn one at a time.
+    if (!m_drawn.contains(m_pageIndex))
+        return;
+    for (int distance = 1; distance <= keptNeighbours; ++distance) {
+        draw(m_pageIndex + distance);
+        draw(m_pageIndex - distance);
+    }
+}
+
+void InvoicePages::draw(int index)
+{
+    if (index < 0 || index >= m_pageCount || m_drawn.contains(index) || m_drawing.contains(index))
+        return;
+    m_drawing.insert(index);
+    const quint64 generation = m_generation;
+    // A page the doctor has turned past by the time a thread is free is not drawn at all: holding
+    // the next-page key through a long scan queues far more pages than are ever shown.
+    decodeInBackground<std::optional<QImage>>(
+        this,
+        [bytes = m_bytes, index, shown = m_shownIndex]() -> std::optional<QImage> {
+            if (std::abs(index - shown->load()) > keptNeighbours)
+                return std::nullopt;
+            return decodePage(bytes, index);
+        },
+        [this, generation, index](std::optional<std::optional<QImage>> page) {
+            if (generation != m_generation)
+                return;
+            m_drawing.remove(index);
+            // The doctor moved on meanwhile: a page far from the shown one is not kept.
+            if (!isNearShown(index))
+                return;
+            if (page && !page->has_value()) {
+                draw(index); // skipped while far, and near again now
+                return;
+            }
+            m_drawn.insert(index, page ? **page : QImage());
+            if (index == m_pageIndex) {
+                emit pageIndexChanged();
+                keepPagesNearShown(); // now its neighbours
+            }
+        });
 }
 
 QString InvoicePages::pageText() const
@@ -143,76 +220,59 @@ void InvoicePages::setState(State state)
     emit stateChanged();
 }
 
-QList<QImage> InvoicePages::imagePages(const QByteArray &bytes, int maxPages, bool *hasMore)
+int InvoicePages::countPages(const QByteArray &bytes)
 {
+    if (isPdf(bytes)) {
+        int count = 0;
+        InsurerFormRenderer::rasterizePages(bytes, maxPixelSize, 0, &count);
+        return count;
+    }
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QList<QImage> pages;
-    const int count = std::max(1, reader.imageCount());
-    const int decoded = maxPages < 0 ? count : std::min(count, maxPages);
-    if (hasMore)
-        *hasMore = decoded < count;
-    for (int index = 0; index < decoded; ++index) {
-        if (index > 0 && !reader.jumpToImage(index))
-            break;
-        // Decoded straight at the shown size where the format can (JPEG), never at full size.
-        QSize size = reader.size();
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        if (turned)
-            size.transpose();
-        if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize) {
-            QSize scaled = size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
-            if (turned)
-                scaled.transpose();
-            reader.setScaledSize(scaled);
-        } else {
-            reader.setScaledSize(QSize());
-        }
-        QImage page = reader.read();
-        if (page.isNull())
-            continue;
-        if (std::max(page.width(), page.height()) > maxPixelSize)
-            page = page.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        pages.append(std::move(page));
-    }
-    return pages;
+    if (!reader.canRead())
+        return 0;
+    return std::max(1, reader.imageCount());
 }
 
-QList<QImage> InvoicePages::decodePages(const QByteArray &bytes, int maxPages, bool *hasMore)
+QImage InvoicePages::decodePage(const QByteArray &bytes, int index)
 {
-    if (!bytes.startsWith("%PDF"))
-        return imagePages(bytes, maxPages, hasMore);
-    int pageCount = 0;
-    QList<QImage> pages = InsurerFormRenderer::rasterizePages(bytes, maxPixelSize, maxPages, &pageCount);
-    if (hasMore)
-        *hasMore = maxPages >= 0 && pageCount > maxPages;
-    return pages;
+    if (!isPdf(bytes))
+        return imagePage(bytes, index);
+    const QList<QImage> pages = InsurerFormRenderer::rasterizePages(bytes, maxPixelSize, 1, nullptr, index);
+    return pages.isEmpty() ? QImage() : pages.first();
 }
 
-InvoicePages::Loaded InvoicePages::loadPages(const QString &path, const std::optional<QByteArray> &key, bool firstOnly)
+InvoicePages::Opened InvoicePages::open(const QString &path, const std::optional<QByteArray> &key)
 {
-    Loaded loaded;
+    Opened opened;
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return loaded; // not on this device (yet)
-    QByteArray bytes;
+        return opened; // not on this device (yet)
     try {
-        bytes = AttachmentCrypto::readFileDecryptingIfNeeded(path, key);
+        opened.bytes = AttachmentCrypto::readFileDecryptingIfNeeded(path, key);
     } catch (const std::exception &error) {
         qCWarning(lcAppError).noquote() << "Could not open the invoice file:" << SafeErrorDescription::describe(error);
-        loaded.failed = true;
-        return loaded;
+        opened.failed = true;
+        return opened;
     }
-    loaded.pages = decodePages(bytes, firstOnly ? 1 : -1, &loaded.hasMorePages);
-    if (loaded.hasMorePages)
-        loaded.bytes = std::move(bytes);
-    if (loaded.pages.isEmpty()) {
+    if (isPdf(opened.bytes)) {
+        // Counted and drawn in one opening of the document.
+        const QList<QImage> first = InsurerFormRenderer::rasterizePages(opened.bytes, maxPixelSize, 1, &opened.pageCount);
+        if (!first.isEmpty())
+            opened.firstPage = first.first();
+    } else {
+        opened.pageCount = countPages(opened.bytes);
+        if (opened.pageCount > 0)
+            opened.firstPage = imagePage(opened.bytes, 0);
+    }
+    if (opened.pageCount == 0 || opened.firstPage.isNull()) {
         qCWarning(lcAppError) << "The invoice file holds no picture that can be shown";
-        loaded.failed = true;
+        opened.failed = opened.pageCount <= 1;
     }
-    return loaded;
+    if (opened.failed)
+        opened.bytes.clear();
+    return opened;
 }
 
 } // namespace mivra

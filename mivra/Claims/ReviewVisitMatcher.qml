@@ -42,6 +42,22 @@ ColumnLayout {
         }
     }
 
+    // The same visit claimed twice is most often one invoice read twice: said before Confirm.
+    RowLayout {
+        objectName: "visitClaimWarning"
+        visible: root.sheet.hasSelectedVisit && root.sheet.visitClaimWarning.length > 0
+        Layout.fillWidth: true
+        spacing: 6
+        Symbol { name: "exclamationmark.triangle"; color: Theme.warning; size: 12; Layout.alignment: Qt.AlignTop }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: Theme.primaryText
+            text: root.sheet.visitClaimWarning
+        }
+    }
+
     ColumnLayout {
         visible: !root.sheet.hasSelectedVisit
         Layout.fillWidth: true

@@ -18,6 +18,11 @@ Flickable {
     property real zoom: 1
     property bool needsFit: true
 
+    // A handler's point in the view's own coordinates. The handlers of a Flickable live on its
+    // scrolled content: their points move with the scroll.
+    function viewPoint(handler: QtObject, point: point): point {
+        return handler.parent.mapToItem(root, point.x, point.y)
+    }
     function zoomAbout(next: real, pointer: point): void {
         root.needsFit = false
         const bounded = Math.max(ZoomableImageRules.minZoom(root.fitZoom), Math.min(next, ZoomableImageRules.maxZoom(root.fitZoom)))
@@ -64,17 +69,20 @@ Flickable {
     }
 
     TapHandler {
+        id: doubleClick
         acceptedButtons: Qt.LeftButton
         onDoubleTapped: (eventPoint) => root.zoomAbout(ZoomableImageRules.toggled(root.zoom, root.fitZoom),
-                                                       eventPoint.position)
+                                                       root.viewPoint(doubleClick, eventPoint.position))
     }
     PinchHandler {
+        id: pinch
         target: null
         property real startZoom: 1
         onActiveChanged: if (active) startZoom = root.zoom
-        onScaleChanged: if (active) root.zoomAbout(startZoom * scale, centroid.position)
+        onScaleChanged: if (active) root.zoomAbout(startZoom * scale, root.viewPoint(pinch, centroid.position))
     }
     WheelHandler {
+        id: wheel
         // Ctrl+wheel, or a mouse wheel without fine deltas; a trackpad without Ctrl pans.
         onWheel: (event) => {
             const precise = event.pixelDelta.y !== 0
@@ -84,7 +92,7 @@ Flickable {
             }
             root.zoomAbout(ZoomableImageRules.afterWheel(root.zoom, event.angleDelta.y / 8 / 15 * (precise ? 10 : 1),
                                                          precise, root.fitZoom),
-                           Qt.point(event.x, event.y))
+                           root.viewPoint(wheel, Qt.point(event.x, event.y)))
         }
     }
     Keys.onPressed: (event) => {

@@ -42,9 +42,12 @@ InsuranceHub::InsuranceHub(Services services, QObject *parent)
     if (m_services.makeInbox)
         m_inbox = m_services.makeInbox();
     if (m_inbox) {
+        // Each refused or failed file of a drop is named, beside the ones refused before.
         connect(m_inbox.get(), &InsuranceInboxViewModel::errorMessageChanged, this, [this] {
-            if (!m_inbox->errorMessage().isEmpty())
-                setImportError(m_inbox->errorMessage());
+            const QString message = m_inbox->errorMessage();
+            if (message.isEmpty() || m_importError.split(QLatin1Char('\n')).contains(message))
+                return;
+            setImportError(m_importError.isEmpty() ? message : m_importError + QLatin1Char('\n') + message);
         });
     }
     if (m_services.pauseStore) {
@@ -298,6 +301,8 @@ void InsuranceHub::importOne(const QUrl &url)
     }
     // The inbox copies the file into the sealed invoice store; the file the doctor picked or
     // dragged is the original and stays where it is.
+    // Cleared first, so that a file refused for the same reason as the one before is said again.
+    m_inbox->setErrorMessage({});
     m_imports.append(m_inbox->importInvoice(url.toLocalFile()));
 }
 

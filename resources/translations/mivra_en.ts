@@ -4720,6 +4720,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept, and that sync carries the deletion to the other devices</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1” could not be read.</source>
+        <extracomment>Import error: the picked or dropped file is missing or cannot be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is empty.</source>
+        <extracomment>Import error: the picked or dropped invoice file has no content (0 bytes)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” could not be opened as a picture or a PDF.</source>
+        <extracomment>Import error: the invoice file is damaged or is no picture or PDF</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7497,6 +7512,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Claim form defaults prompt: the labels of the changed values, joined by commas</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Correct the claimed amount to save: %1</source>
+        <extracomment>Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::InsuranceHub</name>
@@ -7633,6 +7653,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>amount unknown</source>
         <extracomment>Decision summary fragment</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
+        <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4925,6 +4925,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Delete all data confirmation: says exactly what is deleted and what is kept, and that sync carries the deletion to the other devices</extracomment>
         <translation>Esto elimina de forma permanente de este dispositivo a todos los pacientes con sus consultas, notas, adjuntos, grabaciones, facturas de seguro y seguimientos, todos los reportes de reclamaciones y las copias de seguridad automáticas. Su perfil de prestador y su configuración se conservan. Mientras la sincronización esté activada, la eliminación también se aplica al servidor de sincronización y a sus otros dispositivos. Esta acción no se puede deshacer.</translation>
     </message>
+    <message>
+        <source>“%1” could not be read.</source>
+        <extracomment>Import error: the picked or dropped file is missing or cannot be read</extracomment>
+        <translation>No se pudo leer «%1».</translation>
+    </message>
+    <message>
+        <source>“%1” is empty.</source>
+        <extracomment>Import error: the picked or dropped invoice file has no content (0 bytes)</extracomment>
+        <translation>«%1» está vacío.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be opened as a picture or a PDF.</source>
+        <extracomment>Import error: the invoice file is damaged or is no picture or PDF</extracomment>
+        <translation>«%1» no se pudo abrir como imagen ni como PDF.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7805,6 +7820,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Claim form defaults prompt: the labels of the changed values, joined by commas</extracomment>
         <translation>Cambiado: %1</translation>
     </message>
+    <message>
+        <source>Correct the claimed amount to save: %1</source>
+        <extracomment>Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount</extracomment>
+        <translation>Corrija el monto reclamado para guardar: %1</translation>
+    </message>
 </context>
 <context>
     <name>mivra::InsuranceHub</name>
@@ -7947,6 +7967,11 @@ Visit attachment invoice caption</extracomment>
         <source>amount unknown</source>
         <extracomment>Decision summary fragment</extracomment>
         <translation>monto desconocido</translation>
+    </message>
+    <message>
+        <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
+        <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
+        <translation>Esta consulta ya tiene otra factura autorizada. Asegúrese de que no sea la misma reclamación antes de confirmar.</translation>
     </message>
 </context>
 <context>

@@ -361,8 +361,8 @@ TEST_F(QueueOverToolsTest, AnAnswerlessReadingFailsItsInvoiceAlone)
     EXPECT_FALSE(queue->isAutomaticallyPaused());
 }
 
-// Withdrawing consent while invoices wait: the reading under way ends, and no further invoice
-// goes to the account, because every reading asks for consent again.
+// Withdrawing consent while invoices wait: the reading under way is stopped, and no further
+// invoice goes to the account, because every reading asks for consent again. Every invoice waits.
 TEST_F(QueueOverToolsTest, WithdrawnConsentSendsNoFurtherInvoice)
 {
     FakeToolBehaviour behaviour = FakeToolBehaviour::signedIn(ConnectedInvoiceEngine::codex);
@@ -383,7 +383,7 @@ TEST_F(QueueOverToolsTest, WithdrawnConsentSendsNoFurtherInvoice)
     EXPECT_EQ(tools.recorded(ConnectedInvoiceEngine::codex, QStringLiteral("pid")), firstRun);
     const auto pending = std::count_if(queued.begin(), queued.end(),
                                        [&](const QUuid &id) { return status(id) == InsuranceInvoiceStatus::pending; });
-    EXPECT_EQ(pending, 2);
+    EXPECT_EQ(pending, 3) << "the one under way waits too";
 }
 
 struct RecordedRun {

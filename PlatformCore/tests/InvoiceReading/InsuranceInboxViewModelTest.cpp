@@ -1,5 +1,6 @@
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 #include "Files/RepositoryMocks.h"
+#include "InvoiceFileFixtures.h"
 #include "InvoiceReadingFixture.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ namespace {
 using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Throw;
+using mivra::testing::invoicePdfBytes;
+using mivra::testing::invoicePhotoBytes;
 
 class InsuranceInboxViewModelTest : public InvoiceReadingTest
 {
@@ -46,8 +49,9 @@ protected:
 
 TEST_F(InsuranceInboxViewModelTest, ImportStoresASealedPendingInvoiceWithItsPayloadAndSelectsIt)
 {
-    const QString pdf = writePlainFile(QStringLiteral("Factura Pérez.PDF"), "%PDF-1.4 invoice");
-    const QString bare = writePlainFile(QStringLiteral("scan"), "bytes");
+    const QByteArray pdfBytes = invoicePdfBytes();
+    const QString pdf = writePlainFile(QStringLiteral("Factura Pérez.PDF"), pdfBytes);
+    const QString bare = writePlainFile(QStringLiteral("scan"), invoicePhotoBytes());
 
     settled(inbox->importInvoice(pdf));
     const std::optional<QUuid> first = inbox->selectedItemID();
@@ -61,7 +65,7 @@ TEST_F(InsuranceInboxViewModelTest, ImportStoresASealedPendingInvoiceWithItsPayl
     EXPECT_EQ(invoice.attachedAt, at(7));
     EXPECT_FALSE(invoice.linkedPatientId.has_value());
     EXPECT_TRUE(invoices->hasFilePayload(invoice.id));
-    EXPECT_EQ(store->decryptedInsuranceInvoiceData(invoice.storagePath), QByteArray("%PDF-1.4 invoice"));
+    EXPECT_EQ(store->decryptedInsuranceInvoiceData(invoice.storagePath), pdfBytes);
 
     settled(inbox->importInvoice(bare, patient.id, visit.id, patient.name));
     const InsuranceInvoice linked = stored(*inbox->selectedItemID());
@@ -73,13 +77,44 @@ TEST_F(InsuranceInboxViewModelTest, ImportStoresASealedPendingInvoiceWithItsPayl
     EXPECT_TRUE(inbox->errorMessage().isEmpty());
 }
 
+// An empty or broken file would be queued, sent to the reading account and shown in review as if
+// it were still on its way: it is refused at once, named, and nothing is stored.
+TEST_F(InsuranceInboxViewModelTest, AnEmptyOrUndecodableFileIsRefusedWithItsReason)
+{
+    QByteArray truncatedPdf = invoicePdfBytes();
+    truncatedPdf.truncate(40);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty.pdf", {}, "is empty"},
+        {"empty.jpg", {}, "is empty"},
+        {"junk.jpg", "\xff\xd8\xff\xe0 not really a photo", "could not be opened"},
+        {"cut.pdf", truncatedPdf, "could not be opened"},
+        {"notes", "plain words", "could not be opened"},
+    };
+    for (const auto &refused : cases) {
+        const QString name = QString::fromUtf8(refused.name);
+        settled(inbox->importInvoice(writePlainFile(name, refused.bytes)));
+        EXPECT_TRUE(inbox->errorMessage().contains(name) && inbox->errorMessage().contains(QLatin1String(refused.reason)))
+            << inbox->errorMessage().toStdString();
+    }
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
+    EXPECT_TRUE(storedFiles().isEmpty());
+    EXPECT_FALSE(inbox->selectedItemID().has_value());
+
+    settled(inbox->importInvoice(writePlainFile(QStringLiteral("photo.jpg"), invoicePhotoBytes("JPEG"))));
+    EXPECT_EQ(invoices->fetchAll().size(), 1) << "a photo that decodes is taken";
+}
+
 TEST_F(InsuranceInboxViewModelTest, AFailedSaveLeavesNoOrphanFileAndShowsTheError)
 {
     auto failing = std::make_shared<NiceMock<MockInsuranceInvoiceRepository>>();
     ON_CALL(*failing, save(_, true)).WillByDefault(Throw(std::runtime_error("database is locked")));
     InsuranceInboxViewModel model(failing, patients, reader, store);
 
-    settled(model.importInvoice(writePlainFile(QStringLiteral("a.pdf"), "%PDF")));
+    settled(model.importInvoice(writePlainFile(QStringLiteral("a.pdf"), invoicePdfBytes())));
 
     EXPECT_FALSE(model.errorMessage().isEmpty());
     EXPECT_FALSE(model.selectedItemID().has_value());
@@ -94,7 +129,7 @@ TEST_F(InsuranceInboxViewModelTest, AFailedPayloadFillIsRetriedThenShown)
         .WillOnce(Throw(std::runtime_error("database is locked")));
     InsuranceInboxViewModel model(flaky, patients, reader, store);
 
-    settled(model.importInvoice(writePlainFile(QStringLiteral("a.pdf"), "%PDF")));
+    settled(model.importInvoice(writePlainFile(QStringLiteral("a.pdf"), invoicePdfBytes())));
 
     EXPECT_FALSE(model.errorMessage().isEmpty());
     EXPECT_TRUE(model.selectedItemID().has_value()); // saved all the same

@@ -216,6 +216,40 @@ TEST_P(ClaimAmounts, AreReadAsTheFormPrintsThem)
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClaimAmounts, ::testing::Values("en_US", "es"));
 
+// "1,500.00" and "1.500,00": the second is refused in red, so the claim would be stored and
+// printed with "1.500,00" beside a total of 1,500.00. Nothing is drawn, saved, printed or
+// exported until the amount is mended, and the toolbar says why.
+TEST_F(GenerateClaimScreenModelTest, ARefusedAmountKeepsPrintExportAndSaveOffWithTheReason)
+{
+    auto screen = openScreen();
+    QSignalSpy actionState(screen.get(), &GenerateClaimScreenModel::actionStateChanged);
+    ASSERT_TRUE(screen->canAct());
+    EXPECT_TRUE(screen->actionBlockedReason().isEmpty());
+
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("1.500,00"));
+    ASSERT_TRUE(screen->amountRefused());
+    EXPECT_FALSE(screen->canAct());
+    EXPECT_GE(actionState.size(), 1) << "the buttons learn of it";
+    EXPECT_TRUE(screen->actionBlockedReason().contains(screen->amountCheck())) << screen->actionBlockedReason().toStdString();
+
+    // Pressed all the same (a shortcut): nothing is drawn or saved.
+    screen->saveClaim();
+    screen->print();
+    screen->exportPdf();
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(invoices->fetchByLinkedVisitId(visit.id).isEmpty());
+
+    screen->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("1,500.00"));
+    EXPECT_TRUE(screen->canAct());
+    EXPECT_TRUE(screen->actionBlockedReason().isEmpty());
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    screen->print();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    ASSERT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).first().amountClaimed, 3000.0);
+}
+
 TEST_F(GenerateClaimScreenModelTest, ThePreviewIsDrawnOnceTheValuesRest)
 {
     auto screen = openScreen();

@@ -133,6 +133,39 @@ TEST_F(InvoiceAuthorizationSheetModelTest, ConfirmingTheLastInvoiceTellsTheOpene
     EXPECT_FALSE(drafts.draft(invoice.id)) << "the end of a session keeps no draft";
 }
 
+// One invoice read twice (a photo and the PDF of the same visit) would be claimed twice: choosing
+// a visit that already has an authorised invoice says so before Confirm.
+TEST_F(InvoiceAuthorizationSheetModelTest, AVisitAlreadyClaimedIsSaidBeforeConfirm)
+{
+    InsuranceInvoice earlier = storeInvoiceNeedingReview();
+    earlier.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(earlier);
+    const InsuranceInvoice invoice = storeInvoiceNeedingReview();
+    auto sheet = open({invoice.id, {}, false});
+    const auto othersOn = [&](const QUuid &invoiceID) {
+        QFuture<int> count = sheet->viewModel().otherAuthorizedInvoiceCount(visit.id, invoiceID);
+        spinUntil([&] { return count.isFinished(); });
+        return count.result();
+    };
+    EXPECT_EQ(othersOn(invoice.id), 0) << "an invoice still in review is no claim";
+
+    InsuranceInvoice authorized = earlier;
+    authorized.status = InsuranceInvoiceStatus::processed;
+    authorized.reviewAuthorizedAt = at(9);
+    invoices->savePreservingFilePayload(authorized);
+    ASSERT_TRUE(authorized.isClaimReady());
+    EXPECT_EQ(othersOn(invoice.id), 1);
+    EXPECT_EQ(othersOn(authorized.id), 0) << "taken back into review, an invoice is not its own duplicate";
+
+    linkFixtureVisit(*sheet);
+    ASSERT_TRUE(spinUntil([&] { return !sheet->visitClaimWarning().isEmpty(); }));
+    EXPECT_TRUE(sheet->canCommit()) << "said, not blocked: a visit may have two invoices";
+    sheet->changeVisit();
+    EXPECT_TRUE(sheet->visitClaimWarning().isEmpty()) << "no visit, nothing to say";
+    linkFixtureVisit(*sheet);
+    EXPECT_TRUE(spinUntil([&] { return !sheet->visitClaimWarning().isEmpty(); })) << "asked again for the visit chosen again";
+}
+
 // A second press while the first confirmation runs must neither confirm again nor act on the
 // invoice the session has moved on to.
 TEST_F(InvoiceAuthorizationSheetModelTest, ASecondConfirmPressWhileConfirmingIsIgnored)

@@ -64,18 +64,20 @@ protected:
 TEST_F(InvoicePagesTest, SealedAndPlainFilesGiveTheSamePagesAtMost1680Pixels)
 {
     const QByteArray jpeg = encoded(picture(4000, 3000), "JPEG");
-    const auto sealed = InvoicePages::loadPages(write("sealed.jpg", AttachmentCrypto::encrypt(jpeg, key)), key);
-    const auto plain = InvoicePages::loadPages(write("plain.jpg", jpeg), key);
-    ASSERT_EQ(sealed.pages.size(), 1);
-    ASSERT_EQ(plain.pages.size(), 1);
-    EXPECT_EQ(sealed.pages.first().size(), QSize(1680, 1260));
-    EXPECT_EQ(sealed.pages.first().size(), plain.pages.first().size());
+    const auto sealed = InvoicePages::open(write("sealed.jpg", AttachmentCrypto::encrypt(jpeg, key)), key);
+    const auto plain = InvoicePages::open(write("plain.jpg", jpeg), key);
+    ASSERT_EQ(sealed.pageCount, 1);
+    ASSERT_EQ(plain.pageCount, 1);
+    EXPECT_EQ(sealed.firstPage.size(), QSize(1680, 1260));
+    EXPECT_EQ(sealed.firstPage.size(), plain.firstPage.size());
     EXPECT_FALSE(sealed.failed);
 }
 
-TEST_F(InvoicePagesTest, EveryImageOrPdfPageIsAPage)
+// A scan of many pages: every page can be shown, but only the one shown and its neighbours are
+// ever drawn and kept, so memory does not grow with the number of pages.
+TEST_F(InvoicePagesTest, EveryPdfPageIsAPageDrawnWhenShown)
 {
-    // A three-page PDF, as scanners write them.
+    constexpr int pageCount = 12;
     QByteArray pdf;
     {
         QBuffer buffer(&pdf);
@@ -83,28 +85,45 @@ TEST_F(InvoicePagesTest, EveryImageOrPdfPageIsAPage)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         QPainter painter(&writer);
-        writer.newPage();
-        writer.newPage();
+        for (int page = 0; page < pageCount; ++page) {
+            if (page > 0)
+                writer.newPage();
+            // Each page its own shade, to tell them apart.
+            painter.fillRect(QRect(0, 0, writer.width(), writer.height()), QColor(10 * page, 10 * page, 10 * page));
+        }
     }
-    const auto loaded = InvoicePages::loadPages(write("scan.pdf", AttachmentCrypto::encrypt(pdf, key)), key);
-    ASSERT_EQ(loaded.pages.size(), 3);
-    EXPECT_EQ(std::max(loaded.pages.first().width(), loaded.pages.first().height()), InvoicePages::maxPixelSize);
+    const auto opened = InvoicePages::open(write("scan.pdf", AttachmentCrypto::encrypt(pdf, key)), key);
+    ASSERT_EQ(opened.pageCount, pageCount);
+    EXPECT_EQ(std::max(opened.firstPage.width(), opened.firstPage.height()), InvoicePages::maxPixelSize);
 
-    // The first page shows at once; the others follow, and the doctor stays on the page shown.
     InvoicePages pages;
     pages.setUrl(write("scan2.pdf", pdf));
     ASSERT_TRUE(settled(pages));
     EXPECT_EQ(pages.state(), InvoicePages::State::shown);
-    const QDeadlineTimer rest(20000);
-    while (pages.pageCount() < 3 && !rest.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(pages.pageText(), QStringLiteral("Page 1 of 3"));
+    EXPECT_EQ(pages.pageCount(), pageCount);
+    EXPECT_EQ(pages.pageText(), QStringLiteral("Page 1 of 12"));
     pages.previous();
     EXPECT_EQ(pages.pageIndex(), 0);
+
+    const auto shownPage = [&](int index) {
+        pages.setPageIndex(index);
+        const QDeadlineTimer drawn(20000);
+        while (pages.currentPage().isNull() && !drawn.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return pages.currentPage();
+    };
+    for (int index = 0; index < pageCount; ++index) {
+        const QImage page = shownPage(index);
+        ASSERT_FALSE(page.isNull()) << "page " << index;
+        EXPECT_NEAR(qRed(page.pixel(page.width() / 2, page.height() / 2)), 10 * index, 2) << "page " << index;
+        EXPECT_LE(pages.heldPageCount(), 1 + 2 * InvoicePages::keptNeighbours);
+    }
+    EXPECT_EQ(pages.pageText(), QStringLiteral("Page 12 of 12"));
     pages.next();
-    pages.next();
-    pages.next();
-    EXPECT_EQ(pages.pageText(), QStringLiteral("Page 3 of 3"));
+    EXPECT_EQ(pages.pageIndex(), pageCount - 1);
+    // A jump far away keeps nothing of where the doctor was.
+    EXPECT_FALSE(shownPage(2).isNull());
+    EXPECT_LE(pages.heldPageCount(), 1 + 2 * InvoicePages::keptNeighbours);
 }
 
 // What cannot be opened is said so, apart from a file that has not arrived yet, and logged.

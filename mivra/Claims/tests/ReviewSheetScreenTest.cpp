@@ -225,6 +225,21 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
     sheet->setAmountText(QStringLiteral("1,500"));
     shoot("review-sheet-ready");
 
+    // Another invoice already authorised for the chosen visit: said under the visit.
+    sheet->changeVisit();
+    InsuranceInvoice claimed = storePhotographedInvoice();
+    claimed.status = InsuranceInvoiceStatus::processed;
+    claimed.linkedPatientId = patient.id;
+    claimed.linkedVisitId = visit.id;
+    claimed.amountClaimed = 1500;
+    claimed.visitType = VisitType::consultation;
+    claimed.reviewAuthorizedAt = at(9);
+    invoices->savePreservingFilePayload(claimed);
+    ASSERT_TRUE(claimed.isClaimReady());
+    sheet->selectVisitById(visit.id.toString());
+    ASSERT_TRUE(waitUntil([&] { return find("visitClaimWarning") && find("visitClaimWarning")->isVisible(); }));
+    shoot("review-sheet-visit-claimed");
+
     // The sections under the disclosures: the fields read with confidence and the raw text.
     find("otherFieldsToggle")->setProperty("checked", true);
     find("rawTextToggle")->setProperty("checked", true);
@@ -577,6 +592,18 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     EXPECT_EQ(catcher.warnings().size(), 1) << catcher.warnings().join(u'\n').toStdString();
     EXPECT_TRUE(catcher.warnings().value(0).contains(QStringLiteral("preview could not be drawn")));
     catcher.clear();
+
+    // An amount written the other way round: nothing is saved until it is mended, and the
+    // toolbar says why.
+    form->setPreviewRenderer(&InsurerFormRenderer::preview);
+    form->setCell(1, QStringLiteral("claimedAmount"), QStringLiteral("1.500,00"));
+    ASSERT_TRUE(waitUntil([&] { return find("actionBlockedReason") && find("actionBlockedReason")->isVisible(); }));
+    EXPECT_FALSE(find("saveButton")->isEnabled());
+    EXPECT_FALSE(find("printButton")->isEnabled());
+    EXPECT_FALSE(find("exportButton")->isEnabled());
+    shoot("claim-form-amount-refused");
+    form->setCell(1, QStringLiteral("claimedAmount"), QString());
+    EXPECT_TRUE(find("saveButton")->isEnabled());
 
     // A save held up behind another write of the database: the toolbar shows it running.
     QFuture<void> holder = QtConcurrent::run([this] {

@@ -344,7 +344,7 @@ TEST(FollowUpRoutingTest, PatientPagesOpenTheFollowUpScreens)
     test::QmlWarningCatcher catcher{&harness.engine()};
     PatientDetailScreens::Sources sources = test::screenSources(fixture.practice.pool());
     sources.editor.timelines = fixture.service;
-    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}, {}, {}},
+    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}, {}, {}, {}},
                              EventBus::shared()};
     auto *patientScreens = new PatientDetailScreens(sources, EventBus::shared(), {}, &navigation);
     navigation.setPatientDetail(patientScreens);

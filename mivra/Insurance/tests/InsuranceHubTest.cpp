@@ -5,6 +5,8 @@
 #include "ClaimReports/SettlementDeskViewModel.h"
 #include "Domain/Uuid.h"
 #include "InsuranceFixture.h"
+#include "InvoiceFileFixtures.h"
+#include "Waiting.h"
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 
 #include <QMimeData>
@@ -138,8 +140,8 @@ TEST_F(InsuranceHubTest, AReviewWalksTheShelfOnlyFromAShelfClaim)
 
 TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
 {
-    const QByteArray photoBytes = QByteArrayLiteral("\xff\xd8\xff\xe0 invoice photo");
-    const QByteArray pdfBytes = QByteArrayLiteral("%PDF-1.4 invoice");
+    const QByteArray photoBytes = mivra::testing::invoicePhotoBytes("JPEG");
+    const QByteArray pdfBytes = mivra::testing::invoicePdfBytes();
     const QString photo = writePlainFile(QStringLiteral("factura.jpg"), photoBytes);
     const QString pdf = writePlainFile(QStringLiteral("factura.pdf"), pdfBytes);
     const QString notes = writePlainFile(QStringLiteral("notas.txt"), QByteArrayLiteral("notes"));
@@ -165,6 +167,31 @@ TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
     }
     EXPECT_TRUE(hub->importError().contains(QStringLiteral("notas.txt"))) << hub->importError().toStdString();
     EXPECT_TRUE(hub->importError().contains(QStringLiteral("example.org")));
+}
+
+// An empty scan and a broken photo in one drop: neither is stored, and both are named beside
+// what the drop refused itself, rather than the last one alone.
+TEST_F(InsuranceHubTest, EveryRefusedFileOfADropIsNamed)
+{
+    auto hub = makeHub();
+    const QList<QUrl> dropped{QUrl::fromLocalFile(writePlainFile(QStringLiteral("vacía.pdf"), {})),
+                              QUrl::fromLocalFile(writePlainFile(QStringLiteral("rota.jpg"), "\xff\xd8\xff\xe0 cut")),
+                              QUrl::fromLocalFile(writePlainFile(QStringLiteral("notas.txt"), "notes"))};
+    const auto names = [&](std::initializer_list<const char *> files) {
+        return std::all_of(files.begin(), files.end(),
+                           [&](const char *name) { return hub->importError().contains(QString::fromUtf8(name)); });
+    };
+    ASSERT_TRUE(hub->importFiles(dropped));
+    settled(hub->pendingImports());
+    EXPECT_TRUE(waitUntil([&] { return names({"vacía.pdf", "rota.jpg", "notas.txt"}); }))
+        << hub->importError().toStdString();
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
+
+    // The same empty file again, after the doctor dismissed the message: said again.
+    hub->setImportError({});
+    ASSERT_TRUE(hub->importFiles({dropped.first()}));
+    settled(hub->pendingImports());
+    EXPECT_TRUE(waitUntil([&] { return names({"vacía.pdf"}); })) << hub->importError().toStdString();
 }
 
 TEST_F(InsuranceHubTest, AFileThatCannotBeReadIsNamed)

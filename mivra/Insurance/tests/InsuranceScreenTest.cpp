@@ -8,6 +8,7 @@
 #include "Domain/InsuranceInvoiceReviewAuthorization.h"
 #include "Domain/Uuid.h"
 #include "InsuranceFixture.h"
+#include "InvoiceFileFixtures.h"
 #include "Insurance/ClaimReportController.h"
 #include "Insurance/PaymentEditorModel.h"
 #include "InvoiceReading/InsuranceInboxViewModel.h"
@@ -212,7 +213,7 @@ TEST_P(InsuranceEndToEndTest, DroppedInvoicesBecomeAnExportedAndSettledReport)
     {
         QFile pdf(pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-        pdf.write("%PDF-1.4\n% invoice\n");
+        pdf.write(mivra::testing::invoicePdfBytes());
     }
     QMap<QString, QByteArray> originals;
     for (const QString &path : {photoPath, pdfPath}) {

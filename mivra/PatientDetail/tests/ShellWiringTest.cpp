@@ -27,7 +27,7 @@ protected:
     test::ScreenHarness harness;
     test::QmlWarningCatcher catcher{&harness.engine()};
     PatientDetailScreens::Sources sources = test::screenSources(practice.pool());
-    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}, {}, {}},
+    MainViewModel navigation{{sources.editor.patients, sources.editor.visits, sources.editor.patientService, {}, {}, {}, {}},
                              EventBus::shared()};
     PatientDetailScreens *screens = new PatientDetailScreens(sources, EventBus::shared(), {}, &navigation);
     EditorViewModel &editor = *screens->editor();

@@ -188,6 +188,9 @@ protected:
             return server;
         };
         sync.hasStoredPassword = [] { return true; };
+        sync.practiceWords = [] {
+            return QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident").split(u' ');
+        };
         sync.formatTime = [](const QDateTime &moment) { return QLocale().toString(moment.toUTC(), QLocale::ShortFormat); };
         return sync;
     }
@@ -523,6 +526,16 @@ TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
     QQuickView *view = show(QStringLiteral("iCloudSync"));
     ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
     save(QStringLiteral("sync-off"));
+    // Turning sync on shows the 12 words the practice will sync with.
+    auto *row = findNamed(view->rootObject(), QStringLiteral("syncRow"));
+    ASSERT_NE(row, nullptr);
+    click(view, row->property("button").value<QQuickItem *>());
+    QTest::qWait(200);
+    save(QStringLiteral("sync-turn-on"));
+    QObject *confirm = view->rootObject()->findChild<QObject *>(QStringLiteral("enableSyncConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->property("detail").toString().contains(QStringLiteral("abandon ability able")));
+    QMetaObject::invokeMethod(confirm, "close");
 
     syncMode = SyncMode::enabled();
     syncDecision = LaunchSyncDecision::synced(false);
