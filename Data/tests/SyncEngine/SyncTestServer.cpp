@@ -101,12 +101,11 @@ bool SyncTestServer::replicate(const QString &source, const QString &target, con
         return address.toString();
     };
     QProcess replicator;
-    replicator.setWorkingDirectory(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
+    replicator.setWorkingDirectory(inSource(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR)));
     replicator.start(QStringLiteral("node"), QStringList{QStringLiteral("replicate.js"), url(source), url(target)} + ids);
-    if (!replicator.waitForFinished(60000)) {
-        replicator.kill();
+    // However long it takes on a loaded machine: the test program's time-out ends one that hangs.
+    if (!replicator.waitForFinished(-1))
         return false;
-    }
     return replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0;
 }
 
