@@ -131,8 +131,19 @@ function(mivra_add_module name)
   add_dependencies(${ARG_FOR} ${name})
 endfunction()
 
-# mivra_add_test(<name> SOURCES ... LINKS ... [PROPERTIES <ctest property> <value> ...])
+# Test programs compile their files in batches (CMake's unity build): each batch reads the headers
+# and instantiates the templates its files share once, which made the tests' objects, half of a
+# cold build, much cheaper. Helpers in anonymous namespaces therefore need names unique within
+# their program; a program whose files still share such names says FILE_BY_FILE until they are
+# renamed. Off, every file compiles alone, as when looking for an #include a file forgot.
+option(MIVRA_UNITY_TESTS "Compile each test program's files in batches" ON)
+set(MIVRA_UNITY_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+
+# mivra_add_test(<name> SOURCES ... LINKS ... [SHARDS <n>] [FILE_BY_FILE]
+#                [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
+# SHARDS splits a long program into n CTest entries that each run a share of its cases
+# (GoogleTest's sharding) in a home of their own, so that CTest runs them side by side.
 # The test main (cmake/TestMain.cpp), compiled once for each kind of test program: plain, QML
 # screens ("qml") and QML screens drawn at twice the pixel density ("qml2x").
 function(_mivra_test_main kind)
@@ -141,13 +152,13 @@ function(_mivra_test_main kind)
     return()
   endif()
   add_library(${main} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
-  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest PUBLIC OpenSSL::Crypto)
+  target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest mivra_test_support PUBLIC OpenSSL::Crypto)
   mivra_use_precompiled_headers(${main} test)
   _mivra_warnings(${main})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
-  # binary run by hand behaves as under CTest.
-  target_compile_definitions(${main} PRIVATE MIVRA_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
-                                             MIVRA_TEST_MODULE_DIR="${MIVRA_MODULE_OUTPUT_DIR}")
+  # binary run by hand behaves as under CTest. Its folders, relative to the build folder.
+  file(RELATIVE_PATH module_dir "${CMAKE_BINARY_DIR}" "${MIVRA_MODULE_OUTPUT_DIR}")
+  target_compile_definitions(${main} PRIVATE MIVRA_TEST_HOME="test-home" MIVRA_TEST_MODULE_DIR="${module_dir}")
   if(kind MATCHES "^qml")
     target_compile_definitions(${main} PRIVATE MIVRA_TEST_QML)
   endif()
@@ -160,7 +171,7 @@ function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "FILE_BY_FILE" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN plain)
   endif()
@@ -170,15 +181,39 @@ function(mivra_add_test name)
                                         Qt6::Gui GTest::gtest GTest::gmock)
   _mivra_warnings(${name})
   mivra_use_precompiled_headers(${name} test)
-  # One CTest entry per executable: starting a sanitized Qt process per test case cost several times
-  # more than the tests themselves. Run a single case with the executable's --gtest_filter.
-  add_test(NAME ${name} COMMAND ${name})
-  if(ARG_PROPERTIES)
-    set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+  set(unity ${MIVRA_UNITY_TESTS})
+  if(ARG_FILE_BY_FILE)
+    set(unity OFF)
   endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE ${MIVRA_UNITY_TEST_BATCH})
+  if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A fixture in an anonymous namespace is the rule in a test file; in a batch, g++ takes the
+    # file for a header and warns that the test classes derived from it have a base of no linkage.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
+  # cost several times more than the tests themselves. Run a single case with the executable's
+  # --gtest_filter.
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name}_shard${shard})
+    add_test(NAME ${test} COMMAND ${name})
+    # A program long enough to be split starts before the others (CTest runs the costliest
+    # first), so that it does not end the run alone.
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};MIVRA_TEST_INSTANCE=shard${shard}"
+      COST 1000 ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
-# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS])
+# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>] [FILE_BY_FILE])
 # A test of QML screens or controls over the screen harness (mivra_platform_testsupport): it runs
 # offscreen and fails on QML warnings. SCREENSHOTS draws at a device pixel ratio of 2, for tests
 # that write PNG files to <build>/screenshots.
@@ -186,10 +221,15 @@ function(mivra_add_screen_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SCREENSHOTS" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENSHOTS;FILE_BY_FILE" "SHARDS" "SOURCES;LINKS" ${ARGN})
   set(main qml)
   if(ARG_SCREENSHOTS)
     set(main qml2x)
   endif()
-  mivra_add_test(${name} MAIN ${main} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} mivra_platform_testsupport)
+  set(file_by_file)
+  if(ARG_FILE_BY_FILE)
+    set(file_by_file FILE_BY_FILE)
+  endif()
+  mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" ${file_by_file} SOURCES ${ARG_SOURCES}
+                 LINKS ${ARG_LINKS} mivra_platform_testsupport)
 endfunction()

@@ -3,6 +3,8 @@
 // the build folder so nothing ever touches the user's own data, keys or settings. Each test program
 // (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
 // that CTest runs side by side never share settings, keys or files.
+#include "BuildPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,8 @@ namespace {
 
 void pinEnvironment(const char *program)
 {
-    QString home = QStringLiteral(MIVRA_TEST_HOME "/") + QFileInfo(QFile::decodeName(program)).fileName();
+    QString home = mivra::test::inBuild(QStringLiteral(MIVRA_TEST_HOME)) + QLatin1Char('/')
+        + QFileInfo(QFile::decodeName(program)).fileName();
     if (const QByteArray instance = qgetenv("MIVRA_TEST_INSTANCE"); !instance.isEmpty())
         home += QLatin1Char('-') + QString::fromUtf8(instance);
     qputenv("TZ", "America/Santo_Domingo");
@@ -28,7 +31,7 @@ void pinEnvironment(const char *program)
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application's modules, which it opens at first use, as this build made them.
-    qputenv("MIVRA_MODULE_DIR", MIVRA_TEST_MODULE_DIR);
+    qputenv("MIVRA_MODULE_DIR", QFile::encodeName(mivra::test::inBuild(QStringLiteral(MIVRA_TEST_MODULE_DIR))));
 #ifdef MIVRA_TEST_SCALE_FACTOR
     // Screenshot tests draw at a fixed device pixel ratio, whatever the machine's screen.
     qputenv("QT_SCALE_FACTOR", MIVRA_TEST_SCALE_FACTOR);

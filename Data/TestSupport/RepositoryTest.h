@@ -14,12 +14,19 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace mivra::test {
+
+// An id as a quoted SQL text literal, for raw SQL that arranges rows.
+inline std::string sqlText(const QUuid &id)
+{
+    return "'" + id.toString(QUuid::WithoutBraces).toStdString() + "'";
+}
 
 // A fresh database file in a temporary folder, opened and fully migrated the way the application
 // opens its own, so repositories run against the real schema, collation and pool.

@@ -1,5 +1,6 @@
 #include "TestSupport/ScreenHarness.h"
 
+#include "BuildPaths.h"
 #include "Infrastructure/TranslationCatalogue.h"
 #include "UIKit/UIKit.h"
 #include "Waiting.h"
@@ -96,7 +97,7 @@ QImage ScreenHarness::grabLoaded(QQuickWindow &window)
 
 QString ScreenHarness::screenshotFolder()
 {
-    return QStringLiteral(MIVRA_SCREENSHOT_DIR);
+    return inBuild(QStringLiteral(MIVRA_SCREENSHOT_DIR));
 }
 
 QString ScreenHarness::saveScreenshot(const QString &name)

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -102,14 +103,12 @@ void OpenedFiles::sweep()
         return;
     }
     m_sweeping = true;
-    QtConcurrent::run([released, holders = m_holders] {
-        std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> unused;
-        for (const auto &file : released) {
-            if (!holders(file->url()))
-                unused.push_back(file);
-        }
-        return unused;
-    }).then(this, [this](const std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> &unused) {
+    // Watched rather than continued with `then(this, …)`: a continuation whose object has gone
+    // (the application quitting while a check runs) aborts in Qt 6.4; the watcher goes with us.
+    auto *watcher = new QFutureWatcher<std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const auto unused = watcher->result();
+        watcher->deleteLater();
         m_sweeping = false;
         std::erase_if(m_entries, [&](const Entry &entry) {
             const bool remove = !entry.opener && std::find(unused.begin(), unused.end(), entry.file) != unused.end();
@@ -121,6 +120,14 @@ void OpenedFiles::sweep()
             m_sweepTimer.stop();
         Q_EMIT swept();
     });
+    watcher->setFuture(QtConcurrent::run([released, holders = m_holders] {
+        std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> unused;
+        for (const auto &file : released) {
+            if (!holders(file->url()))
+                unused.push_back(file);
+        }
+        return unused;
+    }));
 }
 
 } // namespace mivra

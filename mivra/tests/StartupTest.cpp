@@ -1,4 +1,5 @@
 // Start-up as a doctor meets it: the real executable, offscreen, in private folders.
+#include "BuildPaths.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Crypto/KeychainExportCodeStorage.h"
 #include "Database/AppDatabaseProvider.h"
@@ -99,7 +100,7 @@ protected:
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(MIVRA_EXECUTABLE), arguments);
+        process->start(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE)), arguments);
         return process;
     }
 
@@ -132,7 +133,7 @@ protected:
     QList<qint64> runningCopies() const
     {
         QList<qint64> found;
-        const QString executable = QFileInfo(QStringLiteral(MIVRA_EXECUTABLE)).canonicalFilePath();
+        const QString executable = QFileInfo(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE))).canonicalFilePath();
         const QByteArray homeVariable = "HOME=" + QFile::encodeName(home.path());
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool isPid = false;

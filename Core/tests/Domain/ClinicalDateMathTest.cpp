@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Domain/ClinicalDateMath.h"
 
 #include <gtest/gtest.h>
@@ -5,14 +6,6 @@
 using namespace mivra;
 
 namespace {
-
-const QTimeZone santoDomingo("America/Santo_Domingo");
-const QTimeZone newYork("America/New_York");
-
-QDateTime at(const QTimeZone &zone, int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), zone);
-}
 
 struct ParsedDay {
     const char *text;
@@ -23,10 +16,10 @@ class ParseDayAccepts : public testing::TestWithParam<ParsedDay> {};
 
 TEST_P(ParseDayAccepts, GivesTheDayStartInTheCalendarsZone)
 {
-    const Calendar calendar(santoDomingo);
+    const Calendar calendar(test::santoDomingoZone);
     const auto parsed = ClinicalDateMath::parseDay(QString::fromUtf8(GetParam().text), calendar);
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(*parsed, GetParam().day.startOfDay(santoDomingo));
+    EXPECT_EQ(*parsed, GetParam().day.startOfDay(test::santoDomingoZone));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +41,7 @@ class ParseDayRefuses : public testing::TestWithParam<const char *> {};
 
 TEST_P(ParseDayRefuses, AnswersNothing)
 {
-    EXPECT_EQ(ClinicalDateMath::parseDay(QString::fromUtf8(GetParam()), Calendar(santoDomingo)),
+    EXPECT_EQ(ClinicalDateMath::parseDay(QString::fromUtf8(GetParam()), Calendar(test::santoDomingoZone)),
               std::nullopt);
 }
 
@@ -61,26 +54,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClinicalDateMath, ParseDayOfAnAbsentTextIsNothing)
 {
-    EXPECT_EQ(ClinicalDateMath::parseDay(std::nullopt, Calendar(santoDomingo)), std::nullopt);
+    EXPECT_EQ(ClinicalDateMath::parseDay(std::nullopt, Calendar(test::santoDomingoZone)), std::nullopt);
 }
 
 TEST(ClinicalDateMath, FormatDayNamesTheDayInTheCalendarsZone)
 {
-    const Calendar dominican(santoDomingo);
+    const Calendar dominican(test::santoDomingoZone);
     const auto parsed = ClinicalDateMath::parseDay(QStringLiteral("2024-03-07"), dominican);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(ClinicalDateMath::formatDay(*parsed, dominican), QStringLiteral("2024-03-07"));
-    EXPECT_EQ(ClinicalDateMath::formatDay(at(santoDomingo, 2023, 12, 31, 23, 59, 59), dominican),
+    EXPECT_EQ(ClinicalDateMath::formatDay(test::wallClock(test::santoDomingoZone, 2023, 12, 31, 23, 59, 59), dominican),
               QStringLiteral("2023-12-31"));
-    EXPECT_EQ(ClinicalDateMath::formatDay(at(santoDomingo, 12024, 1, 5, 9), dominican),
+    EXPECT_EQ(ClinicalDateMath::formatDay(test::wallClock(test::santoDomingoZone, 12024, 1, 5, 9), dominican),
               QStringLiteral("12024-01-05"));
-    EXPECT_EQ(ClinicalDateMath::formatDay(at(santoDomingo, 987, 6, 5), dominican),
+    EXPECT_EQ(ClinicalDateMath::formatDay(test::wallClock(test::santoDomingoZone, 987, 6, 5), dominican),
               QStringLiteral("0987-06-05"));
 
     // One moment, two zones, two days.
     const QDateTime moment(QDate(2024, 1, 10), QTime(4, 30), Qt::UTC);
     EXPECT_EQ(ClinicalDateMath::formatDay(moment, dominican), QStringLiteral("2024-01-10"));
-    EXPECT_EQ(ClinicalDateMath::formatDay(moment, Calendar(newYork)), QStringLiteral("2024-01-09"));
+    EXPECT_EQ(ClinicalDateMath::formatDay(moment, Calendar(test::newYorkZone)), QStringLiteral("2024-01-09"));
 }
 
 struct DaySpan {
@@ -103,20 +96,20 @@ TEST_P(DaysBetween, CountsCalendarDaysWhateverTheirLength)
 INSTANTIATE_TEST_SUITE_P(
     Spans, DaysBetween,
     testing::Values(
-        DaySpan{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7, 23, 59),
-                at(santoDomingo, 2024, 3, 8, 0, 1), 1},
-        DaySpan{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7, 0, 1),
-                at(santoDomingo, 2024, 3, 7, 23, 59), 0},
-        DaySpan{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 9, 0, 5),
-                at(santoDomingo, 2024, 3, 7, 22, 0), -2},
-        DaySpan{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 9, 23, 0),
-                at(santoDomingo, 2024, 3, 7, 1, 0), -2},
+        DaySpan{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7, 23, 59),
+                test::wallClock(test::santoDomingoZone, 2024, 3, 8, 0, 1), 1},
+        DaySpan{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7, 0, 1),
+                test::wallClock(test::santoDomingoZone, 2024, 3, 7, 23, 59), 0},
+        DaySpan{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 9, 0, 5),
+                test::wallClock(test::santoDomingoZone, 2024, 3, 7, 22, 0), -2},
+        DaySpan{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 9, 23, 0),
+                test::wallClock(test::santoDomingoZone, 2024, 3, 7, 1, 0), -2},
         // Across the 23-hour and the 25-hour day of New York.
-        DaySpan{"America/New_York", at(newYork, 2024, 3, 10, 0, 0), at(newYork, 2024, 3, 11, 0, 0), 1},
-        DaySpan{"America/New_York", at(newYork, 2024, 3, 9, 23, 30), at(newYork, 2024, 3, 10, 23, 30), 1},
-        DaySpan{"America/New_York", at(newYork, 2024, 11, 3, 0, 0), at(newYork, 2024, 11, 4, 0, 0), 1},
-        DaySpan{"America/New_York", at(newYork, 2024, 11, 3, 23, 30), at(newYork, 2024, 11, 2, 0, 30), -1},
-        DaySpan{"America/New_York", at(newYork, 2024, 1, 1, 12), at(newYork, 2025, 1, 1, 12), 366}));
+        DaySpan{"America/New_York", test::wallClock(test::newYorkZone, 2024, 3, 10, 0, 0), test::wallClock(test::newYorkZone, 2024, 3, 11, 0, 0), 1},
+        DaySpan{"America/New_York", test::wallClock(test::newYorkZone, 2024, 3, 9, 23, 30), test::wallClock(test::newYorkZone, 2024, 3, 10, 23, 30), 1},
+        DaySpan{"America/New_York", test::wallClock(test::newYorkZone, 2024, 11, 3, 0, 0), test::wallClock(test::newYorkZone, 2024, 11, 4, 0, 0), 1},
+        DaySpan{"America/New_York", test::wallClock(test::newYorkZone, 2024, 11, 3, 23, 30), test::wallClock(test::newYorkZone, 2024, 11, 2, 0, 30), -1},
+        DaySpan{"America/New_York", test::wallClock(test::newYorkZone, 2024, 1, 1, 12), test::wallClock(test::newYorkZone, 2025, 1, 1, 12), 366}));
 
 struct Nearest {
     const char *zone;
@@ -137,14 +130,14 @@ TEST_P(NearestDayStart, PicksTheNearerStartInElapsedTime)
 INSTANTIATE_TEST_SUITE_P(
     Moments, NearestDayStart,
     testing::Values(
-        Nearest{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7, 11, 59, 59), at(santoDomingo, 2024, 3, 7)},
-        Nearest{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7, 12, 0, 0), at(santoDomingo, 2024, 3, 7)},
-        Nearest{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7, 12, 0, 1), at(santoDomingo, 2024, 3, 8)},
-        Nearest{"America/Santo_Domingo", at(santoDomingo, 2024, 3, 7), at(santoDomingo, 2024, 3, 7)},
-        Nearest{"America/New_York", at(newYork, 2024, 3, 10, 12, 29), at(newYork, 2024, 3, 10)},
-        Nearest{"America/New_York", at(newYork, 2024, 3, 10, 12, 30), at(newYork, 2024, 3, 10)},
-        Nearest{"America/New_York", at(newYork, 2024, 3, 10, 12, 31), at(newYork, 2024, 3, 11)},
-        Nearest{"America/New_York", at(newYork, 2024, 11, 3, 11, 29), at(newYork, 2024, 11, 3)},
-        Nearest{"America/New_York", at(newYork, 2024, 11, 3, 11, 31), at(newYork, 2024, 11, 4)}));
+        Nearest{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7, 11, 59, 59), test::wallClock(test::santoDomingoZone, 2024, 3, 7)},
+        Nearest{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7, 12, 0, 0), test::wallClock(test::santoDomingoZone, 2024, 3, 7)},
+        Nearest{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7, 12, 0, 1), test::wallClock(test::santoDomingoZone, 2024, 3, 8)},
+        Nearest{"America/Santo_Domingo", test::wallClock(test::santoDomingoZone, 2024, 3, 7), test::wallClock(test::santoDomingoZone, 2024, 3, 7)},
+        Nearest{"America/New_York", test::wallClock(test::newYorkZone, 2024, 3, 10, 12, 29), test::wallClock(test::newYorkZone, 2024, 3, 10)},
+        Nearest{"America/New_York", test::wallClock(test::newYorkZone, 2024, 3, 10, 12, 30), test::wallClock(test::newYorkZone, 2024, 3, 10)},
+        Nearest{"America/New_York", test::wallClock(test::newYorkZone, 2024, 3, 10, 12, 31), test::wallClock(test::newYorkZone, 2024, 3, 11)},
+        Nearest{"America/New_York", test::wallClock(test::newYorkZone, 2024, 11, 3, 11, 29), test::wallClock(test::newYorkZone, 2024, 11, 3)},
+        Nearest{"America/New_York", test::wallClock(test::newYorkZone, 2024, 11, 3, 11, 31), test::wallClock(test::newYorkZone, 2024, 11, 4)}));
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Domain/Patient.h"
 #include "Domain/PatientListItem.h"
 
@@ -9,11 +10,9 @@ using namespace mivra;
 
 namespace {
 
-const QTimeZone santoDomingo("America/Santo_Domingo");
-
 QDateTime local(int y, int m, int d, int h = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, 0), santoDomingo);
+    return QDateTime(QDate(y, m, d), QTime(h, 0), test::santoDomingoZone);
 }
 
 Patient makePatient()
@@ -37,7 +36,7 @@ class PatientAge : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(PatientAge, CountsAnniversariesReached)
 {
-    EXPECT_EQ(makePatient().age(GetParam().at, Calendar(santoDomingo)), GetParam().years);
+    EXPECT_EQ(makePatient().age(GetParam().at, Calendar(test::santoDomingoZone)), GetParam().years);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, PatientAge,
@@ -51,7 +50,7 @@ TEST(Patient, HasNoAgeWithoutBirthDate)
 {
     Patient patient = makePatient();
     patient.birthDate.reset();
-    EXPECT_EQ(patient.age(local(2024, 5, 10), Calendar(santoDomingo)), std::nullopt);
+    EXPECT_EQ(patient.age(local(2024, 5, 10), Calendar(test::santoDomingoZone)), std::nullopt);
 }
 
 TEST(Patient, EveryFieldTakesPartInEquality)

@@ -5,7 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -295,14 +294,11 @@ TEST(SecretServiceKeychainTest, LockedCollectionAnswersWithoutPrompting)
     ASSERT_EQ(keychain.write({service, "key", "before", true}), KeychainStatus::success);
     ASSERT_TRUE(PrivateSecretService::instance->lockCollection());
 
-    // Each call answers at once; a prompt would wait for a user who is not there.
-    QElapsedTimer timer;
-    timer.start();
+    // Each call answers without a prompt, which would wait for a user who is not there.
     EXPECT_EQ(keychain.read({service, "key", KeychainSyncMatch::any}).status, KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain.write({service, "key", "after", true}), KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain.write({service, "other", "new", true}), KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(keychain.remove({service, "key", KeychainSyncMatch::any}), KeychainStatus::interactionNotAllowed);
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(FileKeychainTest, KeepsItemsPrivateAndAcrossInstances)

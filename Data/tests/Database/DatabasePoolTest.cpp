@@ -26,7 +26,7 @@ using mivra::test::waitUntil;
 
 namespace {
 
-int count(SQLite::Database &db, const std::string &table)
+int rowsIn(SQLite::Database &db, const std::string &table)
 {
     return db.execAndGet("SELECT count(*) FROM " + table).getInt();
 }
@@ -65,7 +65,7 @@ protected:
     // Observes a count; values are collected on the query threads.
     std::unique_ptr<DatabaseObservation> observeCount(const std::string &table, ObservedValues<int> &values)
     {
-        return pool->observe([table](SQLite::Database &db) { return count(db, table); }, values.sink());
+        return pool->observe([table](SQLite::Database &db) { return rowsIn(db, table); }, values.sink());
     }
 };
 
@@ -86,12 +86,12 @@ TEST_F(DatabasePoolTest, FailedWriteRollsBackWholeAndReadersRefuseWrites)
         throw std::runtime_error("stop");
     }),
                  std::runtime_error);
-    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 0);
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 0);
     EXPECT_THROW(pool->read([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); }), SQLite::Exception);
     EXPECT_THROW(pool->write([this](SQLite::Database &) { pool->write([](SQLite::Database &) {}); }), std::logic_error);
     // The pool is still usable after each failure.
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('y')"); });
-    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 1);
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 1);
 }
 
 TEST_F(DatabasePoolTest, ConcurrentWritesAreSerialised)
@@ -101,12 +101,12 @@ TEST_F(DatabasePoolTest, ConcurrentWritesAreSerialised)
         threads.emplace_back([this] {
             for (int i = 0; i < 25; ++i) {
                 pool->write([](SQLite::Database &db) {
-                    const int n = count(db, "other");
+                    const int n = rowsIn(db, "other");
                     SQLite::Statement insert(db, "INSERT INTO other VALUES (?)");
                     insert.bind(1, n);
                     insert.exec();
                 });
-                pool->read([](SQLite::Database &db) { return count(db, "other"); });
+                pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); });
             }
         });
     }
@@ -255,7 +255,7 @@ TEST_F(DatabasePoolTest, DroppedObservationStopsAndFailingFetchEndsOnce)
         [&runs](SQLite::Database &db) {
             if (++runs > 1)
                 throw std::runtime_error("fetch broke");
-            return count(db, "parent");
+            return rowsIn(db, "parent");
         },
         failingValues.sink(), nullptr, ends.sink());
     EXPECT_EQ(failingValues.next(), 3);
@@ -272,7 +272,7 @@ TEST_F(DatabasePoolTest, ContextDeliveryArrivesInOrderOnTheContextThreadEndingOn
     QObject receiver;
     std::vector<int> values;
     bool allOnReceiverThread = true;
-    auto observation = pool->observe([](SQLite::Database &db) { return count(db, "parent"); },
+    auto observation = pool->observe([](SQLite::Database &db) { return rowsIn(db, "parent"); },
                                      [&](int value) {
                                          values.push_back(value);
                                          allOnReceiverThread &= QThread::currentThread() == receiver.thread();
@@ -304,7 +304,7 @@ TEST_F(DatabasePoolTest, CommitsDuringAFetchFoldIntoOneRefreshWithTheNewestData)
     ObservedValues<int> values;
     auto observation = pool->observe(
         [&](SQLite::Database &db) {
-            const int value = count(db, "other");
+            const int value = rowsIn(db, "other");
             if (++runs == 2) {
                 secondStarted.count_down();
                 releaseSecond.wait();
@@ -330,7 +330,7 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
 {
     std::latch releaseReceiver(1);
     std::atomic<bool> receiverEntered = false;
-    auto slowReceiver = pool->observe([](SQLite::Database &db) { return count(db, "other"); },
+    auto slowReceiver = pool->observe([](SQLite::Database &db) { return rowsIn(db, "other"); },
                                       [&](int) {
                                           receiverEntered = true;
                                           releaseReceiver.wait();
@@ -342,7 +342,7 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
         [&](SQLite::Database &db) {
             fetchEntered.count_down();
             releaseFetch.wait();
-            return count(db, "other");
+            return rowsIn(db, "other");
         },
         [&](int) { ++delivered; });
     fetchEntered.wait();
@@ -353,7 +353,7 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
     for (int i = 0; i < 20; ++i)
         pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 20);
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 20);
 
     // Dropping the observation whose fetch is running returns at once, and it never delivers.
     slowFetch.reset();
@@ -476,10 +476,10 @@ TEST_F(DatabasePoolTest, StoppingObservationsEndsALongFetchAtOnceWhileReadsAndWr
     pool->stopObservations();
     EXPECT_TRUE(waitUntil([&] { return fetchEnded.load(); }));
     EXPECT_LT(Seconds(std::chrono::steady_clock::now() - stopping).count(), 2.0);
-    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "parent"); }), 2); // plain reads go on
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "parent"); }), 2); // plain reads go on
     writer.join();
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('written after stopping')"); });
-    EXPECT_EQ(pool->read([](SQLite::Database &db) { return count(db, "other"); }), 2);
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 2);
     EXPECT_TRUE(values.staysQuiet());
     EXPECT_TRUE(ends.staysQuiet()); // stopped, not failed
 }

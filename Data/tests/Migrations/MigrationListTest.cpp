@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "TestSupport/MigrationTestSupport.h"
 
 #include "Database/DatabaseMigrator.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(MIVRA_MIGRATIONS_TEST_DATA "/") + name);
+    QFile file(test::inSource(QStringLiteral(MIVRA_MIGRATIONS_TEST_DATA "/") + name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());

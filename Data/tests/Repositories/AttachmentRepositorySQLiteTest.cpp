@@ -15,11 +15,6 @@
 namespace mivra::test {
 namespace {
 
-std::string sqlText(const QUuid &id)
-{
-    return "'" + id.toString(QUuid::WithoutBraces).toStdString() + "'";
-}
-
 class AttachmentRepositoryTest : public RepositoryTest
 {
 protected:

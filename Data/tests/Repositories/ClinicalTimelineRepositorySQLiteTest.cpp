@@ -8,11 +8,6 @@
 namespace mivra::test {
 namespace {
 
-std::string sqlText(const QUuid &id)
-{
-    return "'" + id.toString(QUuid::WithoutBraces).toStdString() + "'";
-}
-
 class ClinicalTimelineRepositoryTest : public RepositoryTest
 {
 protected:

@@ -12,11 +12,6 @@
 namespace mivra::test {
 namespace {
 
-std::string sqlText(const QUuid &id)
-{
-    return "'" + id.toString(QUuid::WithoutBraces).toStdString() + "'";
-}
-
 ProviderProfile makeProfile(const QString &doctor, const QDateTime &updatedAt)
 {
     ProviderProfile profile;

@@ -1,6 +1,6 @@
+#include "BuildPaths.h"
 #include "SyncEngine/SyncTestServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -31,7 +31,7 @@ QByteArray get(const QUrl &url)
 
 SyncTestServer::SyncTestServer()
 {
-    const QString folder = QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR);
+    const QString folder = test::inSource(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
     if (!QDir(folder + QStringLiteral("/node_modules/express-pouchdb")).exists()) {
         m_error = QStringLiteral("the test server is not installed: run scripts/install-deps");
         return;
@@ -43,9 +43,10 @@ SyncTestServer::SyncTestServer()
         m_error = QStringLiteral("node did not start");
         return;
     }
+    // However long node takes to start on a loaded machine: the test program's time-out ends a
+    // server that never says where it listens.
     QByteArray out;
-    const QDeadlineTimer deadline(20000);
-    while (!out.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (!out.contains('\n') && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(200);
         out += m_process.readAllStandardOutput();
     }
@@ -100,12 +101,11 @@ bool SyncTestServer::replicate(const QString &source, const QString &target, con
         return address.toString();
     };
     QProcess replicator;
-    replicator.setWorkingDirectory(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
+    replicator.setWorkingDirectory(inSource(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR)));
     replicator.start(QStringLiteral("node"), QStringList{QStringLiteral("replicate.js"), url(source), url(target)} + ids);
-    if (!replicator.waitForFinished(60000)) {
-        replicator.kill();
+    // However long it takes on a loaded machine: the test program's time-out ends one that hangs.
+    if (!replicator.waitForFinished(-1))
         return false;
-    }
     return replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0;
 }
 

@@ -42,7 +42,7 @@ int logged(const QString &message)
     return count;
 }
 
-void settle()
+void settleAccounts()
 {
     QDeadlineTimer deadline(300ms);
     while (!deadline.hasExpired())
@@ -262,13 +262,13 @@ TEST_F(InvoiceAccountStoreTest, CancellingASetupLeavesTheVendorNotConnectedWitho
 
     store.requestConnection(Engine::claude);
     store.agreeToConsent();
-    settle();
+    settleAccounts();
     store.cancelConnection(QStringLiteral("claude"));
 
     EXPECT_EQ(store.state(Engine::claude).status, Status::notConnected);
     EXPECT_EQ(store.connectingVendorName(), QString());
     EXPECT_FALSE(InvoiceAccountConsent::isGranted(Engine::claude));
-    settle();
+    settleAccounts();
     EXPECT_EQ(store.state(Engine::claude).status, Status::notConnected);
     EXPECT_EQ(InvoiceAccountConnectionState::load(Engine::claude), Failure::offline);
     EXPECT_EQ(logged(QStringLiteral("Invoice account connect failed")), before);
@@ -284,7 +284,7 @@ TEST_F(InvoiceAccountStoreTest, AgreeingToASecondVendorReturnsTheFirstToNotConne
     InvoiceAccountStore store(storeTools(fakeNpm(30)));
     store.requestConnection(Engine::claude);
     store.agreeToConsent();
-    settle();
+    settleAccounts();
 
     store.requestConnection(Engine::codex);
     store.agreeToConsent();
@@ -333,7 +333,7 @@ TEST_F(InvoiceAccountStoreTest, DisconnectHoldsWhateverTheToolSays)
     EXPECT_FALSE(InvoiceAccountConsent::isGranted(Engine::codex));
     EXPECT_EQ(InvoiceAccountConnectionState::load(Engine::codex), std::nullopt);
     store.refreshStates();
-    settle();
+    settleAccounts();
     EXPECT_EQ(store.state(Engine::codex).status, Status::notConnected);
 }
 

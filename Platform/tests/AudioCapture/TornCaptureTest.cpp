@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "AudioCapture/CaptureFileWriter.h"
 #include "CaptureAudio.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
@@ -13,7 +14,7 @@
 namespace mivra::test {
 namespace {
 
-constexpr int rate = 48000;
+constexpr int captureRate = 48000;
 
 // The offset and size of each top-level box of an MP4 file of this type ("moof", "mdat").
 QList<QPair<qint64, qint64>> boxes(const QByteArray &file, const char *type)
@@ -36,9 +37,9 @@ int writeTornCapture(const QString &path, double seconds)
 {
     const QString live = path + QStringLiteral(".live");
     std::vector<float> samples;
-    for (const qint16 sample : speechLikeAudio(seconds, rate))
+    for (const qint16 sample : speechLikeAudio(seconds, captureRate))
         samples.push_back(static_cast<float>(sample) / 32768.0f);
-    CaptureFileWriter writer(live, rate);
+    CaptureFileWriter writer(live, captureRate);
     writer.write(samples.data(), static_cast<qsizetype>(samples.size()));
     QFile file(live);
     if (!file.open(QIODevice::ReadOnly))
@@ -68,7 +69,7 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
     EXPECT_LT(audio.duration, 1.05 * fragments);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
-    FileTranscriptionServiceDefault service(SpeechModel::at(QStringLiteral(MIVRA_TINY_WHISPER_MODEL)), 1);
+    FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);
     EXPECT_NEAR(service.transcribe(torn, QStringLiteral("es-ES"), {}).duration, audio.duration, 0.001);
 }
 

@@ -8,7 +8,7 @@
 namespace mivra {
 namespace {
 
-RichTextRun run(const QString &text, bool b = false, bool i = false, bool u = false, bool s = false,
+RichTextRun textRun(const QString &text, bool b = false, bool i = false, bool u = false, bool s = false,
                 std::optional<QString> color = std::nullopt)
 {
     return {text, b, i, u, s, std::move(color)};
@@ -43,21 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Empty", RichText()},
         RoundTripCase{"PlainNotes", RichText(QStringLiteral("Paciente refiere cefalea.\nTA 120/80."))},
         RoundTripCase{"EveryAttribute",
-                      RichText({run(QStringLiteral("Dx: "), true), run(QStringLiteral("migraña"), false, true),
-                                run(QStringLiteral(" sin aura"), false, false, true),
-                                run(QStringLiteral(" descartada"), false, false, false, true),
-                                run(QStringLiteral(" urgente"), true, true, true, true, QStringLiteral("#e5484d"))})},
+                      RichText({textRun(QStringLiteral("Dx: "), true), textRun(QStringLiteral("migraña"), false, true),
+                                textRun(QStringLiteral(" sin aura"), false, false, true),
+                                textRun(QStringLiteral(" descartada"), false, false, false, true),
+                                textRun(QStringLiteral(" urgente"), true, true, true, true, QStringLiteral("#e5484d"))})},
         // Line breaks keep the format of the run they are in, also between differently formatted lines.
         RoundTripCase{"FormattedLineBreaks",
-                      RichText({run(QStringLiteral("Título\n"), true), run(QStringLiteral("cuerpo\n")),
-                                run(QStringLiteral("\n"), false, true), run(QStringLiteral("fin"), false, true)})},
-        RoundTripCase{"LeadingAndTrailingBreaks", RichText({run(QStringLiteral("\n\nnota\n\n"))})},
+                      RichText({textRun(QStringLiteral("Título\n"), true), textRun(QStringLiteral("cuerpo\n")),
+                                textRun(QStringLiteral("\n"), false, true), textRun(QStringLiteral("fin"), false, true)})},
+        RoundTripCase{"LeadingAndTrailingBreaks", RichText({textRun(QStringLiteral("\n\nnota\n\n"))})},
         RoundTripCase{"ColourSpellingKept",
-                      RichText({run(QStringLiteral("rojo"), false, false, false, false, QStringLiteral("#FF3B30")),
-                                run(QStringLiteral("translúcido"), false, false, false, false, QStringLiteral("#80112233"))})},
+                      RichText({textRun(QStringLiteral("rojo"), false, false, false, false, QStringLiteral("#FF3B30")),
+                                textRun(QStringLiteral("translúcido"), false, false, false, false, QStringLiteral("#80112233"))})},
         RoundTripCase{"ListsAndSymbols",
-                      RichText({run(QStringLiteral("Plan:\n1. reposo\n2. líquidos\n\u2022 control 😀 e\u0301")),
-                                run(QStringLiteral("\t tab"), true)})}),
+                      RichText({textRun(QStringLiteral("Plan:\n1. reposo\n2. líquidos\n\u2022 control 😀 e\u0301")),
+                                textRun(QStringLiteral("\t tab"), true)})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RichTextDocumentTest, UnformattedDocumentReadsAsOneUnformattedRun)
@@ -67,7 +67,7 @@ TEST(RichTextDocumentTest, UnformattedDocumentReadsAsOneUnformattedRun)
     QTextCursor(&document).insertText(QStringLiteral("nota simple\nsegunda línea"));
     const RichText text = RichTextDocument::read(document);
     ASSERT_EQ(text.runs().size(), 1u);
-    EXPECT_EQ(text.runs().front(), run(QStringLiteral("nota simple\nsegunda línea")));
+    EXPECT_EQ(text.runs().front(), textRun(QStringLiteral("nota simple\nsegunda línea")));
 }
 
 TEST(RichTextDocumentTest, PastedFormattingShrinksToTheAttributesNotesHold)
@@ -80,7 +80,7 @@ TEST(RichTextDocumentTest, PastedFormattingShrinksToTheAttributesNotesHold)
     pasted.setAnchor(true);
     pasted.setAnchorHref(QStringLiteral("https://example.org"));
     const QTextCharFormat reduced = RichTextDocument::canonical(pasted);
-    EXPECT_EQ(reduced, RichTextDocument::format(run(QString(), true)));
+    EXPECT_EQ(reduced, RichTextDocument::format(textRun(QString(), true)));
     EXPECT_FALSE(reduced.hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_FALSE(reduced.hasProperty(QTextFormat::FontPointSize));
 }

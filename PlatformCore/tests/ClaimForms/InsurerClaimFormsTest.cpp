@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "ClaimFormFixture.h"
 #include "PdfText.h"
 
@@ -172,7 +173,7 @@ TEST_P(InsurerClaimForm, RendersTheFilledClaimOnOneLetterPage)
     const std::optional<QImage> page = InsurerFormRenderer::rasterize(letter, 2);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), QSize(1224, 1584));
-    const QString screenshots = QStringLiteral(MIVRA_SCREENSHOT_DIR);
+    const QString screenshots = test::inBuild(QStringLiteral(MIVRA_SCREENSHOT_DIR));
     QDir().mkpath(screenshots);
     EXPECT_TRUE(page->save(QDir(screenshots).filePath(QStringLiteral("claim-form-%1.png").arg(toText(insurer)))));
 }

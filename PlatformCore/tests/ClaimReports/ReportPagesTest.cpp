@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "ClaimReports/ReportPages.h"
 #include "Infrastructure/QtPrinters.h"
 #include "Infrastructure/TranslationCatalogue.h"
@@ -26,7 +27,7 @@ QString poppler(const QString &tool, QStringList arguments)
 // Writes the PDF and its 144 dpi picture into the build folder's screenshots, for a person to look at.
 QString keep(const QByteArray &pdf, const QString &name)
 {
-    const QDir folder(QStringLiteral(MIVRA_SCREENSHOT_DIR));
+    const QDir folder(test::inBuild(QStringLiteral(MIVRA_SCREENSHOT_DIR)));
     folder.mkpath(QStringLiteral("."));
     const QString path = folder.filePath(name + QStringLiteral(".pdf"));
     QFile file(path);
@@ -186,7 +187,7 @@ TEST(ProcedureDocumentPageTest, LetterheadFallbackAndUpperCaseTitles)
 
 TEST(ProcedurePdfFileTest, WritesWholeFilesAndReadsMissingOnesAsEmpty)
 {
-    const QString folder = QStringLiteral(MIVRA_SCREENSHOT_DIR);
+    const QString folder = test::inBuild(QStringLiteral(MIVRA_SCREENSHOT_DIR));
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/written.pdf");
     EXPECT_TRUE((ProcedurePdfFile{QByteArray("%PDF-1.4 test")}).write(path));

@@ -14,7 +14,7 @@ using namespace CustomTimelineDetails;
 
 namespace {
 
-QDateTime day(int month, int d, int hour = 0)
+QDateTime dayOf2026(int month, int d, int hour = 0)
 {
     return Calendar::current().startOfDay(QDate(2026, month, d)).addSecs(hour * 3600);
 }
@@ -23,9 +23,9 @@ ClinicalTimeline weeklyMarch(bool withEnd = true)
 {
     ClinicalTimeline timeline;
     timeline.type = QStringLiteral("custom");
-    timeline.referenceDate = day(3, 1);
+    timeline.referenceDate = dayOf2026(3, 1);
     if (withEnd)
-        timeline.targetDate = day(3, 29);
+        timeline.targetDate = dayOf2026(3, 29);
     timeline.customMode = Mode::recurring;
     timeline.customRecurrenceRule = RecurrenceRule{1, DateUnit::week, QStringLiteral("Control"), std::nullopt};
     return timeline;
@@ -60,16 +60,16 @@ TEST(TimelineProviderDefaultsTest, DefaultAndOwnTexts)
     const ReminderTimelineProvider reminder;
     const CustomTimelineProvider custom;
     ClinicalTimeline timeline;
-    EXPECT_EQ(reminder.progressLabel(timeline, day(3, 1)), QStringLiteral("Follow-up"));
+    EXPECT_EQ(reminder.progressLabel(timeline, dayOf2026(3, 1)), QStringLiteral("Follow-up"));
     timeline.note = QString();
-    EXPECT_EQ(reminder.progressLabel(timeline, day(3, 1)), QString()); // an empty note is shown as it is
+    EXPECT_EQ(reminder.progressLabel(timeline, dayOf2026(3, 1)), QString()); // an empty note is shown as it is
     EXPECT_EQ(reminder.sourceLabel(QStringLiteral("anything")), QStringLiteral("Reminder"));
     EXPECT_EQ(reminder.deactivateActionTitle(), QStringLiteral("Dismiss Reminder"));
     EXPECT_EQ(custom.deactivateActionTitle(), QStringLiteral("End Tracking"));
     EXPECT_EQ(custom.targetDateLabel(), QStringLiteral("End"));
-    EXPECT_TRUE(custom.clinicalMilestones(weeklyMarch(), day(3, 16)).isEmpty());
+    EXPECT_TRUE(custom.clinicalMilestones(weeklyMarch(), dayOf2026(3, 16)).isEmpty());
     EXPECT_FALSE(custom.makeTimeline(QStringLiteral("x"), {}, QUuid::createUuid()));
-    EXPECT_FALSE(reminder.progress(timeline, day(3, 1)));
+    EXPECT_FALSE(reminder.progress(timeline, dayOf2026(3, 1)));
 }
 
 TEST(FollowUpReminderNoteTest, CutsToOneHundredTwentyEightCharacters)
@@ -97,7 +97,7 @@ TEST(ReminderTimelineProviderTest, BuildsFromFollowUpDayAndNote)
         patientId);
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->type, QStringLiteral("follow_up"));
-    EXPECT_EQ(timeline->targetDate, day(4, 2));
+    EXPECT_EQ(timeline->targetDate, dayOf2026(4, 2));
     EXPECT_EQ(timeline->note, QString(128, QLatin1Char('n')));
     EXPECT_EQ(timeline->patientId, patientId);
 
@@ -113,22 +113,22 @@ TEST(CustomTimelineProviderTest, RecurringProgressAndNextDate)
 {
     const CustomTimelineProvider provider;
     const ClinicalTimeline timeline = weeklyMarch();
-    EXPECT_DOUBLE_EQ(*provider.progress(timeline, day(3, 16)), 0.5);
-    EXPECT_EQ(provider.nextMilestoneDate(timeline, day(3, 16)), day(3, 22));
-    EXPECT_DOUBLE_EQ(*provider.progress(timeline, day(3, 30)), 1.0);
-    EXPECT_FALSE(provider.nextMilestoneDate(timeline, day(3, 30)));
+    EXPECT_DOUBLE_EQ(*provider.progress(timeline, dayOf2026(3, 16)), 0.5);
+    EXPECT_EQ(provider.nextMilestoneDate(timeline, dayOf2026(3, 16)), dayOf2026(3, 22));
+    EXPECT_DOUBLE_EQ(*provider.progress(timeline, dayOf2026(3, 30)), 1.0);
+    EXPECT_FALSE(provider.nextMilestoneDate(timeline, dayOf2026(3, 30)));
 
     const ClinicalTimeline openEnded = weeklyMarch(false);
-    EXPECT_FALSE(provider.progress(openEnded, day(3, 16)));
-    EXPECT_EQ(provider.nextMilestoneDate(openEnded, day(4, 20)), day(4, 26));
+    EXPECT_FALSE(provider.progress(openEnded, dayOf2026(3, 16)));
+    EXPECT_EQ(provider.nextMilestoneDate(openEnded, dayOf2026(4, 20)), dayOf2026(4, 26));
 
     ClinicalTimeline withoutRule = weeklyMarch();
     withoutRule.customRecurrenceRule.reset();
-    EXPECT_FALSE(provider.progress(withoutRule, day(3, 16)));
-    EXPECT_FALSE(provider.nextMilestoneDate(withoutRule, day(3, 16)));
+    EXPECT_FALSE(provider.progress(withoutRule, dayOf2026(3, 16)));
+    EXPECT_FALSE(provider.nextMilestoneDate(withoutRule, dayOf2026(3, 16)));
     ClinicalTimeline endBeforeStart = weeklyMarch();
-    endBeforeStart.targetDate = day(2, 1);
-    EXPECT_FALSE(provider.progress(endBeforeStart, day(3, 16)));
+    endBeforeStart.targetDate = dayOf2026(2, 1);
+    EXPECT_FALSE(provider.progress(endBeforeStart, dayOf2026(3, 16)));
 }
 
 TEST(CustomTimelineProviderTest, MilestoneProgressCountsDayZeroAsPassed)
@@ -153,24 +153,24 @@ TEST(CustomTimelineProviderTest, MilestoneProgressCountsDayZeroAsPassed)
 TEST(AgendaScheduleDateResolverTest, CustomTimelinesFollowTheirNextDate)
 {
     const ClinicalTimeline weekly = weeklyMarch();
-    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(weekly, day(3, 16)), day(3, 22));
-    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(weekly, day(3, 30)), day(3, 29));
+    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(weekly, dayOf2026(3, 16)), dayOf2026(3, 22));
+    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(weekly, dayOf2026(3, 30)), dayOf2026(3, 29));
 
     ClinicalTimeline pastMilestones;
     pastMilestones.type = QStringLiteral("custom");
     pastMilestones.customMode = Mode::milestones;
-    pastMilestones.referenceDate = day(1, 1);
+    pastMilestones.referenceDate = dayOf2026(1, 1);
     pastMilestones.customMilestones = {Milestone{QUuid::createUuid(), 3, DateUnit::day, QStringLiteral("A"), std::nullopt}};
-    EXPECT_FALSE(AgendaScheduleDateResolver::scheduleDate(pastMilestones, day(3, 1)));
+    EXPECT_FALSE(AgendaScheduleDateResolver::scheduleDate(pastMilestones, dayOf2026(3, 1)));
 
     ClinicalTimeline reminder;
     reminder.type = QStringLiteral("follow_up");
-    reminder.targetDate = day(1, 5);
-    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(reminder, day(3, 1)), day(1, 5));
+    reminder.targetDate = dayOf2026(1, 5);
+    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(reminder, dayOf2026(3, 1)), dayOf2026(1, 5));
 
     ClinicalTimeline customLike = weeklyMarch();
     customLike.type = QStringLiteral("custom_x");
-    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(customLike, day(3, 16)), day(3, 29));
+    EXPECT_EQ(AgendaScheduleDateResolver::scheduleDate(customLike, dayOf2026(3, 16)), dayOf2026(3, 29));
 }
 
 } // namespace

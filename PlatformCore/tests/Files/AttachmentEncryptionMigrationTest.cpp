@@ -20,7 +20,7 @@ using ::testing::Return;
 
 namespace {
 
-const QByteArray testKey(32, '\x33');
+const QByteArray migrationKey(32, '\x33');
 
 class AttachmentEncryptionMigrationTest : public ::testing::Test
 {
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_store.emplace(m_dir.filePath(QStringLiteral("data")), testKey, m_dir.filePath(QStringLiteral("run")));
+        m_store.emplace(m_dir.filePath(QStringLiteral("data")), migrationKey, m_dir.filePath(QStringLiteral("run")));
     }
 
     VisitAttachment attachmentWithFile(const QString &storagePath, const std::optional<QByteArray> &bytes)
@@ -76,7 +76,7 @@ TEST_F(AttachmentEncryptionMigrationTest, SealsPlainFilesOnceAndRefreshesAttachm
 {
     const VisitAttachment plain = attachmentWithFile(QStringLiteral("V/plain.jpg"), QByteArray("abc"));
     const VisitAttachment empty = attachmentWithFile(QStringLiteral("V/empty.txt"), QByteArray());
-    const VisitAttachment sealed = attachmentWithFile(QStringLiteral("V/sealed.pdf"), AttachmentCrypto::encrypt("x", testKey));
+    const VisitAttachment sealed = attachmentWithFile(QStringLiteral("V/sealed.pdf"), AttachmentCrypto::encrypt("x", migrationKey));
     const VisitAttachment missing = attachmentWithFile(QStringLiteral("V/missing.pdf"), std::nullopt);
     const VisitAttachment hostile = attachmentWithFile(QStringLiteral("../outside.txt"), std::nullopt);
     const InsuranceInvoice invoice = invoiceWithFile(QStringLiteral("I.pdf"), "%PDF plain invoice");

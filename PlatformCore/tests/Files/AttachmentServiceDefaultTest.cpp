@@ -22,7 +22,7 @@ using ::testing::Return;
 
 namespace {
 
-const QByteArray testKey(32, '\x21');
+const QByteArray serviceKey(32, '\x21');
 
 class AttachmentServiceDefaultTest : public ::testing::Test
 {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_shared<FileStorageManager>(m_dir.filePath(QStringLiteral("data")), testKey,
+        m_store = std::make_shared<FileStorageManager>(m_dir.filePath(QStringLiteral("data")), serviceKey,
                                                        m_dir.filePath(QStringLiteral("run")));
         m_visit.id = QUuid::createUuid();
         m_visit.patientId = QUuid::createUuid();

@@ -26,7 +26,7 @@ using namespace mivra;
 
 namespace {
 
-const QByteArray testKey = QByteArray(32, '\x42');
+const QByteArray storeKey = QByteArray(32, '\x42');
 
 QByteArray readAll(const QString &path)
 {
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_base = m_dir.filePath(QStringLiteral("data"));
         m_temp = m_dir.filePath(QStringLiteral("run"));
-        m_store.emplace(m_base, testKey, m_temp);
+        m_store.emplace(m_base, storeKey, m_temp);
         m_source = m_dir.filePath(QStringLiteral("picked/Scan.JPG"));
         writeFile(m_source, QByteArray("plain picture bytes"));
     }
@@ -218,7 +218,7 @@ TEST_P(StreamedSizeTest, StoresAndOpensEveryWay)
     const QByteArray sealed = readAll(attachments() + QLatin1Char('/') + stored.relativePath);
     EXPECT_EQ(stored.size, plain.size() + AttachmentCrypto::overhead);
     EXPECT_EQ(sealed.size(), stored.size);
-    EXPECT_TRUE(AttachmentCrypto::decrypt(sealed, testKey) == plain) << "the blob format of a whole-file seal";
+    EXPECT_TRUE(AttachmentCrypto::decrypt(sealed, storeKey) == plain) << "the blob format of a whole-file seal";
 
     EXPECT_TRUE(m_store->decryptedAttachmentData(stored.relativePath) == plain);
     const auto copy = m_store->decryptedAttachmentCopy(stored.relativePath);
@@ -229,7 +229,7 @@ TEST_P(StreamedSizeTest, StoresAndOpensEveryWay)
 
     // A blob sealed whole, as every file stored so far was, opens through the stream.
     const QString whole = attachments() + QStringLiteral("/V/whole.bin");
-    writeFile(whole, AttachmentCrypto::encrypt(plain, testKey));
+    writeFile(whole, AttachmentCrypto::encrypt(plain, storeKey));
     EXPECT_TRUE(readAll(m_store->decryptedAttachmentCopy(QStringLiteral("V/whole.bin")).url()) == plain);
 }
 
@@ -492,7 +492,7 @@ TEST_P(EncryptInPlaceTest, SealsOnlyNonEmptyPlainFiles)
     const QString path = m_dir.filePath(QStringLiteral("inplace.bin"));
     QByteArray content = c.content;
     if (content == "SEALED")
-        content = AttachmentCrypto::encrypt("x", testKey);
+        content = AttachmentCrypto::encrypt("x", storeKey);
     if (c.exists)
         writeFile(path, content);
 
@@ -501,7 +501,7 @@ TEST_P(EncryptInPlaceTest, SealsOnlyNonEmptyPlainFiles)
         EXPECT_FALSE(QFileInfo::exists(path));
     } else if (c.sealsIt) {
         EXPECT_TRUE(AttachmentCrypto::isEncrypted(readAll(path)));
-        EXPECT_EQ(AttachmentCrypto::decrypt(readAll(path), testKey), content);
+        EXPECT_EQ(AttachmentCrypto::decrypt(readAll(path), storeKey), content);
     } else {
         EXPECT_EQ(readAll(path), content);
     }

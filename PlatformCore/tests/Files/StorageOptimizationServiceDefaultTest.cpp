@@ -24,7 +24,7 @@ using ::testing::Return;
 
 namespace {
 
-const QByteArray testKey(32, '\x55');
+const QByteArray optimizationKey(32, '\x55');
 
 class StorageOptimizationServiceDefaultTest : public ::testing::Test
 {
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_shared<FileStorageManager>(m_dir.filePath(QStringLiteral("data")), testKey,
+        m_store = std::make_shared<FileStorageManager>(m_dir.filePath(QStringLiteral("data")), optimizationKey,
                                                        m_dir.filePath(QStringLiteral("run")));
         QDir().mkpath(transcoderFolder());
     }

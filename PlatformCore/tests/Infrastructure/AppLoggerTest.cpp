@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/FileError.h"
 #include "ManualClock.h"
@@ -19,11 +20,9 @@ using namespace mivra;
 
 namespace {
 
-const QTimeZone santoDomingo("America/Santo_Domingo");
-
 QDateTime local(int month, int day, int hour, int minute, int second = 0, int msec = 0)
 {
-    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second, msec), santoDomingo);
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute, second, msec), test::santoDomingoZone);
 }
 
 QString readFile(const QString &path)
@@ -54,7 +53,7 @@ protected:
 TEST_F(AppLoggerTest, WritesExactLinesIntoTheFileOfTheLocalDay)
 {
     m_clock.set(local(3, 5, 14, 7, 9, 512));
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
 
     logger.error(QStringLiteral("database"), QStringLiteral("loadVisit failed."),
                  FileError(FileError::Code::fileReadNoSuchFile));
@@ -82,7 +81,7 @@ TEST_F(AppLoggerTest, PrunesDailyFilesByTheDayInTheirNameOnly)
         writeFile(logFile(name), "x\n");
 
     m_clock.set(local(3, 10, 15, 0));
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
     logger.flush();
 
     QStringList names;
@@ -94,7 +93,7 @@ TEST_F(AppLoggerTest, PrunesDailyFilesByTheDayInTheirNameOnly)
 
 TEST_F(AppLoggerTest, PruningCreatesAMissingFolder)
 {
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
     logger.flush();
     EXPECT_TRUE(QDir(logs()).exists());
 }
@@ -102,7 +101,7 @@ TEST_F(AppLoggerTest, PruningCreatesAMissingFolder)
 TEST_F(AppLoggerTest, ExportOfAnEmptyFolder)
 {
     m_clock.set(local(3, 10, 9, 30, 1, 2));
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
 
     // The header's free-space figure may change between the two reads while other work writes.
     const auto withoutFreeSpace = [](QString text) {
@@ -121,7 +120,7 @@ TEST_F(AppLoggerTest, ExportJoinsReadableFilesInNameOrder)
     writeFile(logFile("notes.log"), "note\n");
     writeFile(logFile("broken.log"), QByteArray("\xff\xfe not text\n"));
     m_clock.set(local(3, 10, 8, 0));
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
     logger.info(QStringLiteral("app"), QStringLiteral("started"));
 
     const QString exported = logger.exportLogs();
@@ -135,7 +134,7 @@ TEST_F(AppLoggerTest, DiagnosticsHeaderShowsMissingVersionsAndSandbox)
     QCoreApplication::setApplicationVersion(QString());
     qunsetenv("APP_SANDBOX_CONTAINER_ID");
     qunsetenv("FLATPAK_ID");
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
 
     const QString header = logger.diagnosticsHeader();
     EXPECT_TRUE(header.startsWith(QStringLiteral("App: mivra ? (?) \u00B7 "))) << header.toStdString();
@@ -152,7 +151,7 @@ TEST_F(AppLoggerTest, DiagnosticsHeaderShowsMissingVersionsAndSandbox)
 TEST_F(AppLoggerTest, LinesFromManyThreadsNeverInterleaveAndKeepEachSendersOrder)
 {
     m_clock.set(local(3, 10, 8, 0));
-    AppLogger logger(logs(), m_clock.clock(), santoDomingo);
+    AppLogger logger(logs(), m_clock.clock(), test::santoDomingoZone);
     constexpr int threads = 4;
     constexpr int linesPerThread = 150;
     std::vector<std::thread> senders;

@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Infrastructure/DateFormatting.h"
 #include "Infrastructure/TranslationCatalogue.h"
 
@@ -9,7 +10,6 @@ using namespace mivra;
 
 namespace {
 
-const QTimeZone santoDomingo("America/Santo_Domingo");
 const QTimeZone losAngeles("America/Los_Angeles");
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale spanish(QLocale::Spanish, QLocale::DominicanRepublic);
@@ -35,37 +35,37 @@ class RelativeDayHeaderTest : public ::testing::TestWithParam<HeaderCase>
 
 TEST_P(RelativeDayHeaderTest, NamesTodayAndYesterdayElseTheMediumDate)
 {
-    const QDateTime now = at(santoDomingo, 3, 10, 15, 0);
-    EXPECT_EQ(relativeDayHeader(GetParam().date, now, santoDomingo, english), QString::fromUtf8(GetParam().expected));
+    const QDateTime now = at(test::santoDomingoZone, 3, 10, 15, 0);
+    EXPECT_EQ(relativeDayHeader(GetParam().date, now, test::santoDomingoZone, english), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Days, RelativeDayHeaderTest,
-    ::testing::Values(HeaderCase{at(santoDomingo, 3, 10, 14, 55), "Today"},
-                      HeaderCase{at(santoDomingo, 3, 10, 23, 59), "Today"},  // later today, even in the future
-                      HeaderCase{at(santoDomingo, 3, 10, 0, 0), "Today"},
-                      HeaderCase{at(santoDomingo, 3, 9, 23, 59), "Yesterday"},
-                      HeaderCase{at(santoDomingo, 3, 9, 0, 0), "Yesterday"},
-                      HeaderCase{at(santoDomingo, 3, 11, 0, 0), "Mar 11, 2026"},  // no text for tomorrow
-                      HeaderCase{at(santoDomingo, 3, 8, 23, 59), "Mar 8, 2026"},
+    ::testing::Values(HeaderCase{at(test::santoDomingoZone, 3, 10, 14, 55), "Today"},
+                      HeaderCase{at(test::santoDomingoZone, 3, 10, 23, 59), "Today"},  // later today, even in the future
+                      HeaderCase{at(test::santoDomingoZone, 3, 10, 0, 0), "Today"},
+                      HeaderCase{at(test::santoDomingoZone, 3, 9, 23, 59), "Yesterday"},
+                      HeaderCase{at(test::santoDomingoZone, 3, 9, 0, 0), "Yesterday"},
+                      HeaderCase{at(test::santoDomingoZone, 3, 11, 0, 0), "Mar 11, 2026"},  // no text for tomorrow
+                      HeaderCase{at(test::santoDomingoZone, 3, 8, 23, 59), "Mar 8, 2026"},
                       // 23:00 on the 9th in Los Angeles is already the 10th in Santo Domingo.
                       HeaderCase{at(losAngeles, 3, 9, 23, 0), "Today"}));
 
 TEST(DateFormattingTest, DayBoundariesFollowTheGivenZone)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
-    const QDateTime evening = QDateTime(QDate(2026, 3, 9), QTime(22, 0), santoDomingo); // 02:00 UTC on the 10th
-    EXPECT_EQ(relativeDayHeader(evening, now, santoDomingo, english), QStringLiteral("Yesterday"));
+    const QDateTime evening = QDateTime(QDate(2026, 3, 9), QTime(22, 0), test::santoDomingoZone); // 02:00 UTC on the 10th
+    EXPECT_EQ(relativeDayHeader(evening, now, test::santoDomingoZone, english), QStringLiteral("Yesterday"));
     EXPECT_EQ(relativeDayHeader(evening, now, QTimeZone::utc(), english), QStringLiteral("Today"));
 }
 
 TEST(DateFormattingTest, SpanishHeadersAndMediumDates)
 {
     ASSERT_TRUE(TranslationCatalogue::install(spanish));
-    const QDateTime now = at(santoDomingo, 3, 10, 15, 0);
-    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 10, 9), now, santoDomingo, spanish), QStringLiteral("Hoy"));
-    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 9, 9), now, santoDomingo, spanish), QStringLiteral("Ayer"));
-    EXPECT_EQ(relativeDayHeader(at(santoDomingo, 3, 5, 9), now, santoDomingo, spanish), QStringLiteral("5 mar 2026"));
+    const QDateTime now = at(test::santoDomingoZone, 3, 10, 15, 0);
+    EXPECT_EQ(relativeDayHeader(at(test::santoDomingoZone, 3, 10, 9), now, test::santoDomingoZone, spanish), QStringLiteral("Hoy"));
+    EXPECT_EQ(relativeDayHeader(at(test::santoDomingoZone, 3, 9, 9), now, test::santoDomingoZone, spanish), QStringLiteral("Ayer"));
+    EXPECT_EQ(relativeDayHeader(at(test::santoDomingoZone, 3, 5, 9), now, test::santoDomingoZone, spanish), QStringLiteral("5 mar 2026"));
     TranslationCatalogue::uninstall();
 }
 
@@ -73,7 +73,7 @@ TEST(DateFormattingTest, SpanishHeadersAndMediumDates)
 TEST(DateFormattingTest, TheSharedMediumDateFollowsTheInstalledLanguage)
 {
     const QString before = QLocale().name();
-    const QDateTime moment = at(santoDomingo, 3, 11, 12);
+    const QDateTime moment = at(test::santoDomingoZone, 3, 11, 12);
     ASSERT_TRUE(TranslationCatalogue::install(english));
     EXPECT_EQ(DateFormatting::mediumDate(moment), QStringLiteral("Mar 11, 2026"));
     ASSERT_TRUE(TranslationCatalogue::install(spanish));

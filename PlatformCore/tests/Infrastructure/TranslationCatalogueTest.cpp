@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "Infrastructure/TranslationCatalogue.h"
 
 #include "Infrastructure/LocalizedStrings.h"
@@ -56,7 +57,7 @@ bool isRetired(const Message &message)
 
 TEST(TranslationCatalogueTest, EveryEnglishTextHasAFinishedSpanishTranslation)
 {
-    const QString dir = QStringLiteral(MIVRA_TRANSLATIONS_DIR);
+    const QString dir = test::inSource(QStringLiteral(MIVRA_TRANSLATIONS_DIR));
     const auto english = readCatalogue(dir + QStringLiteral("/mivra_en.ts"));
     const auto spanish = readCatalogue(dir + QStringLiteral("/mivra_es.ts"));
     ASSERT_FALSE(english.empty());

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "Files/AudioFixtures.h"
 #include "Transcription/FileTranscriptionError.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
@@ -15,7 +16,7 @@
 namespace mivra {
 namespace {
 
-const QString tinyModel = QStringLiteral(MIVRA_TINY_WHISPER_MODEL);
+const QString tinyModel = test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL));
 
 FileTranscriptionError::Code errorOf(const std::function<void()> &call)
 {

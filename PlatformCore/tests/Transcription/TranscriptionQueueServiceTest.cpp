@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "Files/AudioFixtures.h"
 #include "TestSupport/RepositoryTest.h"
 #include "Waiting.h"
@@ -435,7 +436,7 @@ TEST_F(TranscriptionQueueServiceTest, TinyModelEndToEnd)
 {
     qputenv("GGML_NO_BACKTRACE", "1");
     useTranscriber(std::make_shared<FileTranscriptionServiceDefault>(
-        SpeechModel::at(QStringLiteral(MIVRA_TINY_WHISPER_MODEL)), 2));
+        SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 2));
     const QString wav = files.filePath(QStringLiteral("tone.wav"));
     writeTone(wav, "wav", 16000 * 8, 16000);
     QFile wavFile(wav);

@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,32 @@ TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)
     EXPECT_TRUE(OpenedFiles::isHeldOpen(mine.fileName()));
     mine.close();
     EXPECT_FALSE(OpenedFiles::isHeldOpen(mine.fileName()));
+}
+
+// Quitting while the check for programs holding a released copy still runs: the check ends
+// after the object has gone, and nothing is left to run (it aborted before).
+TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
+{
+    QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("copy.pdf")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("%PDF-1.4");
+    plain.close();
+    QSemaphore checking, answer;
+    auto opened = std::make_unique<OpenedFiles>([](const QString &) { return true; }, [&](const QString &) {
+        checking.release();
+        answer.acquire();
+        return false;
+    });
+    QObject opener;
+    ASSERT_TRUE(opened->open(FileStorageManager::DecryptedFile(plain.fileName(), true), &opener));
+    opened->release(&opener);
+    checking.acquire();
+    opened.reset(); // quit
+    EXPECT_FALSE(plain.exists());
+    answer.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(VisitAttachmentsTest, DeletingRemovesTheRowAndTheSealedFileTogether)

@@ -79,13 +79,13 @@ TEST_F(PatientClaimDetailModelTest, ShowsTheClaimAndWhetherItMayBeCorrected)
     EXPECT_FALSE(missing->canEdit());
 }
 
-struct TypedAmount {
+struct TypedPayment {
     const char *text;
     bool spanish;
     std::optional<double> pesos;
 };
 
-class ClaimDetailAmountTest : public PatientClaimDetailModelTest, public ::testing::WithParamInterface<TypedAmount>
+class ClaimDetailAmountTest : public PatientClaimDetailModelTest, public ::testing::WithParamInterface<TypedPayment>
 {
 };
 
@@ -93,7 +93,7 @@ class ClaimDetailAmountTest : public PatientClaimDetailModelTest, public ::testi
 // amount keeps Save disabled and says why.
 TEST_P(ClaimDetailAmountTest, SavesTheAmountAsTyped)
 {
-    const TypedAmount typed = GetParam();
+    const TypedPayment typed = GetParam();
     const InsuranceInvoice claim = storeClaim();
     auto model = loaded(claim.id, typed.spanish ? spanish : english);
     model->beginEditing();
@@ -119,10 +119,10 @@ TEST_P(ClaimDetailAmountTest, SavesTheAmountAsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, ClaimDetailAmountTest,
-                         ::testing::Values(TypedAmount{"1,500", false, 1500.0}, TypedAmount{"1.500,00", true, 1500.0},
-                                           TypedAmount{"12,5", true, 12.5}, TypedAmount{"RD$ 2,000", false, 2000.0},
-                                           TypedAmount{"", false, std::nullopt}, TypedAmount{"-5", false, std::nullopt},
-                                           TypedAmount{"1e3", true, std::nullopt}));
+                         ::testing::Values(TypedPayment{"1,500", false, 1500.0}, TypedPayment{"1.500,00", true, 1500.0},
+                                           TypedPayment{"12,5", true, 12.5}, TypedPayment{"RD$ 2,000", false, 2000.0},
+                                           TypedPayment{"", false, std::nullopt}, TypedPayment{"-5", false, std::nullopt},
+                                           TypedPayment{"1e3", true, std::nullopt}));
 
 TEST_F(PatientClaimDetailModelTest, SaveKeepsTheTrimmedFieldsAndRefusesAClaimSentMeanwhile)
 {

@@ -13,7 +13,6 @@
 #include "ManualClock.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -240,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HomeFeedSearchTest,
                                            SearchCase{"  \n ", 4, false}));
 
 // A keystroke looks in note texts folded once when they were decoded: with 2,000 visits of about
-// 4 KB of notes loaded it stays far below what folding every note again would take.
+// 4 KB of notes loaded, no keystroke indexes them again.
 TEST_F(HomeFeedViewModelTest, AKeystrokeNeverFoldsTheLoadedNotesAgain)
 {
     constexpr int total = 2000;
@@ -262,17 +261,14 @@ TEST_F(HomeFeedViewModelTest, AKeystrokeNeverFoldsTheLoadedNotesAgain)
     feed->setSearchText(QStringLiteral("d")); // the first search decodes the notes
     ASSERT_TRUE(mivra::test::waitUntil([&] { return !feed->isIndexingSearch(); }));
 
-    QElapsedTimer timer;
-    qint64 slowest = 0;
+    // Every keystroke answers from the texts folded once, without indexing again; how long one
+    // takes is measured by bench/HomeSearchBenchmark.cpp.
     for (const QString &text : {QStringLiteral("do"), QStringLiteral("dol"), QStringLiteral("dolor t"),
                                QStringLiteral("dolor ti"), QStringLiteral("CASO 1999")}) {
-        timer.start();
         feed->setSearchText(text);
-        slowest = std::max(slowest, timer.elapsed());
+        EXPECT_FALSE(feed->isIndexingSearch()) << text.toStdString();
     }
     EXPECT_EQ(feed->rows()->rowCount(), 0);
-    // Folding 8 MB of notes takes seconds under the sanitizers; the plain search a few tens of ms.
-    EXPECT_LT(slowest, 250) << "the slowest keystroke took " << slowest << " ms";
 }
 
 // While notes are still being decoded, visits whose text is not known yet stay in the results.

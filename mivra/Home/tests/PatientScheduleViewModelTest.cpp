@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Home/PatientScheduleViewModel.h"
 
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
@@ -26,8 +27,6 @@
 
 namespace mivra {
 namespace {
-
-const QTimeZone santoDomingo("America/Santo_Domingo");
 
 ClinicalTimeline reminderFor(const Patient &patient, const std::optional<QDateTime> &target, const QDateTime &createdAt,
                              const QString &type = QStringLiteral("follow_up"))
@@ -69,8 +68,8 @@ class ScheduleBucketTest : public ::testing::TestWithParam<DueCase>
 // The section, due text and colour by whole days until due.
 TEST_P(ScheduleBucketTest, SortsByDaysUntilDue)
 {
-    const QDateTime now(QDate(2026, 3, 12), QTime(10, 30), santoDomingo);
-    const Calendar calendar(santoDomingo);
+    const QDateTime now(QDate(2026, 3, 12), QTime(10, 30), test::santoDomingoZone);
+    const Calendar calendar(test::santoDomingoZone);
     const Patient patient = test::makePatient(QStringLiteral("Ana"), now);
     const auto entries = scheduledPatients({reminderFor(patient, now.addDays(GetParam().days), now)}, {patient}, now,
                                            calendar, registry());
@@ -100,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
 // timelines' creation order; an unknown type is listed with "—".
 TEST(ScheduleEntriesTest, CountsCalendarDaysAndKeepsCreationOrder)
 {
-    const QDateTime now(QDate(2026, 3, 12), QTime(23, 30), santoDomingo);
-    const Calendar calendar(santoDomingo);
+    const QDateTime now(QDate(2026, 3, 12), QTime(23, 30), test::santoDomingoZone);
+    const Calendar calendar(test::santoDomingoZone);
     const Patient ana = test::makePatient(QStringLiteral("Ana"), now);
     const Patient beto = test::makePatient(QStringLiteral("Beto"), now);
     const Patient gone = test::makePatient(QStringLiteral("Gone"), now);
-    const QDateTime tomorrowEarly(QDate(2026, 3, 13), QTime(0, 30), santoDomingo);
+    const QDateTime tomorrowEarly(QDate(2026, 3, 13), QTime(0, 30), test::santoDomingoZone);
     const QList<ClinicalTimeline> open{
         reminderFor(beto, tomorrowEarly, now.addDays(-2)),
         reminderFor(ana, tomorrowEarly, now.addDays(-1), QStringLiteral("mystery")),

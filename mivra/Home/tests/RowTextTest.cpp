@@ -1,3 +1,4 @@
+#include "WallClock.h"
 #include "Home/HomeGreeting.h"
 #include "Home/HomeHeaderLayout.h"
 #include "Home/PatientRowText.h"
@@ -10,11 +11,9 @@
 namespace mivra {
 namespace {
 
-const QTimeZone santoDomingo("America/Santo_Domingo");
-
 QDateTime at(int year, int month, int day, int hour, int minute)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), santoDomingo);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), test::santoDomingoZone);
 }
 
 struct RecencyCase {
@@ -32,7 +31,7 @@ class RecencyCaptionTest : public ::testing::TestWithParam<RecencyCase>
 // days even when fewer than 48 hours lie between.
 TEST_P(RecencyCaptionTest, CountsCalendarDays)
 {
-    const Calendar calendar(santoDomingo);
+    const Calendar calendar(test::santoDomingoZone);
     EXPECT_EQ(RecencyText::visitRecencyCaption(GetParam().lastVisit, GetParam().now, calendar, QLocale(QLocale::English, QLocale::UnitedStates)),
               QString::fromUtf8(GetParam().english));
     const qint64 days = calendar.daysBetween(GetParam().lastVisit, GetParam().now);
@@ -53,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecencyTextTest, NoVisitAndShortDates)
 {
-    const Calendar calendar(santoDomingo);
+    const Calendar calendar(test::santoDomingoZone);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(RecencyText::visitRecencyCaption(std::nullopt, at(2026, 3, 12, 9, 0), calendar, english),
               QStringLiteral("No visits yet"));
@@ -82,7 +81,7 @@ TEST(PatientRowTextTest, Initials)
 
 TEST(PatientRowTextTest, CaptionJoinsDateAndInsurer)
 {
-    const Calendar calendar(santoDomingo);
+    const Calendar calendar(test::santoDomingoZone);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     PatientListItem item;
     item.name = QStringLiteral("Ana");
@@ -106,10 +105,10 @@ class GreetingTest : public ::testing::TestWithParam<GreetingCase>
 TEST_P(GreetingTest, ByTheHour)
 {
     const QDateTime now = at(2026, 3, 12, GetParam().hour, GetParam().minute);
-    EXPECT_EQ(homeGreeting(now, santoDomingo, std::nullopt), QString::fromUtf8(GetParam().phrase));
-    EXPECT_EQ(homeGreeting(now, santoDomingo, QStringLiteral("  Dra. Peña \n")),
+    EXPECT_EQ(homeGreeting(now, test::santoDomingoZone, std::nullopt), QString::fromUtf8(GetParam().phrase));
+    EXPECT_EQ(homeGreeting(now, test::santoDomingoZone, QStringLiteral("  Dra. Peña \n")),
               QString::fromUtf8(GetParam().phrase) + QStringLiteral(", Dra. Peña"));
-    EXPECT_EQ(homeGreeting(now, santoDomingo, QStringLiteral(" \n ")), QString::fromUtf8(GetParam().phrase));
+    EXPECT_EQ(homeGreeting(now, test::santoDomingoZone, QStringLiteral(" \n ")), QString::fromUtf8(GetParam().phrase));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, GreetingTest,

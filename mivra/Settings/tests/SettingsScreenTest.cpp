@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "AITools/InvoiceAccountStore.h"
 #include "Archive/ArchiveExportViewModel.h"
 #include "InvoiceReading/InvoiceAccountState.h"
@@ -63,7 +64,7 @@ void clearAccounts()
 // The English texts the Spanish catalogue gives another text to (or has yet to translate).
 QSet<QString> translatedSources()
 {
-    QFile file(QStringLiteral(MIVRA_SOURCE_DIR "/resources/translations/mivra_es.ts"));
+    QFile file(test::inSource(QStringLiteral("resources/translations/mivra_es.ts")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QSet<QString> sources;
     QXmlStreamReader xml(&file);
