@@ -3,6 +3,7 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Sync/Engine/SyncEngine.h"
 
+#include <QCoreApplication>
 #include <mutex>
 #include <vector>
 
@@ -146,8 +147,14 @@ void MivraSyncBootstrap::endSyncEngine()
         engine = std::move(state.engine);
     }
     // Outside the lock: stopping waits for the engine's threads, and the last holder destroys it.
-    if (engine)
-        engine->stop();
+    if (!engine)
+        return;
+    engine->stop();
+    // The event loop has ended: the results the engine posted to itself are never delivered. They
+    // go now, with the completions they hold, and a completion may hold the engine itself. Left
+    // queued, they would be deleted when the application takes its event queues apart, under the
+    // queue's lock, and the engine's destruction would then wait for that same lock for ever.
+    QCoreApplication::removePostedEvents(engine.get());
 }
 
 bool MivraSyncBootstrap::isReady()

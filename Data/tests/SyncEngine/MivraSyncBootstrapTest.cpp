@@ -2,6 +2,7 @@
 #include "Sync/Engine/MivraSyncBootstrap.h"
 #include "Sync/Engine/SyncEngine.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,26 @@ public:
     SyncAccountState accountState() const override { return SyncAccountState::available; }
     void checkAccount(AccountCheck done) override { done(SyncAccountState::available, std::nullopt); }
     std::optional<MivraCloudKitSyncMetrics> metrics() const override { return std::nullopt; }
+};
+
+// Hands its results back through its own event queue, as the real engine does from its worker.
+class PostingEngine : public SyncEngine
+{
+public:
+    void start() override {}
+    void stop() override { stopped = true; }
+    bool isRunning() const override { return !stopped; }
+    bool isSendingChanges() const override { return false; }
+    bool isFetchingChanges() const override { return false; }
+    void sendAllChanges(Completion done) override
+    {
+        QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
+    }
+    void fetchAllChanges(Completion done) override { sendAllChanges(std::move(done)); }
+    SyncAccountState accountState() const override { return SyncAccountState::available; }
+    void checkAccount(AccountCheck done) override { done(SyncAccountState::available, std::nullopt); }
+    std::optional<MivraCloudKitSyncMetrics> metrics() const override { return std::nullopt; }
+    bool stopped = false;
 };
 
 struct MivraSyncBootstrapTest : ::testing::Test {
@@ -116,4 +137,34 @@ TEST_F(MivraSyncBootstrapTest, AFailedBootstrapBlocksRetriesAndStillReleasesTheW
     bool late = false;
     MivraSyncBootstrap::waitUntilReady([&] { late = true; });
     EXPECT_TRUE(late);
+}
+
+TEST_F(MivraSyncBootstrapTest, EndingTheEngineAfterTheEventLoopLetsGoOfResultsThatHoldIt)
+{
+    std::weak_ptr<PostingEngine> ended;
+    bool completed = false;
+    MivraSyncBootstrap::configure({
+        [] { return true; },
+        [this](bool) { return std::make_shared<AppDatabaseProvider>(dir.filePath(QStringLiteral("mivra.sqlite")), false); },
+        [&ended](AppDatabaseProvider &) -> std::shared_ptr<SyncEngine> {
+            auto posting = std::make_shared<PostingEngine>();
+            ended = posting;
+            return posting;
+        },
+    });
+    MivraSyncBootstrap::bootstrap();
+    {
+        const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine();
+        ASSERT_NE(engine, nullptr);
+        // A transfer's completion holds the engine, as the sync hooks' do.
+        engine->sendAllChanges([engine, &completed](std::exception_ptr) { completed = true; });
+    }
+    ASSERT_FALSE(ended.expired());
+
+    // No event loop runs any more: the result waits in the engine's queue.
+    MivraSyncBootstrap::endSyncEngine();
+    EXPECT_TRUE(ended.expired());
+    EXPECT_FALSE(completed);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(completed);
 }
