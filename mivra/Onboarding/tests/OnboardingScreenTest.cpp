@@ -368,6 +368,8 @@ struct ShownWizard {
         for (int i = 0; i < step; ++i)
             wizard->goForward();
         view = harness.show(wizardUrl, QSize(860, 780), {{QStringLiteral("viewModel"), QVariant::fromValue(wizard.get())}});
+        if (view)
+            waitForStep();
     }
     void goTo(int step)
     {
@@ -375,7 +377,17 @@ struct ShownWizard {
             wizard->goBack();
         while (wizard->step() < step)
             wizard->goForward();
-        QTest::qWait(50);
+        waitForStep();
+    }
+    // Until the shown step's page has faded in: a page drawn before then is paler than the doctor
+    // ever sees it.
+    void waitForStep()
+    {
+        EXPECT_TRUE(test::waitUntil([&] {
+            auto *loader = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("stepLoader"));
+            auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+            return page && qFuzzyCompare(page->opacity(), 1.0);
+        }));
     }
 
     // The model outlives the harness, whose window binds to it until it closes.
@@ -562,7 +574,6 @@ TEST(OnboardingReviewStep, ALongValueStaysInsideItsRow)
     const QString clinic = QString::fromUtf8("Centro Médico y Clínica de Especialidades Pediátricas Doctora Ana Lucía Gómez Peña");
     shown.wizard->setHealthProviderName(clinic);
     shown.goTo(OnboardingViewModel::reviewStep);
-    QTest::qWait(300);
     auto *steps = child<QQuickItem>(shown.view, "stepLoader");
     ASSERT_NE(steps, nullptr);
     const double right = steps->mapToScene(QPointF(steps->width(), 0)).x();
@@ -586,7 +597,6 @@ TEST(OnboardingSteps, EmojisAreDrawnInColour)
     int emojis = 0;
     for (int step = 0; step < shown.wizard->stepCount(); ++step) {
         shown.goTo(step);
-        QTest::qWait(300); // the step's fade-in
         auto *steps = child<QQuickItem>(shown.view, "stepLoader");
         QQuickItem *emoji = nullptr;
         for (QQuickItem *item : itemsUnder(steps)) {

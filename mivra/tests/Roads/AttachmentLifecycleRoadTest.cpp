@@ -2,6 +2,7 @@
 // file picker, opened with a click and deleted from its card's menu, one dropped on the grid, and both kinds of
 // stored file found again in the storage browser.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 #include "RoadScrolling.h"
 
 #include "Shell/AppWindows.h"
@@ -19,12 +20,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class AttachmentLifecycleRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -159,16 +154,7 @@ TEST_P(AttachmentLifecycleRoadTest, PickedOpenedDeletedDroppedAndBrowsed)
     road.shoot(QStringLiteral("attachments-storage"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, AttachmentLifecycleRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentLifecycleRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

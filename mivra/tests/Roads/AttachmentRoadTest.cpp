@@ -2,6 +2,7 @@
 // with the keyboard after the confirmation, a file stored meanwhile from elsewhere arriving in the
 // open grid, and the storage browser from the File menu.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
 #include "Shell/AppWindows.h"
@@ -17,12 +18,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class AttachmentRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -108,16 +103,7 @@ TEST_P(AttachmentRoadTest, DroppedDeletedAndStoredElsewhereInTheOpenGrid)
     road.shoot(QStringLiteral("attachment-storage"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, AttachmentRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

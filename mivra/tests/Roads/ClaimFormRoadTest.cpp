@@ -1,6 +1,7 @@
 // The claim form, opened from a visit in the real main window: the sheet takes its size from the
 // window, whatever item declares it, at the window's default and minimum sizes.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "TestSupport/FixturePractice.h"
 
@@ -11,12 +12,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class ClaimFormRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -71,16 +66,7 @@ TEST_P(ClaimFormRoadTest, GenerateClaimOpensTheWholeSheetOverTheWindow)
     EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("claimEditor")) == nullptr; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, ClaimFormRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, ClaimFormRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

@@ -3,6 +3,7 @@
 // header's pills; the reminder edited and dismissed, the pregnancy deleted, and the tracking
 // history showing what is active and what has ended.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 #include "RoadScrolling.h"
 
 #include "TestSupport/FixturePractice.h"
@@ -14,12 +15,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class FollowUpLifecycleRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -225,19 +220,8 @@ TEST_P(FollowUpTemplateRoadTest, CustomTimelineStartedFromASavedTemplate)
     EXPECT_TRUE(road.waitUntil([&] { return railRows(road).size() == 2; })) << "the templated timeline never reached the rail";
 }
 
-std::string schemeName(const ::testing::TestParamInfo<Scheme> &info)
-{
-    return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-           + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-}
-
-const auto schemes = ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                                       Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                                       Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                                       Scheme{"es", Theme::Light, Road::WindowSize::minimum});
-
-INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpLifecycleRoadTest, schemes, schemeName);
-INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpTemplateRoadTest, schemes, schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpLifecycleRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpTemplateRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

@@ -2,6 +2,7 @@
 // moved to another patient meanwhile (as a visit chosen in another window moves every window),
 // a reminder created for the patient shown, and its card's actions menu in the history.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
 #include "Infrastructure/EventBus.h"
@@ -15,12 +16,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class FollowUpRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -106,16 +101,7 @@ TEST_P(FollowUpRoadTest, APatientsClaimsListClosesForAnotherPatient)
         << "María's claims stayed over José's record";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, FollowUpRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

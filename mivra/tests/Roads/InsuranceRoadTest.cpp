@@ -3,6 +3,7 @@
 // and the photo is read by the tool (a fake one, as the invoice-reading tests fake it) into a
 // claim for the patient it names, waiting for the doctor's review.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "ClaudeAccount.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
@@ -22,12 +23,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class InsuranceRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -186,14 +181,10 @@ TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, InsuranceRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceRoadTest,
+                         ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
+                                           Scheme{"es", Theme::Dark, Road::WindowSize::minimum}),
+                         schemeName);
 
 } // namespace
 } // namespace mivra::test

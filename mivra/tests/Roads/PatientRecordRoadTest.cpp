@@ -2,6 +2,7 @@
 // number) and keeps all it shows inside it, beside the record's rail, at the window's default and
 // minimum sizes.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "TestSupport/FixturePractice.h"
 
@@ -12,12 +13,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class PatientRecordRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -85,16 +80,7 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, PatientRecordRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, PatientRecordRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

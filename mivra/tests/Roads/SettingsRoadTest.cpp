@@ -2,6 +2,7 @@
 // of language that asks to restart and is cancelled, the doctor's AI account connected and
 // disconnected in the insurance settings, and the automatic backups listed.
 #include "RoadHarness.h"
+#include "RoadScheme.h"
 
 #include "ClaudeAccount.h"
 #include "Infrastructure/LocalizedStrings.h"
@@ -15,12 +16,6 @@
 
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    Road::WindowSize size;
-};
 
 class SettingsRoadTest : public ::testing::TestWithParam<Scheme>
 {
@@ -95,16 +90,7 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     road.shoot(QStringLiteral("settings-backups"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, SettingsRoadTest,
-    ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                      Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                      Scheme{"en", Theme::Dark, Road::WindowSize::minimum},
-                      Scheme{"es", Theme::Light, Road::WindowSize::minimum}),
-    [](const auto &info) {
-        return std::string(info.param.language) + (info.param.appearance == Theme::Dark ? "_dark_" : "_light_")
-               + (info.param.size == Road::WindowSize::minimum ? "minimum" : "standard");
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, SettingsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test
