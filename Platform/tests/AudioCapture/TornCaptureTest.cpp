@@ -32,7 +32,8 @@ QList<QPair<qint64, qint64>> boxes(const QByteArray &file, const char *type)
 }
 
 // What a power loss leaves of a capture while it is written: the fragments on disk so far, the
-// last one cut in the middle of its audio. Answers the number of fragments it holds.
+// last one cut in the middle of its audio. Beside it, `<path>.intact` holds the same capture cut
+// before that last fragment. Answers the number of fragments the torn file holds.
 int writeTornCapture(const QString &path, double seconds)
 {
     const QString live = path + QStringLiteral(".live");
@@ -48,10 +49,13 @@ int writeTornCapture(const QString &path, double seconds)
     const QList<QPair<qint64, qint64>> data = boxes(written, "mdat");
     if (data.size() < 2)
         return 0;
+    const QList<QPair<qint64, qint64>> fragments = boxes(written, "moof");
     QFile torn(path);
-    if (!torn.open(QIODevice::WriteOnly))
+    QFile intact(path + QStringLiteral(".intact"));
+    if (fragments.size() != data.size() || !torn.open(QIODevice::WriteOnly) || !intact.open(QIODevice::WriteOnly))
         return 0;
     torn.write(written.left(data.last().first + data.last().second / 2));
+    intact.write(written.left(fragments.last().first));
     return static_cast<int>(data.size());
 }
 
@@ -59,14 +63,16 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
 {
     QTemporaryDir folder;
     const QString torn = folder.filePath(QStringLiteral("recording_torn.m4a"));
-    const int fragments = writeTornCapture(torn, 6.5);
-    ASSERT_GE(fragments, 4);
+    constexpr double secondsWritten = 6.5;
+    ASSERT_GE(writeTornCapture(torn, secondsWritten), 4);
 
-    // Every whole fragment (about a second each) and some of the cut one.
+    // Every whole fragment, and no more than was written.
+    const SpeechAudio::Samples intact = SpeechAudio::decode(torn + QStringLiteral(".intact"));
+    ASSERT_GT(intact.duration, 0.0);
     const SpeechAudio::Samples audio = SpeechAudio::decode(torn);
     EXPECT_TRUE(audio.endsDamaged);
-    EXPECT_GT(audio.duration, 0.95 * (fragments - 1));
-    EXPECT_LT(audio.duration, 1.05 * fragments);
+    EXPECT_GE(audio.duration, intact.duration);
+    EXPECT_LT(audio.duration, secondsWritten);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
     FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);

@@ -1,5 +1,6 @@
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
+#include "Waiting.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -60,7 +61,7 @@ TEST_P(ZoomableInvoiceImageTest, ZoomKeepsThePointUnderThePointerAfterScrolling)
                                     {{QStringLiteral("image"), page}});
     ASSERT_NE(view, nullptr);
     QQuickItem &zoomable = *view->rootObject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !zoomable.property("needsFit").toBool(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !zoomable.property("needsFit").toBool(); }));
 
     // Zoomed to the page's own size and scrolled well inside it.
     zoomable.setProperty("zoom", 1.0);
@@ -74,7 +75,7 @@ TEST_P(ZoomableInvoiceImageTest, ZoomKeepsThePointUnderThePointerAfterScrolling)
                       wheel.modifiers, Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(view, &event);
 
-    ASSERT_GT(zoomable.property("zoom").toReal(), 1.0) << "the wheel zooms in";
+    ASSERT_TRUE(test::waitUntil([&] { return zoomable.property("zoom").toReal() > 1.0; })) << "the wheel zooms in";
     const QPointF after = pagePointUnder(zoomable, pointer);
     EXPECT_NEAR(after.x(), before.x(), 0.5);
     EXPECT_NEAR(after.y(), before.y(), 0.5);
