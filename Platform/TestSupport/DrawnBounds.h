@@ -1,42 +1,40 @@
 #pragma once
 
-#include <QQuickItem>
 #include <QRectF>
 #include <QStringList>
 
+class QQuickItem;
+
 namespace mivra::test {
 
-// Where an item is drawn, in the window's coordinates.
-inline QRectF sceneRect(const QQuickItem &item)
-{
-    return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
-}
+// Where things are drawn, in the window's coordinates: what the screen tests and the road
+// harness's geometry rules measure. Positions are compared allowing one pixel for rounding.
 
-// The visible items under `content` (itself included) that reach past `frame` by more than half a
-// pixel, each named by its object name or type: what is drawn or clickable outside a card. What a
-// clipping item holds counts as inside it (a scrolled list's rows past its viewport).
-inline QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content)
-{
-    QStringList outside;
-    if (!content.isVisible() || content.width() <= 0 || content.height() <= 0)
-        return outside;
-    const QRectF bounds = sceneRect(frame).adjusted(-0.5, -0.5, 0.5, 0.5);
-    if (!bounds.contains(sceneRect(content))) {
-        const QString name = content.objectName().isEmpty() ? QString::fromLatin1(content.metaObject()->className())
-                                                            : content.objectName();
-        const QRectF drawn = sceneRect(content);
-        outside.append(QStringLiteral("%1 at %2,%3 %4x%5")
-                           .arg(name)
-                           .arg(drawn.x())
-                           .arg(drawn.y())
-                           .arg(drawn.width())
-                           .arg(drawn.height()));
-    }
-    if (content.clip())
-        return outside;
-    for (QQuickItem *child : content.childItems())
-        outside.append(itemsOutside(frame, *child));
-    return outside;
-}
+// Where an item is drawn.
+QRectF sceneRect(const QQuickItem &item);
+
+// Whether the item is drawn at all: visible and not fully transparent.
+bool isShown(const QQuickItem &item);
+
+// A rectangle for messages, as "x,y w×h".
+QString describeRect(const QRectF &rect);
+
+// Whether `inner` lies within `outer`, give or take the pixel of rounding.
+bool liesWithin(const QRectF &outer, const QRectF &inner);
+
+// A short name of the item for messages: its type, object name and the start of its text.
+QString describeItem(const QQuickItem &item);
+
+// The shown items under `content` (itself included) that reach past `frame` (window
+// coordinates), each named with where it lies: what is drawn or clickable outside a card. What a
+// clipping item hides is left out (a scrolled list's rows past its viewport).
+QStringList itemsOutside(const QRectF &frame, QQuickItem &content);
+QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content);
+
+// What a page does wrong in its own layout, one line per fault, under `root`:
+//  - a text given less height than its lines take, so its lines run over what lies below it;
+//  - two items side by side in one layout or positioner (a column's rows, a row's parts) that
+//    overlap.
+QStringList layoutFaults(QQuickItem &root);
 
 } // namespace mivra::test

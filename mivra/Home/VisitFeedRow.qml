@@ -32,30 +32,41 @@ Item {
         color: Theme.separator
     }
 
-    RowLayout {
+    // The time beside the note; above it, beside the chevron, where the row is too narrow for a
+    // note of some thirty characters beside the time.
+    GridLayout {
         id: row
+        readonly property bool stacked: row.width < 58 + 12 + 180 + 12 + 8 + 28
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.leftMargin: 26
         anchors.rightMargin: 26
         anchors.topMargin: 16
-        spacing: 12
+        columnSpacing: 12
+        rowSpacing: 6
 
         Text {
+            Layout.row: 0
+            Layout.column: 0
             Layout.preferredWidth: 58
-            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: row.stacked
+            Layout.alignment: Qt.AlignTop | Qt.AlignLeft
             text: root.timeText
             color: Theme.secondaryText
             font.pixelSize: 12
             font.weight: Font.Medium
         }
         ColumnLayout {
+            Layout.row: row.stacked ? 1 : 0
+            Layout.column: row.stacked ? 0 : 1
+            Layout.columnSpan: row.stacked ? 2 : 1
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             spacing: 8
 
             TextEdit {
+                objectName: "visitNote"
                 Layout.fillWidth: true
                 readOnly: true
                 selectByMouse: true
@@ -75,6 +86,8 @@ Item {
                                                                             : name.implicitHeight + 2 + detail.implicitHeight
                 Text {
                     id: name
+                    width: Math.min(name.implicitWidth, identity.width)
+                    elide: Text.ElideRight
                     text: root.patientName
                     color: Theme.secondaryText
                     font.pixelSize: 11
@@ -110,6 +123,8 @@ Item {
         }
         AbstractButton {
             id: chevron
+            Layout.row: 0
+            Layout.column: row.stacked ? 1 : 2
             Layout.alignment: Qt.AlignTop
             Layout.leftMargin: 8
             implicitWidth: 28

@@ -72,7 +72,10 @@ Rectangle {
                 contentHeight: blocks.implicitHeight + 32
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "deskScrollBar"
+                    policy: ScrollBar.AlwaysOn
+                }
 
                 property bool restored: false
                 onContentYChanged: {
@@ -221,7 +224,10 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 12
 
+                        // The month between its arrows; in a narrow pane its title's type shrinks a
+                        // little before anything runs past the pane.
                         RowLayout {
+                            Layout.fillWidth: true
                             spacing: 8
                             DeskIconButton {
                                 objectName: "previousMonth"
@@ -233,6 +239,9 @@ Rectangle {
                             AbstractButton {
                                 id: monthButton
                                 objectName: "monthMenu"
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
+                                Layout.minimumWidth: 80
                                 hoverEnabled: true
                                 activeFocusOnTab: true
                                 padding: 4
@@ -248,6 +257,10 @@ Rectangle {
                                     color: Theme.primaryText
                                     font.pixelSize: 17
                                     font.weight: Font.DemiBold
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 13
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
                                 }
                                 Menu {
                                     id: monthMenu

@@ -12,12 +12,14 @@ Item {
     required property PatientDetailScreens screens
     readonly property PatientRecordModel record: root.screens.record
 
+    objectName: "patientHeader"
     implicitHeight: layout.implicitHeight + 22 + 18
 
     component Chip: Rectangle {
         id: chip
         required property string label
         property bool accent: false
+        objectName: "patientChip"
         visible: chip.label.length > 0
         implicitWidth: chipText.implicitWidth + 18
         implicitHeight: chipText.implicitHeight + 6
@@ -65,7 +67,9 @@ Item {
                     color: Theme.primaryText
                     elide: Text.ElideRight
                 }
-                Row {
+                // One line of chips where they fit, wrapped in a narrow window.
+                Flow {
+                    Layout.fillWidth: true
                     spacing: 8
                     Chip { label: root.record.ageChip }
                     Chip { label: root.record.identityChip }
@@ -73,6 +77,7 @@ Item {
                 }
             }
             OverflowMenuButton {
+                objectName: "patientOverflowMenu"
                 Layout.alignment: Qt.AlignTop
                 MenuItem {
                     //: Edit patient name button and alert title
@@ -91,7 +96,9 @@ Item {
             }
         }
 
-        Row {
+        // The actions on one line where they fit, wrapped in a narrow window.
+        Flow {
+            Layout.fillWidth: true
             spacing: 8
             GlassPrimaryButton {
                 //: New visit button label

@@ -101,21 +101,20 @@ ColumnLayout {
         }
 
         // The search box and, beside it or below it in a narrow window, the button; the box
-        // narrows down to a floor before the button moves.
-        GridLayout {
+        // narrows down to a floor before the button moves. A flow rather than a grid whose
+        // columns follow the width: a grid that changes its columns while the page is laid out
+        // leaves the wrapping text above it at the height of one line.
+        Flow {
             id: searchRow
-            readonly property bool sideBySide: searchRow.parent !== null
-                                               && searchRow.parent.width >= 120 + searchRow.columnSpacing + addAllButton.implicitWidth
+            readonly property real boxFloor: 120
+            readonly property bool sideBySide: searchRow.width >= searchRow.boxFloor + searchRow.spacing + addAllButton.implicitWidth
             Layout.topMargin: 4
             Layout.fillWidth: true
-            columns: searchRow.sideBySide ? 2 : 1
-            columnSpacing: 8
-            rowSpacing: 8
+            spacing: 8
             Rectangle {
-                Layout.preferredWidth: 300
-                Layout.maximumWidth: 300
-                Layout.minimumWidth: 120
-                Layout.fillWidth: true
+                width: searchRow.sideBySide
+                       ? Math.max(searchRow.boxFloor, Math.min(300, searchRow.width - searchRow.spacing - addAllButton.implicitWidth))
+                       : Math.min(300, searchRow.width)
                 implicitHeight: searchField.implicitHeight + 4
                 radius: 8
                 color: Theme.controlBackground

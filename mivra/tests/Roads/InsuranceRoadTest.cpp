@@ -136,8 +136,8 @@ qreal rightOfText(const QQuickItem *text)
     return text->mapToScene(QPointF(0, 0)).x() + text->property("contentWidth").toReal();
 }
 
-// The ledger keeps to its pane beside the money rail, its header and every cell whole and in its
-// own column.
+// The ledger keeps to its pane beside the money rail and clear of the desk's scroll bar, its
+// header and every cell whole and in its own column.
 TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
 {
     const Scheme scheme = GetParam();
@@ -153,8 +153,10 @@ TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
     ASSERT_NE(rail, nullptr);
     ASSERT_NE(scroll, nullptr);
     road.shoot(QStringLiteral("insurance-ledger"));
-
-    const qreal paneRight = std::min(rail->mapToScene(QPointF(0, 0)).x(), scroll->mapToScene(QPointF(scroll->width(), 0)).x());
+    // The pane ends at the rail, or before the desk's scroll bar where that is drawn over the pane.
+    qreal paneRight = std::min(rail->mapToScene(QPointF(0, 0)).x(), scroll->mapToScene(QPointF(scroll->width(), 0)).x());
+    if (QQuickItem *bar = road.item(QStringLiteral("deskScrollBar")))
+        paneRight = std::min(paneRight, bar->mapToScene(QPointF(0, 0)).x());
     for (const QString &name : {QStringLiteral("mainLedger"), QStringLiteral("earlierLedger")}) {
         QQuickItem *table = road.item(name);
         ASSERT_NE(table, nullptr) << name.toStdString();
@@ -163,6 +165,7 @@ TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
     QQuickItem *header = road.itemWithText(Road::text("SettlementDeskPage", "Awaiting from earlier"));
     ASSERT_NE(header, nullptr);
     EXPECT_LE(rightOfText(header), paneRight + 1) << "the earlier section's header is cut";
+    road.checkLayout(scroll);
 
     // Each cell's text stays within its own column: the claimed amount never runs into the paid one.
     QQuickItem *row = road.item(QStringLiteral("ledgerRow_0"));

@@ -1,9 +1,10 @@
 // The patient record in the real main window: each visit's card shows its whole title (type and
-// number) and keeps all it shows inside it, beside the record's rail, at the window's default and
-// minimum sizes.
+// number) and keeps all it shows inside it, beside the record's rail, and every action of the
+// header is within reach, at the window's default and minimum sizes.
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 
 #include <QQuickItem>
@@ -78,6 +79,55 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
             return false;
         });
     }
+}
+
+// Every action of the record's header lies whole inside the window, the overflow menu among them,
+// and opens its menu inside the window; each chip shows its whole text.
+TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    QQuickItem *header = road.waitForItem(QStringLiteral("patientHeader"));
+    ASSERT_NE(header, nullptr);
+    QQuickItem *menuButton = road.waitForItem(QStringLiteral("patientOverflowMenu"));
+    ASSERT_NE(menuButton, nullptr);
+    // The record has slid in once the header rests.
+    qreal lastX = -1;
+    ASSERT_TRUE(road.waitUntil([&] {
+        const qreal x = header->mapToScene(QPointF(0, 0)).x();
+        const bool rests = x == lastX;
+        lastX = x;
+        return rests;
+    }));
+    road.shoot(QStringLiteral("patient-header"));
+
+    const QRectF window(0, 0, road.window().width(), road.window().height());
+    EXPECT_EQ(itemsOutside(window, *header).join(u'\n').toStdString(), "");
+    for (const char *action : {"New Visit", "Reminder", "Pregnancy", "Custom"}) {
+        QQuickItem *button = road.itemWithText(Road::text("PatientHeader", action));
+        ASSERT_NE(button, nullptr) << action;
+        EXPECT_TRUE(liesWithin(sceneRect(*header), sceneRect(*button))) << action << " lies outside the header";
+    }
+    QList<QQuickItem *> chips;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (item->objectName() == QStringLiteral("patientChip"))
+            chips.append(const_cast<QQuickItem *>(item));
+        return false;
+    });
+    EXPECT_FALSE(chips.isEmpty()) << "María's insurer chip";
+    for (QQuickItem *chip : chips) {
+        const QString label = chip->property("label").toString();
+        EXPECT_TRUE(liesWithin(sceneRect(*header), sceneRect(*chip))) << label.toStdString() << " lies outside the header";
+        EXPECT_EQ(itemsOutside(*chip, *chip).join(u'\n').toStdString(), "") << label.toStdString() << " is cut";
+    }
+    road.checkLayout(header);
+
+    road.click(menuButton);
+    ASSERT_NE(road.waitForSurface(Road::text("PatientHeader", "Delete Patient")), nullptr) << "the overflow menu did not open";
+    road.shoot(QStringLiteral("patient-header-menu"));
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil([&] { return road.itemWithText(Road::text("PatientHeader", "Delete Patient")) == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PatientRecordRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

@@ -13,6 +13,7 @@
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
 #include "Shell/QuitController.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -42,15 +43,10 @@ namespace {
 constexpr std::pair<const char *, const char *> homeFolders[] = {
     {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
 
-bool isShown(const QQuickItem *item)
-{
-    return item->isVisible() && item->opacity() > 0;
-}
-
 // Every shown item under `item`, in drawing order (later ones draw on top).
 void collectShown(QQuickItem *item, QList<QQuickItem *> &shown)
 {
-    if (!isShown(item))
+    if (!isShown(*item))
         return;
     shown.append(item);
     QList<QQuickItem *> children = item->childItems();
@@ -97,7 +93,7 @@ QRectF viewport(const QQuickItem *item)
 // The popups' overlay takes the press itself only while a modal popup is open.
 QQuickItem *pressTarget(QQuickItem *item, QPointF point)
 {
-    if (!isShown(item) || !item->isEnabled())
+    if (!isShown(*item) || !item->isEnabled())
         return nullptr;
     const QPointF local = item->mapFromScene(point);
     if (item->clip() && !item->contains(local))
@@ -348,13 +344,7 @@ void Road::click(QQuickItem *item, QPointF at)
         const QRectF seen = scroller->mapRectToScene(scroller->boundingRect());
         const QPointF wheelAt = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
         const QVariant before = scroller->property("contentY");
-        QWheelEvent wheel(wheelAt, m_window->mapToGlobal(wheelAt), QPoint(), QPoint(0, y > seen.center().y() ? -120 : 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Each turn of the wheel later than the last, as a hand turns it.
-        static quint64 wheelTime = 0;
-        wheelTime += 500;
-        wheel.setTimestamp(wheelTime);
-        QCoreApplication::sendEvent(m_window, &wheel);
+        turnWheel(wheelAt, y > seen.center().y() ? -1 : 1);
         const bool moved = QTest::qWaitFor([&] { return scroller->property("contentY") != before; }, 1000);
         [[maybe_unused]] const bool rests = QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000);
         if (!moved)
@@ -385,6 +375,17 @@ bool Road::clickText(const QString &text)
     }
     click(found);
     return true;
+}
+
+void Road::turnWheel(QPointF at, int notches)
+{
+    QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // On the clock of QTest's mouse events: a scrolling area drops a turn stamped no later than
+    // the last press it saw, as it would a stale event.
+    QTest::lastMouseTimestamp += 500;
+    wheel.setTimestamp(ulong(QTest::lastMouseTimestamp));
+    QCoreApplication::sendEvent(m_window, &wheel);
 }
 
 void Road::type(const QString &text)
@@ -464,6 +465,25 @@ void Road::checkSurfaces()
         }
     }
     m_seenFaults = seenNow;
+}
+
+void Road::checkLayout(QQuickItem *root)
+{
+    if (!m_window)
+        return;
+    QPointer<QQuickItem> page(root ? root : m_window->contentItem());
+    QStringList faults;
+    waitUntil(
+        [&] {
+            faults = page ? layoutFaults(*page) : QStringList();
+            return faults.isEmpty();
+        },
+        std::chrono::seconds(2));
+    if (faults.isEmpty())
+        return;
+    ADD_FAILURE() << "layout at " << m_window->width() << "×" << m_window->height() << ", in "
+                  << shoot(QStringLiteral("layout-fault")).toStdString() << ":\n"
+                  << faults.join(u'\n').toStdString();
 }
 
 QString Road::shoot(const QString &name)

@@ -97,6 +97,9 @@ public:
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
     // false when there is none within the time-out.
     bool clickText(const QString &text);
+    // Turns the mouse wheel at `at` (window coordinates) by `notches`, up when positive, as a
+    // hand turns it: each turn later than the last.
+    void turnWheel(QPointF at, int notches);
     void type(const QString &text);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Drops the files on `onto` (its centre) as a file manager would.
@@ -107,6 +110,12 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Holds every open popup to the geometry rule now (the actions above call it themselves).
     void checkSurfaces();
+
+    // Holds the page's own layout under `root` (the whole window when null) to the rule of
+    // layoutFaults() in DrawnBounds.h: no text runs over what lies below it, no two rows of a
+    // column overlap. Waits for a layout pass to settle; fails the test with each fault left,
+    // shooting the window as road-layout-fault-….
+    void checkLayout(QQuickItem *root = nullptr);
 
     // Writes the window as drawn to <build>/screenshots/road-<name>-<light|dark>-<language>-<size>.png
     // and returns the path.

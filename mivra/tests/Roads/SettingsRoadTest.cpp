@@ -8,6 +8,7 @@
 #include "Infrastructure/LocalizedStrings.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
+#include "TestSupport/DrawnBounds.h"
 
 #include <QQuickItem>
 #include <QSettings>
@@ -61,6 +62,7 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() != startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("light") : QStringLiteral("dark"));
     road.shoot(QStringLiteral("settings-general-switched"));
+    road.checkLayout(road.item(QStringLiteral("settingsContent")));
     road.click(option(road, QStringLiteral("appearanceField"), own));
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() == startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -78,6 +80,7 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
 
     // The AI account, in the insurance settings.
     openSection(road, QStringLiteral("insurance"));
+    road.checkLayout(road.waitForItem(QStringLiteral("settingsSection:insurance")));
     connectClaude(road);
     road.shoot(QStringLiteral("settings-account-connected"));
     disconnectClaude(road);
@@ -91,6 +94,35 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
+
+// The wheel scrolls the page wherever the pointer rests on it: over a button or a text field as
+// over the page's margin.
+class SettingsWheelTest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SettingsWheelTest, TheWheelOverAControlScrollsThePage)
+{
+    Road road({QStringLiteral("en"), Theme::Light, Road::WindowSize::minimum});
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    QQuickItem *content = road.waitForItem(QStringLiteral("settingsContent"));
+    ASSERT_NE(content, nullptr);
+    const QRectF seen = sceneRect(*content);
+    QQuickItem *control = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] {
+        control = road.itemWhere([&](const QQuickItem *item) {
+            return item->inherits(GetParam()) && content->isAncestorOf(item) && seen.contains(sceneRect(*item).center());
+        });
+        return control != nullptr;
+    })) << "no " << GetParam() << " in sight";
+
+    const qreal before = content->property("contentY").toReal();
+    road.turnWheel(sceneRect(*control).center(), -1);
+    EXPECT_TRUE(road.waitUntil([&] { return content->property("contentY").toReal() > before; }))
+        << "the page did not scroll under the wheel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SettingsWheelTest, ::testing::Values("QQuickAbstractButton", "QQuickTextField"));
 
 } // namespace
 } // namespace mivra::test
