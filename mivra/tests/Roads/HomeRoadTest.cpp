@@ -48,7 +48,6 @@ TEST_P(HomeRoadTest, NotesReadAsLinesBesideTheAgenda)
 
     for (const QQuickItem *note : notes)
         EXPECT_GE(note->width(), narrowestNote) << note->property("text").toString().left(40).toStdString();
-    road.checkLayout(road.item(QStringLiteral("visitFeedList")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HomeRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

@@ -165,7 +165,6 @@ TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
     QQuickItem *header = road.itemWithText(Road::text("SettlementDeskPage", "Awaiting from earlier"));
     ASSERT_NE(header, nullptr);
     EXPECT_LE(rightOfText(header), paneRight + 1) << "the earlier section's header is cut";
-    road.checkLayout(scroll);
 
     // Each cell's text stays within its own column: the claimed amount never runs into the paid one.
     QQuickItem *row = road.item(QStringLiteral("ledgerRow_0"));

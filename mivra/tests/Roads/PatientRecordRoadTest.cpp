@@ -121,7 +121,6 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
         EXPECT_TRUE(liesWithin(sceneRect(*header), sceneRect(*chip))) << label.toStdString() << " lies outside the header";
         EXPECT_EQ(itemsOutside(*chip, *chip).join(u'\n').toStdString(), "") << label.toStdString() << " is cut";
     }
-    road.checkLayout(header);
 
     road.click(menuButton);
     ASSERT_NE(road.waitForSurface(Road::text("PatientHeader", "Delete Patient")), nullptr) << "the overflow menu did not open";

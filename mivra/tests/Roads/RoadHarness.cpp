@@ -353,7 +353,7 @@ void Road::click(QQuickItem *item, QPointF at)
     const QPoint point = item->mapToScene(at).toPoint();
     if (!reaches(item, item->mapToScene(at))) {
         ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " would not reach " << item->metaObject()->className() << ", in "
-                      << shoot(QStringLiteral("failed-click")).toStdString();
+                      << grab(QStringLiteral("failed-click")).toStdString();
         return;
     }
     if (!QRect(QPoint(0, 0), m_window->size()).contains(point)) {
@@ -370,7 +370,7 @@ bool Road::clickText(const QString &text)
     QQuickItem *found = waitForText(text);
     if (!found) {
         ADD_FAILURE() << "nothing shows \"" << text.toStdString() << "\", in "
-                      << shoot(QStringLiteral("failed-click")).toStdString();
+                      << grab(QStringLiteral("failed-click")).toStdString();
         return false;
     }
     click(found);
@@ -458,7 +458,7 @@ void Road::checkSurfaces()
             m_reported.insert(line);
             if (!m_shotGeometryFault) {
                 m_shotGeometryFault = true;
-                shoot(QStringLiteral("geometry-fault"));
+                grab(QStringLiteral("geometry-fault"));
             }
             ADD_FAILURE() << "geometry at " << m_window->width() << "×" << m_window->height() << ", "
                           << line.toStdString();
@@ -482,11 +482,19 @@ void Road::checkLayout(QQuickItem *root)
     if (faults.isEmpty())
         return;
     ADD_FAILURE() << "layout at " << m_window->width() << "×" << m_window->height() << ", in "
-                  << shoot(QStringLiteral("layout-fault")).toStdString() << ":\n"
+                  << grab(QStringLiteral("layout-fault")).toStdString() << ":\n"
                   << faults.join(u'\n').toStdString();
 }
 
 QString Road::shoot(const QString &name)
+{
+    const QString path = grab(name);
+    // What is worth looking at is worth holding to the layout rule.
+    checkLayout();
+    return path;
+}
+
+QString Road::grab(const QString &name)
 {
     if (!m_window)
         return {};

@@ -39,11 +39,12 @@ class ScreenHarness;
 // tool folder), offscreen, in one language and appearance, at the main window's default or
 // minimum size. Tests drive it with real mouse and key events and wait for what they assert.
 //
-// Two checks run without being asked, so no road can forget them:
+// Three checks run without being asked, so no road can forget them:
 //  - every popup (sheet, popover, menu, dialog) that opens is held to the geometry rule of
 //    SurfaceGeometry.h once it has opened: each action below, and waitUntil(), check whatever is
 //    open at that moment, and each fault still there 100 ms later (past the layout pass it may
 //    belong to) fails the test once; the window is shot at the first, as road-geometry-fault-…;
+//  - every screenshot holds the window to the layout rule of checkLayout();
 //  - any QML warning, or any other warning Qt logs while the road runs, fails the test when the
 //    road ends.
 // GUI thread; one road at a time per process.
@@ -118,10 +119,13 @@ public:
     void checkLayout(QQuickItem *root = nullptr);
 
     // Writes the window as drawn to <build>/screenshots/road-<name>-<light|dark>-<language>-<size>.png
-    // and returns the path.
+    // and returns the path; then holds the window to the layout rule (checkLayout()).
     QString shoot(const QString &name);
 
 private:
+    // Writes the window as shoot() does, without checking it.
+    QString grab(const QString &name);
+
     Options m_options;
     QTemporaryDir m_home;
     QByteArray m_previousHome;

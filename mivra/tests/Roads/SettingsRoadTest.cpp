@@ -62,7 +62,6 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() != startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("light") : QStringLiteral("dark"));
     road.shoot(QStringLiteral("settings-general-switched"));
-    road.checkLayout(road.item(QStringLiteral("settingsContent")));
     road.click(option(road, QStringLiteral("appearanceField"), own));
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() == startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("dark") : QStringLiteral("light"));
