@@ -173,6 +173,8 @@ Road::Road(const Options &options)
     m_practice = std::make_unique<FixturePractice>();
     m_container = std::make_unique<MivraContainer>();
     m_container->databaseProvider().replace([provider = m_practice->provider()] { return provider; });
+    if (options.prepare)
+        options.prepare(*m_container);
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
     m_services = std::make_unique<LaunchServices>();
     BackgroundWorkLaunch::install(*m_services, *m_container);
@@ -299,6 +301,23 @@ QObject *Road::waitForSurface(const QString &objectNameOrText, std::chrono::mill
                     found = surface;
                     return true;
                 }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+QObject *Road::waitForFileDialog(std::chrono::milliseconds timeout)
+{
+    QObject *found = nullptr;
+    waitUntil(
+        [&] {
+            if (!m_window)
+                return false;
+            for (QObject *object : m_window->findChildren<QObject *>()) {
+                if (object->inherits("QQuickFileDialog") && object->property("visible").toBool())
+                    return (found = object) != nullptr;
             }
             return false;
         },
