@@ -44,6 +44,16 @@ QQuickItem *archiveButton(const Road &road, const QString &text)
     });
 }
 
+// Drawn at full strength: the page it is on has faded in.
+bool fullyShown(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->opacity() < 1)
+            return false;
+    }
+    return true;
+}
+
 qsizetype storedPatients(Road &road)
 {
     return road.container().patientRepository().resolve()->fetchAll().size();
@@ -86,7 +96,7 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     QObject *saveDialog = road.waitForFileDialog();
     ASSERT_NE(saveDialog, nullptr) << "the save dialog never opened";
     road.shoot(QStringLiteral("archive-save-dialog"));
-    road.key(Qt::Key_Return);
+    road.acceptFileDialog();
     QQuickItem *done = nullptr;
     ASSERT_TRUE(road.waitUntil([&] { return (done = road.itemWithText(Road::text("ArchiveExportSheet", "Done"))); }, 2min))
         << "the export never finished: " << exporting->property("exportError").toString().toStdString();
@@ -131,7 +141,7 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
         int shown = 0;
         road.itemWhere([&](const QQuickItem *item) {
             shown += QByteArray(item->metaObject()->className()).startsWith("PatientListRow")
-                     && item->property("name").toString() == road.practice().maria.name;
+                     && item->property("name").toString() == road.practice().maria.name && fullyShown(item);
             return false;
         });
         return shown >= 2;

@@ -42,6 +42,9 @@ namespace {
 constexpr std::pair<const char *, const char *> homeFolders[] = {
     {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
 
+// DialogButtonBox.AcceptRole, the role of a dialog's Open or Save button.
+constexpr int acceptRole = 0;
+
 bool isShown(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
@@ -323,6 +326,28 @@ QObject *Road::waitForFileDialog(std::chrono::milliseconds timeout)
         },
         timeout);
     return found;
+}
+
+void Road::acceptFileDialog()
+{
+    // The button that the dialog's button box gives the accepting role (its attached object says so).
+    QQuickItem *accept = itemWhere([](const QQuickItem *item) {
+        const QQuickItem *box = item->parentItem();
+        while (box && !box->inherits("QQuickDialogButtonBox"))
+            box = box->parentItem();
+        if (!box || !item->inherits("QQuickAbstractButton"))
+            return false;
+        for (const QObject *attached : item->children()) {
+            if (attached->inherits("QQuickDialogButtonBoxAttached"))
+                return attached->property("buttonRole").toInt() == acceptRole;
+        }
+        return false;
+    });
+    if (!accept) {
+        ADD_FAILURE() << "no file dialog offers to accept, in " << shoot(QStringLiteral("failed-click")).toStdString();
+        return;
+    }
+    click(accept);
 }
 
 void Road::click(QQuickItem *item)

@@ -89,6 +89,8 @@ public:
     QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The file dialog (open or save) shown in the window; waits for it; null when none shows.
     QObject *waitForFileDialog(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Clicks the shown file dialog's accepting button (Open, Save), whatever its language.
+    void acceptFileDialog();
 
     // A text of the application in the road's language, as its catalogue gives it (`context` is a
     // QML file's base name, or a C++ class's name with its namespace: "mivra::AppWindows").
