@@ -8,6 +8,8 @@
 
 #include "Container/MivraContainer.h"
 #include "Repositories/PatientRepository.h"
+#include "Settings/SettingsCoordinator.h"
+#include "Settings/ImportProgress.h"
 #include "TestSupport/FixturePractice.h"
 
 #include <QDir>
@@ -124,10 +126,17 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     ASSERT_TRUE(road.waitUntil([&] { return codeField->hasActiveFocus(); }));
     road.type(words.join(u' '));
     road.shoot(QStringLiteral("archive-import-code"));
+    // The settings page shows the import's progress over itself while the import runs.
+    int progressShown = 0;
+    SettingsCoordinator *coordinator = SettingsCoordinator::shared();
+    const QMetaObject::Connection progress = QObject::connect(coordinator, &SettingsCoordinator::importProgressChanged,
+                                                              [&] { progressShown += coordinator->importProgress() != nullptr; });
     road.key(Qt::Key_Return);
 
     QQuickItem *result = road.waitForItem(QStringLiteral("resultTitle"), 2min);
     ASSERT_NE(result, nullptr) << "the import never ended";
+    QObject::disconnect(progress);
+    EXPECT_EQ(progressShown, 1) << "the import's progress was not shown once";
     EXPECT_EQ(road.item(QStringLiteral("importProgressCard")), nullptr) << "the progress stays over the result";
     EXPECT_EQ(road.item(QStringLiteral("tryAgainButton")), nullptr) << result->property("text").toString().toStdString();
     road.shoot(QStringLiteral("archive-import-result"));
