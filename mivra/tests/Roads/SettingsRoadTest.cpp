@@ -86,8 +86,13 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
 
     // The automatic backups.
     openSection(road, QStringLiteral("backupRecovery"));
+    QQuickItem *content = road.item(QStringLiteral("settingsContent"));
+    ASSERT_NE(content, nullptr);
     EXPECT_TRUE(road.waitUntil([&] {
-        return road.item(QStringLiteral("noBackupsRow")) != nullptr || road.item(QStringLiteral("backupRow0")) != nullptr;
+        QQuickItem *listed = road.item(QStringLiteral("noBackupsRow"));
+        if (!listed)
+            listed = road.item(QStringLiteral("backupRow0"));
+        return listed && sceneRect(*content).intersects(sceneRect(*listed)); // scrolled into sight
     })) << "the automatic backups are not listed";
     road.shoot(QStringLiteral("settings-backups"));
 }
