@@ -85,12 +85,10 @@ public:
         try {
             Sql::bindAll(statement, arguments);
             const int changed = statement.exec();
-            statement.reset();
-            statement.clearBindings();
+            statement.reset(); // ends the statement's read at once; prepared() clears the bindings
             return changed;
         } catch (...) {
             statement.reset();
-            statement.clearBindings();
             throw;
         }
     }
@@ -115,8 +113,9 @@ private:
 
 // The texts that write a table's rows, made once per table.
 struct RowTexts {
-    std::string update; // UPDATE ... SET every column ... WHERE "id" = ?
-    std::string insert;
+    // Inserts the row, or updates every column of the row with its id in place. Never INSERT OR
+    // REPLACE: replacing deletes the row first, and the delete cascades to its children.
+    std::string upsert;
     std::string remove;
 };
 
@@ -129,13 +128,15 @@ const RowTexts &rowTexts(int tableIndex)
             QStringList assignments;
             QStringList columns;
             for (const auto &column : table->columns()) {
-                assignments << quotedIdentifier(column.name) + QLatin1String(" = ?");
-                columns << quotedIdentifier(column.name);
+                const QString quoted = quotedIdentifier(column.name);
+                columns << quoted;
+                if (column.name != QLatin1String("id"))
+                    assignments << quoted + QLatin1String(" = excluded.") + quoted;
             }
-            all.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments.join(QLatin1String(", "))).toStdString(),
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            all.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
                                .arg(name, columns.join(QLatin1String(", ")),
-                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))))
+                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))),
+                                    assignments.join(QLatin1String(", ")))
                                .toStdString(),
                            QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(name).toStdString()});
         }
@@ -156,22 +157,30 @@ struct Metadata {
 // The record's metadata row or, when it has none, the tombstone of its confirmed deletion.
 Metadata readMetadata(BatchStatements &statements, const QString &name)
 {
-    SQLite::Statement &query = statements.prepared(
-        "SELECT changeTag > confirmedTag, userModificationTime, serverRevision, _isDeleted, 0"
-        " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?1"
-        " UNION ALL SELECT 0, deletedAt, revision, 1, 1 FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?1"
-        " ORDER BY 5 LIMIT 1");
-    query.bind(1, name.toStdString());
+    const std::string key = name.toStdString();
     Metadata metadata;
+    SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision, _isDeleted"
+                                                   " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
+    query.bind(1, key);
     if (query.executeStep()) {
         metadata.exists = true;
         metadata.pending = query.getColumn(0).getInt() != 0;
         metadata.modifiedAt = query.getColumn(1).getInt64();
         metadata.revision = Sql::optionalText(query.getColumn(2));
         metadata.deleted = query.getColumn(3).getInt() != 0;
-        metadata.tombstone = query.getColumn(4).getInt() != 0;
+        query.reset();
+        return metadata;
     }
     query.reset();
+    SQLite::Statement &tombstone = statements.prepared("SELECT deletedAt, revision FROM sync_metadata.sync_metadata_tombstones"
+                                                       " WHERE recordName = ?");
+    tombstone.bind(1, key);
+    if (tombstone.executeStep()) {
+        metadata.exists = metadata.deleted = metadata.tombstone = true;
+        metadata.modifiedAt = tombstone.getColumn(0).getInt64();
+        metadata.revision = Sql::text(tombstone.getColumn(1));
+    }
+    tombstone.reset();
     return metadata;
 }
 
@@ -216,15 +225,9 @@ bool holdsConfirmedState(BatchStatements &statements, const QString &name, const
     return same;
 }
 
-void writeRow(BatchStatements &statements, int tableIndex, Sql::Arguments values)
+void writeRow(BatchStatements &statements, int tableIndex, const Sql::Arguments &values)
 {
-    // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
-    const RowTexts &texts = rowTexts(tableIndex);
-    values.push_back(values.front());
-    if (statements.execute(texts.update, values) == 0) {
-        values.pop_back();
-        statements.execute(texts.insert, values);
-    }
+    statements.execute(rowTexts(tableIndex).upsert, values);
 }
 
 // Keeps the server's copy of a record; with `confirmLocal` the local row now is that copy, so the
