@@ -8,6 +8,7 @@
 #include "RoadScrolling.h"
 
 #include "ClaudeAccount.h"
+#include "Domain/Calendar.h"
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
@@ -252,6 +253,10 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
         std::chrono::seconds(60)))
         << "the photo was never read";
     road.shoot(QStringLiteral("claim-payment-desk-read"));
+    // The day printed on the invoice is the day the claim keeps, where the practice is.
+    const std::optional<InsuranceInvoice> read = invoiceOf(road, jose.id);
+    ASSERT_TRUE(read && read->serviceDate);
+    EXPECT_EQ(Calendar::current().dayOf(*read->serviceDate), QDate(2026, 3, 11));
 
     // Reviewed: the likely visit is José's emergency, and Confirm & Ready files the claim.
     road.click(card);
@@ -290,15 +295,17 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     });
     ASSERT_NE(invoiceCard, nullptr) << "the visit shows no invoice card";
     EXPECT_TRUE(road.waitUntil([&] {
-        return invoiceCard->property("caption").toString() == Road::text("mivra::VisitFileItem", "Filed");
+        return invoiceCard->property("caption").toString() == Road::text("VisitFileItem", "Filed");
     })) << "the visit's invoice card reads " << invoiceCard->property("caption").toString().toStdString();
     road.shoot(QStringLiteral("claim-payment-visit"));
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
     ASSERT_NE(road.waitForSurface(Road::text("GenerateClaimView", "Claim form")), nullptr);
     road.shoot(QStringLiteral("claim-payment-form-open"));
+    QQuickItem *formTitle = road.waitForText(Road::text("GenerateClaimView", "Claim form"));
+    ASSERT_NE(formTitle, nullptr);
+    EXPECT_FALSE(formTitle->property("truncated").toBool()) << "the form's title is cut with room beside it";
     QQuickItem *diagnosisRow = waitForItemWhere(road, [](const QQuickItem *item) {
-        return item->property("label").toString() == QCoreApplication::translate("Mivra", "Diagnosis", "Field")
-               && item->property("multiline").toBool();
+        return item->property("field").toMap().value(QStringLiteral("key")).toString() == u"diagnosis";
     });
     ASSERT_NE(diagnosisRow, nullptr) << "the form has no diagnosis";
     QQuickItem *diagnosis = waitForItemWhere(road, [&](const QQuickItem *item) {
@@ -319,6 +326,21 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     QQuickItem *amount = lineItemCell(road, QStringLiteral("claimedAmount"));
     ASSERT_NE(amount, nullptr) << "the form has no claimed amount on its first line";
     scrollIntoSight(road, amount);
+    // The form's columns are wider than the editor: the table's bar shows it scrolls sideways
+    // before the doctor touches it.
+    QQuickItem *sidewaysBar = road.itemWhere([&](const QQuickItem *item) {
+        if (!item->inherits("QQuickScrollBar") || item->property("orientation").toInt() != Qt::Horizontal)
+            return false;
+        for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->objectName() == u"lineItemScroll")
+                return up->isAncestorOf(amount);
+        }
+        return false;
+    });
+    ASSERT_NE(sidewaysBar, nullptr) << "the procedures table has no sideways bar";
+    auto *handle = sidewaysBar->property("contentItem").value<QQuickItem *>();
+    EXPECT_TRUE(handle && handle->isVisible() && handle->opacity() > 0)
+        << "the procedures table hides that it scrolls to its amount columns";
     scrollSidewaysIntoSight(road, amount);
     road.click(amount);
     road.type(QStringLiteral("3200.00"));
