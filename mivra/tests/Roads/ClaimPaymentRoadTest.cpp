@@ -303,7 +303,10 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     road.shoot(QStringLiteral("claim-payment-form-open"));
     QQuickItem *formTitle = road.waitForText(Road::text("GenerateClaimView", "Claim form"));
     ASSERT_NE(formTitle, nullptr);
-    EXPECT_FALSE(formTitle->property("truncated").toBool()) << "the form's title is cut with room beside it";
+    // At the default size the toolbar has room for the whole title (a narrow window lets it give way).
+    if (scheme.size == Road::WindowSize::standard) {
+        EXPECT_FALSE(formTitle->property("truncated").toBool()) << "the form's title is cut with room beside it";
+    }
     QQuickItem *diagnosisRow = waitForItemWhere(road, [](const QQuickItem *item) {
         return item->property("field").toMap().value(QStringLiteral("key")).toString() == u"diagnosis";
     });
@@ -389,6 +392,8 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     });
     ASSERT_NE(claimedTile, nullptr);
     const QString claimedAmount = claimedTile->property("amount").toString().remove(QStringLiteral("RD$")).trimmed();
+    // The visit is claimed once, at its claim form's amount, though its invoice photo was filed too.
+    EXPECT_EQ(claimedAmount, QStringLiteral("3,200.00"));
     const QString reportText = pdfText(reportPdf);
     for (const QString &expected : {QStringLiteral("SeNaSa"), QStringLiteral("Centro Médico Almonte"),
                                     QStringLiteral("Dra. Carmen Almonte"), QStringLiteral("MED-9031"), claimedAmount})
