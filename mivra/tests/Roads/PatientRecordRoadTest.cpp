@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mivra::test {
 namespace {
 
@@ -92,14 +94,10 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
     ASSERT_NE(header, nullptr);
     QQuickItem *menuButton = road.waitForItem(QStringLiteral("patientOverflowMenu"));
     ASSERT_NE(menuButton, nullptr);
-    // The record has slid in once the header rests.
-    qreal lastX = -1;
-    ASSERT_TRUE(road.waitUntil([&] {
-        const qreal x = header->mapToScene(QPointF(0, 0)).x();
-        const bool rests = x == lastX;
-        lastX = x;
-        return rests;
-    }));
+    // The record has slid in once the header's edge is the pane's.
+    QQuickItem *pane = road.item(QStringLiteral("detailStack"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return std::abs(sceneRect(*header).left() - sceneRect(*pane).left()) < 0.5; }));
     road.shoot(QStringLiteral("patient-header"));
 
     const QRectF window(0, 0, road.window().width(), road.window().height());
