@@ -391,8 +391,8 @@ Rectangle {
                     RowLayout {
                         width: outcome.width
                         spacing: 6
+                        // A finished export or download succeeded: both carry the check.
                         Symbol {
-                            visible: root.viewModel.outcomeCounts.length > 0
                             name: "checkmark.circle.fill"
                             color: Theme.success
                             size: 18
@@ -403,7 +403,7 @@ Rectangle {
                             text: root.viewModel.outcomeTitle
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: root.viewModel.outcomeCounts.length > 0 ? Theme.success : Theme.primaryText
+                            color: Theme.success
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
                             Accessible.role: Accessible.Heading
