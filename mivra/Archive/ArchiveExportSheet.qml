@@ -523,6 +523,9 @@ Rectangle {
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
+        //: Save dialog: the button that saves the file
+        acceptLabel: qsTr("Save")
         //: File type of the archive in the save dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)")]
         defaultSuffix: "mivra"
