@@ -12,6 +12,7 @@
 #include "Settings/ImportProgress.h"
 #include "TestSupport/FixturePractice.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -96,6 +97,10 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     ASSERT_TRUE(road.waitUntil([&] { return downloading->property("finished").toBool(); }, 2min))
         << "the download never finished: " << downloading->property("exportError").toString().toStdString();
     EXPECT_EQ(archivesIn(road.home(), QStringLiteral("mivra-backup-*.mivra")).size(), 1);
+    // Told as a success, as an export is.
+    QQuickItem *outcome = road.waitForItem(QStringLiteral("outcomeTitle"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->property("color").value<QColor>(), Theme::instance()->green());
     road.shoot(QStringLiteral("archive-downloaded"));
     ASSERT_TRUE(road.clickText(Road::text("ArchiveExportSheet", "Done")));
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("archiveSheet")) == nullptr; }));
@@ -115,6 +120,14 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     ASSERT_TRUE(road.clickText(Road::text("ArchiveExportSheet", "Export…")));
     QObject *saveDialog = road.waitForFileDialog();
     ASSERT_NE(saveDialog, nullptr) << "the save dialog never opened";
+    EXPECT_NE(road.itemWhere([](const QQuickItem *item) {
+        const QQuickItem *box = item->parentItem();
+        while (box && !box->inherits("QQuickDialogButtonBox"))
+            box = box->parentItem();
+        return box && item->property("text").toString() == Road::text("ArchiveExportSheet", "Save");
+    }),
+              nullptr)
+        << "the save dialog offers no Save";
     road.shoot(QStringLiteral("archive-save-dialog"));
     road.acceptFileDialog();
     QQuickItem *done = nullptr;
