@@ -415,6 +415,17 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     road.click(road.item(QStringLiteral("amountPaidField")));
     road.type(QStringLiteral("3200"));
     road.shoot(QStringLiteral("claim-payment-payment"));
+    // Every row of the editor lies within the card's content, none with its edge clipped off.
+    QQuickItem *editorContent = statusPicker->parentItem();
+    const qreal contentRight = editorContent->mapToScene(QPointF(editorContent->width(), 0)).x();
+    QStringList clipped;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (editorContent->isAncestorOf(item) && item->width() > 0
+            && item->mapToScene(QPointF(item->width(), 0)).x() > contentRight + 0.01)
+            clipped << QString::fromLatin1(item->metaObject()->className());
+        return false;
+    });
+    EXPECT_TRUE(clipped.isEmpty()) << "cut at the payment editor's right edge: " << clipped.join(u' ').toStdString();
     road.click(road.item(QStringLiteral("savePaymentButton")));
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("paymentStatusPicker")) == nullptr; }))
         << "the payment editor stays open after Save";
