@@ -271,6 +271,23 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(road.waitUntil([&] { return confirm->isEnabled(); })) << "Confirm & Ready stays off after the match";
     road.shoot(QStringLiteral("claim-payment-review-matched"));
+    // Each field's row, its editor included, stays within the section it is listed in, whatever
+    // the window's width.
+    QStringList pastTheirRow;
+    road.itemWhere([&](const QQuickItem *row) {
+        if (!QString::fromLatin1(row->metaObject()->className()).startsWith(QStringLiteral("ReviewFieldRow")))
+            return false;
+        const QQuickItem *section = row->parentItem();
+        const qreal rowRight = section->mapToScene(QPointF(section->width(), 0)).x();
+        road.itemWhere([&](const QQuickItem *item) {
+            if ((item == row || row->isAncestorOf(item)) && item->width() > 0
+                && item->mapToScene(QPointF(item->width(), 0)).x() > rowRight + 1)
+                pastTheirRow << QString::fromLatin1(item->metaObject()->className());
+            return false;
+        });
+        return false;
+    });
+    EXPECT_TRUE(pastTheirRow.isEmpty()) << "past their field's section: " << pastTheirRow.join(u' ').toStdString();
     road.click(confirm);
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reviewForm")) == nullptr; }))
         << "the review sheet stays open after Confirm & Ready";
