@@ -271,6 +271,23 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(road.waitUntil([&] { return confirm->isEnabled(); })) << "Confirm & Ready stays off after the match";
     road.shoot(QStringLiteral("claim-payment-review-matched"));
+    // Each field's row, its editor included, stays within the section it is listed in, whatever
+    // the window's width.
+    QStringList pastTheirRow;
+    road.itemWhere([&](const QQuickItem *row) {
+        if (!QString::fromLatin1(row->metaObject()->className()).startsWith(QStringLiteral("ReviewFieldRow")))
+            return false;
+        const QQuickItem *section = row->parentItem();
+        const qreal rowRight = section->mapToScene(QPointF(section->width(), 0)).x();
+        road.itemWhere([&](const QQuickItem *item) {
+            if ((item == row || row->isAncestorOf(item)) && item->width() > 0
+                && item->mapToScene(QPointF(item->width(), 0)).x() > rowRight + 1)
+                pastTheirRow << QString::fromLatin1(item->metaObject()->className());
+            return false;
+        });
+        return false;
+    });
+    EXPECT_TRUE(pastTheirRow.isEmpty()) << "past their field's section: " << pastTheirRow.join(u' ').toStdString();
     road.click(confirm);
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reviewForm")) == nullptr; }))
         << "the review sheet stays open after Confirm & Ready";
@@ -415,6 +432,17 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     road.click(road.item(QStringLiteral("amountPaidField")));
     road.type(QStringLiteral("3200"));
     road.shoot(QStringLiteral("claim-payment-payment"));
+    // Every row of the editor lies within the card's content, none with its edge clipped off.
+    QQuickItem *editorContent = statusPicker->parentItem();
+    const qreal contentRight = editorContent->mapToScene(QPointF(editorContent->width(), 0)).x();
+    QStringList clipped;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (editorContent->isAncestorOf(item) && item->width() > 0
+            && item->mapToScene(QPointF(item->width(), 0)).x() > contentRight + 0.01)
+            clipped << QString::fromLatin1(item->metaObject()->className());
+        return false;
+    });
+    EXPECT_TRUE(clipped.isEmpty()) << "cut at the payment editor's right edge: " << clipped.join(u' ').toStdString();
     road.click(road.item(QStringLiteral("savePaymentButton")));
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("paymentStatusPicker")) == nullptr; }))
         << "the payment editor stays open after Save";
