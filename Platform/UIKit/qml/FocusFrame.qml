@@ -10,8 +10,8 @@ import Mivra.UI
 Rectangle {
     id: root
 
-    // The window whose focus is shown.
-    required property Window window
+    // The window whose focus is shown (a QQuickWindow, an ApplicationWindow or a QQuickView).
+    required property QtObject window
 
     readonly property Item target: root.window ? root.window.activeFocusItem : null
     readonly property bool shown: root.target !== null && root.target.visualFocus === true
@@ -23,7 +23,9 @@ Rectangle {
     z: 1000000
     visible: root.shown
     color: "transparent"
-    radius: 6
+    // The control's own corners, widened by the ring's gap (a capsule stays a capsule).
+    radius: root.target && root.target.background && root.target.background.radius !== undefined
+            ? root.target.background.radius + 3 : 6
     border.width: 2
     border.color: Qt.alpha(Theme.accent, 0.8)
     enabled: false

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QPointF>
 #include <QSet>
 #include <QSize>
@@ -18,7 +19,6 @@
 
 class QObject;
 class QQuickItem;
-class QQuickWindow;
 
 namespace mivra {
 class AppWindows;
