@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Mivra.UI
 
 // The keyboard's focus made visible: a ring around the control that Tab, Shift+Tab or a shortcut
-// gave the focus to, as the desktop draws one. One per window, in the window's overlay so that it
+// gave the focus to, as the desktop draws one, scrolled into sight when it lies below the fold. One per window, in the window's overlay so that it
 // draws above the sheets and popovers too, following its control as it scrolls or slides. A
 // control clicked with the mouse gets no ring (its visualFocus is false), and text fields, which
 // show their caret and draw a ring of their own, are left to it.
@@ -41,8 +41,33 @@ Rectangle {
         root.width = rect.width + 6
         root.height = rect.height + 6
     }
-    onShownChanged: root.place()
-    onTargetChanged: root.place()
+    // Scrolls every scrolling area around the control just enough to bring it into sight, as the
+    // desktop does when Tab reaches a control below the fold.
+    function reveal() {
+        const margin = 12
+        for (let area = root.target.parent; area; area = area.parent) {
+            if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
+                continue
+            const shown = root.target.mapToItem(area.contentItem, 0, 0, root.target.width, root.target.height)
+            const top = area.contentY - area.originY
+            const room = area.height - area.topMargin - area.bottomMargin
+            const end = Math.max(0, area.contentHeight - room)
+            if (shown.y < top)
+                area.contentY = area.originY + Math.max(0, shown.y - margin)
+            else if (shown.y + shown.height > top + room)
+                area.contentY = area.originY + Math.min(end, shown.y + shown.height - room + margin)
+        }
+    }
+    onShownChanged: {
+        if (root.shown)
+            root.reveal()
+        root.place()
+    }
+    onTargetChanged: {
+        if (root.shown)
+            root.reveal()
+        root.place()
+    }
     Connections {
         target: root.window
         enabled: root.shown
