@@ -101,7 +101,9 @@ void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
     }
     // The edited visit is no longer stored: deleted elsewhere (another window, another device).
     // The editor says so at once rather than at the next save; the text stays on screen to be
-    // copied and nothing more is stored. A store already on its way finds the visit gone.
+    // copied and nothing more is stored. A store already on its way finds the visit gone. The
+    // patient's visits show what is stored.
+    setTimelineVisits(visits);
     if (!m_deletedVisits.contains(editedId)) {
         m_deletedVisits.insert(editedId);
         // Typed text that was to be stored is not: that is told, as a store that finds the visit

@@ -122,6 +122,15 @@ TEST_P(TwoWindowsRoadTest, AVisitDeletedInOneWindowIsMarkedDeletedInTheOther)
     const QString deleted = Road::text("VisitEditorScreen", "This visit was deleted — notes are no longer saved");
     EXPECT_NE(road.waitForText(deleted), nullptr) << "the deleted visit stays open here as if it were stored";
     road.shoot(QStringLiteral("two-windows-visit-deleted"));
+    const auto railRows = [&] {
+        int rows = 0;
+        road.itemWhere([&](const QQuickItem *item) {
+            rows += QString::fromLatin1(item->metaObject()->className()).startsWith(u"VisitRailRow") ? 1 : 0;
+            return false;
+        });
+        return rows;
+    };
+    EXPECT_TRUE(road.waitUntil([&] { return railRows() == 2; })) << "the rail lists " << railRows() << " visits, not the 2 left";
     QQuickItem *claim = road.item(QStringLiteral("generateClaimButton"));
     ASSERT_NE(claim, nullptr);
     EXPECT_FALSE(claim->isEnabled()) << "a claim can still be made for the deleted visit";
