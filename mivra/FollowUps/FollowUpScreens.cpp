@@ -7,6 +7,8 @@
 #include "Repositories/ClinicalTimelineRepository.h"
 #include "Repositories/CustomTimelineTemplateRepository.h"
 
+#include <algorithm>
+
 namespace mivra {
 
 FollowUpScreens::FollowUpScreens(Sources sources, EditorViewModel &editor, QObject *parent)
@@ -27,6 +29,7 @@ FollowUpScreens::FollowUpScreens(Sources sources, EditorViewModel &editor, QObje
         if (m_history && !isOpen(m_history->patient().id))
             closeHistory();
     });
+    connect(&m_editor, &EditorViewModel::activeTimelinesChanged, this, &FollowUpScreens::closeDetailOfVanishedFollowUp);
 }
 
 FollowUpScreens::Sources FollowUpScreens::sourcesFrom(const MivraContainer &container)
@@ -143,6 +146,23 @@ bool FollowUpScreens::openDetail(const ClinicalTimeline &timeline)
     m_detail = detail;
     Q_EMIT detailChanged();
     return true;
+}
+
+void FollowUpScreens::followUpsChangedElsewhere()
+{
+    if (m_detail)
+        m_editor.loadActiveTimelines();
+}
+
+void FollowUpScreens::closeDetailOfVanishedFollowUp()
+{
+    // An ended follow-up (opened from the history) is not among the open ones to begin with.
+    if (!m_detail || m_detail->timeline().completedAt || m_editor.isLoadingActiveTimelines())
+        return;
+    const QList<ClinicalTimeline> &open = m_editor.activeTimelines();
+    const QUuid id = m_detail->timeline().id;
+    if (std::none_of(open.cbegin(), open.cend(), [&id](const ClinicalTimeline &timeline) { return timeline.id == id; }))
+        closeDetail();
 }
 
 void FollowUpScreens::closeDetail()

@@ -58,6 +58,10 @@ public:
     Q_INVOKABLE void closeDetail();
     // False when the follow-up has no detail to show (nothing opens).
     bool openDetail(const ClinicalTimeline &timeline);
+    // Follow-ups changed somewhere, in this window or another: the patient's open follow-ups are
+    // read again when a detail is open, so a detail whose follow-up was deleted or ended
+    // elsewhere closes rather than offer edits that would be stored nowhere.
+    void followUpsChangedElsewhere();
 
 Q_SIGNALS:
     void newFollowUpChanged();
@@ -69,6 +73,7 @@ Q_SIGNALS:
 private:
     Calendar calendar() const { return m_sources.calendar.value_or(Calendar::current()); }
     void followUpsChanged();
+    void closeDetailOfVanishedFollowUp();
 
     Sources m_sources;
     EditorViewModel &m_editor;

@@ -88,13 +88,29 @@ void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
 {
     if (m_state.kind != EditorState::Kind::editing)
         return;
+    const QUuid editedId = m_state.visit->id;
     for (const Visit &visit : visits) {
+        if (visit.id != editedId)
+            continue;
         // Only a newer copy: a value read before one of our own stores never undoes it.
-        if (visit.id == m_state.visit->id && visit.updatedAt > m_state.visit->updatedAt) {
+        if (visit.updatedAt > m_state.visit->updatedAt) {
             replaceTimelineVisit(visit);
             setState(EditorState::editing(visit, *m_state.patient));
-            return;
         }
+        return;
+    }
+    // The edited visit is no longer stored: deleted elsewhere (another window, another device).
+    // The editor says so at once rather than at the next save; the text stays on screen to be
+    // copied and nothing more is stored. A store already on its way finds the visit gone. The
+    // patient's visits show what is stored.
+    setTimelineVisits(visits);
+    if (!m_deletedVisits.contains(editedId)) {
+        m_deletedVisits.insert(editedId);
+        // Typed text that was to be stored is not: that is told, as a store that finds the visit
+        // gone tells it.
+        if (hasUnsavedNotes(editedId))
+            setError(AppError::visitNotFound());
+        refreshSaveState();
     }
 }
 

@@ -249,7 +249,7 @@ std::optional<VisitEditorModel::ClaimFormInput> VisitEditorModel::claimFormInput
 {
     const Visit *visit = editedVisit();
     const std::optional<Patient> patient = m_editor.currentPatient();
-    if (!visit || !patient)
+    if (!visit || !patient || m_editor.visitDeleted())
         return std::nullopt;
     Visit withInsurer = *visit;
     withInsurer.insurer = m_insurer;

@@ -223,6 +223,9 @@ Item {
                         //: Generate claim button
                         text: qsTr("Generate claim")
                         symbol: "doc.badge.plus"
+                        objectName: "generateClaimButton"
+                        // A visit deleted elsewhere has nothing left to claim for.
+                        enabled: !root.editor.visitDeleted
                         onClicked: root.screens.requestPage("claimForm")
                     }
                 }
@@ -272,6 +275,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 OverflowMenuButton {
+                    objectName: "visitOverflowMenu"
                     MenuItem {
                         //: Delete visit menu item
                         text: qsTr("Delete visit")

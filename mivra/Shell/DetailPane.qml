@@ -20,6 +20,12 @@ Item {
 
     clip: true
 
+    // Gives the keyboard's focus to the screen shown.
+    function focusScreen(): void {
+        if (stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+    }
+
     // The one place that maps a navigation mode to its screen.
     function screenFor(mode: string): Component {
         switch (mode) {
@@ -114,6 +120,26 @@ Item {
                                           ? DesignSystem.motion.slideDistance
                                           : -DesignSystem.motion.slideDistance
         readonly property bool scalesIn: root.viewModel.mode === "visitEditor"
+
+        // The screen shown last, until another replaces it.
+        property Item shownScreen: null
+
+        // A replaced screen takes no more input while it fades out and goes, and when it held the
+        // keyboard's focus it hands it to its successor at once: a Tab pressed meanwhile would
+        // otherwise move the focus among the leaving screen's controls, hidden a moment later.
+        onCurrentItemChanged: {
+            if (stack.shownScreen && stack.shownScreen !== stack.currentItem)
+                stack.shownScreen.enabled = false
+            stack.shownScreen = stack.currentItem
+            if (!stack.currentItem)
+                return
+            for (let focused = root.Window.activeFocusItem; focused; focused = focused.parent) {
+                if (focused === stack) {
+                    stack.currentItem.forceActiveFocus()
+                    return
+                }
+            }
+        }
 
         replaceEnter: Transition {
             ParallelAnimation {

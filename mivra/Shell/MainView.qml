@@ -16,6 +16,15 @@ Rectangle {
 
     Component.onCompleted: root.viewModel.appeared()
 
+    // Whether the keyboard's focus is on `item` or inside it.
+    function holdsFocus(item: Item): bool {
+        for (let focused = root.Window.activeFocusItem; focused; focused = focused.parent) {
+            if (focused === item)
+                return true
+        }
+        return false
+    }
+
     SplitView {
         anchors.fill: parent
         orientation: Qt.Horizontal
@@ -26,6 +35,7 @@ Rectangle {
         }
 
         SidebarView {
+            id: sidebar
             SplitView.minimumWidth: 252
             SplitView.maximumWidth: 252
             SplitView.preferredWidth: 252
@@ -42,9 +52,13 @@ Rectangle {
                     root.viewModel.navigateTo(mode)
             }
             onPatientChosen: (patientId) => root.viewModel.openPatient(patientId)
+            // Stepping aside (for the visit editor) with the keyboard's focus, it hands the focus to
+            // the screen shown, so the focus never stays on a hidden control.
+            onVisibleChanged: if (!visible && root.holdsFocus(sidebar)) detailPane.focusScreen()
         }
 
         DetailPane {
+            id: detailPane
             SplitView.minimumWidth: 500
             SplitView.fillWidth: true
             viewModel: root.viewModel

@@ -470,6 +470,8 @@ void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVa
             Q_EMIT m_patientDetail->clinicalTimelineDidUpdate();
         if (m_followUps && m_followUps->history())
             m_followUps->history()->load();
+        if (m_followUps)
+            m_followUps->followUpsChangedElsewhere();
         break;
     }
 }

@@ -15,6 +15,10 @@ ItemDelegate {
     required property bool isNewlyAdded
 
     hoverEnabled: true
+    // Reached with Tab like every control of the window; Space or Return opens the patient.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     leftPadding: DesignSystem.spacing.sm
     rightPadding: DesignSystem.spacing.sm
     topPadding: 6

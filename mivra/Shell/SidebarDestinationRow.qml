@@ -12,6 +12,10 @@ ItemDelegate {
     required property string label
     required property bool isActive
 
+    // Reached with Tab like every control of the window; Space or Return chooses it.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     leftPadding: 10
     rightPadding: 10
     topPadding: 6

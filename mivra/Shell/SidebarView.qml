@@ -163,6 +163,7 @@ Rectangle {
                 TextInput {
                     id: search
                     Layout.fillWidth: true
+                    activeFocusOnTab: true
                     clip: true
                     color: Theme.primaryText
                     selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)

@@ -5,7 +5,13 @@ import Mivra.UI
 // A window of the application: the theme's background, and the theme's colours as the palette
 // that the controls, menus and popups inside it draw with, in light and dark alike.
 ApplicationWindow {
+    id: root
+
     color: Theme.windowBackground
+
+    FocusFrame {
+        window: root
+    }
 
     palette {
         window: Theme.windowBackground

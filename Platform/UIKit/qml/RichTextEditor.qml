@@ -101,6 +101,17 @@ Item {
                     Accessible.name: root.placeholder
 
                     Keys.onPressed: (event) => {
+                        // Tab types a tab into the notes; Ctrl+Tab and Ctrl+Shift+Tab leave them
+                        // for the next or the previous control, as in the desktop's text editors,
+                        // so the keyboard alone never stays caught in the notes.
+                        if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) && (event.modifiers & Qt.ControlModifier)) {
+                            const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                            const next = textArea.nextItemInFocusChain(forward)
+                            if (next)
+                                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                            event.accepted = true
+                            return
+                        }
                         if (!(event.modifiers & Qt.ControlModifier) || (event.modifiers & (Qt.AltModifier | Qt.ShiftModifier)))
                             return
                         if (event.key === Qt.Key_B) {

@@ -286,4 +286,9 @@ Rectangle {
         message: root.alertMessage
         detail: root.alertDetail
     }
+
+    // The keyboard's focus ring of the window.
+    FocusFrame {
+        window: root.Window.window
+    }
 }

@@ -196,6 +196,20 @@ TEST_F(EditorNotesTest, AVisitDeletedElsewhereIsToldOnceAndNoLongerSaved)
     EXPECT_FALSE(visits->fetch(newest().id));
 }
 
+// A visit deleted elsewhere while open here and nothing typed: the editor says so as soon as the
+// stored visits show it gone, without an alert (nothing typed was lost), and stores nothing more.
+TEST_F(EditorNotesTest, AVisitDeletedElsewhereIsMarkedDeletedBeforeAnyTyping)
+{
+    openVisit(newest());
+    visits->deleteWithDependants(newest().id);
+    ASSERT_TRUE(mivra::test::waitUntil([this] { return model->visitDeleted(); })) << "the open visit's deletion went unnoticed";
+    EXPECT_FALSE(model->hasError());
+
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor")));
+    EXPECT_NE(model->saveStateValue(), SaveState::unsaved) << "a save was scheduled into the deleted visit";
+    EXPECT_FALSE(visits->fetch(newest().id));
+}
+
 // An insurer or date change and a notes save made together both stay, in either order.
 TEST_F(EditorNotesTest, ConcurrentEditsOfOneVisitKeepBothChanges)
 {

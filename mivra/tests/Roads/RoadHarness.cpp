@@ -4,6 +4,7 @@
 
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
+#include "Database/AppDatabaseProvider.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
 #include "Shell/AppDefaults.h"
@@ -197,7 +198,10 @@ Road::Road(const Options &options)
     m_services = std::make_unique<LaunchServices>();
     BackgroundWorkLaunch::install(*m_services, *m_container);
     m_tasks = std::make_unique<LaunchTasks>(*m_container, *m_services, false);
-    m_quit = std::make_unique<QuitController>(*m_services, std::chrono::milliseconds(10), [] {});
+    m_quit = std::make_unique<QuitController>(*m_services, std::chrono::milliseconds(10), [this] {
+        if (m_onQuit)
+            m_onQuit();
+    });
     m_windows = std::make_unique<AppWindows>(*m_container, *m_services, *m_quit, *m_tasks,
                                              AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
     m_catcher = std::make_unique<QmlWarningCatcher>(m_windows->engine());
@@ -214,7 +218,12 @@ Road::Road(const Options &options)
         ADD_FAILURE() << "no main window is shown";
         return;
     }
-    if (options.size == WindowSize::minimum)
+    prepareWindow();
+}
+
+void Road::prepareWindow()
+{
+    if (m_options.size == WindowSize::minimum)
         m_window->resize(m_window->minimumSize());
     if (!QTest::qWaitForWindowExposed(m_window))
         ADD_FAILURE() << "the main window was never exposed";
@@ -222,6 +231,34 @@ Road::Road(const Options &options)
     QQuickItem *sidebar = waitForItem(QStringLiteral("sidebarList"));
     if (!sidebar || !waitUntil([&] { return sidebar->property("count").toInt() >= 2; }))
         ADD_FAILURE() << "the sidebar never listed the practice's patients";
+}
+
+QQuickWindow *Road::openAnotherWindow()
+{
+    QSet<QWindow *> before;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        before.insert(window);
+    m_windows->openNewWindow();
+    QQuickWindow *opened = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible() && !before.contains(window))
+            opened = quick;
+    }
+    if (!opened) {
+        ADD_FAILURE() << "no other main window opened";
+        return nullptr;
+    }
+    drive(opened);
+    prepareWindow();
+    return opened;
+}
+
+void Road::drive(QQuickWindow *window)
+{
+    m_window = window;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        ADD_FAILURE() << "the window never became active";
 }
 
 Road::~Road()
@@ -251,6 +288,16 @@ Road::~Road()
     qputenv("HOME", m_previousHome);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QFile::decodeName(m_previousHome) + QStringLiteral("/.config"));
+}
+
+void Road::endLikeTheApplication()
+{
+    m_container->transcriptionQueueService().resolve()->stop();
+    m_container->databaseProvider().resolve()->dbPool().stopObservations();
+    QThreadPool::globalInstance()->waitForDone();
+    m_window = nullptr;
+    m_windows.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 QString Road::dataFolder() const

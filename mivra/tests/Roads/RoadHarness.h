@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QPointF>
 #include <QSet>
 #include <QSize>
@@ -17,7 +19,6 @@
 
 class QObject;
 class QQuickItem;
-class QQuickWindow;
 
 namespace mivra {
 class AppWindows;
@@ -78,6 +79,21 @@ public:
     // The application's data folder in that home (where the AI tools, files and backups live).
     QString dataFolder() const;
 
+    // Another main window, as the File menu's New Window opens it, at the road's size and with the
+    // practice listed; the road drives it from then on. Null when none opened.
+    QQuickWindow *openAnotherWindow();
+    // Drives `window` (one of the application's main windows) from now on: it becomes the active
+    // window, so keys go to it, and finding, clicking and shooting look at it.
+    void drive(QQuickWindow *window);
+    // What the application's quit does besides ending the event loop (the road has none to end):
+    // empty by default, so a road that quits keeps its windows to look at.
+    void onQuit(std::function<void()> exit) { m_onQuit = std::move(exit); }
+    QuitController &quitController() { return *m_quit; }
+    // Ends as the application does once its event loop has returned after a quit: the
+    // database's observations stop, background work finishes, then the windows go with whatever
+    // they still had to store. The practice and the container stay, to be read.
+    void endLikeTheApplication();
+
     // Finding, among the window's shown items and the open popups' items. Texts compare whole.
     QQuickItem *item(const QString &objectName) const;
     QQuickItem *itemWithText(const QString &text) const;
@@ -132,6 +148,8 @@ public:
 private:
     // Writes the window as shoot() does, without checking it.
     QString grab(const QString &name);
+    // Sizes a newly shown main window as the road asks and waits for the practice in it.
+    void prepareWindow();
 
     Options m_options;
     QTemporaryDir m_home;
@@ -144,11 +162,12 @@ private:
     std::unique_ptr<QuitController> m_quit;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<QmlWarningCatcher> m_catcher;
-    QQuickWindow *m_window = nullptr;
+    QPointer<QQuickWindow> m_window;
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_seenFaults;
     QSet<QString> m_reported;
     bool m_shotGeometryFault = false;
+    std::function<void()> m_onQuit;
 };
 
 } // namespace mivra::test

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Mivra.UI
+
+// The keyboard's focus made visible: a ring around the control that Tab, Shift+Tab or a shortcut
+// gave the focus to, as the desktop draws one, scrolled into sight when it lies below the fold. One per window, in the window's overlay so that it
+// draws above the sheets and popovers too, following its control as it scrolls or slides. A
+// control clicked with the mouse gets no ring (its visualFocus is false), and text fields, which
+// show their caret and draw a ring of their own, are left to it.
+Rectangle {
+    id: root
+
+    // The window whose focus is shown (a QQuickWindow, an ApplicationWindow or a QQuickView).
+    required property QtObject window
+
+    readonly property Item target: root.window ? root.window.activeFocusItem : null
+    readonly property bool shown: root.target !== null && root.target.visualFocus === true
+                                  && root.target.cursorPosition === undefined && root.target.visible
+                                  && root.target.width > 0 && root.target.height > 0
+
+    objectName: "focusFrame"
+    parent: root.window ? root.window.Overlay.overlay : null
+    z: 1000000
+    visible: root.shown
+    color: "transparent"
+    // The control's own corners, widened by the ring's gap (a capsule stays a capsule).
+    radius: root.target && root.target.background && root.target.background.radius !== undefined
+            ? root.target.background.radius + 3 : 6
+    border.width: 2
+    border.color: Qt.alpha(Theme.accent, 0.8)
+    enabled: false
+
+    // Placed at every frame the window draws while it shows: scrolling, a page sliding in or a
+    // sheet growing moves the control without telling anything here.
+    function place() {
+        if (!root.shown)
+            return
+        const rect = root.target.mapToItem(root.parent, 0, 0, root.target.width, root.target.height)
+        root.x = rect.x - 3
+        root.y = rect.y - 3
+        root.width = rect.width + 6
+        root.height = rect.height + 6
+    }
+    // Scrolls every scrolling area around the control just enough to bring it into sight, as the
+    // desktop does when Tab reaches a control below the fold.
+    function reveal() {
+        const margin = 12
+        for (let area = root.target.parent; area; area = area.parent) {
+            if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
+                continue
+            const shown = root.target.mapToItem(area.contentItem, 0, 0, root.target.width, root.target.height)
+            const top = area.contentY - area.originY
+            const room = area.height - area.topMargin - area.bottomMargin
+            const end = Math.max(0, area.contentHeight - room)
+            if (shown.y < top)
+                area.contentY = area.originY + Math.max(0, shown.y - margin)
+            else if (shown.y + shown.height > top + room)
+                area.contentY = area.originY + Math.min(end, shown.y + shown.height - room + margin)
+        }
+    }
+    onShownChanged: {
+        if (root.shown)
+            root.reveal()
+        root.place()
+    }
+    onTargetChanged: {
+        if (root.shown)
+            root.reveal()
+        root.place()
+    }
+    Connections {
+        target: root.window
+        enabled: root.shown
+        function onAfterAnimating() { root.place() }
+    }
+}

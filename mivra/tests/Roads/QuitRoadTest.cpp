@@ -1,0 +1,103 @@
+// Quitting in the middle of the doctor's work, each way the application can be ended: the window's
+// close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
+// notes an instant before are stored, with the rest of the notes, once the application has ended.
+#include "RoadHarness.h"
+
+#include "Container/MivraContainer.h"
+#include "Domain/RichText.h"
+#include "Repositories/VisitRepository.h"
+#include "Shell/AppWindows.h"
+#include "Shell/QuitController.h"
+#include "Shell/SystemQuitRequests.h"
+#include "TestSupport/FixturePractice.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace mivra::test {
+namespace {
+
+enum class QuitWay { closeWindow, quitCommand, sigterm };
+
+class QuitRoadTest : public ::testing::TestWithParam<QuitWay>
+{
+};
+
+TEST_P(QuitRoadTest, NotesTypedAnInstantBeforeAreStored)
+{
+    Road road;
+    // As the application's quit does before its event loop ends.
+    road.onQuit([] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->handle())
+                window->close();
+        }
+    });
+    const SystemQuitRequests systemQuit(road.quitController());
+
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    const QString headache = QStringLiteral("cefalea de tres días");
+    std::optional<Visit> found;
+    for (const Visit &visit : road.practice().visitsNewestFirst) {
+        if (visit.richNotes.plainText().contains(headache))
+            found = visit;
+    }
+    ASSERT_TRUE(found);
+    const Visit visit = *found;
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] {
+        return (card = road.itemWhere([&](const QQuickItem *item) {
+                    return item->property("notesPreview").toString().contains(headache);
+                })) != nullptr;
+    }));
+    road.click(card);
+    QQuickItem *notes = road.waitForItem(QStringLiteral("notesEditor"));
+    ASSERT_NE(notes, nullptr);
+    road.click(notes);
+    road.key(Qt::Key_End, Qt::ControlModifier);
+    road.type(QStringLiteral(" Ultima palabra"));
+
+    switch (GetParam()) {
+    case QuitWay::closeWindow:
+        road.window().close();
+        // What the platform reports from its event loop, which a road does not run.
+        Q_EMIT qGuiApp->lastWindowClosed();
+        break;
+    case QuitWay::quitCommand:
+        road.windows().quit();
+        break;
+    case QuitWay::sigterm:
+        ::raise(SIGTERM);
+        break;
+    }
+    ASSERT_TRUE(road.waitUntil([&] { return road.quitController().isQuitting(); })) << "the application never quit";
+    road.endLikeTheApplication();
+
+    const std::optional<Visit> stored = road.container().visitRepository().resolve()->fetch(visit.id);
+    ASSERT_TRUE(stored);
+    const QString text = stored->richNotes.plainText();
+    EXPECT_TRUE(text.startsWith(visit.richNotes.plainText())) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u" Ultima palabra")) << "the last words were lost: " << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitRoadTest,
+                         ::testing::Values(QuitWay::closeWindow, QuitWay::quitCommand, QuitWay::sigterm),
+                         [](const ::testing::TestParamInfo<QuitWay> &info) {
+                             switch (info.param) {
+                             case QuitWay::closeWindow:
+                                 return "CloseWindow";
+                             case QuitWay::quitCommand:
+                                 return "QuitCommand";
+                             case QuitWay::sigterm:
+                                 return "Sigterm";
+                             }
+                             return "";
+                         });
+
+} // namespace
+} // namespace mivra::test

@@ -1,0 +1,194 @@
+// Two main windows on one patient's record, as a doctor opens them from File › New Window: notes
+// typed in either reach the other and none are lost; a visit or a follow-up deleted in one window
+// is not left open, unmarked, in the other, where typing or saving would go nowhere.
+#include "RoadHarness.h"
+#include "RoadScheme.h"
+
+#include "Container/MivraContainer.h"
+#include "Domain/RichText.h"
+#include "Repositories/ClinicalTimelineRepository.h"
+#include "Repositories/VisitRepository.h"
+#include "Repositories/VisitRevisionRepository.h"
+#include "TestSupport/FixturePractice.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace mivra::test {
+namespace {
+
+class TwoWindowsRoadTest : public ::testing::TestWithParam<Scheme>
+{
+};
+
+const QString headacheNotes = QStringLiteral("cefalea de tres días");
+
+// Opens María's record and, from it, her visit whose notes speak of the headache.
+void openHeadacheVisit(Road &road)
+{
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] {
+        return (card = road.itemWhere([](const QQuickItem *item) {
+                    return item->property("notesPreview").toString().contains(headacheNotes);
+                })) != nullptr;
+    }));
+    road.click(card);
+    ASSERT_NE(road.waitForItem(QStringLiteral("notesEditor")), nullptr) << "the visit editor never opened";
+}
+
+const Visit &headacheVisit(Road &road)
+{
+    for (const Visit &visit : road.practice().visitsNewestFirst) {
+        if (visit.richNotes.plainText().contains(headacheNotes))
+            return visit;
+    }
+    throw std::logic_error("the fixture has no headache visit");
+}
+
+// Types at the end of the notes, as the doctor does after clicking into them.
+void typeAtEndOfNotes(Road &road, const QString &text)
+{
+    QQuickItem *notes = road.waitForItem(QStringLiteral("notesEditor"));
+    ASSERT_NE(notes, nullptr);
+    road.click(notes);
+    road.key(Qt::Key_End, Qt::ControlModifier);
+    road.type(text);
+}
+
+QString notesShown(Road &road)
+{
+    QQuickItem *notes = road.item(QStringLiteral("notesEditor"));
+    return notes ? RichText::fromStoredText(notes->property("storedText").toString()).plainText() : QString();
+}
+
+QString notesStored(Road &road, const QUuid &visitId)
+{
+    const std::optional<Visit> visit = road.container().visitRepository().resolve()->fetch(visitId);
+    return visit ? visit->richNotes.plainText() : QString();
+}
+
+// Notes typed in either window are stored, shown in the other, and build on each other: the last
+// text holds both windows' words.
+TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    QQuickWindow *first = &road.window();
+    openHeadacheVisit(road);
+    const QUuid visitId = headacheVisit(road).id;
+    typeAtEndOfNotes(road, QStringLiteral(" Tension alta"));
+
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    openHeadacheVisit(road);
+    ASSERT_TRUE(road.waitUntil([&] { return notesShown(road).contains(u"Tension alta"); }))
+        << "the other window's words never showed here: " << notesShown(road).toStdString();
+    typeAtEndOfNotes(road, QStringLiteral(" Control en dos semanas"));
+    road.shoot(QStringLiteral("two-windows-notes"));
+    ASSERT_TRUE(road.waitUntil([&] { return notesStored(road, visitId).contains(u"Control en dos semanas"); }));
+
+    road.drive(first);
+    ASSERT_TRUE(road.waitUntil([&] { return notesShown(road).contains(u"Control en dos semanas"); }))
+        << "the second window's words never showed in the first: " << notesShown(road).toStdString();
+    const QString stored = notesStored(road, visitId);
+    EXPECT_TRUE(stored.contains(headacheNotes) && stored.contains(u"Tension alta") && stored.contains(u"Control en dos semanas"))
+        << stored.toStdString();
+}
+
+// A visit deleted in one window while the other edits it: the other says so at once, and what is
+// typed there afterwards goes into no visit.
+TEST_P(TwoWindowsRoadTest, AVisitDeletedInOneWindowIsMarkedDeletedInTheOther)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    QQuickWindow *first = &road.window();
+    openHeadacheVisit(road);
+    const QUuid visitId = headacheVisit(road).id;
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    openHeadacheVisit(road);
+
+    road.drive(first);
+    road.click(road.waitForItem(QStringLiteral("visitOverflowMenu")));
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Delete visit")));
+    ASSERT_NE(road.waitForSurface(Road::text("VisitEditorScreen", "Delete this visit?")), nullptr);
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Delete")));
+    ASSERT_TRUE(road.waitUntil([&] { return !road.container().visitRepository().resolve()->fetch(visitId); }));
+
+    road.drive(second);
+    const QString deleted = Road::text("VisitEditorScreen", "This visit was deleted — notes are no longer saved");
+    EXPECT_NE(road.waitForText(deleted), nullptr) << "the deleted visit stays open here as if it were stored";
+    road.shoot(QStringLiteral("two-windows-visit-deleted"));
+    const auto railRows = [&] {
+        int rows = 0;
+        road.itemWhere([&](const QQuickItem *item) {
+            rows += QString::fromLatin1(item->metaObject()->className()).startsWith(u"VisitRailRow") ? 1 : 0;
+            return false;
+        });
+        return rows;
+    };
+    EXPECT_TRUE(road.waitUntil([&] { return railRows() == 2; })) << "the rail lists " << railRows() << " visits, not the 2 left";
+    QQuickItem *claim = road.item(QStringLiteral("generateClaimButton"));
+    ASSERT_NE(claim, nullptr);
+    EXPECT_FALSE(claim->isEnabled()) << "a claim can still be made for the deleted visit";
+
+    typeAtEndOfNotes(road, QStringLiteral(" Texto tardio"));
+    road.waitUntil([&] { return road.itemWithText(deleted) != nullptr; });
+    for (const Visit &visit : road.container().visitRepository().resolve()->fetchByPatientId(road.practice().maria.id))
+        EXPECT_FALSE(visit.richNotes.plainText().contains(u"Texto tardio")) << "typed text went into another visit";
+    EXPECT_NE(notesShown(road).indexOf(u"Texto tardio"), -1) << "the typed text left the screen";
+}
+
+// A reminder open in both windows and deleted in one: the other's detail closes rather than offer
+// a save that would store nothing.
+TEST_P(TwoWindowsRoadTest, AFollowUpDeletedInOneWindowClosesItsDetailInTheOther)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    const Patient &maria = road.practice().maria;
+    QQuickWindow *first = &road.window();
+    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
+    QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
+    ASSERT_NE(reason, nullptr);
+    road.click(reason);
+    road.type(QStringLiteral("Llamar con resultados"));
+    road.click(road.waitForItem(QStringLiteral("createButton")));
+    const auto reminderRow = [&] {
+        return road.itemWhere([](const QQuickItem *item) {
+            const auto *content = item->property("contentItem").value<QQuickItem *>();
+            return item->objectName() == u"followUpRow" && content
+                   && content->property("title").toString().contains(u"Llamar con resultados");
+        });
+    };
+    ASSERT_TRUE(road.waitUntil([&] { return reminderRow() != nullptr; })) << "the reminder never reached the rail";
+
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.waitUntil([&] { return reminderRow() != nullptr; }));
+    road.click(reminderRow());
+    ASSERT_NE(road.waitForItem(QStringLiteral("reminderNote")), nullptr) << "the reminder's detail never opened";
+
+    road.drive(first);
+    road.click(reminderRow());
+    road.click(road.waitForItem(QStringLiteral("detailDelete")));
+    ASSERT_NE(road.waitForSurface(Road::text("Mivra", "Delete")), nullptr);
+    ASSERT_TRUE(road.clickText(Road::text("Mivra", "Delete")));
+    ASSERT_TRUE(road.waitUntil([&] {
+        return road.container().clinicalTimelineRepository().resolve()->fetchByPatientId(maria.id).isEmpty();
+    }));
+
+    road.drive(second);
+    EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderNote")) == nullptr; }))
+        << "the deleted reminder's detail stays open here";
+    EXPECT_TRUE(road.waitUntil([&] { return reminderRow() == nullptr; })) << "the deleted reminder stays in the rail here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TwoWindowsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
+
+} // namespace
+} // namespace mivra::test
