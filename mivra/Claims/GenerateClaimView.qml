@@ -195,6 +195,9 @@ Popup {
         // Made before the sheet is shown in a window: without its window it would never open.
         parentWindow: root.contentItem.Window.window
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
+        //: Save dialog: the button that saves the file
+        acceptLabel: qsTr("Save")
         //: File type of the claim form in the export dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"

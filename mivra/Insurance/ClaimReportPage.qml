@@ -403,6 +403,9 @@ Rectangle {
         id: saveDialog
         objectName: "reportSaveDialog"
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
+        //: Save dialog: the button that saves the file
+        acceptLabel: qsTr("Save")
         //: File type of the exported claim report in the save dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"

@@ -895,6 +895,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>File type of the exported claim report in the save dialog</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClaimsQueuePage</name>
@@ -1649,6 +1654,11 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Save as default</source>
         <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

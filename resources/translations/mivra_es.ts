@@ -960,6 +960,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>File type of the exported claim report in the save dialog</extracomment>
         <translation>Documento PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation>Guardar</translation>
+    </message>
 </context>
 <context>
     <name>ClaimsQueuePage</name>
@@ -1771,6 +1776,11 @@ Untitled recurrence fallback</extracomment>
         <source>Save as default</source>
         <extracomment>Claim form defaults prompt: write the changes to the patient and the profile</extracomment>
         <translation>Guardar por defecto</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>

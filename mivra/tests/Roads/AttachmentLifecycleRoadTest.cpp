@@ -68,20 +68,6 @@ QString photo(const Road &road, const QString &name, QColor colour)
     return path;
 }
 
-// The visit's open file dialog, once it is shown.
-QObject *shownFileDialog(Road &road)
-{
-    QObject *found = nullptr;
-    road.waitUntil([&] {
-        for (QObject *object : road.window().findChildren<QObject *>()) {
-            if (object->inherits("QQuickFileDialog") && object->property("visible").toBool())
-                return (found = object) != nullptr;
-        }
-        return false;
-    });
-    return found;
-}
-
 void openCardMenu(Road &road, QQuickItem *card)
 {
     ASSERT_NE(card, nullptr);
@@ -111,7 +97,7 @@ TEST_P(AttachmentLifecycleRoadTest, PickedOpenedDeletedDroppedAndBrowsed)
     // Added with the picker: the doctor goes to the folder, picks the file and opens it.
     const QString picked = photo(road, QStringLiteral("radiografia.png"), QColor(200, 80, 40));
     road.click(road.waitForItem(QStringLiteral("addAttachmentButton")));
-    QObject *dialog = shownFileDialog(road);
+    QObject *dialog = road.waitForFileDialog();
     ASSERT_NE(dialog, nullptr) << "the file picker never opened";
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(road.home()));
     ASSERT_TRUE(road.clickText(QStringLiteral("radiografia.png")));

@@ -23,7 +23,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -78,25 +77,11 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The open file dialog of the window, once one is shown.
-QObject *shownFileDialog(Road &road)
-{
-    QObject *found = nullptr;
-    road.waitUntil([&] {
-        for (QObject *object : road.window().findChildren<QObject *>()) {
-            if (object->inherits("QQuickFileDialog") && object->property("visible").toBool())
-                return (found = object) != nullptr;
-        }
-        return false;
-    });
-    return found;
-}
-
-// Saves through the shown save dialog into the road's home under the name it proposes, as the
-// doctor accepts it with Return; answers the written file's path.
+// Saves through the shown save dialog into the road's home under the name it proposes;
+// answers the written file's path.
 QString acceptSaveDialog(Road &road, const QString &what)
 {
-    QObject *dialog = shownFileDialog(road);
+    QObject *dialog = road.waitForFileDialog();
     if (!dialog) {
         ADD_FAILURE() << "the save dialog for " << what.toStdString() << " never opened";
         return {};
@@ -105,25 +90,7 @@ QString acceptSaveDialog(Road &road, const QString &what)
     EXPECT_FALSE(proposed.isEmpty()) << "the dialog proposes no file name for " << what.toStdString();
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(road.home()));
     road.shoot(QStringLiteral("claim-payment-save-") + what);
-    // The dialog's accepting button: the one of its button box that does not cancel.
-    const QString cancel = Road::text("QPlatformTheme", "Cancel");
-    QQuickItem *accept = nullptr;
-    road.waitUntil([&] {
-        return (accept = road.itemWhere([&](const QQuickItem *item) {
-                    if (!item->inherits("QQuickAbstractButton") || item->property("text").toString() == cancel)
-                        return false;
-                    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
-                        if (up->inherits("QQuickDialogButtonBox"))
-                            return true;
-                    }
-                    return false;
-                })) != nullptr;
-    });
-    if (!accept) {
-        ADD_FAILURE() << "the save dialog for " << what.toStdString() << " offers no button to save";
-        return {};
-    }
-    road.click(accept);
+    road.acceptFileDialog();
     const QString path = QDir(road.home()).filePath(proposed);
     road.waitUntil([&] { return QFileInfo(path).size() > 0; }, std::chrono::seconds(30));
     return path;
@@ -186,13 +153,8 @@ void scrollSidewaysIntoSight(Road &road, QQuickItem *cell)
     for (int turn = 0; turn < 20 && !inSight(); ++turn) {
         const QPointF at = table->mapToScene(QPointF(table->width() / 2, 6));
         const bool right = cell->mapToScene(QPointF(cell->width(), 0)).x() > at.x();
-        QWheelEvent wheel(at, road.window().mapToGlobal(at), QPoint(), QPoint(right ? -120 : 120, 0), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        static quint64 wheelTime = quint64(1) << 41;
-        wheelTime += 500;
-        wheel.setTimestamp(wheelTime);
         const QVariant before = table->property("contentX");
-        QCoreApplication::sendEvent(&road.window(), &wheel);
+        road.turnWheel(at, right ? -1 : 1, Qt::Horizontal);
         road.waitUntil([&] { return !table->property("moving").toBool(); });
         if (table->property("contentX") == before)
             break;

@@ -46,6 +46,8 @@ constexpr std::pair<const char *, const char *> homeFolders[] = {
 
 // DialogButtonBox.AcceptRole, the role of a dialog's Open or Save button.
 constexpr int acceptRole = 0;
+// QQuickFileDialog::FileMode::SaveFile.
+constexpr int saveFileMode = 2;
 
 // Every shown item under `item`, in drawing order (later ones draw on top).
 void collectShown(QQuickItem *item, QList<QQuickItem *> &shown)
@@ -409,6 +411,12 @@ void Road::acceptFileDialog()
         ADD_FAILURE() << "no file dialog offers to accept, in " << grab(QStringLiteral("failed-click")).toStdString();
         return;
     }
+    // Qt's own dialog labels its accepting button "Open" even in save mode unless it is told.
+    const QObject *dialog = waitForFileDialog();
+    if (dialog && dialog->property("fileMode").toInt() == saveFileMode) {
+        EXPECT_NE(accept->property("text").toString(), text("QPlatformTheme", "Open"))
+            << "a save dialog offers Open, in " << shoot(QStringLiteral("save-dialog-says-open")).toStdString();
+    }
     click(accept);
 }
 
@@ -483,9 +491,10 @@ bool Road::clickText(const QString &text)
     return true;
 }
 
-void Road::turnWheel(QPointF at, int notches)
+void Road::turnWheel(QPointF at, int notches, Qt::Orientation orientation)
 {
-    QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+    const QPoint angle = orientation == Qt::Vertical ? QPoint(0, 120 * notches) : QPoint(120 * notches, 0);
+    QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     // On the clock of QTest's mouse events: a scrolling area drops a turn stamped no later than
     // the last press it saw, as it would a stale event.

@@ -121,9 +121,9 @@ public:
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
     // false when there is none within the time-out.
     bool clickText(const QString &text);
-    // Turns the mouse wheel at `at` (window coordinates) by `notches`, up when positive, as a
-    // hand turns it: each turn later than the last.
-    void turnWheel(QPointF at, int notches);
+    // Turns the mouse wheel at `at` (window coordinates) by `notches`, up (or left, sideways)
+    // when positive, as a hand turns it: each turn later than the last.
+    void turnWheel(QPointF at, int notches, Qt::Orientation orientation = Qt::Vertical);
     void type(const QString &text);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Drops the files on `onto` (its centre) as a file manager would.
