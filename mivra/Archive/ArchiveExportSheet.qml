@@ -11,10 +11,13 @@ Rectangle {
 
     required property var viewModel
     required property string title
+    // The most the sheet may take: 640, or less where the window has less room (its content
+    // then scrolls above the footer).
+    property real maximumHeight: 640
     signal closeRequested()
 
     implicitWidth: 500
-    implicitHeight: Math.min(column.implicitHeight, 640)
+    implicitHeight: Math.min(column.implicitHeight, root.maximumHeight)
     color: Theme.windowBackground
     focus: true
 

@@ -157,6 +157,7 @@ ColumnLayout {
             sourceComponent: ArchiveExportSheet {
                 viewModel: archiveSheet.sheetModel
                 title: archiveSheet.sheetTitle
+                maximumHeight: Math.min(640, archiveSheet.parent.height - 40)
                 onCloseRequested: archiveSheet.close()
             }
         }

@@ -42,6 +42,9 @@ namespace {
 constexpr std::pair<const char *, const char *> homeFolders[] = {
     {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
 
+// DialogButtonBox.AcceptRole, the role of a dialog's Open or Save button.
+constexpr int acceptRole = 0;
+
 bool isShown(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
@@ -173,6 +176,8 @@ Road::Road(const Options &options)
     m_practice = std::make_unique<FixturePractice>();
     m_container = std::make_unique<MivraContainer>();
     m_container->databaseProvider().replace([provider = m_practice->provider()] { return provider; });
+    if (options.prepare)
+        options.prepare(*m_container);
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
     m_services = std::make_unique<LaunchServices>();
     BackgroundWorkLaunch::install(*m_services, *m_container);
@@ -304,6 +309,45 @@ QObject *Road::waitForSurface(const QString &objectNameOrText, std::chrono::mill
         },
         timeout);
     return found;
+}
+
+QObject *Road::waitForFileDialog(std::chrono::milliseconds timeout)
+{
+    QObject *found = nullptr;
+    waitUntil(
+        [&] {
+            if (!m_window)
+                return false;
+            for (QObject *object : m_window->findChildren<QObject *>()) {
+                if (object->inherits("QQuickFileDialog") && object->property("visible").toBool())
+                    return (found = object) != nullptr;
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+void Road::acceptFileDialog()
+{
+    // The button that the dialog's button box gives the accepting role (its attached object says so).
+    QQuickItem *accept = itemWhere([](const QQuickItem *item) {
+        const QQuickItem *box = item->parentItem();
+        while (box && !box->inherits("QQuickDialogButtonBox"))
+            box = box->parentItem();
+        if (!box || !item->inherits("QQuickAbstractButton"))
+            return false;
+        for (const QObject *attached : item->children()) {
+            if (attached->inherits("QQuickDialogButtonBoxAttached"))
+                return attached->property("buttonRole").toInt() == acceptRole;
+        }
+        return false;
+    });
+    if (!accept) {
+        ADD_FAILURE() << "no file dialog offers to accept, in " << shoot(QStringLiteral("failed-click")).toStdString();
+        return;
+    }
+    click(accept);
 }
 
 void Road::click(QQuickItem *item)
