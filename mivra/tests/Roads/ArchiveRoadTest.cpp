@@ -1,8 +1,8 @@
 // The archive road in the real main window's settings: the automatic backups list, which shows the
-// daily backup made in the background while the section is open; the practice exported to an
-// encrypted archive under the export code shown in the sheet; and that archive imported again
-// with the typed code, its progress shown, its result explained and its patients listed in the
-// sidebar beside the practice's own.
+// daily backup made in the background while the section is open, and that backup downloaded under
+// the export code; the practice exported to an encrypted archive under the code shown in the
+// sheet; and that archive imported again with the typed code, its progress shown, its result
+// explained and its patients listed beside the practice's own.
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
@@ -12,6 +12,7 @@
 #include "Settings/ImportProgress.h"
 #include "TestSupport/FixturePractice.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -27,19 +28,19 @@ class ArchiveRoadTest : public ::testing::TestWithParam<Scheme>
 {
 };
 
-QStringList archivesIn(const QString &folder)
+QStringList archivesIn(const QString &folder, const QString &pattern)
 {
-    return QDir(folder).entryList({QStringLiteral("*.mivra")}, QDir::Files);
+    return QDir(folder).entryList({pattern}, QDir::Files);
 }
 
-// The button of the archive row with this text (the storage section has an "Export…" too).
-QQuickItem *archiveButton(const Road &road, const QString &text)
+// The shown item with this text inside the item named `container`.
+QQuickItem *textIn(const Road &road, const QString &container, const QString &text)
 {
     return road.itemWhere([&](const QQuickItem *item) {
         if (item->property("text").toString() != text)
             return false;
         for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
-            if (up->objectName() == QLatin1String("archiveRow"))
+            if (up->objectName() == container)
                 return true;
         }
         return false;
@@ -82,8 +83,30 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     EXPECT_EQ(road.item(QStringLiteral("noBackupsRow")), nullptr);
     road.shoot(QStringLiteral("settings-backup-listed"));
 
+    // The backup downloaded under the export code: the same sheet without a scope.
+    road.click(textIn(road, QStringLiteral("backupRow0"), Road::text("AutomaticBackupsList", "Download…")));
+    QObject *downloadSheet = road.waitForSurface(QStringLiteral("archiveSheet"));
+    ASSERT_NE(downloadSheet, nullptr) << "the download sheet never opened";
+    QObject *downloading = downloadSheet->property("sheetModel").value<QObject *>();
+    ASSERT_NE(downloading, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return downloading->property("codeReady").toBool(); })) << "no export code";
+    road.shoot(QStringLiteral("archive-download-sheet"));
+    ASSERT_TRUE(road.clickText(Road::text("ArchiveExportSheet", "Download…")));
+    ASSERT_NE(road.waitForFileDialog(), nullptr) << "the save dialog never opened";
+    road.acceptFileDialog();
+    ASSERT_TRUE(road.waitUntil([&] { return downloading->property("finished").toBool(); }, 2min))
+        << "the download never finished: " << downloading->property("exportError").toString().toStdString();
+    EXPECT_EQ(archivesIn(road.home(), QStringLiteral("mivra-backup-*.mivra")).size(), 1);
+    // Told as a success, as an export is.
+    QQuickItem *outcome = road.waitForItem(QStringLiteral("outcomeTitle"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->property("color").value<QColor>(), Theme::instance()->green());
+    road.shoot(QStringLiteral("archive-downloaded"));
+    ASSERT_TRUE(road.clickText(Road::text("ArchiveExportSheet", "Done")));
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("archiveSheet")) == nullptr; }));
+
     // Export: the sheet shows the code, the save dialog proposes a file in the home folder.
-    road.click(archiveButton(road, Road::text("AppSettingsView", "Export…")));
+    road.click(textIn(road, QStringLiteral("archiveRow"), Road::text("AppSettingsView", "Export…")));
     QObject *sheet = road.waitForSurface(QStringLiteral("archiveSheet"));
     ASSERT_NE(sheet, nullptr) << "the export sheet never opened";
     QObject *exporting = sheet->property("sheetModel").value<QObject *>();
@@ -97,12 +120,20 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     ASSERT_TRUE(road.clickText(Road::text("ArchiveExportSheet", "Export…")));
     QObject *saveDialog = road.waitForFileDialog();
     ASSERT_NE(saveDialog, nullptr) << "the save dialog never opened";
+    EXPECT_NE(road.itemWhere([](const QQuickItem *item) {
+        const QQuickItem *box = item->parentItem();
+        while (box && !box->inherits("QQuickDialogButtonBox"))
+            box = box->parentItem();
+        return box && item->property("text").toString() == Road::text("ArchiveExportSheet", "Save");
+    }),
+              nullptr)
+        << "the save dialog offers no Save";
     road.shoot(QStringLiteral("archive-save-dialog"));
     road.acceptFileDialog();
     QQuickItem *done = nullptr;
     ASSERT_TRUE(road.waitUntil([&] { return (done = road.itemWithText(Road::text("ArchiveExportSheet", "Done"))); }, 2min))
         << "the export never finished: " << exporting->property("exportError").toString().toStdString();
-    const QStringList exported = archivesIn(road.home());
+    const QStringList exported = archivesIn(road.home(), QStringLiteral("mivra-encrypted-*.mivra"));
     ASSERT_EQ(exported.size(), 1) << exported.join(u',').toStdString();
     EXPECT_GT(QFileInfo(road.home() + QLatin1Char('/') + exported.first()).size(), 0);
     road.shoot(QStringLiteral("archive-exported"));
@@ -110,7 +141,7 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("archiveSheet")) == nullptr; }));
 
     // Import: the picked archive, confirmed, opened with the typed code.
-    road.click(archiveButton(road, Road::text("AppSettingsView", "Import…")));
+    road.click(textIn(road, QStringLiteral("archiveRow"), Road::text("AppSettingsView", "Import…")));
     QObject *openDialog = road.waitForFileDialog();
     ASSERT_NE(openDialog, nullptr) << "the open dialog never opened";
     openDialog->setProperty("currentFolder", QUrl::fromLocalFile(road.home()));

@@ -134,6 +134,25 @@ bool reaches(QQuickItem *item, QPointF point)
     return !target || target == item || item->isAncestorOf(target) || target->isAncestorOf(item);
 }
 
+// Waits until the item stays where it is (no page sliding in, no sheet growing); false when it
+// goes away meanwhile.
+bool waitUntilRests(const QPointer<QQuickItem> &target)
+{
+    QRectF last;
+    int still = 0;
+    [[maybe_unused]] const bool rested = QTest::qWaitFor(
+        [&] {
+            if (!target)
+                return true;
+            const QRectF now = target->mapRectToScene(target->boundingRect());
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        },
+        5000);
+    return !target.isNull();
+}
+
 QQuickItem *scrollingAncestor(const QQuickItem *item)
 {
     for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
@@ -367,19 +386,7 @@ void Road::click(QQuickItem *item, QPointF at)
     }
     // A page sliding in or a sheet growing moves what is to be clicked: wait until it rests.
     QPointer<QQuickItem> target(item);
-    QRectF last;
-    int still = 0;
-    [[maybe_unused]] const bool rested = QTest::qWaitFor(
-        [&] {
-            if (!target)
-                return true;
-            const QRectF now = target->mapRectToScene(target->boundingRect());
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 5;
-        },
-        5000);
-    if (!target) {
+    if (!waitUntilRests(target)) {
         ADD_FAILURE() << "what was to be clicked went away";
         return;
     }
@@ -421,7 +428,15 @@ void Road::click(QQuickItem *item, QPointF at)
 
 bool Road::clickText(const QString &text)
 {
-    QQuickItem *found = waitForText(text);
+    // A list made anew (its model reset) replaces the row that shows the text while the click
+    // waits for it to rest: the click then goes to the row that shows the text now.
+    QQuickItem *found = nullptr;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found = waitForText(text);
+        if (!found || waitUntilRests(QPointer<QQuickItem>(found)))
+            break;
+        found = nullptr;
+    }
     if (!found) {
         ADD_FAILURE() << "nothing shows \"" << text.toStdString() << "\", in "
                       << shoot(QStringLiteral("failed-click")).toStdString();
