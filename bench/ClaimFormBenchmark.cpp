@@ -63,6 +63,7 @@ double quickest(int runs, const Work &work)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MIVRA_MODULE_DIR", MIVRA_BENCH_MODULE_DIR);
     QGuiApplication application(argc, argv);
     const std::optional<InsurerFormTemplate> formTemplate =
         InsurerFormTemplateStore::templateFor(Insurer::humano, ClaimDocumentKind::perClaim);

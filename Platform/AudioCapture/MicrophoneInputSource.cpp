@@ -1,90 +1,78 @@
 #include "AudioCapture/MicrophoneInputSource.h"
 
 #include "AudioCapture/AudioRecordingError.h"
-#include "AudioCapture/PcmConversion.h"
-
-#include <QAudioSource>
-#include <QMediaDevices>
+#include "Native/NativeLibrary.h"
+#include "Native/NativeModule.h"
+#include "Recording/RecordingLog.h"
 
 #include <stdexcept>
 
 namespace mivra {
+
+const Microphone *Microphone::opened(QString *error)
+{
+    static const auto module = NativeModule::open<Microphone>(QString::fromLatin1(fileName), entryPoint);
+    if (error)
+        *error = module.error;
+    return module.interface;
+}
 
 MicrophoneInputSource::MicrophoneInputSource(QObject *parent)
     : AudioInputSource(parent)
 {
 }
 
-MicrophoneInputSource::~MicrophoneInputSource()
+MicrophoneInputSource::~MicrophoneInputSource() = default;
+
+bool MicrophoneInputSource::hasInput()
 {
-    if (m_source)
-        m_source->stop();
+    QString error;
+    if (const Microphone *microphone = Microphone::opened(&error))
+        return microphone->hasInput();
+    qCWarning(lcAudioCaptureBackend).noquote() << "No microphone:" << error;
+    return false;
 }
 
 void MicrophoneInputSource::open()
 {
-    m_device = QMediaDevices::defaultAudioInput();
-    if (m_device.isNull())
+    QString error;
+    const Microphone *microphone = Microphone::opened(&error);
+    if (!microphone)
+        throw LibraryUnavailable(QString::fromLatin1(Microphone::fileName), error);
+    Microphone::Callbacks callbacks;
+    callbacks.buffer = [this](const QVector<float> &samples) { Q_EMIT buffer(samples); };
+    callbacks.routeChanged = [this] { Q_EMIT routeChanged(); };
+    Microphone::Opening opening = microphone->open(std::move(callbacks));
+    switch (opening.failure) {
+    case Microphone::Failure::none:
+        m_stream = std::move(opening.stream);
+        return;
+    case Microphone::Failure::noInput:
         throw std::runtime_error("no audio input");
-    m_format = m_device.preferredFormat();
-    if (!m_format.isValid() || m_format.channelCount() < 1 || m_format.sampleRate() < 8000 ||
-        m_format.sampleRate() > 384000 || m_format.sampleFormat() == QAudioFormat::Unknown)
+    case Microphone::Failure::unsupportedFormat:
         throw AudioRecordingError(AudioRecordingError::Code::unsupportedInputFormat);
-    m_source = new QAudioSource(m_device, m_format, this);
-    // About 100 ms a buffer, as the levels are measured.
-    m_source->setBufferSize(m_format.bytesForDuration(100000));
-    m_io = m_source->start();
-    if (!m_io || m_source->error() != QAudio::NoError) {
-        delete m_source;
-        m_source = nullptr;
+    case Microphone::Failure::cannotStart:
         throw std::runtime_error("the audio input cannot be started");
     }
-    connect(m_io, &QIODevice::readyRead, this, &MicrophoneInputSource::readAvailable);
-    connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError)
-            Q_EMIT routeChanged();
-    });
-    m_devices = new QMediaDevices(this);
-    connect(m_devices, &QMediaDevices::audioInputsChanged, this, [this] {
-        if (QMediaDevices::defaultAudioInput().id() != m_device.id())
-            Q_EMIT routeChanged();
-    });
-}
-
-void MicrophoneInputSource::readAvailable()
-{
-    if (!m_io)
-        return;
-    const QByteArray bytes = m_io->readAll();
-    if (bytes.isEmpty())
-        return;
-    Q_EMIT buffer(firstChannelAsFloat(bytes.constData(), bytes.size(), m_format.sampleFormat(),
-                                      m_format.channelCount()));
 }
 
 void MicrophoneInputSource::close()
 {
-    if (!m_source)
+    if (!m_stream)
         return;
-    readAvailable();
-    m_source->stop();
-    m_io = nullptr;
-    delete m_source;
-    m_source = nullptr;
+    m_stream->drain();
+    m_stream.reset();
 }
 
 void MicrophoneInputSource::suspend()
 {
-    if (m_source)
-        m_source->suspend();
+    if (m_stream)
+        m_stream->suspend();
 }
 
 void MicrophoneInputSource::resume()
 {
-    if (!m_source)
-        return;
-    m_source->resume();
-    if (m_source->error() != QAudio::NoError)
+    if (m_stream && !m_stream->resume())
         throw std::runtime_error("the audio input cannot be resumed");
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "AudioCapture/AudioInputSource.h"
+#include "AudioCapture/Microphone.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-
-class QAudioSource;
-class QIODevice;
-class QMediaDevices;
+#include <memory>
 
 namespace mivra {
 
-// The default audio input through Qt Multimedia (PipeWire or PulseAudio underneath), in the
-// device's preferred format; a change of the default input, or the input failing, is a route change.
+// The default audio input (Microphone, opened at the first recording), in the device's preferred
+// format; a change of the default input, or the input failing, is a route change.
 class MicrophoneInputSource : public AudioInputSource
 {
     Q_OBJECT
@@ -21,20 +17,18 @@ public:
     explicit MicrophoneInputSource(QObject *parent = nullptr);
     ~MicrophoneInputSource() override;
 
+    // Throws LibraryUnavailable when the microphone's module cannot be opened.
     void open() override;
     void close() override;
     void suspend() override;
     void resume() override;
-    int sampleRate() const override { return m_format.sampleRate(); }
+    int sampleRate() const override { return m_stream ? m_stream->sampleRate() : 0; }
+
+    // Whether the computer has an audio input; false (logged) when the module cannot be opened.
+    static bool hasInput();
 
 private:
-    void readAvailable();
-
-    QAudioDevice m_device;
-    QAudioFormat m_format;
-    QAudioSource *m_source = nullptr;
-    QIODevice *m_io = nullptr;
-    QMediaDevices *m_devices = nullptr;
+    std::unique_ptr<Microphone::Stream> m_stream;
 };
 
 } // namespace mivra

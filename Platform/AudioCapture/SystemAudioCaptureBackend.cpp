@@ -1,11 +1,10 @@
 #include "AudioCapture/SystemAudioCaptureBackend.h"
 
 #include "AudioCapture/AudioRecordingServiceDefault.h"
+#include "AudioCapture/MicrophoneInputSource.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Recording/RecordingLog.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QPointer>
 
 namespace mivra {
@@ -31,7 +30,7 @@ bool SystemAudioCaptureBackend::requestMicrophoneAccess()
     // Linux asks no permission of its own: the microphone may be used when there is one.
     if (m_microphoneAvailable)
         return m_microphoneAvailable();
-    return !QMediaDevices::audioInputs().isEmpty();
+    return MicrophoneInputSource::hasInput();
 }
 
 void SystemAudioCaptureBackend::installRouteChangeHandler()

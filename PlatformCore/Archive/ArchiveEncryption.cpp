@@ -1,6 +1,7 @@
 #include "Archive/ArchiveEncryption.h"
 
 #include "Archive/ArchiveContentError.h"
+#include "Archive/ArchiveLibrary.h"
 #include "Archive/ArchiveStreamWriter.h"
 #include "Crypto/ArchiveCipher.h"
 #include "Infrastructure/FileError.h"
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,8 +29,14 @@ constexpr qint64 copyBufferSize = qint64(256) << 10;
 constexpr qint64 freeSpaceReserve = qint64(256) << 20;
 constexpr int maxComponentBytes = 255;
 
+// libarchive's functions, once readEntries() has required them: every object below was made by it.
+const ArchiveLibrary &libarchive()
+{
+    return *ArchiveLibrary::load();
+}
+
 struct ArchiveDeleter {
-    void operator()(struct archive *a) const { archive_free(a); }
+    void operator()(struct archive *a) const { libarchive().archive_free(a); }
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveDeleter>;
 
@@ -141,9 +145,9 @@ struct SealedSource {
 // The entry's path split into its names; anything that could leave the destination is refused.
 QList<QByteArray> safeComponents(archive_entry *entry, bool folder, int maxDepth)
 {
-    const char *raw = archive_entry_pathname_utf8(entry);
+    const char *raw = libarchive().archive_entry_pathname_utf8(entry);
     if (!raw)
-        raw = archive_entry_pathname(entry);
+        raw = libarchive().archive_entry_pathname(entry);
     if (!raw)
         refuse();
     QByteArray path(raw);
@@ -183,20 +187,20 @@ struct EntryWalker {
     {
         for (;;) {
             archive_entry *entry = nullptr;
-            const int result = archive_read_next_header(archive, &entry);
+            const int result = libarchive().archive_read_next_header(archive, &entry);
             if (result == ARCHIVE_EOF)
                 break;
             if (result < ARCHIVE_WARN)
                 failed();
-            const auto type = archive_entry_filetype(entry);
-            if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)
-                || (type != AE_IFREG && type != AE_IFDIR) || (archive_entry_perm(entry) & 07000) != 0)
+            const auto type = libarchive().archive_entry_filetype(entry);
+            if (libarchive().archive_entry_hardlink(entry) || libarchive().archive_entry_symlink(entry)
+                || (type != AE_IFREG && type != AE_IFDIR) || (libarchive().archive_entry_perm(entry) & 07000) != 0)
                 refuse();
             Entry checked;
             checked.folder = type == AE_IFDIR;
             checked.names = safeComponents(entry, checked.folder, maxDepth);
-            checked.size = checked.folder ? 0 : archive_entry_size(entry);
-            if (checked.size < 0 || (!checked.folder && !archive_entry_size_is_set(entry)))
+            checked.size = checked.folder ? 0 : libarchive().archive_entry_size(entry);
+            if (checked.size < 0 || (!checked.folder && !libarchive().archive_entry_size_is_set(entry)))
                 refuse();
             if (checked.size > maxTotal - declared)
                 refuse(ArchiveContentError::Code::entryTooLarge);
@@ -204,7 +208,7 @@ struct EntryWalker {
 
             qint64 delivered = 0;
             const ReadData read = [&](char *to, qint64 max) -> qint64 {
-                const la_ssize_t got = archive_read_data(archive, to, size_t(max));
+                const la_ssize_t got = libarchive().archive_read_data(archive, to, size_t(max));
                 if (got < 0)
                     failed();
                 delivered += got;
@@ -299,11 +303,12 @@ void writeEncryptedArchive(const QString &destination, const QByteArray &key, co
 void readEntries(QIODevice &device, const QByteArray &key, const QString &volumeOf, const EntryHandler &handler,
                  const ExtractLimits &limits, const Progress &progress)
 {
+    ArchiveLibrary::require();
     SealedSource source(device, key, progress);
-    ArchivePtr archive(archive_read_new());
-    if (!archive || archive_read_support_filter_zstd(archive.get()) != ARCHIVE_OK
-        || archive_read_support_format_tar(archive.get()) != ARCHIVE_OK
-        || archive_read_open(archive.get(), &source, nullptr, &SealedSource::read, nullptr) != ARCHIVE_OK)
+    ArchivePtr archive(libarchive().archive_read_new());
+    if (!archive || libarchive().archive_read_support_filter_zstd(archive.get()) != ARCHIVE_OK
+        || libarchive().archive_read_support_format_tar(archive.get()) != ARCHIVE_OK
+        || libarchive().archive_read_open(archive.get(), &source, nullptr, &SealedSource::read, nullptr) != ARCHIVE_OK)
         rethrowOr(source.error);
     EntryWalker walker{archive.get(), source, allowedTotal(limits, volumeOf), limits.maxDepth};
     walker.run(handler);

@@ -1,14 +1,12 @@
 #include "Archive/ArchiveStreamWriter.h"
 
 #include "Archive/ArchiveContentError.h"
+#include "Archive/ArchiveLibrary.h"
 #include "Crypto/ArchiveCipher.h"
 #include "Infrastructure/FileError.h"
 
 #include <QIODevice>
 #include <QSaveFile>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <algorithm>
 
@@ -18,11 +16,17 @@ namespace {
 
 constexpr qint64 copyBufferSize = qint64(256) << 10;
 
+// libarchive's functions, once the writer's constructor has required them.
+const ArchiveLibrary &libarchive()
+{
+    return *ArchiveLibrary::load();
+}
+
 struct ArchiveDeleter {
-    void operator()(struct archive *a) const { archive_free(a); }
+    void operator()(struct archive *a) const { libarchive().archive_free(a); }
 };
 struct EntryDeleter {
-    void operator()(archive_entry *e) const { archive_entry_free(e); }
+    void operator()(archive_entry *e) const { libarchive().archive_entry_free(e); }
 };
 
 } // namespace
@@ -100,18 +104,18 @@ struct ArchiveStreamWriter::State {
     {
         if (remaining != 0)
             throw ArchiveContentError(ArchiveContentError::Code::malformed);
-        std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-        archive_entry_set_pathname_utf8(entry.get(), relativePath.toUtf8().constData());
-        archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry.get(), folder ? 0755 : 0644);
-        archive_entry_set_size(entry.get(), folder ? 0 : size);
-        check(archive_write_header(archive.get(), entry.get()));
+        std::unique_ptr<archive_entry, EntryDeleter> entry(libarchive().archive_entry_new());
+        libarchive().archive_entry_set_pathname_utf8(entry.get(), relativePath.toUtf8().constData());
+        libarchive().archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
+        libarchive().archive_entry_set_perm(entry.get(), folder ? 0755 : 0644);
+        libarchive().archive_entry_set_size(entry.get(), folder ? 0 : size);
+        check(libarchive().archive_write_header(archive.get(), entry.get()));
         remaining = folder ? 0 : size;
     }
 };
 
 ArchiveStreamWriter::ArchiveStreamWriter(const QString &destination, const QByteArray &key)
-    : m_state(std::make_unique<State>(destination, key))
+    : m_state((ArchiveLibrary::require(), std::make_unique<State>(destination, key)))
 {
     State &state = *m_state;
     if (!state.file.open(QIODevice::WriteOnly))
@@ -119,19 +123,19 @@ ArchiveStreamWriter::ArchiveStreamWriter(const QString &destination, const QByte
     state.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     state.pending.reserve(state.sealer.chunkSize());
     state.writeOut(state.sealer.header());
-    state.archive.reset(archive_write_new());
-    if (!state.archive || archive_write_set_format_pax_restricted(state.archive.get()) != ARCHIVE_OK
-        || archive_write_add_filter_zstd(state.archive.get()) != ARCHIVE_OK
-        || archive_write_set_bytes_in_last_block(state.archive.get(), 1) != ARCHIVE_OK)
+    state.archive.reset(libarchive().archive_write_new());
+    if (!state.archive || libarchive().archive_write_set_format_pax_restricted(state.archive.get()) != ARCHIVE_OK
+        || libarchive().archive_write_add_filter_zstd(state.archive.get()) != ARCHIVE_OK
+        || libarchive().archive_write_set_bytes_in_last_block(state.archive.get(), 1) != ARCHIVE_OK)
         state.fail();
     // Level 1 on one worker thread of zstd's own, which compresses while this thread reads,
     // checksums and seals: most of a practice's bytes are scans and photos that do not compress
     // further, and a higher level or more workers cost time or buffers for little gain. The
     // stream stays one ordinary zstd stream; a library without worker threads refuses the option
     // and compresses here.
-    archive_write_set_filter_option(state.archive.get(), "zstd", "compression-level", "1");
-    archive_write_set_filter_option(state.archive.get(), "zstd", "threads", "1");
-    if (archive_write_open2(state.archive.get(), &state, nullptr, &State::sink, nullptr, nullptr) != ARCHIVE_OK)
+    libarchive().archive_write_set_filter_option(state.archive.get(), "zstd", "compression-level", "1");
+    libarchive().archive_write_set_filter_option(state.archive.get(), "zstd", "threads", "1");
+    if (libarchive().archive_write_open2(state.archive.get(), &state, nullptr, &State::sink, nullptr, nullptr) != ARCHIVE_OK)
         state.fail();
 }
 
@@ -176,7 +180,7 @@ void ArchiveStreamWriter::writeData(const char *data, qint64 size)
     State &state = *m_state;
     if (size > state.remaining)
         throw ArchiveContentError(ArchiveContentError::Code::malformed);
-    if (size > 0 && archive_write_data(state.archive.get(), data, size_t(size)) != la_ssize_t(size))
+    if (size > 0 && libarchive().archive_write_data(state.archive.get(), data, size_t(size)) != la_ssize_t(size))
         state.fail();
     state.remaining -= size;
     state.contentBytes += size;
@@ -192,7 +196,7 @@ void ArchiveStreamWriter::commit()
     State &state = *m_state;
     if (state.remaining != 0)
         throw ArchiveContentError(ArchiveContentError::Code::malformed);
-    if (archive_write_close(state.archive.get()) != ARCHIVE_OK)
+    if (libarchive().archive_write_close(state.archive.get()) != ARCHIVE_OK)
         state.fail();
     state.seal(true);
     if (!state.file.commit())

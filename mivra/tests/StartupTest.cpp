@@ -406,9 +406,12 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
 
     ASSERT_TRUE(test::containsLibrary(libraries, QStringLiteral("libQt6Quick.so"))) << qPrintable(libraries.join(u' '));
     // Each of these is opened by the work that needs it: recordings, pictures, invoice photos,
-    // keys in the Secret Service, PDF previews.
+    // keys in the Secret Service, PDF previews, PDF pages counted or re-paged, practice archives,
+    // the microphone.
     for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
-                              "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster"})
+                              "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster", "libqpdf",
+                              "libgnutls", "libmivra_pdfpaging", "libarchive", "libQt6Multimedia", "libpulse",
+                              "libmivra_microphone"})
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
 }
 

@@ -1,8 +1,10 @@
 #include "AudioCapture/AudioRecordingServiceDefault.h"
 #include "AudioCapture/FileInputSource.h"
+#include "AudioCapture/MicrophoneInputSource.h"
 #include "AudioCapture/PcmConversion.h"
 #include "AudioCapture/SystemAudioCaptureBackend.h"
 #include "CaptureAudio.h"
+#include "MappedLibraries.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
 #include "Files/FileStorageManager.h"
@@ -216,6 +218,16 @@ struct RecordingSetUp {
         return std::make_unique<AmbientRecordingEngine>(std::move(deps));
     }
 };
+
+// Qt Multimedia comes with the microphone's module, opened by the first question for an input
+// (the application never loads it at start).
+TEST(MicrophoneInputSource, theFirstQuestionForAnInputOpensTheMicrophoneModule)
+{
+    MicrophoneInputSource::hasInput(); // either answer: no sound server runs under the tests
+    const QStringList libraries = mappedLibraries();
+    EXPECT_TRUE(containsLibrary(libraries, QStringLiteral("libmivra_microphone.so")));
+    EXPECT_TRUE(containsLibrary(libraries, QStringLiteral("libQt6Multimedia.so")));
+}
 
 TEST_F(AudioCaptureTest, aConversationFollowedBySilenceBecomesOneStoredRecording)
 {
