@@ -62,11 +62,17 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
     if (m_view->status() != QQuickView::Ready)
         return nullptr;
     m_view->resize(size);
+    // Bindings, the first layout and polish have run once the first frame is drawn.
+    bool drawn = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, m_view.get(), [&drawn] { drawn = true; });
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         return nullptr;
-    // Let bindings, image loads and the first layout settle.
-    QTest::qWait(50);
+    waitUntil([&drawn] { return drawn; });
+    QObject::disconnect(frames);
+    // What the first frame queued (a call made later, a zero-time timer).
+    QCoreApplication::processEvents();
     return m_view.get();
 }
 
