@@ -62,18 +62,23 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
     if (m_view->status() != QQuickView::Ready)
         return nullptr;
     m_view->resize(size);
-    // Bindings, the first layout and polish have run once the first frame is drawn.
-    bool drawn = false;
-    const QMetaObject::Connection frames =
-        QObject::connect(m_view.get(), &QQuickWindow::frameSwapped, m_view.get(), [&drawn] { drawn = true; });
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         return nullptr;
+    waitForFrame(*m_view);
+    return m_view.get();
+}
+
+void ScreenHarness::waitForFrame(QQuickWindow &window)
+{
+    bool drawn = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
+    window.update();
     waitUntil([&drawn] { return drawn; });
     QObject::disconnect(frames);
-    // What the first frame queued (a call made later, a zero-time timer).
+    // What the frame queued (a call made later, a zero-time timer).
     QCoreApplication::processEvents();
-    return m_view.get();
 }
 
 namespace {
