@@ -296,6 +296,14 @@ void install(SQLite::Database &db, Clock clock)
             " documentId TEXT PRIMARY KEY NOT NULL,"
             " document BLOB NOT NULL,"
             " reason TEXT NOT NULL)");
+    // A deletion the server confirmed leaves its record's history here: the revision and the
+    // modification time it was deleted at, so an older state a server serves later (one restored
+    // from an earlier copy) is refused and the deletion sent again. Kept for good: a row a tombstone,
+    // about 100 bytes, and a server can be restored from a copy of any age.
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_tombstones ("
+            " recordName TEXT PRIMARY KEY NOT NULL,"
+            " revision TEXT NOT NULL,"
+            " deletedAt INTEGER NOT NULL) WITHOUT ROWID");
     db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_engine ("
             " key TEXT PRIMARY KEY NOT NULL,"
             " value TEXT NOT NULL)");

@@ -87,7 +87,8 @@ public:
     // The server accepted `change` as `revision`. `sentCopy` is the document as sent (the server's
     // copy, kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
     // confirmed unless it changed again since it was read (its changeTag moved on): then it stays
-    // pending, now based on `revision`.
+    // pending, now based on `revision`. A confirmed deletion leaves a tombstone: the revision and
+    // modification time it was deleted at, kept for good.
     struct Sent {
         QString table;
         QString recordId;
@@ -137,13 +138,15 @@ public:
     // revision a local change was made on top of never replaces it. Against a confirmed row, a
     // record applies only when it is newer: a later generation of a sealed revision, or a win by
     // the conflict rule. One that is not, and holds another state, is `older` (a server that went
-    // back in time); one that holds the same state only moves the row to its revision.
-    // Writing a remote row is never captured as a local change. One result per record, in order.
+    // back in time); one that holds the same state only moves the row to its revision. A deleted
+    // row's confirmed state is its tombstone, so a server restored to before the deletion does not
+    // bring it back. Writing a remote row is never captured as a local change. One result per
+    // record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 
     // Queues confirmed records to be sent again, their row's current state on top of `base` (the
     // server's revision of it; nothing: the revision last confirmed). For a server that lost them
-    // or holds an older state.
+    // or holds an older state. A deleted record goes again as the deletion of its tombstone.
     struct Resend {
         QString table;
         QString recordId;
@@ -151,8 +154,9 @@ public:
     };
     virtual void resend(const std::vector<Resend> &records) = 0;
 
-    // The revision the server confirmed of each record, a page at a time in record name order
-    // after `after` (empty: from the start); for asking the server whether it still holds them.
+    // The revision the server confirmed of each record, deletions included, a page at a time in
+    // record name order after `after` (empty: from the start); for asking the server whether it
+    // still holds them.
     struct ConfirmedRevision {
         QString table;
         QString recordId;

@@ -85,12 +85,10 @@ public:
         try {
             Sql::bindAll(statement, arguments);
             const int changed = statement.exec();
-            statement.reset();
-            statement.clearBindings();
+            statement.reset(); // ends the statement's read at once; prepared() clears the bindings
             return changed;
         } catch (...) {
             statement.reset();
-            statement.clearBindings();
             throw;
         }
     }
@@ -115,8 +113,9 @@ private:
 
 // The texts that write a table's rows, made once per table.
 struct RowTexts {
-    std::string update; // UPDATE ... SET every column ... WHERE "id" = ?
-    std::string insert;
+    // Inserts the row, or updates every column of the row with its id in place. Never INSERT OR
+    // REPLACE: replacing deletes the row first, and the delete cascades to its children.
+    std::string upsert;
     std::string remove;
 };
 
@@ -129,13 +128,15 @@ const RowTexts &rowTexts(int tableIndex)
             QStringList assignments;
             QStringList columns;
             for (const auto &column : table->columns()) {
-                assignments << quotedIdentifier(column.name) + QLatin1String(" = ?");
-                columns << quotedIdentifier(column.name);
+                const QString quoted = quotedIdentifier(column.name);
+                columns << quoted;
+                if (column.name != QLatin1String("id"))
+                    assignments << quoted + QLatin1String(" = excluded.") + quoted;
             }
-            all.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(name, assignments.join(QLatin1String(", "))).toStdString(),
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            all.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
                                .arg(name, columns.join(QLatin1String(", ")),
-                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))))
+                                    QString::fromStdString(Sql::placeholders(size_t(table->columnCount()))),
+                                    assignments.join(QLatin1String(", ")))
                                .toStdString(),
                            QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(name).toStdString()});
         }
@@ -148,25 +149,49 @@ struct Metadata {
     bool exists = false;
     bool pending = false;
     bool deleted = false;
+    bool tombstone = false; // a confirmed deletion: no metadata row, only its tombstone
     qint64 modifiedAt = 0;
     std::optional<QString> revision;
 };
 
+// The record's metadata row or, when it has none, the tombstone of its confirmed deletion.
 Metadata readMetadata(BatchStatements &statements, const QString &name)
 {
+    const std::string key = name.toStdString();
+    Metadata metadata;
     SQLite::Statement &query = statements.prepared("SELECT changeTag > confirmedTag, userModificationTime, serverRevision, _isDeleted"
                                                    " FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?");
-    query.bind(1, name.toStdString());
-    Metadata metadata;
+    query.bind(1, key);
     if (query.executeStep()) {
         metadata.exists = true;
         metadata.pending = query.getColumn(0).getInt() != 0;
         metadata.modifiedAt = query.getColumn(1).getInt64();
         metadata.revision = Sql::optionalText(query.getColumn(2));
         metadata.deleted = query.getColumn(3).getInt() != 0;
+        query.reset();
+        return metadata;
     }
     query.reset();
+    SQLite::Statement &tombstone = statements.prepared("SELECT deletedAt, revision FROM sync_metadata.sync_metadata_tombstones"
+                                                       " WHERE recordName = ?");
+    tombstone.bind(1, key);
+    if (tombstone.executeStep()) {
+        metadata.exists = metadata.deleted = metadata.tombstone = true;
+        metadata.modifiedAt = tombstone.getColumn(0).getInt64();
+        metadata.revision = Sql::text(tombstone.getColumn(1));
+    }
+    tombstone.reset();
     return metadata;
+}
+
+// Keeps what a confirmed deletion leaves of its record: the revision and modification time it was
+// deleted at. The record's metadata row goes with it.
+void keepTombstone(BatchStatements &statements, const QString &name, const QString &revision, qint64 deletedAt)
+{
+    statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_tombstones (recordName, revision, deletedAt)"
+                       " VALUES (?, ?, ?)",
+                       {name, revision, deletedAt});
+    statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
 }
 
 // Whether `record` comes after the confirmed state `local` in the record's history. A sealed
@@ -183,10 +208,12 @@ bool isNewerThanConfirmed(const SyncRecordStore::RemoteRecord &record, const Met
 }
 
 // Whether `record` holds the very state the row was confirmed in (the same change under another
-// revision, as devices send it again to a server that lost it).
+// revision, as devices send it again to a server that lost it). Any deletion holds a deleted row's.
 bool holdsConfirmedState(BatchStatements &statements, const QString &name, const SyncRecordStore::RemoteRecord &record,
                          const QByteArray &canonicalColumns, const Metadata &local)
 {
+    if (local.tombstone)
+        return record.deleted;
     if (record.deleted != local.deleted || record.localModifiedAt.toMSecsSinceEpoch() != local.modifiedAt)
         return false;
     SQLite::Statement &query = statements.prepared("SELECT _lastKnownServerRecordAllFields"
@@ -198,15 +225,9 @@ bool holdsConfirmedState(BatchStatements &statements, const QString &name, const
     return same;
 }
 
-void writeRow(BatchStatements &statements, int tableIndex, Sql::Arguments values)
+void writeRow(BatchStatements &statements, int tableIndex, const Sql::Arguments &values)
 {
-    // Never INSERT OR REPLACE: replacing deletes the row first, and the delete cascades to its children.
-    const RowTexts &texts = rowTexts(tableIndex);
-    values.push_back(values.front());
-    if (statements.execute(texts.update, values) == 0) {
-        values.pop_back();
-        statements.execute(texts.insert, values);
-    }
+    statements.execute(rowTexts(tableIndex).upsert, values);
 }
 
 // Keeps the server's copy of a record; with `confirmLocal` the local row now is that copy, so the
@@ -346,7 +367,9 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
     if (local.exists && !local.pending && local.revision && !isNewerThanConfirmed(record, local)) {
         if (!holdsConfirmedState(statements, name, record, prepared.canonicalColumns, local))
             return {ApplyResult::Outcome::older, {}};
-        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
+        // A deleted row stays deleted at its own revision: an earlier one would let earlier states back.
+        if (!local.tombstone)
+            rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
         return {ApplyResult::Outcome::applied, {}};
     }
     // The revision a local change was made on top of is no news, whatever time it carries.
@@ -362,10 +385,12 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
 
     if (record.deleted) {
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
-        statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
+        keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
         writeRow(statements, tableIndex, prepared.values);
         rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
+        if (local.tombstone) // the row came back after its deletion, by a later revision
+            statements.execute("DELETE FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?", {name});
     }
     return {ApplyResult::Outcome::applied, {}};
 }
@@ -383,8 +408,10 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
     return m_pool.read([&](SQLite::Database &db) {
         PendingBatch batch;
         batch.next = after;
+        // A row made again after its confirmed deletion descends from that deletion.
         SQLite::Statement query(db, "SELECT tableIndex, recordType, recordPrimaryKey, _isDeleted, userModificationTime,"
-                                    " serverRevision, changeTag FROM sync_metadata.sync_metadata_metadata"
+                                    " IFNULL(serverRevision, (SELECT revision FROM sync_metadata.sync_metadata_tombstones AS t"
+                                    " WHERE t.recordName = m.recordName)), changeTag FROM sync_metadata.sync_metadata_metadata AS m"
                                     " WHERE changeTag > confirmedTag AND (tableIndex > ?1 OR (tableIndex = ?1 AND changeTag > ?2))"
                                     " ORDER BY tableIndex, changeTag LIMIT ?3");
         query.bind(1, after.tableIndex);
@@ -490,14 +517,21 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
         return;
     m_pool.write([&](SQLite::Database &db) {
         BatchStatements statements(db);
+        // A row sent again after its deletion (an archive restored, say) ends its tombstone.
+        const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
         for (const Sent &record : sent) {
             const QString name = recordName(record.table, record.recordId);
             if (record.deleted) {
-                // A confirmed delete is forgotten; a record changed again since stays.
-                if (statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata"
+                // A confirmed delete leaves its tombstone; a record changed again since stays.
+                if (statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_tombstones (recordName, revision, deletedAt)"
+                                       " SELECT recordName, ?, userModificationTime FROM sync_metadata.sync_metadata_metadata"
                                        " WHERE recordName = ? AND changeTag = ?",
-                                       {name, record.changeTag}) > 0)
+                                       {record.revision, name, record.changeTag}) > 0) {
+                    statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
                     continue;
+                }
+            } else if (tombstones) {
+                statements.execute("DELETE FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?", {name});
             }
             statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = ?1, lastKnownServerRecord = ?2,"
                                " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
@@ -560,11 +594,26 @@ void SyncRecordStoreSQLite::resend(const std::vector<Resend> &records)
     m_pool.write([&](SQLite::Database &db) {
         BatchStatements statements(db);
         // A record already pending is sent anyway, on the base it has.
-        for (const Resend &record : records)
-            statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = IFNULL(?1, serverRevision),"
-                               " changeTag = (SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata) + 1"
-                               " WHERE recordName = ?2 AND changeTag <= confirmedTag",
-                               {record.base ? DatabaseValue(*record.base) : DatabaseValue(), recordName(record.table, record.recordId)});
+        for (const Resend &record : records) {
+            const QString name = recordName(record.table, record.recordId);
+            const DatabaseValue base = record.base ? DatabaseValue(*record.base) : DatabaseValue();
+            if (statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = IFNULL(?1, serverRevision),"
+                                   " changeTag = (SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata) + 1"
+                                   " WHERE recordName = ?2 AND changeTag <= confirmedTag",
+                                   {base, name}) > 0)
+                continue;
+            // A confirmed deletion goes again as it was made: the same time, on the server's revision.
+            const int tableIndex = synchronizedTableIndex(record.table);
+            if (tableIndex < 0)
+                continue;
+            statements.execute("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
+                               " tableIndex, _isDeleted, userModificationTime, serverRevision, changeTag, confirmedTag)"
+                               " SELECT t.recordName, ?3, ?4, ?5, 1, t.deletedAt, IFNULL(?1, t.revision),"
+                               " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0) + 1, 0"
+                               " FROM sync_metadata.sync_metadata_tombstones AS t WHERE t.recordName = ?2"
+                               " AND NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_metadata AS m WHERE m.recordName = ?2)",
+                               {base, name, record.recordId, record.table, qint64(tableIndex)});
+        }
     });
 }
 
@@ -572,13 +621,19 @@ std::vector<SyncRecordStore::ConfirmedRevision> SyncRecordStoreSQLite::confirmed
 {
     return m_pool.read([&](SQLite::Database &db) {
         std::vector<ConfirmedRevision> revisions;
-        SQLite::Statement query(db, "SELECT recordType, recordPrimaryKey, serverRevision FROM sync_metadata.sync_metadata_metadata"
+        // Confirmed deletions too: a server that lost one would bring the row back.
+        SQLite::Statement query(db, "SELECT recordName, serverRevision FROM sync_metadata.sync_metadata_metadata"
                                     " WHERE recordName > ?1 AND serverRevision IS NOT NULL AND changeTag <= confirmedTag"
+                                    " UNION ALL SELECT recordName, revision FROM sync_metadata.sync_metadata_tombstones AS t"
+                                    " WHERE recordName > ?1 AND NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_metadata AS m"
+                                    " WHERE m.recordName = t.recordName)"
                                     " ORDER BY recordName LIMIT ?2");
         query.bind(1, after.toStdString());
         query.bind(2, limit);
-        while (query.executeStep())
-            revisions.push_back({Sql::text(query.getColumn(0)), Sql::text(query.getColumn(1)), Sql::text(query.getColumn(2))});
+        while (query.executeStep()) {
+            const QString name = Sql::text(query.getColumn(0));
+            revisions.push_back({name.section(QLatin1Char(':'), 0, 0), name.section(QLatin1Char(':'), 1), Sql::text(query.getColumn(1))});
+        }
         return revisions;
     });
 }

@@ -49,6 +49,7 @@ class ArchiveExportService;
 class ArchiveImportService;
 class ArchiveBackupService;
 class AmbientRecordingEngine;
+class AudioInputSource;
 class PatientRecordingController;
 class RecordingAudioLifecycleService;
 
@@ -274,6 +275,12 @@ public:
     // user settings and the "RecordingsInFlight" folder; 3 days of audio lifetime and 5 minutes
     // between retries of a failed capture deletion. Shared; main thread.
     Registration<AmbientRecordingEngine> ambientRecordingEngine() const;
+    // A recording engine with the dependencies above over another audio input: `openInput` makes
+    // the input at each capture, `microphoneAvailable` answers the access request (empty: an
+    // audio input exists). Tests replace the registration with one fed from a file.
+    std::shared_ptr<AmbientRecordingEngine>
+    makeAmbientRecordingEngine(std::function<std::unique_ptr<AudioInputSource>()> openInput,
+                               std::function<bool()> microphoneAvailable = {}) const;
     // The screens' front of "ambientRecordingEngine". Shared; main thread.
     Registration<PatientRecordingController> patientRecordingController() const;
     // Recording audio retention over "recordingRepository", "fileStorageManager",

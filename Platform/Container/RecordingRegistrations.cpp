@@ -22,22 +22,29 @@ Registration<AmbientRecordingEngine> MivraContainer::ambientRecordingEngine() co
     return registration<AmbientRecordingEngine>(
         QStringLiteral("ambientRecordingEngine"), Lifetime::shared,
         [this] {
-            auto service = std::make_unique<AudioRecordingServiceDefault>(
+            return makeAmbientRecordingEngine(
                 [] { return std::unique_ptr<AudioInputSource>(std::make_unique<MicrophoneInputSource>()); });
-            AmbientRecordingEngine::Dependencies deps;
-            deps.audio = new SystemAudioCaptureBackend(std::move(service));
-            deps.recordingRepository = recordingRepository().resolve();
-            deps.fileStorageManager = fileStorageManager().resolve();
-            deps.provenance = std::make_shared<InflightProvenanceStore>(std::make_shared<QSettings>());
-            deps.eventBus = eventBus().resolve().get();
-            deps.transcriptionLanguage = [] { return TranscriptionQueueService::transcriptionLanguage(QSettings()); };
-            deps.inflightDirectory = AmbientRecordingEngine::inflightDirectoryURL();
-            deps.audioLifetime = 259200;
-            deps.captureRecoveryRetryDelay = 300;
-            deps.deviceId = DeviceIdentity::current();
-            return std::make_shared<AmbientRecordingEngine>(std::move(deps));
         },
         Isolation::mainThread);
+}
+
+std::shared_ptr<AmbientRecordingEngine>
+MivraContainer::makeAmbientRecordingEngine(std::function<std::unique_ptr<AudioInputSource>()> openInput,
+                                           std::function<bool()> microphoneAvailable) const
+{
+    auto service = std::make_unique<AudioRecordingServiceDefault>(std::move(openInput));
+    AmbientRecordingEngine::Dependencies deps;
+    deps.audio = new SystemAudioCaptureBackend(std::move(service), std::move(microphoneAvailable));
+    deps.recordingRepository = recordingRepository().resolve();
+    deps.fileStorageManager = fileStorageManager().resolve();
+    deps.provenance = std::make_shared<InflightProvenanceStore>(std::make_shared<QSettings>());
+    deps.eventBus = eventBus().resolve().get();
+    deps.transcriptionLanguage = [] { return TranscriptionQueueService::transcriptionLanguage(QSettings()); };
+    deps.inflightDirectory = AmbientRecordingEngine::inflightDirectoryURL();
+    deps.audioLifetime = 259200;
+    deps.captureRecoveryRetryDelay = 300;
+    deps.deviceId = DeviceIdentity::current();
+    return std::make_shared<AmbientRecordingEngine>(std::move(deps));
 }
 
 Registration<PatientRecordingController> MivraContainer::patientRecordingController() const

@@ -2,6 +2,8 @@
 
 #include "Infrastructure/AmountParser.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace mivra {
@@ -34,6 +36,23 @@ bool ClaimLine::isComplete() const
 qint64 ClaimLine::amountCents() const
 {
     return amount ? AmountParser::centsOf(*amount).value_or(0) : 0;
+}
+
+QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices)
+{
+    QSet<QUuid> visitsWithGeneratedClaim;
+    for (const InsuranceInvoice &invoice : invoices) {
+        if (invoice.formDataJSON && invoice.linkedVisitId)
+            visitsWithGeneratedClaim.insert(*invoice.linkedVisitId);
+    }
+    QList<InsuranceInvoice> claims;
+    claims.reserve(invoices.size());
+    for (const InsuranceInvoice &invoice : invoices) {
+        if (!invoice.formDataJSON && invoice.linkedVisitId && visitsWithGeneratedClaim.contains(*invoice.linkedVisitId))
+            continue;
+        claims.append(invoice);
+    }
+    return claims;
 }
 
 double claimsTotal(const QList<ClaimLine> &lines)

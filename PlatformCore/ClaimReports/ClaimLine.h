@@ -36,6 +36,11 @@ struct ClaimLine {
     friend bool operator==(const ClaimLine &, const ClaimLine &) = default;
 };
 
+// The invoices that stand as claims against their insurers, in their order: a scanned invoice
+// gives way to the claim generated from the claim form for the same visit (the form is what the
+// insurer receives), so a visit is never claimed twice.
+QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices);
+
 // The sum of the present amounts, added in whole cents; 0 for none.
 double claimsTotal(const QList<ClaimLine> &lines);
 

@@ -184,7 +184,7 @@ QFuture<void> ClaimSummaryViewModel::load()
         [this](const Loaded &loaded) {
             QList<ClaimLine> lines;
             lines.reserve(loaded.invoices.size());
-            for (const InsuranceInvoice &invoice : loaded.invoices)
+            for (const InsuranceInvoice &invoice : standingClaims(loaded.invoices))
                 lines.append(ClaimLine::fromInvoice(invoice));
             setAllClaims(lines);
             setAllReports(loaded.reports);

@@ -92,7 +92,7 @@ void SettlementDeskViewModel::recompute()
     const Calendar calendar = Calendar::current();
     QList<ClaimLine> lines;
     lines.reserve(m_invoices.size());
-    for (const InsuranceInvoice &invoice : m_invoices)
+    for (const InsuranceInvoice &invoice : standingClaims(m_invoices))
         lines.append(ClaimLine::fromInvoice(invoice));
     const QDateTime now = m_clock();
     QList<LedgerRow> rows;

@@ -1,6 +1,7 @@
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 
 #include "Database/PrivateFiles.h"
+#include "Domain/Calendar.h"
 #include "Domain/Uuid.h"
 #include "Infrastructure/FileError.h"
 #include "Infrastructure/LogCategories.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimeZone>
 
 #include <cmath>
 #include <sys/stat.h>
@@ -368,8 +368,11 @@ InsuranceExtractionResult ConnectedCLIInvoiceExtractionService::makeResult(const
     result.memberId = response.memberId;
     if (response.serviceDate) {
         const QDate day = QDate::fromString(*response.serviceDate, QStringLiteral("yyyy-MM-dd"));
+        // The day printed on the invoice is a day of the practice's calendar: its start there, so
+        // the invoice shows, matches and is reported on that day, not on the one before it
+        // (midnight in Greenwich is the previous evening in Santo Domingo).
         if (day.isValid())
-            result.serviceDate = QDateTime(day, QTime(0, 0), QTimeZone::utc());
+            result.serviceDate = Calendar::current().startOfDay(day);
     }
     result.amountClaimed = response.amountClaimed;
     result.extractionConfidence = response.extractionConfidence.value_or(QHash<QString, double>());

@@ -1,6 +1,7 @@
 #include "InvoiceReading/PatientClaimHistory.h"
 
 #include "Async/BackgroundCall.h"
+#include "ClaimReports/ClaimLine.h"
 #include "Domain/Calendar.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -22,7 +23,7 @@ QList<PatientClaimHistoryEntry> entries(const QList<InsuranceInvoice> &invoices,
         periods.insert(report.id, report.periodStart);
 
     QList<PatientClaimHistoryEntry> history;
-    for (const InsuranceInvoice &invoice : invoices) {
+    for (const InsuranceInvoice &invoice : standingClaims(invoices)) {
         if (!invoice.submissionStatus && !invoice.isProcessedAndClaimReady())
             continue;
         std::optional<QDateTime> period;

@@ -11,10 +11,13 @@ Rectangle {
 
     required property var viewModel
     required property string title
+    // The most the sheet may take: 640, or less where the window has less room (its content
+    // then scrolls above the footer).
+    property real maximumHeight: 640
     signal closeRequested()
 
     implicitWidth: 500
-    implicitHeight: Math.min(column.implicitHeight, 640)
+    implicitHeight: Math.min(column.implicitHeight, root.maximumHeight)
     color: Theme.windowBackground
     focus: true
 
@@ -388,8 +391,8 @@ Rectangle {
                     RowLayout {
                         width: outcome.width
                         spacing: 6
+                        // A finished export or download succeeded: both carry the check.
                         Symbol {
-                            visible: root.viewModel.outcomeCounts.length > 0
                             name: "checkmark.circle.fill"
                             color: Theme.success
                             size: 18
@@ -400,7 +403,7 @@ Rectangle {
                             text: root.viewModel.outcomeTitle
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: root.viewModel.outcomeCounts.length > 0 ? Theme.success : Theme.primaryText
+                            color: Theme.success
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
                             Accessible.role: Accessible.Heading
@@ -520,6 +523,9 @@ Rectangle {
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
+        //: Save dialog: the button that saves the file
+        acceptLabel: qsTr("Save")
         //: File type of the archive in the save dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)")]
         defaultSuffix: "mivra"

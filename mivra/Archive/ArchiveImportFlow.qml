@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import QtQuick.Layouts
 import Mivra.UI
 
 // The import half of the "Encrypted export & import" row: the open panel, the alerts of each
@@ -64,13 +63,15 @@ Item {
         //: Explanation shown before importing an encrypted archive
         message: qsTr("Enter the export code this archive was encrypted with.")
         onOpened: codeField.forceActiveFocus()
-        contentItem: ColumnLayout {
+        // A column, not a layout: its height follows the message as it wraps (longer in Spanish),
+        // so the alert grows with it.
+        contentItem: Column {
             spacing: 12
             Label {
+                width: parent.width
                 text: codePrompt.message
                 color: Theme.secondaryText
                 wrapMode: Text.WordWrap
-                Layout.fillWidth: true
             }
             TextField {
                 id: codeField
@@ -79,7 +80,7 @@ Item {
                 //: Export code field placeholder
                 placeholderText: qsTr("12-word export code")
                 Accessible.name: placeholderText
-                Layout.fillWidth: true
+                width: parent.width
                 text: root.viewModel.code
                 onTextEdited: root.viewModel.code = text
                 onAccepted: root.viewModel.startImport()

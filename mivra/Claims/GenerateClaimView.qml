@@ -82,10 +82,11 @@ Popup {
             spacing: 8
 
             Label {
-                // In a narrow window the title gives way to the actions.
+                // In a narrow window the title gives way to the actions. Capped at the text's
+                // width rounded up: the layout rounds a fractional cap down, which cut the title.
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 elide: Text.ElideRight
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
@@ -125,7 +126,7 @@ Popup {
                 objectName: "actionBlockedReason"
                 visible: text.length > 0
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 font.pixelSize: 12

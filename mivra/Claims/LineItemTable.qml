@@ -17,11 +17,17 @@ Item {
         return column.key === "description" ? column.width + root.spare : column.width
     }
 
-    implicitHeight: root.form.lineItemRowLimit * 25 + 27
+    // Whether the columns are wider than the row: the table then scrolls sideways, and its bar
+    // stays in sight below the rows, so the doctor sees there is more (the amount columns).
+    readonly property bool scrolls: root.form.columnsWidth > root.width
+
+    implicitHeight: root.form.lineItemRowLimit * 25 + 27 + (root.scrolls ? table.ScrollBar.horizontal.height : 0)
 
     ScrollView {
+        id: table
+        objectName: "lineItemScroll"
         anchors.fill: parent
-        ScrollBar.horizontal.policy: ScrollBar.AsNeeded
+        ScrollBar.horizontal.policy: root.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         contentWidth: Math.max(root.width, root.form.columnsWidth)
 
         Column {

@@ -67,7 +67,10 @@ RowLayout {
 
     Item { Layout.fillWidth: true }
 
+    // The editor gives way in a narrow sheet rather than running past its row.
     Loader {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 120
         Layout.maximumWidth: 240
         Layout.preferredWidth: 240
         sourceComponent: {

@@ -11,8 +11,10 @@ ArrowPopup {
 
     required property PaymentEditorModel editor
 
-    // 300 wide, or wider when the status segments need it (longer in Spanish).
-    width: Math.max(300, statusPicker.implicitWidth + 2 * padding)
+    // 300 wide, or wider when the status segments need it (longer in Spanish). A whole number
+    // of points: the rows are laid out to whole points, and a fractional content edge clipped
+    // the right border of the segments and the fields.
+    width: Math.ceil(Math.max(300, statusPicker.implicitWidth + 2 * padding))
     padding: 18
 
     Connections {

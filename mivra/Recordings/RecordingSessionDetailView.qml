@@ -97,6 +97,7 @@ Rectangle {
                         }
 
                         TextEdit {
+                            objectName: "transcriptText"
                             visible: entry.body === "transcript"
                             Layout.fillWidth: true
                             Layout.margins: 8

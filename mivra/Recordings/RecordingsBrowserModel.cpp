@@ -25,9 +25,17 @@ RecordingsBrowserModel::RecordingsBrowserModel(RecordingSessionDetailModel::Serv
 
 void RecordingsBrowserModel::group(const QList<Recording> &recordings)
 {
-    beginResetModel();
-    m_days = RecordingDaySession::groupByDay(recordings, m_services.calendar);
-    endResetModel();
+    QList<RecordingDaySession> days = RecordingDaySession::groupByDay(recordings, m_services.calendar);
+    // The same days (a status or a transcript changed): the rows stay and show the change, so a
+    // row being clicked is not rebuilt under the pointer. Other days: the list is built anew.
+    if (!m_days.isEmpty() && days == m_days) {
+        m_days = std::move(days);
+        Q_EMIT dataChanged(index(0), index(int(m_days.size()) - 1));
+    } else {
+        beginResetModel();
+        m_days = std::move(days);
+        endResetModel();
+    }
     Q_EMIT rowsChanged();
     if (m_isLoading) {
         m_isLoading = false;

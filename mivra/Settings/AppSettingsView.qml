@@ -157,6 +157,7 @@ ColumnLayout {
             sourceComponent: ArchiveExportSheet {
                 viewModel: archiveSheet.sheetModel
                 title: archiveSheet.sheetTitle
+                maximumHeight: Math.min(640, archiveSheet.parent.height - 40)
                 onCloseRequested: archiveSheet.close()
             }
         }
@@ -239,6 +240,9 @@ ColumnLayout {
         fileMode: FileDialog.SaveFile
         //: Save dialog title: the diagnostic log file
         title: qsTr("Save Diagnostic Logs")
+        // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
+        //: Save dialog: the button that saves the file
+        acceptLabel: qsTr("Save")
         currentFile: SaveLocation.suggested(root.model.suggestedLogFileName)
         //: File type filter of the diagnostic log's save dialog
         nameFilters: [qsTr("Text files (*.txt)")]

@@ -170,6 +170,7 @@ QObject *SettingsScreens::makeArchiveImport() const
 QObject *SettingsScreens::makeAutomaticBackups() const
 {
     auto *model = ownedByQml(new AutomaticBackupsViewModel(m_archive.backups));
+    connect(this, &SettingsScreens::backupListsStale, model, &AutomaticBackupsViewModel::reload);
     model->reload();
     return model;
 }

@@ -73,6 +73,12 @@ public:
     // The sync section's model, loaded; null until the shell gave its services.
     Q_INVOKABLE QObject *makeSyncSettings() const;
     void setSyncServices(SyncSettingsViewModel::Services services) { m_sync = std::move(services); }
+    // A backup was made where no list saw it (the daily backup in the background): every
+    // automatic backups list made here reads the backups again.
+    void backupsChanged() { Q_EMIT backupListsStale(); }
+
+Q_SIGNALS:
+    void backupListsStale();
 
 private:
     AppSettingsModel::Services m_services;

@@ -383,6 +383,11 @@ MainViewModel *AppWindows::makeMainViewModel()
                                      [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); },
                                      systemClock()};
     auto *model = new MainViewModel(std::move(services), *m_container.eventBus().resolve());
+    // The settings pages open in any window list the backup this window's schedule made.
+    connect(model->dailyBackup(), &DailyBackupSchedule::attemptFinished, this, [this] {
+        if (m_settings)
+            m_settings->backupsChanged();
+    });
     model->setHome(new HomeScreens(HomeScreens::servicesFrom(m_container)));
     model->setClaims(new ClaimsScreens(ClaimsScreens::factoriesFrom(m_container)));
     model->setInsurance(new InsuranceScreens(InsuranceScreens::servicesFrom(m_container)));

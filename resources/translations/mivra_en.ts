@@ -223,6 +223,11 @@ Settings: export logs button</extracomment>
         <extracomment>Danger action description — the deletion travels to the other devices while sync is on</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ArchiveExportSheet</name>
@@ -354,6 +359,11 @@ Settings: export logs button</extracomment>
     <message>
         <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice&apos;s sync key: if this device syncs again later, it needs the practice&apos;s 12 words typed in Settings → Sync.</source>
         <extracomment>Regenerate export code warning</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

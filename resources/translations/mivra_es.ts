@@ -233,6 +233,11 @@ Settings: export logs button</extracomment>
         <extracomment>Danger action description — the deletion travels to the other devices while sync is on</extracomment>
         <translation>Borra todos los pacientes, consultas, grabaciones, facturas, reportes de reclamaciones y copias de seguridad automáticas de este dispositivo (y los expedientes de cada dispositivo sincronizado mientras la sincronización esté activada)</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation>Guardar</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveExportSheet</name>
@@ -400,6 +405,11 @@ Settings: export logs button</extracomment>
         <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice&apos;s sync key: if this device syncs again later, it needs the practice&apos;s 12 words typed in Settings → Sync.</source>
         <extracomment>Regenerate export code warning</extracomment>
         <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. El código también es la clave de sincronización de su consultorio: si este dispositivo vuelve a sincronizar más adelante, necesitará que escriba las 12 palabras del consultorio en Ajustes → Sincronización.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Save dialog: the button that saves the file</extracomment>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>

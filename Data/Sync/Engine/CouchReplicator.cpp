@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -154,6 +156,27 @@ private:
     std::vector<SyncRecordStore::LocalChange> m_changes;
     size_t m_index = 0;
 };
+
+// Opens `documents` on several threads: pure work, one result per document, in order.
+std::vector<SyncDocument::Decoded> decodeAll(const std::vector<const QJsonObject *> &documents, const QByteArray &syncKey,
+                                             const QStringList &tables)
+{
+    std::vector<SyncDocument::Decoded> decoded(documents.size());
+    const auto run = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            decoded[i] = SyncDocument::decode(*documents[i], syncKey, tables);
+    };
+    constexpr size_t smallest = 64;
+    const size_t parts = std::clamp<size_t>(documents.size() / smallest, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    const size_t step = (documents.size() + parts - 1) / parts;
+    std::vector<std::future<void>> helpers;
+    for (size_t from = step; from < documents.size(); from += step)
+        helpers.push_back(std::async(std::launch::async, run, from, std::min(documents.size(), from + step)));
+    run(0, std::min(documents.size(), step));
+    for (auto &helper : helpers)
+        helper.get();
+    return decoded;
+}
 
 } // namespace
 
@@ -590,6 +613,23 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
         }
     }
 
+    // Every leaf to open, opened at once; then taken document by document, in the feed's order.
+    const auto opens = [](const QString &id, const QJsonObject &document) {
+        return !document.isEmpty() && !SyncDocument::isResolutionTombstone(document)
+            && document.value(QStringLiteral("_id")).toString() == id;
+    };
+    std::vector<const QJsonObject *> toOpen;
+    for (const QString &id : changes.order) {
+        const auto found = branches.constFind(id);
+        if (found == branches.cend())
+            continue;
+        for (const QJsonObject &document : *found)
+            if (opens(id, document))
+                toOpen.push_back(&document);
+    }
+    std::vector<SyncDocument::Decoded> opened = decodeAll(toOpen, m_context.syncKey, m_context.tables);
+    auto next = opened.begin();
+
     std::vector<SyncRecordStore::RemoteRecord> winners;
     QJsonArray tombstones;
     std::vector<SyncRecordStore::Resend> resend;
@@ -603,7 +643,7 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                 failures.append({id, QStringLiteral("wrongId")});
                 continue;
             }
-            SyncDocument::Decoded decoded = SyncDocument::decode(document, m_context.syncKey, m_context.tables);
+            SyncDocument::Decoded decoded = std::move(*next++);
             if (!decoded.record) {
                 const QString revision = document.value(QStringLiteral("_rev")).toString();
                 qCWarning(lcSyncData) << "Refused" << id << revision << decoded.refusal;

@@ -23,6 +23,12 @@ QString revisionHash(const QString &revision)
     return revision.mid(revision.indexOf(QLatin1Char('-')) + 1);
 }
 
+// The revision id `hash` takes as the child of `parent` (none: a first revision).
+QString childRevision(const std::optional<QString> &parent, const QString &hash)
+{
+    return QString::number(parent ? generation(*parent) + 1 : 1) + QLatin1Char('-') + hash;
+}
+
 // A revision `hash` as the child of `parent` (none: a first revision), with its history.
 void setRevision(QJsonObject &document, const std::optional<QString> &parent, const QString &hash)
 {
@@ -30,7 +36,7 @@ void setRevision(QJsonObject &document, const std::optional<QString> &parent, co
     QJsonArray ids{hash};
     if (parent)
         ids.append(revisionHash(*parent));
-    document.insert(QStringLiteral("_rev"), QString::number(gen) + QLatin1Char('-') + hash);
+    document.insert(QStringLiteral("_rev"), childRevision(parent, hash));
     // A first revision has no history to tell; a later one names its parent, so the server
     // files it on the right branch.
     if (parent)
@@ -152,9 +158,7 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     if (format == formatVersion) {
         const QJsonValue base = sealed.value(QStringLiteral("base"));
         const std::optional<QString> parent = base.toString().isEmpty() ? std::nullopt : std::optional(base.toString());
-        QJsonObject expected;
-        setRevision(expected, parent, revisionDigest(syncKey, base.toString(), id.toUtf8(), plaintext));
-        if (!base.isString() || expected.value(QStringLiteral("_rev")).toString() != record.revision)
+        if (!base.isString() || childRevision(parent, revisionDigest(syncKey, base.toString(), id.toUtf8(), plaintext)) != record.revision)
             return {std::nullopt, QStringLiteral("wrongRevision")};
         record.revisionSealed = true;
     }

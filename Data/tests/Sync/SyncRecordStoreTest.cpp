@@ -585,6 +585,103 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmedCase{"sameStateUnderAnotherRevision", 0, "3-bbb", true, true, Outcome::applied, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A deletion the server confirmed, made here or on another device: what is left of the row is its
+// tombstone, so an earlier state the server serves again (restored from an older copy) is refused
+// and the deletion goes again; a later revision still brings the row back.
+class ConfirmedDeletion : public SyncRecordStoreTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    std::optional<SyncRecordStore::ConfirmedRevision> confirmedRevision(const QString &id)
+    {
+        for (const auto &confirmed : store->confirmedRevisions(100, {})) {
+            if (confirmed.recordId == id)
+                return confirmed;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(ConfirmedDeletion, KeepsATombstoneThatNoEarlierStateGetsPast)
+{
+    const bool deletedHere = GetParam();
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    const QDateTime createdAt = clock.now();
+    auto created = remote(fixtureRow(table), QStringLiteral("1-aaa"), createdAt);
+    created.revisionSealed = true;
+    ASSERT_EQ(store->applyRemote({created}).front().outcome, Outcome::applied);
+    clock.advance(std::chrono::minutes(1));
+    const QDateTime deletedAt = clock.now();
+    if (deletedHere) {
+        exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quotedIdentifier(table.tableName())), {id});
+        confirmAll(QStringLiteral("2-bbb"));
+    } else {
+        auto deletion = remoteDelete(table, id, QStringLiteral("2-bbb"), deletedAt);
+        deletion.revisionSealed = true;
+        ASSERT_EQ(store->applyRemote({deletion}).front().outcome, Outcome::applied);
+    }
+    EXPECT_EQ(metadataRows(), 0);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    ASSERT_TRUE(confirmedRevision(id).has_value());
+    EXPECT_EQ(confirmedRevision(id)->table, table.tableName());
+    EXPECT_EQ(confirmedRevision(id)->revision, QStringLiteral("2-bbb"));
+
+    // The row as it stood before the deletion, served again: refused, the row stays deleted.
+    EXPECT_EQ(store->applyRemote({created}).front().outcome, Outcome::older);
+    EXPECT_FALSE(row(table, id).has_value());
+    // Another deletion holds the same state: nothing moves.
+    auto staleDeletion = remoteDelete(table, id, QStringLiteral("2-aaa"), createdAt);
+    staleDeletion.revisionSealed = true;
+    EXPECT_EQ(store->applyRemote({staleDeletion}).front().outcome, Outcome::applied);
+    EXPECT_EQ(confirmedRevision(id)->revision, QStringLiteral("2-bbb"));
+
+    // The deletion goes again, as it was made, on top of the server's revision.
+    store->resend({{table.tableName(), id, QStringLiteral("1-aaa")}});
+    const auto again = pendingOf(table, id);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->deleted);
+    EXPECT_EQ(again->serverRevision, QStringLiteral("1-aaa"));
+    EXPECT_EQ(again->localModifiedAt, deletedAt);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 1);
+    confirmAll(QStringLiteral("2-bbb"));
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+    EXPECT_EQ(store->applyRemote({created}).front().outcome, Outcome::older);
+
+    // A later revision (the row made again on another device) brings it back.
+    SynchronizedRow madeAgain = fixtureRow(table);
+    madeAgain.values[1] = QStringLiteral("made again");
+    auto later = remote(madeAgain, QStringLiteral("3-ccc"), deletedAt.addSecs(60));
+    later.revisionSealed = true;
+    EXPECT_EQ(store->applyRemote({later}).front().outcome, Outcome::applied);
+    EXPECT_TRUE(row(table, id).has_value());
+    EXPECT_EQ(confirmedRevision(id)->revision, QStringLiteral("3-ccc"));
+    EXPECT_EQ(store->confirmedRevisions(100, {}).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, ConfirmedDeletion, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "deletedHere" : "deletedElsewhere"; });
+
+// A row made here again after its confirmed deletion (an archive restored, say) descends from it.
+TEST_F(SyncRecordStoreTest, ARowMadeAgainAfterItsDeletionIsSentOnTopOfIt)
+{
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    pool().write([&](SQLite::Database &db) { insertRow(db, fixtureRow(table)); });
+    confirmAll(QStringLiteral("1-aaa"));
+    exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quotedIdentifier(table.tableName())), {id});
+    confirmAll(QStringLiteral("2-bbb"));
+
+    pool().write([&](SQLite::Database &db) { insertRow(db, fixtureRow(table)); });
+    const auto madeAgain = pendingOf(table, id);
+    ASSERT_TRUE(madeAgain.has_value());
+    EXPECT_FALSE(madeAgain->deleted);
+    EXPECT_EQ(madeAgain->serverRevision, QStringLiteral("2-bbb"));
+    confirmAll(QStringLiteral("3-ccc"));
+    const auto confirmed = store->confirmedRevisions(100, {});
+    ASSERT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(confirmed.front().revision, QStringLiteral("3-ccc"));
+}
+
 TEST(SyncConflictRule, RevisionsCompareByGenerationThenHash)
 {
     EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("9-fff"), QStringLiteral("10-aaa")), 0);

@@ -165,6 +165,37 @@ struct TwoDeviceSyncTest : ::testing::Test {
             return 0;
         });
     }
+
+    // A copy of the practice's database as a backup takes it: every document, and the devices'
+    // checkpoints as they stand.
+    struct ServerCopy {
+        QString database;
+        std::vector<std::pair<QString, QJsonObject>> checkpoints;
+    };
+
+    ServerCopy copyServer()
+    {
+        ServerCopy copy{QStringLiteral("backup"), {}};
+        EXPECT_TRUE(server.replicate(SyncDevice::database, copy.database));
+        for (const QString &device : {QStringLiteral("device-a"), QStringLiteral("device-b")}) {
+            const QString id = QStringLiteral("_local/mivra-") + device;
+            copy.checkpoints.emplace_back(id, serverCall(server.address(), "GET", id).object());
+            EXPECT_TRUE(copy.checkpoints.back().second.contains(QStringLiteral("last_seq"))) << device.toStdString();
+        }
+        return copy;
+    }
+
+    // The practice's server restored from `copy`: what it took since is gone.
+    void restoreServer(const ServerCopy &copy)
+    {
+        serverCall(server.address(), "DELETE", {});
+        serverCall(server.address(), "PUT", {});
+        ASSERT_TRUE(server.replicate(copy.database, SyncDevice::database));
+        for (auto [id, checkpoint] : copy.checkpoints) {
+            checkpoint.remove(QStringLiteral("_rev"));
+            serverCall(server.address(), "PUT", id, QJsonDocument(checkpoint).toJson());
+        }
+    }
 };
 
 } // namespace
@@ -767,15 +798,7 @@ TEST_F(TwoDeviceSyncTest, AServerRestoredFromAnOlderCopyGetsTheNewerRowsBackAndN
     });
     expectOk(a->send());
     expectOk(b->fetch());
-    // The copy: every document, and the devices' checkpoints as they stood.
-    const QString backup = QStringLiteral("backup");
-    ASSERT_TRUE(server.replicate(SyncDevice::database, backup));
-    std::vector<std::pair<QString, QJsonObject>> checkpoints;
-    for (const QString &device : {QStringLiteral("device-a"), QStringLiteral("device-b")}) {
-        const QString id = QStringLiteral("_local/mivra-") + device;
-        checkpoints.emplace_back(id, serverCall(server.address(), "GET", id).object());
-        ASSERT_TRUE(checkpoints.back().second.contains(QStringLiteral("last_seq"))) << device.toStdString();
-    }
+    const ServerCopy backup = copyServer();
 
     write(*a, [&](SQLite::Database &db) {
         Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Después' WHERE id = ?"), {edited});
@@ -787,13 +810,7 @@ TEST_F(TwoDeviceSyncTest, AServerRestoredFromAnOlderCopyGetsTheNewerRowsBackAndN
     expectOk(b->send());
     expectOk(a->fetch());
 
-    serverCall(server.address(), "DELETE", {});
-    serverCall(server.address(), "PUT", {});
-    ASSERT_TRUE(server.replicate(backup, SyncDevice::database));
-    for (auto [id, checkpoint] : checkpoints) {
-        checkpoint.remove(QStringLiteral("_rev"));
-        serverCall(server.address(), "PUT", id, QJsonDocument(checkpoint).toJson());
-    }
+    restoreServer(backup);
     ASSERT_EQ(serverCall(server.address(), "GET", QStringLiteral("patientRecord:") + created).object().value(QStringLiteral("error")),
               QStringLiteral("not_found"));
 
@@ -812,6 +829,51 @@ TEST_F(TwoDeviceSyncTest, AServerRestoredFromAnOlderCopyGetsTheNewerRowsBackAndN
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
     }
     expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
+}
+
+// The server is restored from a copy taken before a patient was deleted: the patient and its visit
+// stay deleted on both devices, the server gets the deletion again, and a device that joins
+// afterwards never sees them.
+TEST_F(TwoDeviceSyncTest, AServerRestoredFromACopyBeforeADeletionGetsTheDeletionBackAndNoRowReturns)
+{
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Borrado"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const ServerCopy backup = copyServer();
+
+    write(*a, [&](SQLite::Database &db) { Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {patient}); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    ASSERT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
+
+    restoreServer(backup);
+    ASSERT_TRUE(serverDocument(server.address(), QStringLiteral("patientRecord:") + patient).contains(QStringLiteral("sealed")));
+
+    for (int round = 0; round < 2; ++round) {
+        for (SyncDevice *device : {a.get(), b.get()}) {
+            expectOk(device->fetch());
+            expectOk(device->send());
+        }
+    }
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    for (SyncDevice *device : {a.get(), b.get(), joining.get()}) {
+        EXPECT_FALSE(readRow(device->pool(), QStringLiteral("patientRecord"), patient).has_value());
+        EXPECT_FALSE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_EQ(device->store().unconfirmedChangeCount(), 0);
+    }
+    // Every branch the server holds of both documents ends in a deletion.
+    for (const QString &id : {QStringLiteral("patientRecord:") + patient, QStringLiteral("visitRecord:") + visit}) {
+        const QJsonArray leaves = serverCall(server.address(), "GET", id, {}, QStringLiteral("open_revs=all")).array();
+        ASSERT_FALSE(leaves.isEmpty()) << id.toStdString();
+        for (const QJsonValue &leaf : leaves)
+            EXPECT_TRUE(leaf.toObject().value(QStringLiteral("ok")).toObject().value(QStringLiteral("_deleted")).toBool())
+                << id.toStdString();
+    }
 }
 
 // Another replicator (PouchDB's own) brings a visit to the practice's database before its patient.

@@ -1,3 +1,4 @@
+#include "Domain/Calendar.h"
 #include "FakeAITools.h"
 
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST_P(EngineReadingTest, RunsTheHardenedLineOnTheImageAloneInAPrivateFolder)
     // A good answer that happens to mention billing or a network is still a good answer.
     EXPECT_EQ(result.insurer, QStringLiteral("ARS Humano"));
     EXPECT_EQ(result.amountClaimed, 1500.0);
-    EXPECT_EQ(result.serviceDate, QDateTime(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(result.serviceDate, Calendar::current().startOfDay(QDate(2025, 3, 4))); // the invoice\'s day where the practice is
     // The invoice's transcription alone is kept, not the tool's stream around it.
     EXPECT_EQ(result.rawText, QStringLiteral("FACTURA F-1\nARS Humano"));
 }
@@ -180,7 +180,7 @@ TEST_P(RecordedReadingTest, FindsTheAnswer)
     EXPECT_EQ(result.insurer, QStringLiteral("ARS Ejemplo"));
     EXPECT_EQ(result.memberId, QStringLiteral("000000000"));
     EXPECT_EQ(result.amountClaimed, 1500.0);
-    EXPECT_EQ(result.serviceDate, QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(result.serviceDate, Calendar::current().startOfDay(QDate(2026, 1, 1))); // the invoice\'s day where the practice is
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,6 +45,24 @@ TEST_F(ClaimSummaryViewModelTest, StartsOnTheCurrentMonthWithNothingLoaded)
     EXPECT_EQ(model->grandTotal(), 0);
 }
 
+// A visit whose invoice photo was authorised and whose claim form was then saved is claimed once,
+// at the form's amount (the form is what the insurer receives).
+TEST_F(ClaimSummaryViewModelTest, AVisitWithAGeneratedClaimIsClaimedOnceAtTheFormsAmount)
+{
+    addInvoice(3200, local(9, 3, 10));
+    InsuranceInvoice generated = makeInvoice(patient.id, visit.id, local(9, 3, 10));
+    generated.insurer = humano;
+    generated.amountClaimed = 3500;
+    generated.status = InsuranceInvoiceStatus::processed;
+    generated.formDataJSON = QStringLiteral("{}");
+    invoices->save(generated, false);
+
+    load();
+    ASSERT_EQ(model->completeClaims(humano).size(), 1);
+    EXPECT_EQ(model->completeClaims(humano).value(0).id, generated.id);
+    EXPECT_EQ(model->grandTotal(), 3500);
+}
+
 TEST_F(ClaimSummaryViewModelTest, LoadSummarisesTheWindowAndTheSameStartRecomputesQuietly)
 {
     addInvoice(1500, local(9, 3, 10));

@@ -1,7 +1,7 @@
+#include "Domain/Calendar.h"
 #include "InvoiceReading/CLIFailureClassification.h"
 #include "InvoiceReading/ConnectedCLIInvoiceExtractionService.h"
 
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST(MakeResultTest, CarriesFieldsAndReadsOnlyRealDates)
         CLIAnswerSearch::responseFromText(answer(QStringLiteral("A.jpg"), QStringLiteral(R"(,"raw_text":"FACTURA 77")")));
     ASSERT_TRUE(response);
     InsuranceExtractionResult result = ConnectedCLIInvoiceExtractionService::makeResult(*response);
-    EXPECT_EQ(result.serviceDate, QDateTime(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(result.serviceDate, Calendar::current().startOfDay(QDate(2025, 3, 4))); // the invoice\'s day where the practice is
     EXPECT_EQ(result.amountClaimed, 1500.0);
     EXPECT_EQ(result.extractionConfidence.value(QStringLiteral("insurer")), 0.9);
     EXPECT_TRUE(result.patientNameCandidates.isEmpty());

@@ -34,6 +34,24 @@ protected:
 
 };
 
+// The invoice photo of a visit and the claim form generated for it are one claim: the form, which
+// the insurer receives, is listed; another visit's invoice is not affected.
+TEST_F(PatientClaimHistoryTest, AVisitClaimedWithItsFormListsTheFormOnly)
+{
+    const InsuranceInvoice scanned = claim(at(5));
+    InsuranceInvoice generated = claim(at(5));
+    generated.formDataJSON = QStringLiteral("{}");
+    generated.submissionStatus = InsuranceClaimSubmissionStatus::paid;
+    InsuranceInvoice otherVisit = claim(at(6));
+    otherVisit.linkedVisitId = QUuid::createUuid();
+
+    const QList<PatientClaimHistoryEntry> entries = PatientClaimHistory::entries({scanned, generated, otherVisit}, {});
+
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].id, otherVisit.id);
+    EXPECT_EQ(entries[1].id, generated.id);
+}
+
 TEST_F(PatientClaimHistoryTest, ListsSubmittedAndClaimReadyInvoicesNewestFirstWithTheirReportMonth)
 {
     const ClaimReport september = report(at(1));

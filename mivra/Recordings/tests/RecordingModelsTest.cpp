@@ -195,9 +195,17 @@ TEST_F(RecordingModelsTest, BrowserRowsLiveAndAFailedReloadKeepsThem)
     EXPECT_TRUE(browser.isEmpty());
 
     fixture.saved(fixture.recording(RecordingStatus::transcribed, fixture.local(10, 9, 0), "Primera consulta."));
-    fixture.saved(fixture.recording(RecordingStatus::pendingTranscription, now.addSecs(-600)));
+    const Recording pending = fixture.saved(fixture.recording(RecordingStatus::pendingTranscription, now.addSecs(-600)));
     ASSERT_TRUE(test::waitUntil([&] { return browser.rowCount() == 2; }));
     EXPECT_EQ(browser.data(browser.index(0), RecordingsBrowserModel::ChipTitleRole), QStringLiteral("Pending (recording)"));
+
+    // Transcribed: the rows stay and show it, so a row the doctor is clicking is not rebuilt.
+    QSignalSpy resets(&browser, &QAbstractItemModel::modelReset);
+    fixture.recordings->saveTranscript(pending.id, RichText(QStringLiteral("Dolor de cabeza.")), QStringLiteral("es"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return browser.data(browser.index(0), RecordingsBrowserModel::ChipTitleRole) == QStringLiteral("Transcribed");
+    }));
+    EXPECT_TRUE(resets.isEmpty());
 
     browser.setRecordingPatientId(fixture.practice.maria.id);
     EXPECT_TRUE(browser.isRecordingThisPatient());

@@ -42,6 +42,9 @@ namespace {
 constexpr std::pair<const char *, const char *> homeFolders[] = {
     {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
 
+// DialogButtonBox.AcceptRole, the role of a dialog's Open or Save button.
+constexpr int acceptRole = 0;
+
 bool isShown(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
@@ -131,6 +134,25 @@ bool reaches(QQuickItem *item, QPointF point)
     return !target || target == item || item->isAncestorOf(target) || target->isAncestorOf(item);
 }
 
+// Waits until the item stays where it is (no page sliding in, no sheet growing); false when it
+// goes away meanwhile.
+bool waitUntilRests(const QPointer<QQuickItem> &target)
+{
+    QRectF last;
+    int still = 0;
+    [[maybe_unused]] const bool rested = QTest::qWaitFor(
+        [&] {
+            if (!target)
+                return true;
+            const QRectF now = target->mapRectToScene(target->boundingRect());
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        },
+        5000);
+    return !target.isNull();
+}
+
 QQuickItem *scrollingAncestor(const QQuickItem *item)
 {
     for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
@@ -173,6 +195,8 @@ Road::Road(const Options &options)
     m_practice = std::make_unique<FixturePractice>();
     m_container = std::make_unique<MivraContainer>();
     m_container->databaseProvider().replace([provider = m_practice->provider()] { return provider; });
+    if (options.prepare)
+        options.prepare(*m_container);
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
     m_services = std::make_unique<LaunchServices>();
     BackgroundWorkLaunch::install(*m_services, *m_container);
@@ -306,6 +330,45 @@ QObject *Road::waitForSurface(const QString &objectNameOrText, std::chrono::mill
     return found;
 }
 
+QObject *Road::waitForFileDialog(std::chrono::milliseconds timeout)
+{
+    QObject *found = nullptr;
+    waitUntil(
+        [&] {
+            if (!m_window)
+                return false;
+            for (QObject *object : m_window->findChildren<QObject *>()) {
+                if (object->inherits("QQuickFileDialog") && object->property("visible").toBool())
+                    return (found = object) != nullptr;
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+void Road::acceptFileDialog()
+{
+    // The button that the dialog's button box gives the accepting role (its attached object says so).
+    QQuickItem *accept = itemWhere([](const QQuickItem *item) {
+        const QQuickItem *box = item->parentItem();
+        while (box && !box->inherits("QQuickDialogButtonBox"))
+            box = box->parentItem();
+        if (!box || !item->inherits("QQuickAbstractButton"))
+            return false;
+        for (const QObject *attached : item->children()) {
+            if (attached->inherits("QQuickDialogButtonBoxAttached"))
+                return attached->property("buttonRole").toInt() == acceptRole;
+        }
+        return false;
+    });
+    if (!accept) {
+        ADD_FAILURE() << "no file dialog offers to accept, in " << shoot(QStringLiteral("failed-click")).toStdString();
+        return;
+    }
+    click(accept);
+}
+
 void Road::click(QQuickItem *item)
 {
     if (!item) {
@@ -323,19 +386,7 @@ void Road::click(QQuickItem *item, QPointF at)
     }
     // A page sliding in or a sheet growing moves what is to be clicked: wait until it rests.
     QPointer<QQuickItem> target(item);
-    QRectF last;
-    int still = 0;
-    [[maybe_unused]] const bool rested = QTest::qWaitFor(
-        [&] {
-            if (!target)
-                return true;
-            const QRectF now = target->mapRectToScene(target->boundingRect());
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return still >= 5;
-        },
-        5000);
-    if (!target) {
+    if (!waitUntilRests(target)) {
         ADD_FAILURE() << "what was to be clicked went away";
         return;
     }
@@ -377,7 +428,15 @@ void Road::click(QQuickItem *item, QPointF at)
 
 bool Road::clickText(const QString &text)
 {
-    QQuickItem *found = waitForText(text);
+    // A list made anew (its model reset) replaces the row that shows the text while the click
+    // waits for it to rest: the click then goes to the row that shows the text now.
+    QQuickItem *found = nullptr;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found = waitForText(text);
+        if (!found || waitUntilRests(QPointer<QQuickItem>(found)))
+            break;
+        found = nullptr;
+    }
     if (!found) {
         ADD_FAILURE() << "nothing shows \"" << text.toStdString() << "\", in "
                       << shoot(QStringLiteral("failed-click")).toStdString();

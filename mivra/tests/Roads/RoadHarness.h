@@ -56,6 +56,9 @@ public:
         QString language = QStringLiteral("en"); // "en" or "es"
         Theme::Appearance appearance = Theme::Light;
         WindowSize size = WindowSize::standard;
+        // Replaces registrations of the fresh container before anything resolves them (an
+        // audio input fed from a file, say), in the fresh home.
+        std::function<void(MivraContainer &)> prepare = {};
     };
 
     Road();
@@ -84,6 +87,10 @@ public:
     // The open popup (see SurfaceGeometry::openSurfaces) with this object name, or holding an
     // item with this text; waits for it; null when none opens.
     QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The file dialog (open or save) shown in the window; waits for it; null when none shows.
+    QObject *waitForFileDialog(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Clicks the shown file dialog's accepting button (Open, Save), whatever its language.
+    void acceptFileDialog();
 
     // A text of the application in the road's language, as its catalogue gives it (`context` is a
     // QML file's base name, or a C++ class's name with its namespace: "mivra::AppWindows").

@@ -10,7 +10,12 @@ const PouchDB = require('pouchdb-core')
 
 const MemoryPouch = PouchDB.defaults({ adapter: 'memory' });
 const app = express();
-app.use('/', require('express-pouchdb')(MemoryPouch, { mode: 'minimumForPouchDB', inMemoryConfig: true }));
+// Uncompressed answers, as CouchDB gives them.
+app.use('/', require('express-pouchdb')(MemoryPouch, {
+  mode: 'minimumForPouchDB',
+  inMemoryConfig: true,
+  overrideMode: { exclude: ['compression'] },
+}));
 const server = app.listen(Number(process.argv[2] || 0), '127.0.0.1', () => {
   process.stdout.write('listening ' + server.address().port + '\n');
 });
