@@ -3,7 +3,7 @@
 // PDF writer, in one run; and the renderer's own page with no fields, which embeds the stored
 // picture, so the rest of a claim's cost (the fields) shows apart. Then the preview the review sheet
 // redraws at every edit against what it replaced, the filled page written as a PDF and drawn again
-// at the same scale (the quickest of 10 of each).
+// at the same scale (the quickest of 10 of each). Last, a long value pasted without spaces wrapped.
 // Run by hand: build/default/bench/claim_form_bench. Goals: at most 50 ms a claim, a ratio within 3x,
 // and a preview quicker than the page.
 #include "ClaimForms/InsurerFormRenderer.h"
@@ -122,5 +122,11 @@ int main(int argc, char **argv)
     });
     std::printf("preview at scale 2:      %.1f ms, the page as a PDF drawn again %.1f ms: %.2fx (target below 1)\n",
                 preview, page, preview / page);
+
+    // A value pasted without spaces wraps by cutting words wider than the line; finding each cut
+    // once measured every shorter prefix in turn, a minute for this one.
+    const QString pasted = QStringLiteral("\u00d10123456789").repeated(91).left(1000);
+    const double wrapped = quickest(previewRuns, [&] { InsurerFormRenderer::wrapLines(pasted, 5, 227); });
+    std::printf("1000 characters without spaces wrapped: %.1f ms (once over a minute)\n", wrapped);
     return 0;
 }

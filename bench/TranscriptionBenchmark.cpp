@@ -1,11 +1,13 @@
 // The real-time factor of on-device transcription (seconds of work per second of audio) on 1, 2
-// and 4 threads, beside FFmpeg's AAC encoder on the same audio, the floor every recording pays.
+// and 4 threads, how soon a stop ends a run, and FFmpeg's AAC encoder on the same audio, the floor
+// every recording pays.
 //
 //   build/<dir>/bench/transcription_bench [model.bin] [seconds]
 //
 // Without a model the tiny random-weights test model is used: it measures the plumbing (decoding,
 // resampling, threads), not a real model's cost. Give a real ggml model (or one written by
 // write-tiny-whisper-model.py --shape base) for the figure the doctor will see.
+#include "Transcription/FileTranscriptionError.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
 #include "Transcription/SpeechModel.h"
 
@@ -16,9 +18,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -73,6 +77,30 @@ int main(int argc, char **argv)
         const double elapsed = timer.nsecsElapsed() / 1e9;
         std::printf("transcription, %d thread%s: %6.2f s, real-time factor %.3f (%zu segments)\n", threads,
                     threads == 1 ? " " : "s", elapsed, elapsed / seconds, result.text.runs().size());
+    }
+
+    // A stop asked for halfway through a run on two threads: whisper's abort callback ends the
+    // inference, so the doctor's cancel takes effect at once, not at the end of the audio.
+    {
+        mivra::FileTranscriptionServiceDefault service(mivra::SpeechModel::at(model), 2);
+        QElapsedTimer whole;
+        whole.start();
+        service.transcribe(wav, QStringLiteral("es-ES"), {});
+        const qint64 halfway = whole.elapsed() / 2;
+        std::stop_source stop;
+        auto running = std::async(std::launch::async, [&] {
+            try {
+                service.transcribe(wav, QStringLiteral("es-ES"), stop.get_token());
+            } catch (const mivra::FileTranscriptionError &) {
+            }
+        });
+        QThread::msleep(static_cast<unsigned long>(halfway));
+        QElapsedTimer stopping;
+        stopping.start();
+        stop.request_stop();
+        running.get();
+        std::printf("a stop halfway through:      %6.2f s until the run ended (a whole run %.2f s)\n",
+                    stopping.nsecsElapsed() / 1e9, 2 * halfway / 1e3);
     }
 
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

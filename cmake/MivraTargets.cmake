@@ -61,14 +61,34 @@ function(mivra_use_precompiled_headers target kind)
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
-# mivra_set_warnings(<target>): what every target of ours shares, warnings as errors and the
-# precompiled headers.
+# Batches (CMake's unity build): a target's files compile MIVRA_UNITY_BATCH at a time, so that each
+# batch reads the headers and instantiates the templates its files share once; that made the
+# libraries' and the tests' objects, most of a cold build, much cheaper. Names that a file keeps to
+# itself (anonymous namespaces, static functions, macros) must therefore be unique within its
+# target. Off, every file compiles alone, as when looking for an #include that a file forgot.
+option(MIVRA_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
+set(MIVRA_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch")
+
+function(_mivra_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${MIVRA_UNITY_BUILD}
+                                             UNITY_BUILD_BATCH_SIZE ${MIVRA_UNITY_BATCH})
+  if(MIVRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A class in an anonymous namespace is common in a source file (a test's fixture, a model's
+    # row); in a batch, g++ takes the file for a header and warns that a class using it as a base
+    # or member has no linkage of its own.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# mivra_set_warnings(<target>): what every target of ours shares, warnings as errors, the
+# precompiled headers and the batches.
 function(mivra_set_warnings target)
   _mivra_warnings(${target})
   get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
   if(NOT visibility)
     mivra_use_precompiled_headers(${target} library)
   endif()
+  _mivra_unity(${target})
 endfunction()
 
 # LLVM's linker when it is there (Debian's lld): a sanitized test program takes it a third of the time
@@ -131,15 +151,7 @@ function(mivra_add_module name)
   add_dependencies(${ARG_FOR} ${name})
 endfunction()
 
-# Test programs compile their files in batches (CMake's unity build): each batch reads the headers
-# and instantiates the templates its files share once, which made the tests' objects, half of a
-# cold build, much cheaper. Helpers in anonymous namespaces therefore need names unique within
-# their program; a program whose files still share such names says FILE_BY_FILE until they are
-# renamed. Off, every file compiles alone, as when looking for an #include a file forgot.
-option(MIVRA_UNITY_TESTS "Compile each test program's files in batches" ON)
-set(MIVRA_UNITY_TEST_BATCH 8 CACHE STRING "Test files compiled together in one batch")
-
-# mivra_add_test(<name> SOURCES ... LINKS ... [SHARDS <n>] [FILE_BY_FILE]
+# mivra_add_test(<name> SOURCES ... LINKS ... [SHARDS <n>]
 #                [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest executable, registered with CTest as one test with the given PROPERTIES.
 # SHARDS splits a long program into n CTest entries that each run a share of its cases
@@ -171,7 +183,7 @@ function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "FILE_BY_FILE" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN plain)
   endif()
@@ -181,16 +193,7 @@ function(mivra_add_test name)
                                         Qt6::Gui GTest::gtest GTest::gmock)
   _mivra_warnings(${name})
   mivra_use_precompiled_headers(${name} test)
-  set(unity ${MIVRA_UNITY_TESTS})
-  if(ARG_FILE_BY_FILE)
-    set(unity OFF)
-  endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE ${MIVRA_UNITY_TEST_BATCH})
-  if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A fixture in an anonymous namespace is the rule in a test file; in a batch, g++ takes the
-    # file for a header and warns that the test classes derived from it have a base of no linkage.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  _mivra_unity(${name})
   # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
   # cost several times more than the tests themselves. Run a single case with the executable's
   # --gtest_filter.
@@ -213,7 +216,7 @@ function(mivra_add_test name)
   endforeach()
 endfunction()
 
-# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>] [FILE_BY_FILE])
+# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>])
 # A test of QML screens or controls over the screen harness (mivra_platform_testsupport): it runs
 # offscreen and fails on QML warnings. SCREENSHOTS draws at a device pixel ratio of 2, for tests
 # that write PNG files to <build>/screenshots.
@@ -221,15 +224,11 @@ function(mivra_add_screen_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SCREENSHOTS;FILE_BY_FILE" "SHARDS" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENSHOTS" "SHARDS" "SOURCES;LINKS" ${ARGN})
   set(main qml)
   if(ARG_SCREENSHOTS)
     set(main qml2x)
   endif()
-  set(file_by_file)
-  if(ARG_FILE_BY_FILE)
-    set(file_by_file FILE_BY_FILE)
-  endif()
-  mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" ${file_by_file} SOURCES ${ARG_SOURCES}
+  mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" SOURCES ${ARG_SOURCES}
                  LINKS ${ARG_LINKS} mivra_platform_testsupport)
 endfunction()

@@ -5,7 +5,7 @@ namespace mivra {
 namespace {
 
 // Whether an item with this flag answers the query.
-bool matches(KeychainSyncMatch match, bool synchronizable)
+bool matchesSyncQuery(KeychainSyncMatch match, bool synchronizable)
 {
     switch (match) {
     case KeychainSyncMatch::any:
@@ -25,7 +25,7 @@ KeychainReadResult InMemoryKeychain::read(const KeychainQuery &query)
     std::lock_guard lock(m_mutex);
     // Synchronised first, so a query for any item prefers it.
     for (bool synchronizable : {true, false}) {
-        if (!matches(query.synchronizable, synchronizable))
+        if (!matchesSyncQuery(query.synchronizable, synchronizable))
             continue;
         auto it = m_items.find({query.service, query.account, synchronizable});
         if (it != m_items.end())
@@ -46,7 +46,7 @@ KeychainStatus InMemoryKeychain::remove(const KeychainQuery &query)
     std::lock_guard lock(m_mutex);
     bool removed = false;
     for (bool synchronizable : {true, false}) {
-        if (matches(query.synchronizable, synchronizable))
+        if (matchesSyncQuery(query.synchronizable, synchronizable))
             removed |= m_items.erase({query.service, query.account, synchronizable}) > 0;
     }
     return removed ? KeychainStatus::success : KeychainStatus::itemNotFound;

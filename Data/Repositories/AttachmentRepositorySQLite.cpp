@@ -15,7 +15,7 @@ namespace {
 using namespace Sql;
 using namespace DatabaseRecord;
 
-QList<VisitAttachment> toList(std::vector<VisitAttachment> values)
+QList<VisitAttachment> attachmentList(std::vector<VisitAttachment> values)
 {
     return QList<VisitAttachment>(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }
@@ -88,7 +88,7 @@ QList<VisitAttachment> AttachmentRepositorySQLite::fetchWhere(const char *column
 {
     const std::string clause = std::string("WHERE ") + column + " = ? ORDER BY createdAt ASC";
     return m_db->read(
-        [&](SQLite::Database &db) { return toList(fetchDomain<VisitAttachmentRecord>(db, clause, {key(id)})); });
+        [&](SQLite::Database &db) { return attachmentList(fetchDomain<VisitAttachmentRecord>(db, clause, {key(id)})); });
 }
 
 QList<VisitAttachment> AttachmentRepositorySQLite::fetchByVisitId(const QUuid &visitId) const
@@ -161,7 +161,7 @@ QSet<QString> AttachmentRepositorySQLite::allStoragePaths() const
 QList<VisitAttachment> AttachmentRepositorySQLite::fetchAll() const
 {
     return m_db->read(
-        [](SQLite::Database &db) { return toList(fetchDomain<VisitAttachmentRecord>(db, "ORDER BY fileSize DESC")); });
+        [](SQLite::Database &db) { return attachmentList(fetchDomain<VisitAttachmentRecord>(db, "ORDER BY fileSize DESC")); });
 }
 
 TolerantFetch<VisitAttachment> AttachmentRepositorySQLite::fetchAllTolerant() const
@@ -270,7 +270,7 @@ RepositoryObservation AttachmentRepositorySQLite::observeWhere(const char *colum
     const DatabaseValue idText = key(id);
     return observe(
         *m_db,
-        [clause, idText](SQLite::Database &db) { return toList(fetchDomain<VisitAttachmentRecord>(db, clause, {idText})); },
+        [clause, idText](SQLite::Database &db) { return attachmentList(fetchDomain<VisitAttachmentRecord>(db, clause, {idText})); },
         std::move(onValue), context, std::move(onEnd));
 }
 

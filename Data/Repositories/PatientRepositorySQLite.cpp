@@ -36,7 +36,7 @@ std::optional<E> optionalEnum(const std::optional<QString> &text)
 // The list rows of `sql` ordered by name as the collation "localizedCaseInsensitiveCompare" orders
 // them. The sort runs here on one sort key per row: through SQLite it would call the collation
 // for every comparison, which costs more than the whole statement.
-QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, const Arguments &arguments)
+QList<PatientListItem> fetchPatientItems(SQLite::Database &db, const std::string &sql, const Arguments &arguments)
 {
     struct Row {
         QCollatorSortKey sortKey;
@@ -66,13 +66,13 @@ QList<PatientListItem> fetchList(SQLite::Database &db, const std::string &sql, c
 QList<PatientListItem> fetchListItemsMatching(SQLite::Database &db, const QString &text)
 {
     if (text.isEmpty())
-        return fetchList(db, listStatement, {});
+        return fetchPatientItems(db, listStatement, {});
     // The text is matched as it stands: "%", "_" and the escape character are not wildcards.
     QString literal = text;
     literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return fetchList(db, listStatement + " WHERE name LIKE ? ESCAPE '\\'",
+    return fetchPatientItems(db, listStatement + " WHERE name LIKE ? ESCAPE '\\'",
                      {QString(QStringLiteral("%") + literal + QStringLiteral("%"))});
 }
 
@@ -225,7 +225,7 @@ QList<PatientListItem> PatientRepositorySQLite::fetchLatestSeenListItems(qsizety
     // Every row whose last visit is no earlier than the limit-th latest one (more than `limit`
     // when several share that moment), so that latestSeen keeps the name order among those.
     return m_db->read([limit](SQLite::Database &db) {
-        return latestSeen(fetchList(db,
+        return latestSeen(fetchPatientItems(db,
                                     listStatement + " WHERE lastVisitDate >= IFNULL((SELECT lastVisitDate FROM "
                                                     "patientRecord WHERE lastVisitDate IS NOT NULL ORDER BY "
                                                     "lastVisitDate DESC LIMIT 1 OFFSET ?), '')",

@@ -9,12 +9,12 @@ namespace mivra {
 
 namespace {
 
-std::optional<DatabaseUUIDKey> keyOf(const std::optional<QUuid> &id)
+std::optional<DatabaseUUIDKey> invoiceKeyOf(const std::optional<QUuid> &id)
 {
     return id ? std::optional<DatabaseUUIDKey>(DatabaseUUIDKey(*id)) : std::nullopt;
 }
 
-std::optional<QUuid> uuidOf(const std::optional<DatabaseUUIDKey> &key)
+std::optional<QUuid> invoiceUuidOf(const std::optional<DatabaseUUIDKey> &key)
 {
     return key ? std::optional<QUuid>(key->uuid()) : std::nullopt;
 }
@@ -114,10 +114,10 @@ InsuranceInvoiceRecord::InsuranceInvoiceRecord(const InsuranceInvoice &invoice)
     , attachedAt(invoice.attachedAt)
     , status(toText(invoice.status))
     , submissionStatus(codeOf(invoice.submissionStatus))
-    , claimReportId(keyOf(invoice.claimReportId))
+    , claimReportId(invoiceKeyOf(invoice.claimReportId))
     , reviewAuthorizedAt(invoice.reviewAuthorizedAt)
-    , linkedPatientId(keyOf(invoice.linkedPatientId))
-    , linkedVisitId(keyOf(invoice.linkedVisitId))
+    , linkedPatientId(invoiceKeyOf(invoice.linkedPatientId))
+    , linkedVisitId(invoiceKeyOf(invoice.linkedVisitId))
     , insurer(invoice.insurer)
     , insurerId(codeOf(invoice.insurerId))
     , patientName(invoice.patientName)
@@ -146,10 +146,10 @@ InsuranceInvoice InsuranceInvoiceRecord::toDomain() const
     // the reading queue, which would read it again over fields the doctor may have authorised.
     invoice.status = fromText<InsuranceInvoiceStatus>(status).value_or(InsuranceInvoiceStatus::needsReview);
     invoice.submissionStatus = caseOf<InsuranceClaimSubmissionStatus>(submissionStatus);
-    invoice.claimReportId = uuidOf(claimReportId);
+    invoice.claimReportId = invoiceUuidOf(claimReportId);
     invoice.reviewAuthorizedAt = reviewAuthorizedAt;
-    invoice.linkedPatientId = uuidOf(linkedPatientId);
-    invoice.linkedVisitId = uuidOf(linkedVisitId);
+    invoice.linkedPatientId = invoiceUuidOf(linkedPatientId);
+    invoice.linkedVisitId = invoiceUuidOf(linkedVisitId);
     invoice.insurer = insurer;
     invoice.insurerId = caseOf<Insurer>(insurerId);
     invoice.patientName = patientName;

@@ -17,7 +17,7 @@ QString encodeMap(const QMap<Key, QString> &map)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-std::optional<QJsonDocument> parse(const QString &text)
+std::optional<QJsonDocument> parsedJson(const QString &text)
 {
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -29,7 +29,7 @@ std::optional<QJsonDocument> parse(const QString &text)
 // Members named by no insurer are dropped; a value that is not text empties the map.
 QMap<Insurer, QString> decodeInsurerMap(const QString &text)
 {
-    const std::optional<QJsonDocument> document = parse(text);
+    const std::optional<QJsonDocument> document = parsedJson(text);
     if (!document || !document->isObject())
         return {};
     QMap<Insurer, QString> map;
@@ -45,7 +45,7 @@ QMap<Insurer, QString> decodeInsurerMap(const QString &text)
 
 QList<Insurer> decodeInsurerList(const QString &text)
 {
-    const std::optional<QJsonDocument> document = parse(text);
+    const std::optional<QJsonDocument> document = parsedJson(text);
     if (!document || !document->isArray())
         return {};
     QList<Insurer> insurers;
@@ -61,7 +61,7 @@ QList<Insurer> decodeInsurerList(const QString &text)
 // A member that names no visit type, or holds no text, is dropped alone; the other prices stay.
 QMap<VisitType, QString> decodePrices(const QString &text)
 {
-    const std::optional<QJsonDocument> document = parse(text);
+    const std::optional<QJsonDocument> document = parsedJson(text);
     if (!document || !document->isObject())
         return {};
     QMap<VisitType, QString> prices;

@@ -12,12 +12,12 @@ namespace {
 
 const QString emptyTranscript = QStringLiteral("{\"seg\":[]}");
 
-std::optional<DatabaseUUIDKey> keyOf(const std::optional<QUuid> &id)
+std::optional<DatabaseUUIDKey> recordingKeyOf(const std::optional<QUuid> &id)
 {
     return id ? std::optional<DatabaseUUIDKey>(DatabaseUUIDKey(*id)) : std::nullopt;
 }
 
-std::optional<QUuid> uuidOf(const std::optional<DatabaseUUIDKey> &key)
+std::optional<QUuid> recordingUuidOf(const std::optional<DatabaseUUIDKey> &key)
 {
     return key ? std::optional<QUuid>(key->uuid()) : std::nullopt;
 }
@@ -105,8 +105,8 @@ RichText RecordingRecord::decodeTimedTranscript(const QString &text)
 
 RecordingRecord::RecordingRecord(const Recording &recording)
     : id(recording.id)
-    , patientId(keyOf(recording.patientId))
-    , targetId(keyOf(recording.targetId))
+    , patientId(recordingKeyOf(recording.patientId))
+    , targetId(recordingKeyOf(recording.targetId))
     , deviceId(recording.deviceId)
     , capturedOnPlatform(toText(recording.capturedOnPlatform))
     , status(toText(recording.status))
@@ -131,10 +131,10 @@ Recording RecordingRecord::toDomain() const
 {
     Recording recording;
     recording.id = id.uuid();
-    recording.patientId = uuidOf(patientId);
+    recording.patientId = recordingUuidOf(patientId);
     if (targetType)
         recording.targetType = fromText<TargetType>(*targetType);
-    recording.targetId = uuidOf(targetId);
+    recording.targetId = recordingUuidOf(targetId);
     recording.deviceId = deviceId.uuid();
     recording.capturedOnPlatform = capturedOnPlatform == toText(RecordingCapturePlatform::iOS)
         ? RecordingCapturePlatform::iOS

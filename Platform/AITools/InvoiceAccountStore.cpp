@@ -15,26 +15,26 @@ namespace mivra {
 
 namespace {
 
-using Case = InsuranceExtractionError::Case;
+using ExtractionCase = InsuranceExtractionError::Case;
 using Status = InvoiceAccountStore::Status;
 
 const QString insuranceCategory = QStringLiteral("insurance");
 
 // The remembered reading failures that decide a state without running the tool.
-std::optional<Status> statusOfStoredFailure(Case failure)
+std::optional<Status> statusOfStoredFailure(ExtractionCase failure)
 {
     switch (failure) {
-    case Case::engineNotInstalled:
-    case Case::connectionNotReady:
+    case ExtractionCase::engineNotInstalled:
+    case ExtractionCase::connectionNotReady:
         return Status::notConnected;
-    case Case::notSignedIn:
-    case Case::loginExpired:
+    case ExtractionCase::notSignedIn:
+    case ExtractionCase::loginExpired:
         return Status::signedOut;
-    case Case::rateLimited:
+    case ExtractionCase::rateLimited:
         return Status::usageLimit;
-    case Case::subscriptionLapsed:
+    case ExtractionCase::subscriptionLapsed:
         return Status::planNeeded;
-    case Case::offline:
+    case ExtractionCase::offline:
         return Status::offline;
     default:
         return std::nullopt;
@@ -115,7 +115,7 @@ InvoiceAccountStore::State InvoiceAccountStore::accountState(ConnectedInvoiceEng
 {
     if (!InvoiceAccountConsent::isGranted(vendor))
         return {Status::notConnected, {}};
-    if (const std::optional<Case> stored = InvoiceAccountConnectionState::load(vendor)) {
+    if (const std::optional<ExtractionCase> stored = InvoiceAccountConnectionState::load(vendor)) {
         if (const std::optional<Status> status = statusOfStoredFailure(*stored))
             return {*status, {}};
     }

@@ -65,9 +65,20 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
         return nullptr;
-    // Let bindings, image loads and the first layout settle.
-    QTest::qWait(50);
+    waitForFrame(*m_view);
     return m_view.get();
+}
+
+void ScreenHarness::waitForFrame(QQuickWindow &window)
+{
+    bool drawn = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
+    window.update();
+    waitUntil([&drawn] { return drawn; });
+    QObject::disconnect(frames);
+    // What the frame queued (a call made later, a zero-time timer).
+    QCoreApplication::processEvents();
 }
 
 namespace {

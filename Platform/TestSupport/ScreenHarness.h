@@ -33,10 +33,14 @@ public:
     QQmlEngine &engine() { return *m_engine; }
 
     // Creates the QML file's root item with the given required properties in a window of the
-    // given size, shows it and waits for its first frame. Nothing when the file does not load
+    // given size, shows it and waits for a frame drawn. Nothing when the file does not load
     // (the errors are QML warnings).
     QQuickView *show(const QUrl &qml, const QSize &size, const QVariantMap &properties = {});
     QQuickView *view() const { return m_view.get(); }
+
+    // Until the window has drawn a frame after what happened last: the bindings, layouts and polish
+    // that it set off have run (and any QML warning they give has been given).
+    static void waitForFrame(QQuickWindow &window);
 
     // The window as drawn once no image in it is still loading, at the window's device pixel ratio.
     QImage grab();

@@ -570,3 +570,5 @@ ActionItem importActionItem(const QJsonValue &value)
 }
 
 } // namespace mivra::ArchiveRecords
+
+#undef MEMBER

@@ -31,6 +31,9 @@ struct ExportManifest {
 
     // "<version> (<build>)" of this application, "?" for a part it does not know.
     static QString archiveAppVersion();
+
+    // Its name, at the top of the archive.
+    static QString fileName() { return QStringLiteral("manifest.json"); }
 };
 
 } // namespace mivra

@@ -12,7 +12,7 @@ namespace mivra {
 
 namespace {
 
-qsizetype characterCount(const QString &text)
+qsizetype notesCharacterCount(const QString &text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
@@ -63,7 +63,7 @@ bool VisitServiceDefault::needsRevision(const Visit &visit, const std::optional<
         return true;
     if (double(latest->createdAt.msecsTo(now)) / 1000.0 > revisionInterval)
         return true;
-    return qAbs(characterCount(notes) - characterCount(latestNotes)) > revisionLengthChange;
+    return qAbs(notesCharacterCount(notes) - notesCharacterCount(latestNotes)) > revisionLengthChange;
 }
 
 Visit VisitServiceDefault::createVisit(const QUuid &patientId, const QDateTime &date, const RichText &richNotes,

@@ -277,7 +277,7 @@ private:
     int64_t m_nextPts = 0;
 };
 
-qint64 sizeOrMaximum(const QString &path)
+qint64 audioSizeOrMaximum(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() ? info.size() : std::numeric_limits<qint64>::max();
@@ -336,8 +336,8 @@ std::optional<AudioTranscoder::Result> AudioTranscoder::transcode(const QString 
         return std::nullopt;
     }
 
-    const qint64 inputSize = sizeOrMaximum(path);
-    const qint64 outputSize = sizeOrMaximum(output);
+    const qint64 inputSize = audioSizeOrMaximum(path);
+    const qint64 outputSize = audioSizeOrMaximum(output);
     if (outputSize >= inputSize) {
         qCDebug((*m_logger)).noquote()
             << QStringLiteral("Skipping — output not smaller: %1 → %2 bytes").arg(inputSize).arg(outputSize);

@@ -30,7 +30,7 @@ const char *codeName(int code)
     return "code";
 }
 
-QString describe(int code)
+QString describeFileError(int code)
 {
     return QStringLiteral("CocoaError %1 (%2)").arg(QLatin1String(codeName(code))).arg(code);
 }
@@ -43,7 +43,7 @@ FileError::FileError(Code code, std::exception_ptr underlying)
 }
 
 FileError::FileError(int code, std::exception_ptr underlying)
-    : TracedError(describe(code), std::move(underlying))
+    : TracedError(describeFileError(code), std::move(underlying))
     , m_code(code)
 {
 }

@@ -7,7 +7,7 @@ namespace mivra {
 
 namespace {
 
-QString describe(int code)
+QString describePosixError(int code)
 {
     // generic_category's message is strerror's text, obtained thread-safely.
     const std::string message = std::generic_category().message(code);
@@ -17,7 +17,7 @@ QString describe(int code)
 } // namespace
 
 PosixError::PosixError(int code, std::exception_ptr underlying)
-    : TracedError(describe(code), std::move(underlying))
+    : TracedError(describePosixError(code), std::move(underlying))
     , m_code(code)
 {
 }

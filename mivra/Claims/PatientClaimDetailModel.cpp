@@ -22,7 +22,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcClaimDetail, "mivra.claims.detail")
 
-constexpr VisitType visitTypes[] = {VisitType::consultation, VisitType::outpatientProcedure, VisitType::emergency};
+constexpr VisitType claimVisitTypes[] = {VisitType::consultation, VisitType::outpatientProcedure, VisitType::emergency};
 
 struct LoadedClaim {
     std::optional<InsuranceInvoice> invoice;
@@ -39,7 +39,7 @@ std::optional<InsuranceInvoice> fetchOrNothing(const QUuid &id, const InsuranceI
     }
 }
 
-QString trimmedOfSpaces(const QString &text)
+QString trimmedOfOuterSpaces(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -189,7 +189,7 @@ QFuture<void> PatientClaimDetailModel::save()
     if (!canSave() || !amount || !m_visitType)
         return QtFuture::makeReadyFuture();
     const QString insurer = m_insurerText.trimmed();
-    const QString memberText = trimmedOfSpaces(m_memberIdText);
+    const QString memberText = trimmedOfOuterSpaces(m_memberIdText);
     const std::optional<QString> memberId = memberText.isEmpty() ? std::nullopt : std::optional<QString>(memberText);
     setBusy(m_isSaving, true);
     struct Saved {
@@ -385,8 +385,8 @@ int PatientClaimDetailModel::visitTypeIndex() const
 {
     if (!m_visitType)
         return 0;
-    for (int i = 0; i < int(std::size(visitTypes)); ++i) {
-        if (visitTypes[i] == *m_visitType)
+    for (int i = 0; i < int(std::size(claimVisitTypes)); ++i) {
+        if (claimVisitTypes[i] == *m_visitType)
             return i + 1;
     }
     return 0;
@@ -394,8 +394,8 @@ int PatientClaimDetailModel::visitTypeIndex() const
 
 void PatientClaimDetailModel::setVisitTypeIndex(int index)
 {
-    const std::optional<VisitType> type = index >= 1 && index <= int(std::size(visitTypes))
-                                              ? std::optional<VisitType>(visitTypes[index - 1])
+    const std::optional<VisitType> type = index >= 1 && index <= int(std::size(claimVisitTypes))
+                                              ? std::optional<VisitType>(claimVisitTypes[index - 1])
                                               : std::nullopt;
     if (type == m_visitType)
         return;
@@ -406,7 +406,7 @@ void PatientClaimDetailModel::setVisitTypeIndex(int index)
 QStringList PatientClaimDetailModel::visitTypeOptions() const
 {
     QStringList options{QStringLiteral("—")};
-    for (VisitType type : visitTypes)
+    for (VisitType type : claimVisitTypes)
         options.append(localizedName(type));
     return options;
 }

@@ -26,7 +26,7 @@ namespace mivra {
 
 namespace {
 
-const QString syncCategory = QStringLiteral("sync");
+const QString syncLaunchCategory = QStringLiteral("sync");
 
 // The automatic backup's archive of the whole practice, made now over the database as it lies on
 // disk. The container and its database are gone when this returns.
@@ -36,13 +36,13 @@ bool backUpBeforeLockout()
         const MivraContainer container(MivraContainer::DatabaseOptions{std::nullopt, false});
         const bool made = container.archiveBackupService().resolve()->makeBackupNow() == ArchiveBackupService::Outcome::made;
         if (made)
-            ShellLog::info(syncCategory, QStringLiteral("Backup stored before the lockout"));
+            ShellLog::info(syncLaunchCategory, QStringLiteral("Backup stored before the lockout"));
         else
-            ShellLog::write(AppLogger::Level::error, syncCategory,
+            ShellLog::write(AppLogger::Level::error, syncLaunchCategory,
                             QStringLiteral("No backup could be stored before the lockout; local data is kept"));
         return made;
     } catch (...) {
-        ShellLog::error(syncCategory, QStringLiteral("No backup could be stored before the lockout; local data is kept"),
+        ShellLog::error(syncLaunchCategory, QStringLiteral("No backup could be stored before the lockout; local data is kept"),
                         std::current_exception());
         return false;
     }
@@ -91,9 +91,9 @@ void SyncLaunch::queueFullReupload(const MivraContainer &container)
         SyncRecordStoreSQLite store(MivraSyncBootstrap::sharedDatabaseProvider()->dbPool(),
                                     {files->attachmentsDirectory(), files->insuranceInvoicesDirectory()});
         const qint64 queued = store.enqueueAllRows();
-        ShellLog::info(syncCategory, QStringLiteral("Full re-upload queued: %1 records").arg(queued));
+        ShellLog::info(syncLaunchCategory, QStringLiteral("Full re-upload queued: %1 records").arg(queued));
     } catch (...) {
-        ShellLog::error(syncCategory, QStringLiteral("The full re-upload could not be queued"), std::current_exception());
+        ShellLog::error(syncLaunchCategory, QStringLiteral("The full re-upload could not be queued"), std::current_exception());
     }
 }
 

@@ -31,7 +31,7 @@ namespace mivra {
 
 namespace {
 
-const QString category = QStringLiteral("update");
+const QString updateCategory = QStringLiteral("update");
 // Left in the staging folder by an install that failed on quit, holding the version, so the next
 // run tells the doctor.
 const QString failedInstallNote = QStringLiteral("install-failed");
@@ -250,9 +250,9 @@ void UpdateController::finish(Outcome outcome, const QString &logMessage)
 {
     if (!logMessage.isEmpty()) {
         if (outcome == Outcome::staged)
-            ShellLog::info(category, logMessage);
+            ShellLog::info(updateCategory, logMessage);
         else
-            ShellLog::warning(category, logMessage);
+            ShellLog::warning(updateCategory, logMessage);
     }
     switch (outcome) {
     case Outcome::upToDate:
@@ -307,7 +307,7 @@ bool UpdateController::installStagedUpdate()
     if (!installsOnQuit() || m_stagedPath.isEmpty() || !QFileInfo::exists(m_stagedPath))
         return false;
     const auto failed = [this](const QString &why) {
-        ShellLog::warning(category, QStringLiteral("Update could not be installed: ") + why);
+        ShellLog::warning(updateCategory, QStringLiteral("Update could not be installed: ") + why);
         QSaveFile note(QDir(m_configuration.stagingFolder).filePath(failedInstallNote));
         if (note.open(QIODevice::WriteOnly)) {
             note.write(m_pendingUpdateVersion.toUtf8());
@@ -327,7 +327,7 @@ bool UpdateController::installStagedUpdate()
         return failed(QStringLiteral("rename failed"));
     }
     QFile::remove(m_stagedPath);
-    ShellLog::info(category, QStringLiteral("Update installed: version ") + m_pendingUpdateVersion);
+    ShellLog::info(updateCategory, QStringLiteral("Update installed: version ") + m_pendingUpdateVersion);
     return true;
 }
 

@@ -92,13 +92,13 @@ ArchiveImportSummary detailedImport()
     return summary;
 }
 
-struct Shot {
+struct ArchiveShot {
     const char *language;
     Theme::Appearance appearance;
     const char *suffix;
 };
 
-class ArchiveScreensTest : public ::testing::TestWithParam<Shot>
+class ArchiveScreensTest : public ::testing::TestWithParam<ArchiveShot>
 {
 protected:
     void shoot(test::ScreenHarness &harness, const QString &qml, const QVariantMap &properties, const QString &name,
@@ -117,7 +117,7 @@ protected:
 
 TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
 {
-    const Shot shot = GetParam();
+    const ArchiveShot shot = GetParam();
     {
         test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
         ArchiveExportViewModel model(exportServices(true));
@@ -367,8 +367,8 @@ TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ArchiveScreensTest,
-                         ::testing::Values(Shot{"en", Theme::Light, "light-en"}, Shot{"en", Theme::Dark, "dark-en"},
-                                           Shot{"es", Theme::Light, "light-es"}, Shot{"es", Theme::Dark, "dark-es"}),
+                         ::testing::Values(ArchiveShot{"en", Theme::Light, "light-en"}, ArchiveShot{"en", Theme::Dark, "dark-en"},
+                                           ArchiveShot{"es", Theme::Light, "light-es"}, ArchiveShot{"es", Theme::Dark, "dark-es"}),
                          [](const auto &info) {
                              std::string name = info.param.suffix;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -41,7 +41,7 @@ SyncAccountState accountStateFor(const std::exception_ptr &error)
     return SyncAccountState::couldNotDetermine;
 }
 
-QString describe(const std::exception_ptr &error)
+QString describeFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -296,7 +296,7 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
 {
     const bool sending = job == Job::send || job == Job::automaticSend;
     if (error) {
-        qCWarning(lcSyncData) << (sending ? "Send" : "Fetch") << "failed:" << describe(error);
+        qCWarning(lcSyncData) << (sending ? "Send" : "Fetch") << "failed:" << describeFailure(error);
         const SyncAccountState state = accountStateFor(error);
         if (state != SyncAccountState::checking)
             setAccount(state);

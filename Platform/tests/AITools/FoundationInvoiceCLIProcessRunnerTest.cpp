@@ -1,9 +1,7 @@
 #include "AITools/FoundationInvoiceCLIProcessRunner.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -80,48 +78,70 @@ TEST(RunnerEnvironmentTest, ToolFolderLeadsThePathAndInputIsEmpty)
                              "/home/doc/.volta/bin:"));
 }
 
+// Whether the process has ended: no longer there, or a zombie that an orphan's new parent has not
+// reaped yet. Waits for that as long as the test program may run: a tool the runner failed to stop
+// runs far longer than that.
 bool processGone(qint64 pid)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 3000) {
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+    for (;;) {
         if (::kill(static_cast<pid_t>(pid), 0) != 0)
             return true;
-        // A reaped-late orphan still answers; give its new parent a moment.
+        QFile file(stat);
+        // The state follows the parenthesised command name: "pid (name) Z ...".
+        if (file.open(QIODevice::ReadOnly) && file.readAll().split(')').value(1).trimmed().startsWith('Z'))
+            return true;
         QThread::msleep(20);
     }
-    return false;
 }
+
+// The process id a script wrote to `pidFile` ("echo $$ > file"), once the whole line is there.
+qint64 writtenPid(const QString &pidFile)
+{
+    for (;;) {
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray line = file.readAll();
+            if (line.endsWith('\n'))
+                return line.trimmed().toLongLong();
+        }
+        QThread::msleep(20);
+    }
+}
+
+// Tools that would outlast the test program's time-out: only the runner's stop ends them.
+const QString endless = QStringLiteral("sleep 86400");
 
 TEST(RunnerStopTest, TimeOutKillsTheToolAndWhatItStarted)
 {
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("pid"));
     FoundationInvoiceCLIProcessRunner runner(dir.path());
-    QElapsedTimer elapsed;
-    elapsed.start();
     try {
-        runner.run(shell(QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(pidFile), std::chrono::seconds(1)));
+        runner.run(shell(QStringLiteral("%1 & echo $! > '%2'; wait").arg(endless, pidFile), std::chrono::seconds(1)));
         FAIL() << "expected a time-out";
     } catch (const CLIProcessError &error) {
         EXPECT_EQ(error.kind(), CLIProcessError::Kind::timedOut);
     }
-    EXPECT_LT(elapsed.elapsed(), 10000);
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(processGone(file.readAll().trimmed().toLongLong()));
+    const qint64 started = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(processGone(started));
+    ::kill(static_cast<pid_t>(started), SIGKILL); // whatever the outcome, never left behind
 }
 
 TEST(RunnerStopTest, CancellingStopsTheRunAndAnEarlyCancelStartsNothing)
 {
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
     FoundationInvoiceCLIProcessRunner runner(QStringLiteral("/nonexistent-tools"));
-    CLIRunRequest request = shell(QStringLiteral("sleep 30"));
-    std::thread canceller([cancellation = request.cancellation] {
-        QThread::msleep(200);
+    CLIRunRequest request = shell(QStringLiteral("echo $$ > '%1'; exec %2").arg(pidFile, endless));
+    // Cancelled once the tool runs.
+    std::thread canceller([cancellation = request.cancellation, pidFile] {
+        writtenPid(pidFile);
         cancellation.cancel();
     });
-    QElapsedTimer elapsed;
-    elapsed.start();
     try {
         runner.run(request);
         ADD_FAILURE() << "expected a cancellation";
@@ -129,7 +149,9 @@ TEST(RunnerStopTest, CancellingStopsTheRunAndAnEarlyCancelStartsNothing)
         EXPECT_EQ(error.kind(), CLIProcessError::Kind::cancelled);
     }
     canceller.join();
-    EXPECT_LT(elapsed.elapsed(), 10000);
+    const qint64 tool = writtenPid(pidFile);
+    EXPECT_TRUE(processGone(tool));
+    ::kill(static_cast<pid_t>(tool), SIGKILL);
 
     // Already cancelled: the same error at once.
     EXPECT_THROW(runner.run(request), CLIProcessError);
@@ -140,27 +162,25 @@ TEST(RunnerStopTest, AToolPrintingWithoutEndIsStoppedAtTheLimit)
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("pid"));
     FoundationInvoiceCLIProcessRunner runner(dir.path());
-    QElapsedTimer elapsed;
-    elapsed.start();
     try {
-        // The flood shares standard output and standard error, as a tool's log and answer would.
+        // The flood shares standard output and standard error, as a tool's log and answer would. Its
+        // time-out outlasts the test program's: only the limit can end it.
         runner.run(shell(QStringLiteral("echo $$ > '%1'; yes 0123456789abcdef & exec yes fedcba9876543210 >&2").arg(pidFile),
-                         std::chrono::seconds(60)));
+                         std::chrono::hours(24)));
         FAIL() << "expected the output limit";
     } catch (const CLIProcessError &error) {
         EXPECT_EQ(error.kind(), CLIProcessError::Kind::outputTooLarge);
     }
-    EXPECT_LT(elapsed.elapsed(), 30000);
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(processGone(file.readAll().trimmed().toLongLong()));
+    const qint64 tool = writtenPid(pidFile);
+    EXPECT_TRUE(processGone(tool));
+    ::kill(static_cast<pid_t>(tool), SIGKILL);
 }
 
 // Run as a child of the test below: starts a tool and waits for it, until it is killed.
 TEST(RunnerStopTest, DISABLED_ParentOfALongTool)
 {
     FoundationInvoiceCLIProcessRunner runner(QStringLiteral("/nonexistent-tools"));
-    runner.run(shell(QStringLiteral("echo $$ > '%1'; exec sleep 60").arg(qEnvironmentVariable("MIVRA_TOOL_PID_FILE"))));
+    runner.run(shell(QStringLiteral("echo $$ > '%1'; exec %2").arg(qEnvironmentVariable("MIVRA_TOOL_PID_FILE"), endless)));
 }
 
 TEST(RunnerStopTest, AToolDiesWithAKilledApplication)
@@ -175,16 +195,7 @@ TEST(RunnerStopTest, AToolDiesWithAKilledApplication)
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
                   QStringLiteral("--gtest_filter=RunnerStopTest.DISABLED_ParentOfALongTool")});
     ASSERT_TRUE(parent.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(pidFile) || QFileInfo(pidFile).size() == 0) {
-        ASSERT_LT(waited.elapsed(), 30000) << "the tool never started";
-        QThread::msleep(20);
-    }
-    QThread::msleep(50);
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const qint64 tool = file.readAll().trimmed().toLongLong();
+    const qint64 tool = writtenPid(pidFile);
     ASSERT_GT(tool, 0);
 
     ::kill(static_cast<pid_t>(parent.processId()), SIGKILL);

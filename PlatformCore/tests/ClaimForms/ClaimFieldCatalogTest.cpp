@@ -10,7 +10,7 @@ using FieldBox = InsurerFormTemplate::FieldBox;
 using BoxType = FieldBox::BoxType;
 using Key = ClaimFieldKey;
 
-FieldBox box(Key key, BoxType type, double x, double y, std::optional<QString> option = std::nullopt,
+FieldBox catalogBox(Key key, BoxType type, double x, double y, std::optional<QString> option = std::nullopt,
              double h = 0.01)
 {
     FieldBox result;
@@ -26,7 +26,7 @@ FieldBox box(Key key, BoxType type, double x, double y, std::optional<QString> o
 
 FieldBox cell(Key key, double x, qint64 row)
 {
-    FieldBox result = box(key, BoxType::tableCell, x, 0.5 + 0.02 * double(row));
+    FieldBox result = catalogBox(key, BoxType::tableCell, x, 0.5 + 0.02 * double(row));
     result.row = row;
     return result;
 }
@@ -70,12 +70,12 @@ TEST(ClaimFieldCatalog, SectionsFollowTheFormsReadingOrder)
     // Diagnosis sits left of observations on one line (0.005 apart is one row); the procedure is
     // further down; hospitalized heads its section wherever it stands.
     const InsurerFormTemplate withStay = form({
-        box(Key::patientName, BoxType::text, 0.1, 0.1),
-        box(Key::procedure, BoxType::text, 0.1, 0.40),
-        box(Key::observations, BoxType::text, 0.6, 0.300),
-        box(Key::diagnosis, BoxType::text, 0.1, 0.305),
-        box(Key::admissionDate, BoxType::text, 0.1, 0.2),
-        box(Key::hospitalized, BoxType::checkbox, 0.1, 0.9),
+        catalogBox(Key::patientName, BoxType::text, 0.1, 0.1),
+        catalogBox(Key::procedure, BoxType::text, 0.1, 0.40),
+        catalogBox(Key::observations, BoxType::text, 0.6, 0.300),
+        catalogBox(Key::diagnosis, BoxType::text, 0.1, 0.305),
+        catalogBox(Key::admissionDate, BoxType::text, 0.1, 0.2),
+        catalogBox(Key::hospitalized, BoxType::checkbox, 0.1, 0.9),
         cell(Key::diagnosisCode, 0.1, 0),
     });
     const QList<Catalog::EditorSection> sections = Catalog::editorSections(withStay);
@@ -88,32 +88,32 @@ TEST(ClaimFieldCatalog, SectionsFollowTheFormsReadingOrder)
     EXPECT_FALSE(sections[1].fields[0].requiresHospitalized);
 
     const QList<Catalog::EditorSection> withoutStay =
-        Catalog::editorSections(form({box(Key::admissionDate, BoxType::text, 0.1, 0.2)}));
+        Catalog::editorSections(form({catalogBox(Key::admissionDate, BoxType::text, 0.1, 0.2)}));
     EXPECT_FALSE(withoutStay[0].fields[0].requiresHospitalized);
 
     // Rows start afresh when the tops differ by more than 0.6 of the taller box.
-    const QHash<Key, int> order = Catalog::fieldOrder(form({box(Key::diagnosis, BoxType::text, 0.6, 0.500),
-                                                             box(Key::procedure, BoxType::text, 0.1, 0.507)}));
+    const QHash<Key, int> order = Catalog::fieldOrder(form({catalogBox(Key::diagnosis, BoxType::text, 0.6, 0.500),
+                                                             catalogBox(Key::procedure, BoxType::text, 0.1, 0.507)}));
     EXPECT_EQ(order.value(Key::diagnosis), 0);
     EXPECT_EQ(order.value(Key::procedure), 1);
 }
 
 TEST(ClaimFieldCatalog, OffersTheFormsCheckboxChoices)
 {
-    const InsurerFormTemplate meridiem = form({box(Key::meridiem, BoxType::checkbox, 0.5, 0.2, QStringLiteral("AM")),
-                                               box(Key::meridiem, BoxType::checkbox, 0.3, 0.2, QStringLiteral("pm|p.m."))});
+    const InsurerFormTemplate meridiem = form({catalogBox(Key::meridiem, BoxType::checkbox, 0.5, 0.2, QStringLiteral("AM")),
+                                               catalogBox(Key::meridiem, BoxType::checkbox, 0.3, 0.2, QStringLiteral("pm|p.m."))});
     EXPECT_EQ(Catalog::options(Key::meridiem, meridiem),
               (QList<Catalog::Option>{{QStringLiteral("pm"), QStringLiteral("PM")}, {QStringLiteral("AM"), QStringLiteral("AM")}}));
 
     const InsurerFormTemplate duplicates =
-        form({box(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Consulta")),
-              box(Key::visitType, BoxType::checkbox, 0.3, 0.2, QStringLiteral("CONSULTA|consulta externa")),
-              box(Key::visitType, BoxType::checkbox, 0.5, 0.2, QStringLiteral("||"))});
+        form({catalogBox(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Consulta")),
+              catalogBox(Key::visitType, BoxType::checkbox, 0.3, 0.2, QStringLiteral("CONSULTA|consulta externa")),
+              catalogBox(Key::visitType, BoxType::checkbox, 0.5, 0.2, QStringLiteral("||"))});
     EXPECT_EQ(Catalog::options(Key::visitType, duplicates),
               (QList<Catalog::Option>{{QStringLiteral("Consulta"), QStringLiteral("Consulta")}}));
 
     const QList<Catalog::EditorSection> regime =
-        Catalog::editorSections(form({box(Key::regime, BoxType::checkbox, 0.1, 0.1)}));
+        Catalog::editorSections(form({catalogBox(Key::regime, BoxType::checkbox, 0.1, 0.1)}));
     EXPECT_EQ(regime[0].fields[0].options,
               (QList<Catalog::Option>{{QStringLiteral("Contributivo"), QStringLiteral("Contributivo")},
                                       {QStringLiteral("Subsidiado"), QStringLiteral("Subsidiado")}}));
@@ -129,18 +129,18 @@ TEST(ClaimFieldCatalog, NormalisesOptionLabels)
 
 TEST(ClaimFieldCatalog, FindsTheFormsChoiceForAVisitType)
 {
-    const InsurerFormTemplate both = form({box(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Ambulatorio")),
-                                           box(Key::visitType, BoxType::checkbox, 0.3, 0.2, QStringLiteral("Consulta"))});
+    const InsurerFormTemplate both = form({catalogBox(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Ambulatorio")),
+                                           catalogBox(Key::visitType, BoxType::checkbox, 0.3, 0.2, QStringLiteral("Consulta"))});
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::consultation, both), QStringLiteral("Consulta"));
     const InsurerFormTemplate ambulatory =
-        form({box(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Ambulatorio"))});
+        form({catalogBox(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("Ambulatorio"))});
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::outpatientProcedure, ambulatory), QStringLiteral("Ambulatorio"));
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::emergency, ambulatory), std::nullopt);
     const InsurerFormTemplate accented =
-        form({box(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("EMERGÉNCIA"))});
+        form({catalogBox(Key::visitType, BoxType::checkbox, 0.1, 0.2, QStringLiteral("EMERGÉNCIA"))});
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::emergency, accented), QStringLiteral("EMERGÉNCIA"));
 
-    const InsurerFormTemplate textBox = form({box(Key::visitType, BoxType::text, 0.1, 0.2)});
+    const InsurerFormTemplate textBox = form({catalogBox(Key::visitType, BoxType::text, 0.1, 0.2)});
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::consultation, textBox), QStringLiteral("Consulta"));
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::outpatientProcedure, textBox), QStringLiteral("Procedimiento Ambulatorio"));
     EXPECT_EQ(Catalog::visitTypeOption(VisitType::emergency, textBox), QStringLiteral("Emergencia"));

@@ -5,7 +5,6 @@
 
 #include <QPdfDocument>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,15 +133,13 @@ TEST(InsurerFormRenderer, WrapsGreedilyAndBreaksWordsWiderThanTheLine)
 
 TEST(InsurerFormRenderer, APastedValueWithoutSpacesRendersAtOnce)
 {
-    // Finding each line's break measured every shorter prefix in turn: a minute for this value.
+    // Finding each line's break once measured every shorter prefix in turn: a minute for this value.
+    // How long it takes now is claim_form_bench's to show.
     FieldBox address = boxAt(Key::address, BoxType::text, QRectF(100, 100, 230, 20));
     address.maxLines = 2;
     const QString pasted = QStringLiteral("Ñ0123456789").repeated(91).left(1000);
-    QElapsedTimer timer;
-    timer.start();
     const QStringList lines = Renderer::wrapLines(pasted, 5, 227);
     const QByteArray pdf = render(page({address}), {{{Key::address, pasted}}, {}, {}, {}});
-    EXPECT_LT(timer.elapsed(), 2000) << "ms"; // over a minute when every shorter prefix was measured
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines.join(QString()), pasted);
     for (const QString &line : lines)

@@ -12,11 +12,11 @@
 namespace mivra::test {
 namespace {
 
-const QTimeZone dominican("America/Santo_Domingo");
-const QDateTime now = QDateTime(QDate(2026, 9, 15), QTime(12, 0), Qt::UTC);
+const QTimeZone dominicanZone("America/Santo_Domingo");
+const QDateTime summaryNow = QDateTime(QDate(2026, 9, 15), QTime(12, 0), Qt::UTC);
 const QString humano = QStringLiteral("Humano");
 
-QDateTime local(int month, int day, int hour = 0, const QTimeZone &zone = dominican)
+QDateTime local(int month, int day, int hour = 0, const QTimeZone &zone = dominicanZone)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, 0), zone).toUTC();
 }
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ClaimsRepositoryTest::SetUp();
-        model = std::make_unique<ClaimSummaryViewModel>(invoices, reports, [] { return now; });
+        model = std::make_unique<ClaimSummaryViewModel>(invoices, reports, [] { return summaryNow; });
     }
 
     void load() { settle(model->load()); }
@@ -101,7 +101,7 @@ TEST_F(ClaimSummaryViewModelTest, FailedReadsLeaveTheListsEmptyWithoutMessage)
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
     ON_CALL(*failing, fetchAll()).WillByDefault(::testing::Throw(std::runtime_error("disk I/O error")));
     reports->failFetch = true;
-    ClaimSummaryViewModel failingModel(failing, reports, [] { return now; });
+    ClaimSummaryViewModel failingModel(failing, reports, [] { return summaryNow; });
     failingModel.setErrorMessage(QStringLiteral("earlier"));
 
     settle(failingModel.load());
@@ -141,7 +141,7 @@ TEST_F(ClaimSummaryViewModelTest, SubmitStoresCountSumAndDueDate)
     EXPECT_EQ(report.amountClaimed, 4000);
     EXPECT_EQ(report.status, ClaimReportStatus::sent);
     ASSERT_TRUE(report.dueDate);
-    EXPECT_EQ(Calendar(dominican).daysBetween(report.sentAt, *report.dueDate), 45);
+    EXPECT_EQ(Calendar(dominicanZone).daysBetween(report.sentAt, *report.dueDate), 45);
     EXPECT_EQ(invoices->fetch(first.id)->submissionStatus, InsuranceClaimSubmissionStatus::sent);
     EXPECT_EQ(model->existingReport(humano), report);
 }
@@ -213,7 +213,7 @@ TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAn
                     .result());
     ASSERT_TRUE(model->existingReport(humano));
     const ClaimReport created = *model->existingReport(humano);
-    EXPECT_EQ(created.sentAt, now);
+    EXPECT_EQ(created.sentAt, summaryNow);
     EXPECT_FALSE(created.dueDate);
     EXPECT_EQ(created.claimCount, 1);
     EXPECT_EQ(created.amountClaimed, 1500);

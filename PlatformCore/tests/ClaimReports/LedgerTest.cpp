@@ -8,16 +8,16 @@ using namespace mivra;
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 5, 20), QTime(12, 0), Qt::UTC);
+const QDateTime ledgerNow = QDateTime(QDate(2026, 5, 20), QTime(12, 0), Qt::UTC);
 const QDateTime march = QDateTime(QDate(2026, 3, 1), QTime(4, 0), Qt::UTC);
 
-ClaimPeriodSummary summary(std::optional<ClaimReport> report = std::nullopt, const QString &insurer = QStringLiteral("Humano"),
+ClaimPeriodSummary summary(std::optional<ClaimReport> ledgerReport = std::nullopt, const QString &insurer = QStringLiteral("Humano"),
                            const QDateTime &monthStart = march)
 {
-    return {insurer, monthStart, 4, 4000, std::move(report)};
+    return {insurer, monthStart, 4, 4000, std::move(ledgerReport)};
 }
 
-ClaimReport report(ClaimReportStatus status, std::optional<QDateTime> due, std::optional<double> paid = std::nullopt)
+ClaimReport ledgerReport(ClaimReportStatus status, std::optional<QDateTime> due, std::optional<double> paid = std::nullopt)
 {
     ClaimReport r;
     r.id = QUuid::createUuid();
@@ -50,9 +50,9 @@ TEST_P(LedgerBucketTest, StatusAndDueInstantDecide)
     const BucketCase &c = GetParam();
     std::optional<QDateTime> due;
     if (c.dueSecondsFromNow)
-        due = now.addSecs(*c.dueSecondsFromNow);
-    const ClaimReport stored = report(c.status, due, 1000);
-    const LedgerRow row = LedgerRow::fromSummary(summary(stored), now);
+        due = ledgerNow.addSecs(*c.dueSecondsFromNow);
+    const ClaimReport stored = ledgerReport(c.status, due, 1000);
+    const LedgerRow row = LedgerRow::fromSummary(summary(stored), ledgerNow);
     EXPECT_EQ(row.bucket, c.bucket);
     EXPECT_EQ(row.nextAction, c.action);
     EXPECT_EQ(row.sortDate, due.value_or(stored.sentAt));
@@ -80,7 +80,7 @@ TEST(LedgerRowTest, AMonthWithoutReportIsReadyToSendHoweverOld)
 {
     const QDateTime longAgo = QDateTime(QDate(2019, 1, 1), QTime(4, 0), Qt::UTC);
     const ClaimPeriodSummary old = summary(std::nullopt, QStringLiteral("Humano"), longAgo);
-    const LedgerRow row = LedgerRow::fromSummary(old, now);
+    const LedgerRow row = LedgerRow::fromSummary(old, ledgerNow);
     EXPECT_EQ(row.bucket, LedgerBucket::readyToSend);
     EXPECT_EQ(row.nextAction, LedgerNextAction::reviewAndSend);
     EXPECT_EQ(row.sortDate, longAgo);
@@ -103,11 +103,11 @@ TEST(MoneyInFlightTest, SumsOutstandingPerBucketAndLetsOverpaymentGoNegative)
     EXPECT_EQ(MoneyInFlightTotals::fromRows({}), (MoneyInFlightTotals{0, 0, 0}));
 
     const QList<LedgerRow> rows{
-        LedgerRow::fromSummary(summary(), now),                                                        // ready: 4000
-        LedgerRow::fromSummary(summary(report(ClaimReportStatus::sent, now.addDays(3), 1500)), now),    // awaiting: 2500
-        LedgerRow::fromSummary(summary(report(ClaimReportStatus::rejected, std::nullopt, 4500)), now),  // awaiting: -500
-        LedgerRow::fromSummary(summary(report(ClaimReportStatus::sent, now.addDays(-3))), now),         // overdue: 4000
-        LedgerRow::fromSummary(summary(report(ClaimReportStatus::paid, now.addDays(-3), 100)), now),    // nothing
+        LedgerRow::fromSummary(summary(), ledgerNow),                                                        // ready: 4000
+        LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::sent, ledgerNow.addDays(3), 1500)), ledgerNow),    // awaiting: 2500
+        LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::rejected, std::nullopt, 4500)), ledgerNow),  // awaiting: -500
+        LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::sent, ledgerNow.addDays(-3))), ledgerNow),         // overdue: 4000
+        LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::paid, ledgerNow.addDays(-3), 100)), ledgerNow),    // nothing
     };
     EXPECT_EQ(MoneyInFlightTotals::fromRows(rows), (MoneyInFlightTotals{4000, 2000, 4000}));
 }
@@ -116,12 +116,12 @@ TEST(LedgerOrderTest, BucketsNeverInterleaveAndDatesOrderWithinThem)
 {
     const QDateTime early = QDateTime(QDate(2025, 1, 1), QTime(4, 0), Qt::UTC);
     const LedgerRow paidEarly =
-        LedgerRow::fromSummary(summary(report(ClaimReportStatus::paid, early), QStringLiteral("A")), now);
-    const LedgerRow awaiting = LedgerRow::fromSummary(summary(report(ClaimReportStatus::sent, now.addDays(9))), now);
-    const LedgerRow readyLate = LedgerRow::fromSummary(summary(std::nullopt, QStringLiteral("B"), now), now);
-    const LedgerRow readyEarly = LedgerRow::fromSummary(summary(std::nullopt, QStringLiteral("C"), early), now);
-    const LedgerRow overdueRecent = LedgerRow::fromSummary(summary(report(ClaimReportStatus::sent, now.addDays(-1))), now);
-    const LedgerRow overdueLong = LedgerRow::fromSummary(summary(report(ClaimReportStatus::sent, now.addDays(-60))), now);
+        LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::paid, early), QStringLiteral("A")), ledgerNow);
+    const LedgerRow awaiting = LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::sent, ledgerNow.addDays(9))), ledgerNow);
+    const LedgerRow readyLate = LedgerRow::fromSummary(summary(std::nullopt, QStringLiteral("B"), ledgerNow), ledgerNow);
+    const LedgerRow readyEarly = LedgerRow::fromSummary(summary(std::nullopt, QStringLiteral("C"), early), ledgerNow);
+    const LedgerRow overdueRecent = LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::sent, ledgerNow.addDays(-1))), ledgerNow);
+    const LedgerRow overdueLong = LedgerRow::fromSummary(summary(ledgerReport(ClaimReportStatus::sent, ledgerNow.addDays(-60))), ledgerNow);
 
     QList<LedgerRow> rows{paidEarly, awaiting, readyLate, overdueRecent, readyEarly, overdueLong};
     SettlementDeskOrdering::sortLedgerRows(rows);

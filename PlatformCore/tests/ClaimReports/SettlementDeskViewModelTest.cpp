@@ -9,12 +9,12 @@
 namespace mivra::test {
 namespace {
 
-const QTimeZone dominican("America/Santo_Domingo");
-const QString humano = QStringLiteral("Humano");
+const QTimeZone deskZone("America/Santo_Domingo");
+const QString humanoInsurer = QStringLiteral("Humano");
 
-QDateTime local(int month, int day, int hour = 0)
+QDateTime deskLocal(int month, int day, int hour = 0)
 {
-    return QDateTime(QDate(2026, month, day), QTime(hour, 0), dominican).toUTC();
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), deskZone).toUTC();
 }
 
 class SettlementDeskViewModelTest : public ClaimsRepositoryTest
@@ -32,24 +32,24 @@ protected:
     // September ready to send; July sent and overdue; August paid; August sent, due on the 20th.
     void arrangeLedger()
     {
-        addInvoice(1500, local(9, 3));
-        addReport(humano, local(7, 1), ClaimReportStatus::sent, local(9, 1), 2000, 500);
-        addReport(QStringLiteral("Senasa"), local(8, 1), ClaimReportStatus::paid, local(9, 10), 900, 900);
-        addReport(humano, local(8, 1), ClaimReportStatus::sent, local(9, 20), 700);
+        addInvoice(1500, deskLocal(9, 3));
+        addReport(humanoInsurer, deskLocal(7, 1), ClaimReportStatus::sent, deskLocal(9, 1), 2000, 500);
+        addReport(QStringLiteral("Senasa"), deskLocal(8, 1), ClaimReportStatus::paid, deskLocal(9, 10), 900, 900);
+        addReport(humanoInsurer, deskLocal(8, 1), ClaimReportStatus::sent, deskLocal(9, 20), 700);
     }
 
     QList<QString> ids(const QList<LedgerRow> &rows)
     {
         QList<QString> result;
         for (const LedgerRow &row : rows)
-            result.append(row.insurer + QLatin1Char(' ') + QString::number(Calendar(dominican).dayOf(row.periodStart).month()));
+            result.append(row.insurer + QLatin1Char(' ') + QString::number(Calendar(deskZone).dayOf(row.periodStart).month()));
         return result;
     }
 };
 
 TEST_F(SettlementDeskViewModelTest, StartsOnTheCurrentMonthLoadingAndEmpty)
 {
-    EXPECT_EQ(model->selectedMonth(), local(9, 1));
+    EXPECT_EQ(model->selectedMonth(), deskLocal(9, 1));
     EXPECT_TRUE(model->isLoading());
     EXPECT_TRUE(model->allLedgerRows().isEmpty());
     EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{0, 0, 0}));
@@ -58,8 +58,8 @@ TEST_F(SettlementDeskViewModelTest, StartsOnTheCurrentMonthLoadingAndEmpty)
 TEST_F(SettlementDeskViewModelTest, LoadBuildsShelfLedgerAndRail)
 {
     arrangeLedger();
-    addInvoice(300, local(9, 5), humano, InsuranceInvoiceStatus::needsReview);
-    addInvoice(300, local(9, 6), humano, InsuranceInvoiceStatus::pending);
+    addInvoice(300, deskLocal(9, 5), humanoInsurer, InsuranceInvoiceStatus::needsReview);
+    addInvoice(300, deskLocal(9, 6), humanoInsurer, InsuranceInvoiceStatus::pending);
 
     settle(model->load());
     EXPECT_FALSE(model->isLoading());
@@ -74,7 +74,7 @@ TEST_F(SettlementDeskViewModelTest, LoadBuildsShelfLedgerAndRail)
     EXPECT_EQ(ids({*model->firstLedgerRow(LedgerBucket::overdue)}), QList<QString>{"Humano 7"});
 
     // An earlier month selected: its unpaid row is listed in both lists; the rail stays.
-    model->setSelectedMonth(local(7, 1));
+    model->setSelectedMonth(deskLocal(7, 1));
     EXPECT_EQ(ids(model->ledgerMainRows()), QList<QString>{"Humano 7"});
     EXPECT_EQ(ids(model->ledgerAwaitingEarlierRows()), (QList<QString>{"Humano 7", "Humano 8"}));
     EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 700, 1500}));
@@ -87,7 +87,7 @@ TEST_F(SettlementDeskViewModelTest, SelectingTheSameMonthRefreshesOverdueStatesQ
     int monthChanges = 0;
     QObject::connect(model.get(), &SettlementDeskViewModel::selectedMonthChanged, [&] { ++monthChanges; });
 
-    clock = local(9, 21);
+    clock = deskLocal(9, 21);
     model->setSelectedMonth(model->selectedMonth());
     EXPECT_EQ(monthChanges, 0);
     EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 0, 2200}));
@@ -102,13 +102,13 @@ TEST_F(SettlementDeskViewModelTest, RevealKeepsListedEarlierMonthsAndSwitchesToO
     const LedgerRow paidAugust = *model->firstLedgerRow(LedgerBucket::paid);
 
     model->focusLedgerRow(july);
-    EXPECT_EQ(model->selectedMonth(), local(9, 1));
+    EXPECT_EQ(model->selectedMonth(), deskLocal(9, 1));
     EXPECT_EQ(model->selectedLedgerRowID(), july.id());
     EXPECT_TRUE(model->isProgrammaticSelection());
 
     model->setIsProgrammaticSelection(false); // the ledger screen took the change
     model->focusLedgerRow(paidAugust);
-    EXPECT_EQ(model->selectedMonth(), local(8, 1));
+    EXPECT_EQ(model->selectedMonth(), deskLocal(8, 1));
     EXPECT_EQ(model->selectedLedgerRowID(), paidAugust.id());
     EXPECT_TRUE(model->isProgrammaticSelection());
 
@@ -140,14 +140,14 @@ TEST_F(SettlementDeskViewModelTest, ObservationFollowsStoredChanges)
     model->observe();
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
 
-    addInvoice(1500, local(9, 3));
+    addInvoice(1500, deskLocal(9, 3));
     ASSERT_TRUE(waitUntil([&] { return model->ledgerMainRows().size() == 1; }));
-    addReport(humano, local(9, 1), ClaimReportStatus::sent, local(10, 15), 1500);
+    addReport(humanoInsurer, deskLocal(9, 1), ClaimReportStatus::sent, deskLocal(10, 15), 1500);
     ASSERT_TRUE(waitUntil([&] { return model->railTotals().awaitingPayment == 1500; }));
     EXPECT_EQ(model->railTotals().readyToSend, 0);
 
     model->stopObserving();
-    addInvoice(200, local(9, 4), humano, InsuranceInvoiceStatus::failed);
+    addInvoice(200, deskLocal(9, 4), humanoInsurer, InsuranceInvoiceStatus::failed);
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->actionableClaims().isEmpty());
 }

@@ -8,10 +8,10 @@ using namespace mivra;
 namespace {
 
 const QTimeZone zone("America/Santo_Domingo");
-const Calendar dominican(zone);
-const QDateTime now = QDateTime(QDate(2026, 3, 20), QTime(12, 0), zone).toUTC();
+const Calendar matchingCalendar(zone);
+const QDateTime matchingNow = QDateTime(QDate(2026, 3, 20), QTime(12, 0), zone).toUTC();
 
-QDateTime local(int month, int day, int hour, int minute = 0)
+QDateTime matchingLocal(int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute), zone).toUTC();
 }
@@ -54,13 +54,13 @@ TEST_P(VisitMatchReasonTest, CorroboratingSignalsJoinTheReason)
         return *text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
     };
     const Patient owner = patient(textOrNone(c.identification), textOrNone(c.socialSecurity));
-    const VisitListItem candidate = visit(QStringLiteral("Ana Pérez"), local(3, 12, 8), c.visitInsurer, owner.id);
+    const VisitListItem candidate = visit(QStringLiteral("Ana Pérez"), matchingLocal(3, 12, 8), c.visitInsurer, owner.id);
     const VisitMatchingService::InvoiceFields fields{QStringLiteral("ANA PEREZ"), textOrNone(c.insurer),
-                                                     c.sameDay ? local(3, 12, 23, 30) : local(3, 13, 8),
+                                                     c.sameDay ? matchingLocal(3, 12, 23, 30) : matchingLocal(3, 13, 8),
                                                      textOrNone(c.memberId)};
 
     const QList<VisitMatchCandidate> candidates =
-        VisitMatchingService::rankCandidates(fields, {candidate}, {{owner.id, owner}}, now, 5, dominican);
+        VisitMatchingService::rankCandidates(fields, {candidate}, {{owner.id, owner}}, matchingNow, 5, matchingCalendar);
     ASSERT_EQ(candidates.size(), 1);
     EXPECT_EQ(candidates[0].reason, QString::fromUtf8(c.reason));
 }
@@ -88,17 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VisitMatchingTest, NoNameNoCandidatesWhateverElseMatches)
 {
     const Patient owner = patient(QStringLiteral("00112345678"));
-    const VisitListItem candidate = visit(QStringLiteral("Ana Pérez"), local(3, 12, 8), Insurer::humano, owner.id);
+    const VisitListItem candidate = visit(QStringLiteral("Ana Pérez"), matchingLocal(3, 12, 8), Insurer::humano, owner.id);
     for (const std::optional<QString> &name : {std::optional<QString>(), std::optional<QString>(QStringLiteral(" \t "))}) {
-        const VisitMatchingService::InvoiceFields fields{name, QStringLiteral("Humano"), local(3, 12, 9),
+        const VisitMatchingService::InvoiceFields fields{name, QStringLiteral("Humano"), matchingLocal(3, 12, 9),
                                                          QStringLiteral("00112345678")};
-        EXPECT_TRUE(VisitMatchingService::rankCandidates(fields, {candidate}, {{owner.id, owner}}, now, 5, dominican)
+        EXPECT_TRUE(VisitMatchingService::rankCandidates(fields, {candidate}, {{owner.id, owner}}, matchingNow, 5, matchingCalendar)
                         .isEmpty());
     }
     // A name that does not resemble the patient's is never proposed, whatever else matches.
     const VisitMatchingService::InvoiceFields stranger{QStringLiteral("Xyz"), QStringLiteral("Humano"),
-                                                       local(3, 12, 9), QStringLiteral("00112345678")};
-    EXPECT_TRUE(VisitMatchingService::rankCandidates(stranger, {candidate}, {{owner.id, owner}}, now, 5, dominican)
+                                                       matchingLocal(3, 12, 9), QStringLiteral("00112345678")};
+    EXPECT_TRUE(VisitMatchingService::rankCandidates(stranger, {candidate}, {{owner.id, owner}}, matchingNow, 5, matchingCalendar)
                     .isEmpty());
 }
 
@@ -109,17 +109,17 @@ TEST(VisitMatchingTest, RanksBySignalsThenRecencyAndKeepsInputOrderOnTies)
                                                      QStringLiteral("001-1234567-8")};
     const QString weak = QStringLiteral("Sol Luna"); // similarity 0.6
     const QList<VisitListItem> visits{
-        visit(weak, now.addDays(-200)),                                    // 0.6: recency has run out
-        visit(weak, now.addDays(1)),                                       // 0.6: a future visit earns nothing
-        visit(weak, now.addDays(-300)),                                    // 0.6
-        visit(weak, now.addDays(-90)),                                     // 0.6 + 0.025
-        visit(weak, now.addDays(-400), Insurer::humano),                   // 0.6 + 0.2
-        visit(QStringLiteral("Sol"), now.addDays(-400), std::nullopt, owner.id), // 1 + 0.5
-        visit(weak, now),                                                  // 0.6 + 0.05
-        visit(QStringLiteral("Luna"), now),                                // below 0.5: dropped
+        visit(weak, matchingNow.addDays(-200)),                                    // 0.6: recency has run out
+        visit(weak, matchingNow.addDays(1)),                                       // 0.6: a future visit earns nothing
+        visit(weak, matchingNow.addDays(-300)),                                    // 0.6
+        visit(weak, matchingNow.addDays(-90)),                                     // 0.6 + 0.025
+        visit(weak, matchingNow.addDays(-400), Insurer::humano),                   // 0.6 + 0.2
+        visit(QStringLiteral("Sol"), matchingNow.addDays(-400), std::nullopt, owner.id), // 1 + 0.5
+        visit(weak, matchingNow),                                                  // 0.6 + 0.05
+        visit(QStringLiteral("Luna"), matchingNow),                                // below 0.5: dropped
     };
     const QList<VisitMatchCandidate> all =
-        VisitMatchingService::rankCandidates(fields, visits, {{owner.id, owner}}, now, 200, dominican);
+        VisitMatchingService::rankCandidates(fields, visits, {{owner.id, owner}}, matchingNow, 200, matchingCalendar);
     QList<QUuid> order;
     for (const VisitMatchCandidate &candidate : all)
         order.append(candidate.id());
@@ -127,7 +127,7 @@ TEST(VisitMatchingTest, RanksBySignalsThenRecencyAndKeepsInputOrderOnTies)
                                    visits[1].id, visits[2].id}));
 
     const QList<VisitMatchCandidate> firstFive =
-        VisitMatchingService::rankCandidates(fields, visits, {{owner.id, owner}}, now, 5, dominican);
+        VisitMatchingService::rankCandidates(fields, visits, {{owner.id, owner}}, matchingNow, 5, matchingCalendar);
     EXPECT_EQ(firstFive, all.mid(0, 5));
 }
 
@@ -135,15 +135,15 @@ TEST(VisitMatchingTest, FilterSearchesNamesInsurersNumbersAndDates)
 {
     const Patient owner = patient(QStringLiteral("001-1234567-8"));
     const QList<VisitListItem> visits{
-        visit(QStringLiteral("Ana Pérez"), local(3, 12, 8), Insurer::mapfreSalud, owner.id),
-        visit(QStringLiteral("Luis Gómez"), local(1, 5, 8), Insurer::senasa),
-        visit(QStringLiteral("Marta 1234"), local(2, 5, 8)),
+        visit(QStringLiteral("Ana Pérez"), matchingLocal(3, 12, 8), Insurer::mapfreSalud, owner.id),
+        visit(QStringLiteral("Luis Gómez"), matchingLocal(1, 5, 8), Insurer::senasa),
+        visit(QStringLiteral("Marta 1234"), matchingLocal(2, 5, 8)),
     };
     const QHash<QUuid, Patient> patients{{owner.id, owner}};
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const auto found = [&](const QString &query) {
         QList<QString> result;
-        for (const VisitListItem &item : VisitMatchingService::filterVisits(query, visits, patients, dominican, english))
+        for (const VisitListItem &item : VisitMatchingService::filterVisits(query, visits, patients, matchingCalendar, english))
             result.append(item.patientName);
         return result;
     };

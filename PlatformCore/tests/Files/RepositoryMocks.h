@@ -123,7 +123,7 @@ public:
 // The mocks' constructors, destructors and the NiceMock of each are compiled once, in
 // RepositoryMocks.cpp: with their virtual functions written out in every test file that used them,
 // those files took several times longer to compile than the rest.
-extern template class testing::NiceMock<mivra::MockAttachmentRepository>;
-extern template class testing::NiceMock<mivra::MockVisitRepository>;
-extern template class testing::NiceMock<mivra::MockVisitRevisionRepository>;
-extern template class testing::NiceMock<mivra::MockInsuranceInvoiceRepository>;
+extern template class ::testing::NiceMock<mivra::MockAttachmentRepository>;
+extern template class ::testing::NiceMock<mivra::MockVisitRepository>;
+extern template class ::testing::NiceMock<mivra::MockVisitRevisionRepository>;
+extern template class ::testing::NiceMock<mivra::MockInsuranceInvoiceRepository>;

@@ -1,17 +1,17 @@
 #include "BuildPaths.h"
 #include "Files/AudioFixtures.h"
+#include "LogCapture.h"
 #include "Transcription/FileTranscriptionError.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
 #include "Transcription/SpeechAudio.h"
 #include "Transcription/SpeechModel.h"
+#include "Waiting.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 namespace mivra {
 namespace {
@@ -124,17 +124,18 @@ TEST_F(FileTranscriptionServiceDefaultTest, AStopEndsTheWorkSoon)
     EXPECT_EQ(errorOf([&] { service.transcribe(file, QStringLiteral("en-US"), stopped.get_token()); }),
               FileTranscriptionError::Code::cancelled);
 
-    // Stopped while whisper runs: its abort callback ends the inference.
+    // Stopped once the audio is decoded, as the model loads or whisper runs: its abort callback ends
+    // the inference. How soon is transcription_bench's to show.
     std::stop_source stop;
-    QElapsedTimer timer;
-    timer.start();
+    test::LogCapture log;
     auto running = std::async(std::launch::async, [&] {
         return errorOf([&] { service.transcribe(file, QStringLiteral("en-US"), stop.get_token()); });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    test::waitUntil([] {
+        return !test::LogCapture::lines().filter(QStringLiteral("Starting file transcription")).isEmpty();
+    });
     stop.request_stop();
     EXPECT_EQ(running.get(), FileTranscriptionError::Code::cancelled);
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(FileTranscriptionServiceDefaultTest, ModelStates)

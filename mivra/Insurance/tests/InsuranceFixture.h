@@ -3,11 +3,25 @@
 #include "InvoiceReadingFixture.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/ProviderProfileRepository.h"
+#include "UIKit/Theme.h"
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 
 namespace mivra::test {
+
+// A screen's language and appearance, with the suffix of its screenshots and case names.
+struct Scheme {
+    const char *language;
+    Theme::Appearance appearance;
+    const char *suffix;
+};
+
+inline void PrintTo(const Scheme &scheme, std::ostream *os)
+{
+    *os << scheme.suffix;
+}
 
 // The invoice-reading fixture with the claim reports and helpers that store claims.
 class InsuranceTest : public InvoiceReadingTest

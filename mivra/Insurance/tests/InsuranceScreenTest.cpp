@@ -29,29 +29,13 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 
-Q_IMPORT_QML_PLUGIN(Mivra_InsurancePlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ClaimsPlugin)
-
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    const char *suffix;
-};
-
-void PrintTo(const Scheme &scheme, std::ostream *os)
-{
-    *os << scheme.suffix;
-}
 
 // The visible item of that name, searched through the visual tree (popovers live in the overlay).
 QQuickItem *findVisible(QQuickItem *item, const char *objectName)

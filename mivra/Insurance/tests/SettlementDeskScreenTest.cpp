@@ -8,7 +8,7 @@
 #include "Insurance/SettlementDeskPresenter.h"
 
 #include "Domain/Uuid.h"
-#include "InvoiceReadingFixture.h"
+#include "InsuranceFixture.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
@@ -21,29 +21,13 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 
-Q_IMPORT_QML_PLUGIN(Mivra_InsurancePlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ClaimsPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
-
 namespace mivra::test {
 namespace {
-
-struct Scheme {
-    const char *language;
-    Theme::Appearance appearance;
-    const char *suffix;
-};
-
-void PrintTo(const Scheme &scheme, std::ostream *os)
-{
-    *os << scheme.suffix;
-}
 
 // An item of the scene by its name, searched in the visual tree (delegates are not QObject children).
 QQuickItem *findItem(QQuickItem *item, const QString &name)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -95,6 +96,17 @@ void saveScreenshotWithoutWarnings(test::ScreenHarness &harness, const test::Qml
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
+// Until the wizard's shown step has faded in: a page drawn before then is paler than the doctor
+// ever sees it.
+void waitForStepFadedIn(QQuickView *view)
+{
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto *loader = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("stepLoader"));
+        auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+        return page && qFuzzyCompare(page->opacity(), 1.0);
+    }));
+}
+
 struct WizardShot {
     int step;
     const char *language;
@@ -135,7 +147,7 @@ TEST_P(OnboardingWizardScreen, ShowsTheStepWithoutAWarning)
         }
     };
     ASSERT_TRUE(test::waitUntil(examplesReady));
-    QTest::qWait(300); // the step's fade-in and image decoding
+    waitForStepFadedIn(view); // the screenshot waits for its images to decode
 
     const QString name = QStringLiteral("onboarding-step%1-%2-%3")
                              .arg(shot.step, 2, 10, QLatin1Char('0'))
@@ -176,7 +188,7 @@ TEST_P(OnboardingFailedReadScreen, ShowsTheFailedReadWithItsRetry)
     ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return !wizard.loadError().isEmpty(); }));
     catcher.clear(); // the failed read's own log line
-    QTest::qWait(300);
+    waitForStepFadedIn(view);
     const QString name = QStringLiteral("onboarding-failed-read-%1-%2")
                              .arg(schemeName(shot.appearance))
                              .arg(QString::fromLatin1(shot.language));
@@ -216,8 +228,8 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return form->isLoaded(); }));
-    QTest::qWait(300);
-    EXPECT_TRUE(repository->saves().isEmpty()) << "showing the sections wrote the profile";
+    EXPECT_FALSE(test::waitUntil([&] { return !repository->saves().isEmpty(); }, std::chrono::milliseconds(300)))
+        << "showing the sections wrote the profile";
 
     // Every placeholder stands out from the window in both schemes.
     const QColor window = Theme::instance()->windowBackground();
@@ -379,16 +391,7 @@ struct ShownWizard {
             wizard->goForward();
         waitForStep();
     }
-    // Until the shown step's page has faded in: a page drawn before then is paler than the doctor
-    // ever sees it.
-    void waitForStep()
-    {
-        EXPECT_TRUE(test::waitUntil([&] {
-            auto *loader = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("stepLoader"));
-            auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
-            return page && qFuzzyCompare(page->opacity(), 1.0);
-        }));
-    }
+    void waitForStep() { waitForStepFadedIn(view); }
 
     // The model outlives the harness, whose window binds to it until it closes.
     std::shared_ptr<test::FakeProfileRepository> repository;
@@ -437,7 +440,12 @@ int expectDropDownsInTheme(QQuickWindow *window, bool onGlass)
         for (StampEditorModel *editor : item->findChildren<StampEditorModel *>(Qt::FindDirectChildrenOnly))
             editor->setIncludeDate(true);
     }
-    QTest::qWait(100);
+    // The date line, with its drop-down, shows.
+    test::waitUntil([&] {
+        const QList<QQuickItem *> items = itemsUnder(window->contentItem());
+        return std::any_of(items.begin(), items.end(),
+                           [](const QQuickItem *item) { return item->inherits("QQuickComboBox") && item->isVisible(); });
+    });
     for (QQuickItem *item : itemsUnder(window->contentItem())) {
         if (!item->inherits("QQuickComboBox") || !item->isVisible())
             continue;
@@ -478,7 +486,6 @@ TEST_P(StampDateFormatScreen, TheDropDownFollowsTheScheme)
                 QObject *list = item->property("popup").value<QObject *>();
                 QMetaObject::invokeMethod(list, "open");
                 EXPECT_TRUE(test::waitUntil([&] { return isOpen(list); }));
-                QTest::qWait(300);
                 // Every row readable on what lies behind it, the current one included.
                 const QColor listFill = list->property("background").value<QQuickItem *>()->property("color").value<QColor>();
                 int rows = 0;
@@ -512,7 +519,6 @@ TEST_P(StampDateFormatScreen, TheDropDownFollowsTheScheme)
     ShownWizard shown(OnboardingViewModel::stampStep, true, shot.language, shot.appearance);
     ASSERT_NE(shown.view, nullptr);
     test::QmlWarningCatcher catcher(&shown.harness.engine());
-    QTest::qWait(300);
     EXPECT_EQ(expectDropDownsInTheme(shown.view, true), 1);
     openTheList(shown.view);
     saveScreenshotWithoutWarnings(shown.harness, catcher, QStringLiteral("stamp-date-format-wizard-") + suffix);
@@ -541,7 +547,6 @@ TEST_P(StampSheetScreen, EverythingFitsInsideTheSheet)
     ASSERT_NE(stampSheet, nullptr);
     QMetaObject::invokeMethod(stampSheet, "open");
     ASSERT_TRUE(test::waitUntil([&] { return isOpen(stampSheet); }));
-    QTest::qWait(300);
     auto *content = stampSheet->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(content, nullptr);
     const QRectF inside = content->mapRectToScene(QRectF(0, 0, content->width(), content->height())).adjusted(-0.5, -0.5, 0.5, 0.5);

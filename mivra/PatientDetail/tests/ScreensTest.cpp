@@ -62,7 +62,10 @@ protected:
     void settle()
     {
         ASSERT_TRUE(test::waitUntil([this] { return !screens->editor()->isBusy(); }));
-        QTest::qWait(50);
+        if (harness.view())
+            test::ScreenHarness::waitForFrame(*harness.view());
+        else
+            QCoreApplication::processEvents(); // what the load delivered on its way out
     }
 
     QQuickView *show(const char *qml, QSize size)

@@ -88,7 +88,7 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     EXPECT_EQ(navigation.modeName(), QStringLiteral("patientDetail"));
     settle();
     EXPECT_EQ(sources.editor.visits->fetch(newVisit)->plainNotes(), QStringLiteral("Revisión"));
-    QTest::qWait(100);
+    test::ScreenHarness::waitForFrame(*view); // the detail shown again, warnings and all
 }
 
 // "Generate claim" in the visit editor opens the claim form of the edited visit, carrying the
@@ -184,7 +184,7 @@ TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogName
     const QString text = question->property("text").toString();
     EXPECT_TRUE(text.contains(practice.jose.name)) << text.toStdString();
     EXPECT_FALSE(text.contains(practice.maria.name)) << text.toStdString();
-    QTest::qWait(300);
+    test::ScreenHarness::waitForFrame(*view);
 }
 
 } // namespace
