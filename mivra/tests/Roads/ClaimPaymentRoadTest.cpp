@@ -3,6 +3,7 @@
 // from that visit, filled, exported and saved; the month's claim report is exported; the insurer's
 // payment is entered, and the month, the visit's claim and the desk all show it as paid. The
 // exported PDFs are read back with pdftotext, as the insurer would read them.
+#include "JoseInvoice.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 #include "RoadScrolling.h"
@@ -32,37 +33,6 @@ namespace {
 class ClaimPaymentRoadTest : public ::testing::TestWithParam<Scheme>
 {
 };
-
-// What the tool answers for the photo of José's emergency invoice, in its stream as `claude`
-// prints it: everything but the visit's category, which the doctor's match brings.
-QByteArray readingOf(const QString &patient)
-{
-    const QByteArray answer = R"({"source_filename":"@NAME@","document_number":"F-2026-0311","insurer":"SeNaSa",)"
-                              R"("patient_name":")" + patient.toUtf8() + R"(","member_id":"SN-7781-22",)"
-                              R"("amount_claimed":3200,"amount_components":[3200],"service_date":"2026-03-11",)"
-                              R"("raw_text":"FACTURA F-2026-0311\nSeNaSa"})";
-    QByteArray quoted = ("```json\n" + answer + "\n```");
-    quoted.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n");
-    return R"({"type":"system","subtype":"init","cwd":"/tmp","tools":["Read"],"permissionMode":"dontAsk"})" "\n"
-           R"({"type":"result","subtype":"success","is_error":false,"result":")" + quoted + "\"}\n";
-}
-
-QString writeInvoicePhoto(const QString &folder)
-{
-    QImage photo(900, 1200, QImage::Format_RGB32);
-    photo.fill(QColor(236, 232, 224));
-    QPainter painter(&photo);
-    painter.fillRect(QRect(90, 90, 720, 1020), Qt::white);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("Noto Sans"), 28));
-    painter.drawText(QRect(130, 140, 640, 80), QStringLiteral("FACTURA F-2026-0311"));
-    painter.setFont(QFont(QStringLiteral("Noto Sans"), 18));
-    painter.drawText(QRect(130, 260, 640, 400), Qt::TextWordWrap,
-                     QStringLiteral("SeNaSa\nPaciente: José Ángel Rodríguez\nEmergencia 11/03/2026\nTotal RD$ 3,200.00"));
-    painter.end();
-    const QString path = folder + QStringLiteral("/Factura José.jpg");
-    return photo.save(path, "JPEG", 90) ? path : QString();
-}
 
 // What a PDF shows, as poppler's pdftotext reads it.
 QString pdfText(const QString &path)

@@ -2,6 +2,7 @@
 // fresh home waits for an account; the doctor connects Claude from the desk (with its consent),
 // and the photo is read by the tool (a fake one, as the invoice-reading tests fake it) into a
 // claim for the patient it names, waiting for the doctor's review.
+#include "JoseInvoice.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
@@ -27,37 +28,6 @@ namespace {
 class InsuranceRoadTest : public ::testing::TestWithParam<Scheme>
 {
 };
-
-// What the tool answers for José's emergency visit, in its stream as `claude` prints it.
-QByteArray readingOf(const QString &patient)
-{
-    const QByteArray answer = R"({"source_filename":"@NAME@","document_number":"F-2026-0311","insurer":"SeNaSa",)"
-                              R"("patient_name":")" + patient.toUtf8() + R"(","member_id":"SN-7781-22",)"
-                              R"("amount_claimed":3200,"amount_components":[3200],"service_date":"2026-03-11",)"
-                              R"("raw_text":"FACTURA F-2026-0311\nSeNaSa"})";
-    QByteArray quoted = ("```json\n" + answer + "\n```");
-    quoted.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n");
-    return R"({"type":"system","subtype":"init","cwd":"/tmp","tools":["Read"],"permissionMode":"dontAsk"})" "\n"
-           R"({"type":"result","subtype":"success","is_error":false,"result":")" + quoted + "\"}\n";
-}
-
-// A photo of a printed invoice, as a phone takes it.
-QString writeInvoicePhoto(const QString &folder)
-{
-    QImage photo(900, 1200, QImage::Format_RGB32);
-    photo.fill(QColor(236, 232, 224));
-    QPainter painter(&photo);
-    painter.fillRect(QRect(90, 90, 720, 1020), Qt::white);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("Noto Sans"), 28));
-    painter.drawText(QRect(130, 140, 640, 80), QStringLiteral("FACTURA F-2026-0311"));
-    painter.setFont(QFont(QStringLiteral("Noto Sans"), 18));
-    painter.drawText(QRect(130, 260, 640, 400), Qt::TextWordWrap,
-                     QStringLiteral("SeNaSa\nPaciente: José Ángel Rodríguez\nEmergencia 11/03/2026\nTotal RD$ 3,200.00"));
-    painter.end();
-    const QString path = folder + QStringLiteral("/Factura José.jpg");
-    return photo.save(path, "JPEG", 90) ? path : QString();
-}
 
 QString nameLineOf(const QQuickItem *item)
 {
