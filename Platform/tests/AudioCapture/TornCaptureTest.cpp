@@ -63,8 +63,9 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
 {
     QTemporaryDir folder;
     const QString torn = folder.filePath(QStringLiteral("recording_torn.m4a"));
-    constexpr double secondsWritten = 6.5;
-    ASSERT_GE(writeTornCapture(torn, secondsWritten), 4);
+    // Seconds of audio (media time, not the time the test takes).
+    constexpr double audioSecondsWritten = 6.5;
+    ASSERT_GE(writeTornCapture(torn, audioSecondsWritten), 4);
 
     // Every whole fragment, and no more than was written.
     const SpeechAudio::Samples intact = SpeechAudio::decode(torn + QStringLiteral(".intact"));
@@ -72,7 +73,7 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
     const SpeechAudio::Samples audio = SpeechAudio::decode(torn);
     EXPECT_TRUE(audio.endsDamaged);
     EXPECT_GE(audio.duration, intact.duration);
-    EXPECT_LT(audio.duration, secondsWritten);
+    EXPECT_LT(audio.duration, audioSecondsWritten);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
     FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);

@@ -1,6 +1,7 @@
 // Attachments in the real main window, as a doctor handles a visit's files: one added with the
 // file picker, opened with a click and deleted from its card's menu, one dropped on the grid, and both kinds of
 // stored file found again in the storage browser.
+#include "MariaVisit.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 #include "RoadScrolling.h"
@@ -81,15 +82,7 @@ TEST_P(AttachmentLifecycleRoadTest, PickedOpenedDeletedDroppedAndBrowsed)
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     DesktopOpener desktop;
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
-    QQuickItem *visitCard = nullptr;
-    ASSERT_TRUE(road.waitUntil([&] {
-        return (visitCard = road.itemWhere([](const QQuickItem *item) {
-                    return item->property("notesPreview").toString().contains(QStringLiteral("cefalea de tres días"));
-                })) != nullptr;
-    }));
-    road.click(visitCard);
-    QQuickItem *grid = road.waitForItem(QStringLiteral("attachmentsGrid"));
+    QQuickItem *grid = openMariasHeadacheVisit(road);
     ASSERT_NE(grid, nullptr);
     // The fixture's photo and its filed invoice.
     ASSERT_TRUE(road.waitUntil([&] { return shownCards(road).size() == 2; })) << shownCards(road).size();

@@ -1,6 +1,7 @@
 // Attachments in the real main window: a file dropped on a visit's grid, deleted from its card
 // with the keyboard after the confirmation, a file stored meanwhile from elsewhere arriving in the
 // open grid, and the storage browser from the File menu.
+#include "MariaVisit.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
@@ -58,15 +59,7 @@ TEST_P(AttachmentRoadTest, DroppedDeletedAndStoredElsewhereInTheOpenGrid)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
-    QQuickItem *visitCard = nullptr;
-    ASSERT_TRUE(road.waitUntil([&] {
-        return (visitCard = road.itemWhere([](const QQuickItem *item) {
-                    return item->property("notesPreview").toString().contains(QStringLiteral("cefalea de tres días"));
-                })) != nullptr;
-    }));
-    road.click(visitCard);
-    QQuickItem *grid = road.waitForItem(QStringLiteral("attachmentsGrid"));
+    QQuickItem *grid = openMariasHeadacheVisit(road);
     ASSERT_NE(grid, nullptr);
     QQuickItem *content = road.window().contentItem();
     ASSERT_TRUE(road.waitUntil([&] { return shownCards(content) == 2; })) << shownCards(content);
