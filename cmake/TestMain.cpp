@@ -4,6 +4,9 @@
 // (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
 // that CTest runs side by side never share settings, keys or files.
 #include "BuildPaths.h"
+#ifdef MIVRA_TEST_QML
+#include "UIKit/UIKit.h"
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -52,21 +55,12 @@ void pinEnvironment(const char *program)
 } // namespace
 
 #ifdef MIVRA_TEST_QML
-// Qt Quick's software renderer keeps the textures it made from images (and so the images) in its
-// render context, which it never frees when an offscreen window goes away. Only those caches are
-// left out of leak detection; every other allocation, ours and Qt's, is still checked. Matching
-// them needs whole allocation stacks, which Qt's libraries give only to the slow unwinder. The
-// HEVC encoder that tests use to write HEIC photos keeps a block of its own for good.
-extern "C" const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
+// The HEVC encoder that tests use to write HEIC photos keeps a block of its own for good. Its
+// library is named rather than its function: it is built without frame pointers, so the fast
+// unwinder sees only the library's frame that called malloc.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:QSGRenderContext::textureForFactory\n"
-           "leak:QQuickPixmap::load\n"
-           "leak:x265_encoder_open\n";
+    return "leak:libx265.so\n";
 }
 #endif
 
@@ -86,6 +80,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("mivra-tests"));
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
+#ifdef MIVRA_TEST_QML
+    // What the tests' windows drew goes before leak detection looks.
+    mivra::UIKit::releaseUnusedTextures();
+#endif
     // Work a test left on the shared pool (a preview still rendering text) ends while the
     // application, whose platform and fonts it may use, still exists.
     QThreadPool::globalInstance()->waitForDone();

@@ -5,6 +5,8 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 namespace mivra::UIKit {
 
@@ -26,6 +28,19 @@ void prepareEngine(QQmlEngine &engine)
     // Before any window: a window gives the engine its own controller only when it has none.
     if (!engine.incubationController())
         engine.setIncubationController(new SlicedIncubationController(std::chrono::milliseconds(4), &engine));
+}
+
+void releaseUnusedTextures()
+{
+    // A hidden window of the same render loop, whose render context holds every window's textures.
+    QQuickWindow sweeper;
+    if (sweeper.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    // Empties the image cache of unused images; their textures are queued for deletion...
+    sweeper.releaseResources();
+    // ... which the next sync does: the software renderer draws a hidden window on a grab.
+    sweeper.resize(1, 1);
+    sweeper.grabWindow();
 }
 
 } // namespace mivra::UIKit

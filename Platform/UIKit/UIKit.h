@@ -12,4 +12,11 @@ void prepareApplication();
 // building of asynchronous objects in short slices.
 void prepareEngine(QQmlEngine &engine);
 
+// Once the windows are gone: frees the textures Qt Quick's software scene graph made from images
+// that no window shows any more. That renderer frees such a texture only at a later frame's sync,
+// after its image left Qt Quick's image cache, and keeps it when its last window goes, so without
+// this they would stay until the process ends. Nothing under a GPU scene graph, which frees them
+// with its last window.
+void releaseUnusedTextures();
+
 } // namespace mivra::UIKit

@@ -28,6 +28,7 @@
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncStatus.h"
 #include "UIKit/Theme.h"
+#include "UIKit/UIKit.h"
 
 #include <QFile>
 #include <QLocale>
@@ -101,6 +102,9 @@ AppWindows::~AppWindows()
     for (QQuickWindow *window : std::as_const(m_mainWindows))
         delete window;
     delete m_onboardingWindow;
+    // Under the software scene graph (offscreen, as tests run it) the textures of what the
+    // windows showed would otherwise outlive them.
+    UIKit::releaseUnusedTextures();
 }
 
 QString AppWindows::launchWindow(bool showOnboarding)

@@ -90,14 +90,6 @@ protected:
                            QStringLiteral("com.mivra.app.sync.debug=true;") + moreLoggingRules);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            busAddress.isEmpty() ? QStringLiteral("unix:path=") + folder(QStringLiteral("no-bus")) : busAddress);
-        // Under LeakSanitizer the executable reports the texture caches that Qt Quick's software
-        // renderer never frees (as the screen tests do); every other leak still fails the run.
-        QFile suppressions(folder(QStringLiteral("lsan-suppressions.txt")));
-        if (suppressions.open(QIODevice::WriteOnly))
-            suppressions.write("leak:QSGRenderContext::textureForFactory\nleak:QQuickPixmap::load\n");
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->start(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE)), arguments);
