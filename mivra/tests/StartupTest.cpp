@@ -419,8 +419,9 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
 }
 
-// The first window compiles the screens it shows: the claim sheets, the recordings browser, the
-// record button and the model notice load from their files when first asked for, never at start.
+// The first window compiles the screens it shows: the claim sheets, the follow-up screens, the
+// recordings browser, the record button and the model notice load from their files when first
+// asked for, never at start.
 TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
 {
     QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
@@ -430,7 +431,8 @@ TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
     ASSERT_TRUE(process->waitForFinished(120000));
     const QString log = QString::fromUtf8(process->readAllStandardError());
     ASSERT_TRUE(log.contains(QStringLiteral("qrc:/Mivra/Home/HomeView.qml"))) << "no import trace";
-    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
+    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/FollowUps/", "qrc:/Mivra/Recordings/RecordingsHost.qml",
+                              "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
                               "qrc:/Mivra/Recordings/RecordingToolbarButton.qml",
                               "qrc:/Mivra/Recordings/ModelWaitingNotice.qml"})
         EXPECT_FALSE(log.contains(QLatin1String(later))) << later;
