@@ -188,5 +188,5 @@ TEST(MigrationListTest, IdentifierOfANewerBuildIsIgnoredAndKept)
     migrateThrough(*db, QStringLiteral("2026-08-10-PatientInsuranceDefaults"));
     exec(*db, QStringLiteral("INSERT INTO schema_migrations (identifier) VALUES ('2099-01-01-FromANewerBuild')"));
     EXPECT_NO_THROW(migrateAll(*db));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 82);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 83);
 }
