@@ -198,16 +198,31 @@ Item {
             followUpsHost.setSource("qrc:/Mivra/FollowUps/FollowUpsHost.qml",
                                     { screens: screens, recordShown: root.recordShown })
         }
-        onLoaded: {
-            followUpsHost.item.screens = Qt.binding(() => root.viewModel.followUps)
-            followUpsHost.item.recordShown = Qt.binding(() => root.recordShown)
-        }
+        onLoaded: followUpsHost.item.recordShown = Qt.binding(() => root.recordShown)
         Component.onCompleted: followUpsHost.place()
         Connections {
             target: root.viewModel.followUps
             function onHistoryChanged() { followUpsHost.place() }
             function onNewFollowUpChanged() { followUpsHost.place() }
             function onDetailChanged() { followUpsHost.place() }
+        }
+    }
+
+    // Screens given to the window later reach a host already loaded, or load it when one of
+    // them is open.
+    Connections {
+        target: root.viewModel
+        function onFollowUpsChanged() {
+            if (followUpsHost.item)
+                followUpsHost.item.screens = root.viewModel.followUps
+            else
+                followUpsHost.place()
+        }
+        function onRecordingsChanged() {
+            if (recordingsHost.item)
+                recordingsHost.item.screens = root.viewModel.recordings
+            else
+                recordingsHost.place()
         }
     }
 
@@ -223,10 +238,7 @@ Item {
             recordingsHost.setSource("qrc:/Mivra/Recordings/RecordingsHost.qml",
                                      { screens: screens, recordShown: root.recordShown })
         }
-        onLoaded: {
-            recordingsHost.item.screens = Qt.binding(() => root.viewModel.recordings)
-            recordingsHost.item.recordShown = Qt.binding(() => root.recordShown)
-        }
+        onLoaded: recordingsHost.item.recordShown = Qt.binding(() => root.recordShown)
         Component.onCompleted: recordingsHost.place()
         Connections {
             target: root.viewModel.recordings
