@@ -100,7 +100,10 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
     ASSERT_TRUE(road.waitUntil([&] { return std::abs(sceneRect(*header).left() - sceneRect(*pane).left()) < 0.5; }));
     road.shoot(QStringLiteral("patient-header"));
 
+    // The header takes the pane's width a layout pass after its edge settles: what still runs
+    // past the window once that pass has had its time is the fault.
     const QRectF window(0, 0, road.window().width(), road.window().height());
+    road.waitUntil([&] { return itemsOutside(window, *header).isEmpty(); });
     EXPECT_EQ(itemsOutside(window, *header).join(u'\n').toStdString(), "");
     for (const char *action : {"New Visit", "Reminder", "Pregnancy", "Custom"}) {
         QQuickItem *button = road.itemWithText(Road::text("PatientHeader", action));
