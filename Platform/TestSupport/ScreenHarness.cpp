@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QtPlugin>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QTest>
@@ -93,7 +94,56 @@ bool imageLoading(const QQuickItem *item)
     return std::any_of(children.begin(), children.end(), imageLoading);
 }
 
+// Whether `object` is on its way somewhere: a transition running (a page pushed, a row added), a
+// popup entering or leaving, a list still moving after a flick or a turn of the wheel, a folder
+// being listed.
+bool inMotion(const QObject *object)
+{
+    if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView"))
+        return object->property(object->inherits("QQuickTransition") ? "running" : "busy").toBool();
+    if (object->inherits("QQuickPopup"))
+        return object->property("visible").toBool() != object->property("opened").toBool();
+    if (object->inherits("QQuickFlickable"))
+        return object->property("moving").toBool();
+    // A file dialog's folder still being read (FolderListModel.Loading).
+    if (object->inherits("QQuickFolderListModel"))
+        return object->property("status").toInt() == 2;
+    return false;
+}
+
+// Whether anything under `object` is in motion. Both trees are searched: a popup or a transition
+// belongs to the object that declares it, a loaded page only to the item it is shown in.
+bool anythingInMotion(const QObject *object, QSet<const QObject *> &seen)
+{
+    if (seen.contains(object))
+        return false;
+    seen.insert(object);
+    if (inMotion(object))
+        return true;
+    const QObjectList children = object->children();
+    if (std::any_of(children.begin(), children.end(), [&](const QObject *child) { return anythingInMotion(child, seen); }))
+        return true;
+    if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
+        const QList<QQuickItem *> items = item->childItems();
+        return std::any_of(items.begin(), items.end(), [&](const QQuickItem *child) { return anythingInMotion(child, seen); });
+    }
+    return false;
+}
+
 } // namespace
+
+bool ScreenHarness::isSettled(QQuickWindow &window)
+{
+    QSet<const QObject *> seen;
+    return !imageLoading(window.contentItem()) && !anythingInMotion(window.contentItem(), seen);
+}
+
+void ScreenHarness::waitUntilSettled(QQuickWindow &window)
+{
+    waitUntil([&] { return isSettled(window); });
+    // The frame that draws where everything came to rest.
+    waitForFrame(window);
+}
 
 QImage ScreenHarness::grab()
 {
@@ -102,7 +152,7 @@ QImage ScreenHarness::grab()
 
 QImage ScreenHarness::grabLoaded(QQuickWindow &window)
 {
-    waitUntil([&] { return !imageLoading(window.contentItem()); });
+    waitUntilSettled(window);
     return window.grabWindow();
 }
 

@@ -172,7 +172,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(300);
         const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
     }
@@ -394,7 +393,6 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
         << catcher.warnings().join(u'\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return model->hasInvoice(); }));
     ASSERT_TRUE(model->canEdit());
-    QTest::qWait(200); // the invoice's page
     shoot("claim-detail");
     QObject *sheet = find("detailLoader")->property("item").value<QObject *>();
     ASSERT_NE(sheet, nullptr);
@@ -406,14 +404,12 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
 
     model->beginEditing();
     model->setAmountText(QStringLiteral("1,500"));
-    QTest::qWait(50);
     shoot("claim-detail-editing");
     EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
     model->cancelEditing();
 
     settled(model->changePatient());
     ASSERT_FALSE(model->reviewInvoiceId().isEmpty());
-    QTest::qWait(300);
     shoot("claim-detail-change-patient");
 
     settled(model->reviewEnded()); // the sheet closed without a new link
@@ -441,7 +437,6 @@ TEST_P(ReviewSheetScreenTest, ShowsTheInvoiceTurnedAndZoomed)
 
     const QPoint point(545, 150); // on the insurer's name
     QTest::mouseDClick(harness.view(), Qt::LeftButton, {}, point);
-    QTest::qWait(100);
     shoot("invoice-viewer-zoomed");
 }
 
@@ -628,7 +623,6 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->hasInsurer());
     EXPECT_FALSE(find("saveButton")->isEnabled());
-    QTest::qWait(700);
     shoot("claim-form-empty");
 
     form->setPreviewRenderer([](const InsurerFormRenderer::PreviewRequest &) { return std::optional<QByteArray>(); });

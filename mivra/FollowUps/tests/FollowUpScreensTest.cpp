@@ -169,7 +169,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(250); // the popups' entry
         const QString path =
             harness.saveScreenshot(QStringLiteral("followups-%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -213,7 +212,6 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
     saved.createdAt = saved.updatedAt = fixture.now();
     fixture.templates->save(saved, true);
     click(*harness.view(), findInOverlay(*harness.view(), "templateButton"));
-    QTest::qWait(100);
     shoot("new-custom-template-picker");
     QTest::keyClick(harness.view(), Qt::Key_Escape);
     form->selectMode(QStringLiteral("recurring"));
