@@ -246,7 +246,7 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
     // The sections under the disclosures: the fields read with confidence and the raw text.
     find("otherFieldsToggle")->setProperty("checked", true);
     find("rawTextToggle")->setProperty("checked", true);
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the opened sections laid out
     auto *form = find("reviewForm")->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(form, nullptr);
     form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
@@ -683,7 +683,7 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     ASSERT_TRUE(picker->hasActiveFocus()) << "Tab never reached the insurer: " << walked.join(u' ').toStdString();
 
     QTest::keyClick(harness.view(), Qt::Key_Space);
-    QTest::qWait(200);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu open
     // "No insurer", then the first accepted insurer.
     QTest::keyClick(harness.view(), Qt::Key_Down);
     QTest::keyClick(harness.view(), Qt::Key_Down);
@@ -692,7 +692,7 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     EXPECT_EQ(form->insurerKey(), QStringLiteral("humano"));
     EXPECT_EQ(closing.size(), 0) << "Return in the menu chose an insurer; it did not save";
 
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu gone
     QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
@@ -725,7 +725,7 @@ TEST_P(ReviewSheetScreenTest, ExportGoesThroughTheFilePicker)
     shoot("claim-form-export-picker");
 
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(hostFolder.path()));
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the folder listed
     name->forceActiveFocus();
     name->setProperty("text", QString());
     type(suggested); // the picker empties the name when the folder changes
@@ -751,7 +751,7 @@ TEST_P(ReviewSheetScreenTest, AddInsurerStepsAsideForTheSettings)
     // The menu's last entry, with the keyboard: "No insurer", the two accepted insurers, "Add insurer…".
     find("insurerPickerButton")->forceActiveFocus();
     QTest::keyClick(harness.view(), Qt::Key_Space);
-    QTest::qWait(200);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu open
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(harness.view(), Qt::Key_Down);
     QTest::keyClick(harness.view(), Qt::Key_Return);

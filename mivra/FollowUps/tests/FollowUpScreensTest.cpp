@@ -344,7 +344,7 @@ TEST_F(FollowUpsEndToEndTest, CreatedFollowUpsSurviveARestart)
     ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(view, "tab_pregnancy") != nullptr; }));
     screens->newFollowUp()->pregnancy()->selectMethod(QStringLiteral("ultrasound"));
     screens->newFollowUp()->pregnancy()->setDate(QStringLiteral("us_date"), fixture.day(2026, 3, 10));
-    QTest::qWait(50);
+    test::ScreenHarness::waitUntilSettled(view);
     createWithSheet([&](QQuickView &v) {
         typeInto(v, findInOverlay(v, "number_us_ga_weeks"), QStringLiteral("1a0"));
         typeInto(v, findInOverlay(v, "number_us_ga_days"), QStringLiteral("9"));
@@ -462,7 +462,7 @@ TEST(FollowUpRoutingTest, PatientPagesOpenTheFollowUpScreens)
     ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "detailDelete") != nullptr; }));
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return followUps->detail() == nullptr; }));
-    QTest::qWait(50);
+    test::ScreenHarness::waitUntilSettled(*view); // the detail gone, with whatever its leaving says
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 

@@ -212,9 +212,8 @@ TEST_P(RecordingScreensTest, TheRecordButtonsTooltipFollowsAClick)
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(11, 11));
     toolbar.setState(Phase::starting, PatientRecordingToolbarModel::Microphone::ready);
     toolbar.setState(Phase::idle, PatientRecordingToolbarModel::Microphone::notFound);
-    ASSERT_TRUE(test::waitUntil([&] { return !shownToolTip().isEmpty(); }));
-    QTest::qWait(100);
-    EXPECT_EQ(shownToolTip().toStdString(), toolbar.helpText().toStdString());
+    ASSERT_TRUE(test::waitUntil([&] { return shownToolTip() == toolbar.helpText(); }))
+        << shownToolTip().toStdString() << " instead of " << toolbar.helpText().toStdString();
 
     // Shown, it follows the state too.
     toolbar.setState(Phase::recording, PatientRecordingToolbarModel::Microphone::ready);
