@@ -2,6 +2,7 @@
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
 // so is a claim form saved an instant before, whole, with its PDF.
+#include "PracticeProfile.h"
 #include "RoadHarness.h"
 
 #include "Container/MivraContainer.h"
@@ -92,6 +93,7 @@ TEST_P(QuitRoadTest, NotesTypedAnInstantBeforeAreStored)
 TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
 {
     Road road;
+    addProviderProfile(road);
     ASSERT_TRUE(road.clickText(road.practice().maria.name));
     QQuickItem *card = nullptr;
     ASSERT_TRUE(road.waitUntil([&] {

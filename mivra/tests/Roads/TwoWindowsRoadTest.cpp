@@ -2,6 +2,7 @@
 // typed in either reach the other and none are lost; a visit or a follow-up deleted in one window
 // is not left open, unmarked, in the other, where typing or saving would go nowhere; a claim form
 // saved in one window is not silently replaced from the other.
+#include "PracticeProfile.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
@@ -196,6 +197,7 @@ TEST_P(TwoWindowsRoadTest, AClaimFormSavedInOneWindowIsNotOverwrittenFromTheOthe
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addProviderProfile(road);
     const QString formTitle = Road::text("GenerateClaimView", "Claim form");
     QQuickWindow *first = &road.window();
     openHeadacheVisit(road);
