@@ -160,8 +160,7 @@ Rectangle {
             ScrollView {
                 id: leftColumn
                 SplitView.minimumWidth: 280
-                // Narrower, down to its minimum, where the window leaves the preview less than 460.
-                SplitView.preferredWidth: Math.min(320, Math.max(280, split.width - 460 - 8))
+                SplitView.preferredWidth: 320
                 SplitView.maximumWidth: 380
                 contentWidth: availableWidth
                 clip: true
@@ -358,9 +357,9 @@ Rectangle {
             ScrollView {
                 id: previewScroll
                 objectName: "reportPreview"
-                // 460 wide where the window leaves room for it beside the left column; in a
-                // narrower window the page scrolls sideways inside what is left.
-                SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - 280 - 8))
+                // 460 wide where the window leaves room for it beside the left column at its
+                // usual width; in a narrower window the page scrolls sideways inside what is left.
+                SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - 320 - 8))
                 SplitView.fillWidth: true
                 contentWidth: Math.max(availableWidth, previewPage.width + 48)
                 contentHeight: previewPage.height + 48
