@@ -4,6 +4,7 @@
 // (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
 // that CTest runs side by side never share settings, keys or files.
 #include "BuildPaths.h"
+#include "QtQuickSanitizerOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,12 +55,12 @@ void pinEnvironment(const char *program)
 #ifdef MIVRA_TEST_QML
 // Qt Quick's software renderer keeps the textures it made from images (and so the images) in its
 // render context, which it never frees when an offscreen window goes away. Only those caches are
-// left out of leak detection; every other allocation, ours and Qt's, is still checked. Matching
-// them needs whole allocation stacks, which Qt's libraries give only to the slow unwinder. The
-// HEVC encoder that tests use to write HEIC photos keeps a block of its own for good.
+// left out of leak detection; every other allocation, ours and Qt's, is still checked (the
+// options say why they unwind as they do). The HEVC encoder that tests use to write HEIC photos
+// keeps a block of its own for good.
 extern "C" const char *__asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    return mivra::test::qtQuickSanitizerOptions;
 }
 
 extern "C" const char *__lsan_default_suppressions()

@@ -13,6 +13,7 @@
 #include "SyncStatus/SyncPreferences.h"
 
 #include "MappedLibraries.h"
+#include "QtQuickSanitizerOptions.h"
 #include "Waiting.h"
 
 #include <QDir>
@@ -96,8 +97,9 @@ protected:
         if (suppressions.open(QIODevice::WriteOnly))
             suppressions.write("leak:QSGRenderContext::textureForFactory\nleak:QQuickPixmap::load\n");
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                              + QLatin1Char(':')
+                                                              + QLatin1String(test::qtQuickSanitizerOptions));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->start(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE)), arguments);
