@@ -210,10 +210,17 @@ QString ScreenHarness::saveScreenshot(const QString &name)
 {
     QDir().mkpath(screenshotFolder());
     const QString path = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const QImage image = grab();
-    if (image.isNull() || !image.save(path))
+    if (!writeScreenshot(grab(), path))
         return {};
     return path;
+}
+
+bool ScreenHarness::writeScreenshot(const QImage &image, const QString &path)
+{
+    // Zlib's fastest level: the same pixels in a file somewhat larger, written in a fraction of the
+    // time that the default level takes over a window drawn at twice its size.
+    constexpr int fastestCompression = 85; // Qt's PNG quality 85 is zlib level 1
+    return !image.isNull() && image.save(path, "PNG", fastestCompression);
 }
 
 } // namespace mivra::test

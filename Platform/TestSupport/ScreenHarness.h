@@ -56,6 +56,8 @@ public:
     // Writes the window to <build>/screenshots/<name>.png and returns the file's path.
     QString saveScreenshot(const QString &name);
     static QString screenshotFolder();
+    // Writes `image` as a PNG file at `path` the way every screenshot is written; whether it could.
+    static bool writeScreenshot(const QImage &image, const QString &path);
 
 private:
     std::unique_ptr<QQmlEngine> m_engine;

@@ -215,7 +215,7 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
     const QImage image = test::ScreenHarness::grabLoaded(*window);
     EXPECT_EQ(image.size(), window->size() * 2) << "twice the window's size";
-    ASSERT_TRUE(image.save(path));
+    ASSERT_TRUE(test::ScreenHarness::writeScreenshot(image, path));
     std::cout << "Screenshot: " << path.toStdString() << std::endl;
     if (shot.window == Window::main) {
         // Every change of the detail pane plays its transition without a warning.
@@ -338,7 +338,7 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
 
     const QString path = test::ScreenHarness::screenshotFolder() + QStringLiteral("/shell-file-menu-light-en.png");
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
-    ASSERT_TRUE(test::ScreenHarness::grabLoaded(*window).save(path));
+    ASSERT_TRUE(test::ScreenHarness::writeScreenshot(test::ScreenHarness::grabLoaded(*window), path));
     std::cout << "Screenshot: " << path.toStdString() << std::endl;
     EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
 }

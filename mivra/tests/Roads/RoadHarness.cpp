@@ -643,7 +643,7 @@ QString Road::grab(const QString &name)
                                                                            : QStringLiteral("light"),
                                                                        m_options.language, sizeName(m_options.size));
     QDir().mkpath(ScreenHarness::screenshotFolder());
-    if (!ScreenHarness::grabLoaded(*m_window).save(path)) {
+    if (!ScreenHarness::writeScreenshot(ScreenHarness::grabLoaded(*m_window), path)) {
         ADD_FAILURE() << "could not write " << path.toStdString();
         return {};
     }
