@@ -443,25 +443,30 @@ void Road::click(QQuickItem *item, QPointF at)
         ADD_FAILURE() << "what was to be clicked went away";
         return;
     }
-    // What lies below the fold is scrolled to with the wheel, as a doctor would.
-    for (int turn = 0; turn < 60 && !reaches(item, item->mapToScene(at)); ++turn) {
-        QQuickItem *scroller = scrollingAncestor(item);
+    // What lies below the fold is scrolled to with the wheel, as a doctor would. A list may be
+    // rebuilt while it scrolls, taking the item or the list with it: both are watched.
+    for (int turn = 0; turn < 60 && target && !reaches(target, target->mapToScene(at)); ++turn) {
+        const QPointer<QQuickItem> scroller(scrollingAncestor(target));
         if (!scroller)
             break;
-        const qreal y = item->mapToScene(at).y();
+        const qreal y = target->mapToScene(at).y();
         const QRectF seen = scroller->mapRectToScene(scroller->boundingRect());
         const QPointF wheelAt = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
         const QVariant before = scroller->property("contentY");
         // The turn starts the list moving at once, unless it already stands at its end: the next
         // turn waits until it has stopped.
         turnWheel(wheelAt, y > seen.center().y() ? -1 : 1);
-        if (!QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); },
+        if (!QTest::qWaitFor([&] { return !scroller || !scroller->property("moving").toBool(); },
                              int(std::chrono::milliseconds(stateBudget).count()))) {
             ADD_FAILURE() << "the list turned to reach what was to be clicked never stopped";
             return;
         }
-        if (scroller->property("contentY") == before)
+        if (scroller && scroller->property("contentY") == before)
             break;
+    }
+    if (!target) {
+        ADD_FAILURE() << "what was to be clicked went away while its list scrolled";
+        return;
     }
     const QPoint point = item->mapToScene(at).toPoint();
     if (!reaches(item, item->mapToScene(at))) {
