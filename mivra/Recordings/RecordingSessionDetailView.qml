@@ -85,7 +85,7 @@ Rectangle {
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator; visible: entry.index > 0 }
 
                         RowLayout {
-                            visible: root.detail.showsSegmentHeaders
+                            visible: root.detail ? root.detail.showsSegmentHeaders : false
                             Layout.topMargin: 8
                             Layout.bottomMargin: 4
                             spacing: 4
@@ -138,7 +138,7 @@ Rectangle {
                             SecondaryButton {
                                 objectName: "retryTranscription"
                                 visible: entry.body === "failedRetryable"
-                                text: root.detail.retryTitle
+                                text: root.detail ? root.detail.retryTitle : ""
                                 font.pixelSize: 12
                                 topPadding: 5
                                 bottomPadding: 5
