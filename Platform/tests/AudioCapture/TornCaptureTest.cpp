@@ -63,17 +63,16 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
 {
     QTemporaryDir folder;
     const QString torn = folder.filePath(QStringLiteral("recording_torn.m4a"));
-    // Seconds of audio (media time, not the time the test takes).
-    constexpr double audioSecondsWritten = 6.5;
-    ASSERT_GE(writeTornCapture(torn, audioSecondsWritten), 4);
+    ASSERT_GE(writeTornCapture(torn, 6.5), 4);
 
-    // Every whole fragment, and no more than was written.
+    // Every whole fragment, and less than the capture held before it was cut.
+    const SpeechAudio::Samples whole = SpeechAudio::decode(torn + QStringLiteral(".live"));
     const SpeechAudio::Samples intact = SpeechAudio::decode(torn + QStringLiteral(".intact"));
     ASSERT_GT(intact.duration, 0.0);
     const SpeechAudio::Samples audio = SpeechAudio::decode(torn);
     EXPECT_TRUE(audio.endsDamaged);
     EXPECT_GE(audio.duration, intact.duration);
-    EXPECT_LT(audio.duration, audioSecondsWritten);
+    EXPECT_LT(audio.duration, whole.duration);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
     FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);
