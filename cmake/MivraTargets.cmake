@@ -120,7 +120,17 @@ if(MIVRA_SANITIZE)
   if(NOT MIVRA_FULL_DEBUG_INFO)
     add_compile_options(-g1)
   endif()
+  add_library(mivra_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
 endif()
+
+# mivra_sanitized_executable(<target>)
+# Gives an executable the project's sanitizer options (cmake/SanitizerOptions.cpp) in a sanitized
+# build; nothing otherwise.
+function(mivra_sanitized_executable target)
+  if(MIVRA_SANITIZE)
+    target_link_libraries(${target} PRIVATE mivra_sanitizer_options)
+  endif()
+endfunction()
 
 # mivra_add_library(<name> SOURCES ... [LINKS ...])
 # A static library of one feature folder; its headers are included as "Folder/Header.h" from
@@ -195,6 +205,7 @@ function(mivra_add_test name)
   _mivra_warnings(${name})
   mivra_use_precompiled_headers(${name} test)
   _mivra_unity(${name})
+  mivra_sanitized_executable(${name})
   # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
   # cost several times more than the tests themselves. Run a single case with the executable's
   # --gtest_filter.
