@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     // The launch window, its imports and their plugins compile on the QML loader thread from
     // here on, while start-up goes on.
     auto windowEngine = std::make_unique<WindowEngine>();
-    windowEngine->preload(AppWindows::launchWindow(showOnboarding));
+    windowEngine->preload(AppWindows::launchWindow(showOnboarding), AppWindows::launchWindowFaces(showOnboarding));
     // The appearance is read while the window compiles: it matters only once the window exists.
     Theme::instance()->setAppearance(
         Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))

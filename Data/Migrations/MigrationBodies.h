@@ -104,5 +104,6 @@ void migration20260905MergeRestoredActivePatientIdentities(SQLite::Database &db)
 // The patient row's visit summary kept by the database.
 void migration20261213PatientVisitSummaryFollowsVisits(SQLite::Database &db);
 void migration20261214PatientSummaryDeferredWhileApplying(SQLite::Database &db);
+void migration20261215PatientLastVisitDateIndex(SQLite::Database &db);
 
 } // namespace mivra::migrations

@@ -88,6 +88,7 @@ const std::vector<Migration> &migrationList()
         {QStringLiteral("2026-09-05-MergeRestoredActivePatientIdentities"), &migrations::migration20260905MergeRestoredActivePatientIdentities},
         {QStringLiteral("2026-12-13-PatientVisitSummaryFollowsVisits"), &migrations::migration20261213PatientVisitSummaryFollowsVisits},
         {QStringLiteral("2026-12-14-PatientSummaryDeferredWhileApplying"), &migrations::migration20261214PatientSummaryDeferredWhileApplying},
+        {QStringLiteral("2026-12-15-PatientLastVisitDateIndex"), &migrations::migration20261215PatientLastVisitDateIndex},
     };
     return list;
 }

@@ -85,4 +85,11 @@ void migration20261214PatientSummaryDeferredWhileApplying(SQLite::Database &db)
     MigrationSteps::run(db, steps);
 }
 
+// The sidebar's recent patients are the latest by lastVisitDate: read through an index, a few
+// rows instead of every patient of the practice, at every launch.
+void migration20261215PatientLastVisitDateIndex(SQLite::Database &db)
+{
+    MigrationSteps::run(db, {QStringLiteral("CREATE INDEX idx_patientRecord_lastVisitDate ON patientRecord(lastVisitDate)")});
+}
+
 } // namespace mivra::migrations

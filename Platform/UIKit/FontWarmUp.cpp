@@ -1,7 +1,5 @@
 #include "UIKit/FontWarmUp.h"
 
-#include "UIKit/DesignTokens.h"
-
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -19,18 +17,15 @@ FontListLoader::~FontListLoader()
     m_thread.join();
 }
 
-void openTypeScaleFaces(const std::function<void()> &between)
+void openFaces(std::span<const FontFace> faces, const std::function<void()> &between)
 {
-    using namespace DesignTokens::FontSize;
-    for (const qreal size : {caption, footnote, body, subtitle, title}) {
-        for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
-            QFont font = QGuiApplication::font();
-            font.setPixelSize(qRound(size));
-            font.setWeight(weight);
-            // Measuring makes the font cache open the face; Text items of this font reuse it.
-            QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
-            between();
-        }
+    for (const FontFace &face : faces) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(qRound(face.pixelSize));
+        font.setWeight(face.weight);
+        // Measuring makes the font cache open the face; Text items of this font reuse it.
+        QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+        between();
     }
 }
 

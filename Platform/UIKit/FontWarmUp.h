@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
+
 #include <functional>
+#include <span>
 #include <thread>
 
 namespace mivra::UIKit {
@@ -22,9 +25,15 @@ private:
     std::thread m_thread;
 };
 
-// Opens the faces of the kit's type scale (every size token in every weight the kit draws) on the
-// calling thread, whose font cache keeps them for its text. Calls `between` after each face, so a
-// caller waiting on other work can serve it meanwhile.
-void openTypeScaleFaces(const std::function<void()> &between);
+// One face of the application's font: a pixel size in a weight.
+struct FontFace {
+    qreal pixelSize;
+    QFont::Weight weight;
+};
+
+// Opens `faces` on the calling thread, whose font cache keeps them for its text. Calls `between`
+// after each face, so a caller waiting on other work can serve it meanwhile. Faces not named here
+// open the first time a text uses them, as any face does.
+void openFaces(std::span<const FontFace> faces, const std::function<void()> &between);
 
 } // namespace mivra::UIKit

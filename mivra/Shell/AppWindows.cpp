@@ -27,6 +27,7 @@
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncStatus.h"
+#include "UIKit/DesignTokens.h"
 #include "UIKit/Theme.h"
 
 #include <QFile>
@@ -106,6 +107,29 @@ AppWindows::~AppWindows()
 QString AppWindows::launchWindow(bool showOnboarding)
 {
     return showOnboarding ? QStringLiteral("OnboardingWindow.qml") : QStringLiteral("MainWindow.qml");
+}
+
+std::span<const UIKit::FontFace> AppWindows::launchWindowFaces(bool showOnboarding)
+{
+    namespace Size = DesignTokens::FontSize;
+    static constexpr UIKit::FontFace mainWindow[] = {
+        {Size::caption, QFont::Normal}, {Size::caption, QFont::Medium}, {Size::caption, QFont::DemiBold},
+        {Size::footnote, QFont::Normal},
+        {Size::body, QFont::Normal}, {Size::body, QFont::Medium}, {Size::body, QFont::DemiBold},
+        {Size::subtitle, QFont::DemiBold}, {Size::subtitle, QFont::Bold},
+        {Size::title, QFont::DemiBold},
+        {22, QFont::DemiBold}, // the home screen's greeting
+    };
+    static constexpr UIKit::FontFace onboardingWindow[] = {
+        {Size::footnote, QFont::Normal}, {Size::footnote, QFont::Bold},
+        {Size::body, QFont::Normal}, {Size::body, QFont::Medium},
+        {Size::subtitle, QFont::DemiBold},
+        {Size::title, QFont::Bold},
+        {20, QFont::Normal}, {34, QFont::Bold}, // the welcome step's text and title
+    };
+    if (showOnboarding)
+        return onboardingWindow;
+    return mainWindow;
 }
 
 QQmlEngine *AppWindows::engine() const

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -73,6 +74,9 @@ public:
 
     // The file of the window a launch opens: the onboarding window or the main window.
     static QString launchWindow(bool showOnboarding);
+    // The faces that window's first frame draws (the home screen beside the sidebar, or the
+    // wizard's first step), opened while the window compiles; every other face opens on first use.
+    static std::span<const UIKit::FontFace> launchWindowFaces(bool showOnboarding);
 
     // Opens the launch's window; false when its screen could not be loaded.
     bool open();

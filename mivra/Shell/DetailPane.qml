@@ -3,8 +3,6 @@ import QtQuick.Controls
 import Mivra.UI
 import Mivra.Shell
 import Mivra.Home
-import Mivra.FollowUps
-import Mivra.Recordings
 
 // The detail pane: the screen of the navigation model's mode, replaced whenever the mode (or the
 // screen's identity within it) changes. A new mode slides in from the model's edge; the visit
@@ -175,21 +173,77 @@ Item {
         }
     }
 
-    // The follow-up screens over the patient's: the tracking history in place of the record, and
-    // their sheets.
-    FollowUpsHost {
-        anchors.fill: parent
-        screens: root.viewModel.followUps
-        recordShown: root.viewModel.mode === "patientDetail"
-        onRecordShownChanged: if (!recordShown && root.viewModel.followUps) root.viewModel.followUps.closeHistory()
+    // Whether the patient's record is what the pane shows: the follow-ups' tracking history and
+    // the recordings browser take only its place, and close when it goes.
+    readonly property bool recordShown: root.viewModel.mode === "patientDetail"
+    onRecordShownChanged: {
+        if (root.recordShown)
+            return
+        if (root.viewModel.followUps)
+            root.viewModel.followUps.closeHistory()
+        if (root.viewModel.recordings)
+            root.viewModel.recordings.closeBrowser()
     }
 
-    // The patient's recordings in place of the record.
-    RecordingsHost {
+    // The follow-up screens over the patient's: the tracking history in place of the record, and
+    // their sheets. The host's file, with the follow-up screens' module, loads when the first of
+    // them opens and stays for the window's life.
+    Loader {
+        id: followUpsHost
         anchors.fill: parent
-        screens: root.viewModel.recordings
-        recordShown: root.viewModel.mode === "patientDetail"
-        onRecordShownChanged: if (!recordShown && root.viewModel.recordings) root.viewModel.recordings.closeBrowser()
+        function place(): void {
+            const screens = root.viewModel.followUps
+            if (followUpsHost.item || !screens || (!screens.history && !screens.newFollowUp && !screens.detail))
+                return
+            followUpsHost.setSource("qrc:/Mivra/FollowUps/FollowUpsHost.qml",
+                                    { screens: screens, recordShown: root.recordShown })
+        }
+        onLoaded: followUpsHost.item.recordShown = Qt.binding(() => root.recordShown)
+        Component.onCompleted: followUpsHost.place()
+        Connections {
+            target: root.viewModel.followUps
+            function onHistoryChanged() { followUpsHost.place() }
+            function onNewFollowUpChanged() { followUpsHost.place() }
+            function onDetailChanged() { followUpsHost.place() }
+        }
+    }
+
+    // Screens given to the window later reach a host already loaded, or load it when one of
+    // them is open.
+    Connections {
+        target: root.viewModel
+        function onFollowUpsChanged() {
+            if (followUpsHost.item)
+                followUpsHost.item.screens = root.viewModel.followUps
+            else
+                followUpsHost.place()
+        }
+        function onRecordingsChanged() {
+            if (recordingsHost.item)
+                recordingsHost.item.screens = root.viewModel.recordings
+            else
+                recordingsHost.place()
+        }
+    }
+
+    // The patient's recordings in place of the record; the host's file loads when a browser
+    // first opens.
+    Loader {
+        id: recordingsHost
+        anchors.fill: parent
+        function place(): void {
+            const screens = root.viewModel.recordings
+            if (recordingsHost.item || !screens || !screens.browser)
+                return
+            recordingsHost.setSource("qrc:/Mivra/Recordings/RecordingsHost.qml",
+                                     { screens: screens, recordShown: root.recordShown })
+        }
+        onLoaded: recordingsHost.item.recordShown = Qt.binding(() => root.recordShown)
+        Component.onCompleted: recordingsHost.place()
+        Connections {
+            target: root.viewModel.recordings
+            function onBrowserChanged() { recordingsHost.place() }
+        }
     }
 
     // The record button of the focused patient, at the window's primary-action corner: in the

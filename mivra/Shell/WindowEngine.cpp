@@ -41,8 +41,9 @@ WindowEngine::WindowEngine()
 
 WindowEngine::~WindowEngine() = default;
 
-void WindowEngine::preload(const QString &file)
+void WindowEngine::preload(const QString &file, std::span<const UIKit::FontFace> faces)
 {
+    m_firstFrameFaces.assign(faces.begin(), faces.end());
     if (!m_components.contains(file))
         m_components[file] = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file), QQmlComponent::Asynchronous);
 }
@@ -52,7 +53,7 @@ void WindowEngine::runBeside(const std::function<void()> &work)
     std::packaged_task<void()> task(work);
     std::future<void> done = task.get_future();
     std::thread worker(std::move(task));
-    openTypeScaleFaces();
+    openFirstFrameFaces();
     while (done.wait_for(loaderAnswerDelay) != std::future_status::ready)
         serveLoaderThread();
     worker.join();
@@ -63,20 +64,18 @@ QQmlComponent &WindowEngine::component(const QString &file)
 {
     std::unique_ptr<QQmlComponent> &component = m_components[file];
     if (component && component->isLoading())
-        openTypeScaleFaces();
+        openFirstFrameFaces();
     // A synchronous load of a file still loading in the background waits for that load.
     if (!component || component->isLoading())
         component = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file));
     return *component;
 }
 
-// Until the loader is done this thread would only wait: it opens the faces the window's text will
-// need instead, answering the loader between them.
-void WindowEngine::openTypeScaleFaces()
+// Until the loader is done this thread would only wait: it opens the faces the window's first
+// frame will draw instead, answering the loader between them. Once.
+void WindowEngine::openFirstFrameFaces()
 {
-    if (std::exchange(m_typeScaleOpen, true))
-        return;
-    UIKit::openTypeScaleFaces(serveLoaderThread);
+    UIKit::openFaces(std::exchange(m_firstFrameFaces, {}), serveLoaderThread);
 }
 
 } // namespace mivra

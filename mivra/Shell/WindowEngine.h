@@ -1,10 +1,14 @@
 #pragma once
 
+#include "UIKit/FontWarmUp.h"
+
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 class QQmlComponent;
 class QQmlEngine;
@@ -24,23 +28,24 @@ public:
     WindowEngine(const WindowEngine &) = delete;
     WindowEngine &operator=(const WindowEngine &) = delete;
 
-    // Starts compiling the shell's window `file` ("MainWindow.qml") in the background.
-    void preload(const QString &file);
+    // Starts compiling the shell's window `file` ("MainWindow.qml") in the background. `faces` are
+    // the faces its first frame draws: this thread opens them while it waits for the loader.
+    void preload(const QString &file, std::span<const UIKit::FontFace> faces = {});
     // The window's compiled component: waits for a preload still under way, or compiles now.
     QQmlComponent &component(const QString &file);
     // Runs `work` on a thread of its own and returns when it ends, rethrowing what it threw. This
-    // thread meanwhile opens the window's fonts and answers the loader, so a preload never waits
-    // for `work`.
+    // thread meanwhile opens the preloaded window's faces and answers the loader, so a preload
+    // never waits for `work`.
     void runBeside(const std::function<void()> &work);
 
     QQmlEngine &engine() const { return *m_engine; }
 
 private:
-    void openTypeScaleFaces();
+    void openFirstFrameFaces();
 
     std::unique_ptr<QQmlEngine> m_engine;
     std::map<QString, std::unique_ptr<QQmlComponent>> m_components;
-    bool m_typeScaleOpen = false;
+    std::vector<UIKit::FontFace> m_firstFrameFaces;
 };
 
 } // namespace mivra

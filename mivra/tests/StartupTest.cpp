@@ -7,6 +7,7 @@
 #include "Keychain/FileKeychain.h"
 #include "Keychain/KeychainFactory.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Shell/AppWindows.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncServerSettings.h"
 #include "SyncEngine/SyncTestServer.h"
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
+#include <utility>
 #include <sys/stat.h>
 
 using namespace mivra;
@@ -415,8 +419,9 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
 }
 
-// The first window compiles the screens it shows: the claim sheets, the recordings browser, the
-// record button and the model notice load from their files when first asked for, never at start.
+// The first window compiles the screens it shows: the claim sheets, the follow-up screens, the
+// recordings browser, the record button and the model notice load from their files when first
+// asked for, never at start.
 TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
 {
     QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
@@ -426,10 +431,42 @@ TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
     ASSERT_TRUE(process->waitForFinished(120000));
     const QString log = QString::fromUtf8(process->readAllStandardError());
     ASSERT_TRUE(log.contains(QStringLiteral("qrc:/Mivra/Home/HomeView.qml"))) << "no import trace";
-    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
+    for (const char *later : {"qrc:/Mivra/Claims/", "qrc:/Mivra/FollowUps/", "qrc:/Mivra/Recordings/RecordingsHost.qml",
+                              "qrc:/Mivra/Recordings/PatientRecordingsBrowserView.qml",
                               "qrc:/Mivra/Recordings/RecordingToolbarButton.qml",
                               "qrc:/Mivra/Recordings/ModelWaitingNotice.qml"})
         EXPECT_FALSE(log.contains(QLatin1String(later))) << later;
+}
+
+// The main window's first frame draws only faces start-up opened while the window compiled: a
+// face missing from that list would open on the main thread, in the first frame's way.
+TEST_F(StartupTest, TheMainWindowsFirstFrameDrawsOnlyTheFacesOpenedAhead)
+{
+    QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
+    // Qt's font matching names the pixel size and weight of every face a text asks for.
+    auto process = start({QStringLiteral("--report-first-frame")}, QStringLiteral("qt.text.font.match.debug=true"));
+    ASSERT_TRUE(process->waitForFinished(120000));
+    const QStringList lines = QString::fromUtf8(process->readAllStandardError()).split(u'\n');
+
+    std::set<std::pair<int, int>> requested; // pixel size, weight
+    static const QRegularExpression size(QStringLiteral("^\\s+pixelSize: (\\d+)"));
+    static const QRegularExpression weight(QStringLiteral("^\\s+weight: (\\d+),"));
+    int requestWeight = -1;
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1String("QFontDatabasePrivate::match")))
+            requestWeight = -1;
+        else if (const QRegularExpressionMatch match = weight.match(line); match.hasMatch())
+            requestWeight = match.captured(1).toInt();
+        else if (const QRegularExpressionMatch match = size.match(line); match.hasMatch() && requestWeight >= 0)
+            requested.emplace(match.captured(1).toInt(), requestWeight);
+    }
+    ASSERT_FALSE(requested.empty()) << "no font trace";
+
+    std::set<std::pair<int, int>> openedAhead;
+    for (const UIKit::FontFace &face : AppWindows::launchWindowFaces(false))
+        openedAhead.emplace(qRound(face.pixelSize), int(face.weight));
+    EXPECT_EQ(requested, openedAhead);
 }
 
 // A quit with sync on: the engine runs against the test server, stops once at quit and ends before

@@ -26,6 +26,7 @@ CREATE TABLE patientRecord (
     insuranceDefaultsJSON TEXT NOT NULL DEFAULT '{}'
 );
 CREATE INDEX idx_patientRecord_name ON patientRecord(name COLLATE NOCASE);
+CREATE INDEX idx_patientRecord_lastVisitDate ON patientRecord(lastVisitDate);
 
 CREATE TABLE visitRecord (
     id TEXT PRIMARY KEY,
