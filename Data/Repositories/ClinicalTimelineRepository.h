@@ -39,8 +39,9 @@ public:
     void save(const ClinicalTimeline &timeline) { save(timeline, true); }
     // A date completes the timeline (or moves its completion); none reopens it. No row: nothing.
     virtual void markCompleted(const QUuid &id, const std::optional<QDateTime> &at) = 0;
-    // Replaces note, reminder category and target date; completion stays. No row: nothing.
-    virtual void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+    // Replaces note, reminder category and target date; completion stays. Answers whether the
+    // row was there: without it nothing changes and nothing is thrown.
+    virtual bool updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                                const std::optional<ReminderCategory> &reminderCategory) = 0;
     // No row is no error.
     virtual void deleteTimeline(const QUuid &id) = 0;

@@ -71,13 +71,13 @@ void ClinicalTimelineRepositorySQLite::markCompleted(const QUuid &id, const std:
     });
 }
 
-void ClinicalTimelineRepositorySQLite::updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+bool ClinicalTimelineRepositorySQLite::updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                                                      const std::optional<ReminderCategory> &reminderCategory)
 {
-    m_db->write([&](SQLite::Database &db) {
+    return m_db->write([&](SQLite::Database &db) {
         const DatabaseValue category =
             reminderCategory ? DatabaseValue(toText(*reminderCategory)) : DatabaseValue(std::monostate{});
-        execute(db,
+        return 0 < execute(db,
                 "UPDATE clinicalTimeline SET note = ?, reminderCategory = ?, targetDate = ?, updatedAt = ? WHERE id = ?",
                 {note, category, DatabaseRecord::value(targetDate), DatabaseRecord::value(m_db->now()),
                  key(id)});

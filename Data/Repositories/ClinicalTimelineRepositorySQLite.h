@@ -23,7 +23,7 @@ public:
     using ClinicalTimelineRepository::save;
     void save(const ClinicalTimeline &timeline, bool touchingUpdatedAt) override;
     void markCompleted(const QUuid &id, const std::optional<QDateTime> &at) override;
-    void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+    bool updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                        const std::optional<ReminderCategory> &reminderCategory) override;
     void deleteTimeline(const QUuid &id) override;
     void deleteAll() override;

@@ -85,7 +85,7 @@ public:
                                                           const QByteArray &replacement) = 0;
 
     // The server accepted `change` as `revision`. `sentCopy` is the document as sent (the server's
-    // copy, kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
+    // copy, whose digest is kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
     // confirmed unless it changed again since it was read (its changeTag moved on): then it stays
     // pending, now based on `revision`. A confirmed deletion leaves a tombstone: the revision and
     // modification time it was deleted at, kept for good.
@@ -113,7 +113,7 @@ public:
             QByteArray bytes; // must hash to the "sha256" of that column in `columns`
         };
         std::vector<Payload> payloads;
-        QByteArray serverCopy; // the document as received, kept for the confirmation count
+        QByteArray serverCopy; // the document as received: kept while the record waits, its digest for the confirmation count
         // The revision id is bound to the sealed body, so its generation tells its place in the
         // record's history; earlier documents were ordered by their modification time alone.
         bool revisionSealed = false;

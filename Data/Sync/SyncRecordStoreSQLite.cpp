@@ -1,5 +1,6 @@
 #include "Sync/SyncRecordStoreSQLite.h"
 
+#include "Crypto/CryptoPrimitives.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
@@ -35,6 +36,13 @@ using ApplyResult = SyncRecordStore::ApplyResult;
 QString recordName(const QString &table, const QString &id)
 {
     return table + QLatin1Char(':') + id;
+}
+
+// What the metadata keeps of the server's copy of a document: its SHA-256, all that the count of
+// unconfirmed changes reads of it. The whole document would more than double what each row writes.
+QByteArray serverCopyDigest(const QByteArray &document)
+{
+    return CryptoPrimitives::sha256(document);
 }
 
 // Lower-case UUID text with dashes: the only form an id of a synchronised row takes.
@@ -230,11 +238,22 @@ void writeRow(BatchStatements &statements, int tableIndex, const Sql::Arguments 
     statements.execute(rowTexts(tableIndex).upsert, values);
 }
 
-// Keeps the server's copy of a record; with `confirmLocal` the local row now is that copy, so the
-// record is also confirmed under a new change tag (a send of the older local change in flight
-// then confirms nothing). The row's own write left no record: the capture skips the applied row.
+// A remote record checked and converted, before the writer is taken: the table, the row's stored
+// values (none for a deletion) and the columns' canonical text; or why it is refused.
+struct PreparedRecord {
+    int tableIndex = -1;
+    std::optional<QString> refusal;
+    Sql::Arguments values;
+    QByteArray canonicalColumns;
+    QByteArray copyDigest; // of the document as the server gave it
+};
+
+// Keeps the server's copy of a record (its columns, and the document's digest); with
+// `confirmLocal` the local row now is that copy, so the record is also confirmed under a new change
+// tag (a send of the older local change in flight then confirms nothing). The row's own write left
+// no record: the capture skips the applied row.
 void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &table, int tableIndex,
-                        const SyncRecordStore::RemoteRecord &record, const QByteArray &canonicalColumns, bool confirmLocal)
+                        const SyncRecordStore::RemoteRecord &record, const PreparedRecord &prepared, bool confirmLocal)
 {
     statements.execute(
         "INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType, tableIndex,"
@@ -252,18 +271,9 @@ void rememberServerCopy(BatchStatements &statements, const SynchronizedTable &ta
         " changeTag = CASE WHEN ?9 THEN excluded.changeTag ELSE changeTag END,"
         " confirmedTag = CASE WHEN ?9 THEN excluded.changeTag ELSE confirmedTag END",
         {recordName(table.tableName(), record.recordId), record.recordId, table.tableName(), qint64(tableIndex),
-         record.localModifiedAt.toMSecsSinceEpoch(), record.revision, record.serverCopy, canonicalColumns,
+         record.localModifiedAt.toMSecsSinceEpoch(), record.revision, prepared.copyDigest, prepared.canonicalColumns,
          qint64(confirmLocal ? 1 : 0)});
 }
-
-// A remote record checked and converted, before the writer is taken: the table, the row's stored
-// values (none for a deletion) and the columns' canonical text; or why it is refused.
-struct PreparedRecord {
-    int tableIndex = -1;
-    std::optional<QString> refusal;
-    Sql::Arguments values;
-    QByteArray canonicalColumns;
-};
 
 void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQLite::FileRoots &roots,
            PreparedRecord &prepared)
@@ -279,6 +289,7 @@ void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQL
 
     prepared.tableIndex = tableIndex;
     prepared.canonicalColumns = SyncRecordCodec::canonicalText(record.columns);
+    prepared.copyDigest = serverCopyDigest(record.serverCopy);
     if (!record.deleted) {
         SyncRecordCodec::Decoded decoded;
         try {
@@ -369,7 +380,7 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
             return {ApplyResult::Outcome::older, {}};
         // A deleted row stays deleted at its own revision: an earlier one would let earlier states back.
         if (!local.tombstone)
-            rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
+            rememberServerCopy(statements, table, tableIndex, record, prepared, true);
         return {ApplyResult::Outcome::applied, {}};
     }
     // The revision a local change was made on top of is no news, whatever time it carries.
@@ -379,7 +390,7 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
             || !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
                                              record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
-        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, false);
+        rememberServerCopy(statements, table, tableIndex, record, prepared, false);
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
@@ -388,7 +399,7 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
         writeRow(statements, tableIndex, prepared.values);
-        rememberServerCopy(statements, table, tableIndex, record, prepared.canonicalColumns, true);
+        rememberServerCopy(statements, table, tableIndex, record, prepared, true);
         if (local.tombstone) // the row came back after its deletion, by a later revision
             statements.execute("DELETE FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?", {name});
     }
@@ -537,7 +548,7 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
                                " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
                                " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
                                " WHERE recordName = ?5",
-                               {record.revision, record.sentCopy, SyncRecordCodec::canonicalText(record.sentColumns),
+                               {record.revision, serverCopyDigest(record.sentCopy), SyncRecordCodec::canonicalText(record.sentColumns),
                                 record.changeTag, name});
         }
     });

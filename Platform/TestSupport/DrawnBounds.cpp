@@ -1,6 +1,8 @@
 #include "DrawnBounds.h"
 
+#include <QFont>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <optional>
 
@@ -48,6 +50,82 @@ void checkTextHeight(const QQuickItem &item, QStringList &found)
                          .arg(describeRect(sceneRect(item))));
 }
 
+bool isText(const QQuickItem &item)
+{
+    return item.inherits("QQuickText") && !item.property("text").toString().isEmpty();
+}
+
+// A one-line text cut with "…" although its whole width is within the pixel of rounding of what
+// it was given: a width capped at the text's own fractional width, which a layout rounds down.
+void checkCutThoughItFits(const QQuickItem &item, QStringList &found)
+{
+    if (!isText(item) || !item.property("truncated").toBool() || item.property("wrapMode").toInt() != 0
+        || item.property("text").toString().contains(u'\n'))
+        return;
+    if (item.implicitWidth() <= item.width() + tolerance)
+        found.append(QStringLiteral("%1 is cut though it fits: %2 wide for text %3 wide, at %4")
+                         .arg(describeItem(item))
+                         .arg(item.width())
+                         .arg(item.implicitWidth())
+                         .arg(describeRect(sceneRect(item))));
+}
+
+// A wrapping text squeezed into a column a word or two wide (a title beside buttons in a narrow
+// window): three lines or more in less than eight of its font's ems.
+void checkSqueezedIntoWords(const QQuickItem &item, QStringList &found)
+{
+    if (!isText(item) || item.property("wrapMode").toInt() == 0)
+        return;
+    const QFont font = item.property("font").value<QFont>();
+    const qreal em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+    const int lines = item.property("lineCount").toInt();
+    if (lines >= 3 && em > 0 && item.width() < 8 * em)
+        found.append(QStringLiteral("%1 is squeezed into %2 lines %3 wide (%4 ems), at %5")
+                         .arg(describeItem(item))
+                         .arg(lines)
+                         .arg(item.width())
+                         .arg(item.width() / em, 0, 'f', 1)
+                         .arg(describeRect(sceneRect(item))));
+}
+
+// The split view whose pane `item` is, if it is one (a split view keeps its panes in its content
+// item).
+const QQuickItem *splitViewOf(const QQuickItem &item)
+{
+    const QQuickItem *up = item.parentItem();
+    if (up && up->inherits("QQuickSplitView"))
+        return up;
+    up = up ? up->parentItem() : nullptr;
+    return up && up->inherits("QQuickSplitView") ? up : nullptr;
+}
+
+// Sideways, the parts a layout or positioner places stay within the window (what scrolls
+// sideways is clipped by its view; what runs below the window scrolls), and a split view's panes
+// within the split view, clipped or not: a pane given more than the split view has runs under
+// the window's edge.
+void checkPartsWithinTheirWidth(const QQuickItem &item, const std::optional<QRectF> &clip, QStringList &found)
+{
+    const QQuickItem *arranger = item.parentItem();
+    if (!arranger || !item.window() || item.width() <= 0 || item.height() <= 0)
+        return;
+    const QRectF drawn = sceneRect(item);
+    if (const QQuickItem *split = splitViewOf(item)) {
+        const QRectF area = sceneRect(*split);
+        if (drawn.left() < area.left() - tolerance || drawn.right() > area.right() + tolerance)
+            found.append(QStringLiteral("%1 at %2 runs past its split view at %3")
+                             .arg(describeItem(item), describeRect(drawn), describeRect(area)));
+        return;
+    }
+    if (!arranger->inherits("QQuickLayout") && !arranger->inherits("QQuickBasePositioner"))
+        return;
+    const QRectF rect = clip ? drawn & *clip : drawn;
+    const qreal windowWidth = item.window()->width();
+    if (!rect.isEmpty() && (rect.left() < -tolerance || rect.right() > windowWidth + tolerance))
+        found.append(QStringLiteral("%1 at %2 runs past the window's %3 width")
+                         .arg(describeItem(item), describeRect(rect))
+                         .arg(windowWidth));
+}
+
 // The parts a layout or positioner places side by side never overlap (a stack's pages do, one at
 // a time, and are left out).
 void checkArrangedParts(const QQuickItem &item, QStringList &found)
@@ -73,14 +151,19 @@ void checkArrangedParts(const QQuickItem &item, QStringList &found)
     }
 }
 
-void collectLayoutFaults(QQuickItem &item, QStringList &found)
+void collectLayoutFaults(QQuickItem &item, std::optional<QRectF> clip, QStringList &found)
 {
     if (!isShown(item))
         return;
     checkTextHeight(item, found);
+    checkCutThoughItFits(item, found);
+    checkSqueezedIntoWords(item, found);
     checkArrangedParts(item, found);
+    checkPartsWithinTheirWidth(item, clip, found);
+    if (item.clip())
+        clip = clip ? (*clip & sceneRect(item)) : sceneRect(item);
     for (QQuickItem *child : item.childItems())
-        collectLayoutFaults(*child, found);
+        collectLayoutFaults(*child, clip, found);
 }
 
 } // namespace
@@ -132,7 +215,7 @@ QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content)
 QStringList layoutFaults(QQuickItem &root)
 {
     QStringList found;
-    collectLayoutFaults(root, found);
+    collectLayoutFaults(root, std::nullopt, found);
     return found;
 }
 

@@ -33,8 +33,12 @@ QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content);
 
 // What a page does wrong in its own layout, one line per fault, under `root`:
 //  - a text given less height than its lines take, so its lines run over what lies below it;
+//  - a one-line text cut with "…" though it fits within the pixel of rounding;
+//  - a wrapping text squeezed into a column a word or two wide (three lines in under eight ems);
 //  - two items side by side in one layout or positioner (a column's rows, a row's parts) that
-//    overlap.
+//    overlap;
+//  - a part of a layout or positioner drawn past the window's left or right edge, or a split
+//    view's pane past the split view's.
 QStringList layoutFaults(QQuickItem &root);
 
 } // namespace mivra::test

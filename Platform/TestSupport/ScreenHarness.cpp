@@ -5,16 +5,21 @@
 #include "UIKit/UIKit.h"
 #include "Waiting.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
+#include <QThread>
 #include <QtPlugin>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
@@ -93,7 +98,97 @@ bool imageLoading(const QQuickItem *item)
     return std::any_of(children.begin(), children.end(), imageLoading);
 }
 
+// Whether `object` is on its way somewhere: a transition running (a page pushed, a row added), a
+// popup entering or leaving, a list still moving after a flick or a turn of the wheel, a folder
+// being listed.
+bool inMotion(const QObject *object)
+{
+    if (object->inherits("QQuickStackView"))
+        return object->property("busy").toBool();
+    // A state's transition. A stack's, a list's or a popup's says nothing (one the stack ran is
+    // never marked as ended): the stack is busy, the popup not yet opened, instead.
+    if (object->inherits("QQuickTransition")) {
+        const QObject *owner = object->parent();
+        return owner && !owner->inherits("QQuickStackView") && !owner->inherits("QQuickItemView")
+               && !owner->inherits("QQuickPopup") && object->property("running").toBool();
+    }
+    if (object->inherits("QQuickPopup"))
+        return object->property("visible").toBool() != object->property("opened").toBool();
+    if (object->inherits("QQuickFlickable"))
+        return object->property("moving").toBool();
+    // A file dialog's folder still being read (FolderListModel.Loading).
+    if (object->inherits("QQuickFolderListModel"))
+        return object->property("status").toInt() == 2;
+    return false;
+}
+
+// The first object under `object` in motion, or null. Both trees are searched: a popup or a
+// transition belongs to the object that declares it, a loaded page only to the item it is shown in.
+const QObject *inMotionUnder(const QObject *object, QSet<const QObject *> &seen)
+{
+    if (seen.contains(object))
+        return nullptr;
+    seen.insert(object);
+    if (inMotion(object))
+        return object;
+    for (const QObject *child : object->children()) {
+        if (const QObject *moving = inMotionUnder(child, seen))
+            return moving;
+    }
+    if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
+        for (const QQuickItem *child : item->childItems()) {
+            if (const QObject *moving = inMotionUnder(child, seen))
+                return moving;
+        }
+    }
+    return nullptr;
+}
+
+// What keeps the window from settling, for the note of a wait that goes on; empty when settled.
+QString unsettledBy(QQuickWindow &window)
+{
+    if (imageLoading(window.contentItem()))
+        return QStringLiteral("an image still loading");
+    QSet<const QObject *> seen;
+    const QObject *moving = inMotionUnder(window.contentItem(), seen);
+    if (!moving)
+        return {};
+    QString described = QString::fromLatin1(moving->metaObject()->className());
+    if (!moving->objectName().isEmpty())
+        described += QStringLiteral(" \"") + moving->objectName() + u'"';
+    for (const QObject *up = moving->parent(); up; up = up->parent()) {
+        if (!up->objectName().isEmpty()) {
+            described += QStringLiteral(" in ") + QString::fromLatin1(up->metaObject()->className())
+                + QStringLiteral(" \"") + up->objectName() + u'"';
+            break;
+        }
+    }
+    return described;
+}
+
 } // namespace
+
+bool ScreenHarness::isSettled(QQuickWindow &window)
+{
+    return unsettledBy(window).isEmpty();
+}
+
+void ScreenHarness::waitUntilSettled(QQuickWindow &window)
+{
+    // As waitUntil() does, without a budget; each minute it names what still moves.
+    constexpr std::chrono::minutes notePeriod{1};
+    QDeadlineTimer nextNote(notePeriod);
+    for (QString moving = unsettledBy(window); !moving.isEmpty(); moving = unsettledBy(window)) {
+        if (nextNote.hasExpired()) {
+            std::fprintf(stderr, "The window is still not settled: %s\n", qPrintable(moving));
+            nextNote.setRemainingTime(notePeriod);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    // The frame that draws where everything came to rest.
+    waitForFrame(window);
+}
 
 QImage ScreenHarness::grab()
 {
@@ -102,7 +197,7 @@ QImage ScreenHarness::grab()
 
 QImage ScreenHarness::grabLoaded(QQuickWindow &window)
 {
-    waitUntil([&] { return !imageLoading(window.contentItem()); });
+    waitUntilSettled(window);
     return window.grabWindow();
 }
 

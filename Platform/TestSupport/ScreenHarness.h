@@ -42,9 +42,15 @@ public:
     // that it set off have run (and any QML warning they give has been given).
     static void waitForFrame(QQuickWindow &window);
 
-    // The window as drawn once no image in it is still loading, at the window's device pixel ratio.
+    // Whether the window shows what it will go on showing: no image still loading (symbols draw on
+    // the image thread), no transition running, no popup entering or leaving, no list moving.
+    static bool isSettled(QQuickWindow &window);
+    // Until the window is settled and has drawn a frame since.
+    static void waitUntilSettled(QQuickWindow &window);
+
+    // The window as drawn once settled, at the window's device pixel ratio.
     QImage grab();
-    // Any window as drawn once no image in it is still loading: symbols draw on the image thread.
+    // Any window as drawn once settled.
     static QImage grabLoaded(QQuickWindow &window);
 
     // Writes the window to <build>/screenshots/<name>.png and returns the file's path.

@@ -71,7 +71,9 @@ struct InvoicesRead {
 
 // What a save wrote: the claim's id once its row exists, and the failure, if any.
 struct SaveOutcome {
+    std::optional<QByteArray> pdf; // once drawn
     std::optional<QUuid> savedInvoiceId;
+    std::optional<QString> savedFormData;
     std::optional<QString> error;
 };
 
@@ -81,9 +83,11 @@ struct SaveJob {
     std::shared_ptr<VisitRepository> visits;
     std::shared_ptr<const FileStorageManager> storage;
     std::optional<QUuid> savedInvoiceId;
+    std::optional<QString> knownFormData; // the saved claim's form as this form knows it
     InsuranceInvoice draft; // the new claim's values; an update takes the changing fields from it
     std::optional<Visit> visitWithInsurer; // the visit to write when its insurer changes
-    QByteArray pdf;
+    std::function<std::optional<QByteArray>()> draw; // the claim's PDF, drawn on the worker
+    QString drawFailed;
     QDateTime now;
 };
 
@@ -114,6 +118,35 @@ FileStorageManager::StoredFile storeClaimPDF(const FileStorageManager &storage, 
     }
 }
 
+// Thrown before anything is written when the visit's claim was saved elsewhere since this form
+// read it: saving over it would silently drop the other window's (or device's) edits.
+struct ClaimSavedElsewhere {
+};
+
+QString claimSavedElsewhereMessage()
+{
+    //: Claim form save refused: the same visit's claim form was saved in another window meanwhile
+    return QCoreApplication::translate("Mivra", "This visit's claim was saved in another window or on another "
+                                                "computer while this form was open, so this form was not saved. "
+                                                "Close it and open the visit's claim form again to see that claim.");
+}
+
+// Whether the visit's generated claim, still unsent, differs from what this form knows of it (a
+// sent one refuses the save on its own, with its own message).
+void refuseClaimSavedElsewhere(const SaveJob &job, const std::optional<InsuranceInvoice> &existing)
+{
+    if (job.savedInvoiceId) {
+        if (existing && existing->formDataJSON != job.knownFormData && !existing->submissionStatus)
+            throw ClaimSavedElsewhere();
+        return;
+    }
+    const QList<InsuranceInvoice> linked = job.invoices->fetchByLinkedVisitId(*job.draft.linkedVisitId);
+    for (const InsuranceInvoice &other : linked) {
+        if (other.formDataJSON && !other.submissionStatus)
+            throw ClaimSavedElsewhere();
+    }
+}
+
 QString claimLeftUnlinkedMessage()
 {
     //: Claim form save: another device saved a newer claim for the same visit, which keeps the visit
@@ -129,7 +162,13 @@ SaveOutcome runSave(const SaveJob &job)
         std::optional<InsuranceInvoice> existing;
         if (job.savedInvoiceId)
             existing = job.invoices->fetch(*job.savedInvoiceId);
-        const FileStorageManager::StoredFile stored = storeClaimPDF(*job.storage, job.pdf);
+        refuseClaimSavedElsewhere(job, existing);
+        outcome.pdf = job.draw();
+        if (!outcome.pdf) {
+            outcome.error = job.drawFailed;
+            return outcome;
+        }
+        const FileStorageManager::StoredFile stored = storeClaimPDF(*job.storage, *outcome.pdf);
         InsuranceInvoice invoice = job.draft;
         std::optional<QString> previousPath;
         if (existing) {
@@ -154,6 +193,7 @@ SaveOutcome runSave(const SaveJob &job)
             throw;
         }
         outcome.savedInvoiceId = invoice.id;
+        outcome.savedFormData = invoice.formDataJSON;
         // The synchronised copy of the file follows every new file, so other devices get this PDF.
         job.invoices->storeFilePayload(invoice.id, job.storage->insuranceInvoicesDirectory());
         if (previousPath && *previousPath != stored.relativePath)
@@ -164,6 +204,8 @@ SaveOutcome runSave(const SaveJob &job)
         // stored but not linked, and the doctor must hear so rather than see it as done.
         if (const std::optional<InsuranceInvoice> saved = job.invoices->fetch(invoice.id); saved && !saved->linkedVisitId)
             outcome.error = claimLeftUnlinkedMessage();
+    } catch (const ClaimSavedElsewhere &) {
+        outcome.error = claimSavedElsewhereMessage();
     } catch (const GeneratedClaimAlreadySentError &) {
         //: Claim form save refused: the visit's claim is already in a claim report
         outcome.error = QCoreApplication::translate("Mivra", "This visit's claim was already sent in a claim report, "
@@ -324,6 +366,7 @@ QFuture<void> GenerateClaimViewModel::restoreSavedForm()
             if (!chosen)
                 return;
             setSavedInvoiceId(chosen->id);
+            m_savedFormData = chosen->formDataJSON;
             if (const std::optional<ClaimFormSnapshot> snapshot = ClaimFormSnapshot::fromJsonText(*chosen->formDataJSON))
                 applySnapshot(*snapshot);
         });
@@ -914,16 +957,23 @@ std::optional<QString> GenerateClaimViewModel::snapshotJSON() const
 
 QFuture<bool> GenerateClaimViewModel::save(const QByteArray &pdfData)
 {
+    // The bytes need no drawing: the save stands or falls with their writing.
+    return drawAndSave([pdfData] { return std::optional<QByteArray>(pdfData); }, QString())
+        .then([](const std::optional<QByteArray> &saved) { return saved.has_value(); });
+}
+
+QFuture<std::optional<QByteArray>> GenerateClaimViewModel::drawAndSave(PdfDrawing draw, const QString &drawFailed)
+{
     if (m_saving)
-        return readyFuture(false);
+        return readyFuture(std::optional<QByteArray>());
     if (!m_insurer) {
         setErrorMessage(QCoreApplication::translate("Mivra", "Select an insurer before saving.", "No insurer selected error"));
-        return readyFuture(false);
+        return readyFuture(std::optional<QByteArray>());
     }
     setSaving(true);
     const QDateTime now = nowFrom(m_collaborators.clock);
     SaveJob job{m_collaborators.invoiceRepository, m_collaborators.visitRepository, m_collaborators.storage,
-                m_savedInvoiceId, {}, std::nullopt, pdfData, now};
+                m_savedInvoiceId, m_savedFormData, {}, std::nullopt, std::move(draw), drawFailed, now};
     InsuranceInvoice &draft = job.draft;
     draft.id = QUuid::createUuid();
     draft.filename = safeFileName();
@@ -948,12 +998,14 @@ QFuture<bool> GenerateClaimViewModel::save(const QByteArray &pdfData)
         job.visitWithInsurer = visit;
     }
     return runInBackground(this, [job] { return runSave(job); }, [this](const SaveOutcome &outcome) {
-        if (outcome.savedInvoiceId)
+        if (outcome.savedInvoiceId) {
             setSavedInvoiceId(outcome.savedInvoiceId);
+            m_savedFormData = outcome.savedFormData;
+        }
         if (outcome.error)
             setErrorMessage(outcome.error);
         setSaving(false);
-        return !outcome.error;
+        return outcome.error ? std::nullopt : outcome.pdf;
     });
 }
 

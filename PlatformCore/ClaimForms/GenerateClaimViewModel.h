@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -202,6 +203,12 @@ public:
 
     // Saving. A second save while one runs is refused (false, nothing written).
     QFuture<bool> save(const QByteArray &pdfData);
+    // Draws the claim PDF with `draw` and saves the claim with it, both in one piece of background
+    // work, so a quit that waits for the work to end never drops a save the doctor asked for
+    // between the drawing and the writing. Its result is the saved PDF; nothing when the save was
+    // refused or failed, or nothing was drawn (errorMessage says why, `drawFailed` for the last).
+    using PdfDrawing = std::function<std::optional<QByteArray>()>;
+    QFuture<std::optional<QByteArray>> drawAndSave(PdfDrawing draw, const QString &drawFailed);
     std::optional<QString> snapshotJSON() const;
 
     // Shared fields: the labels of those that differ from the stored patient and profile.
@@ -309,6 +316,9 @@ private:
     bool m_saving = false;
     std::optional<QString> m_errorMessage;
     std::optional<QUuid> m_savedInvoiceId;
+    // The form data of the visit's claim as this form last read or saved it: what another
+    // window's (or device's) save of the same claim is told apart by.
+    std::optional<QString> m_savedFormData;
     bool m_suppressNextInsurerReaction = false;
 };
 

@@ -26,7 +26,8 @@ public:
     // Clears the completion; writes nothing for a timeline the caller holds as open.
     virtual void reopen(const ClinicalTimeline &timeline) = 0;
     virtual void deleteTimeline(const QUuid &id) = 0;
-    virtual void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+    // Answers whether the timeline was there to change (deleted in another window or by sync: not).
+    virtual bool updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                                const std::optional<ReminderCategory> &reminderCategory) = 0;
 };
 

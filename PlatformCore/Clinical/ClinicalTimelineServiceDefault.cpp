@@ -44,10 +44,10 @@ void ClinicalTimelineServiceDefault::deleteTimeline(const QUuid &id)
     m_repository->deleteTimeline(id);
 }
 
-void ClinicalTimelineServiceDefault::updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+bool ClinicalTimelineServiceDefault::updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                                                    const std::optional<ReminderCategory> &reminderCategory)
 {
-    m_repository->updateDetails(id, note, targetDate, reminderCategory);
+    return m_repository->updateDetails(id, note, targetDate, reminderCategory);
 }
 
 } // namespace mivra

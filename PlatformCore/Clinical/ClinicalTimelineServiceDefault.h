@@ -22,7 +22,7 @@ public:
     void markCompleted(const QUuid &id) override;
     void reopen(const ClinicalTimeline &timeline) override;
     void deleteTimeline(const QUuid &id) override;
-    void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+    bool updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                        const std::optional<ReminderCategory> &reminderCategory) override;
 
 private:

@@ -42,8 +42,10 @@ RowLayout {
             Layout.fillWidth: true
             spacing: 6
             Text {
+                // Capped at the title's width rounded up: the layout rounds a fractional cap
+                // down, which cut a title that fits.
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 text: root.title
                 font.pixelSize: 13
                 font.bold: true

@@ -694,32 +694,25 @@ void GenerateClaimScreenModel::run(Action action)
         return;
     setBusy(true);
     const std::optional<InsurerFormRenderer::PreviewRequest> request = m_claim->previewRequest(1);
-    const auto renderFailed = [this] {
-        //: Claim form: the claim's PDF could not be drawn for printing, exporting or saving
-        m_claim->setErrorMessage(tr("Could not render the claim PDF."));
+    //: Claim form: the claim's PDF could not be drawn for printing, exporting or saving
+    const QString renderFailed = tr("Could not render the claim PDF.");
+    if (!request) {
+        m_claim->setErrorMessage(renderFailed);
         setBusy(false);
         Q_EMIT actionFinished();
-    };
-    if (!request) {
-        renderFailed();
         return;
     }
-    runInBackground(
-        this, [request = *request] { return GenerateClaimViewModel::renderPDF(request, false); },
-        [this, action, renderFailed](const std::optional<QByteArray> &pdf) {
-            if (!pdf) {
-                renderFailed();
-                return;
-            }
-            deliverOnOwnerThread<void>(this, m_claim->save(*pdf),
-                                       [this, action, pdf = *pdf](QFuture<bool> saved, QPromise<void> &promise) {
-                                           setBusy(false);
-                                           if (saved.resultCount() > 0 && saved.result())
-                                               finish(action, pdf);
-                                           Q_EMIT actionFinished();
-                                           promise.finish();
-                                       });
-        });
+    // Drawn and saved in one piece of background work, which a quit waits for: a claim saved just
+    // before quitting is stored whole, with its PDF.
+    const auto draw = [request = *request] { return GenerateClaimViewModel::renderPDF(request, false); };
+    deliverOnOwnerThread<void>(this, m_claim->drawAndSave(draw, renderFailed),
+                               [this, action](QFuture<std::optional<QByteArray>> saved, QPromise<void> &promise) {
+                                   setBusy(false);
+                                   if (saved.resultCount() > 0 && saved.result())
+                                       finish(action, *saved.result());
+                                   Q_EMIT actionFinished();
+                                   promise.finish();
+                               });
 }
 
 void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)

@@ -266,10 +266,19 @@ void TimelineDetailModel::save()
     setErrorMessage({});
     m_save.run(
         [store = m_actions.reminderStore, id = m_timeline.id, note = m_noteText, date = m_targetDate,
-         category = m_category] { store->updateDetails(id, note, date, category); },
-        [this] {
+         category = m_category] { return store->updateDetails(id, note, date, category); },
+        [this](bool stored) {
             m_saving = false;
             Q_EMIT savingChanged();
+            if (!stored) {
+                // Deleted in another window or by sync since the sheet opened: nothing was saved.
+                Q_EMIT reminderChanged();
+                AppLogger::shared().warning(QStringLiteral("database"), QStringLiteral("updateReminder found no reminder"));
+                //: Reminder detail: the reminder was deleted elsewhere while its sheet was open
+                setErrorMessage(QCoreApplication::translate(
+                    "FollowUps", "The reminder could not be saved: it was deleted in another window or on another computer."));
+                return;
+            }
             if (m_actions.reminderSaved)
                 m_actions.reminderSaved();
             Q_EMIT closeRequested();

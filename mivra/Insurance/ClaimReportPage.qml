@@ -357,7 +357,9 @@ Rectangle {
             ScrollView {
                 id: previewScroll
                 objectName: "reportPreview"
-                SplitView.minimumWidth: 460
+                // 460 wide where the window leaves room for it beside the left column at its
+                // usual width; in a narrower window the page scrolls sideways inside what is left.
+                SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - 320 - 8))
                 SplitView.fillWidth: true
                 contentWidth: Math.max(availableWidth, previewPage.width + 48)
                 contentHeight: previewPage.height + 48

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Claims
 
-// A full-width notice of the settlement desk: a symbol and a message, then one borderless action.
+// A full-width notice of the settlement desk: a symbol and a message, then one borderless action;
+// in a box too narrow for the message beside the action (a narrow window), the action goes under
+// the message, so the message keeps a readable width.
 Rectangle {
     id: root
 
@@ -15,25 +17,34 @@ Rectangle {
     property color fill: Theme.controlBackground
     signal actionTriggered()
 
+    // The box's own width comes from the layout that holds it; the rest is the margins, the
+    // symbol and the spacing beside the action.
+    readonly property bool stacked: root.width > 0 && root.width - 24 - 14 - 3 * row.columnSpacing - 8 - action.implicitWidth < 160
+
     implicitHeight: row.implicitHeight + 24
     radius: 12
     color: root.fill
     border.width: 1
     border.color: Theme.separator
 
-    RowLayout {
+    GridLayout {
         id: row
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 8
+        columnSpacing: 8
+        rowSpacing: 6
 
         Symbol {
+            Layout.row: 0
+            Layout.column: 0
             Layout.alignment: Qt.AlignTop
             name: root.symbol
             color: root.symbolColor
             size: 14
         }
         Text {
+            Layout.row: 0
+            Layout.column: 1
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: root.text
@@ -41,8 +52,16 @@ Rectangle {
             color: Theme.primaryText
             font.pixelSize: 12
         }
-        Item { Layout.minimumWidth: 8 }
+        Item {
+            Layout.row: 0
+            Layout.column: 2
+            Layout.minimumWidth: 8
+            visible: !root.stacked
+        }
         PlainTextButton {
+            id: action
+            Layout.row: root.stacked ? 1 : 0
+            Layout.column: root.stacked ? 1 : 3
             Layout.alignment: Qt.AlignTop
             text: root.actionText
             color: Theme.accent

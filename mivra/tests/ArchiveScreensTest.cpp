@@ -330,7 +330,8 @@ TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
     const auto openAndClose = [](QObject *picker) {
         QMetaObject::invokeMethod(picker, "open");
         EXPECT_TRUE(test::waitUntil([&] { return picker->property("visible").toBool(); }));
-        QTest::qWait(100);
+        // Drawn with its folder listed, so that whatever warning showing it gives is given.
+        test::ScreenHarness::waitUntilSettled(*qobject_cast<QQuickWindow *>(picker->property("parentWindow").value<QWindow *>()));
         const QUrl chosen = picker->property("selectedFile").toUrl();
         QMetaObject::invokeMethod(picker, "reject");
         return chosen;
@@ -360,7 +361,7 @@ TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
     ASSERT_NE(open, nullptr);
     QMetaObject::invokeMethod(flow->rootObject(), "pick");
     EXPECT_TRUE(test::waitUntil([&] { return open->property("visible").toBool(); }));
-    QTest::qWait(100);
+    test::ScreenHarness::waitUntilSettled(*flow);
     QMetaObject::invokeMethod(open, "reject");
     EXPECT_EQ(import.state(), ArchiveImportViewModel::State::idle) << "cancelling the picker starts nothing";
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();

@@ -210,8 +210,6 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     } else if (QQuickItem *notice = findItem(window->contentItem(), QStringLiteral("modelWaitingNotice"))) {
         EXPECT_FALSE(notice->isVisible());
     }
-    QTest::qWait(shot.window == Window::deleteAllAlert ? 400 : 100); // the alert's fade-in
-
     const QString path = test::ScreenHarness::screenshotFolder() + QLatin1Char('/') + QString::fromLatin1(shot.name)
                          + QStringLiteral(".png");
     QDir().mkpath(test::ScreenHarness::screenshotFolder());
@@ -223,9 +221,8 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         // Every change of the detail pane plays its transition without a warning.
         for (const char *request : {"openAgenda", "openSettings", "createNewPatient", "openAttachmentBrowser"}) {
             windows.post(QString::fromLatin1(request));
-            QTest::qWait(150);
+            test::ScreenHarness::waitUntilSettled(*window);
         }
-        QTest::qWait(800);
         QQuickItem *stack = findItem(window->contentItem(), QStringLiteral("detailStack"));
         ASSERT_NE(stack, nullptr);
         const auto *screen = stack->property("currentItem").value<QQuickItem *>();

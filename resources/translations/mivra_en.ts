@@ -1580,6 +1580,11 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Active episodes section header</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The reminder could not be saved: it was deleted in another window or on another computer.</source>
+        <extracomment>Reminder detail: the reminder was deleted elsewhere while its sheet was open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FollowUpsRailCard</name>
@@ -4763,6 +4768,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>“%1” could not be opened as a picture or a PDF.</source>
         <extracomment>Import error: the invoice file is damaged or is no picture or PDF</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit&apos;s claim was saved in another window or on another computer while this form was open, so this form was not saved. Close it and open the visit&apos;s claim form again to see that claim.</source>
+        <extracomment>Claim form save refused: the same visit&apos;s claim form was saved in another window meanwhile</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1701,6 +1701,11 @@ Untitled recurrence fallback</extracomment>
         <extracomment>Active episodes section header</extracomment>
         <translation>Activos · %1</translation>
     </message>
+    <message>
+        <source>The reminder could not be saved: it was deleted in another window or on another computer.</source>
+        <extracomment>Reminder detail: the reminder was deleted elsewhere while its sheet was open</extracomment>
+        <translation>No se pudo guardar el recordatorio: se eliminó en otra ventana o en otra computadora.</translation>
+    </message>
 </context>
 <context>
     <name>FollowUpsRailCard</name>
@@ -4969,6 +4974,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>“%1” could not be opened as a picture or a PDF.</source>
         <extracomment>Import error: the invoice file is damaged or is no picture or PDF</extracomment>
         <translation>«%1» no se pudo abrir como imagen ni como PDF.</translation>
+    </message>
+    <message>
+        <source>This visit&apos;s claim was saved in another window or on another computer while this form was open, so this form was not saved. Close it and open the visit&apos;s claim form again to see that claim.</source>
+        <extracomment>Claim form save refused: the same visit&apos;s claim form was saved in another window meanwhile</extracomment>
+        <translation>La reclamación de esta consulta se guardó en otra ventana o en otra computadora mientras este formulario estaba abierto, por lo que este no se guardó. Ciérrelo y abra de nuevo el formulario de reclamación de la consulta para ver esa reclamación.</translation>
     </message>
 </context>
 <context>

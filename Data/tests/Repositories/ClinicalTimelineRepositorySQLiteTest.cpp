@@ -110,8 +110,9 @@ TEST_F(ClinicalTimelineRepositoryTest, DetailsReplaceNoteCategoryAndTargetOnly)
 {
     const ClinicalTimeline timeline = add(patient, at(3), at(5));
     const QDateTime target(QDate(2026, 10, 1), QTime(15, 45, 10, 5), QTimeZone::utc());
-    repository->updateDetails(timeline.id, QString(), target, std::nullopt);
-    repository->updateDetails(QUuid::createUuid(), QStringLiteral("x"), target, ReminderCategory::call);
+    EXPECT_TRUE(repository->updateDetails(timeline.id, QString(), target, std::nullopt));
+    // A timeline deleted meanwhile is no error, but the caller learns nothing was stored.
+    EXPECT_FALSE(repository->updateDetails(QUuid::createUuid(), QStringLiteral("x"), target, ReminderCategory::call));
 
     const std::string where = " FROM clinicalTimeline WHERE id = " + sqlText(timeline.id);
     EXPECT_EQ(text("SELECT note" + where), QString());

@@ -3,8 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 
-// A row with a title, a wrapping subtitle and one button.
-RowLayout {
+// A row with a title, a wrapping subtitle and one button. Where the row is too narrow for the
+// title beside the button (a narrow window), the button goes under the text, so the text is not
+// squeezed into a column a word wide.
+GridLayout {
     id: root
 
     required property string title
@@ -17,12 +19,21 @@ RowLayout {
 
     signal triggered()
 
-    spacing: 12
+    // Measured against the width the row is placed in, which does not follow the row's own size.
+    readonly property real availableWidth: root.parent ? root.parent.width : 0
+    readonly property bool stacked: root.availableWidth > 0
+                                    && root.availableWidth < Math.min(titleLabel.implicitWidth, 140) + root.columnSpacing
+                                                             + 8 + actionButton.implicitWidth
+
+    columns: root.stacked ? 1 : 2
+    columnSpacing: 12
+    rowSpacing: 8
 
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 1
         Label {
+            id: titleLabel
             Layout.fillWidth: true
             text: root.title
             font.pixelSize: 13
@@ -40,7 +51,8 @@ RowLayout {
     }
     SettingsButton {
         id: actionButton
-        Layout.leftMargin: 8
+        Layout.leftMargin: root.stacked ? 0 : 8
+        Layout.alignment: root.stacked ? Qt.AlignLeft : Qt.AlignVCenter
         text: root.buttonTitle
         destructive: root.destructive
         enabled: root.isEnabled

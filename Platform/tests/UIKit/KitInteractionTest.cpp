@@ -133,7 +133,7 @@ TEST_F(KitInteractionTest, TheZoomViewKeepsTheOwnersZoomWithinItsLimits)
     EXPECT_DOUBLE_EQ(content->scale(), 3.0) << "never drawn beyond the limit";
 
     root()->setProperty("zoom", 1.0);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::waitUntil([&] { return content->scale() == 1.0; })) << "the owner's zoom is shown";
     const QPointF centre(100, 100);
     QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
@@ -303,20 +303,18 @@ TEST_F(KitInteractionTest, PresentingClosesTheOpenPopupsButNotTheOneThatPresents
 {
     show("EditableDate", {{QStringLiteral("date"), QDateTime(QDate(2026, 3, 12), QTime(10, 30))}});
     QMetaObject::invokeMethod(root(), "beginEditing");
-    QTest::qWait(50);
     auto popups = root()->findChildren<QObject *>();
     popups.removeIf([](QObject *object) { return !object->inherits("QQuickPopup"); });
     ASSERT_FALSE(popups.isEmpty());
     QObject *editor = popups.front();
-    ASSERT_TRUE(editor->property("opened").toBool() || editor->property("visible").toBool());
+    ASSERT_TRUE(test::waitUntil([&] { return editor->property("opened").toBool(); })) << "the editor never opened";
 
     auto *inside = editor->property("contentItem").value<QQuickItem *>();
     EXPECT_EQ(PopupGuard::closePopups(view, inside), 0) << "the editor presents from inside itself";
     EXPECT_TRUE(editor->property("visible").toBool());
 
     EXPECT_EQ(PopupGuard::closePopups(view), 1);
-    QTest::qWait(50);
-    EXPECT_FALSE(editor->property("visible").toBool());
+    ASSERT_TRUE(test::waitUntil([&] { return !editor->property("visible").toBool(); })) << "the editor stayed open";
     QQuickItem *focus = view->activeFocusItem();
     EXPECT_TRUE(focus == nullptr || focus == view->contentItem()) << "no field keeps editing under the next presentation";
 }

@@ -316,6 +316,43 @@ TEST_F(GenerateClaimViewModelTest, ASecondClaimForAVisitWhoseClaimWasSentIsRefus
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
 }
 
+// One visit's claim form open in two windows: the second save would silently replace (or, for a
+// first claim, unlink) what the other window saved, so it is refused with the edits kept, and the
+// claim stays the first window's until the form is opened again.
+TEST_F(GenerateClaimViewModelTest, AClaimSavedInAnotherWindowIsNotOverwritten)
+{
+    for (const bool savedBeforeOpening : {false, true}) {
+        SCOPED_TRACE(savedBeforeOpening ? "a claim saved before both opened" : "no claim before both opened");
+        visit = test::makeVisit(patient.id, at(10), VisitType::consultation, Insurer::humano);
+        visits->save(visit, false);
+        if (savedBeforeOpening) {
+            ASSERT_TRUE(await(openModel()->save(QByteArray("%PDF-1.4 earlier"))));
+        }
+        const auto first = openModel();
+        const auto second = openModel();
+        first->setFieldValue(QStringLiteral("Hipertensión arterial"), Key::diagnosis);
+        ASSERT_TRUE(await(first->save(QByteArray("%PDF-1.4 first"))));
+        second->setFieldValue(QStringLiteral("Cefalea"), Key::diagnosis);
+
+        EXPECT_FALSE(await(second->save(QByteArray("%PDF-1.4 second"))));
+        ASSERT_TRUE(second->errorMessage().has_value());
+        EXPECT_TRUE(second->errorMessage()->contains(QStringLiteral("another window"))) << second->errorMessage()->toStdString();
+        EXPECT_EQ(second->fieldValue(Key::diagnosis), QStringLiteral("Cefalea"));
+        const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visit.id);
+        ASSERT_EQ(linked.size(), 1);
+        EXPECT_EQ(linked.first().id, first->savedInvoiceId());
+        EXPECT_EQ(files->decryptedInsuranceInvoiceData(linked.first().storagePath), QByteArray("%PDF-1.4 first"));
+        EXPECT_TRUE(first->errorMessage() == std::nullopt);
+
+        // Opened again, the form is the saved one, and its own saves go on.
+        const auto reopened = openModel();
+        EXPECT_EQ(reopened->fieldValue(Key::diagnosis), QStringLiteral("Hipertensión arterial"));
+        EXPECT_TRUE(await(reopened->save(QByteArray("%PDF-1.4 again"))));
+        EXPECT_TRUE(await(reopened->save(QByteArray("%PDF-1.4 and again"))));
+    }
+    EXPECT_EQ(invoices->fetchAll().size(), 2); // one claim per visit, none left unlinked
+}
+
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
 {
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();

@@ -72,7 +72,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(100);
         const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name),
                                                                              QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -209,7 +208,6 @@ TEST_P(AttachmentScreensTest, VisitEditorShowsTheGrid)
     }));
     ASSERT_TRUE(test::waitUntil([&] { return !detail->editor()->isBusy(); }));
     waitForCards(view, 7);
-    QTest::qWait(300);
     shoot("visit-editor-attachments");
 }
 
@@ -370,7 +368,7 @@ TEST(AttachmentKeyboardTest, DeleteAsksFirstAndEscapeKeepsTheFile)
         QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_TRUE(test::waitUntil([&] { return model->confirmingDelete(); }));
-    QTest::qWait(100);
+    test::ScreenHarness::waitUntilSettled(*view); // the confirmation open, to take the Escape
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return !model->confirmingDelete(); }));
     fixture.settle();

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -347,6 +348,23 @@ TEST_F(GenerateClaimScreenModelTest, ActionsAreOffFromThePressUntilTheSaveEnds)
     EXPECT_FALSE(screen->errorMessage().isEmpty());
     screen->clearError();
     EXPECT_TRUE(screen->errorMessage().isEmpty());
+}
+
+// Save pressed an instant before quitting: the application lets its background work end, then
+// handles no more events and takes the screens down. The claim is stored whole, with its PDF.
+TEST_F(GenerateClaimScreenModelTest, AClaimSavedJustBeforeQuittingIsStoredWhole)
+{
+    auto screen = openScreen();
+    screen->claim()->setFieldValue(QStringLiteral("Hipertensión arterial"), ClaimFieldKey::diagnosis);
+    screen->saveClaim();
+    QThreadPool::globalInstance()->waitForDone();
+    screen.reset();
+    QThreadPool::globalInstance()->waitForDone();
+
+    const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visit.id);
+    ASSERT_EQ(linked.size(), 1) << "the claim the doctor saved was dropped at the quit";
+    EXPECT_TRUE(linked.first().formDataJSON->contains(QStringLiteral("Hipertensión arterial")));
+    EXPECT_TRUE(files->decryptedInsuranceInvoiceData(linked.first().storagePath).startsWith("%PDF"));
 }
 
 TEST_F(GenerateClaimScreenModelTest, SaveClosesWithoutChangesAndAsksWithThem)

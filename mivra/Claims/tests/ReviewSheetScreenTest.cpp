@@ -172,7 +172,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(300);
         const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
     }
@@ -247,7 +246,7 @@ TEST_P(ReviewSheetScreenTest, ShowsEachStateOfTheSheet)
     // The sections under the disclosures: the fields read with confidence and the raw text.
     find("otherFieldsToggle")->setProperty("checked", true);
     find("rawTextToggle")->setProperty("checked", true);
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the opened sections laid out
     auto *form = find("reviewForm")->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(form, nullptr);
     form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
@@ -394,7 +393,6 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
         << catcher.warnings().join(u'\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return model->hasInvoice(); }));
     ASSERT_TRUE(model->canEdit());
-    QTest::qWait(200); // the invoice's page
     shoot("claim-detail");
     QObject *sheet = find("detailLoader")->property("item").value<QObject *>();
     ASSERT_NE(sheet, nullptr);
@@ -406,14 +404,12 @@ TEST_P(ReviewSheetScreenTest, ShowsAClaimsDetailReadOnlyEditedAndRelinked)
 
     model->beginEditing();
     model->setAmountText(QStringLiteral("1,500"));
-    QTest::qWait(50);
     shoot("claim-detail-editing");
     EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "");
     model->cancelEditing();
 
     settled(model->changePatient());
     ASSERT_FALSE(model->reviewInvoiceId().isEmpty());
-    QTest::qWait(300);
     shoot("claim-detail-change-patient");
 
     settled(model->reviewEnded()); // the sheet closed without a new link
@@ -441,7 +437,6 @@ TEST_P(ReviewSheetScreenTest, ShowsTheInvoiceTurnedAndZoomed)
 
     const QPoint point(545, 150); // on the insurer's name
     QTest::mouseDClick(harness.view(), Qt::LeftButton, {}, point);
-    QTest::qWait(100);
     shoot("invoice-viewer-zoomed");
 }
 
@@ -628,7 +623,6 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->hasInsurer());
     EXPECT_FALSE(find("saveButton")->isEnabled());
-    QTest::qWait(700);
     shoot("claim-form-empty");
 
     form->setPreviewRenderer([](const InsurerFormRenderer::PreviewRequest &) { return std::optional<QByteArray>(); });
@@ -689,7 +683,7 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     ASSERT_TRUE(picker->hasActiveFocus()) << "Tab never reached the insurer: " << walked.join(u' ').toStdString();
 
     QTest::keyClick(harness.view(), Qt::Key_Space);
-    QTest::qWait(200);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu open
     // "No insurer", then the first accepted insurer.
     QTest::keyClick(harness.view(), Qt::Key_Down);
     QTest::keyClick(harness.view(), Qt::Key_Down);
@@ -698,7 +692,7 @@ TEST_P(ReviewSheetScreenTest, TheClaimFormWorksWithTheKeyboardAlone)
     EXPECT_EQ(form->insurerKey(), QStringLiteral("humano"));
     EXPECT_EQ(closing.size(), 0) << "Return in the menu chose an insurer; it did not save";
 
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu gone
     QTest::keyClick(harness.view(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return closing.size() == 1; })) << "Return saves the claim";
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
@@ -731,7 +725,7 @@ TEST_P(ReviewSheetScreenTest, ExportGoesThroughTheFilePicker)
     shoot("claim-form-export-picker");
 
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(hostFolder.path()));
-    QTest::qWait(100);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the folder listed
     name->forceActiveFocus();
     name->setProperty("text", QString());
     type(suggested); // the picker empties the name when the folder changes
@@ -757,7 +751,7 @@ TEST_P(ReviewSheetScreenTest, AddInsurerStepsAsideForTheSettings)
     // The menu's last entry, with the keyboard: "No insurer", the two accepted insurers, "Add insurer…".
     find("insurerPickerButton")->forceActiveFocus();
     QTest::keyClick(harness.view(), Qt::Key_Space);
-    QTest::qWait(200);
+    ScreenHarness::waitUntilSettled(*harness.view()); // the menu open
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(harness.view(), Qt::Key_Down);
     QTest::keyClick(harness.view(), Qt::Key_Return);

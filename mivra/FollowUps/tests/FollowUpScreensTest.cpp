@@ -169,7 +169,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(250); // the popups' entry
         const QString path =
             harness.saveScreenshot(QStringLiteral("followups-%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -213,7 +212,6 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
     saved.createdAt = saved.updatedAt = fixture.now();
     fixture.templates->save(saved, true);
     click(*harness.view(), findInOverlay(*harness.view(), "templateButton"));
-    QTest::qWait(100);
     shoot("new-custom-template-picker");
     QTest::keyClick(harness.view(), Qt::Key_Escape);
     form->selectMode(QStringLiteral("recurring"));
@@ -346,7 +344,7 @@ TEST_F(FollowUpsEndToEndTest, CreatedFollowUpsSurviveARestart)
     ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(view, "tab_pregnancy") != nullptr; }));
     screens->newFollowUp()->pregnancy()->selectMethod(QStringLiteral("ultrasound"));
     screens->newFollowUp()->pregnancy()->setDate(QStringLiteral("us_date"), fixture.day(2026, 3, 10));
-    QTest::qWait(50);
+    test::ScreenHarness::waitUntilSettled(view);
     createWithSheet([&](QQuickView &v) {
         typeInto(v, findInOverlay(v, "number_us_ga_weeks"), QStringLiteral("1a0"));
         typeInto(v, findInOverlay(v, "number_us_ga_days"), QStringLiteral("9"));
@@ -464,7 +462,7 @@ TEST(FollowUpRoutingTest, PatientPagesOpenTheFollowUpScreens)
     ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "detailDelete") != nullptr; }));
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return followUps->detail() == nullptr; }));
-    QTest::qWait(50);
+    test::ScreenHarness::waitUntilSettled(*view); // the detail gone, with whatever its leaving says
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 

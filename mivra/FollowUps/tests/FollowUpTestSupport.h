@@ -54,14 +54,14 @@ public:
         const std::lock_guard pass(openFetchGate);
         return ClinicalTimelineRepositorySQLite::fetchOpen(patientId);
     }
-    void updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
+    bool updateDetails(const QUuid &id, const QString &note, const QDateTime &targetDate,
                        const std::optional<ReminderCategory> &reminderCategory) override
     {
         if (failingUpdates > 0) {
             --failingUpdates;
             throw std::runtime_error("disk I/O error");
         }
-        ClinicalTimelineRepositorySQLite::updateDetails(id, note, targetDate, reminderCategory);
+        return ClinicalTimelineRepositorySQLite::updateDetails(id, note, targetDate, reminderCategory);
     }
 };
 

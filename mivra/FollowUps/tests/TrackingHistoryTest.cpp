@@ -249,6 +249,28 @@ TEST_F(TrackingHistoryTest, ReminderDetailKeepsUntouchedNotesAndFailedEdits)
     EXPECT_EQ(again->setNoteText(QString(300, u'a')).size(), 128);
 }
 
+// A reminder deleted in another window or by sync while its sheet is open: the save says it
+// stored nothing, and the sheet stays with the edits instead of closing as if they were kept.
+TEST_F(TrackingHistoryTest, ReminderDetailSavedAfterTheReminderWasDeletedSaysSo)
+{
+    const ClinicalTimeline reminder = add(QStringLiteral("follow_up"), {}, fixture.now().addDays(7), QStringLiteral("Llamar"));
+    int saved = 0;
+    std::unique_ptr<TimelineDetailModel> detail(TimelineDetailModel::create(
+        reminder, {{}, {}, {}, fixture.service, [&saved] { ++saved; }}, fixture.clock(), fixture.calendar));
+    ASSERT_TRUE(detail);
+    QSignalSpy closed(detail.get(), &TimelineDetailModel::closeRequested);
+    fixture.service->deleteTimeline(reminder.id);
+
+    detail->setNoteText(QStringLiteral("Llamar con resultados"));
+    detail->save();
+    ASSERT_TRUE(test::waitUntil([&] { return !detail->saving(); }));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(detail->errorMessage().isEmpty());
+    EXPECT_EQ(detail->noteText(), QStringLiteral("Llamar con resultados"));
+    EXPECT_TRUE(fixture.stored(patient).isEmpty());
+}
+
 TEST_F(TrackingHistoryTest, FollowUpPagesOpenOnlyWhatCanBeShown)
 {
     const ClinicalTimeline unknown = add(QStringLiteral("vaccine"));

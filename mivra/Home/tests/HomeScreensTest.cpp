@@ -1,6 +1,8 @@
 #include "Waiting.h"
 #include "HomeScreenPractice.h"
 #include "HomeTestSupport.h"
+#include "Home/PatientListViewModel.h"
+#include "Home/PatientScheduleViewModel.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "TestSupport/QmlWarningCatcher.h"
@@ -8,11 +10,13 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
@@ -38,18 +42,28 @@ QQuickView *showScreen(test::ScreenHarness &harness, test::HomeScreenPractice &h
     harness.engine().addImportPath(QStringLiteral("qrc:/"));
     QVariantMap properties;
     const QString property = QString::fromLatin1(screen.property);
-    if (property == QLatin1String("screens"))
+    // The screen's model, whose first load the screen starts.
+    std::function<bool()> loaded;
+    if (property == QLatin1String("screens")) {
         properties.insert(property, QVariant::fromValue(home.screens.get()));
-    else if (property == QLatin1String("schedule"))
-        properties.insert(property, QVariant::fromValue(home.screens->makeSchedule(&owner)));
-    else
-        properties.insert(property, QVariant::fromValue(home.screens->makeDirectory(&owner)));
+        loaded = [feed = home.screens->feed()] { return feed->hasLoaded() && !feed->isLoading(); };
+    } else if (property == QLatin1String("schedule")) {
+        PatientScheduleViewModel *schedule = home.screens->makeSchedule(&owner);
+        properties.insert(property, QVariant::fromValue(schedule));
+        loaded = [schedule] { return !schedule->isLoading(); };
+    } else {
+        PatientListViewModel *directory = home.screens->makeDirectory(&owner);
+        properties.insert(property, QVariant::fromValue(directory));
+        loaded = [directory] { return !directory->isLoading(); };
+    }
     QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Home/") + QString::fromLatin1(screen.file)),
                                     QSize(1180, 760), properties);
     if (!view)
         return nullptr;
-    // Loads, prose and claim observations come back from the pool.
-    QTest::qWait(600);
+    // Loads, prose and claim observations come back from the pool: the model loaded, the pool idle,
+    // what it handed back shown.
+    test::waitUntil([&] { return loaded() && QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    test::ScreenHarness::waitUntilSettled(*view);
     return view;
 }
 

@@ -2,8 +2,8 @@
 
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "InvoiceReading/CLIRunCancellation.h"
+#include "Waiting.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
@@ -47,12 +47,6 @@ protected:
         return new InvoiceAccountStore(tools);
     }
 
-    static void waitFor(const std::function<bool()> &done)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 };
 
 TEST_F(ConnectAccountSheetModelTest, AnAccountAlreadyConnectedIsReportedOnceWhenResolved)
@@ -64,12 +58,10 @@ TEST_F(ConnectAccountSheetModelTest, AnAccountAlreadyConnectedIsReportedOnceWhen
     EXPECT_EQ(sheet.store()->state(ConnectedInvoiceEngine::claude).status, Status::checking);
 
     sheet.store()->refreshStates();
-    waitFor([&] { return sheet.store()->state(ConnectedInvoiceEngine::codex).status != Status::checking; });
+    ASSERT_TRUE(waitUntil([&] { return sheet.store()->state(ConnectedInvoiceEngine::codex).status != Status::checking; }));
     EXPECT_EQ(availability.size(), 1);
     sheet.store()->refreshStates(); // still connected: not again
-    const QDeadlineTimer settle(300);
-    waitFor([&] { return settle.hasExpired(); });
-    EXPECT_EQ(availability.size(), 1);
+    EXPECT_FALSE(waitUntil([&] { return availability.size() > 1; }, std::chrono::milliseconds(300)));
 
     sheet.store()->disconnect(ConnectedInvoiceEngine::claude);
     EXPECT_EQ(availability.size(), 1) << "a disconnection is not reported";

@@ -131,7 +131,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(250);
         const QString path =
             harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;

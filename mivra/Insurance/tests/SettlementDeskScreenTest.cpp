@@ -104,7 +104,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(300);
         const QString path =
             harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(name), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -211,7 +210,8 @@ TEST_P(SettlementDeskScreenTest, ClickingTheSelectedLedgerRowOpensItsReportAgain
     ASSERT_NE(desk, nullptr);
     hub->start();
     ASSERT_TRUE(waitUntil([&] { return desk->earlierRows()->count() == 2 && desk->mainRows()->count() == 1; }));
-    QTest::qWait(100);
+    // The ledger's rows laid out where they stay.
+    ScreenHarness::waitUntilSettled(*harness.view());
     auto *row = findItem(harness.view()->rootObject(), QStringLiteral("ledgerRow_0"));
     ASSERT_NE(row, nullptr);
     QSignalSpy opened(desk, &SettlementDeskPresenter::openReportRequested);
@@ -236,7 +236,8 @@ TEST_P(SettlementDeskScreenTest, KeyboardOpensARowAndTheDeskReopensWhereItWasLef
     ASSERT_NE(desk, nullptr);
     hub->start();
     ASSERT_TRUE(waitUntil([&] { return desk->earlierRows()->count() == 2 && desk->mainRows()->count() == 1; }));
-    QTest::qWait(100);
+    // The ledger's rows laid out where they stay.
+    ScreenHarness::waitUntilSettled(*harness.view());
 
     QSignalSpy opened(desk, &SettlementDeskPresenter::openReportRequested);
     QQuickItem *focused = nullptr;

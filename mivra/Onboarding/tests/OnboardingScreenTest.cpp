@@ -268,7 +268,8 @@ int openEveryFileDialog(QObject *root)
         QMetaObject::invokeMethod(dialog, "open");
         EXPECT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }))
             << dialog->property("title").toString().toStdString();
-        QTest::qWait(100);
+        // The dialog drawn with its folder read, so that whatever warning showing it gives is given.
+        test::ScreenHarness::waitUntilSettled(*qobject_cast<QQuickItem *>(root)->window());
         (void)dialog->property("selectedFile"); // what Open reads
         QMetaObject::invokeMethod(dialog, "reject");
         ++opened;

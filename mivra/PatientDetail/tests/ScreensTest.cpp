@@ -84,7 +84,6 @@ protected:
             ASSERT_NE(show(qml, size), nullptr) << catcher.warnings().join(u'\n').toStdString();
         }
         settle();
-        QTest::qWait(300); // the appearing transition
         const QString path = harness.saveScreenshot(QStringLiteral("%1-%2").arg(QLatin1String(screen), QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
     }

@@ -76,7 +76,6 @@ protected:
 
     void shoot(const char *name)
     {
-        QTest::qWait(150);
         const QString path = harness.saveScreenshot(QStringLiteral("recordings-%1-%2").arg(QLatin1String(name),
                                                                                         QLatin1String(GetParam().suffix)));
         std::cout << "Screenshot: " << path.toStdString() << std::endl;
@@ -132,7 +131,6 @@ TEST_P(RecordingScreensTest, BrowserAndDayDetail)
     ASSERT_EQ(view->activeFocusItem()->objectName(), QStringLiteral("dayRow"));
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_TRUE(test::waitUntil([&] { return browser.detail() != nullptr; }));
-    QTest::qWait(100);
     shoot("today");
     EXPECT_EQ(findItem(view->rootObject(), QStringLiteral("retryTranscription")) != nullptr, true);
     QTest::keyClick(view, Qt::Key_Escape);
@@ -214,9 +212,8 @@ TEST_P(RecordingScreensTest, TheRecordButtonsTooltipFollowsAClick)
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(11, 11));
     toolbar.setState(Phase::starting, PatientRecordingToolbarModel::Microphone::ready);
     toolbar.setState(Phase::idle, PatientRecordingToolbarModel::Microphone::notFound);
-    ASSERT_TRUE(test::waitUntil([&] { return !shownToolTip().isEmpty(); }));
-    QTest::qWait(100);
-    EXPECT_EQ(shownToolTip().toStdString(), toolbar.helpText().toStdString());
+    ASSERT_TRUE(test::waitUntil([&] { return shownToolTip() == toolbar.helpText(); }))
+        << shownToolTip().toStdString() << " instead of " << toolbar.helpText().toStdString();
 
     // Shown, it follows the state too.
     toolbar.setState(Phase::recording, PatientRecordingToolbarModel::Microphone::ready);

@@ -288,7 +288,7 @@ protected:
         auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
         EXPECT_TRUE(test::waitUntil([&] { return form && form->isLoaded(); }));
         EXPECT_TRUE(test::waitUntil([&] { return store && store->state(Engine::claude).status != InvoiceAccountStore::Status::checking; }));
-        QTest::qWait(200);
+        test::ScreenHarness::waitUntilSettled(*view);
         return view;
     }
     SettingsPageModel *page(QQuickView *view) const
@@ -298,7 +298,7 @@ protected:
     void scrollTo(QQuickView *view, const QString &section)
     {
         QMetaObject::invokeMethod(view->rootObject(), "scrollTo", Q_ARG(QString, section), Q_ARG(bool, false));
-        QTest::qWait(50);
+        test::ScreenHarness::waitUntilSettled(*view);
     }
     QString shotName(const QString &what) const
     {
@@ -345,14 +345,13 @@ TEST_P(SettingsScreen, ShowsTheAccountCardsInEachState)
         // The cards' top at the top of the column.
         auto *content = findNamed(view->rootObject(), QStringLiteral("settingsContent"));
         content->setProperty("contentY", cards->mapToItem(content->property("contentItem").value<QQuickItem *>(), QPointF()).y() - 140);
-        QTest::qWait(100);
+        test::ScreenHarness::waitUntilSettled(*view);
     };
     ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::upgradeAvailable; }));
     showCards();
     save(QStringLiteral("accounts-connected-upgrade"));
 
     store->requestUpgrade(Engine::codex);
-    QTest::qWait(200);
     save(QStringLiteral("accounts-upgrade-alert"));
     store->setShowingUpgrade(false);
 
@@ -360,17 +359,15 @@ TEST_P(SettingsScreen, ShowsTheAccountCardsInEachState)
     InvoiceAccountConnectionState::save(Failure::rateLimited, Engine::codex);
     store->refreshStates();
     ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::usageLimit; }));
-    QTest::qWait(100);
     save(QStringLiteral("accounts-signedout-limit"));
 
     store->requestConnection(Engine::codex);
-    QTest::qWait(200);
     save(QStringLiteral("accounts-consent"));
     click(view, findNamed(view->contentItem(), QStringLiteral("consentAgreeButton")));
     ASSERT_TRUE(test::waitUntil([&] { return store->state(Engine::codex).status == InvoiceAccountStore::Status::setupFailed; }));
     store->requestConnection(Engine::claude);
     store->agreeToConsent();
-    QTest::qWait(200);
+    test::ScreenHarness::waitUntilSettled(*view);
     EXPECT_EQ(store->state(Engine::claude).status, InvoiceAccountStore::Status::settingUp);
     QQuickItem *claudeCard = findNamed(view->rootObject(), QStringLiteral("claudeCard"));
     QQuickItem *progress = findNamed(claudeCard, QStringLiteral("cardProgress"));
@@ -380,7 +377,6 @@ TEST_P(SettingsScreen, ShowsTheAccountCardsInEachState)
     save(QStringLiteral("accounts-settingup-failed"));
 
     store->showPrivacyDetails();
-    QTest::qWait(200);
     save(QStringLiteral("accounts-privacy"));
     click(view, findNamed(view->contentItem(), QStringLiteral("consentDismissButton")));
     EXPECT_FALSE(store->showingConsent());
@@ -395,7 +391,6 @@ TEST_P(SettingsScreen, TheDangerZoneConfirmsBeforeHandingOverTheDeletion)
     auto *row = findNamed(view->rootObject(), QStringLiteral("deleteAllRow"));
     ASSERT_NE(row, nullptr);
     click(view, row->property("button").value<QQuickItem *>());
-    QTest::qWait(200);
     save(QStringLiteral("delete-all-alert"));
     // With sync on the deletion reaches the doctor's other devices: the row and the alert say so.
     if (QLatin1String(GetParam().language) == QLatin1String("en")) {
@@ -418,26 +413,25 @@ TEST_P(SettingsScreen, ShowsARunningImportOverThePage)
     ASSERT_NE(view, nullptr);
     ImportProgress progress;
     SettingsCoordinator::shared()->setImportProgress(&progress);
-    QTest::qWait(100);
-    QQuickItem *phase = findNamed(view->rootObject(), QStringLiteral("importPhase"));
-    ASSERT_NE(phase, nullptr);
+    QQuickItem *phase = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (phase = findNamed(view->rootObject(), QStringLiteral("importPhase"))); }));
     EXPECT_EQ(phase->property("text").toString(), QCoreApplication::translate("ImportProgressOverlay", "Decompressing archive…"));
 
     progress.setPhase(ImportProgress::Phase::importing);
     progress.setTotalPatients(12);
     progress.setCompletedPatients(3);
-    QTest::qWait(100);
-    QQuickItem *count = findNamed(view->rootObject(), QStringLiteral("importCount"));
-    ASSERT_NE(count, nullptr);
-    EXPECT_TRUE(count->isVisible());
+    QQuickItem *count = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        count = findNamed(view->rootObject(), QStringLiteral("importCount"));
+        return count && count->isVisible();
+    }));
     if (QLatin1String(GetParam().language) == QLatin1String("en")) {
         EXPECT_EQ(count->property("text").toString(), QStringLiteral("3 of 12 patients"));
     }
     save(QStringLiteral("import-progress"));
 
     SettingsCoordinator::shared()->setImportProgress(nullptr);
-    QTest::qWait(100);
-    EXPECT_EQ(findNamed(view->rootObject(), QStringLiteral("importPhase")), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return findNamed(view->rootObject(), QStringLiteral("importPhase")) == nullptr; }));
     expectNoWarnings();
 }
 
@@ -467,7 +461,7 @@ TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
     QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("archiveSheet"));
     ASSERT_NE(sheet, nullptr);
     click(view, older->property("button").value<QQuickItem *>());
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); })) << "the download sheet never opened";
     EXPECT_EQ(downloads, QStringList{QStringLiteral("yesterday.mivra")}) << "the clicked backup is downloaded";
     const QVariant sheetModel = sheet->property("sheetModel");
     auto *download = qobject_cast<ArchiveExportViewModel *>(sheetModel.canConvert<QJSValue>()
@@ -482,8 +476,7 @@ TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
     EXPECT_TRUE(test::waitUntil([&] { return newest->property("button").value<QQuickItem *>()->isEnabled(); }));
 
     QMetaObject::invokeMethod(sheet, "openExport");
-    QTest::qWait(300);
-    EXPECT_TRUE(sheet->property("opened").toBool());
+    EXPECT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); })) << "the export sheet never opened";
     save(QStringLiteral("archive-export-sheet"));
     QMetaObject::invokeMethod(sheet, "close");
     EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
@@ -514,7 +507,6 @@ TEST_P(SettingsScreen, HostsTheArchiveRowAndTheAutomaticBackups)
     ASSERT_TRUE(test::waitUntil([&] { return import->state() == ArchiveImportViewModel::State::result; }));
     EXPECT_EQ(SettingsCoordinator::shared()->importProgress(), nullptr) << "the overlay goes with the import";
     EXPECT_EQ(reloads, 1);
-    QTest::qWait(300);
     save(QStringLiteral("archive-import-result"));
     import->dismiss();
     expectNoWarnings();
@@ -530,7 +522,6 @@ TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
     auto *row = findNamed(view->rootObject(), QStringLiteral("syncRow"));
     ASSERT_NE(row, nullptr);
     click(view, row->property("button").value<QQuickItem *>());
-    QTest::qWait(200);
     save(QStringLiteral("sync-turn-on"));
     QObject *confirm = view->rootObject()->findChild<QObject *>(QStringLiteral("enableSyncConfirm"));
     ASSERT_NE(confirm, nullptr);
@@ -549,7 +540,6 @@ TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
     syncStatus->runAttempt(SyncStatus::AttemptTrigger::manual, [&] { return finished; },
                            [&](auto done) { transfer = done; }, [](auto done) { done(qint64(0)); },
                            [](auto done) { done(SyncStatus::Backlog{0, 0}); });
-    QTest::qWait(100);
     save(QStringLiteral("sync-syncing"));
     auto *item = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncNowButton"));
     ASSERT_NE(item, nullptr);
@@ -557,21 +547,19 @@ TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
 
     transfer({});
     syncStatus->updateEngineActivity(false, false);
-    QTest::qWait(100);
     save(QStringLiteral("sync-up-to-date"));
 
     syncStatus->runAttempt(SyncStatus::AttemptTrigger::manual, [&] { return finished.addSecs(60); },
                            [](auto done) { done(std::make_exception_ptr(SyncError(SyncError::Code::unreachable))); },
                            [](auto done) { done(qint64(0)); }, [](auto done) { done(std::nullopt); });
-    QTest::qWait(100);
-    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return item->isVisible(); })) << "a failed attempt offers Sync Now";
     save(QStringLiteral("sync-failing"));
 
     syncStatus->updateAccount({SyncAccountState::identityUnknown, std::nullopt});
-    QTest::qWait(100);
-    auto *words = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncPracticeWords"));
-    ASSERT_NE(words, nullptr);
-    EXPECT_TRUE(words->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto *words = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncPracticeWords"));
+        return words && words->isVisible();
+    })) << "the practice's words are shown";
     save(QStringLiteral("sync-practice-words"));
     expectNoWarnings();
 }
@@ -657,7 +645,6 @@ TEST_P(SettingsNavigation, PickingALanguageAsksForARestart)
     }
     ASSERT_EQ(segments.size(), 3);
     click(view, segments[2]);
-    QTest::qWait(200);
     save(QStringLiteral("language-restart"));
     click(view, findNamed(view->contentItem(), QStringLiteral("restartButton")));
     EXPECT_EQ(relaunches, QStringList{QStringLiteral("es")});

@@ -6,7 +6,9 @@
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
+#include "Archive/ArchiveBackupService.h"
 #include "Container/MivraContainer.h"
+#include "Crypto/AttachmentCrypto.h"
 #include "Repositories/PatientRepository.h"
 #include "Settings/SettingsCoordinator.h"
 #include "Settings/ImportProgress.h"
@@ -16,8 +18,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace mivra::test {
 namespace {
@@ -57,6 +63,43 @@ bool fullyShown(const QQuickItem *item)
     return true;
 }
 
+// Holds the day's background backup, which the application makes a while after its window opened,
+// until the test lets it go on: the list is seen without it first, however long the way there took.
+class BackupGate
+{
+public:
+    void open()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+    void waitUntilOpen()
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+    // The application's backup service, whose backups start by waiting at this gate.
+    static void install(MivraContainer &container, const std::shared_ptr<BackupGate> &gate)
+    {
+        container.archiveBackupService().replace([&container, gate] {
+            return std::make_shared<ArchiveBackupService>(container.archiveExportService().resolve(),
+                                                          container.backupManager().resolve(), *container.appLogger().resolve(),
+                                                          [gate] {
+                                                              gate->waitUntilOpen();
+                                                              return AttachmentCrypto::backupKey();
+                                                          });
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
 qsizetype storedPatients(Road &road)
 {
     return road.container().patientRepository().resolve()->fetchAll().size();
@@ -65,7 +108,11 @@ qsizetype storedPatients(Road &road)
 TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
 {
     const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    const auto backupGate = std::make_shared<BackupGate>();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size,
+               [backupGate](MivraContainer &container) { BackupGate::install(container, backupGate); }});
+    // The road's end waits for the backup, so the gate opens before it, whatever the test's end.
+    const auto openAtTheEnd = qScopeGuard([backupGate] { backupGate->open(); });
     const qsizetype patients = storedPatients(road);
     ASSERT_GT(patients, 0);
 
@@ -78,6 +125,7 @@ TEST_P(ArchiveRoadTest, BackupsListedThenExportedAndImportedAgain)
     // the window opened, and the open list shows it without being left.
     ASSERT_NE(road.waitForItem(QStringLiteral("noBackupsRow")), nullptr) << "a fresh home lists a backup";
     road.shoot(QStringLiteral("settings-no-backups"));
+    backupGate->open();
     ASSERT_NE(road.waitForItem(QStringLiteral("backupRow0"), 2min), nullptr)
         << "the background backup never showed in the open list";
     EXPECT_EQ(road.item(QStringLiteral("noBackupsRow")), nullptr);

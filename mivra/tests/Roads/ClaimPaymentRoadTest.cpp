@@ -4,6 +4,7 @@
 // payment is entered, and the month, the visit's claim and the desk all show it as paid. The
 // exported PDFs are read back with pdftotext, as the insurer would read them.
 #include "JoseInvoice.h"
+#include "PracticeProfile.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 #include "RoadScrolling.h"
@@ -13,7 +14,6 @@
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
-#include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "TestSupport/FixturePractice.h"
 
 #include <QDir>
@@ -71,24 +71,6 @@ QQuickItem *waitForItemWhere(Road &road, const std::function<bool(const QQuickIt
     QQuickItem *found = nullptr;
     road.waitUntil([&] { return (found = road.itemWhere(matches)) != nullptr; });
     return found;
-}
-
-// The doctor's profile as onboarding leaves it: the practice, and SeNaSa among the insurers taken,
-// with the practice's and the doctor's codes there.
-void addProviderProfile(Road &road)
-{
-    ProviderProfile profile;
-    profile.id = QUuid::createUuid();
-    profile.doctorName = QStringLiteral("Dra. Carmen Almonte");
-    profile.specialty = QStringLiteral("Medicina general");
-    profile.identificationNumber = QStringLiteral("001-1234567-8");
-    profile.taxRegistryId = QStringLiteral("1-31-45678-9");
-    profile.healthProviderName = QStringLiteral("Centro Médico Almonte");
-    profile.clinicPhone = QStringLiteral("809-555-0101");
-    profile.acceptedInsurers = {Insurer::humano, Insurer::senasa};
-    profile.insurerProviderCodes = {{Insurer::senasa, QStringLiteral("PSS-44120")}};
-    profile.insurerDoctorCodes = {{Insurer::senasa, QStringLiteral("MED-9031")}};
-    ProviderProfileRepositorySQLite(road.practice().pool()).save(profile, true);
 }
 
 // The cell of the claim's first line item in the column `key`.

@@ -159,13 +159,7 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     road.shoot(QStringLiteral("keyboard-insurance"));
 }
 
-// Not yet Spanish at the minimum size: there the patient header's pills and menu still run past
-// the window's edge, out of reach of the keyboard as of the mouse.
-INSTANTIATE_TEST_SUITE_P(Schemes, KeyboardRoadTest,
-                         ::testing::Values(Scheme{"en", Theme::Light, Road::WindowSize::standard},
-                                           Scheme{"es", Theme::Dark, Road::WindowSize::standard},
-                                           Scheme{"en", Theme::Dark, Road::WindowSize::minimum}),
-                         schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, KeyboardRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
 } // namespace mivra::test

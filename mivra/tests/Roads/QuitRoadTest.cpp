@@ -1,10 +1,14 @@
 // Quitting in the middle of the doctor's work, each way the application can be ended: the window's
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
-// notes an instant before are stored, with the rest of the notes, once the application has ended.
+// notes an instant before are stored, with the rest of the notes, once the application has ended;
+// so is a claim form saved an instant before, whole, with its PDF.
+#include "PracticeProfile.h"
 #include "RoadHarness.h"
 
 #include "Container/MivraContainer.h"
 #include "Domain/RichText.h"
+#include "Files/FileStorageManager.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Shell/AppWindows.h"
 #include "Shell/QuitController.h"
@@ -83,6 +87,35 @@ TEST_P(QuitRoadTest, NotesTypedAnInstantBeforeAreStored)
     const QString text = stored->richNotes.plainText();
     EXPECT_TRUE(text.startsWith(visit.richNotes.plainText())) << text.toStdString();
     EXPECT_TRUE(text.endsWith(u" Ultima palabra")) << "the last words were lost: " << text.toStdString();
+}
+
+// "Save claim" pressed, then Quit at once, while the claim's PDF is still being drawn.
+TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
+{
+    Road road;
+    addProviderProfile(road);
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] {
+        return (card = road.itemWhere([](const QQuickItem *item) {
+                    return item->property("notesPreview").toString().contains(u"cefalea de tres días");
+                })) != nullptr;
+    }));
+    road.click(card);
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
+    ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
+    road.windows().quit();
+    road.endLikeTheApplication();
+
+    QList<InsuranceInvoice> claims;
+    for (const InsuranceInvoice &invoice : road.container().insuranceInvoiceRepository().resolve()->fetchAll()) {
+        if (invoice.formDataJSON)
+            claims.append(invoice);
+    }
+    ASSERT_EQ(claims.size(), 1) << "the claim saved before the quit was dropped";
+    const std::shared_ptr<FileStorageManager> files = road.container().fileStorageManager().resolve();
+    EXPECT_TRUE(files->decryptedInsuranceInvoiceData(claims.first().storagePath).startsWith("%PDF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitRoadTest,

@@ -133,13 +133,14 @@ bool reaches(QQuickItem *item, QPointF point)
     return !target || target == item || item->isAncestorOf(target) || target->isAncestorOf(item);
 }
 
-// Waits until the item stays where it is (no page sliding in, no sheet growing); false when it
-// goes away meanwhile.
+// Waits until the item stays where it is (no page sliding in, no sheet growing): unmoved over a
+// few rounds of events, in each of which due animation steps run. False when it goes away
+// meanwhile; fails the test when it never rests.
 bool waitUntilRests(const QPointer<QQuickItem> &target)
 {
     QRectF last;
     int still = 0;
-    [[maybe_unused]] const bool rested = QTest::qWaitFor(
+    const bool rested = QTest::qWaitFor(
         [&] {
             if (!target)
                 return true;
@@ -148,7 +149,9 @@ bool waitUntilRests(const QPointer<QQuickItem> &target)
             last = now;
             return still >= 5;
         },
-        5000);
+        int(std::chrono::milliseconds(Road::stateBudget).count()));
+    if (!rested)
+        ADD_FAILURE() << "what was to be clicked never came to rest, at " << last.x() << "," << last.y();
     return !target.isNull();
 }
 
@@ -176,7 +179,6 @@ Road::Road()
 Road::Road(const Options &options)
     : m_options(options)
 {
-    m_clock.start();
     // A fresh home: the application's data, settings and tool folder start empty.
     m_previousHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -450,10 +452,15 @@ void Road::click(QQuickItem *item, QPointF at)
         const QRectF seen = scroller->mapRectToScene(scroller->boundingRect());
         const QPointF wheelAt = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
         const QVariant before = scroller->property("contentY");
+        // The turn starts the list moving at once, unless it already stands at its end: the next
+        // turn waits until it has stopped.
         turnWheel(wheelAt, y > seen.center().y() ? -1 : 1);
-        const bool moved = QTest::qWaitFor([&] { return scroller->property("contentY") != before; }, 1000);
-        [[maybe_unused]] const bool rests = QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }, 3000);
-        if (!moved)
+        if (!QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); },
+                             int(std::chrono::milliseconds(stateBudget).count()))) {
+            ADD_FAILURE() << "the list turned to reach what was to be clicked never stopped";
+            return;
+        }
+        if (scroller->property("contentY") == before)
             break;
     }
     const QPoint point = item->mapToScene(at).toPoint();
@@ -561,15 +568,22 @@ void Road::checkSurfaces()
 {
     if (!m_window)
         return;
-    // A fault counts once it outlives the layout pass it may belong to: seen again 100 ms later.
-    QHash<QString, qint64> seenNow;
+    countFrames();
+    // A fault counts once it outlives the layout pass it may belong to: seen again after the
+    // window has drawn two frames since, each laying out what changed before it drew. The window
+    // is asked for a frame, so a fault on a window that draws nothing more still comes to count.
+    QHash<QString, quint64> seenNow;
     for (const QObject *surface : SurfaceGeometry::openSurfaces(*m_window)) {
         for (const QString &fault : SurfaceGeometry::faults(surface)) {
             const QString line = SurfaceGeometry::describe(surface) + QStringLiteral(": ") + fault;
-            const qint64 since = m_seenFaults.value(line, m_clock.elapsed());
+            const quint64 since = m_seenFaults.value(line, m_frames);
             seenNow.insert(line, since);
-            if (m_reported.contains(line) || m_clock.elapsed() - since < 100)
+            if (m_reported.contains(line))
                 continue;
+            if (m_frames - since < 2) {
+                m_window->update();
+                continue;
+            }
             m_reported.insert(line);
             if (!m_shotGeometryFault) {
                 m_shotGeometryFault = true;
@@ -580,6 +594,15 @@ void Road::checkSurfaces()
         }
     }
     m_seenFaults = seenNow;
+}
+
+void Road::countFrames()
+{
+    if (m_countedWindow == m_window)
+        return;
+    QObject::disconnect(m_frameCount);
+    m_countedWindow = m_window;
+    m_frameCount = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] { ++m_frames; });
 }
 
 void Road::checkLayout(QQuickItem *root)
@@ -593,7 +616,7 @@ void Road::checkLayout(QQuickItem *root)
             faults = page ? layoutFaults(*page) : QStringList();
             return faults.isEmpty();
         },
-        std::chrono::seconds(2));
+        stateBudget);
     if (faults.isEmpty())
         return;
     ADD_FAILURE() << "layout at " << m_window->width() << "×" << m_window->height() << ", in "

@@ -2,7 +2,6 @@
 
 #include "UIKit/Theme.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QQuickWindow>
@@ -94,18 +93,22 @@ public:
     // they still had to store. The practice and the container stay, to be read.
     void endLikeTheApplication();
 
+    // How long a wait for a state that must come gives it before failing the test: far beyond
+    // what any state takes, so that only one that never comes fails, however busy the machine.
+    static constexpr std::chrono::milliseconds stateBudget = std::chrono::minutes(2);
+
     // Finding, among the window's shown items and the open popups' items. Texts compare whole.
     QQuickItem *item(const QString &objectName) const;
     QQuickItem *itemWithText(const QString &text) const;
     QQuickItem *itemWhere(const std::function<bool(const QQuickItem *)> &matches) const;
     // Waits until the item is shown; null when it never is.
-    QQuickItem *waitForItem(const QString &objectName, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    QQuickItem *waitForText(const QString &text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QQuickItem *waitForItem(const QString &objectName, std::chrono::milliseconds timeout = stateBudget);
+    QQuickItem *waitForText(const QString &text, std::chrono::milliseconds timeout = stateBudget);
     // The open popup (see SurfaceGeometry::openSurfaces) with this object name, or holding an
     // item with this text; waits for it; null when none opens.
-    QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QObject *waitForSurface(const QString &objectNameOrText, std::chrono::milliseconds timeout = stateBudget);
     // The file dialog (open or save) shown in the window; waits for it; null when none shows.
-    QObject *waitForFileDialog(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QObject *waitForFileDialog(std::chrono::milliseconds timeout = stateBudget);
     // Clicks the shown file dialog's accepting button (Open, Save), whatever its language.
     void acceptFileDialog();
 
@@ -131,7 +134,7 @@ public:
 
     // Processes events until `condition` holds (answers whether it did), checking open popups.
     bool waitUntil(const std::function<bool()> &condition,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = stateBudget);
     // Holds every open popup to the geometry rule now (the actions above call it themselves).
     void checkSurfaces();
 
@@ -150,6 +153,8 @@ private:
     QString grab(const QString &name);
     // Sizes a newly shown main window as the road asks and waits for the practice in it.
     void prepareWindow();
+    // Counts the frames of the window now driven (see checkSurfaces()).
+    void countFrames();
 
     Options m_options;
     QTemporaryDir m_home;
@@ -163,8 +168,11 @@ private:
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<QmlWarningCatcher> m_catcher;
     QPointer<QQuickWindow> m_window;
-    QElapsedTimer m_clock;
-    QHash<QString, qint64> m_seenFaults;
+    // The frames the driven window has drawn, for telling a passing fault from a lasting one.
+    QPointer<QQuickWindow> m_countedWindow;
+    QMetaObject::Connection m_frameCount;
+    quint64 m_frames = 0;
+    QHash<QString, quint64> m_seenFaults;
     QSet<QString> m_reported;
     bool m_shotGeometryFault = false;
     std::function<void()> m_onQuit;

@@ -1,12 +1,15 @@
 // Two main windows on one patient's record, as a doctor opens them from File › New Window: notes
 // typed in either reach the other and none are lost; a visit or a follow-up deleted in one window
-// is not left open, unmarked, in the other, where typing or saving would go nowhere.
+// is not left open, unmarked, in the other, where typing or saving would go nowhere; a claim form
+// saved in one window is not silently replaced from the other.
+#include "PracticeProfile.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
 #include "Domain/RichText.h"
 #include "Repositories/ClinicalTimelineRepository.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Repositories/VisitRevisionRepository.h"
 #include "TestSupport/FixturePractice.h"
@@ -186,6 +189,54 @@ TEST_P(TwoWindowsRoadTest, AFollowUpDeletedInOneWindowClosesItsDetailInTheOther)
     EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderNote")) == nullptr; }))
         << "the deleted reminder's detail stays open here";
     EXPECT_TRUE(road.waitUntil([&] { return reminderRow() == nullptr; })) << "the deleted reminder stays in the rail here";
+}
+
+// One visit's claim form open in both windows: saved in one, then saved in the other. The other
+// says plainly that its form was not saved, rather than replace (or unlink) the claim just saved.
+TEST_P(TwoWindowsRoadTest, AClaimFormSavedInOneWindowIsNotOverwrittenFromTheOther)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addProviderProfile(road);
+    const QString formTitle = Road::text("GenerateClaimView", "Claim form");
+    QQuickWindow *first = &road.window();
+    openHeadacheVisit(road);
+    const QUuid visitId = headacheVisit(road).id;
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
+    ASSERT_NE(road.waitForSurface(formTitle), nullptr);
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    openHeadacheVisit(road);
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
+    ASSERT_NE(road.waitForSurface(formTitle), nullptr);
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
+
+    const auto claims = [&] {
+        QList<InsuranceInvoice> found;
+        for (const InsuranceInvoice &invoice : road.container().insuranceInvoiceRepository().resolve()->fetchAll()) {
+            if (invoice.formDataJSON)
+                found.append(invoice);
+        }
+        return found;
+    };
+    road.drive(first);
+    ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
+    ASSERT_TRUE(road.waitUntil([&] { return claims().size() == 1; })) << "the first window's claim was never saved";
+    const InsuranceInvoice saved = claims().first();
+
+    road.drive(second);
+    ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
+    const QString refused = Road::text("Mivra", "This visit's claim was saved in another window or on another computer "
+                                                "while this form was open, so this form was not saved. Close it and "
+                                                "open the visit's claim form again to see that claim.");
+    EXPECT_NE(road.waitForText(refused), nullptr) << "the second save says nothing of the claim it would replace";
+    road.shoot(QStringLiteral("two-windows-claim-refused"));
+    const QList<InsuranceInvoice> after = claims();
+    ASSERT_EQ(after.size(), 1) << "a second claim was stored for the visit";
+    EXPECT_EQ(after.first().id, saved.id);
+    EXPECT_EQ(after.first().linkedVisitId, visitId);
+    EXPECT_EQ(after.first().storagePath, saved.storagePath) << "the first window's claim was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TwoWindowsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
