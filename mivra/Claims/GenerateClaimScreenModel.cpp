@@ -702,7 +702,7 @@ void GenerateClaimScreenModel::run(Action action)
         Q_EMIT actionFinished();
         return;
     }
-    // Drawn and saved in one piece of background work, which a quit waits for: a claim saved just
+    // Drawn and saved in one background task, which a quit waits for: a claim saved just
     // before quitting is stored whole, with its PDF.
     const auto draw = [request = *request] { return GenerateClaimViewModel::renderPDF(request, false); };
     deliverOnOwnerThread<void>(this, m_claim->drawAndSave(draw, renderFailed),
