@@ -82,26 +82,18 @@ function(_mivra_unity target batch)
     # or member has no linkage of its own.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  _mivra_moc_collection_in_batch(${target} ${batch})
+  _mivra_moc_collection_in_batch(${target})
 endfunction()
 
 # AUTOMOC gathers the moc output of a target's headers in one file (an empty one when every class
 # has its moc output included by its .cpp), and CMake compiles it alone, outside the batches:
 # reading the headers, and the precompiled header, once more for each target. Instead a file of
-# the target includes it, and it compiles in the target's last batch.
-function(_mivra_moc_collection_in_batch target batch)
+# the target includes it, and it compiles in the target's last batch (in a batch of its own where
+# the others are full: then as before).
+function(_mivra_moc_collection_in_batch target)
   get_target_property(automoc ${target} AUTOMOC)
   if(NOT MIVRA_UNITY_BUILD OR NOT automoc)
     return()
-  endif()
-  # Where the batches are full, one more file per batch, rather than a batch of its own.
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
-  list(LENGTH sources count)
-  math(EXPR spare "${count} % ${batch}")
-  if(count GREATER 0 AND spare EQUAL 0)
-    math(EXPR batch "${batch} + 1")
-    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
   get_target_property(binary_dir ${target} BINARY_DIR)
   set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
