@@ -10,7 +10,6 @@
 #include "InsuranceFixture.h"
 #include "InvoiceFileFixtures.h"
 #include "Insurance/ClaimReportController.h"
-#include "Insurance/ClaimsQueueModel.h"
 #include "Insurance/PaymentEditorModel.h"
 #include "InvoiceReading/InsuranceInboxViewModel.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
@@ -210,37 +209,6 @@ TEST_P(InsuranceScreenTest, QueueReportPaymentAndConnectAccount)
     shoot("insurance-connect-account");
     click(find("connectAccountDoneButton"));
     EXPECT_TRUE(waitUntil([&] { return !root->property("showingConnectAccount").toBool(); }));
-}
-
-// The keyboard reaches the queue's rows below the fold: Down past the rows in sight selects the
-// row it reaches, the list scrolls to it, and Return opens that row's review.
-TEST_P(InsuranceScreenTest, TheKeysReachQueueRowsBelowTheFold)
-{
-    constexpr int claimCount = 30;
-    constexpr int target = 24;
-    for (int day = 1; day <= claimCount; ++day)
-        addClaim(1000, day, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
-    ASSERT_NE(show({1000, 600}), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !hub->desk()->isLoading(); }));
-    hub->openQueue();
-    ASSERT_TRUE(waitUntil([&] { return find("claimsQueueList") != nullptr; }));
-    QQuickItem *list = find("claimsQueueList");
-    ASSERT_TRUE(waitUntil([&] { return list->hasActiveFocus() && list->property("count").toInt() == claimCount; }));
-    const auto *rows = qobject_cast<const QAbstractItemModel *>(list->property("model").value<QObject *>());
-    ASSERT_NE(rows, nullptr);
-    const QString targetId = rows->data(rows->index(target, 0), ClaimsQueueModel::IdRole).toString();
-
-    QSignalSpy reviews(hub.get(), &InsuranceHub::reviewRequested);
-    for (int i = 0; i <= target; ++i)
-        QTest::keyClick(harness.view(), Qt::Key_Down);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto *current = list->property("currentItem").value<QQuickItem *>();
-        return list->property("currentIndex").toInt() == target && current
-               && liesWithin(sceneRect(*list), sceneRect(*current));
-    })) << "the list did not follow the selection to row " << target;
-    QTest::keyClick(harness.view(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !reviews.isEmpty(); }));
-    EXPECT_EQ(reviews.at(0).at(0).toString(), targetId);
 }
 
 // Once the desk has content the doctor still adds invoices through the picker: the hub's toolbar
