@@ -99,6 +99,12 @@ if(MIVRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Test programs are linked as position-dependent executables. Their objects stay position independent,
+# as Qt needs, but the linker then writes the addresses in the sanitizers' data (millions of pointers in
+# a screen test program) itself instead of leaving a dynamic relocation for each to the loader: the
+# link takes half the CPU and the program is a third smaller. The application stays a PIE.
+check_linker_flag(CXX "-no-pie" MIVRA_HAVE_NO_PIE)
+
 # libFuzzer (clang only). mivra_fuzz_instrument(<target>) gives a target the coverage
 # instrumentation that guides the fuzzer: the code under test and the harness, not the rest.
 if(MIVRA_LIBFUZZER AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -200,6 +206,9 @@ function(mivra_add_test name)
   endif()
   _mivra_test_main(${ARG_MAIN})
   add_executable(${name} ${ARG_SOURCES})
+  if(MIVRA_HAVE_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   target_link_libraries(${name} PRIVATE mivra_test_main_${ARG_MAIN} ${ARG_LINKS} mivra_test_support
                                         Qt6::Gui GTest::gtest GTest::gmock)
   _mivra_warnings(${name})
