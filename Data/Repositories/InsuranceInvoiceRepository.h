@@ -55,6 +55,16 @@ public:
     // stored afterwards; nothing when there is no such invoice (`change` is not called).
     virtual std::optional<InsuranceInvoice> modify(const QUuid &id,
                                                    const std::function<bool(InsuranceInvoice &)> &change) = 0;
+    // The claim form's save: the check that decides whether the claim may be written and its
+    // write, in one write transaction, so no other save lands between them. `prepare` is handed the
+    // invoice stored under `savedId` (nothing when there is no id or no such row) and the invoices
+    // linked to `visitId`, as the transaction sees them, and returns the invoice to write, or
+    // throws to write nothing (the exception passes on). The invoice is updated, keeping its file
+    // bytes, when a row with its id is stored, and inserted otherwise; updatedAt is stamped.
+    using GeneratedClaimPreparation = std::function<InsuranceInvoice(const std::optional<InsuranceInvoice> &saved,
+                                                                     const QList<InsuranceInvoice> &linkedToVisit)>;
+    virtual InsuranceInvoice saveGeneratedClaim(const std::optional<QUuid> &savedId, const QUuid &visitId,
+                                                const GeneratedClaimPreparation &prepare) = 0;
     virtual std::optional<InsuranceInvoice> fetch(const QUuid &id) const = 0;
     // Lists are newest attachment first.
     virtual QList<InsuranceInvoice> fetchAll() const = 0;

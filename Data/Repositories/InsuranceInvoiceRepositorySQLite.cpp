@@ -98,6 +98,29 @@ std::optional<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::modify(
     });
 }
 
+InsuranceInvoice InsuranceInvoiceRepositorySQLite::saveGeneratedClaim(const std::optional<QUuid> &savedId,
+                                                                      const QUuid &visitId,
+                                                                      const GeneratedClaimPreparation &prepare)
+{
+    return m_db->write([&](SQLite::Database &db) {
+        std::optional<InsuranceInvoice> saved;
+        if (savedId)
+            saved = fetchOneDomain<InsuranceInvoiceRecord>(db, "WHERE id = ? LIMIT 1", {key(*savedId)});
+        const QList<InsuranceInvoice> linked =
+            toList(fetchDomain<InsuranceInvoiceRecord>(db, "WHERE linkedVisitId = ? ORDER BY attachedAt DESC", {key(visitId)}));
+        InsuranceInvoice invoice = prepare(saved, linked);
+        invoice.updatedAt = m_db->now();
+        if (fetchOneDomain<InsuranceInvoiceRecord>(db, "WHERE id = ? LIMIT 1", {key(invoice.id)})) {
+            updateKeepingPayload(db, invoice, std::nullopt);
+        } else {
+            const InsuranceInvoiceRecord record(invoice);
+            DatabaseRecord::insert(db, record);
+            reconcileLink(db, record);
+        }
+        return invoice;
+    });
+}
+
 void InsuranceInvoiceRepositorySQLite::savePreservingFilePayload(const InsuranceInvoice &invoice)
 {
     update(invoice, false);

@@ -19,6 +19,8 @@ public:
     void save(const InsuranceInvoice &invoice, bool asNew, bool touchingUpdatedAt) override;
     std::optional<InsuranceInvoice> modify(const QUuid &id,
                                            const std::function<bool(InsuranceInvoice &)> &change) override;
+    InsuranceInvoice saveGeneratedClaim(const std::optional<QUuid> &savedId, const QUuid &visitId,
+                                        const GeneratedClaimPreparation &prepare) override;
     std::optional<InsuranceInvoice> fetch(const QUuid &id) const override;
     QList<InsuranceInvoice> fetchAll() const override;
     TolerantFetch<InsuranceInvoice> fetchAllTolerant() const override;

@@ -151,7 +151,14 @@ void checkArrangedParts(const QQuickItem &item, QStringList &found)
     }
 }
 
-void collectLayoutFaults(QQuickItem &item, std::optional<QRectF> clip, QStringList &found)
+// A text as drawn: where its lines lie (a text's bounds are where its item is laid out, which its
+// lines may fill only in part or overrun), within what clips it.
+struct DrawnText {
+    const QQuickItem *item;
+    QRectF lines;
+};
+
+void collectLayoutFaults(QQuickItem &item, std::optional<QRectF> clip, QList<DrawnText> &texts, QStringList &found)
 {
     if (!isShown(item))
         return;
@@ -160,10 +167,45 @@ void collectLayoutFaults(QQuickItem &item, std::optional<QRectF> clip, QStringLi
     checkSqueezedIntoWords(item, found);
     checkArrangedParts(item, found);
     checkPartsWithinTheirWidth(item, clip, found);
+    const bool drawsText = item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput");
+    if (drawsText && !item.property("text").toString().isEmpty()) {
+        QRectF lines = item.mapRectToScene(item.boundingRect());
+        if (clip)
+            lines &= *clip;
+        if (!lines.isEmpty())
+            texts.append({&item, lines});
+    }
     if (item.clip())
         clip = clip ? (*clip & sceneRect(item)) : sceneRect(item);
     for (QQuickItem *child : item.childItems())
-        collectLayoutFaults(*child, clip, found);
+        collectLayoutFaults(*child, clip, texts, found);
+}
+
+// Whether `a` and `b` lie in the parts of one layout or positioner that sets parts side by side:
+// then nothing of the page is meant to lie over either. (Texts of pages stacked one over another,
+// the lower one hidden under the upper one's background, do not meet in one.)
+bool arrangedApart(const QQuickItem &a, const QQuickItem &b)
+{
+    const QQuickItem *common = a.parentItem();
+    while (common && !common->isAncestorOf(&b))
+        common = common->parentItem();
+    return common && !common->inherits("QQuickStackLayout")
+           && (common->inherits("QQuickLayout") || common->inherits("QQuickBasePositioner"));
+}
+
+// No text is drawn over another that a layout set apart from it.
+void checkTextsApart(const QList<DrawnText> &texts, QStringList &found)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const DrawnText &a = texts[i];
+            const DrawnText &b = texts[j];
+            if (overlap(a.lines, b.lines) && arrangedApart(*a.item, *b.item))
+                found.append(QStringLiteral("%1 at %2 is drawn over %3 at %4")
+                                 .arg(describeItem(*a.item), describeRect(a.lines), describeItem(*b.item),
+                                      describeRect(b.lines)));
+        }
+    }
 }
 
 } // namespace
@@ -215,7 +257,9 @@ QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content)
 QStringList layoutFaults(QQuickItem &root)
 {
     QStringList found;
-    collectLayoutFaults(root, std::nullopt, found);
+    QList<DrawnText> texts;
+    collectLayoutFaults(root, std::nullopt, texts, found);
+    checkTextsApart(texts, found);
     return found;
 }
 

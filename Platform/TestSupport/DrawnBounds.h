@@ -38,7 +38,8 @@ QStringList itemsOutside(const QQuickItem &frame, QQuickItem &content);
 //  - two items side by side in one layout or positioner (a column's rows, a row's parts) that
 //    overlap;
 //  - a part of a layout or positioner drawn past the window's left or right edge, or a split
-//    view's pane past the split view's.
+//    view's pane past the split view's;
+//  - a text drawn over another text that one layout or positioner set apart from it.
 QStringList layoutFaults(QQuickItem &root);
 
 } // namespace mivra::test

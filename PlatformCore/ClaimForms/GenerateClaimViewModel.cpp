@@ -132,19 +132,38 @@ QString claimSavedElsewhereMessage()
 }
 
 // Whether the visit's generated claim, still unsent, differs from what this form knows of it (a
-// sent one refuses the save on its own, with its own message).
-void refuseClaimSavedElsewhere(const SaveJob &job, const std::optional<InsuranceInvoice> &existing)
+// sent one refuses the save on its own, with its own message): `saved` is the claim this form
+// saved before, as stored; `linked` the visit's invoices, read when this form saved none.
+void refuseClaimSavedElsewhere(const SaveJob &job, const std::optional<InsuranceInvoice> &saved,
+                               const QList<InsuranceInvoice> &linked)
 {
     if (job.savedInvoiceId) {
-        if (existing && existing->formDataJSON != job.knownFormData && !existing->submissionStatus)
+        if (saved && saved->formDataJSON != job.knownFormData && !saved->submissionStatus)
             throw ClaimSavedElsewhere();
         return;
     }
-    const QList<InsuranceInvoice> linked = job.invoices->fetchByLinkedVisitId(*job.draft.linkedVisitId);
     for (const InsuranceInvoice &other : linked) {
         if (other.formDataJSON && !other.submissionStatus)
             throw ClaimSavedElsewhere();
     }
+}
+
+// The claim to write over what is stored: a claim saved before keeps what others own of it (its
+// payment, its report) and takes the form's fields; otherwise the draft is the new claim.
+InsuranceInvoice claimToWrite(const SaveJob &job, const std::optional<InsuranceInvoice> &saved)
+{
+    if (!saved)
+        return job.draft;
+    InsuranceInvoice invoice = *saved;
+    invoice.insurer = job.draft.insurer;
+    invoice.insurerId = job.draft.insurerId;
+    invoice.patientName = job.draft.patientName;
+    invoice.memberId = job.draft.memberId;
+    invoice.serviceDate = job.draft.serviceDate;
+    invoice.amountClaimed = job.draft.amountClaimed;
+    invoice.visitType = job.draft.visitType;
+    invoice.formDataJSON = job.draft.formDataJSON;
+    return invoice;
 }
 
 QString claimLeftUnlinkedMessage()
@@ -159,34 +178,32 @@ SaveOutcome runSave(const SaveJob &job)
 {
     SaveOutcome outcome;
     try {
-        std::optional<InsuranceInvoice> existing;
-        if (job.savedInvoiceId)
-            existing = job.invoices->fetch(*job.savedInvoiceId);
-        refuseClaimSavedElsewhere(job, existing);
+        // Refused at once when it is plain already, before drawing; the write checks again.
+        const std::optional<InsuranceInvoice> known =
+            job.savedInvoiceId ? job.invoices->fetch(*job.savedInvoiceId) : std::nullopt;
+        refuseClaimSavedElsewhere(job, known,
+                                  job.savedInvoiceId ? QList<InsuranceInvoice>() : job.invoices->fetchByLinkedVisitId(*job.draft.linkedVisitId));
         outcome.pdf = job.draw();
         if (!outcome.pdf) {
             outcome.error = job.drawFailed;
             return outcome;
         }
         const FileStorageManager::StoredFile stored = storeClaimPDF(*job.storage, *outcome.pdf);
-        InsuranceInvoice invoice = job.draft;
         std::optional<QString> previousPath;
-        if (existing) {
-            previousPath = existing->storagePath;
-            invoice = *existing;
-            invoice.insurer = job.draft.insurer;
-            invoice.insurerId = job.draft.insurerId;
-            invoice.patientName = job.draft.patientName;
-            invoice.memberId = job.draft.memberId;
-            invoice.serviceDate = job.draft.serviceDate;
-            invoice.amountClaimed = job.draft.amountClaimed;
-            invoice.visitType = job.draft.visitType;
-            invoice.formDataJSON = job.draft.formDataJSON;
-        }
-        invoice.storagePath = stored.relativePath;
-        invoice.fileSize = stored.size;
+        InsuranceInvoice invoice;
         try {
-            job.invoices->save(invoice, !existing, true);
+            // Another window may have saved while this one drew: the check and the write are one
+            // transaction, so that save is never written over.
+            invoice = job.invoices->saveGeneratedClaim(
+                job.savedInvoiceId, *job.draft.linkedVisitId,
+                [&](const std::optional<InsuranceInvoice> &saved, const QList<InsuranceInvoice> &linked) {
+                    refuseClaimSavedElsewhere(job, saved, linked);
+                    previousPath = saved ? std::optional(saved->storagePath) : std::nullopt;
+                    InsuranceInvoice toWrite = claimToWrite(job, saved);
+                    toWrite.storagePath = stored.relativePath;
+                    toWrite.fileSize = stored.size;
+                    return toWrite;
+                });
         } catch (...) {
             // No row points at the new file: it must not stay behind.
             job.storage->deleteInsuranceInvoiceFile(stored.relativePath);

@@ -4,6 +4,8 @@
 #include "Infrastructure/AppCurrency.h"
 #include "Infrastructure/DateFormatting.h"
 
+#include <algorithm>
+
 namespace mivra {
 
 namespace {
@@ -255,6 +257,16 @@ void ClaimsQueueModel::activate(int row)
     const QUuid id = *Uuid::fromText(data(at, IdRole).toString());
     select(id);
     act(id, data(at, FormRole).toString());
+}
+
+bool ClaimsQueueModel::moveSelection(int step)
+{
+    const QList<QUuid> ids = allIDs();
+    if (ids.isEmpty())
+        return false;
+    const int row = selectedRow();
+    select(ids.at(row < 0 ? 0 : std::clamp(row + step, 0, int(ids.size()) - 1)));
+    return true;
 }
 
 bool ClaimsQueueModel::handleReturn()

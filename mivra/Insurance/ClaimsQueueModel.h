@@ -81,6 +81,9 @@ public:
     Q_INVOKABLE void applyInitialFocus();
     // A click on the row: selects it and does what its form says.
     Q_INVOKABLE void activate(int row);
+    // Up (-1) or Down (+1): the selection moves by `step` rows, staying within the list; with
+    // none, the first row is selected. False when there is no row (the key passes on).
+    Q_INVOKABLE bool moveSelection(int step);
     // Return on the selected row; false when it has no action (the key passes on).
     Q_INVOKABLE bool handleReturn();
     Q_INVOKABLE void toggleReadingPause() { emit toggleReadingPauseRequested(); }

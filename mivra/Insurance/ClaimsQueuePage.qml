@@ -100,14 +100,14 @@ Rectangle {
             visible: !root.queue.isEmpty
             clip: true
             model: root.queue
-            keyNavigationEnabled: true
+            // The selection is the queue's: the keys move it there and the list follows, whether
+            // or not the row it reaches is drawn yet.
+            keyNavigationEnabled: false
             activeFocusOnTab: true
             currentIndex: root.queue.selectedRow
             highlightMoveDuration: 0
-            onCurrentIndexChanged: {
-                if (currentIndex >= 0 && currentItem)
-                    root.queue.selectedId = currentItem.claimId
-            }
+            Keys.onUpPressed: (event) => event.accepted = root.queue.moveSelection(-1)
+            Keys.onDownPressed: (event) => event.accepted = root.queue.moveSelection(1)
             Keys.onReturnPressed: (event) => event.accepted = root.queue.handleReturn()
             Keys.onEnterPressed: (event) => event.accepted = root.queue.handleReturn()
             Accessible.role: Accessible.List

@@ -150,13 +150,14 @@ Rectangle {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
                                 text: presenter.attentionHeader
                                 color: Theme.primaryText
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 Accessible.role: Accessible.Heading
                             }
-                            Item { Layout.fillWidth: true }
                             PlainTextButton {
                                 objectName: "viewAllButton"
                                 visible: presenter.showsViewAll
@@ -167,20 +168,20 @@ Rectangle {
                                 onClicked: presenter.viewAllClaims()
                             }
                         }
-                        RowLayout {
+                        // As many cards to a line as the pane has room for: a row of them wider
+                        // than the pane would run under the money rail.
+                        Flow {
                             Layout.fillWidth: true
                             spacing: 8
                             Repeater {
                                 model: presenter.attentionCards
                                 delegate: AttentionCard {
                                     required property var modelData
-                                    Layout.preferredWidth: 220
-                                    Layout.alignment: Qt.AlignTop
+                                    width: 220
                                     card: modelData
                                     onClicked: presenter.activateCard(modelData.id)
                                 }
                             }
-                            Item { Layout.fillWidth: true }
                         }
                     }
 
@@ -212,11 +213,14 @@ Rectangle {
                                 padding: 0
                             }
                             Text {
+                                // Within the pane, however narrow: the whole text is the row's
+                                // accessible name.
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
                                 text: presenter.summaryText
                                 color: Theme.secondaryText
                                 font.pixelSize: 12
                             }
-                            Item { Layout.fillWidth: true }
                         }
                     }
 

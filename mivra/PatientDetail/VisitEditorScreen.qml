@@ -186,13 +186,21 @@ Item {
                 color: Theme.controlBackground
                 RowLayout {
                     id: footer
+                    objectName: "visitEditorFooter"
                     anchors.fill: parent
                     anchors.leftMargin: 24
                     anchors.rightMargin: 24
                     spacing: 9
+                    // As wide as its words ask, narrower where the buttons need the room (a narrow
+                    // window, a long warning): its words then wrap, and the buttons keep the margin.
                     Row {
+                        id: saveStatusRow
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: (warningSymbol.visible ? warningSymbol.width + spacing : 0)
+                                               + saveStatus.implicitWidth
                         spacing: 5
                         Symbol {
+                            id: warningSymbol
                             visible: root.editor.notesSaveFailing || root.editor.visitDeleted
                             name: "exclamationmark.triangle.fill"
                             size: 12
@@ -200,7 +208,10 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
+                            id: saveStatus
                             objectName: "saveStatus"
+                            width: saveStatusRow.width - (warningSymbol.visible ? warningSymbol.width + saveStatusRow.spacing : 0)
+                            wrapMode: Text.Wrap
                             text: root.editor.visitDeleted
                                   //: Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored
                                   ? qsTr("This visit was deleted — notes are no longer saved")
@@ -213,7 +224,6 @@ Item {
                             color: root.editor.notesSaveFailing || root.editor.visitDeleted ? Theme.warning : Theme.tertiaryText
                         }
                     }
-                    Item { Layout.fillWidth: true }
                     SecondaryButton {
                         //: Save and return button
                         text: qsTr("Save and return")

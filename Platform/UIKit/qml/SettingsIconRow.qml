@@ -16,7 +16,15 @@ RowLayout {
 
     spacing: 12
 
+    // The text's width, worked out from the row's own width (which the page gives it) and not
+    // from this layout's pass: the title's wrapped lines then set the row's height without
+    // feeding back into the widths, so the row keeps the height of the lines it shows (a text
+    // sized by the pass kept the height of lines wrapped at an earlier, narrower width).
+    readonly property real textWidth: Math.max(0, root.width - iconTile.Layout.preferredWidth - 2 * root.spacing
+                                                  - trailingRow.Layout.leftMargin - trailingRow.implicitWidth)
+
     Rectangle {
+        id: iconTile
         Layout.preferredWidth: 36
         Layout.preferredHeight: 36
         radius: 10
@@ -28,11 +36,11 @@ RowLayout {
             size: 16
         }
     }
-    ColumnLayout {
+    Column {
         Layout.fillWidth: true
         spacing: 1
         Label {
-            Layout.fillWidth: true
+            width: root.textWidth
             text: root.title
             font.pixelSize: 13
             font.weight: Font.DemiBold
@@ -40,7 +48,7 @@ RowLayout {
             wrapMode: Text.WordWrap
         }
         Label {
-            Layout.fillWidth: true
+            width: root.textWidth
             visible: root.subtitle.length > 0
             text: root.subtitle
             font.pixelSize: 12

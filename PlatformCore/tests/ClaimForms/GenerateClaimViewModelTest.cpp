@@ -353,13 +353,55 @@ TEST_F(GenerateClaimViewModelTest, AClaimSavedInAnotherWindowIsNotOverwritten)
     EXPECT_EQ(invoices->fetchAll().size(), 2); // one claim per visit, none left unlinked
 }
 
+// Another window's save lands after this form's first look, while it draws its PDF: the write
+// still sees it, and refuses, leaving the other window's claim the visit's one and no file behind.
+TEST_F(GenerateClaimViewModelTest, AClaimSavedInAnotherWindowWhileThisOneDrawsIsNotOverwritten)
+{
+    const QString otherForm = QStringLiteral("{\"fields\":{\"diagnosis\":\"Cefalea\"}}");
+    for (const bool savedBeforeOpening : {false, true}) {
+        SCOPED_TRACE(savedBeforeOpening ? "a claim saved before the form opened" : "no claim before the form opened");
+        visit = test::makeVisit(patient.id, at(10), VisitType::consultation, Insurer::humano);
+        visits->save(visit, false);
+        std::optional<QUuid> earlier;
+        if (savedBeforeOpening) {
+            const auto first = openModel();
+            ASSERT_TRUE(await(first->save(QByteArray("%PDF-1.4 earlier"))));
+            earlier = first->savedInvoiceId();
+        }
+        const QStringList filesBefore = storedInvoiceFiles();
+        const auto form = openModel();
+        form->setFieldValue(QStringLiteral("Hipertensión arterial"), Key::diagnosis);
+
+        const auto saveInAnotherWindow = [&] {
+            if (earlier) {
+                invoices->modify(*earlier, [&](InsuranceInvoice &claim) {
+                    claim.formDataJSON = otherForm;
+                    return true;
+                });
+            } else {
+                InsuranceInvoice claim = test::makeInvoice(patient.id, visit.id, at(11));
+                claim.formDataJSON = otherForm;
+                invoices->save(claim, true);
+            }
+            return std::optional(QByteArray("%PDF-1.4 this form"));
+        };
+        EXPECT_EQ(await(form->drawAndSave(saveInAnotherWindow, QString())), std::nullopt);
+        ASSERT_TRUE(form->errorMessage().has_value());
+        EXPECT_TRUE(form->errorMessage()->contains(QStringLiteral("another window"))) << form->errorMessage()->toStdString();
+        const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visit.id);
+        ASSERT_EQ(linked.size(), 1);
+        EXPECT_EQ(linked.first().formDataJSON, otherForm);
+        EXPECT_EQ(storedInvoiceFiles(), filesBefore);
+    }
+}
+
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
 {
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
     ON_CALL(*failing, fetchByLinkedVisitId(_)).WillByDefault(Invoke([this](const QUuid &id) {
         return invoices->fetchByLinkedVisitId(id);
     }));
-    ON_CALL(*failing, save(_, _, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
+    ON_CALL(*failing, saveGeneratedClaim(_, _, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
     GenerateClaimViewModel::Collaborators parts = collaborators();
     parts.invoiceRepository = failing;
     GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);

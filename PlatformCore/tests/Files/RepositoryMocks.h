@@ -104,6 +104,8 @@ public:
     MOCK_METHOD(void, save, (const InsuranceInvoice &, bool, bool), (override));
     MOCK_METHOD(std::optional<InsuranceInvoice>, modify, (const QUuid &, const std::function<bool(InsuranceInvoice &)> &),
                 (override));
+    MOCK_METHOD(InsuranceInvoice, saveGeneratedClaim,
+                (const std::optional<QUuid> &, const QUuid &, const GeneratedClaimPreparation &), (override));
     MOCK_METHOD(std::optional<InsuranceInvoice>, fetch, (const QUuid &), (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchAll, (), (const, override));
     MOCK_METHOD(TolerantFetch<InsuranceInvoice>, fetchAllTolerant, (), (const, override));

@@ -180,5 +180,36 @@ TEST_F(ClaimsQueueModelTest, TheSelectionStaysOnARowWhenItsClaimLeaves)
     EXPECT_FALSE(model.handleReturn()) << "without a selection Return passes on";
 }
 
+// Up and Down move the queue's own selection across both sections, however far below the rows
+// in sight, and Return opens the row they reached.
+TEST_F(ClaimsQueueModelTest, TheKeysMoveTheSelectionAndReturnOpensIt)
+{
+    QList<ActionableClaim> claims;
+    for (int i = 0; i < 30; ++i)
+        claims.append(actionable(ActionableClaimKind::needsReview));
+    const ProcessingClaim held = processing(InsuranceInvoiceStatus::pending);
+    model.setInputs(claims, {held}, false, false);
+    QSignalSpy reviews(&model, &ClaimsQueueModel::reviewRequested);
+
+    EXPECT_TRUE(model.moveSelection(1));
+    EXPECT_EQ(model.selectedRow(), 0) << "Down without a selection takes the first row";
+    for (int i = 0; i < 24; ++i)
+        model.moveSelection(1);
+    EXPECT_EQ(model.selectedId(), id(claims.at(24).id));
+    EXPECT_TRUE(model.handleReturn());
+    ASSERT_EQ(reviews.size(), 1);
+    EXPECT_EQ(reviews.at(0).at(0).toString(), id(claims.at(24).id));
+
+    for (int i = 0; i < 10; ++i)
+        model.moveSelection(1);
+    EXPECT_EQ(model.selectedId(), id(held.id)) << "Down stops at the last row";
+    EXPECT_TRUE(model.handleReturn()) << "a photo waiting for an account is retried";
+    model.moveSelection(-40);
+    EXPECT_EQ(model.selectedRow(), 0) << "Up stops at the first row";
+
+    model.setInputs({}, {}, true, false);
+    EXPECT_FALSE(model.moveSelection(1)) << "an empty queue lets the key pass on";
+}
+
 } // namespace
 } // namespace mivra::test

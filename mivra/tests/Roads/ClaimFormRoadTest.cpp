@@ -3,6 +3,8 @@
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
+#include "TestSupport/DrawnBounds.h"
+
 #include "TestSupport/FixturePractice.h"
 
 #include <QQuickItem>
@@ -35,6 +37,14 @@ TEST_P(ClaimFormRoadTest, GenerateClaimOpensTheWholeSheetOverTheWindow)
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     openVisit(road, road.practice().maria.name, QStringLiteral("cefalea de tres días"));
+    // The editor's footer keeps its buttons within the page's margin, however narrow the window.
+    QQuickItem *generate = road.waitForItem(QStringLiteral("generateClaimButton"));
+    QQuickItem *footer = road.item(QStringLiteral("visitEditorFooter"));
+    ASSERT_TRUE(generate && footer);
+    road.shoot(QStringLiteral("visit-editor"));
+    EXPECT_TRUE(liesWithin(sceneRect(*footer), sceneRect(*generate)))
+        << describeRect(sceneRect(*generate)).toStdString() << " runs past the footer's margin at "
+        << describeRect(sceneRect(*footer)).toStdString();
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
 
     QObject *sheet = road.waitForSurface(Road::text("GenerateClaimView", "Claim form"));

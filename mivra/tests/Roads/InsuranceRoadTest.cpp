@@ -9,12 +9,15 @@
 #include "ClaudeAccount.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimeZone>
@@ -151,6 +154,55 @@ TEST_P(InsuranceRoadTest, TheLedgerKeepsToItsPaneBesideTheMoneyRail)
         EXPECT_LE(cell->property("contentWidth").toReal(), cell->width() + 1) << text.toStdString() << " spills out of its column";
         EXPECT_FALSE(cell->property("truncated").toBool()) << text.toStdString() << " is cut";
     }
+}
+
+// The claims queue by the keyboard alone: Down past the rows in sight selects the row it reaches
+// (the list scrolls to it), and Return opens that row's review.
+TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    constexpr int claimCount = 30;
+    constexpr int target = 24;
+    for (int i = 0; i < claimCount; ++i) {
+        InsuranceInvoice claim;
+        claim.id = QUuid::createUuid();
+        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
+        claim.contentType = QStringLiteral("public.jpeg");
+        claim.storagePath = claim.filename;
+        claim.attachedAt = road.practice().now().addSecs(-60 * i);
+        claim.status = InsuranceInvoiceStatus::needsReview;
+        claim.insurer = QStringLiteral("SeNaSa");
+        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
+        claim.amountClaimed = 1000.0 + i;
+        claim.updatedAt = claim.attachedAt;
+        road.practice().invoices().save(claim, false);
+    }
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    QQuickItem *viewAll = road.waitForItem(QStringLiteral("viewAllButton"));
+    ASSERT_NE(viewAll, nullptr);
+    road.click(viewAll);
+    QQuickItem *list = road.waitForItem(QStringLiteral("claimsQueueList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return list->hasActiveFocus() && list->property("count").toInt() == claimCount; }));
+    auto *queue = list->property("model").value<QObject *>();
+    const auto *rows = qobject_cast<const QAbstractItemModel *>(queue);
+    ASSERT_NE(rows, nullptr);
+    const QString targetId = rows->data(rows->index(target, 0), rows->roleNames().key("claimId")).toString();
+
+    QSignalSpy reviews(queue, SIGNAL(reviewRequested(QString)));
+    for (int i = 0; i <= target; ++i)
+        road.key(Qt::Key_Down);
+    ASSERT_TRUE(road.waitUntil([&] {
+        const auto *current = list->property("currentItem").value<QQuickItem *>();
+        return queue->property("selectedId").toString() == targetId && list->property("currentIndex").toInt() == target
+               && current && liesWithin(sceneRect(*list), sceneRect(*current));
+    })) << "the selection did not reach row " << target << " in sight";
+    road.shoot(QStringLiteral("insurance-queue-keys"));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return !reviews.isEmpty(); }));
+    EXPECT_EQ(reviews.at(0).at(0).toString(), targetId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceRoadTest,
