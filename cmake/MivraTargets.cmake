@@ -49,6 +49,7 @@ function(mivra_use_precompiled_headers target kind)
   set(donor mivra_pch_${kind})
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaders.cpp)
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
     if(kind STREQUAL "test")
       target_link_libraries(${donor} PRIVATE Qt6::Core Qt6::Gui GTest::gtest GTest::gmock)
       target_precompile_headers(${donor} PRIVATE ${MIVRA_PCH_TEST_HEADERS})
@@ -61,23 +62,45 @@ function(mivra_use_precompiled_headers target kind)
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
-# Batches (CMake's unity build): a target's files compile MIVRA_UNITY_BATCH at a time, so that each
-# batch reads the headers and instantiates the templates its files share once; that made the
-# libraries' and the tests' objects, most of a cold build, much cheaper. Names that a file keeps to
-# itself (anonymous namespaces, static functions, macros) must therefore be unique within its
-# target. Off, every file compiles alone, as when looking for an #include that a file forgot.
+# Batches (CMake's unity build): a target's files compile several at a time, so that each batch
+# reads the headers and instantiates the templates its files share once; that made the libraries'
+# and the tests' objects, most of a cold build, much cheaper. Names that a file keeps to itself
+# (anonymous namespaces, static functions, macros) must therefore be unique within its target. Off,
+# every file compiles alone, as when looking for an #include that a file forgot. A library's files
+# share most of their headers and code, so larger batches keep paying there; a test program's
+# bodies share little, and smaller batches leave two cores more objects to overlap.
 option(MIVRA_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
-set(MIVRA_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch")
+set(MIVRA_UNITY_BATCH 8 CACHE STRING "Files of a test program compiled together in one batch")
+set(MIVRA_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files of a library compiled together in one batch")
 
-function(_mivra_unity target)
+function(_mivra_unity target batch)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${MIVRA_UNITY_BUILD}
-                                             UNITY_BUILD_BATCH_SIZE ${MIVRA_UNITY_BATCH})
+                                             UNITY_BUILD_BATCH_SIZE ${batch})
   if(MIVRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A class in an anonymous namespace is common in a source file (a test's fixture, a model's
     # row); in a batch, g++ takes the file for a header and warns that a class using it as a base
     # or member has no linkage of its own.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  _mivra_moc_collection_in_batch(${target})
+endfunction()
+
+# AUTOMOC gathers the moc output of a target's headers in one file (an empty one when every class
+# has its moc output included by its .cpp), and CMake compiles it alone, outside the batches:
+# reading the headers, and the precompiled header, once more for each target. Instead a file of
+# the target includes it, and it compiles in the target's last batch (in a batch of its own where
+# the others are full: then as before).
+function(_mivra_moc_collection_in_batch target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT MIVRA_UNITY_BUILD OR NOT automoc)
+    return()
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                              PROPERTIES HEADER_FILE_ONLY ON)
+  set(in_batch "${binary_dir}/${target}_moc_collection.cpp")
+  file(CONFIGURE OUTPUT "${in_batch}" CONTENT "#include \"${target}_autogen/mocs_compilation.cpp\"\n")
+  target_sources(${target} PRIVATE "${in_batch}")
 endfunction()
 
 # mivra_set_warnings(<target>): what every target of ours shares, warnings as errors, the
@@ -88,7 +111,7 @@ function(mivra_set_warnings target)
   if(NOT visibility)
     mivra_use_precompiled_headers(${target} library)
   endif()
-  _mivra_unity(${target})
+  _mivra_unity(${target} ${MIVRA_LIBRARY_UNITY_BATCH})
 endfunction()
 
 # LLVM's linker when it is there (Debian's lld): a sanitized test program takes it a third of the time
@@ -182,6 +205,8 @@ function(_mivra_test_main kind)
   add_library(${main} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
   target_link_libraries(${main} PRIVATE Qt6::Gui GTest::gtest mivra_test_support PUBLIC OpenSSL::Crypto)
   mivra_use_precompiled_headers(${main} test)
+  # No QObject of its own: nothing for moc.
+  set_target_properties(${main} PROPERTIES AUTOMOC OFF)
   _mivra_warnings(${main})
   # The test main pins the environment (time zone, locale, private XDG folders) itself, so a test
   # binary run by hand behaves as under CTest. Its folders, relative to the build folder.
@@ -213,7 +238,7 @@ function(mivra_add_test name)
                                         Qt6::Gui GTest::gtest GTest::gmock)
   _mivra_warnings(${name})
   mivra_use_precompiled_headers(${name} test)
-  _mivra_unity(${name})
+  _mivra_unity(${name} ${MIVRA_UNITY_BATCH})
   mivra_sanitized_executable(${name})
   # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
   # cost several times more than the tests themselves. Run a single case with the executable's

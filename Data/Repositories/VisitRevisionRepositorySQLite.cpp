@@ -27,7 +27,7 @@ std::string knownChangeTypes()
     return "changeType IN (" + list + ")";
 }
 
-std::string keyText(const QUuid &id)
+std::string uuidKeyText(const QUuid &id)
 {
     return Uuid::toDatabaseText(id).toStdString();
 }
@@ -71,7 +71,7 @@ void VisitRevisionRepositorySQLite::insertIn(SQLite::Database &db, const VisitRe
 QList<VisitRevision> VisitRevisionRepositorySQLite::fetchByVisitId(const QUuid &visitId) const
 {
     return m_db->read([&](SQLite::Database &db) {
-        return fetchRevisions(db, kSelect + " WHERE visitId = ? ORDER BY createdAt DESC", keyText(visitId));
+        return fetchRevisions(db, kSelect + " WHERE visitId = ? ORDER BY createdAt DESC", uuidKeyText(visitId));
     });
 }
 
@@ -99,7 +99,7 @@ TolerantFetch<VisitRevision> VisitRevisionRepositorySQLite::fetchAllTolerant() c
 std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetch(const QUuid &id) const
 {
     return m_db->read(
-        [&](SQLite::Database &db) { return first(fetchRevisions(db, kSelect + " WHERE id = ? LIMIT 1", keyText(id))); });
+        [&](SQLite::Database &db) { return first(fetchRevisions(db, kSelect + " WHERE id = ? LIMIT 1", uuidKeyText(id))); });
 }
 
 std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatest(const QUuid &visitId) const
@@ -111,14 +111,14 @@ std::optional<VisitRevision> VisitRevisionRepositorySQLite::fetchLatestIn(SQLite
 {
     return first(fetchRevisions(
         db, kSelect + " WHERE visitId = ? AND " + knownChangeTypes() + " ORDER BY createdAt DESC LIMIT 1",
-        keyText(visitId)));
+        uuidKeyText(visitId)));
 }
 
 void VisitRevisionRepositorySQLite::deleteRevision(const QUuid &id)
 {
     m_db->write([&](SQLite::Database &db) {
         SQLite::Statement statement(db, "DELETE FROM visit_revisions WHERE id = ?");
-        statement.bind(1, keyText(id));
+        statement.bind(1, uuidKeyText(id));
         statement.exec();
     });
 }
@@ -131,7 +131,7 @@ void VisitRevisionRepositorySQLite::deleteByVisitId(const QUuid &visitId)
 void VisitRevisionRepositorySQLite::deleteByVisitIdIn(SQLite::Database &db, const QUuid &visitId)
 {
     SQLite::Statement statement(db, "DELETE FROM visit_revisions WHERE visitId = ?");
-    statement.bind(1, keyText(visitId));
+    statement.bind(1, uuidKeyText(visitId));
     statement.exec();
 }
 
@@ -139,7 +139,7 @@ qint64 VisitRevisionRepositorySQLite::count(const QUuid &visitId) const
 {
     return m_db->read([&](SQLite::Database &db) {
         SQLite::Statement query(db, "SELECT COUNT(*) FROM visit_revisions WHERE visitId = ?");
-        query.bind(1, keyText(visitId));
+        query.bind(1, uuidKeyText(visitId));
         query.executeStep();
         return static_cast<qint64>(query.getColumn(0).getInt64());
     });

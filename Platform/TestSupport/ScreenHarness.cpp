@@ -168,11 +168,6 @@ QString unsettledBy(QQuickWindow &window)
 
 } // namespace
 
-bool ScreenHarness::isSettled(QQuickWindow &window)
-{
-    return unsettledBy(window).isEmpty();
-}
-
 void ScreenHarness::waitUntilSettled(QQuickWindow &window)
 {
     // As waitUntil() does, without a budget; each minute it names what still moves.

@@ -42,10 +42,9 @@ public:
     // that it set off have run (and any QML warning they give has been given).
     static void waitForFrame(QQuickWindow &window);
 
-    // Whether the window shows what it will go on showing: no image still loading (symbols draw on
-    // the image thread), no transition running, no popup entering or leaving, no list moving.
-    static bool isSettled(QQuickWindow &window);
-    // Until the window is settled and has drawn a frame since.
+    // Until the window shows what it will go on showing (no image still loading, as symbols draw on
+    // the image thread; no transition running, no popup entering or leaving, no list moving) and
+    // has drawn a frame since.
     static void waitUntilSettled(QQuickWindow &window);
 
     // The window as drawn once settled, at the window's device pixel ratio.

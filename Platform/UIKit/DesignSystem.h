@@ -60,6 +60,9 @@ class FontSizeTokens : public QObject
     Q_PROPERTY(qreal body READ body CONSTANT)
     Q_PROPERTY(qreal subtitle READ subtitle CONSTANT)
     Q_PROPERTY(qreal title READ title CONSTANT)
+    Q_PROPERTY(qreal lead READ lead CONSTANT)
+    Q_PROPERTY(qreal headline READ headline CONSTANT)
+    Q_PROPERTY(qreal largeTitle READ largeTitle CONSTANT)
 public:
     using QObject::QObject;
     static qreal caption() { return DesignTokens::FontSize::caption; }
@@ -67,6 +70,9 @@ public:
     static qreal body() { return DesignTokens::FontSize::body; }
     static qreal subtitle() { return DesignTokens::FontSize::subtitle; }
     static qreal title() { return DesignTokens::FontSize::title; }
+    static qreal lead() { return DesignTokens::FontSize::lead; }
+    static qreal headline() { return DesignTokens::FontSize::headline; }
+    static qreal largeTitle() { return DesignTokens::FontSize::largeTitle; }
 };
 
 class OpacityTokens : public QObject

@@ -32,6 +32,11 @@ inline constexpr qreal footnote = 12;
 inline constexpr qreal body = 13;
 inline constexpr qreal subtitle = 15;
 inline constexpr qreal title = 17;
+// The larger sizes of single screens: the welcome step's message, the home screen's greeting and
+// the welcome step's title.
+inline constexpr qreal lead = 20;
+inline constexpr qreal headline = 22;
+inline constexpr qreal largeTitle = 34;
 } // namespace FontSize
 
 namespace Opacity {

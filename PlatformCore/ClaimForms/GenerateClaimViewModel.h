@@ -203,9 +203,9 @@ public:
 
     // Saving. A second save while one runs is refused (false, nothing written).
     QFuture<bool> save(const QByteArray &pdfData);
-    // Draws the claim PDF with `draw` and saves the claim with it, both in one piece of background
-    // work, so a quit that waits for the work to end never drops a save the doctor asked for
-    // between the drawing and the writing. Its result is the saved PDF; nothing when the save was
+    // Draws the claim PDF with `draw` and saves the claim with it, both in one background task, so
+    // a quit that waits for the task to end never drops a save the doctor asked for between the
+    // drawing and the writing. Its result is the saved PDF; nothing when the save was
     // refused or failed, or nothing was drawn (errorMessage says why, `drawFailed` for the last).
     using PdfDrawing = std::function<std::optional<QByteArray>()>;
     QFuture<std::optional<QByteArray>> drawAndSave(PdfDrawing draw, const QString &drawFailed);

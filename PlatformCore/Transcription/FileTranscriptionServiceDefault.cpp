@@ -24,6 +24,11 @@ bool stopRequested(void *stop)
     return static_cast<std::stop_token *>(stop)->stop_requested();
 }
 
+void logProgress(whisper_context *, whisper_state *, int percent, void *)
+{
+    qCDebug(lcFileTranscription, "Transcribed %d%%", percent);
+}
+
 } // namespace
 
 const QStringList &FileTranscriptionServiceDefault::supportedLocales()
@@ -85,6 +90,7 @@ TranscriptionResult FileTranscriptionServiceDefault::transcribe(const QString &f
     params.print_realtime = false;
     params.print_timestamps = false;
     params.print_special = false;
+    params.progress_callback = logProgress;
     params.abort_callback = stopRequested;
     params.abort_callback_user_data = &stop;
 

@@ -597,6 +597,7 @@ void GenerateClaimScreenModel::renderPreview()
 {
     const std::optional<InsurerFormRenderer::PreviewRequest> request = m_claim->previewRequest(2.0);
     if (!request) {
+        m_drawnPreviewGeneration = m_previewGeneration;
         if (!m_claim->insurer())
             setPreview(PreviewState::noInsurer, {});
         else if (!m_claim->formTemplate())
@@ -611,6 +612,7 @@ void GenerateClaimScreenModel::renderPreview()
         [this, generation](const std::optional<QByteArray> &png) {
             if (generation != m_previewGeneration)
                 return; // newer values are on their way
+            m_drawnPreviewGeneration = generation;
             QImage image;
             if (png)
                 image.loadFromData(*png, "PNG");
@@ -702,7 +704,7 @@ void GenerateClaimScreenModel::run(Action action)
         Q_EMIT actionFinished();
         return;
     }
-    // Drawn and saved in one piece of background work, which a quit waits for: a claim saved just
+    // Drawn and saved in one background task, which a quit waits for: a claim saved just
     // before quitting is stored whole, with its PDF.
     const auto draw = [request = *request] { return GenerateClaimViewModel::renderPDF(request, false); };
     deliverOnOwnerThread<void>(this, m_claim->drawAndSave(draw, renderFailed),

@@ -180,6 +180,9 @@ public:
     // For tests: the wait before a preview is drawn.
     void setPreviewDelay(int ms) { m_previewTimer.setInterval(ms); }
     void setPreviewRenderer(PreviewRenderer renderer) { m_previewRenderer = std::move(renderer); }
+    // Whether the preview state and image are those of the values the form holds now: no new
+    // preview waiting to be drawn or being drawn.
+    bool previewIsCurrent() const { return !m_previewTimer.isActive() && m_drawnPreviewGeneration == m_previewGeneration; }
 
     // Toolbar
     // Print, Export and Save are on: an insurer, nothing running, and no claimed amount refused.
@@ -262,6 +265,7 @@ private:
     QTimer m_previewTimer;
     std::optional<size_t> m_previewFingerprint;
     quint64 m_previewGeneration = 0;
+    quint64 m_drawnPreviewGeneration = 0;
     PreviewState m_previewState = PreviewState::noInsurer;
     QImage m_previewImage;
     qreal m_previewZoom = 1.0;

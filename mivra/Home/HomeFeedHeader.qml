@@ -24,7 +24,7 @@ Rectangle {
         Text {
             text: root.greeting
             color: Theme.primaryText
-            font.pixelSize: 22
+            font.pixelSize: DesignSystem.fontSize.headline
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
             maximumLineCount: 2

@@ -157,6 +157,17 @@ Rectangle {
             visible: root.report.selectedInvoiceId.length === 0
             orientation: Qt.Horizontal
 
+            // The width of the handle the style draws between the two columns: the one child of
+            // the split view that is neither a column nor its content or background item.
+            readonly property real handleWidth: {
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    if (child !== leftColumn && child !== previewScroll && child !== contentItem && child !== background)
+                        return child.width
+                }
+                return 0
+            }
+
             ScrollView {
                 id: leftColumn
                 SplitView.minimumWidth: 280
@@ -359,7 +370,8 @@ Rectangle {
                 objectName: "reportPreview"
                 // 460 wide where the window leaves room for it beside the left column at its
                 // usual width; in a narrower window the page scrolls sideways inside what is left.
-                SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - 320 - 8))
+                SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - leftColumn.SplitView.preferredWidth
+                                                                      - split.handleWidth))
                 SplitView.fillWidth: true
                 contentWidth: Math.max(availableWidth, previewPage.width + 48)
                 contentHeight: previewPage.height + 48

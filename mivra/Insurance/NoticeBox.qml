@@ -19,7 +19,9 @@ Rectangle {
 
     // The box's own width comes from the layout that holds it; the rest is the margins, the
     // symbol and the spacing beside the action.
-    readonly property bool stacked: root.width > 0 && root.width - 24 - 14 - 3 * row.columnSpacing - 8 - action.implicitWidth < 160
+    readonly property bool stacked: root.width > 0
+        && root.width - 2 * row.anchors.margins - glyph.size - 3 * row.columnSpacing - spacer.Layout.minimumWidth
+           - action.implicitWidth < 160
 
     implicitHeight: row.implicitHeight + 24
     radius: 12
@@ -35,6 +37,7 @@ Rectangle {
         rowSpacing: 6
 
         Symbol {
+            id: glyph
             Layout.row: 0
             Layout.column: 0
             Layout.alignment: Qt.AlignTop
@@ -53,6 +56,7 @@ Rectangle {
             font.pixelSize: 12
         }
         Item {
+            id: spacer
             Layout.row: 0
             Layout.column: 2
             Layout.minimumWidth: 8

@@ -251,7 +251,7 @@ Item {
                 wrapMode: Text.WordWrap
                 //: Onboarding welcome title
                 text: qsTr("Welcome to Mivra")
-                font.pixelSize: 34
+                font.pixelSize: DesignSystem.fontSize.largeTitle
                 font.bold: true
                 color: "white"
             }
@@ -261,7 +261,7 @@ Item {
                 wrapMode: Text.WordWrap
                 //: Onboarding welcome message
                 text: qsTr("We need to collect some basic information so we can generate insurance forms on your behalf.")
-                font.pixelSize: 20
+                font.pixelSize: DesignSystem.fontSize.lead
                 color: Qt.rgba(1, 1, 1, 0.85)
             }
         }

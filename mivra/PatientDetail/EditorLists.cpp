@@ -60,17 +60,6 @@ void EditorViewModel::deleteTimeline(const ClinicalTimeline &timeline)
                    QStringLiteral("deleteTimeline failed"));
 }
 
-void EditorViewModel::updateReminder(const ClinicalTimeline &timeline, const std::optional<QString> &note,
-                                     const std::optional<ReminderCategory> &category,
-                                     const std::optional<QDateTime> &targetDate)
-{
-    changeTimeline(
-        [timelines = m_services.timelines, id = timeline.id, note, category, targetDate] {
-            timelines->updateDetails(id, note.value_or(QString()), targetDate.value_or(QDateTime()), category);
-        },
-        QStringLiteral("updateReminder failed"));
-}
-
 void EditorViewModel::loadAttachments(const QUuid &visitId)
 {
     m_attachmentLoad.run(

@@ -192,8 +192,6 @@ public:
     void deactivateTimeline(const ClinicalTimeline &timeline);
     void reopenTimeline(const ClinicalTimeline &timeline);
     void deleteTimeline(const ClinicalTimeline &timeline);
-    void updateReminder(const ClinicalTimeline &timeline, const std::optional<QString> &note,
-                        const std::optional<ReminderCategory> &category, const std::optional<QDateTime> &targetDate);
 
     // -- Attachments and recordings
     void loadAttachments(const QUuid &visitId);

@@ -122,14 +122,14 @@ std::span<const UIKit::FontFace> AppWindows::launchWindowFaces(bool showOnboardi
         {Size::body, QFont::Normal}, {Size::body, QFont::Medium}, {Size::body, QFont::DemiBold},
         {Size::subtitle, QFont::DemiBold}, {Size::subtitle, QFont::Bold},
         {Size::title, QFont::DemiBold},
-        {22, QFont::DemiBold}, // the home screen's greeting
+        {Size::headline, QFont::DemiBold},
     };
     static constexpr UIKit::FontFace onboardingWindow[] = {
         {Size::footnote, QFont::Normal}, {Size::footnote, QFont::Bold},
         {Size::body, QFont::Normal}, {Size::body, QFont::Medium},
         {Size::subtitle, QFont::DemiBold},
         {Size::title, QFont::Bold},
-        {20, QFont::Normal}, {34, QFont::Bold}, // the welcome step's text and title
+        {Size::lead, QFont::Normal}, {Size::largeTitle, QFont::Bold},
     };
     if (showOnboarding)
         return onboardingWindow;
@@ -161,6 +161,7 @@ bool AppWindows::open()
 QQuickWindow *AppWindows::createWindow(const QString &file)
 {
     QQmlComponent &component = m_engine->component(file);
+    ShellLog::debug(appCategory, QStringLiteral("Creating ") + file);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(this)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {

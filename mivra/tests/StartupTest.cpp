@@ -430,35 +430,44 @@ TEST_F(StartupTest, TheMainWindowCompilesOnlyTheScreensItShows)
         EXPECT_FALSE(log.contains(QLatin1String(later))) << later;
 }
 
-// The main window's first frame draws only faces start-up opened while the window compiled: a
-// face missing from that list would open on the main thread, in the first frame's way.
-TEST_F(StartupTest, TheMainWindowsFirstFrameDrawsOnlyTheFacesOpenedAhead)
+// The main window's first frame opens no face of its own: start-up opened every face it draws
+// while the window compiled. A face missing from that list would open on the main thread, in the
+// first frame's way. (A face opened ahead is not looked up again, so the trace after the window
+// starts creating shows only faces missing from the list.)
+TEST_F(StartupTest, TheMainWindowsFirstFrameOpensNoFaceOfItsOwn)
 {
     QSettings(folder(QStringLiteral("config/mivra/mivra.conf")), QSettings::IniFormat)
         .setValue(QStringLiteral("mivra.onboardingCompleted"), true);
     // Qt's font matching names the pixel size and weight of every face a text asks for.
-    auto process = start({QStringLiteral("--report-first-frame")}, QStringLiteral("qt.text.font.match.debug=true"));
+    auto process = start({QStringLiteral("--report-first-frame")},
+                         QStringLiteral("qt.text.font.match.debug=true;com.mivra.app.app.debug=true"));
     ASSERT_TRUE(process->waitForFinished(120000));
     const QStringList lines = QString::fromUtf8(process->readAllStandardError()).split(u'\n');
 
-    std::set<std::pair<int, int>> requested; // pixel size, weight
+    using Faces = std::set<std::pair<int, int>>; // pixel size, weight
+    Faces openedAhead;
+    Faces openedByTheWindow;
+    Faces *requested = &openedAhead;
     static const QRegularExpression size(QStringLiteral("^\\s+pixelSize: (\\d+)"));
     static const QRegularExpression weight(QStringLiteral("^\\s+weight: (\\d+),"));
     int requestWeight = -1;
     for (const QString &line : lines) {
-        if (line.contains(QLatin1String("QFontDatabasePrivate::match")))
+        if (line.endsWith(QLatin1String("Creating MainWindow.qml")))
+            requested = &openedByTheWindow;
+        else if (line.contains(QLatin1String("QFontDatabasePrivate::match")))
             requestWeight = -1;
         else if (const QRegularExpressionMatch match = weight.match(line); match.hasMatch())
             requestWeight = match.captured(1).toInt();
         else if (const QRegularExpressionMatch match = size.match(line); match.hasMatch() && requestWeight >= 0)
-            requested.emplace(match.captured(1).toInt(), requestWeight);
+            requested->emplace(match.captured(1).toInt(), requestWeight);
     }
-    ASSERT_FALSE(requested.empty()) << "no font trace";
+    ASSERT_NE(requested, &openedAhead) << "the window was never created";
 
-    std::set<std::pair<int, int>> openedAhead;
+    Faces listed;
     for (const UIKit::FontFace &face : AppWindows::launchWindowFaces(false))
-        openedAhead.emplace(qRound(face.pixelSize), int(face.weight));
-    EXPECT_EQ(requested, openedAhead);
+        listed.emplace(qRound(face.pixelSize), int(face.weight));
+    EXPECT_EQ(openedAhead, listed) << "no font trace, or a face opened ahead that the list does not name";
+    EXPECT_EQ(openedByTheWindow, Faces{});
 }
 
 // A quit with sync on: the engine runs against the test server, stops once at quit and ends before

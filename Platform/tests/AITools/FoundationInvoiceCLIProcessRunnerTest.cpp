@@ -1,14 +1,15 @@
 #include "AITools/FoundationInvoiceCLIProcessRunner.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <source_location>
 #include <thread>
 
 using namespace mivra;
@@ -79,34 +80,35 @@ TEST(RunnerEnvironmentTest, ToolFolderLeadsThePathAndInputIsEmpty)
 }
 
 // Whether the process has ended: no longer there, or a zombie that an orphan's new parent has not
-// reaped yet. Waits for that as long as the test program may run: a tool the runner failed to stop
-// runs far longer than that.
-bool processGone(qint64 pid)
+// reaped yet.
+bool processEnded(qint64 pid)
 {
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
-    for (;;) {
-        if (::kill(static_cast<pid_t>(pid), 0) != 0)
-            return true;
-        QFile file(stat);
-        // The state follows the parenthesised command name: "pid (name) Z ...".
-        if (file.open(QIODevice::ReadOnly) && file.readAll().split(')').value(1).trimmed().startsWith('Z'))
-            return true;
-        QThread::msleep(20);
-    }
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return true;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    // The state follows the parenthesised command name: "pid (name) Z ...".
+    return file.open(QIODevice::ReadOnly) && file.readAll().split(')').value(1).trimmed().startsWith('Z');
+}
+
+// Until the process has ended, as long as the test program may run: a tool the runner failed to
+// stop runs far longer than that.
+void waitUntilEnded(qint64 pid, std::source_location where = std::source_location::current())
+{
+    test::waitUntil([pid] { return processEnded(pid); }, where);
 }
 
 // The process id a script wrote to `pidFile` ("echo $$ > file"), once the whole line is there.
-qint64 writtenPid(const QString &pidFile)
+qint64 writtenPid(const QString &pidFile, std::source_location where = std::source_location::current())
 {
-    for (;;) {
-        QFile file(pidFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray line = file.readAll();
-            if (line.endsWith('\n'))
-                return line.trimmed().toLongLong();
-        }
-        QThread::msleep(20);
-    }
+    QByteArray line;
+    test::waitUntil(
+        [&] {
+            QFile file(pidFile);
+            line = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return line.endsWith('\n');
+        },
+        where);
+    return line.trimmed().toLongLong();
 }
 
 // Tools that would outlast the test program's time-out: only the runner's stop ends them.
@@ -127,8 +129,7 @@ TEST(RunnerStopTest, TimeOutKillsTheToolAndWhatItStarted)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const qint64 started = file.readAll().trimmed().toLongLong();
     ASSERT_GT(started, 0);
-    EXPECT_TRUE(processGone(started));
-    ::kill(static_cast<pid_t>(started), SIGKILL); // whatever the outcome, never left behind
+    waitUntilEnded(started);
 }
 
 TEST(RunnerStopTest, CancellingStopsTheRunAndAnEarlyCancelStartsNothing)
@@ -150,8 +151,7 @@ TEST(RunnerStopTest, CancellingStopsTheRunAndAnEarlyCancelStartsNothing)
     }
     canceller.join();
     const qint64 tool = writtenPid(pidFile);
-    EXPECT_TRUE(processGone(tool));
-    ::kill(static_cast<pid_t>(tool), SIGKILL);
+    waitUntilEnded(tool);
 
     // Already cancelled: the same error at once.
     EXPECT_THROW(runner.run(request), CLIProcessError);
@@ -172,8 +172,7 @@ TEST(RunnerStopTest, AToolPrintingWithoutEndIsStoppedAtTheLimit)
         EXPECT_EQ(error.kind(), CLIProcessError::Kind::outputTooLarge);
     }
     const qint64 tool = writtenPid(pidFile);
-    EXPECT_TRUE(processGone(tool));
-    ::kill(static_cast<pid_t>(tool), SIGKILL);
+    waitUntilEnded(tool);
 }
 
 // Run as a child of the test below: starts a tool and waits for it, until it is killed.
@@ -200,8 +199,7 @@ TEST(RunnerStopTest, AToolDiesWithAKilledApplication)
 
     ::kill(static_cast<pid_t>(parent.processId()), SIGKILL);
     parent.waitForFinished();
-    EXPECT_TRUE(processGone(tool));
-    ::kill(static_cast<pid_t>(tool), SIGKILL); // whatever the outcome, never left behind
+    waitUntilEnded(tool);
 }
 
 TEST(RunnerStopTest, AProgramThatCannotStartIsALaunchError)

@@ -32,8 +32,9 @@ QList<QPair<qint64, qint64>> boxes(const QByteArray &file, const char *type)
 }
 
 // What a power loss leaves of a capture while it is written: the fragments on disk so far, the
-// last one cut in the middle of its audio. Beside it, `<path>.intact` holds the same capture cut
-// before that last fragment. Answers the number of fragments the torn file holds.
+// last one cut in the middle of its audio. Beside it, `<path>.uncut` holds those fragments as they
+// were written, before the cut, and `<path>.intact` the same capture cut before that last
+// fragment. Answers the number of fragments the torn file holds.
 int writeTornCapture(const QString &path, double seconds)
 {
     const QString live = path + QStringLiteral(".live");
@@ -51,10 +52,13 @@ int writeTornCapture(const QString &path, double seconds)
         return 0;
     const QList<QPair<qint64, qint64>> fragments = boxes(written, "moof");
     QFile torn(path);
+    QFile uncut(path + QStringLiteral(".uncut"));
     QFile intact(path + QStringLiteral(".intact"));
-    if (fragments.size() != data.size() || !torn.open(QIODevice::WriteOnly) || !intact.open(QIODevice::WriteOnly))
+    if (fragments.size() != data.size() || !torn.open(QIODevice::WriteOnly) || !uncut.open(QIODevice::WriteOnly)
+        || !intact.open(QIODevice::WriteOnly))
         return 0;
     torn.write(written.left(data.last().first + data.last().second / 2));
+    uncut.write(written);
     intact.write(written.left(fragments.last().first));
     return static_cast<int>(data.size());
 }
@@ -66,13 +70,13 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
     ASSERT_GE(writeTornCapture(torn, 6.5), 4);
 
     // Every whole fragment, and less than the capture held before it was cut.
-    const SpeechAudio::Samples whole = SpeechAudio::decode(torn + QStringLiteral(".live"));
+    const SpeechAudio::Samples uncut = SpeechAudio::decode(torn + QStringLiteral(".uncut"));
     const SpeechAudio::Samples intact = SpeechAudio::decode(torn + QStringLiteral(".intact"));
     ASSERT_GT(intact.duration, 0.0);
     const SpeechAudio::Samples audio = SpeechAudio::decode(torn);
     EXPECT_TRUE(audio.endsDamaged);
     EXPECT_GE(audio.duration, intact.duration);
-    EXPECT_LT(audio.duration, whole.duration);
+    EXPECT_LT(audio.duration, uncut.duration);
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
     FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);

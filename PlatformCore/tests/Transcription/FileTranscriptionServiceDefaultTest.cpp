@@ -5,13 +5,12 @@
 #include "Transcription/FileTranscriptionServiceDefault.h"
 #include "Transcription/SpeechAudio.h"
 #include "Transcription/SpeechModel.h"
-#include "Waiting.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <future>
+#include <stop_token>
 
 namespace mivra {
 namespace {
@@ -115,7 +114,32 @@ TEST_F(FileTranscriptionServiceDefaultTest, OnlyTheTwoLocalesAndOnlyWithAModel)
               TranscriptionSupport::Kind::modelUnavailable);
 }
 
-TEST_F(FileTranscriptionServiceDefaultTest, AStopEndsTheWorkSoon)
+// Requests `stop` from inside the first progress line of whisper's run, on whisper's own thread:
+// the stop lands while whisper_full runs, where nothing but its abort callback can end it early.
+class StopAtFirstProgress
+{
+public:
+    explicit StopAtFirstProgress(std::stop_source stop)
+    {
+        s_stop = std::move(stop);
+        s_previous = qInstallMessageHandler(&StopAtFirstProgress::handle);
+    }
+    ~StopAtFirstProgress() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.startsWith(QLatin1String("Transcribed ")))
+            s_stop.request_stop();
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline std::stop_source s_stop;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(FileTranscriptionServiceDefaultTest, AStopEndsTheWorkBeforeAndWhileWhisperRuns)
 {
     const QString file = audio(120);
     FileTranscriptionServiceDefault service(SpeechModel::at(tinyModel), 1);
@@ -124,18 +148,16 @@ TEST_F(FileTranscriptionServiceDefaultTest, AStopEndsTheWorkSoon)
     EXPECT_EQ(errorOf([&] { service.transcribe(file, QStringLiteral("en-US"), stopped.get_token()); }),
               FileTranscriptionError::Code::cancelled);
 
-    // Stopped once the audio is decoded, as the model loads or whisper runs: its abort callback ends
-    // the inference. How soon is transcription_bench's to show.
+    // Stopped as whisper starts on the first of the four windows: its abort callback fails the
+    // encoding of that window, where whisper would otherwise go on through all four.
     std::stop_source stop;
     test::LogCapture log;
-    auto running = std::async(std::launch::async, [&] {
-        return errorOf([&] { service.transcribe(file, QStringLiteral("en-US"), stop.get_token()); });
-    });
-    test::waitUntil([] {
-        return !test::LogCapture::lines().filter(QStringLiteral("Starting file transcription")).isEmpty();
-    });
-    stop.request_stop();
-    EXPECT_EQ(running.get(), FileTranscriptionError::Code::cancelled);
+    const StopAtFirstProgress stopAtStart(stop);
+    EXPECT_EQ(errorOf([&] { service.transcribe(file, QStringLiteral("en-US"), stop.get_token()); }),
+              FileTranscriptionError::Code::cancelled);
+    EXPECT_EQ(test::LogCapture::lines().filter(QStringLiteral("Transcribed ")).join(u',').toStdString(), "Transcribed 0%");
+    EXPECT_FALSE(test::LogCapture::lines().filter(QStringLiteral("failed to encode")).isEmpty())
+        << test::LogCapture::lines().join(u'\n').toStdString();
 }
 
 TEST_F(FileTranscriptionServiceDefaultTest, ModelStates)

@@ -261,8 +261,10 @@ TEST_F(GenerateClaimScreenModelTest, ThePreviewIsDrawnOnceTheValuesRest)
     // Typing continuously: one drawing after the last keystroke.
     for (const QString &typed : {QStringLiteral("8"), QStringLiteral("80"), QStringLiteral("809")})
         screen->claim()->setPhone(typed);
-    settle(*screen);
-    EXPECT_TRUE(waitUntil([&] { return renders == before + 1; }));
+    EXPECT_FALSE(screen->previewIsCurrent()) << "the preview shown is of the number before";
+    ASSERT_TRUE(waitUntil([&] { return screen->previewIsCurrent(); }));
+    EXPECT_EQ(renders, before + 1);
+    EXPECT_EQ(screen->previewState(), PreviewState::shown);
     QTest::qWait(120);
     EXPECT_EQ(renders, before + 1);
 

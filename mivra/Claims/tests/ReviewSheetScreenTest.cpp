@@ -546,8 +546,9 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     type(QStringLiteral("2,000")); // as the form prints it, in either language
     EXPECT_TRUE(waitUntil([&] { return form->showsTotal(); }));
     EXPECT_EQ(find("totalText")->property("text").toString(), GenerateClaimViewModel::formatAmount(3500));
-    ASSERT_TRUE(waitUntil([&] { return form->previewState() == GenerateClaimScreenModel::PreviewState::shown; }));
-    QTest::qWait(800); // the redrawn preview
+    // The preview shown before stays up while the new line is drawn: wait for the one that has it.
+    ASSERT_TRUE(waitUntil([&] { return form->previewIsCurrent(); }));
+    ASSERT_EQ(form->previewState(), GenerateClaimScreenModel::PreviewState::shown);
     shoot("claim-form-filled");
     // Further down the editor: the insurer's own sections and the procedures table.
     auto *editorView = find("claimEditor")->property("contentItem").value<QQuickItem *>();

@@ -67,7 +67,7 @@ QQuickView *showScreen(test::ScreenHarness &harness, test::HomeScreenPractice &h
     return view;
 }
 
-#ifndef MIVRA_SHOT_LANGUAGE
+#ifndef MIVRA_HOME_SCREENSHOTS
 
 class HomeScreensLoadTest : public ::testing::TestWithParam<const char *>
 {
@@ -170,7 +170,8 @@ class HomeScreenshotTest : public ::testing::TestWithParam<Shot>
 // Home with its feed and agenda rail, the agenda and the directory, for a person to look at.
 TEST_P(HomeScreenshotTest, WritesEveryScreen)
 {
-    const QString language = QStringLiteral(MIVRA_SHOT_LANGUAGE);
+    // English unless CTest's entry names the language.
+    const QString language = qEnvironmentVariable("MIVRA_SHOT_LANGUAGE", QStringLiteral("en"));
     for (const Screen &screen : screens) {
         test::ScreenHarness harness(language, GetParam().appearance);
         test::QmlWarningCatcher catcher(&harness.engine());

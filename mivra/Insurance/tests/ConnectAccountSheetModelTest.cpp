@@ -4,9 +4,11 @@
 #include "InvoiceReading/CLIRunCancellation.h"
 #include "Waiting.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,9 @@ TEST_F(ConnectAccountSheetModelTest, AnAccountAlreadyConnectedIsReportedOnceWhen
     ASSERT_TRUE(waitUntil([&] { return sheet.store()->state(ConnectedInvoiceEngine::codex).status != Status::checking; }));
     EXPECT_EQ(availability.size(), 1);
     sheet.store()->refreshStates(); // still connected: not again
-    EXPECT_FALSE(waitUntil([&] { return availability.size() > 1; }, std::chrono::milliseconds(300)));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(); // the refresh's answer, applied on this thread
+    EXPECT_EQ(availability.size(), 1);
 
     sheet.store()->disconnect(ConnectedInvoiceEngine::claude);
     EXPECT_EQ(availability.size(), 1) << "a disconnection is not reported";

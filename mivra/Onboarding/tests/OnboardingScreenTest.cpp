@@ -228,8 +228,10 @@ TEST_P(ProviderProfileSettingsScreen, ShowsTheThreeSectionsWithoutAWarning)
     auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return form->isLoaded(); }));
-    EXPECT_FALSE(test::waitUntil([&] { return !repository->saves().isEmpty(); }, std::chrono::milliseconds(300)))
-        << "showing the sections wrote the profile";
+    test::ScreenHarness::waitForFrame(*view); // the sections drawn over the loaded profile
+    // Any edit is marked unsaved at once, and written only after a pause.
+    EXPECT_FALSE(form->hasUnsavedChanges()) << "showing the sections edited the profile";
+    EXPECT_TRUE(repository->saves().isEmpty()) << "showing the sections wrote the profile";
 
     // Every placeholder stands out from the window in both schemes.
     const QColor window = Theme::instance()->windowBackground();

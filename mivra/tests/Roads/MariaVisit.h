@@ -1,4 +1,4 @@
-// María's visit for her three-day headache, as the attachment roads open it from her record.
+// María's visit for her three-day headache, as the roads open it from her record.
 #pragma once
 
 #include "RoadHarness.h"

@@ -2,6 +2,7 @@
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
 // so is a claim form saved an instant before, whole, with its PDF.
+#include "MariaVisit.h"
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
 
@@ -94,14 +95,7 @@ TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
 {
     Road road;
     addProviderProfile(road);
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
-    QQuickItem *card = nullptr;
-    ASSERT_TRUE(road.waitUntil([&] {
-        return (card = road.itemWhere([](const QQuickItem *item) {
-                    return item->property("notesPreview").toString().contains(u"cefalea de tres días");
-                })) != nullptr;
-    }));
-    road.click(card);
+    ASSERT_NE(openMariasHeadacheVisit(road), nullptr);
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
     ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
     ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
