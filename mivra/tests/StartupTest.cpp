@@ -1,12 +1,18 @@
 // Start-up as a doctor meets it: the real executable, offscreen, in private folders.
 #include "BuildPaths.h"
+#include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
+#include "Crypto/DeviceIdentity.h"
 #include "Crypto/KeychainExportCodeStorage.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Domain/ProviderProfile.h"
+#include "Domain/Recording.h"
+#include "Domain/Uuid.h"
 #include "Keychain/FileKeychain.h"
 #include "Keychain/KeychainFactory.h"
+#include "Recording/InflightProvenanceStore.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "Repositories/RecordingRepositorySQLite.h"
 #include "Shell/AppWindows.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncServerSettings.h"
@@ -32,7 +38,9 @@
 #include <csignal>
 #include <set>
 #include <utility>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mivra;
 
@@ -284,6 +292,35 @@ bool lockWentBeforeTheDatabase(QProcess &process, const QString &lockPath)
     return early;
 }
 
+// A quitting copy with nothing left to do but wait for its recording work, held in a read of a
+// capture the test still writes: the main thread asleep on a lock, a thread in that pipe's read,
+// and no thread running or in disk I/O (a quit step under way always has one).
+bool onlyWaitsForTheCaptureRead(qint64 pid)
+{
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    };
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    bool captureRead = false;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = tasks + u'/' + task;
+        const QByteArray stat = read(path + QStringLiteral("/stat"));
+        // The state follows the thread's name, in parentheses that may hold anything.
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        if (nameEnd < 0 || nameEnd + 2 >= stat.size())
+            continue; // the thread has ended meanwhile
+        const char state = stat.at(nameEnd + 2);
+        if (state == 'R' || state == 'D')
+            return false;
+        const QByteArray waitsIn = read(path + QStringLiteral("/wchan"));
+        if (task.toLongLong() == pid && !waitsIn.contains("futex"))
+            return false;
+        captureRead = captureRead || waitsIn.endsWith("pipe_read");
+    }
+    return captureRead;
+}
+
 // A relaunch starts once its predecessor has quit, before it reads anything of the practice.
 TEST_F(StartupTest, ARelaunchStartsOnceItsPredecessorHasQuit)
 {
@@ -502,4 +539,68 @@ TEST_F(StartupTest, AQuitWithSyncOnStopsTheEngineOnceAndEndsCleanly)
     EXPECT_EQ(log.count(QStringLiteral("Sync engine stopped")), 1) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("runtime error"))) << qPrintable(log);
+}
+
+// A quit while the launch still seals a capture a crash left behind: the capture is stored and its
+// recording settled before the process ends, with nothing for the sanitizers to report. The
+// capture is a pipe the test writes, so its sealing lasts until the quitting copy waits for
+// nothing else.
+TEST_F(StartupTest, AQuitDuringTheLaunchsCaptureRecoveryStoresTheCaptureFirst)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const QString settingsFile = folder(QStringLiteral("config/mivra/mivra.conf"));
+    Recording row;
+    row.id = QUuid::createUuid();
+    row.patientId = QUuid::createUuid();
+    row.status = RecordingStatus::capturing;
+    row.startedAt = QDateTime::currentDateTimeUtc();
+    row.createdAt = row.startedAt;
+    row.updatedAt = row.startedAt;
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QLatin1String(KeychainFactory::backendSetting), QStringLiteral("file"));
+        row.deviceId = DeviceIdentity::current(settings);
+    }
+    const QString capture =
+        dataFolder() + QStringLiteral("/RecordingsInFlight/recording_%1.m4a").arg(Uuid::toUpperText(row.id));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(capture).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(capture).constData(), 0600), 0);
+    InflightProvenanceStore(std::make_shared<QSettings>(settingsFile, QSettings::IniFormat)).record(row.id, capture);
+    const auto recordings = [this] {
+        auto provider = std::make_shared<AppDatabaseProvider>(dataFolder() + QStringLiteral("/mivra.sqlite"), false);
+        return RecordingRepositorySQLite(std::shared_ptr<DatabasePool>(provider, &provider->dbPool()));
+    };
+    recordings().save(row, false);
+
+    auto process = start({});
+    // The recovery opens the capture to seal it: only then can a writer open the pipe.
+    int writer = -1;
+    ASSERT_TRUE(test::waitUntil([&] {
+        writer = ::open(QFile::encodeName(capture).constData(), O_WRONLY | O_NONBLOCK);
+        return writer >= 0 || process->state() == QProcess::NotRunning;
+    }));
+    ASSERT_GE(writer, 0) << qPrintable(QString::fromUtf8(process->readAllStandardError()));
+    const QByteArray audio(16 * 1024, 'a'); // within the pipe's buffer: written at once
+    const bool written = ::write(writer, audio.constData(), audio.size()) == audio.size();
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    test::waitUntil([&] {
+        return process->state() == QProcess::NotRunning || onlyWaitsForTheCaptureRead(process->processId());
+    });
+    ::close(writer);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(process->waitForFinished(120000));
+    const QString log = QString::fromUtf8(process->readAllStandardError());
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << qPrintable(log);
+    EXPECT_EQ(process->exitCode(), 0) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Quit requested by signal 15"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("runtime error"))) << qPrintable(log);
+
+    const std::optional<Recording> stored = recordings().fetch(row.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, RecordingStatus::pendingTranscription);
+    const qint64 sealedSize = audio.size() + AttachmentCrypto::overhead;
+    EXPECT_EQ(stored->fileSizeBytes, sealedSize);
+    ASSERT_TRUE(stored->storagePath);
+    EXPECT_EQ(QFileInfo(dataFolder() + QStringLiteral("/attachments/") + *stored->storagePath).size(), sealedSize);
 }
