@@ -542,9 +542,10 @@ TEST_F(StartupTest, AQuitWithSyncOnStopsTheEngineOnceAndEndsCleanly)
 }
 
 // A quit while the launch still seals a capture a crash left behind: the capture is stored and its
-// recording settled before the process ends, with nothing for the sanitizers to report. The
-// capture is a pipe the test writes, so its sealing lasts until the quitting copy waits for
-// nothing else.
+// recording settled before the rest of the quit (the database and the sync capture go with the
+// process), with nothing for the sanitizers to report. The capture is a pipe the test writes, so
+// its sealing lasts until the quitting copy waits for nothing else; the quit's removal of the
+// decrypted copies shows how far the quit has gone by then.
 TEST_F(StartupTest, AQuitDuringTheLaunchsCaptureRecoveryStoresTheCaptureFirst)
 {
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
@@ -582,12 +583,18 @@ TEST_F(StartupTest, AQuitDuringTheLaunchsCaptureRecoveryStoresTheCaptureFirst)
     ASSERT_GE(writer, 0) << qPrintable(QString::fromUtf8(process->readAllStandardError()));
     const QByteArray audio(16 * 1024, 'a'); // within the pipe's buffer: written at once
     const bool written = ::write(writer, audio.constData(), audio.size()) == audio.size();
+    // A copy the doctor opened, decrypted after the launch's own clean-up.
+    const QString decrypted = folder(QStringLiteral("runtime/mivra-decrypted/report.pdf"));
+    const bool planted = QDir().mkpath(QFileInfo(decrypted).path()) && QFile(decrypted).open(QIODevice::WriteOnly);
     ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
     test::waitUntil([&] {
         return process->state() == QProcess::NotRunning || onlyWaitsForTheCaptureRead(process->processId());
     });
+    const bool quitWaitedForTheCapture = QFile::exists(decrypted);
     ::close(writer);
     ASSERT_TRUE(written);
+    ASSERT_TRUE(planted);
+    EXPECT_TRUE(quitWaitedForTheCapture) << "the quit went on while the capture was being stored";
     ASSERT_TRUE(process->waitForFinished(120000));
     const QString log = QString::fromUtf8(process->readAllStandardError());
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << qPrintable(log);
@@ -595,6 +602,7 @@ TEST_F(StartupTest, AQuitDuringTheLaunchsCaptureRecoveryStoresTheCaptureFirst)
     EXPECT_TRUE(log.contains(QStringLiteral("Quit requested by signal 15"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("runtime error"))) << qPrintable(log);
+    EXPECT_FALSE(QFile::exists(decrypted));
 
     const std::optional<Recording> stored = recordings().fetch(row.id);
     ASSERT_TRUE(stored);
