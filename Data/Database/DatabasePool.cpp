@@ -35,6 +35,9 @@ struct CachedStatement::Entry {
 
 namespace {
 
+// SQLite's own size of the write-ahead log, in pages, at which a commit copies it back.
+constexpr int defaultCheckpointPages = 1000;
+
 // A reader's prepared statements, the most recently used last.
 struct StatementCache {
     static constexpr std::size_t capacity = 16;
@@ -56,6 +59,7 @@ struct Connection {
     bool observedFetch = false;          // set on a reader while an observation's fetch runs
     const std::atomic<bool> *observationsStopped = nullptr; // the pool's flag, for the progress handler
     bool collectingChanges = false;      // set on the writer while a write runs
+    bool checkpointMoved = false;        // this write's commit checks the log at another size
     QSet<QString> changedTables;
 };
 
@@ -604,6 +608,8 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
             // Without our transaction, whatever the body committed before failing stays and is told.
         }
         writer.collectingChanges = false;
+        if (std::exchange(writer.checkpointMoved, false))
+            sqlite3_wal_autocheckpoint(db.getHandle(), defaultCheckpointPages);
         t_writingPool = nullptr;
         t_writer = outerWriter;
         try {
@@ -617,6 +623,14 @@ void DatabasePool::writeImpl(const std::function<void(SQLite::Database &)> &body
     m_shared->notify(changed);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void DatabasePool::checkpointPast(SQLite::Database &db, int pages)
+{
+    if (!t_writer || t_writer->db.get() != &db)
+        throw std::logic_error("DatabasePool::checkpointPast called outside a write on that connection");
+    sqlite3_wal_autocheckpoint(db.getHandle(), pages);
+    t_writer->checkpointMoved = true;
 }
 
 CachedStatement::CachedStatement(SQLite::Database &db, const std::string &sql)

@@ -110,6 +110,12 @@ public:
         return observeImpl(std::move(erased), context, std::move(onEnd));
     }
 
+    // Inside a write on `db`: its commit lets the write-ahead log grow to `pages` pages before it is
+    // copied back into the database (1000 otherwise). For large writes that come one after another,
+    // so a page each of them changes is copied once rather than after every commit. Later writes
+    // check at the usual size again.
+    static void checkpointPast(SQLite::Database &db, int pages);
+
     // For quitting: every observation ends without another value or failure, and a fetch still
     // running stops at its next step instead of holding the process up. Plain reads and writes
     // are untouched: a read may be the first half of a save, which must still commit. Returns at

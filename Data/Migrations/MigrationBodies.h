@@ -105,5 +105,6 @@ void migration20260905MergeRestoredActivePatientIdentities(SQLite::Database &db)
 void migration20261213PatientVisitSummaryFollowsVisits(SQLite::Database &db);
 void migration20261214PatientSummaryDeferredWhileApplying(SQLite::Database &db);
 void migration20261215PatientLastVisitDateIndex(SQLite::Database &db);
+void migration20261215VisitPatientIndexCoveredByNewest(SQLite::Database &db);
 
 } // namespace mivra::migrations

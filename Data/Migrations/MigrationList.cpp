@@ -89,6 +89,7 @@ const std::vector<Migration> &migrationList()
         {QStringLiteral("2026-12-13-PatientVisitSummaryFollowsVisits"), &migrations::migration20261213PatientVisitSummaryFollowsVisits},
         {QStringLiteral("2026-12-14-PatientSummaryDeferredWhileApplying"), &migrations::migration20261214PatientSummaryDeferredWhileApplying},
         {QStringLiteral("2026-12-15-PatientLastVisitDateIndex"), &migrations::migration20261215PatientLastVisitDateIndex},
+        {QStringLiteral("2026-12-15-VisitPatientIndexCoveredByNewest"), &migrations::migration20261215VisitPatientIndexCoveredByNewest},
     };
     return list;
 }

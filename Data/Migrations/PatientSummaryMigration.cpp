@@ -92,4 +92,12 @@ void migration20261215PatientLastVisitDateIndex(SQLite::Database &db)
     MigrationSteps::run(db, {QStringLiteral("CREATE INDEX idx_patientRecord_lastVisitDate ON patientRecord(lastVisitDate)")});
 }
 
+// Every lookup of a patient's visits (the summary, the patient's visit list, the cascade of a
+// patient's deletion) is served by visitRecord_newest_of_patient, which begins with patientId: the
+// index on patientId alone only cost each visit written one more random page.
+void migration20261215VisitPatientIndexCoveredByNewest(SQLite::Database &db)
+{
+    MigrationSteps::run(db, {QStringLiteral("DROP INDEX IF EXISTS visitRecord_new_on_patientId")});
+}
+
 } // namespace mivra::migrations

@@ -74,6 +74,10 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
     return std::nullopt;
 }
 
+// The size of the write-ahead log, in pages, that a batch of remote records leaves unchecked
+// (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
+constexpr int batchCheckpointPages = 8000;
+
 // The statements one batch of remote records runs again and again, prepared once for the batch:
 // the write holds the writer for the batch's whole length, so nothing else uses them meanwhile.
 class BatchStatements
@@ -362,6 +366,26 @@ std::vector<PreparedRecord> prepareAll(const std::vector<SyncRecordStore::Remote
     return prepared;
 }
 
+// The order a batch is written in: each run of records of one table by record id, which keys the
+// table's primary index and the metadata's, so each of their pages is changed once per batch
+// instead of again after the page cache let it go. Runs keep their places, and records of one id
+// their own order: the server's order between tables (a patient before its visits) still holds.
+std::vector<size_t> writingOrder(const std::vector<SyncRecordStore::RemoteRecord> &records,
+                                 const std::vector<PreparedRecord> &prepared)
+{
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto byId = [&records](size_t a, size_t b) { return records[a].recordId < records[b].recordId; };
+    for (auto run = order.begin(); run != order.end();) {
+        const int table = prepared[*run].tableIndex;
+        const auto end = std::find_if(run, order.end(), [&](size_t i) { return prepared[i].tableIndex != table; });
+        std::stable_sort(run, end, byId);
+        run = end;
+    }
+    return order;
+}
+
 ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRemote &applying,
                      const SyncRecordStore::RemoteRecord &record, const PreparedRecord &prepared)
 {
@@ -557,40 +581,44 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
 std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(const std::vector<RemoteRecord> &records)
 {
     std::vector<ApplyResult> results;
-    results.reserve(records.size());
     std::vector<PreparedRecord> prepared = prepareAll(records, m_roots);
+    const std::vector<size_t> order = writingOrder(records, prepared);
     m_pool.write([&](SQLite::Database &db) {
-        results.clear();
+        results.assign(records.size(), {});
+        // A batch changes pages all over the indexes of random ids: copied back after every
+        // batch, most of them would be copied again after the next.
+        DatabasePool::checkpointPast(db, batchCheckpointPages);
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
         SyncChangeCapture::ApplyingRemote applying(db);
         // One summary pass for the batch's patients instead of two for every visit.
         PatientSummaryUpkeep::deferUntilFinished(db);
-        for (size_t i = 0; i < records.size(); ++i) {
+        for (const size_t i : order) {
             const RemoteRecord &record = records[i];
+            ApplyResult &result = results[i];
             statements.execute("SAVEPOINT sync_apply");
             try {
-                results.push_back(applyOne(statements, applying, record, prepared[i]));
+                result = applyOne(statements, applying, record, prepared[i]);
                 applying.clearRow();
                 statements.execute("RELEASE sync_apply");
                 continue;
             } catch (const Refusal &refusal) {
-                results.push_back({ApplyResult::Outcome::refused, refusal.reason});
+                result = {ApplyResult::Outcome::refused, refusal.reason};
             } catch (const SQLite::Exception &error) {
                 // SQLite's own text for the code names no value. Most often a row it points to has
                 // not arrived yet: the engine tries it again as more rows come in.
-                results.push_back({ApplyResult::Outcome::deferred,
-                                   QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))});
+                result = {ApplyResult::Outcome::deferred,
+                          QStringLiteral("database refused the row: %1").arg(QString::fromUtf8(sqlite3_errstr(error.getExtendedErrorCode())))};
             }
             applying.clearRow();
             statements.execute("ROLLBACK TO sync_apply");
             statements.execute("RELEASE sync_apply");
             const QString type = synchronizedTable(record.table) ? record.table : QStringLiteral("(unknown type)");
             const QString id = isRecordId(record.recordId) ? record.recordId : QStringLiteral("(malformed id)");
-            if (results.back().outcome == ApplyResult::Outcome::deferred)
-                qCInfo(lcSyncData).noquote() << "Deferred a remote record of" << type << id << results.back().reason;
+            if (result.outcome == ApplyResult::Outcome::deferred)
+                qCInfo(lcSyncData).noquote() << "Deferred a remote record of" << type << id << result.reason;
             else
-                qCWarning(lcSyncData).noquote() << "Refused a remote record of" << type << id << results.back().reason;
+                qCWarning(lcSyncData).noquote() << "Refused a remote record of" << type << id << result.reason;
         }
         // Still applying: a patient whose summary changes here is touched in passing, as before.
         PatientSummaryUpkeep::finish(db);

@@ -118,6 +118,27 @@ TEST_F(DatabasePoolTest, ConcurrentWritesAreSerialised)
               100);
 }
 
+TEST_F(DatabasePoolTest, AWriteMayLeaveALargerLogUncheckedAndTheNextWriteChecksAtTheUsualSize)
+{
+    const QString file = dir.filePath("test.sqlite");
+    const auto fileSize = [&file] { return QFileInfo(file).size(); };
+    const qint64 before = fileSize();
+
+    pool->write([&](SQLite::Database &db) {
+        DatabasePool::checkpointPast(db, 100000);
+        // About 1500 pages of 4 KiB: past the usual checkpoint size of 1000 pages.
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+                " INSERT INTO other SELECT zeroblob(4000) FROM n");
+    });
+    EXPECT_EQ(fileSize(), before) << "the pages stay in the log";
+    EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 1500);
+
+    pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('one more')"); });
+    EXPECT_GT(fileSize(), before + 1000 * 4096) << "copied back at the next commit";
+    EXPECT_THROW(pool->read([](SQLite::Database &db) { DatabasePool::checkpointPast(db, 100000); }), std::logic_error)
+        << "only a write's own connection";
+}
+
 TEST_F(DatabasePoolTest, ObservationStartsWithTheCurrentValueAndFollowsOnlyItsTables)
 {
     ObservedValues<int> values;

@@ -460,6 +460,36 @@ TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
     EXPECT_EQ(noted(), 0);
 }
 
+// A batch's rows may be written in another order than they came; each outcome still answers its
+// own record.
+TEST_F(SyncRecordStoreTest, ABatchAnswersEachRecordInItsOwnPlace)
+{
+    const SynchronizedTable &visits = VisitSynchronized();
+    const auto visit = [&](const char *id) {
+        SynchronizedRow row = fixtureRow(visits);
+        row.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = QString::fromLatin1(id);
+        return remote(row, QStringLiteral("1-aaa"), clock.now());
+    };
+    auto malformed = visit("00000000-0000-4000-8000-0000000000c2");
+    malformed.columns.insert(QStringLiteral("date"), 42);
+    auto orphan = visit("00000000-0000-4000-8000-0000000000c0");
+    orphan.columns.insert(QStringLiteral("patientId"), QStringLiteral("00000000-0000-4000-8000-0000000000ff"));
+
+    const auto results = store->applyRemote({
+        remote(fixtureRow(PatientSynchronized()), QStringLiteral("1-aaa"), clock.now()),
+        visit("00000000-0000-4000-8000-0000000000c3"),
+        visit("00000000-0000-4000-8000-0000000000c1"),
+        malformed,
+        orphan,
+    });
+    const std::vector<Outcome> expected{Outcome::applied, Outcome::applied, Outcome::applied, Outcome::refused,
+                                        Outcome::deferred};
+    ASSERT_EQ(results.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(results[i].outcome, expected[i]) << "record " << i << " " << results[i].reason.toStdString();
+    EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'visitRecord'")), 2);
+}
+
 struct ConflictCase {
     const char *name;
     bool localDeletes;   // the unconfirmed local change is a delete (else an edit)

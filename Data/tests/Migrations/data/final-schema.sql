@@ -39,7 +39,6 @@ CREATE TABLE visitRecord (
     insurer TEXT,
     FOREIGN KEY(patientId) REFERENCES patientRecord(id) ON DELETE CASCADE
 );
-CREATE INDEX visitRecord_new_on_patientId ON visitRecord(patientId);
 CREATE INDEX visitRecord_new_on_date ON visitRecord(date);
 CREATE INDEX visitRecord_newest_of_patient ON visitRecord(patientId, date, id, visitType, insurer);
 
