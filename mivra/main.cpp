@@ -9,6 +9,7 @@
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveStagingFolder.h"
 #include "Files/FileStorageManager.h"
+#include "Recording/AmbientRecordingEngine.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/SafeErrorDescription.h"
 #include "Infrastructure/TranslationCatalogue.h"
@@ -263,6 +264,11 @@ int main(int argc, char **argv)
     // A tool reading an invoice may take minutes: it is stopped, and its invoice waits, pending,
     // for the next launch.
     CLIRunCancellation::cancelAllRuns();
+    // A capture being sealed or its rows written (a stranded capture recovered at launch, the last
+    // segment of a session the quit ended) finishes first: it writes through the database and the
+    // sync capture, which go with the process's statics.
+    if (const auto recording = container.ambientRecordingEngine().ifBuilt())
+        recording->finishPendingWork();
     // Observations still fetching are abandoned, so the process ends at once; reads and writes in
     // flight or queued (a closing editor's notes) still finish before the thread pools let it go.
     container.databaseProvider().resolve()->dbPool().stopObservations();

@@ -90,6 +90,7 @@ const std::vector<Migration> &migrationList()
         {QStringLiteral("2026-12-14-PatientSummaryDeferredWhileApplying"), &migrations::migration20261214PatientSummaryDeferredWhileApplying},
         {QStringLiteral("2026-12-15-PatientLastVisitDateIndex"), &migrations::migration20261215PatientLastVisitDateIndex},
         {QStringLiteral("2026-12-15-VisitPatientIndexCoveredByNewest"), &migrations::migration20261215VisitPatientIndexCoveredByNewest},
+        {QStringLiteral("2026-12-15-PatientNotedOnceWhateverFiresIt"), &migrations::migration20261215PatientNotedOnceWhateverFiresIt},
     };
     return list;
 }

@@ -92,6 +92,24 @@ void migration20261215PatientLastVisitDateIndex(SQLite::Database &db)
     MigrationSteps::run(db, {QStringLiteral("CREATE INDEX idx_patientRecord_lastVisitDate ON patientRecord(lastVisitDate)")});
 }
 
+// A noting trigger fired by an upsert's update takes on that statement's ABORT, in place of its
+// own OR IGNORE: a second visit of one patient updated in a batch failed on the patient noted
+// already. The noting now skips a patient already noted, whatever statement fires it.
+void migration20261215PatientNotedOnceWhateverFiresIt(SQLite::Database &db)
+{
+    QStringList steps;
+    const QString deferring = QStringLiteral("EXISTS (SELECT 1 FROM patientSummaryDeferral)");
+    for (const SummaryTrigger &summary : summaryTriggers()) {
+        steps.append(QStringLiteral("DROP TRIGGER %1_deferred").arg(summary.name));
+        steps.append(QStringLiteral("CREATE TRIGGER %1_deferred AFTER %2 WHEN %3\nBEGIN\n"
+                                    "INSERT INTO patientSummaryPending (patientId)\n"
+                                    "SELECT id FROM (%4) AS noted WHERE id IS NOT NULL\n"
+                                    "AND NOT EXISTS (SELECT 1 FROM patientSummaryPending WHERE patientId = noted.id);\nEND")
+                         .arg(summary.name, summary.event, deferring, summary.notedPatient));
+    }
+    MigrationSteps::run(db, steps);
+}
+
 // Every lookup of a patient's visits (the summary, the patient's visit list, the cascade of a
 // patient's deletion) is served by visitRecord_newest_of_patient, which begins with patientId: the
 // index on patientId alone only cost each visit written one more random page.

@@ -143,6 +143,22 @@ public:
 
     std::shared_ptr<T> operator()() const { return resolve(); }
 
+    // A shared registration's instance if one was built, without building it; null otherwise.
+    // A build under way on another thread is waited for.
+    std::shared_ptr<T> ifBuilt() const
+    {
+        std::shared_ptr<ContainerManager::SharedSlot> slot;
+        {
+            const std::lock_guard lock(m_manager->mutex);
+            if (const auto found = m_manager->shared.find(m_key); found != m_manager->shared.end())
+                slot = found->second;
+        }
+        if (!slot)
+            return nullptr;
+        const std::lock_guard build(slot->buildMutex);
+        return std::static_pointer_cast<T>(slot->instance);
+    }
+
     // Every later resolve of the key uses `builder`. A shared instance built before is dropped
     // from the container (holders keep theirs), so the next resolve builds with the new builder.
     void replace(Builder builder) const

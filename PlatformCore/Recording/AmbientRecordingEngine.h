@@ -108,6 +108,9 @@ public:
     void recoverStrandedCaptures(std::function<void()> done = {});
     // Whether rows or captures are still being written or sealed.
     bool hasPendingWork() const { return m_work.isBusy(); }
+    // Blocks until the rows and captures given so far are written and sealed (at quit: their
+    // results are not handed back).
+    void finishPendingWork() { m_work.waitForDone(); }
 
 Q_SIGNALS:
     void stateChanged();

@@ -112,6 +112,7 @@ const char *const pinnedIdentifiers[] = {
     "2026-12-14-PatientSummaryDeferredWhileApplying",
     "2026-12-15-PatientLastVisitDateIndex",
     "2026-12-15-VisitPatientIndexCoveredByNewest",
+    "2026-12-15-PatientNotedOnceWhateverFiresIt",
 };
 
 } // namespace
@@ -138,7 +139,7 @@ TEST(MigrationListTest, FreshDatabaseReachesTheFinalSchema)
 
     const DatabaseMigrator migrator(migrationList());
     EXPECT_TRUE(migrator.hasCompletedMigrations(*db));
-    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 83);
+    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 84);
 
     const QString expectedSql = fixture(QStringLiteral("final-schema.sql"));
     ASSERT_FALSE(expectedSql.isEmpty());
@@ -189,5 +190,5 @@ TEST(MigrationListTest, IdentifierOfANewerBuildIsIgnoredAndKept)
     migrateThrough(*db, QStringLiteral("2026-08-10-PatientInsuranceDefaults"));
     exec(*db, QStringLiteral("INSERT INTO schema_migrations (identifier) VALUES ('2099-01-01-FromANewerBuild')"));
     EXPECT_NO_THROW(migrateAll(*db));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 84);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 85);
 }

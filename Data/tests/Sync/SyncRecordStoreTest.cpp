@@ -461,15 +461,20 @@ TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
 }
 
 // A batch's rows may be written in another order than they came; each outcome still answers its
-// own record.
+// own record, and a row that comes twice ends on its later state.
 TEST_F(SyncRecordStoreTest, ABatchAnswersEachRecordInItsOwnPlace)
 {
     const SynchronizedTable &visits = VisitSynchronized();
-    const auto visit = [&](const char *id) {
+    const auto visit = [&](const char *id, const char *notes = "first") {
         SynchronizedRow row = fixtureRow(visits);
         row.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = QString::fromLatin1(id);
+        row.values[size_t(*visits.columnIndex(QStringLiteral("notes")))] = QString::fromLatin1(notes);
         return remote(row, QStringLiteral("1-aaa"), clock.now());
     };
+    // Updating a row whose patient the batch has noted already.
+    auto later = visit("00000000-0000-4000-8000-0000000000c1", "second");
+    later.revision = QStringLiteral("2-bbb");
+    later.localModifiedAt = clock.now().addSecs(60);
     auto malformed = visit("00000000-0000-4000-8000-0000000000c2");
     malformed.columns.insert(QStringLiteral("date"), 42);
     auto orphan = visit("00000000-0000-4000-8000-0000000000c0");
@@ -480,14 +485,19 @@ TEST_F(SyncRecordStoreTest, ABatchAnswersEachRecordInItsOwnPlace)
         visit("00000000-0000-4000-8000-0000000000c3"),
         visit("00000000-0000-4000-8000-0000000000c1"),
         malformed,
+        later,
         orphan,
     });
     const std::vector<Outcome> expected{Outcome::applied, Outcome::applied, Outcome::applied, Outcome::refused,
-                                        Outcome::deferred};
+                                        Outcome::applied, Outcome::deferred};
     ASSERT_EQ(results.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(results[i].outcome, expected[i]) << "record " << i << " " << results[i].reason.toStdString();
     EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'visitRecord'")), 2);
+    EXPECT_EQ(pool().read([](SQLite::Database &db) {
+        return Sql::fetchOptionalText(db, "SELECT notes FROM visitRecord WHERE id = '00000000-0000-4000-8000-0000000000c1'");
+    }),
+              QStringLiteral("second"));
 }
 
 struct ConflictCase {

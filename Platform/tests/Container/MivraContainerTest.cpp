@@ -76,6 +76,17 @@ TEST(MivraContainerTest, SharedOnceAndPerResolveEveryTimeOverTheSameShared)
     EXPECT_EQ(wiring.databasesBuilt, 1);
 }
 
+TEST(MivraContainerTest, IfBuiltGivesOnlyASharedInstanceAlreadyBuilt)
+{
+    Wiring wiring;
+    EXPECT_EQ(wiring.database().ifBuilt(), nullptr);
+    EXPECT_EQ(wiring.databasesBuilt, 0); // asking builds nothing
+
+    const auto database = wiring.database().resolve();
+    EXPECT_EQ(wiring.database().ifBuilt(), database);
+    EXPECT_EQ(wiring.databasesBuilt, 1);
+}
+
 TEST(MivraContainerTest, ReplacementBuilderServesEveryLaterResolve)
 {
     Wiring wiring;
