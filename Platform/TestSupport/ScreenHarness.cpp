@@ -45,6 +45,7 @@ ScreenHarness::ScreenHarness(const QString &language, Theme::Appearance appearan
 
 ScreenHarness::~ScreenHarness()
 {
+    waitForImagesOfEveryWindow();
     if (m_view) {
         // Hidden first, so the render loop lets go of the window's scene graph and textures.
         m_view->hide();
@@ -183,6 +184,27 @@ void ScreenHarness::waitUntilSettled(QQuickWindow &window)
     }
     // The frame that draws where everything came to rest.
     waitForFrame(window);
+}
+
+void ScreenHarness::waitForImagesOfEveryWindow()
+{
+    const auto anyLoading = [] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [](QWindow *window) {
+            const auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+            return quickWindow && imageLoading(quickWindow->contentItem());
+        });
+    };
+    constexpr std::chrono::minutes notePeriod{1};
+    QDeadlineTimer nextNote(notePeriod);
+    while (anyLoading()) {
+        if (nextNote.hasExpired()) {
+            std::fprintf(stderr, "An image is still loading as the test ends\n");
+            nextNote.setRemainingTime(notePeriod);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
 }
 
 QImage ScreenHarness::grab()

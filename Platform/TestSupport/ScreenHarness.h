@@ -46,6 +46,10 @@ public:
     // the image thread; no transition running, no popup entering or leaving, no list moving) and
     // has drawn a frame since.
     static void waitUntilSettled(QQuickWindow &window);
+    // Until no window of the application has an image still loading: what a test leaves drawing on
+    // Qt Quick's image thread must be delivered before the windows and their engine go, or what it
+    // drew outlives them.
+    static void waitForImagesOfEveryWindow();
 
     // The window as drawn once settled, at the window's device pixel ratio.
     QImage grab();

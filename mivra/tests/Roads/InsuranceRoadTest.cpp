@@ -203,6 +203,8 @@ TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
     road.key(Qt::Key_Return);
     ASSERT_TRUE(road.waitUntil([&] { return !reviews.isEmpty(); }));
     EXPECT_EQ(reviews.at(0).at(0).toString(), targetId);
+    // Shot once its symbols are drawn: none is left drawing on the image thread as the road ends.
+    road.shoot(QStringLiteral("insurance-queue-review"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceRoadTest,

@@ -271,6 +271,7 @@ Road::~Road()
         const QStringList warnings = m_catcher->warnings();
         EXPECT_TRUE(warnings.isEmpty()) << "warnings on the road:\n" << warnings.join(u'\n').toStdString();
     }
+    test::ScreenHarness::waitForImagesOfEveryWindow();
     m_windows.reset();
     QCoreApplication::processEvents();
     // As at the application's quit: the transcription worker ends before what it uses goes.
