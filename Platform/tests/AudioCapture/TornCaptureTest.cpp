@@ -69,14 +69,14 @@ TEST(TornCaptureTest, aCaptureCutInsideItsLastFragmentIsTranscribedUpToTheDamage
     const QString torn = folder.filePath(QStringLiteral("recording_torn.m4a"));
     ASSERT_GE(writeTornCapture(torn, 6.5), 4);
 
-    // Every whole fragment, and less than the capture held before it was cut.
+    // Every sample of the whole fragments, and fewer than the capture held before it was cut.
     const SpeechAudio::Samples uncut = SpeechAudio::decode(torn + QStringLiteral(".uncut"));
     const SpeechAudio::Samples intact = SpeechAudio::decode(torn + QStringLiteral(".intact"));
-    ASSERT_GT(intact.duration, 0.0);
+    ASSERT_FALSE(intact.pcm.empty());
     const SpeechAudio::Samples audio = SpeechAudio::decode(torn);
     EXPECT_TRUE(audio.endsDamaged);
-    EXPECT_GE(audio.duration, intact.duration);
-    EXPECT_LT(audio.duration, uncut.duration);
+    EXPECT_GE(audio.pcm.size(), intact.pcm.size());
+    EXPECT_LT(audio.pcm.size(), uncut.pcm.size());
     EXPECT_NEAR(static_cast<double>(audio.pcm.size()) / SpeechAudio::sampleRate, audio.duration, 0.1);
 
     FileTranscriptionServiceDefault service(SpeechModel::at(test::inBuild(QStringLiteral(MIVRA_TINY_WHISPER_MODEL))), 1);
