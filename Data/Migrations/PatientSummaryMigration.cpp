@@ -44,6 +44,12 @@ QString trigger(const QString &name, const QString &event, const QString &condit
     return QStringLiteral("CREATE TRIGGER %1 AFTER %2\nBEGIN\n%3;\nEND").arg(name, event, refreshStatement(condition));
 }
 
+// A trigger's condition for "summaries are being deferred" (a sync batch is being written).
+QString deferringSummaries()
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM patientSummaryDeferral)");
+}
+
 } // namespace
 
 // Every write path (the repositories, imports, rows applied by sync, repairs) keeps the summary
@@ -72,7 +78,7 @@ void migration20261214PatientSummaryDeferredWhileApplying(SQLite::Database &db)
         QStringLiteral("CREATE TABLE patientSummaryDeferral (deferring INTEGER PRIMARY KEY CHECK (deferring = 1))"),
         QStringLiteral("CREATE TABLE patientSummaryPending (patientId TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID"),
     };
-    const QString deferring = QStringLiteral("EXISTS (SELECT 1 FROM patientSummaryDeferral)");
+    const QString deferring = deferringSummaries();
     for (const SummaryTrigger &summary : summaryTriggers()) {
         steps.append(QStringLiteral("DROP TRIGGER %1").arg(summary.name));
         steps.append(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN NOT %3\nBEGIN\n%4;\nEND")
@@ -98,7 +104,7 @@ void migration20261215PatientLastVisitDateIndex(SQLite::Database &db)
 void migration20261215PatientNotedOnceWhateverFiresIt(SQLite::Database &db)
 {
     QStringList steps;
-    const QString deferring = QStringLiteral("EXISTS (SELECT 1 FROM patientSummaryDeferral)");
+    const QString deferring = deferringSummaries();
     for (const SummaryTrigger &summary : summaryTriggers()) {
         steps.append(QStringLiteral("DROP TRIGGER %1_deferred").arg(summary.name));
         steps.append(QStringLiteral("CREATE TRIGGER %1_deferred AFTER %2 WHEN %3\nBEGIN\n"
