@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QQmlEngine>
+#include <QSemaphore>
 #include <QThread>
 
 #include <vector>
@@ -25,8 +26,14 @@ void endImageThread(QThread &thread)
 {
     auto *keeper = new QObject;
     keeper->moveToThread(&thread);
-    // Queued behind what the thread still has to do, such as loads cancelled as their images went.
-    QMetaObject::invokeMethod(keeper, [&thread] { thread.quit(); }, Qt::QueuedConnection);
+    // First what the thread still has to do, such as loads cancelled as their images went. Nothing
+    // can end the thread meanwhile, so the wake-up that this event sends is safe.
+    QSemaphore drained;
+    QMetaObject::invokeMethod(keeper, [&drained] { drained.release(); }, Qt::QueuedConnection);
+    drained.acquire();
+    // Not by a posted event, which the thread could take and end on before the post's wake-up:
+    // quit() wakes the thread while it holds the lock the thread needs to free its dispatcher.
+    thread.quit();
     thread.wait();
     endedThreadKeepers().push_back(keeper);
 }
