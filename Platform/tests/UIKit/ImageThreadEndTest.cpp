@@ -34,11 +34,13 @@ TEST(ImageThreadEndTest, EachEnginesImageThreadHasEndedBeforeQtCleansItUp)
         auto engine = std::make_unique<QQmlEngine>();
         UIKit::prepareEngine(*engine);
         QQmlComponent component(engine.get());
-        // A colour of its own each round: a symbol already in Qt's image cache would not load again.
+        // A colour never asked for before in this process: Qt's image cache, which outlives
+        // engines, would answer for a symbol it holds without a thread.
+        static int colour = 0x100000;
         component.setData("import QtQuick\n"
                           "Image { asynchronous: true; sourceSize: Qt.size(16, 16)\n"
-                          "        source: \"image://symbol/trash?color=12345"
-                              + QByteArray::number(round) + "\" }\n",
+                          "        source: \"image://symbol/trash?color="
+                              + QByteArray::number(colour++, 16) + "\" }\n",
                           QUrl());
         std::unique_ptr<QObject> image(component.create());
         ASSERT_NE(image, nullptr) << component.errorString().toStdString();
