@@ -17,15 +17,14 @@ void processEventsBriefly()
 
 } // namespace
 
-bool waitUntil(const std::function<bool()> &condition, std::source_location where)
+bool waitUntil(const std::function<bool()> &condition, CallSite where)
 {
     constexpr std::chrono::minutes notePeriod{1};
     QDeadlineTimer nextNote(notePeriod);
     int minutes = 0;
     while (!condition()) {
         if (nextNote.hasExpired()) {
-            std::fprintf(stderr, "Still waiting after %d min at %s:%u\n", ++minutes, where.file_name(),
-                         static_cast<unsigned>(where.line()));
+            std::fprintf(stderr, "Still waiting after %d min at %s:%u\n", ++minutes, where.file, where.line);
             nextNote.setRemainingTime(notePeriod);
         }
         processEventsBriefly();

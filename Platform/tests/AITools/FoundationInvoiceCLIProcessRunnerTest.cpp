@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <source_location>
 #include <thread>
 
 using namespace mivra;
@@ -92,13 +91,13 @@ bool processEnded(qint64 pid)
 
 // Until the process has ended, as long as the test program may run: a tool the runner failed to
 // stop runs far longer than that.
-void waitUntilEnded(qint64 pid, std::source_location where = std::source_location::current())
+void waitUntilEnded(qint64 pid, test::CallSite where = test::CallSite::here())
 {
     test::waitUntil([pid] { return processEnded(pid); }, where);
 }
 
 // The process id a script wrote to `pidFile` ("echo $$ > file"), once the whole line is there.
-qint64 writtenPid(const QString &pidFile, std::source_location where = std::source_location::current())
+qint64 writtenPid(const QString &pidFile, test::CallSite where = test::CallSite::here())
 {
     QByteArray line;
     test::waitUntil(
