@@ -216,7 +216,7 @@ TEST_F(RecordingEngineTest, aFailedGaplessCutStopsTheCaptureAndSettlesTheSegment
     speak(4);
     const QUuid id = *engine->currentSegmentId();
     backend->failGaplessCut = true;
-    backend->event(AudioCaptureEvent::captureInvalidated);
+    backend->raise(AudioCaptureEvent::captureInvalidated);
     QCoreApplication::processEvents();
     settle();
 
@@ -233,7 +233,7 @@ TEST_F(RecordingEngineTest, aRouteChangeReportedDuringACutWaitsForThatCut)
     speak(4);
     const QUuid first = *engine->currentSegmentId();
     backend->invalidateDuringCut = true;
-    backend->event(AudioCaptureEvent::captureInvalidated);
+    backend->raise(AudioCaptureEvent::captureInvalidated);
     ASSERT_TRUE(waitUntil([&] { return backend->calls.count(QStringLiteral("cut")) == 2; }));
     QCoreApplication::processEvents();
     settle();
@@ -250,14 +250,14 @@ TEST_F(RecordingEngineTest, pausedTimeIsNotCountedAndSamplesWhilePausedChangeNot
 {
     engine->startSession(QUuid::createUuid(), [] { return true; });
     speak(5);
-    backend->event(AudioCaptureEvent::interruption);
+    backend->raise(AudioCaptureEvent::interruption);
     QCoreApplication::processEvents();
     ASSERT_EQ(engine->state().kind, RecordingSessionState::Kind::paused);
     EXPECT_EQ(engine->audioLevel(), -160.0f);
     EXPECT_NEAR(engine->elapsed(), 5.0, 0.001);
     speak(60);
     EXPECT_NEAR(engine->elapsed(), 5.0, 0.001);
-    backend->event(AudioCaptureEvent::captureInvalidated); // ignored while paused
+    backend->raise(AudioCaptureEvent::captureInvalidated); // ignored while paused
     QCoreApplication::processEvents();
     engine->resume();
     speak(3);
@@ -270,7 +270,7 @@ TEST_F(RecordingEngineTest, aSegmentPastItsLifetimeIsDroppedEvenWhilePaused)
 {
     makeEngine(0.05);
     engine->startSession(QUuid::createUuid(), [] { return true; });
-    backend->event(AudioCaptureEvent::interruption);
+    backend->raise(AudioCaptureEvent::interruption);
     ASSERT_TRUE(waitUntil([&] { return engine->state().isIdle(); }));
     settle();
     EXPECT_TRUE(inflightFiles().isEmpty());
@@ -400,7 +400,7 @@ TEST_F(RecordingControllerTest, aWindowClosedWhileItsStartAsksForTheMicrophoneLe
 TEST_F(RecordingControllerTest, aPausedSessionResumedFromAnotherWindowBelongsToIt)
 {
     controller->toggleRecording(patientA, window1);
-    backend->event(AudioCaptureEvent::interruption);
+    backend->raise(AudioCaptureEvent::interruption);
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->phase(patientA), Phase::paused);
     controller->toggleRecording(patientA, window2);

@@ -76,7 +76,7 @@ public:
     void deactivate() override { calls << QStringLiteral("deactivate"); }
 
     void level(const QDateTime &at, float dBFS) { Q_EMIT levelSampled(AudioLevelSample{at, dBFS}); }
-    void event(AudioCaptureEvent event) { Q_EMIT captureEvent(event); }
+    void raise(AudioCaptureEvent event) { Q_EMIT captureEvent(event); }
 
 private:
     static void write(const QString &path)

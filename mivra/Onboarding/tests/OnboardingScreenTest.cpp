@@ -323,8 +323,8 @@ TEST(ProviderProfileWizardSheet, EscapeAsksBeforeDroppingWhatWasTyped)
     ASSERT_NE(sheet, nullptr);
     QMetaObject::invokeMethod(sheet, "open");
     QObject *wizard = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        wizard = view->rootObject()->findChild<QObject *>(QStringLiteral("onboardingWizard"));
+    ASSERT_TRUE(test::waitUntil([&, root = view->rootObject()] {
+        wizard = root->findChild<QObject *>(QStringLiteral("onboardingWizard"));
         return wizard && sheet->property("opened").toBool();
     }));
     auto *model = wizard->property("viewModel").value<OnboardingViewModel *>();
