@@ -26,8 +26,14 @@ if(MIVRA_LIBFUZZER)
 endif()
 # ccache stores the results of files that read a precompiled header only when the preprocessor marks
 # where it was read, and with CCACHE_SLOPPINESS=pch_defines,time_macros (scripts/test sets it).
+# clang also records the time of each header in the precompiled header and refuses it when a header
+# is newer: one that ccache restored into another build folder, whose generated header was written
+# later, would fail every file that reads it and misses the cache.
 if(MIVRA_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   add_compile_options(-fpch-preprocess)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 set(MIVRA_PCH_LIBRARY_HEADERS
   <algorithm> <chrono> <functional> <map> <memory> <mutex> <optional> <stdexcept> <string>
