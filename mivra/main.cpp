@@ -213,8 +213,10 @@ int main(int argc, char **argv)
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
     ArchiveStagingFolder::purgeStale();
+    // An import the last run quit (or was killed) in the middle of wrote nothing; the doctor is told.
+    bool importUnfinished = false;
     try {
-        ArchiveImportService::purgeLeftovers(*container.fileStorageManager().resolve());
+        importUnfinished = ArchiveImportService::purgeLeftovers(*container.fileStorageManager().resolve());
     } catch (const std::exception &) {
         // No file store: nothing an import could have left.
     }
@@ -248,7 +250,8 @@ int main(int argc, char **argv)
     const auto profileWrites = qScopeGuard([] { waitForProfileWrites(); });
     QuitController quit(services);
     const SystemQuitRequests systemQuit(quit);
-    AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
+    AppWindows windows(container, services, quit, tasks,
+                       {showOnboarding, decision, identityError, reportFirstFrame, importUnfinished},
                        std::move(windowEngine));
     QObject::connect(&singleInstance, &SingleInstance::activated, &windows, &AppWindows::bringForward);
     tasks.startOnFirstFrame(windows, launchTasksAtTheLatest);
