@@ -41,14 +41,14 @@ void QuitController::requestQuit()
     m_waiting = 1 + int(recording) + int(importing);
     QPointer<QuitController> self(this);
     if (importing) {
-        ShellLog::info(QStringLiteral("app"), QStringLiteral("Quit deferred until the archive import has stopped"));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the archive import has stopped"));
         m_services.stopImports([self] {
             if (self)
                 self->waited();
         });
     }
     if (recording) {
-        ShellLog::info(QStringLiteral("app"), QStringLiteral("Quit deferred until the recording session has ended"));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the recording session has ended"));
         const auto recordingDone = [self] {
             if (!self || self->m_recordingWaited)
                 return;
@@ -58,7 +58,7 @@ void QuitController::requestQuit()
         QTimer::singleShot(m_recordingBound, this, [this, recordingDone] {
             if (m_recordingWaited)
                 return;
-            ShellLog::warning(QStringLiteral("app"), QStringLiteral("Recording session did not end in time — quitting anyway"));
+            ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Recording session did not end in time — quitting anyway"));
             recordingDone();
         });
         m_services.endRecordingSession(recordingDone);
