@@ -1115,8 +1115,10 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
         }
     } catch (const ArchiveImportError &error) {
         interrupted = error.errorCase() == ArchiveImportError::Case::interrupted;
-        m_logger.error(AppLogger::appCategory(), interrupted ? QStringLiteral("Archive import stopped: the application is quitting")
-                                                      : QStringLiteral("Archive import failed"), error);
+        m_logger.error(AppLogger::appCategory(),
+                       interrupted ? QStringLiteral("Archive import stopped: the application is quitting")
+                                   : QStringLiteral("Archive import failed"),
+                       error);
         throw;
     } catch (const std::exception &error) {
         m_logger.error(AppLogger::appCategory(), QStringLiteral("Archive import failed"), error);
