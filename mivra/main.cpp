@@ -125,7 +125,6 @@ int main(int argc, char **argv)
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
     QGuiApplication::setDesktopFileName(QStringLiteral(MIVRA_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
     // The practice's folders and files are the doctor's account's alone.
     PrivateStorage::restrictNewFiles();
 
@@ -154,7 +153,9 @@ int main(int argc, char **argv)
     // here on, while start-up goes on.
     auto windowEngine = std::make_unique<WindowEngine>();
     windowEngine->preload(AppWindows::launchWindow(showOnboarding), AppWindows::launchWindowFaces(showOnboarding));
-    // The appearance is read while the window compiles: it matters only once the window exists.
+    // The icon and the appearance are read while the window compiles: they matter only once the
+    // window exists.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
     Theme::instance()->setAppearance(
         Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
             .value_or(Theme::System));
