@@ -1,7 +1,8 @@
 // Quitting in the middle of the doctor's work, each way the application can be ended: the window's
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
-// so is a claim form saved an instant before, whole, with its PDF.
+// so is a claim form saved an instant before, whole, with its PDF, and a signature drawn an
+// instant before in the settings.
 #include "MariaVisit.h"
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
@@ -10,6 +11,7 @@
 #include "Domain/RichText.h"
 #include "Files/FileStorageManager.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
+#include "Repositories/ProviderProfileRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Shell/AppWindows.h"
 #include "Shell/QuitController.h"
@@ -19,6 +21,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,33 @@ TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
     ASSERT_EQ(claims.size(), 1) << "the claim saved before the quit was dropped";
     const std::shared_ptr<FileStorageManager> files = road.container().fileStorageManager().resolve();
     EXPECT_TRUE(files->decryptedInsuranceInvoiceData(claims.first().storagePath).startsWith("%PDF"));
+}
+
+// A signature drawn and taken, then Quit at once, before the profile's save has waited its pause.
+TEST(QuitRoadTest, ASignatureDrawnAnInstantBeforeIsStored)
+{
+    Road road;
+    addProviderProfile(road);
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    road.click(road.waitForItem(QStringLiteral("railRow:signature")));
+    road.click(road.waitForItem(QStringLiteral("drawSignature")));
+    QQuickItem *pad = road.waitForItem(QStringLiteral("signaturePad"));
+    ASSERT_NE(pad, nullptr) << "the drawing sheet never opened";
+    const auto at = [&](qreal x, qreal y) { return pad->mapToScene(QPointF(pad->width() * x, pad->height() * y)).toPoint(); };
+    QTest::mousePress(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.2, 0.5));
+    QTest::mouseMove(&road.window(), at(0.5, 0.3));
+    QTest::mouseRelease(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.8, 0.6));
+    ASSERT_TRUE(road.waitUntil([&] { return !pad->property("isEmpty").toBool(); }));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("removeSignature")) != nullptr; }))
+        << "the drawn signature never showed";
+    road.windows().quit();
+    road.endLikeTheApplication();
+
+    const std::optional<ProviderProfile> stored = road.container().providerProfileRepository().resolve()->fetch();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->signatureImageData.value_or(QByteArray()).isEmpty()) << "the signature drawn before the quit was lost";
+    EXPECT_EQ(stored->doctorName, QStringLiteral("Dra. Carmen Almonte"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitRoadTest,
