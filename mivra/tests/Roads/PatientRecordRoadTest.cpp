@@ -134,7 +134,9 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
     // A click beside the open menu, on a visit's card, only closes the menu.
     road.click(menuButton);
     ASSERT_NE(road.waitForSurface(Road::text("PatientHeader", "Delete Patient")), nullptr);
-    QQuickItem *card = road.itemWhere([](const QQuickItem *item) { return item->property("notesPreview").isValid(); });
+    QQuickItem *card = road.itemWhere([&](const QQuickItem *item) {
+        return item->property("notesPreview").isValid() && window.contains(sceneRect(*item).center());
+    });
     ASSERT_NE(card, nullptr);
     // Opening a visit replaces the record in the pane as the click lands.
     const QVariant record = pane->property("currentItem");

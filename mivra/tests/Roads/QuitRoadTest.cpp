@@ -2,7 +2,7 @@
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
 // so is a claim form saved an instant before, whole, with its PDF, and a signature drawn an
-// instant before in the settings.
+// instant before in the settings, and a reminder created an instant before.
 #include "MariaVisit.h"
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
@@ -10,6 +10,7 @@
 #include "Container/MivraContainer.h"
 #include "Domain/RichText.h"
 #include "Files/FileStorageManager.h"
+#include "Repositories/ClinicalTimelineRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/ProviderProfileRepository.h"
 #include "Repositories/VisitRepository.h"
@@ -140,6 +141,25 @@ TEST(QuitRoadTest, ASignatureDrawnAnInstantBeforeIsStored)
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->signatureImageData.value_or(QByteArray()).isEmpty()) << "the signature drawn before the quit was lost";
     EXPECT_EQ(stored->doctorName, QStringLiteral("Dra. Carmen Almonte"));
+}
+
+// "Create" pressed in the new reminder sheet, then Quit at once.
+TEST(QuitRoadTest, AReminderCreatedAnInstantBeforeIsStored)
+{
+    Road road;
+    const Patient &maria = road.practice().maria;
+    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
+    QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
+    ASSERT_NE(reason, nullptr);
+    road.click(reason);
+    road.type(QStringLiteral("Llamar con resultados"));
+    road.click(road.waitForItem(QStringLiteral("createButton")));
+    road.windows().quit();
+    road.endLikeTheApplication();
+
+    const QList<ClinicalTimeline> stored = road.container().clinicalTimelineRepository().resolve()->fetchByPatientId(maria.id);
+    ASSERT_EQ(stored.size(), 1) << "the reminder created before the quit was lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QuitRoadTest,
