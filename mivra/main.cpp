@@ -68,7 +68,6 @@ using namespace mivra;
 
 namespace {
 
-const QString appCategory = QStringLiteral("app");
 // When the launch tasks start if the first window has not drawn by then.
 constexpr std::chrono::seconds launchTasksAtTheLatest(3);
 const QString syncCategory = QStringLiteral("sync");
@@ -102,10 +101,10 @@ void reportFailedBootstrap(const std::exception_ptr &error, const StartupError *
 int handOverToRunningCopy()
 {
     if (SingleInstance::activateRunning(QDBusConnection::sessionBus(), std::chrono::seconds(3))) {
-        ShellLog::info(appCategory, QStringLiteral("Mivra is already running — brought its window forward."));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Mivra is already running — brought its window forward."));
         return 0;
     }
-    ShellLog::warning(appCategory, QStringLiteral("Mivra is already running, but its window could not be brought forward."));
+    ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Mivra is already running, but its window could not be brought forward."));
     return 1;
 }
 
@@ -140,7 +139,7 @@ int main(int argc, char **argv)
     if (instanceLock.isHeldByAnother())
         return handOverToRunningCopy();
     for (const QString &path : PrivateStorage::tighten(PrivateStorage::appFolders()))
-        ShellLog::warning(appCategory, QStringLiteral("Could not make private: ") + path);
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Could not make private: ") + path);
 
     UIKit::prepareApplication();
     const UIKit::FontListLoader fontList; // read while start-up goes on
@@ -168,17 +167,17 @@ int main(int argc, char **argv)
     const QStringList adopted = ContainerDataAdoption::adoptContainerDataIfNeeded(
         QGuiApplication::desktopFileName(), QDir::homePath(), std::nullopt, settings);
     if (!adopted.isEmpty())
-        ShellLog::info(appCategory, QStringLiteral("Adopted container data: ") + adopted.join(QStringLiteral(", ")));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Adopted container data: ") + adopted.join(QStringLiteral(", ")));
 
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
 
     // On the session bus: the hand-over point of later launches, then the visits shortcut.
     SingleInstance singleInstance;
     if (!singleInstance.exportOn(QDBusConnection::sessionBus()))
-        ShellLog::debug(appCategory, QStringLiteral("Not on the session bus: a second launch cannot bring this one forward"));
+        ShellLog::debug(AppLogger::appCategory(), QStringLiteral("Not on the session bus: a second launch cannot bring this one forward"));
     ShortcutsDBusService shortcuts(containerDependencyStore(container));
     if (!shortcuts.registerOn(QDBusConnection::sessionBus()))
-        ShellLog::debug(appCategory, QStringLiteral("Shortcuts not exported on the session bus"));
+        ShellLog::debug(AppLogger::appCategory(), QStringLiteral("Shortcuts not exported on the session bus"));
 
     SyncLaunch::install(services, container);
     const LaunchSyncDecision decision = services.launchDecision();
@@ -238,7 +237,7 @@ int main(int argc, char **argv)
 
     const QString version = QCoreApplication::applicationVersion();
     const QString build = application.property("buildNumber").toString();
-    ShellLog::info(appCategory, QStringLiteral("App launched — version %1 build %2")
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("App launched — version %1 build %2")
                                     .arg(version.isEmpty() ? QStringLiteral("?") : version,
                                          build.isEmpty() ? QStringLiteral("?") : build));
 

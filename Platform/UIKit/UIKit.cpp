@@ -1,5 +1,6 @@
 #include "UIKit/UIKit.h"
 
+#include "UIKit/ImageThreadEnd.h"
 #include "UIKit/SlicedIncubationController.h"
 #include "UIKit/SymbolImageProvider.h"
 
@@ -28,6 +29,7 @@ void prepareEngine(QQmlEngine &engine)
     // Before any window: a window gives the engine its own controller only when it has none.
     if (!engine.incubationController())
         engine.setIncubationController(new SlicedIncubationController(std::chrono::milliseconds(4), &engine));
+    endImageThreadWithEngine(engine);
 }
 
 void releaseUnusedTextures()

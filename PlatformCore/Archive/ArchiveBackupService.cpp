@@ -20,7 +20,6 @@ namespace mivra {
 
 namespace {
 
-const QString logCategory = QStringLiteral("app");
 const QString archiveExtension = QStringLiteral(".mivra");
 // Not a ".json" name: the backup manager reads every one of those as a sidecar.
 const QString statusFileName = QStringLiteral("automatic-backup-failures.txt");
@@ -66,7 +65,7 @@ ArchiveBackupService::Outcome ArchiveBackupService::performDailyBackup() const
         outcome = runAutomaticBackup();
         pruneAutomaticBackups();
     } catch (const std::exception &error) {
-        m_logger.error(logCategory, QStringLiteral("Automatic backup failed"), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup failed"), error);
     }
     return outcome;
 }
@@ -87,7 +86,7 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
     try {
         key = m_backupKey();
     } catch (const std::exception &error) {
-        m_logger.error(logCategory, QStringLiteral("Automatic backup skipped: backup key unavailable"), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup skipped: backup key unavailable"), error);
         recordOutcome(false);
         return Outcome::failed;
     }
@@ -104,7 +103,7 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
         // Straight into the folder: the archive appears under its name only once it is whole.
         m_exporter->exportArchive(path, ArchiveExportScope::full(), key);
     } catch (const std::exception &error) {
-        m_logger.error(logCategory, QStringLiteral("Automatic backup skipped: export failed"), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup skipped: export failed"), error);
         recordOutcome(false);
         return Outcome::failed;
     }
@@ -113,7 +112,7 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
         // never count as the day's, nor push a sound older one out when pruning.
         ArchiveEncryption::verifyEncryptedArchive(path, key);
     } catch (const std::exception &error) {
-        m_logger.error(logCategory, QStringLiteral("Automatic backup skipped: the stored archive does not open"), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup skipped: the stored archive does not open"), error);
         QFile::remove(path);
         recordOutcome(false);
         return Outcome::failed;
@@ -128,13 +127,13 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
     QSaveFile sidecar(QDir(folder).filePath(DatabaseBackupInfo::sidecarName(name)));
     const QByteArray json = info.toJson();
     if (!sidecar.open(QIODevice::WriteOnly) || sidecar.write(json) != json.size() || !sidecar.commit()) {
-        m_logger.error(logCategory, QStringLiteral("Automatic backup: archive stored but its sidecar failed"));
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup: archive stored but its sidecar failed"));
         // Unlisted, it would never be pruned: it goes now.
         QFile::remove(path);
         recordOutcome(false);
         return Outcome::failed;
     }
-    m_logger.info(logCategory, QStringLiteral("Automatic backup stored"));
+    m_logger.info(AppLogger::appCategory(), QStringLiteral("Automatic backup stored"));
     recordOutcome(true);
     return Outcome::made;
 }

@@ -29,7 +29,6 @@ namespace mivra {
 
 namespace {
 
-const QString exportLogCategory = QStringLiteral("app");
 
 QString idText(const QUuid &id)
 {
@@ -230,7 +229,7 @@ struct ArchiveExportService::Run {
     qint64 logUndecodable(const std::vector<UndecodableRow> &rows, const QString &table)
     {
         for (const UndecodableRow &row : rows)
-            log().error(exportLogCategory, QStringLiteral("Export: a row in ") + table
+            log().error(AppLogger::appCategory(), QStringLiteral("Export: a row in ") + table
                                          + QStringLiteral(" could not be decoded and was left out"), row.error);
         return qint64(rows.size());
     }
@@ -283,7 +282,7 @@ struct ArchiveExportService::Run {
     void skipUnreadable(StoredFile &file, const std::exception &error)
     {
         // Neither the file's name nor its patient goes into the log.
-        log().error(exportLogCategory, QStringLiteral("Export: file could not be read"), error);
+        log().error(AppLogger::appCategory(), QStringLiteral("Export: file could not be read"), error);
         file.skipped.reason = SkippedExportFile::Reason::unreadable;
         file.skippedList->append(file.skipped);
     }
@@ -537,7 +536,7 @@ struct ArchiveExportService::Run {
             skippedRows += logUndecodable(attachmentFetch.undecodable, QStringLiteral("visit attachments"));
             if (attachmentFetch.unresolvedParentCount > 0) {
                 skippedRows += attachmentFetch.unresolvedParentCount;
-                log().warning(exportLogCategory, QStringLiteral("Export: left out %1 attachment row(s) whose visit or patient is not present")
+                log().warning(AppLogger::appCategory(), QStringLiteral("Export: left out %1 attachment row(s) whose visit or patient is not present")
                                                .arg(attachmentFetch.unresolvedParentCount));
             }
         }
@@ -670,7 +669,7 @@ struct ArchiveExportService::Run {
         for (const VisitRevision &revision : revisions)
             orphans += exportedVisits.contains(revision.visitId) ? 0 : 1;
         if (orphans > 0)
-            log().warning(exportLogCategory, QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
+            log().warning(AppLogger::appCategory(), QStringLiteral("Export: left out %1 record(s) whose patient or visit is not present").arg(orphans));
         summary.recordsSkipped = skippedRows + undecodableVisits + orphans;
         // The visit count taken first held the rows that turned out undecodable.
         inventory.visitCount = std::max<qint64>(0, visitRows - undecodableVisits);
@@ -775,13 +774,13 @@ ArchiveExportSummary ArchiveExportService::exportArchive(const QString &destinat
     try {
         run.run(destination, key);
     } catch (const std::exception &error) {
-        m_logger.error(exportLogCategory, QStringLiteral("Export failed: ") + run.traceLine(timer), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Export failed: ") + run.traceLine(timer), error);
         throw;
     }
-    m_logger.info(exportLogCategory, QStringLiteral("Export completed: ") + run.traceLine(timer, destination));
+    m_logger.info(AppLogger::appCategory(), QStringLiteral("Export completed: ") + run.traceLine(timer, destination));
     // Counts only: the skipped files' names and patients are shown to the user, never logged.
     if (run.summary.filesSkipped() > 0)
-        m_logger.warning(exportLogCategory, QStringLiteral("Export: %1 file(s) missing or unreadable").arg(run.summary.filesSkipped()));
+        m_logger.warning(AppLogger::appCategory(), QStringLiteral("Export: %1 file(s) missing or unreadable").arg(run.summary.filesSkipped()));
     return run.summary;
 }
 
@@ -809,7 +808,7 @@ ArchiveExportInventory ArchiveExportService::inventory() const
     Run::fillFileInventory(inventory, attachments, invoices, recordings);
     inventory.insuranceReports.itemCount = claimReports;
     if (undecodable > 0)
-        m_logger.warning(exportLogCategory, QStringLiteral("Export inventory: %1 row(s) could not be decoded and are not counted").arg(undecodable));
+        m_logger.warning(AppLogger::appCategory(), QStringLiteral("Export inventory: %1 row(s) could not be decoded and are not counted").arg(undecodable));
     return inventory;
 }
 

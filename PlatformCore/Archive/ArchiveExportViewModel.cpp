@@ -404,7 +404,7 @@ void ArchiveExportViewModel::exportTo(const QString &destination)
 // Every failure reads the same to the doctor; what went wrong goes to the log as a safe description.
 void ArchiveExportViewModel::failExport(const std::exception_ptr &error)
 {
-    AppLogger::shared().error(QStringLiteral("app"), QStringLiteral("Archive export failed"), error);
+    AppLogger::shared().error(AppLogger::appCategory(), QStringLiteral("Archive export failed"), error);
     m_busy = false;
     //: Export error
     m_exportError = QCoreApplication::translate("Mivra", "Something went wrong creating the export. Try again.");

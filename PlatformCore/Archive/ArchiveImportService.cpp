@@ -36,7 +36,6 @@ namespace mivra {
 
 namespace {
 
-const QString importLogCategory = QStringLiteral("app");
 const QString patientsFolder = QStringLiteral("patients");
 // A record file is read into memory whole; anything larger is no archive of ours.
 constexpr qint64 maxRecordBytes = qint64(128) << 20;
@@ -599,7 +598,7 @@ struct ArchiveImportService::Run {
             } catch (const std::exception &) {
             }
             const std::exception_ptr error = std::current_exception();
-            service.m_logger.error(importLogCategory, QStringLiteral("Import: a patient folder was skipped"), error);
+            service.m_logger.error(AppLogger::appCategory(), QStringLiteral("Import: a patient folder was skipped"), error);
             summary.skippedPatients.append({name, ArchiveImportError::describe(error)});
         }
         patient.clear();
@@ -812,7 +811,7 @@ struct ArchiveImportService::Run {
         } catch (const std::exception &error) {
             removeRestoredFiles();
             cleared.clear();
-            service.m_logger.error(importLogCategory, QStringLiteral("Practice-data import failed"), error);
+            service.m_logger.error(AppLogger::appCategory(), QStringLiteral("Practice-data import failed"), error);
             summary.practiceDataFailed = true;
         }
         summary.chosenOmissions = verifiedManifest.contentGroups.groupsLeftOutByChoice(cleared);
@@ -1077,20 +1076,20 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
         try {
             summary = importStreamed(archive, key, progress);
         } catch (const EntriesOutOfOrder &) {
-            m_logger.info(importLogCategory, QStringLiteral("Import: the archive's files are not in checksum order; extracting it first"));
+            m_logger.info(AppLogger::appCategory(), QStringLiteral("Import: the archive's files are not in checksum order; extracting it first"));
             summary = importExtracted(archive, key, progress);
         }
     } catch (const std::exception &error) {
-        m_logger.error(importLogCategory, QStringLiteral("Archive import failed"), error);
+        m_logger.error(AppLogger::appCategory(), QStringLiteral("Archive import failed"), error);
         throw;
     }
 
     // Counts only: the messages name patients and files, which the doctor sees and the log never holds.
     if (!summary.attachmentsSkipped.isEmpty())
-        m_logger.warning(importLogCategory, QStringLiteral("Import: %1 attachment(s)/recording(s) missing from archive")
+        m_logger.warning(AppLogger::appCategory(), QStringLiteral("Import: %1 attachment(s)/recording(s) missing from archive")
                                           .arg(summary.attachmentsSkipped.size()));
     if (!summary.droppedReferences.isEmpty())
-        m_logger.warning(importLogCategory, QStringLiteral("Import: %1 reference(s) dropped because their targets were not restored")
+        m_logger.warning(AppLogger::appCategory(), QStringLiteral("Import: %1 reference(s) dropped because their targets were not restored")
                                           .arg(summary.droppedReferences.size()));
     if (!summary.chosenOmissions.isEmpty()) {
         QStringList parts;
@@ -1099,9 +1098,9 @@ ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive,
                              .arg(toText(omission.group))
                              .arg(omission.itemCount)
                              .arg(omission.clearedReferenceCount));
-        m_logger.info(importLogCategory, QStringLiteral("Import: content left out when backup was made: ") + parts.join(QStringLiteral("; ")));
+        m_logger.info(AppLogger::appCategory(), QStringLiteral("Import: content left out when backup was made: ") + parts.join(QStringLiteral("; ")));
     }
-    m_logger.info(importLogCategory, QStringLiteral("Import completed: patients=%1 skipped=%2 files=%3")
+    m_logger.info(AppLogger::appCategory(), QStringLiteral("Import completed: patients=%1 skipped=%2 files=%3")
                                    .arg(summary.patientsImported)
                                    .arg(summary.patientsSkipped())
                                    .arg(summary.attachmentsImported));

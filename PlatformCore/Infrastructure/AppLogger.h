@@ -53,6 +53,8 @@ public:
     // "com.mivra.app/logs" under the application data folder; under the temporary folder when
     // the system reports none.
     static QString defaultLogsDirectory();
+    // The category of the application's own life: launch, windows, quit, archives.
+    static QString appCategory() { return QStringLiteral("app"); }
 
     const QString &logsDirectory() const { return m_logsDirectory; }
 

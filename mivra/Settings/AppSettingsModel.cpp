@@ -234,7 +234,7 @@ void AppSettingsModel::exportDiagnosticLogs(const QUrl &file)
             Q_EMIT logsExported(file);
         },
         [this](const std::exception_ptr &error) {
-            AppLogger::shared().error(QStringLiteral("app"), QStringLiteral("Log export save failed"), error);
+            AppLogger::shared().error(AppLogger::appCategory(), QStringLiteral("Log export save failed"), error);
             m_exportingLogs = false;
             //: Shown when the diagnostic log file could not be written
             m_logExportError = tr("The log file could not be saved. Choose another folder and try again.");

@@ -47,7 +47,6 @@ namespace mivra {
 
 namespace {
 
-const QString appCategory = QStringLiteral("app");
 
 // The peak resident memory of this process in KiB, from /proc; 0 where it cannot be read.
 qint64 peakResidentKiB()
@@ -147,7 +146,7 @@ bool AppWindows::open()
         m_onboardingWindow = createWindow(launchWindow(true));
         if (!m_onboardingWindow)
             return false;
-        ShellLog::info(appCategory, QStringLiteral("Opened the onboarding window"));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the onboarding window"));
         watchFirstFrame(m_onboardingWindow);
         return true;
     }
@@ -161,12 +160,12 @@ bool AppWindows::open()
 QQuickWindow *AppWindows::createWindow(const QString &file)
 {
     QQmlComponent &component = m_engine->component(file);
-    ShellLog::debug(appCategory, QStringLiteral("Creating ") + file);
+    ShellLog::debug(AppLogger::appCategory(), QStringLiteral("Creating ") + file);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(this)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         delete object;
-        ShellLog::warning(appCategory, QStringLiteral("Window could not be loaded: ") + component.errorString());
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Window could not be loaded: ") + component.errorString());
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
@@ -196,14 +195,14 @@ void AppWindows::bringForward()
     if (m_onboardingWindow && m_onboardingWindow->isVisible())
         front = m_onboardingWindow;
     if (!front) {
-        ShellLog::warning(appCategory, QStringLiteral("A second launch found no window to bring forward"));
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("A second launch found no window to bring forward"));
         return;
     }
     if (front->visibility() == QWindow::Minimized)
         front->showNormal();
     front->raise();
     front->requestActivate();
-    ShellLog::info(appCategory, front == m_onboardingWindow ? QStringLiteral("Brought the onboarding window forward for a second launch")
+    ShellLog::info(AppLogger::appCategory(), front == m_onboardingWindow ? QStringLiteral("Brought the onboarding window forward for a second launch")
                                                             : QStringLiteral("Brought the main window forward for a second launch"));
 }
 
@@ -219,7 +218,7 @@ void AppWindows::openNewWindow()
         if (!visible)
             window->deleteLater();
     });
-    ShellLog::info(appCategory, QStringLiteral("Opened the main window"));
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the main window"));
 }
 
 void AppWindows::watchFirstFrame(QQuickWindow *window)

@@ -15,7 +15,6 @@ namespace mivra::BackgroundWorkLaunch {
 
 void install(LaunchServices &services, MivraContainer &container)
 {
-    const QString appCategory = QStringLiteral("app");
     // The real invoice reader now that the database is ready; the queue starts among the launch tasks.
     container.insuranceInvoiceExtractionService().replace([] { return makeDefaultInvoiceExtractionService(); });
     services.startInvoiceExtractionQueue = [&container] { container.invoiceExtractionQueue().resolve()->start(); };
@@ -30,11 +29,11 @@ void install(LaunchServices &services, MivraContainer &container)
     };
 
     // Recording: stranded captures, audio retention and the quit rule's session.
-    services.recoverStrandedCaptures = [&container, &services, appCategory] {
+    services.recoverStrandedCaptures = [&container, &services] {
         AmbientRecordingEngine &engine = *container.ambientRecordingEngine().resolve();
-        engine.setStartTranscriptionIfIdle([&services, appCategory] {
+        engine.setStartTranscriptionIfIdle([&services] {
             LaunchServices::runIfAvailable(services.startTranscriptionIfIdle, QStringLiteral("Transcription queue"),
-                                           appCategory);
+                                           AppLogger::appCategory());
         });
         engine.recoverStrandedCaptures();
     };

@@ -22,7 +22,6 @@ namespace mivra {
 
 namespace {
 
-const QString launchCategory = QStringLiteral("app");
 
 } // namespace
 
@@ -41,19 +40,19 @@ void LaunchTasks::start()
         return;
     // 1. The invoice extraction queue.
     LaunchServices::runIfAvailable(m_services.startInvoiceExtractionQueue, QStringLiteral("Invoice extraction queue"),
-                                   launchCategory);
+                                   AppLogger::appCategory());
     // 2. The file tasks, unless the first sync after a full re-upload is still pending.
     if (!m_pendingCatchUpAtLaunch) {
         runAttachmentEncryptionMigrationIfNeeded();
         LaunchServices::runIfAvailable(m_services.recoverLegacyInvoiceAttachments,
-                                       QStringLiteral("Legacy invoice recovery"), launchCategory);
+                                       QStringLiteral("Legacy invoice recovery"), AppLogger::appCategory());
     }
     // 3. Recordings left behind by an earlier run, then the retention sweep.
     LaunchServices::runIfAvailable(m_services.recoverStrandedCaptures, QStringLiteral("Recording recovery"),
-                                   launchCategory);
+                                   AppLogger::appCategory());
     sweepRecordingAudioAndResumeTranscription();
     LaunchServices::runIfAvailable(m_services.startRecordingLifecycle, QStringLiteral("Recording audio lifecycle"),
-                                   launchCategory);
+                                   AppLogger::appCategory());
     // 4. A practice whose profile is complete needs no onboarding.
     markOnboardingDoneFromProfile();
 }
@@ -83,7 +82,7 @@ void LaunchTasks::runAttachmentEncryptionMigrationIfNeeded()
         },
         [this] { Q_EMIT attachmentEncryptionMigrationFinished(); },
         [this](const std::exception_ptr &error) {
-            ShellLog::error(launchCategory, QStringLiteral("Attachment encryption back-fill failed"), error);
+            ShellLog::error(AppLogger::appCategory(), QStringLiteral("Attachment encryption back-fill failed"), error);
             Q_EMIT attachmentEncryptionMigrationFinished();
         });
 }
@@ -92,20 +91,20 @@ void LaunchTasks::handleIdleAfterSync()
 {
     runAttachmentEncryptionMigrationIfNeeded();
     LaunchServices::runIfAvailable(m_services.recoverLegacyInvoiceAttachments, QStringLiteral("Legacy invoice recovery"),
-                                   launchCategory);
+                                   AppLogger::appCategory());
     LaunchServices::runIfAvailable(m_services.clearPendingCatchUp, QStringLiteral("Clearing the pending catch-up"),
                                    QStringLiteral("sync"));
     if (m_services.setCatchingUp)
         m_services.setCatchingUp(false);
     m_container.eventBus().resolve()->send(AppEvent::dataReloadRequested());
-    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), launchCategory);
+    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), AppLogger::appCategory());
 }
 
 void LaunchTasks::sweepRecordingAudioAndResumeTranscription()
 {
-    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), launchCategory);
+    LaunchServices::runIfAvailable(m_services.sweepRecordingAudio, QStringLiteral("Recording audio sweep"), AppLogger::appCategory());
     LaunchServices::runIfAvailable(m_services.startTranscriptionIfIdle, QStringLiteral("Transcription queue"),
-                                   launchCategory);
+                                   AppLogger::appCategory());
 }
 
 void LaunchTasks::markOnboardingDoneFromProfile()

@@ -213,7 +213,7 @@ MainViewModel::ScenePhase MainViewModel::scenePhaseOf(Qt::ApplicationState state
 
 void MainViewModel::handleScenePhaseChange(ScenePhase from, ScenePhase to)
 {
-    ShellLog::info(QStringLiteral("app"), QStringLiteral("Scene phase: %1 → %2").arg(nameOf(from), nameOf(to)));
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Scene phase: %1 → %2").arg(nameOf(from), nameOf(to)));
     if (to == ScenePhase::active && from != ScenePhase::active && m_services.resumeAfterActivation)
         m_services.resumeAfterActivation();
 }

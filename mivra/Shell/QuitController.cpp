@@ -40,12 +40,12 @@ void QuitController::requestQuit()
         finish();
         return;
     }
-    ShellLog::info(QStringLiteral("app"), QStringLiteral("Quit deferred until the recording session has ended"));
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the recording session has ended"));
     QPointer<QuitController> self(this);
     QTimer::singleShot(m_recordingBound, this, [this] {
         if (m_finished)
             return;
-        ShellLog::warning(QStringLiteral("app"), QStringLiteral("Recording session did not end in time — quitting anyway"));
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Recording session did not end in time — quitting anyway"));
         finish();
     });
     m_services.endRecordingSession([self] {

@@ -21,10 +21,10 @@ bool relaunchApplication(QuitController &quit, const QString &program, const QSt
     relaunched.removeAll(QString::fromLatin1(relaunchedArgument));
     relaunched.append(QString::fromLatin1(relaunchedArgument));
     if (!QProcess::startDetached(program, relaunched)) {
-        ShellLog::warning(QStringLiteral("app"), QStringLiteral("Relaunch failed: the new instance did not start"));
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Relaunch failed: the new instance did not start"));
         return false;
     }
-    ShellLog::info(QStringLiteral("app"), QStringLiteral("Relaunching"));
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Relaunching"));
     quit.requestQuit();
     return true;
 }

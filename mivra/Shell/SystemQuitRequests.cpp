@@ -46,7 +46,7 @@ SystemQuitRequests::SystemQuitRequests(QuitController &quit, QObject *parent)
         for (const int number : handledSignals)
             ::sigaction(number, &action, nullptr);
     } else {
-        ShellLog::warning(QStringLiteral("app"), QStringLiteral("Quit signals not handled: no socket pair"));
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Quit signals not handled: no socket pair"));
     }
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -73,7 +73,7 @@ void SystemQuitRequests::readSignal()
         received = true;
     if (!received)
         return;
-    ShellLog::info(QStringLiteral("app"), QStringLiteral("Quit requested by signal %1").arg(int(byte)));
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit requested by signal %1").arg(int(byte)));
     m_quit.requestQuit();
 }
 
@@ -82,7 +82,7 @@ bool SystemQuitRequests::eventFilter(QObject *watched, QEvent *event)
     // The quit path ends the event loop itself (QCoreApplication::exit), so any Quit event sent to
     // the application is a request from outside: the session manager, the platform, Qt.quit().
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-        ShellLog::info(QStringLiteral("app"), QStringLiteral("Quit requested by the session"));
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit requested by the session"));
         m_quit.requestQuit();
         event->accept();
         return true;
