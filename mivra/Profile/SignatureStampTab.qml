@@ -14,7 +14,12 @@ GridLayout {
 
     required property ProfileFormModel form
 
-    columns: root.width >= signatureColumn.implicitWidth + stampColumn.implicitWidth + root.columnSpacing ? 2 : 1
+    // The width the host offers the tab, set by the host from a width the tab's own size does
+    // not change; side by side while it is 0 (unknown), so a page laid out at its usual width
+    // never changes its height (and its scrolled place) on a later pass.
+    property real availableWidth: 0
+    columns: root.availableWidth > 0
+             && root.availableWidth < signatureColumn.implicitWidth + stampColumn.implicitWidth + root.columnSpacing ? 1 : 2
     columnSpacing: 28
     rowSpacing: 20
     enabled: root.form.isLoaded
