@@ -125,7 +125,6 @@ int main(int argc, char **argv)
     application.setProperty("buildNumber", QStringLiteral(MIVRA_BUILD_NUMBER));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra")); // the main window's title
     QGuiApplication::setDesktopFileName(QStringLiteral(MIVRA_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
     // The practice's folders and files are the doctor's account's alone.
     PrivateStorage::restrictNewFiles();
 
@@ -154,7 +153,9 @@ int main(int argc, char **argv)
     // here on, while start-up goes on.
     auto windowEngine = std::make_unique<WindowEngine>();
     windowEngine->preload(AppWindows::launchWindow(showOnboarding), AppWindows::launchWindowFaces(showOnboarding));
-    // The appearance is read while the window compiles: it matters only once the window exists.
+    // The icon and the appearance are read while the window compiles: they matter only once the
+    // window exists.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));
     Theme::instance()->setAppearance(
         Theme::appearanceFromText(defaults.textValue(QString::fromLatin1(AppDefaults::appAppearance)))
             .value_or(Theme::System));
@@ -212,8 +213,10 @@ int main(int argc, char **argv)
 
     FileStorageManager::purgeDecryptedTemporaryFiles();
     ArchiveStagingFolder::purgeStale();
+    // An import the last run quit (or was killed) in the middle of wrote nothing; the doctor is told.
+    bool importUnfinished = false;
     try {
-        ArchiveImportService::purgeLeftovers(*container.fileStorageManager().resolve());
+        importUnfinished = ArchiveImportService::purgeLeftovers(*container.fileStorageManager().resolve());
     } catch (const std::exception &) {
         // No file store: nothing an import could have left.
     }
@@ -247,7 +250,8 @@ int main(int argc, char **argv)
     const auto profileWrites = qScopeGuard([] { waitForProfileWrites(); });
     QuitController quit(services);
     const SystemQuitRequests systemQuit(quit);
-    AppWindows windows(container, services, quit, tasks, {showOnboarding, decision, identityError, reportFirstFrame},
+    AppWindows windows(container, services, quit, tasks,
+                       {showOnboarding, decision, identityError, reportFirstFrame, importUnfinished},
                        std::move(windowEngine));
     QObject::connect(&singleInstance, &SingleInstance::activated, &windows, &AppWindows::bringForward);
     tasks.startOnFirstFrame(windows, launchTasksAtTheLatest);

@@ -21,6 +21,8 @@ QString caseName(ArchiveImportError::Case errorCase)
         return QStringLiteral("checksumMismatch");
     case ArchiveImportError::Case::archiveNotEncrypted:
         return QStringLiteral("archiveNotEncrypted");
+    case ArchiveImportError::Case::interrupted:
+        return QStringLiteral("interrupted");
     }
     return QStringLiteral("unknown");
 }
@@ -78,6 +80,9 @@ QString ArchiveImportError::localizedDescription() const
     case Case::archiveNotEncrypted:
         //: Import error when a picked file isn't an encrypted archive
         return QCoreApplication::translate("Mivra", "This file isn't an encrypted Mivra export. Only encrypted exports created in Settings can be imported.");
+    case Case::interrupted:
+        //: Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch
+        return QCoreApplication::translate("Mivra", "The archive import did not finish because Mivra closed while it ran. Nothing from the archive was kept: import it again.");
     }
     return {};
 }

@@ -9,11 +9,11 @@
 namespace mivra {
 
 // Why an archive import stopped before writing anything. Safe description
-// "ArchiveImportError.<case>".
+// "ArchiveImportError.<case>". `interrupted`: the application quit while the import ran.
 class ArchiveImportError : public TracedError
 {
 public:
-    enum class Case { unsupportedFormatVersion, invalidArchiveStructure, checksumMismatch, archiveNotEncrypted };
+    enum class Case { unsupportedFormatVersion, invalidArchiveStructure, checksumMismatch, archiveNotEncrypted, interrupted };
 
     explicit ArchiveImportError(Case errorCase, qint64 version = 0);
     Case errorCase() const { return m_case; }

@@ -47,6 +47,19 @@ QString incomingRoot(const FileStorageManager &files)
     return QDir(files.baseURL()).filePath(QStringLiteral(".archive-import"));
 }
 
+// Kept from the start of an import until it ends with a result or an error the doctor sees: one
+// found at start-up tells of an import the application quit (or was killed) in the middle of.
+QString runningRecordPath(const FileStorageManager &files)
+{
+    return QDir(files.baseURL()).filePath(QStringLiteral(".archive-import-running"));
+}
+
+void throwIfStopped(const std::stop_token &stop)
+{
+    if (stop.stop_requested())
+        throw ArchiveImportError(ArchiveImportError::Case::interrupted);
+}
+
 [[noreturn]] void invalidStructure()
 {
     throw ArchiveImportError(ArchiveImportError::Case::invalidArchiveStructure);
@@ -457,6 +470,7 @@ private:
 struct ArchiveImportService::Run {
     const ArchiveImportService &service;
     const ProgressHandler &progress;
+    const std::stop_token &stop;
     ArchiveStagingFolder incoming;
     PatientBatchWriter::Transaction *transaction = nullptr;
     UUIDMap map;
@@ -478,9 +492,10 @@ struct ArchiveImportService::Run {
     // removed again once empty.
     QSet<QString> foldersBefore;
 
-    Run(const ArchiveImportService &s, const ProgressHandler &p)
+    Run(const ArchiveImportService &s, const ProgressHandler &p, const std::stop_token &st)
         : service(s)
         , progress(p)
+        , stop(st)
         , incoming(QStringLiteral("import"), incomingRoot(*s.m_files))
     {
         for (const QString &folder : sharedFolders()) {
@@ -555,6 +570,8 @@ struct ArchiveImportService::Run {
     // A folder the reader finished: a patient's, or last the practice's with the verdict.
     void write(ReadFolder &folder)
     {
+        // Between two patients: nothing of a half-written one is left to undo.
+        throwIfStopped(stop);
         if (folder.patient.isNull())
             finish(folder);
         else
@@ -815,6 +832,7 @@ struct ArchiveImportService::Run {
             summary.practiceDataFailed = true;
         }
         summary.chosenOmissions = verifiedManifest.contentGroups.groupsLeftOutByChoice(cleared);
+        throwIfStopped(stop);
         // The rows may refer to the restored files only once these are on disk.
         files().syncToDisk();
     }
@@ -966,19 +984,20 @@ bool ArchiveImportService::isEncryptedArchive(const QString &path)
     return ArchiveEncryption::isEncryptedArchive(path);
 }
 
-void ArchiveImportService::purgeLeftovers(const FileStorageManager &files)
+bool ArchiveImportService::purgeLeftovers(const FileStorageManager &files)
 {
     ArchiveStagingFolder::purgeStale(incomingRoot(files));
+    return QFile::remove(runningRecordPath(files));
 }
 
 ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive, const QByteArray &key,
-                                                          const ProgressHandler &progress) const
+                                                          const ProgressHandler &progress, const std::stop_token &stop) const
 {
     QFile file(archive);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(FileError::Code::fileReadNoSuchFile);
     const qint64 total = file.size();
-    Run run(*this, progress);
+    Run run(*this, progress, stop);
     run.report();
     m_writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
         run.transaction = &transaction;
@@ -1005,8 +1024,11 @@ ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive
                         entries.file(relative, entry.size, read);
                 };
                 // The restored files go to the store's volume: the entries' sizes are weighed against it.
-                ArchiveEncryption::readEntries(file, key, run.incoming.path(), onEntry, {},
-                                               [&](qint64 done) { bytesRead = done; });
+                ArchiveEncryption::readEntries(file, key, run.incoming.path(), onEntry, {}, [&](qint64 done) {
+                    bytesRead = done;
+                    // A large file being sealed is not waited for.
+                    throwIfStopped(stop);
+                });
                 entries.end();
                 queue.close();
             } catch (...) {
@@ -1029,15 +1051,16 @@ ArchiveImportSummary ArchiveImportService::importStreamed(const QString &archive
 }
 
 ArchiveImportSummary ArchiveImportService::importExtracted(const QString &archive, const QByteArray &key,
-                                                           const ProgressHandler &progress) const
+                                                           const ProgressHandler &progress, const std::stop_token &stop) const
 {
     ArchiveStagingFolder staging(QStringLiteral("import"), m_stagingRoot);
     const QString root = staging.filePath(QStringLiteral("content"));
     if (!QDir().mkdir(root))
         throw FileError(FileError::Code::fileWriteUnknown);
-    Run run(*this, progress);
+    Run run(*this, progress, stop);
     run.report();
     ArchiveEncryption::readEncryptedArchive(archive, root, key);
+    throwIfStopped(stop);
     const std::vector<QByteArray> order = ArchiveChecksum::checksumOrder(root, {});
     m_writer->inOneTransaction([&](PatientBatchWriter::Transaction &transaction) {
         run.transaction = &transaction;
@@ -1047,6 +1070,7 @@ ArchiveImportSummary ArchiveImportService::importExtracted(const QString &archiv
         if (QFileInfo(QDir(root).filePath(patientsFolder)).isDir())
             entries.folder(patientsFolder);
         for (const QByteArray &path : order) {
+            throwIfStopped(stop);
             QFile input(QDir(root).filePath(QString::fromUtf8(path)));
             if (!input.open(QIODevice::ReadOnly))
                 throw FileError(FileError::Code::fileReadUnknown);
@@ -1064,25 +1088,44 @@ ArchiveImportSummary ArchiveImportService::importExtracted(const QString &archiv
 }
 
 ArchiveImportSummary ArchiveImportService::importArchive(const QString &archive, const QByteArray &key,
-                                                         const ProgressHandler &progress) const
+                                                         const ProgressHandler &progress, std::stop_token stop) const
 {
     if (!isEncryptedArchive(archive))
         throw ArchiveImportError(ArchiveImportError::Case::archiveNotEncrypted);
+    // Left in place when the run is stopped, so the next start tells the doctor.
+    const QString record = runningRecordPath(*m_files);
+    QDir().mkpath(m_files->baseURL());
+    if (!QFile(record).open(QIODevice::WriteOnly))
+        m_logger.warning(AppLogger::appCategory(), QStringLiteral("Import: the note of a running import could not be written"));
+    bool interrupted = false;
+    const auto removeRecord = qScopeGuard([&] {
+        if (!interrupted)
+            QFile::remove(record);
+    });
     // The incoming folder's parent goes too once the run's own folder is gone: the store keeps no
     // empty folder of an import, whether it stood or not.
     const auto removeIncomingRoot = qScopeGuard([this] { QDir().rmdir(incomingRoot(*m_files)); });
     ArchiveImportSummary summary;
     try {
         try {
-            summary = importStreamed(archive, key, progress);
+            summary = importStreamed(archive, key, progress, stop);
         } catch (const EntriesOutOfOrder &) {
             m_logger.info(AppLogger::appCategory(), QStringLiteral("Import: the archive's files are not in checksum order; extracting it first"));
-            summary = importExtracted(archive, key, progress);
+            summary = importExtracted(archive, key, progress, stop);
         }
+    } catch (const ArchiveImportError &error) {
+        interrupted = error.errorCase() == ArchiveImportError::Case::interrupted;
+        m_logger.error(AppLogger::appCategory(),
+                       interrupted ? QStringLiteral("Archive import stopped: the application is quitting")
+                                   : QStringLiteral("Archive import failed"),
+                       error);
+        throw;
     } catch (const std::exception &error) {
         m_logger.error(AppLogger::appCategory(), QStringLiteral("Archive import failed"), error);
         throw;
     }
+    // Committed: gone at once, not after the lines below.
+    QFile::remove(record);
 
     // Counts only: the messages name patients and files, which the doctor sees and the log never holds.
     if (!summary.attachmentsSkipped.isEmpty())

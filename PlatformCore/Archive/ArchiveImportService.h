@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace mivra {
 
@@ -26,7 +27,8 @@ class ProviderProfileRepository;
 // private staging folder first. The archive is read, unsealed, decoded and its files sealed on a
 // thread of its own, a bounded number of patients ahead of the database writes, which run on the
 // caller's thread; the call blocks for as long as the archive takes, and other writes to the
-// database wait meanwhile.
+// database wait meanwhile. A stop requested through the run's token (the application quitting)
+// is heeded between patients and before the commit: the run then ends as a refused one does.
 class ArchiveImportService
 {
 public:
@@ -40,21 +42,24 @@ public:
 
     static bool isEncryptedArchive(const QString &path);
     // Removes the sealed files an interrupted import left beside the store. Called once at start,
-    // before any import; failures are ignored.
-    static void purgeLeftovers(const FileStorageManager &files);
+    // before any import; failures are ignored. True when an import had not finished: the
+    // application quit or was killed while it ran (the record each run keeps until it ends with a
+    // result or an error the doctor is shown); the record goes too.
+    static bool purgeLeftovers(const FileStorageManager &files);
 
-    // Throws ArchiveImportError, ArchiveCipher::SealError, ArchiveContentError, FileError and
-    // DecodingError (the manifest), leaving the database and the store as they were.
+    // Throws ArchiveImportError (`interrupted` once `stop` was requested), ArchiveCipher::SealError,
+    // ArchiveContentError, FileError and DecodingError (the manifest), leaving the database and the
+    // store as they were.
     ArchiveImportSummary importArchive(const QString &archive, const QByteArray &key,
-                                       const ProgressHandler &progress = {}) const;
+                                       const ProgressHandler &progress = {}, std::stop_token stop = {}) const;
 
 private:
     struct Run;
 
     ArchiveImportSummary importStreamed(const QString &archive, const QByteArray &key,
-                                        const ProgressHandler &progress) const;
+                                        const ProgressHandler &progress, const std::stop_token &stop) const;
     ArchiveImportSummary importExtracted(const QString &archive, const QByteArray &key,
-                                         const ProgressHandler &progress) const;
+                                         const ProgressHandler &progress, const std::stop_token &stop) const;
 
     std::shared_ptr<PatientBatchWriter> m_writer;
     std::shared_ptr<const FileStorageManager> m_files;

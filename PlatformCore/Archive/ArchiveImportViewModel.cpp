@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveGroupText.h"
 #include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportRuns.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,9 +15,10 @@
 
 namespace mivra {
 
-ArchiveImportViewModel::ArchiveImportViewModel(Services services, QObject *parent)
+ArchiveImportViewModel::ArchiveImportViewModel(Services services, ArchiveImportRuns *runs, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_runs(runs ? *runs : ArchiveImportRuns::shared())
 {
 }
 
@@ -93,7 +95,11 @@ void ArchiveImportViewModel::startImport()
             }
         }, Qt::QueuedConnection);
     };
-    m_import.run([run = m_services.importArchive, file = m_file, key, progress] { return run(file, key, progress); },
+    // Running from here until the import has returned, whether or not this model still waits for it.
+    m_import.run([import = m_services.importArchive, file = m_file, key, progress, run = m_runs.begin()]() mutable {
+                     const std::shared_ptr<ArchiveImportRuns::Run> running = std::move(run);
+                     return import(file, key, progress, running->stopToken());
+                 },
                  [this](const ArchiveImportSummary &summary) {
                      showResult(ArchiveImportResultPresentation(summary));
                      if (m_services.imported)

@@ -11,12 +11,17 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace mivra {
 
+class ArchiveImportRuns;
+
 // The import half of the "Encrypted export & import" row: the picked file is checked, confirmed,
 // opened with the typed export code (the field is emptied as soon as it is used) and imported
-// while a progress shows; one import at a time. The result sheet tells how it ended. GUI thread; the import runs on the thread pool.
+// while a progress shows; one import at a time. The result sheet tells how it ended. Each import
+// is one of the application's running imports (ArchiveImportRuns) until it has returned, so that
+// quitting stops it at a safe point. GUI thread; the import runs on the thread pool.
 class ArchiveImportViewModel : public QObject
 {
     Q_OBJECT
@@ -44,12 +49,15 @@ public:
         std::function<bool(const QString &)> isEncryptedArchive;
         // Throws for words that are no export code.
         std::function<QByteArray(const QString &typed)> keyForCode;
-        std::function<ArchiveImportSummary(const QString &, const QByteArray &, const ProgressHandler &)> importArchive;
+        // Gives up, leaving nothing, once the token is asked to stop.
+        std::function<ArchiveImportSummary(const QString &, const QByteArray &, const ProgressHandler &, std::stop_token)>
+            importArchive;
         // After a successful import: every screen reloads.
         std::function<void()> imported;
     };
 
-    explicit ArchiveImportViewModel(Services services, QObject *parent = nullptr);
+    // `runs` defaults to the application's record.
+    explicit ArchiveImportViewModel(Services services, ArchiveImportRuns *runs = nullptr, QObject *parent = nullptr);
 
     State state() const { return m_state; }
     QString code() const { return m_code; }
@@ -88,6 +96,7 @@ private:
     void showResult(const ArchiveImportResultPresentation &result);
 
     Services m_services;
+    ArchiveImportRuns &m_runs;
     State m_state = State::idle;
     QString m_file;
     QString m_code;

@@ -89,14 +89,18 @@ Rectangle {
                 onClicked: root.queue.toggleReadingPause()
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
+        Rectangle { objectName: "queueHeaderRule"; Layout.fillWidth: true; height: 1; color: Theme.separator }
 
         ListView {
             id: list
             objectName: "claimsQueueList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: 12
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            // Inside the list, so scrolled rows run up to the rule instead of stopping short of it.
+            topMargin: 12
+            bottomMargin: 12
             visible: !root.queue.isEmpty
             clip: true
             model: root.queue

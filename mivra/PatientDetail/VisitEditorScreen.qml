@@ -141,10 +141,12 @@ Item {
             spacing: 0
 
             RowLayout {
+                objectName: "visitEditorHeader"
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
-                Layout.topMargin: 15
+                // Below the strip the window's record button takes at the pane's top corner.
+                Layout.topMargin: 22
                 Layout.bottomMargin: 15
                 spacing: 14
                 Item {

@@ -31,10 +31,12 @@ Rectangle {
         visible: !detail.active
 
         RowLayout {
+            objectName: "recordingsHeader"
             Layout.fillWidth: true
             Layout.leftMargin: 26
             Layout.rightMargin: 26
-            Layout.topMargin: 16
+            // Below the strip the window's record button takes at the pane's top corner.
+            Layout.topMargin: 22
             Layout.bottomMargin: 16
             spacing: 14
             BackButton {

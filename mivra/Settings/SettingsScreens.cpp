@@ -89,8 +89,9 @@ SettingsScreens::ArchiveServices SettingsScreens::archiveServicesFrom(const Mivr
     services.importing.isEncryptedArchive = [](const QString &path) { return ArchiveImportService::isEncryptedArchive(path); };
     services.importing.keyForCode = [](const QString &typed) { return MasterKey::derive(MasterKey::normalizedWords(typed)); };
     services.importing.importArchive = [importer](const QString &archive, const QByteArray &key,
-                                                  const ArchiveImportViewModel::ProgressHandler &progress) {
-        return importer->importArchive(archive, key, progress);
+                                                  const ArchiveImportViewModel::ProgressHandler &progress,
+                                                  std::stop_token stop) {
+        return importer->importArchive(archive, key, progress, std::move(stop));
     };
     services.importing.imported = [events] { events->send(AppEvent::dataReloadRequested()); };
     services.backups.listBackups = [backups] { return backups->listBackups(); };

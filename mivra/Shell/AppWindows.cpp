@@ -19,6 +19,7 @@
 #include "Shell/LaunchTasks.h"
 #include "Shell/MainViewModel.h"
 #include "Shell/QuitController.h"
+#include "Archive/ArchiveImportError.h"
 #include "Shell/Relaunch.h"
 #include "Shell/ShellLog.h"
 #include "Shell/SyncLockoutViewModel.h"
@@ -290,6 +291,20 @@ void AppWindows::dismissRelaunchError()
         return;
     m_relaunchError.clear();
     Q_EMIT relaunchErrorChanged();
+}
+
+QString AppWindows::unfinishedImportNotice() const
+{
+    return m_launch.importUnfinished ? ArchiveImportError(ArchiveImportError::Case::interrupted).localizedDescription()
+                                     : QString();
+}
+
+void AppWindows::dismissUnfinishedImportNotice()
+{
+    if (!m_launch.importUnfinished)
+        return;
+    m_launch.importUnfinished = false;
+    Q_EMIT unfinishedImportNoticeChanged();
 }
 
 void AppWindows::completeOnboarding()

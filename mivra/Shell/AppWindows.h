@@ -49,6 +49,9 @@ class AppWindows : public QObject
     Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
     Q_PROPERTY(QString syncIdentityAccessError READ syncIdentityAccessError NOTIFY syncIdentityAccessErrorChanged)
     Q_PROPERTY(QString relaunchError READ relaunchError NOTIFY relaunchErrorChanged)
+    // An archive import did not finish in the last run (Mivra quit or was stopped while it ran):
+    // what the doctor is told, once; empty otherwise.
+    Q_PROPERTY(QString unfinishedImportNotice READ unfinishedImportNotice NOTIFY unfinishedImportNoticeChanged)
     // The first sync after sync was turned on here has not finished: local data may be incomplete.
     Q_PROPERTY(bool isCatchingUp READ isCatchingUp NOTIFY catchingUpChanged)
     Q_PROPERTY(mivra::UpdateController *updater READ updater CONSTANT)
@@ -64,6 +67,8 @@ public:
         // Prints "first-frame <peak resident KiB>" once the first window has drawn, then quits
         // (start-up measurements and tests).
         bool reportFirstFrame = false;
+        // The last run left an archive import unfinished.
+        bool importUnfinished = false;
     };
 
     // `engine` is the one start-up began compiling the launch window in (see launchWindow());
@@ -90,6 +95,7 @@ public:
     bool isLockedOut() const { return m_launch.decision.kind == LaunchSyncDecision::Kind::lockedOut; }
     QString syncIdentityAccessError() const { return m_launch.identityError.value_or(QString()); }
     QString relaunchError() const { return m_relaunchError; }
+    QString unfinishedImportNotice() const;
     bool isCatchingUp() const;
     // Another device changed the practice-wide sync mode: when this run's decision no longer
     // holds, the sync engine stops and the application relaunches (once per run).
@@ -102,6 +108,7 @@ public:
     Q_INVOKABLE void quit();
     Q_INVOKABLE void dismissSyncIdentityAccessError();
     Q_INVOKABLE void dismissRelaunchError();
+    Q_INVOKABLE void dismissUnfinishedImportNotice();
     // The onboarding flow's finish action: marks onboarding done, shows the main window and
     // closes the onboarding window. A second call does nothing.
     Q_INVOKABLE void completeOnboarding();
@@ -126,6 +133,7 @@ Q_SIGNALS:
     void appearanceChanged();
     void syncIdentityAccessErrorChanged();
     void relaunchErrorChanged();
+    void unfinishedImportNoticeChanged();
     void catchingUpChanged();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "AITools/DefaultInvoiceExtraction.h"
 #include "AITools/InvoiceExtractionQueue.h"
+#include "Archive/ArchiveImportRuns.h"
 #include "Container/MivraContainer.h"
 #include "InvoiceReading/LegacyInsuranceInvoiceBridge.h"
 #include "Recording/AmbientRecordingEngine.h"
@@ -45,6 +46,9 @@ void install(LaunchServices &services, MivraContainer &container)
         container.ambientRecordingEngine().resolve()->endSession();
         ended();
     };
+
+    services.isImportRunning = [] { return ArchiveImportRuns::shared().isRunning(); };
+    services.stopImports = [](std::function<void()> ended) { ArchiveImportRuns::shared().stopAll(std::move(ended)); };
 }
 
 } // namespace mivra::BackgroundWorkLaunch

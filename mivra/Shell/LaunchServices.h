@@ -51,6 +51,10 @@ struct LaunchServices {
     // (the callback is called on the main thread once the session has ended).
     std::function<bool()> isRecordingIdle;
     std::function<void(std::function<void()>)> endRecordingSession;
+    // The archive imports, for the quit rule: whether one runs, and stopping them all at their next
+    // safe point (the callback is called on the main thread once none runs).
+    std::function<bool()> isImportRunning;
+    std::function<void(std::function<void()>)> stopImports;
     // The application's one recording controller, behind each window's record button; without
     // it the windows offer no record button.
     std::function<PatientRecordingController *()> recordingController;

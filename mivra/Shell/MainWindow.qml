@@ -59,4 +59,23 @@ ThemedWindow {
             }
         }
     }
+
+    Loader {
+        active: root.shell.unfinishedImportNotice.length > 0
+        sourceComponent: AlertDialog {
+            id: importAlert
+            objectName: "unfinishedImportAlert"
+            visible: true
+            //: title of the alert at launch when an archive import was cut off by quitting
+            title: qsTr("Import did not finish")
+            message: root.shell.unfinishedImportNotice
+            onClosed: root.shell.dismissUnfinishedImportNotice()
+
+            PrimaryButton {
+                //: dismiss the unfinished import alert
+                text: qsTr("OK")
+                onClicked: importAlert.close()
+            }
+        }
+    }
 }

@@ -35,23 +35,41 @@ void QuitController::requestQuit()
     m_isQuitting = true;
     Q_EMIT isQuittingChanged();
 
-    const bool idle = !m_services.isRecordingIdle || m_services.isRecordingIdle();
-    if (idle || !m_services.endRecordingSession) {
-        finish();
-        return;
-    }
-    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the recording session has ended"));
+    const bool recording = m_services.endRecordingSession && m_services.isRecordingIdle && !m_services.isRecordingIdle();
+    const bool importing = m_services.stopImports && m_services.isImportRunning && m_services.isImportRunning();
+    // Counted before either wait starts: one that ends at once must not quit before the other began.
+    m_waiting = 1 + int(recording) + int(importing);
     QPointer<QuitController> self(this);
-    QTimer::singleShot(m_recordingBound, this, [this] {
-        if (m_finished)
-            return;
-        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Recording session did not end in time — quitting anyway"));
+    if (importing) {
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the archive import has stopped"));
+        m_services.stopImports([self] {
+            if (self)
+                self->waited();
+        });
+    }
+    if (recording) {
+        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Quit deferred until the recording session has ended"));
+        const auto recordingDone = [self] {
+            if (!self || self->m_recordingWaited)
+                return;
+            self->m_recordingWaited = true;
+            self->waited();
+        };
+        QTimer::singleShot(m_recordingBound, this, [this, recordingDone] {
+            if (m_recordingWaited)
+                return;
+            ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Recording session did not end in time — quitting anyway"));
+            recordingDone();
+        });
+        m_services.endRecordingSession(recordingDone);
+    }
+    waited();
+}
+
+void QuitController::waited()
+{
+    if (--m_waiting == 0)
         finish();
-    });
-    m_services.endRecordingSession([self] {
-        if (self)
-            self->finish();
-    });
 }
 
 void QuitController::finish()

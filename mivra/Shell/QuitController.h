@@ -10,9 +10,13 @@ namespace mivra {
 struct LaunchServices;
 
 // The one quit path of the application: the Quit command, closing the last window, a relaunch and
-// the system's requests (SystemQuitRequests) all come here. With no recording session running the application quits at once; otherwise the
-// session is ended first, so its last segment is kept, but never for longer than the bound: a
-// session that does not end in time is left behind and the application quits anyway.
+// the system's requests (SystemQuitRequests) all come here. With no recording session and no
+// archive import running the application quits at once. A recording session is ended first, so
+// its last segment is kept, but never for longer than the bound: a session that does not end in
+// time is left behind and the application quits anyway. A running archive import is stopped at
+// its next safe point, where it has undone everything it wrote, and the quit waits for that: an
+// import must not run on unseen behind the closed windows, nor be cut off by the system half-way;
+// the next start tells the doctor it did not finish.
 // Main thread; emits nothing but isQuittingChanged.
 class QuitController : public QObject
 {
@@ -37,6 +41,8 @@ Q_SIGNALS:
     void isQuittingChanged();
 
 private:
+    // One of the things the quit waits for is done.
+    void waited();
     void finish();
 
     const LaunchServices &m_services;
@@ -44,6 +50,8 @@ private:
     std::function<void()> m_exit;
     bool m_isQuitting = false;
     bool m_finished = false;
+    int m_waiting = 0;
+    bool m_recordingWaited = false;
 };
 
 } // namespace mivra

@@ -165,7 +165,8 @@ TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
         out.write("MVA1");
         out.close();
         ArchiveImportViewModel import({[](const QString &) { return true; }, codeKey,
-                                       [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
+                                       [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &,
+                                      std::stop_token) {
                                            return detailedImport();
                                        },
                                        {}});
@@ -275,7 +276,8 @@ TEST(ArchiveSheetsKeyboardTest, ImportFlowByKeyboard)
                                        usedKey = typed;
                                        return codeKey(typed);
                                    },
-                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
+                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &,
+                                      std::stop_token) {
                                        return detailedImport();
                                    },
                                    {}});
@@ -350,7 +352,8 @@ TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
     EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), QDir::homePath().toStdString());
 
     ArchiveImportViewModel import({[](const QString &) { return true; }, codeKey,
-                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &) {
+                                   [](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &,
+                                      std::stop_token) {
                                        return detailedImport();
                                    },
                                    {}});

@@ -70,6 +70,46 @@ TEST_F(QuitControllerTest, QuitsAnywayWhenTheSessionDoesNotEndInTime)
     EXPECT_EQ(exits, 1);
 }
 
+// An archive import is stopped at its next safe point and the quit waits for it, as it waits for
+// a recording session; with both, for both, whichever ends last.
+TEST_F(QuitControllerTest, WaitsForARunningImportToStop)
+{
+    int stops = 0;
+    std::function<void()> stopped;
+    services.isImportRunning = [] { return true; };
+    services.stopImports = [&](std::function<void()> ended) {
+        ++stops;
+        stopped = std::move(ended);
+    };
+    for (const bool alsoRecording : {false, true}) {
+        SCOPED_TRACE(alsoRecording);
+        exits = 0;
+        stopped = {};
+        endSession = {};
+        if (alsoRecording)
+            recording();
+        QuitController quit(services, 10s, [this] { ++exits; });
+        quit.requestQuit();
+        quit.requestQuit();
+        ASSERT_TRUE(stopped) << "the import was not asked to stop";
+        EXPECT_EQ(exits, 0) << "quit with the import still running";
+        stopped();
+        if (alsoRecording) {
+            EXPECT_EQ(exits, 0) << "quit before the recording session ended";
+            endSession();
+        }
+        EXPECT_EQ(exits, 1);
+    }
+    EXPECT_EQ(stops, 2);
+
+    services.isImportRunning = [] { return false; };
+    services.isRecordingIdle = [] { return true; };
+    QuitController idle(services, 10s, [this] { ++exits; });
+    idle.requestQuit();
+    EXPECT_EQ(stops, 2) << "nothing to stop";
+    EXPECT_EQ(exits, 2);
+}
+
 TEST(SyncLockoutViewModelTest, AFailedRelaunchReEnablesTheButtonAndSaysSo)
 {
     int enabled = 0;

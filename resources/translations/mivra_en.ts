@@ -2246,7 +2246,14 @@ Untitled recurrence fallback</extracomment>
     </message>
     <message>
         <source>OK</source>
-        <extracomment>dismiss keychain access alert</extracomment>
+        <extracomment>dismiss keychain access alert
+----------
+dismiss the unfinished import alert</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import did not finish</source>
+        <extracomment>title of the alert at launch when an archive import was cut off by quitting</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4786,6 +4793,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>This visit&apos;s claim was saved in another window or on another computer while this form was open, so this form was not saved. Close it and open the visit&apos;s claim form again to see that claim.</source>
         <extracomment>Claim form save refused: the same visit&apos;s claim form was saved in another window meanwhile</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive import did not finish because Mivra closed while it ran. Nothing from the archive was kept: import it again.</source>
+        <extracomment>Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

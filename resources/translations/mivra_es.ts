@@ -2372,8 +2372,15 @@ Untitled recurrence fallback</extracomment>
     </message>
     <message>
         <source>OK</source>
-        <extracomment>dismiss keychain access alert</extracomment>
+        <extracomment>dismiss keychain access alert
+----------
+dismiss the unfinished import alert</extracomment>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Import did not finish</source>
+        <extracomment>title of the alert at launch when an archive import was cut off by quitting</extracomment>
+        <translation>La importación no terminó</translation>
     </message>
 </context>
 <context>
@@ -4992,6 +4999,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>This visit&apos;s claim was saved in another window or on another computer while this form was open, so this form was not saved. Close it and open the visit&apos;s claim form again to see that claim.</source>
         <extracomment>Claim form save refused: the same visit&apos;s claim form was saved in another window meanwhile</extracomment>
         <translation>La reclamación de esta consulta se guardó en otra ventana o en otra computadora mientras este formulario estaba abierto, por lo que este no se guardó. Ciérrelo y abra de nuevo el formulario de reclamación de la consulta para ver esa reclamación.</translation>
+    </message>
+    <message>
+        <source>The archive import did not finish because Mivra closed while it ran. Nothing from the archive was kept: import it again.</source>
+        <extracomment>Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch</extracomment>
+        <translation>La importación del archivo no terminó porque Mivra se cerró mientras se realizaba. No se conservó nada del archivo: impórtelo de nuevo.</translation>
     </message>
 </context>
 <context>

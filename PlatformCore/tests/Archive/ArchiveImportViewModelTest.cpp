@@ -1,5 +1,8 @@
 #include "Archive/ArchiveImportViewModel.h"
 
+#include "Archive/ArchiveImportError.h"
+#include "Archive/ArchiveImportRuns.h"
+
 #include "ArchiveTestSupport.h"
 #include "Waiting.h"
 
@@ -44,10 +47,15 @@ protected:
                         throw std::runtime_error("not a code");
                     return QByteArray(32, 'k');
                 },
-                [this](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &progress) {
+                [this](const QString &, const QByteArray &, const ArchiveImportViewModel::ProgressHandler &progress,
+                       std::stop_token stop) {
                     ++imports;
                     progress(reported);
-                    release.acquire();
+                    // Until released, or asked to stop as the application's quit asks.
+                    while (!release.tryAcquire(1, 5)) {
+                        if (stop.stop_requested())
+                            throw ArchiveImportError(ArchiveImportError::Case::interrupted);
+                    }
                     return summary;
                 },
                 [this] { ++reloads; }};
@@ -68,6 +76,34 @@ TEST_F(ArchiveImportViewModelTest, StreamedProgressFollowsTheArchiveBytes)
     EXPECT_EQ(model.progressText(), QStringLiteral("Importing patients: 3 imported"));
     release.release();
     ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
+}
+
+// Quitting asks the running import to stop and waits until it has given up, even when its screen
+// (and the model) went first.
+TEST_F(ArchiveImportViewModelTest, AnImportRunsUntilItHasReturnedAndStopsWhenAsked)
+{
+    ArchiveImportRuns runs;
+    auto model = std::make_unique<ArchiveImportViewModel>(services(), &runs);
+    EXPECT_FALSE(runs.isRunning());
+    model->pickFile(archive);
+    model->confirm();
+    model->setCode(QStringLiteral("a b c d e f g h i j k l"));
+    model->startImport();
+    EXPECT_TRUE(runs.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return imports == 1; }));
+    model.reset();
+    EXPECT_TRUE(runs.isRunning()) << "the import still runs without its screen";
+
+    int ended = 0;
+    runs.stopAll([&] { ++ended; });
+    ASSERT_TRUE(test::waitUntil([&] { return ended == 1; })) << "the import was never stopped";
+    EXPECT_FALSE(runs.isRunning());
+
+    // A later request, with nothing running, is answered at once; an import begun since is
+    // stopped as it starts.
+    runs.stopAll([&] { ++ended; });
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(runs.begin()->stopToken().stop_requested());
 }
 
 TEST_F(ArchiveImportViewModelTest, PickConfirmCodeImportResult)

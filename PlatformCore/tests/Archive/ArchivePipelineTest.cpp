@@ -722,6 +722,46 @@ TEST_F(ArchivePipelineTest, LeftoversOfAnInterruptedImportArePurged)
     EXPECT_TRUE(target.storedFiles().isEmpty());
 }
 
+// The application quitting asks the import to stop: it gives up between two patients, or while a
+// file is still being read, and everything it had written goes; the next start learns that it
+// did not finish, once. An import that ends, however, leaves nothing to tell.
+TEST_F(ArchivePipelineTest, AStoppedImportLeavesNothingButTheNoteThatItDidNotFinish)
+{
+    for (int i = 0; i < 20; ++i) {
+        Patient more = makePatient(QStringLiteral("P%1").arg(i), day(1));
+        const Visit visit = makeVisit(more.id, day(2), VisitType::consultation, Insurer::humano);
+        const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("m%1").arg(i), randomBytes(2000, i)), visit.id);
+        more.visitCount = 1;
+        source.writer->write({more, {visit}, {makeAttachment(visit, stored.relativePath, stored.size, day(2, 10))}, {}, {}, {}});
+    }
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+
+    for (const qint64 stopAfterPatients : {qint64(0), qint64(3)}) {
+        SCOPED_TRACE(stopAfterPatients);
+        std::stop_source quitting;
+        if (stopAfterPatients == 0)
+            quitting.request_stop();
+        try {
+            importer(target).importArchive(archive, archiveKey(), [&](const ArchiveImportProgress &progress) {
+                if (progress.completedPatients == stopAfterPatients)
+                    quitting.request_stop();
+            }, quitting.get_token());
+            ADD_FAILURE() << "the import went on to its end";
+        } catch (const ArchiveImportError &error) {
+            EXPECT_EQ(error.errorCase(), ArchiveImportError::Case::interrupted);
+        }
+        EXPECT_EQ(target.integerOf("SELECT COUNT(*) FROM patientRecord"), 0);
+        EXPECT_TRUE(stagingLeft().isEmpty());
+        EXPECT_TRUE(ArchiveImportService::purgeLeftovers(*target.files)) << "the next start is not told";
+        EXPECT_FALSE(ArchiveImportService::purgeLeftovers(*target.files)) << "told twice";
+        EXPECT_TRUE(target.storedFiles().isEmpty()) << target.storedFiles().join(QStringLiteral(", ")).toStdString();
+    }
+
+    EXPECT_EQ(importer(target).importArchive(archive, archiveKey()).patientsImported, 21);
+    EXPECT_THROW(importer(target).importArchive(archive, archiveKey('b')), ArchiveCipher::SealError);
+    EXPECT_FALSE(ArchiveImportService::purgeLeftovers(*target.files)) << "an import that ended was told as unfinished";
+}
+
 TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
 {
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());

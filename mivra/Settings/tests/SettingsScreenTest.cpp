@@ -222,7 +222,7 @@ protected:
         archive.importing.isEncryptedArchive = [](const QString &) { return true; };
         archive.importing.keyForCode = [](const QString &) { return QByteArray(32, 'k'); };
         archive.importing.importArchive = [this](const QString &, const QByteArray &,
-                                                 const ArchiveImportViewModel::ProgressHandler &progress) {
+                                                 const ArchiveImportViewModel::ProgressHandler &progress, std::stop_token) {
             progress({ArchiveImportProgress::Phase::importing, 12, 3});
             while (!releaseImport)
                 QThread::msleep(10);

@@ -199,6 +199,10 @@ TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
         return queue->property("selectedId").toString() == targetId && list->property("currentIndex").toInt() == target
                && current && liesWithin(sceneRect(*list), sceneRect(*current));
     })) << "the selection did not reach row " << target << " in sight";
+    // Scrolled, the rows run up to the rule under the header: no empty band is left above them.
+    QQuickItem *rule = road.item(QStringLiteral("queueHeaderRule"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(sceneRect(*list).top(), sceneRect(*rule).bottom()) << "a band above the scrolled rows";
     road.shoot(QStringLiteral("insurance-queue-keys"));
     road.key(Qt::Key_Return);
     ASSERT_TRUE(road.waitUntil([&] { return !reviews.isEmpty(); }));

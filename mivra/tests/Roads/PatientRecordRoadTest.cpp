@@ -1,6 +1,8 @@
 // The patient record in the real main window: each visit's card shows its whole title (type and
 // number) and keeps all it shows inside it, beside the record's rail, and every action of the
-// header is within reach, at the window's default and minimum sizes.
+// header is within reach, at the window's default and minimum sizes; the window's record button
+// keeps above the headers of the record's own pages and of the visit editor.
+#include "MariaVisit.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
@@ -144,6 +146,45 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
     EXPECT_TRUE(road.waitUntil([&] { return road.itemWithText(Road::text("PatientHeader", "Delete Patient")) == nullptr; }))
         << "the menu stayed open";
     EXPECT_EQ(pane->property("currentItem"), record) << "the click that closed the menu also opened a visit";
+}
+
+// The record button lives in the strip at the detail pane's top corner: the tracking page's and
+// the visit editor's headers begin below it instead of running under it.
+TEST_P(PatientRecordRoadTest, TheRecordButtonSitsAboveThePagesHeaders)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    QQuickItem *button = road.waitForItem(QStringLiteral("recordButton"));
+    ASSERT_NE(button, nullptr) << "no record button for María";
+    const auto clearOf = [&](const QString &headerName) {
+        QQuickItem *header = road.waitForItem(headerName);
+        if (!header)
+            return ::testing::AssertionFailure() << headerName.toStdString() << " never showed";
+        if (sceneRect(*button).bottom() > sceneRect(*header).top() + 0.5)
+            return ::testing::AssertionFailure() << "the record button runs " << sceneRect(*button).bottom() - sceneRect(*header).top()
+                                                 << " px into " << headerName.toStdString();
+        return ::testing::AssertionSuccess();
+    };
+
+    QQuickItem *history = road.waitForItem(QStringLiteral("historyLink"));
+    ASSERT_NE(history, nullptr);
+    road.click(history);
+    EXPECT_TRUE(clearOf(QStringLiteral("trackingHeader")));
+    road.shoot(QStringLiteral("record-button-tracking"));
+    ASSERT_TRUE(road.clickText(Road::text("TrackingHistoryView", "Back to record")));
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("trackingHeader")) == nullptr; }));
+
+    ASSERT_NE(openMariasHeadacheVisit(road), nullptr);
+    QQuickItem *stack = road.item(QStringLiteral("detailStack"));
+    ASSERT_NE(stack, nullptr);
+    // The editor has grown to its size.
+    ASSERT_TRUE(road.waitUntil([&] {
+        const auto *screen = stack->property("currentItem").value<QQuickItem *>();
+        return screen && screen->scale() == 1 && screen->x() == 0 && screen->opacity() == 1;
+    }));
+    EXPECT_TRUE(clearOf(QStringLiteral("visitEditorHeader")));
+    road.shoot(QStringLiteral("record-button-visit-editor"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PatientRecordRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

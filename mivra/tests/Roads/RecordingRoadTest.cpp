@@ -9,6 +9,7 @@
 #include "CaptureAudio.h"
 #include "Container/MivraContainer.h"
 #include "BuildPaths.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 #include "Transcription/SpeechModel.h"
 
@@ -27,6 +28,17 @@ class RecordingRoadTest : public ::testing::TestWithParam<Scheme>
 };
 
 // What the record button says it would do on a click.
+// The page's header begins below the record button, which keeps to its strip at the pane's top corner.
+::testing::AssertionResult headerBelow(Road &road, QQuickItem &button, const QString &headerName)
+{
+    QQuickItem *header = road.waitForItem(headerName);
+    if (!header)
+        return ::testing::AssertionFailure() << headerName.toStdString() << " never showed";
+    if (sceneRect(button).bottom() > sceneRect(*header).top() + 0.5)
+        return ::testing::AssertionFailure() << "the record button runs into " << headerName.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 QString recordButtonHelp(Road &road)
 {
     QQuickItem *button = road.item(QStringLiteral("recordButton"));
@@ -80,6 +92,7 @@ TEST_P(RecordingRoadTest, RecordedFromTheRecordStoppedAndTranscribed)
     road.click(road.waitForItem(QStringLiteral("recordingsRailCard")));
     ASSERT_NE(road.waitForItem(QStringLiteral("liveBanner")), nullptr) << "no live banner while recording";
     ASSERT_NE(road.waitForItem(QStringLiteral("dayRow"), 30s), nullptr) << "the recording never showed as a day";
+    EXPECT_TRUE(headerBelow(road, *button, QStringLiteral("recordingsHeader")));
     road.shoot(QStringLiteral("recording-live"));
 
     road.click(road.item(QStringLiteral("recordButton")));
@@ -104,6 +117,7 @@ TEST_P(RecordingRoadTest, RecordedFromTheRecordStoppedAndTranscribed)
     road.click(day);
     ASSERT_NE(road.waitForItem(QStringLiteral("allRecordings")), nullptr) << "the day never opened";
     EXPECT_TRUE(road.waitUntil([&] { return transcriptText(road) != nullptr; })) << "the day shows no transcript";
+    EXPECT_TRUE(headerBelow(road, *button, QStringLiteral("recordingDayHeader")));
     road.shoot(QStringLiteral("recordings-day"));
     road.click(road.item(QStringLiteral("allRecordings")));
     EXPECT_NE(road.waitForItem(QStringLiteral("dayRow")), nullptr);

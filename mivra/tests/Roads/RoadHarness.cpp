@@ -11,6 +11,7 @@
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "Transcription/TranscriptionQueueService.h"
+#include "Archive/ArchiveImportService.h"
 #include "Shell/BackgroundWorkLaunch.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/LaunchTasks.h"
@@ -199,6 +200,8 @@ Road::Road(const Options &options)
     m_container->databaseProvider().replace([provider = m_practice->provider()] { return provider; });
     if (options.prepare)
         options.prepare(*m_container);
+    // As start-up does: an import the last run left unfinished is told of.
+    const bool importUnfinished = ArchiveImportService::purgeLeftovers(*m_container->fileStorageManager().resolve());
     ClinicalTimelineProviderRegistry::shared().registerDefaultProviders();
     m_services = std::make_unique<LaunchServices>();
     BackgroundWorkLaunch::install(*m_services, *m_container);
@@ -208,7 +211,7 @@ Road::Road(const Options &options)
             m_onQuit();
     });
     m_windows = std::make_unique<AppWindows>(*m_container, *m_services, *m_quit, *m_tasks,
-                                             AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
+                                             AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false, importUnfinished});
     m_catcher = std::make_unique<QmlWarningCatcher>(m_windows->engine());
     m_tasks->startOnFirstFrame(*m_windows, std::chrono::seconds(3)); // as the application's start-up does
     if (!m_windows->open()) {
