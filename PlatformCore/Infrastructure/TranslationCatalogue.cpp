@@ -12,6 +12,21 @@ namespace mivra {
 
 namespace {
 
+// Qt's own dialogs (the file picker) draw these texts under Qt's contexts. Qt's catalogues are
+// not shipped, so this catalogue carries them, or a Spanish picker would read "Open", "Cancel".
+[[maybe_unused]] const char *const qtDialogTexts[] = {
+    //: Qt's file picker: the button that opens the chosen file
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Open"),
+    //: Qt's file picker: the button that saves under the chosen name
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Save"),
+    //: Qt's file picker: the button that closes it without a file
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+    //: Qt's file picker: the label of the name typed for a file to save
+    QT_TRANSLATE_NOOP("FileDialog", "File name"),
+    //: Qt's file picker: the label of the file types shown
+    QT_TRANSLATE_NOOP("FileDialog", "Filter"),
+};
+
 std::mutex catalogueMutex;
 std::unique_ptr<QTranslator> installedTranslator;
 // The default locale before the first catalogue was installed, given back by uninstall().

@@ -224,8 +224,11 @@ ColumnLayout {
     Item { Layout.fillHeight: true }
 
     // One context menu for every card: "Open" and, for an attachment, "Delete Attachment".
+    // A click beside it only closes it: it opens no card under it.
     Menu {
         id: cardMenu
+        modal: true
+        dim: false
         property int row: -1
         function show(card: Item, row: int, isInvoice: bool, x: real, y: real) {
             cardMenu.row = row

@@ -47,8 +47,11 @@ T.Button {
         border.color: root.visualFocus ? Qt.alpha(Theme.accent, 0.6) : Theme.separator
     }
 
+    // A click beside the open menu only closes it: it reaches nothing under it.
     Menu {
         id: menu
+        modal: true
+        dim: false
         y: root.height
     }
     Instantiator {

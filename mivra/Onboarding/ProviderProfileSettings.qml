@@ -39,6 +39,7 @@ ColumnLayout {
     SectionTitle { text: qsTr("Signature & stamp") }
     SignatureStampTab {
         Layout.fillWidth: true
+        availableWidth: root.width
         form: root.form
     }
     //: Settings section title

@@ -35,7 +35,10 @@ AbstractButton {
         }
     }
 
+    // A click beside the open menu only closes it, as on every desktop: it reaches nothing under it.
     Menu {
         id: menu
+        modal: true
+        dim: false
     }
 }

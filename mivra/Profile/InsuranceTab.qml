@@ -27,7 +27,12 @@ ColumnLayout {
             //: Empty accepted insurers state
             text: qsTr("You haven't added any insurers yet — search below to add the ones you accept.")
         }
+        // Each accepted insurer's name, code field and Disable. In a narrow page the name and the
+        // field give up width (the name elided, the field down to a short code) rather than
+        // widen the whole page past the window.
         GridLayout {
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             visible: root.form.acceptedInsurers.count > 0
             columns: 3
             columnSpacing: 10
@@ -39,7 +44,10 @@ ColumnLayout {
                     required property int index
                     Layout.row: index
                     Layout.column: 0
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
                     text: name
+                    elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.primaryText
@@ -54,6 +62,9 @@ ColumnLayout {
                     required property int index
                     Layout.row: index
                     Layout.column: 1
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 90
+                    Layout.maximumWidth: 160
                     Layout.preferredWidth: 160
                     text: code
                     //: Per-insurer doctor code field

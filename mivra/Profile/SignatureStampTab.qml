@@ -6,13 +6,22 @@ import Mivra.UI
 import Mivra.Profile
 
 // The profile section "Signature & stamp": both pictures side by side, with drawing, uploading
-// (through the crop sheet), the stamp editor, and removal after a confirmation.
-RowLayout {
+// (through the crop sheet), the stamp editor, and removal after a confirmation. Where the page is
+// too narrow for both columns' buttons side by side (the window at its smallest), the stamp
+// column goes under the signature's.
+GridLayout {
     id: root
 
     required property ProfileFormModel form
 
-    spacing: 28
+    // The width the host offers the tab, set by the host from a width the tab's own size does
+    // not change; side by side while it is 0 (unknown), so a page laid out at its usual width
+    // never changes its height (and its scrolled place) on a later pass.
+    property real availableWidth: 0
+    columns: root.availableWidth > 0
+             && root.availableWidth < signatureColumn.implicitWidth + stampColumn.implicitWidth + root.columnSpacing ? 1 : 2
+    columnSpacing: 28
+    rowSpacing: 20
     enabled: root.form.isLoaded
 
     component Preview: Rectangle {
@@ -55,6 +64,7 @@ RowLayout {
     }
 
     ColumnLayout {
+        id: signatureColumn
         Layout.fillWidth: true
         Layout.preferredWidth: 1 // the two columns share the width equally
         Layout.alignment: Qt.AlignTop
@@ -108,6 +118,7 @@ RowLayout {
     }
 
     ColumnLayout {
+        id: stampColumn
         Layout.fillWidth: true
         Layout.preferredWidth: 1 // the two columns share the width equally
         Layout.alignment: Qt.AlignTop
@@ -184,45 +195,64 @@ RowLayout {
         onCancelled: close()
     }
 
+    // The stamp editor's sheet: "Done" (or Return) keeps the stamp last made in it. Its fixed
+    // size where the window has room; in a shorter window the editor scrolls above "Done".
     Popup {
         id: stampSheet
         objectName: "stampSheet"
         modal: true
+        focus: true
         anchors.centerIn: Overlay.overlay
         width: 420
-        height: 580
+        height: Math.min(580, Overlay.overlay ? Overlay.overlay.height - 40 : 580)
         padding: 24
         closePolicy: Popup.NoAutoClose
         property var edited: undefined
+        function done() {
+            if (stampSheet.edited !== undefined)
+                root.form.setStampData(stampSheet.edited)
+            stampSheet.close()
+        }
         onAboutToShow: edited = undefined
+        onOpened: stampContent.forceActiveFocus()
         background: Rectangle {
             color: Theme.windowBackground
             radius: DesignSystem.cornerRadius.lg
             border.color: Theme.separator
         }
         contentItem: ColumnLayout {
+            id: stampContent
             spacing: 16
-            Loader {
+            focus: true
+            // A text field leaves Return to the sheet once it has taken what was typed.
+            Keys.onReturnPressed: stampSheet.done()
+            Keys.onEnterPressed: stampSheet.done()
+            ScrollView {
+                id: stampScroll
                 Layout.fillWidth: true
-                active: stampSheet.visible
-                sourceComponent: StampEditor {
-                    doctorName: root.form.doctorName
-                    specialty: root.form.specialty
-                    medicalLicenseNumber: root.form.medicalLicenseNumber
-                    initialStamp: root.form.stampData
-                    onStampEdited: png => stampSheet.edited = png
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                contentHeight: stampEditor.implicitHeight
+                clip: true
+                Loader {
+                    id: stampEditor
+                    width: stampScroll.availableWidth
+                    active: stampSheet.visible
+                    sourceComponent: StampEditor {
+                        doctorName: root.form.doctorName
+                        specialty: root.form.specialty
+                        medicalLicenseNumber: root.form.medicalLicenseNumber
+                        initialStamp: root.form.stampData
+                        onStampEdited: png => stampSheet.edited = png
+                    }
                 }
             }
-            Item { Layout.fillHeight: true }
             PrimaryButton {
+                objectName: "stampDone"
                 Layout.alignment: Qt.AlignHCenter
                 //: Close stamp editor
                 text: qsTr("Done")
-                onClicked: {
-                    if (stampSheet.edited !== undefined)
-                        root.form.setStampData(stampSheet.edited)
-                    stampSheet.close()
-                }
+                onClicked: stampSheet.done()
             }
         }
     }

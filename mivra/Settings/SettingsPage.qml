@@ -135,6 +135,7 @@ Rectangle {
                     title: root.page.sectionTitle("signature")
                     SignatureStampTab {
                         Layout.fillWidth: true
+                        availableWidth: column.width
                         form: root.form
                     }
                 }

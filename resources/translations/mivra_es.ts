@@ -1299,6 +1299,19 @@ Recurrence interval field, read by screen readers</extracomment>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>File name</source>
+        <extracomment>Qt&apos;s file picker: the label of the name typed for a file to save</extracomment>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <extracomment>Qt&apos;s file picker: the label of the file types shown</extracomment>
+        <translation>Filtro</translation>
+    </message>
+</context>
+<context>
     <name>FileTranscriptionError</name>
     <message>
         <source>The selected language is not supported for on-device transcription</source>
@@ -5982,6 +5995,24 @@ New patient button/title</extracomment>
         <source>Insurance &amp; pricing</source>
         <extracomment>Settings section title</extracomment>
         <translation>Seguros y precios</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Open</source>
+        <extracomment>Qt&apos;s file picker: the button that opens the chosen file</extracomment>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <extracomment>Qt&apos;s file picker: the button that saves under the chosen name</extracomment>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <extracomment>Qt&apos;s file picker: the button that closes it without a file</extracomment>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

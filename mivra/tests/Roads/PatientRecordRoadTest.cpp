@@ -11,6 +11,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,8 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
 }
 
 // Every action of the record's header lies whole inside the window, the overflow menu among them,
-// and opens its menu inside the window; each chip shows its whole text.
+// and opens its menu inside the window, which a click beside it only closes; each chip shows its
+// whole text.
 TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
 {
     const Scheme scheme = GetParam();
@@ -130,6 +132,20 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
     road.shoot(QStringLiteral("patient-header-menu"));
     road.key(Qt::Key_Escape);
     EXPECT_TRUE(road.waitUntil([&] { return road.itemWithText(Road::text("PatientHeader", "Delete Patient")) == nullptr; }));
+
+    // A click beside the open menu, on a visit's card, only closes the menu.
+    road.click(menuButton);
+    ASSERT_NE(road.waitForSurface(Road::text("PatientHeader", "Delete Patient")), nullptr);
+    QQuickItem *card = road.itemWhere([&](const QQuickItem *item) {
+        return item->property("notesPreview").isValid() && window.contains(sceneRect(*item).center());
+    });
+    ASSERT_NE(card, nullptr);
+    // Opening a visit replaces the record in the pane as the click lands.
+    const QVariant record = pane->property("currentItem");
+    QTest::mouseClick(&road.window(), Qt::LeftButton, Qt::NoModifier, sceneRect(*card).center().toPoint());
+    EXPECT_TRUE(road.waitUntil([&] { return road.itemWithText(Road::text("PatientHeader", "Delete Patient")) == nullptr; }))
+        << "the menu stayed open";
+    EXPECT_EQ(pane->property("currentItem"), record) << "the click that closed the menu also opened a visit";
 }
 
 // The record button lives in the strip at the detail pane's top corner: the tracking page's and

@@ -1,7 +1,8 @@
 // Quitting in the middle of the doctor's work, each way the application can be ended: the window's
 // close button, the Quit command and SIGTERM (logout, shutdown). The words typed into a visit's
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
-// so is a claim form saved an instant before, whole, with its PDF. An archive import running at
+// so is a claim form saved an instant before, whole, with its PDF, a signature drawn an instant
+// before in the settings, and a reminder created an instant before. An archive import running at
 // the quit is stopped and undone before the application ends, and the next start says so.
 #include "MariaVisit.h"
 #include "PracticeProfile.h"
@@ -20,7 +21,9 @@
 #include "RoadScheme.h"
 #include "Domain/RichText.h"
 #include "Files/FileStorageManager.h"
+#include "Repositories/ClinicalTimelineRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
+#include "Repositories/ProviderProfileRepository.h"
 #include "Repositories/VisitRepository.h"
 #include "Shell/AppWindows.h"
 #include "Shell/QuitController.h"
@@ -33,6 +36,7 @@
 #include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,52 @@ TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
     ASSERT_EQ(claims.size(), 1) << "the claim saved before the quit was dropped";
     const std::shared_ptr<FileStorageManager> files = road.container().fileStorageManager().resolve();
     EXPECT_TRUE(files->decryptedInsuranceInvoiceData(claims.first().storagePath).startsWith("%PDF"));
+}
+
+// A signature drawn and taken, then Quit at once, before the profile's save has waited its pause.
+TEST(QuitRoadTest, ASignatureDrawnAnInstantBeforeIsStored)
+{
+    Road road;
+    addProviderProfile(road);
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    road.click(road.waitForItem(QStringLiteral("railRow:signature")));
+    road.click(road.waitForItem(QStringLiteral("drawSignature")));
+    QQuickItem *pad = road.waitForItem(QStringLiteral("signaturePad"));
+    ASSERT_NE(pad, nullptr) << "the drawing sheet never opened";
+    const auto at = [&](qreal x, qreal y) { return pad->mapToScene(QPointF(pad->width() * x, pad->height() * y)).toPoint(); };
+    QTest::mousePress(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.2, 0.5));
+    QTest::mouseMove(&road.window(), at(0.5, 0.3));
+    QTest::mouseRelease(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.8, 0.6));
+    ASSERT_TRUE(road.waitUntil([&] { return !pad->property("isEmpty").toBool(); }));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("removeSignature")) != nullptr; }))
+        << "the drawn signature never showed";
+    road.windows().quit();
+    road.endLikeTheApplication();
+
+    const std::optional<ProviderProfile> stored = road.container().providerProfileRepository().resolve()->fetch();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->signatureImageData.value_or(QByteArray()).isEmpty()) << "the signature drawn before the quit was lost";
+    EXPECT_EQ(stored->doctorName, QStringLiteral("Dra. Carmen Almonte"));
+}
+
+// "Create" pressed in the new reminder sheet, then Quit at once.
+TEST(QuitRoadTest, AReminderCreatedAnInstantBeforeIsStored)
+{
+    Road road;
+    const Patient &maria = road.practice().maria;
+    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
+    QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
+    ASSERT_NE(reason, nullptr);
+    road.click(reason);
+    road.type(QStringLiteral("Llamar con resultados"));
+    road.click(road.waitForItem(QStringLiteral("createButton")));
+    road.windows().quit();
+    road.endLikeTheApplication();
+
+    const QList<ClinicalTimeline> stored = road.container().clinicalTimelineRepository().resolve()->fetchByPatientId(maria.id);
+    ASSERT_EQ(stored.size(), 1) << "the reminder created before the quit was lost";
 }
 
 // Holds the import's first patient write until the test lets it go on.

@@ -7,6 +7,7 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
+#include "Profile/ProfileFormModel.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "Transcription/TranscriptionQueueService.h"
@@ -306,6 +307,7 @@ void Road::endLikeTheApplication()
     m_window = nullptr;
     m_windows.reset();
     QThreadPool::globalInstance()->waitForDone();
+    waitForProfileWrites();
 }
 
 QString Road::dataFolder() const

@@ -90,7 +90,8 @@ public:
     QuitController &quitController() { return *m_quit; }
     // Ends as the application does once its event loop has returned after a quit: the
     // database's observations stop, background work finishes, then the windows go with whatever
-    // they still had to store. The practice and the container stay, to be read.
+    // they still had to store, and those writes finish. The practice and the container stay, to
+    // be read.
     void endLikeTheApplication();
 
     // How long a wait for a state that must come gives it before failing the test: far beyond

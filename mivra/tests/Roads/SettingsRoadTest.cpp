@@ -1,17 +1,24 @@
 // The settings road in the real main window: the appearance switched to dark and back, a change
 // of language that asks to restart and is cancelled, the doctor's AI account connected and
-// disconnected in the insurance settings, and the automatic backups listed.
+// disconnected in the insurance settings, and the automatic backups listed; the doctor's
+// signature drawn and uploaded, the stamp made, and both removed, with the keyboard in the sheets.
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
 #include "ClaudeAccount.h"
+#include "PracticeProfile.h"
+#include "Container/MivraContainer.h"
 #include "Infrastructure/LocalizedStrings.h"
 #include "Shell/AppDefaults.h"
 #include "Shell/AppWindows.h"
 #include "TestSupport/DrawnBounds.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QSettings>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +102,121 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
         return listed && sceneRect(*content).intersects(sceneRect(*listed)); // scrolled into sight
     })) << "the automatic backups are not listed";
     road.shoot(QStringLiteral("settings-backups"));
+}
+
+std::optional<ProviderProfile> storedProfile(Road &road)
+{
+    return road.container().providerProfileRepository().resolve()->fetch();
+}
+
+QByteArray storedSignature(Road &road)
+{
+    return storedProfile(road).value_or(ProviderProfile()).signatureImageData.value_or(QByteArray());
+}
+
+QByteArray storedStamp(Road &road)
+{
+    return storedProfile(road).value_or(ProviderProfile()).stampImageData.value_or(QByteArray());
+}
+
+// A pen stroke across `pad`, as a hand signs with the mouse.
+void sign(Road &road, QQuickItem *pad)
+{
+    ASSERT_NE(pad, nullptr);
+    const auto at = [&](qreal x, qreal y) { return pad->mapToScene(QPointF(pad->width() * x, pad->height() * y)).toPoint(); };
+    QTest::mousePress(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.2, 0.6));
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(&road.window(), at(0.2 + step * 0.05, step % 2 ? 0.4 : 0.7));
+    QTest::mouseRelease(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.8, 0.6));
+}
+
+// A photographed signature: dark ink on grey paper.
+QString signaturePhoto(const Road &road)
+{
+    QImage image(600, 240, QImage::Format_RGB32);
+    image.fill(QColor(225, 222, 215));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(20, 30, 90), 6));
+    painter.drawLine(120, 170, 260, 70);
+    painter.drawLine(260, 70, 340, 170);
+    painter.drawLine(340, 170, 480, 90);
+    painter.end();
+    const QString path = road.home() + QStringLiteral("/firma.png");
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+// With the insurers the practice accepts listed, as a doctor's settings are: the signature drawn,
+// then uploaded through the crop sheet, the stamp made in its sheet (each sheet confirmed with
+// Return), and both removed after their confirmations: each change stored, the other picture
+// kept, and the page held to the window at each step.
+TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addProviderProfile(road);
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    openSection(road, QStringLiteral("signature"));
+    road.checkLayout(road.waitForItem(QStringLiteral("settingsSection:signature")));
+
+    // Drawn on the pad and taken with Return.
+    road.click(road.waitForItem(QStringLiteral("drawSignature")));
+    QQuickItem *pad = road.waitForItem(QStringLiteral("signaturePad"));
+    sign(road, pad);
+    ASSERT_TRUE(road.waitUntil([&] { return !pad->property("isEmpty").toBool(); })) << "the stroke never reached the pad";
+    road.shoot(QStringLiteral("settings-signature-draw"));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("signaturePad")) == nullptr; })) << "Return left the sheet open";
+    ASSERT_TRUE(road.waitUntil([&] { return !storedSignature(road).isEmpty(); })) << "the drawn signature was not stored";
+    const QByteArray drawn = storedSignature(road);
+
+    // Uploaded: picked in the file picker, cropped, taken with Return.
+    signaturePhoto(road);
+    ASSERT_TRUE(road.clickText(Road::text("SignatureStampTab", "Upload…")));
+    QObject *dialog = road.waitForFileDialog();
+    ASSERT_NE(dialog, nullptr) << "the file picker never opened";
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(road.home()));
+    if (scheme.language == std::string("es")) {
+        // Qt's own texts of the picker, in Spanish too.
+        EXPECT_EQ(road.itemWithText(QStringLiteral("Cancel")), nullptr) << "the Spanish file picker says Cancel";
+        EXPECT_EQ(road.itemWithText(QStringLiteral("Filter")), nullptr) << "the Spanish file picker says Filter";
+    }
+    ASSERT_TRUE(road.clickText(QStringLiteral("firma.png")));
+    road.key(Qt::Key_Return);
+    QQuickItem *use = road.waitForItem(QStringLiteral("useCroppedSignature"));
+    ASSERT_NE(use, nullptr) << "the crop sheet never opened";
+    ASSERT_TRUE(road.waitUntil([&] { return use->isEnabled(); }));
+    road.shoot(QStringLiteral("settings-signature-crop"));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] {
+        const QByteArray stored = storedSignature(road);
+        return !stored.isEmpty() && stored != drawn;
+    })) << "the uploaded signature was not stored";
+    EXPECT_EQ(road.item(QStringLiteral("useCroppedSignature")), nullptr) << "the crop sheet stays open";
+
+    // The stamp, generated from the profile, kept with Return.
+    ASSERT_TRUE(road.clickText(Road::text("SignatureStampTab", "Generate or upload…")));
+    ASSERT_NE(road.waitForSurface(QStringLiteral("stampSheet")), nullptr);
+    road.shoot(QStringLiteral("settings-stamp-sheet"));
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return !storedStamp(road).isEmpty(); })) << "Return did not keep the stamp";
+    EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("stampSheet")) == nullptr; })) << "the stamp sheet stays open";
+    EXPECT_NE(road.waitForText(Road::text("SignatureStampTab", "Edit…")), nullptr);
+    road.shoot(QStringLiteral("settings-signature-stamp"));
+
+    // Each removed after its confirmation; the other stays.
+    const QByteArray stamp = storedStamp(road);
+    road.click(road.waitForItem(QStringLiteral("removeSignature")));
+    ASSERT_NE(road.waitForSurface(QStringLiteral("confirmRemoval")), nullptr);
+    road.shoot(QStringLiteral("settings-signature-remove"));
+    road.click(road.waitForItem(QStringLiteral("confirmRemove")));
+    ASSERT_TRUE(road.waitUntil([&] { return storedSignature(road).isEmpty(); })) << "the signature was not removed";
+    EXPECT_EQ(storedStamp(road), stamp);
+    road.click(road.waitForItem(QStringLiteral("removeStamp")));
+    road.click(road.waitForItem(QStringLiteral("confirmRemove")));
+    ASSERT_TRUE(road.waitUntil([&] { return storedStamp(road).isEmpty(); })) << "the stamp was not removed";
+    EXPECT_EQ(storedProfile(road).value_or(ProviderProfile()).doctorName, QStringLiteral("Dra. Carmen Almonte"))
+        << "the rest of the profile was lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

@@ -1,13 +1,15 @@
 // Two main windows on one patient's record, as a doctor opens them from File › New Window: notes
 // typed in either reach the other and none are lost; a visit or a follow-up deleted in one window
 // is not left open, unmarked, in the other, where typing or saving would go nowhere; a claim form
-// saved in one window is not silently replaced from the other.
+// saved in one window is not silently replaced from the other; words typed in one window's notes
+// an instant before the other moves every window to another patient stay with their visit.
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
 #include "Domain/RichText.h"
+#include "Infrastructure/EventBus.h"
 #include "Repositories/ClinicalTimelineRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 #include "Repositories/VisitRepository.h"
@@ -99,6 +101,39 @@ TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
     const QString stored = notesStored(road, visitId);
     EXPECT_TRUE(stored.contains(headacheNotes) && stored.contains(u"Tension alta") && stored.contains(u"Control en dos semanas"))
         << stored.toStdString();
+}
+
+// The doctor types in María's visit, and from the other window chooses José's visit (as the home
+// feed does), which moves every window: the words typed are stored in María's visit, not in José's.
+TEST_P(TwoWindowsRoadTest, NotesTypedBeforeAnotherWindowMovesToAnotherPatientStayWithTheirVisit)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    QQuickWindow *first = &road.window();
+    openHeadacheVisit(road);
+    const QUuid visitId = headacheVisit(road).id;
+    const Patient &jose = road.practice().jose;
+    std::optional<Visit> josesVisit;
+    for (const Visit &visit : road.practice().visitsNewestFirst) {
+        if (visit.patientId == jose.id)
+            josesVisit = visit;
+    }
+    ASSERT_TRUE(josesVisit);
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+
+    road.drive(first);
+    typeAtEndOfNotes(road, QStringLiteral(" Palabra final"));
+    road.drive(second);
+    EventBus::shared().send(AppEvent::visitSelected(*josesVisit));
+
+    road.drive(first);
+    ASSERT_TRUE(road.waitUntil([&] { return road.itemWithText(jose.name) != nullptr; })) << "this window never moved to José";
+    road.shoot(QStringLiteral("two-windows-moved-to-jose"));
+    EXPECT_TRUE(road.waitUntil([&] { return notesStored(road, visitId).endsWith(u" Palabra final"); }))
+        << "the words typed in María's visit were lost: " << notesStored(road, visitId).toStdString();
+    for (const Visit &visit : road.container().visitRepository().resolve()->fetchByPatientId(jose.id))
+        EXPECT_FALSE(visit.richNotes.plainText().contains(u"Palabra final")) << "María's words went into José's visit";
 }
 
 // A visit deleted in one window while the other edits it: the other says so at once, and what is
