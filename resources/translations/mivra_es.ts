@@ -1303,7 +1303,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>File name</source>
         <extracomment>Qt&apos;s file picker: the label of the name typed for a file to save</extracomment>
-        <translation>Nombre del archivo</translation>
+        <translation>Nombre</translation>
     </message>
     <message>
         <source>Filter</source>
