@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ protected:
     }
     void TearDown() override
     {
+        // A hub's account check may still run on the pool after the hub went; it calls back into
+        // this fixture.
+        QThreadPool::globalInstance()->waitForDone();
         QSettings().remove(QString::fromLatin1(InvoiceReadingPauseStore::settingsKey));
         InsuranceTest::TearDown();
     }
