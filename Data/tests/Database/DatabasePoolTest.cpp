@@ -351,18 +351,22 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
 {
     std::latch releaseReceiver(1);
     std::atomic<bool> receiverEntered = false;
+    std::atomic<bool> receiverLeft = false;
     auto slowReceiver = pool->observe([](SQLite::Database &db) { return rowsIn(db, "other"); },
                                       [&](int) {
                                           receiverEntered = true;
                                           releaseReceiver.wait();
+                                          receiverLeft = true;
                                       });
     std::latch fetchEntered(1);
     std::latch releaseFetch(1);
+    std::atomic<bool> fetchLeft = false;
     std::atomic<int> delivered = 0;
     auto slowFetch = pool->observe(
         [&](SQLite::Database &db) {
             fetchEntered.count_down();
             releaseFetch.wait();
+            fetchLeft = true;
             return rowsIn(db, "other");
         },
         [&](int) { ++delivered; });
@@ -380,6 +384,8 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
     slowFetch.reset();
     releaseFetch.count_down();
     releaseReceiver.count_down();
+    // The latches live on this test's stack: both threads are past them before it ends.
+    ASSERT_TRUE(waitUntil([&] { return fetchLeft.load() && receiverLeft.load(); }));
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(delivered, 0);
 }
