@@ -133,6 +133,8 @@ protected:
     Practice target{dir.filePath(QStringLiteral("target")), 't'};
     QString archive = dir.filePath(QStringLiteral("practice.mivra"));
 
+    void exportWithMorePatients(int count);
+
     // The source fixture.
     Patient patient;
     Visit visit;
@@ -686,11 +688,11 @@ TEST_F(ArchivePipelineTest, RefusedArchivesWriteNothing)
     }
 }
 
-// The reader runs ahead of the writer until the queue is full; when the writing side fails there,
-// the reader stops, and its sealed files and the patients written so far go with the rollback.
-TEST_F(ArchivePipelineTest, AWriterThatFailsAheadOfTheReaderLeavesNothing)
+// The fixture's practice and `count` more patients, each with one visit and one scanned page,
+// exported whole to `archive`.
+void ArchivePipelineTest::exportWithMorePatients(int count)
 {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < count; ++i) {
         Patient more = makePatient(QStringLiteral("P%1").arg(i), day(1));
         const Visit visit = makeVisit(more.id, day(2), VisitType::consultation, Insurer::humano);
         const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("m%1").arg(i), randomBytes(2000, i)), visit.id);
@@ -698,6 +700,13 @@ TEST_F(ArchivePipelineTest, AWriterThatFailsAheadOfTheReaderLeavesNothing)
         source.writer->write({more, {visit}, {makeAttachment(visit, stored.relativePath, stored.size, day(2, 10))}, {}, {}, {}});
     }
     exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+}
+
+// The reader runs ahead of the writer until the queue is full; when the writing side fails there,
+// the reader stops, and its sealed files and the patients written so far go with the rollback.
+TEST_F(ArchivePipelineTest, AWriterThatFailsAheadOfTheReaderLeavesNothing)
+{
+    exportWithMorePatients(150);
 
     struct Stop : std::exception {
     };
@@ -727,14 +736,7 @@ TEST_F(ArchivePipelineTest, LeftoversOfAnInterruptedImportArePurged)
 // did not finish, once. An import that ends, however, leaves nothing to tell.
 TEST_F(ArchivePipelineTest, AStoppedImportLeavesNothingButTheNoteThatItDidNotFinish)
 {
-    for (int i = 0; i < 20; ++i) {
-        Patient more = makePatient(QStringLiteral("P%1").arg(i), day(1));
-        const Visit visit = makeVisit(more.id, day(2), VisitType::consultation, Insurer::humano);
-        const auto stored = source.files->storeAttachment(sourceFile(QStringLiteral("m%1").arg(i), randomBytes(2000, i)), visit.id);
-        more.visitCount = 1;
-        source.writer->write({more, {visit}, {makeAttachment(visit, stored.relativePath, stored.size, day(2, 10))}, {}, {}, {}});
-    }
-    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    exportWithMorePatients(20);
 
     for (const qint64 stopAfterPatients : {qint64(0), qint64(3)}) {
         SCOPED_TRACE(stopAfterPatients);
