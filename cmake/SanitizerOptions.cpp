@@ -14,10 +14,3 @@ extern "C" const char *__asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
-
-// PDFium, inside QtPdf, keeps a few allocations of a failed load for the whole process: the print
-// process ends right after a claim it could not open.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6Pdf.so\n";
-}
