@@ -17,6 +17,81 @@ namespace mivra {
 
 namespace {
 
+// Qt's print dialog draws these texts under Qt's contexts. Qt's catalogues are not shipped, so
+// the application's catalogue carries them, or a Spanish dialog would read "Printer", "Copies".
+[[maybe_unused]] const char *const qtPrintDialogTexts[] = {
+    //: Qt's print dialog: its title
+    QT_TRANSLATE_NOOP("QPrintDialog", "Print"),
+    //: Qt's print dialog: the button that prints
+    QT_TRANSLATE_NOOP("QPrintDialog", "&Print"),
+    //: Qt's print dialog: the button that shows the copies and options
+    QT_TRANSLATE_NOOP("QPrintDialog", "&Options >>"),
+    //: Qt's print dialog: the button that hides the copies and options
+    QT_TRANSLATE_NOOP("QPrintDialog", "&Options <<"),
+    //: Qt's print dialog: the printer that writes a PDF file
+    QT_TRANSLATE_NOOP("QPrintDialog", "Print to File (PDF)"),
+    //: Qt's print dialog: where the PDF printer is
+    QT_TRANSLATE_NOOP("QPrintDialog", "Local file"),
+    //: Qt's print dialog: what the PDF printer is
+    QT_TRANSLATE_NOOP("QPrintDialog", "Write PDF file"),
+    //: Qt's print dialog: which pages are printed
+    QT_TRANSLATE_NOOP("QPrintDialog", "All Pages"),
+    //: Qt's print dialog: which pages are printed
+    QT_TRANSLATE_NOOP("QPrintDialog", "Odd Pages"),
+    //: Qt's print dialog: which pages are printed
+    QT_TRANSLATE_NOOP("QPrintDialog", "Even Pages"),
+    //: Qt's print dialog: the group of the printer
+    QT_TRANSLATE_NOOP("QPrintWidget", "Printer"),
+    //: Qt's print dialog: the printer's name
+    QT_TRANSLATE_NOOP("QPrintWidget", "&Name:"),
+    //: Qt's print dialog: the button that shows the printer's settings
+    QT_TRANSLATE_NOOP("QPrintWidget", "P&roperties"),
+    //: Qt's print dialog: where the printer is
+    QT_TRANSLATE_NOOP("QPrintWidget", "Location:"),
+    //: Qt's print dialog: what the printer is
+    QT_TRANSLATE_NOOP("QPrintWidget", "Type:"),
+    //: Qt's print dialog: the file the PDF printer writes
+    QT_TRANSLATE_NOOP("QPrintWidget", "Output &file:"),
+    //: Qt's print dialog: a tab
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Copies"),
+    //: Qt's print dialog: a tab
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Options"),
+    //: Qt's print dialog: the group of the pages printed
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Print range"),
+    //: Qt's print dialog: every page
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Print all"),
+    //: Qt's print dialog: the pages from one number to another
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Pages from"),
+    //: Qt's print dialog: between the first and the last page number
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "to"),
+    //: Qt's print dialog: the pages typed as a list
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Pages"),
+    //: Qt's print dialog: all, odd or even pages
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Page Set:"),
+    //: Qt's print dialog: the group of the copies
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Output Settings"),
+    //: Qt's print dialog: the number of copies
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Copies:"),
+    //: Qt's print dialog: copies printed one whole copy after the other
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Collate"),
+    //: Qt's print dialog: the last page first
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Reverse"),
+    //: Qt's print dialog: the group of printing on both sides
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Double Sided Printing"),
+    //: Qt's print dialog: one side only
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Off"),
+    //: Qt's print dialog: both sides, turned over the long side
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Long side binding"),
+    //: Qt's print dialog: both sides, turned over the short side
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Short side binding"),
+    //: Qt's print dialog: the group of colour or grey
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Color Mode"),
+    //: Qt's print dialog: printed in colour
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Color"),
+    //: Qt's print dialog: printed in shades of grey
+    QT_TRANSLATE_NOOP("QPrintSettingsOutput", "Grayscale"),
+};
+
 class WidgetsPrintDialog : public ClaimPrintDialog
 {
 public:
