@@ -475,9 +475,13 @@ TEST_F(VisitAttachmentsTest, AConfirmationWhoseFileLeftTheGridClosesAndDeletesNo
     model->requestDelete(0);
     ASSERT_TRUE(model->confirmingDelete());
 
+    // Choosing José makes him the editor's patient, so María's stored rows, still being observed by
+    // this grid, no longer pull her file back in.
+    fixture.editor->loadPatient(fixture.practice.jose);
+    fixture.settle();
     fixture.editor->loadPatientRecordings(fixture.practice.jose.id);
     fixture.settle();
-    EXPECT_EQ(model->count(), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 0; })) << model->count();
     EXPECT_FALSE(model->confirmingDelete());
     EXPECT_EQ(deleting.size(), 2);
     model->confirmDelete();
