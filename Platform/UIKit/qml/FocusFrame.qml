@@ -42,8 +42,9 @@ Rectangle {
         root.height = rect.height + 6
     }
     // Scrolls every scrolling area around the control just enough to bring it into sight, as the
-    // desktop does when Tab reaches a control below the fold.
-    function reveal() {
+    // desktop does when Tab reaches a control below the fold. With `keepingTallOnes`, a control
+    // taller than an area that shows some of it is left where it is.
+    function reveal(keepingTallOnes: bool) {
         const margin = 12
         for (let area = root.target.parent; area; area = area.parent) {
             if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
@@ -52,20 +53,28 @@ Rectangle {
             const top = area.contentY - area.originY
             const room = area.height - area.topMargin - area.bottomMargin
             const end = Math.max(0, area.contentHeight - room)
+            if (keepingTallOnes && shown.height > room && shown.y < top + room && shown.y + shown.height > top)
+                continue
             if (shown.y < top)
                 area.contentY = area.originY + Math.max(0, shown.y - margin)
             else if (shown.y + shown.height > top + room)
                 area.contentY = area.originY + Math.min(end, shown.y + shown.height - room + margin)
         }
     }
+    // A text field draws no ring here, yet Tab may reach one below the fold: it is scrolled into
+    // sight too, but for a long note partly in sight, which stays where the doctor left it.
+    readonly property bool isText: root.target !== null && root.target.cursorPosition !== undefined
+                                   && root.target.visible
     onShownChanged: {
         if (root.shown)
-            root.reveal()
+            root.reveal(false)
         root.place()
     }
     onTargetChanged: {
         if (root.shown)
-            root.reveal()
+            root.reveal(false)
+        else if (root.isText)
+            root.reveal(true)
         root.place()
     }
     Connections {
