@@ -65,21 +65,37 @@ Rectangle {
     // sight too, but for a long note partly in sight, which stays where the doctor left it.
     readonly property bool isText: root.target !== null && root.target.cursorPosition !== undefined
                                    && root.target.visible
+    // A reveal waits for the next frame's layout pass: a focus change can itself move the page
+    // (a list that shows only while a field has the focus goes when Tab leaves it).
+    property bool revealPending: false
+    property bool keepingTallOnes: false
+    function requestReveal(keepingTallOnes: bool) {
+        root.revealPending = true
+        root.keepingTallOnes = keepingTallOnes
+        root.window.requestUpdate()
+    }
     onShownChanged: {
         if (root.shown)
-            root.reveal(false)
+            root.requestReveal(false)
         root.place()
     }
     onTargetChanged: {
         if (root.shown)
-            root.reveal(false)
+            root.requestReveal(false)
         else if (root.isText)
-            root.reveal(true)
+            root.requestReveal(true)
         root.place()
     }
     Connections {
         target: root.window
-        enabled: root.shown
-        function onAfterAnimating() { root.place() }
+        enabled: root.shown || root.revealPending
+        function onAfterAnimating() {
+            if (root.revealPending) {
+                root.revealPending = false
+                if (root.shown || root.isText)
+                    root.reveal(root.keepingTallOnes)
+            }
+            root.place()
+        }
     }
 }
