@@ -190,7 +190,9 @@ ColumnLayout {
                     id: suggestion
                     required property string key
                     required property string name
-                    width: 300
+                    // As wide as the search box at most, and never wider than the tab: a narrow
+                    // window's settings column would otherwise grow past its width.
+                    width: Math.min(300, root.width)
                     implicitHeight: 30
                     Accessible.name: name
                     onClicked: root.form.addInsurer(key)

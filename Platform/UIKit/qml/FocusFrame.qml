@@ -42,8 +42,9 @@ Rectangle {
         root.height = rect.height + 6
     }
     // Scrolls every scrolling area around the control just enough to bring it into sight, as the
-    // desktop does when Tab reaches a control below the fold.
-    function reveal() {
+    // desktop does when Tab reaches a control below the fold. With `keepingTallOnes`, a control
+    // taller than an area that shows some of it is left where it is.
+    function reveal(keepingTallOnes: bool) {
         const margin = 12
         for (let area = root.target.parent; area; area = area.parent) {
             if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
@@ -52,25 +53,49 @@ Rectangle {
             const top = area.contentY - area.originY
             const room = area.height - area.topMargin - area.bottomMargin
             const end = Math.max(0, area.contentHeight - room)
+            if (keepingTallOnes && shown.height > room && shown.y < top + room && shown.y + shown.height > top)
+                continue
             if (shown.y < top)
                 area.contentY = area.originY + Math.max(0, shown.y - margin)
             else if (shown.y + shown.height > top + room)
                 area.contentY = area.originY + Math.min(end, shown.y + shown.height - room + margin)
         }
     }
+    // A text field draws no ring here, yet Tab may reach one below the fold: it is scrolled into
+    // sight too, but for a long note partly in sight, which stays where the doctor left it.
+    readonly property bool isText: root.target !== null && root.target.cursorPosition !== undefined
+                                   && root.target.visible
+    // A reveal waits for the next frame's layout pass: a focus change can itself move the page
+    // (a list that shows only while a field has the focus goes when Tab leaves it).
+    property bool revealPending: false
+    property bool keepingTallOnes: false
+    function requestReveal(keepingTallOnes: bool) {
+        root.revealPending = true
+        root.keepingTallOnes = keepingTallOnes
+        root.window.requestUpdate()
+    }
     onShownChanged: {
         if (root.shown)
-            root.reveal()
+            root.requestReveal(false)
         root.place()
     }
     onTargetChanged: {
         if (root.shown)
-            root.reveal()
+            root.requestReveal(false)
+        else if (root.isText)
+            root.requestReveal(true)
         root.place()
     }
     Connections {
         target: root.window
-        enabled: root.shown
-        function onAfterAnimating() { root.place() }
+        enabled: root.shown || root.revealPending
+        function onAfterAnimating() {
+            if (root.revealPending) {
+                root.revealPending = false
+                if (root.shown || root.isText)
+                    root.reveal(root.keepingTallOnes)
+            }
+            root.place()
+        }
     }
 }

@@ -56,7 +56,8 @@ void expectFocusShown(Road &road)
         return seen.intersects(focused->mapRectToScene(focused->boundingRect()));
     };
     road.waitUntil(inSight);
-    EXPECT_TRUE(inSight()) << describe(focused).toStdString() << " has the focus out of sight";
+    EXPECT_TRUE(inSight()) << describe(focused).toStdString() << " '" << focused->objectName().toStdString()
+                           << "' has the focus out of sight";
     if (focused->property("visualFocus").toBool() && !focused->property("cursorPosition").isValid()) {
         QQuickItem *ring = road.item(QStringLiteral("focusFrame"));
         ASSERT_NE(ring, nullptr) << "no focus ring around " << describe(focused).toStdString();
@@ -268,6 +269,37 @@ TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
         return list->mapRectToScene(list->boundingRect()).contains(last->mapRectToScene(last->boundingRect()));
     })) << "the last row has the focus out of sight";
     EXPECT_TRUE(recordShows(road, downwards.first())) << "Tab changed the record shown";
+}
+
+// Each destination's screen gone through with Tab: its controls are stops, each shown and ringed
+// (scrolled into sight below the fold, text fields too), and a round comes back to the sidebar.
+TEST_P(KeyboardRoadTest, EveryDestinationGoneThroughWithTab)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    QQuickItem *detail = road.waitForItem(QStringLiteral("detailStack"));
+    ASSERT_NE(detail, nullptr);
+    for (const char *destination : {"Home", "Patients", "Insurance", "Settings"}) {
+        SCOPED_TRACE(destination);
+        const QString label = Road::text("SidebarView", destination);
+        const auto isDestination = [&](const QQuickItem *item) { return item->property("label").toString() == label; };
+        ASSERT_TRUE(tabTo(road, isDestination));
+        road.key(Qt::Key_Return);
+        ASSERT_TRUE(road.waitUntil([&] {
+            return road.itemWhere([&](const QQuickItem *item) { return isDestination(item) && item->property("isActive").toBool(); }) != nullptr;
+        })) << "Return did not open the destination";
+        if (QLatin1String(destination) == u"Settings") {
+            // The sync account's fields lie below the fold at every size.
+            ASSERT_TRUE(tabTo(road, [](const QQuickItem *item) { return item->objectName() == u"syncUserName"; }));
+            road.shoot(QStringLiteral("keyboard-settings-sync"));
+        }
+        int screenStops = 0;
+        EXPECT_TRUE(tabTo(road, [&](const QQuickItem *item) {
+            screenStops += detail->isAncestorOf(item) ? 1 : 0;
+            return isDestination(item);
+        })) << "Tab never came back to the sidebar";
+        EXPECT_GT(screenStops, 0) << "the screen's controls are out of the keyboard's reach";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, KeyboardRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
