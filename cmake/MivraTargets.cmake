@@ -173,6 +173,22 @@ function(mivra_sanitized_executable target)
   endif()
 endfunction()
 
+# mivra_load_common_libraries_first(<target> <imported library targets>...)
+# The dynamic loader binds every symbol the Qt libraries use before main() (they are built to bind
+# at load), looking each one up library by library in the executable's load order. Naming the
+# libraries most symbols come from first (Qt's own, then the C++ and C libraries) shortens those
+# searches. Not under the sanitizers, whose run-time library must load first.
+function(mivra_load_common_libraries_first target)
+  if(MIVRA_SANITIZE)
+    return()
+  endif()
+  set(files)
+  foreach(library IN LISTS ARGN)
+    string(APPEND files " $<TARGET_FILE:${library}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--push-state,--no-as-needed${files} -lstdc++ -l:libc.so.6 -Wl,--pop-state")
+endfunction()
+
 # mivra_add_library(<name> SOURCES ... [LINKS ...])
 # A static library of one feature folder; its headers are included as "Folder/Header.h" from
 # the layer's root.

@@ -8,6 +8,7 @@
 #include "DBus/ShortcutsDBusService.h"
 #include "Archive/ArchiveImportService.h"
 #include "Archive/ArchiveStagingFolder.h"
+#include "Claims/ClaimPrintChild.h"
 #include "Files/FileStorageManager.h"
 #include "Recording/AmbientRecordingEngine.h"
 #include "Infrastructure/AppLogger.h"
@@ -40,7 +41,6 @@
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
@@ -112,13 +112,15 @@ int handOverToRunningCopy()
 
 int main(int argc, char **argv)
 {
+    // A claim handed over to be printed: a process of its own, which touches none of the practice.
+    if (ClaimPrintChild::isRequested(argc, argv))
+        return ClaimPrintChild::run(argc, argv);
     // Qt's pool threads finish their exit after wait() returns; OpenSSL's own at-exit clean-up would
     // take the library apart under a thread still leaving. Its state is left to the process's end.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     // Before the application object: it picks the platform theme, and with it the file pickers.
     FileDialogPortal::applyPreference();
-    // The widgets application: the claim form prints through the desktop's print dialog.
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(MIVRA_APP_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));

@@ -1,12 +1,13 @@
 #include "Claims/ClaimsScreens.h"
 
-#include "Claims/ClaimPdfPrinter.h"
+#include "Claims/ClaimPrintProcess.h"
 
 #include "Container/MivraContainer.h"
 #include "Domain/Uuid.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 
+#include <QLocale>
 #include <QQmlEngine>
 
 namespace mivra {
@@ -44,7 +45,18 @@ ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &cont
         return std::make_unique<GenerateClaimViewModel>(
             visit, patient, accepted, GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, files});
     };
-    factories.printer = &ClaimPdfPrinter::print;
+    // One print at a time in the whole application, whichever window asks: the windows share the
+    // print process while any of them lives.
+    static std::weak_ptr<ClaimPrintProcess> shared;
+    std::shared_ptr<ClaimPrintProcess> process = shared.lock();
+    if (!process) {
+        process = std::make_shared<ClaimPrintProcess>();
+        shared = process;
+    }
+    factories.printer = [process](const QByteArray &pdf, GenerateClaimScreenModel::PrintDone done) {
+        // The default locale is the application's language (see TranslationCatalogue).
+        process->print(pdf, QLocale().name(), ClaimPrintProcess::callerWindow(), std::move(done));
+    };
     return factories;
 }
 

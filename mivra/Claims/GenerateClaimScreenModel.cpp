@@ -11,6 +11,7 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -709,10 +710,15 @@ void GenerateClaimScreenModel::run(Action action)
     const auto draw = [request = *request] { return GenerateClaimViewModel::renderPDF(request, false); };
     deliverOnOwnerThread<void>(this, m_claim->drawAndSave(draw, renderFailed),
                                [this, action](QFuture<std::optional<QByteArray>> saved, QPromise<void> &promise) {
-                                   setBusy(false);
-                                   if (saved.resultCount() > 0 && saved.result())
-                                       finish(action, *saved.result());
-                                   Q_EMIT actionFinished();
+                                   const bool isSaved = saved.resultCount() > 0 && saved.result();
+                                   if (isSaved && action == Action::print && m_printer) {
+                                       printSaved(*saved.result());
+                                   } else {
+                                       setBusy(false);
+                                       if (isSaved)
+                                           finish(action, *saved.result());
+                                       Q_EMIT actionFinished();
+                                   }
                                    promise.finish();
                                });
 }
@@ -721,11 +727,7 @@ void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)
 {
     switch (action) {
     case Action::print:
-        if (m_printer && m_printer(InsurerFormRenderer::letterSizedPDF(pdf)) == PrintOutcome::failed) {
-            //: Claim form: printing the saved claim failed
-            m_claim->setErrorMessage(tr("The claim was saved but could not be printed."));
-        }
-        break;
+        break; // printSaved
     case Action::exportFile:
         m_exportPdf = pdf;
         Q_EMIT exportRequested(exportFileName());
@@ -739,6 +741,31 @@ void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)
         }
         break;
     }
+}
+
+// The print dialog is the desktop's, shown by a process of its own: the actions stay off until
+// the doctor has answered it, as behind a modal dialog. A screen closed meanwhile lets the print
+// go on without it.
+void GenerateClaimScreenModel::printSaved(const QByteArray &pdf)
+{
+    m_printer(InsurerFormRenderer::letterSizedPDF(pdf), [screen = QPointer(this)](PrintOutcome outcome) {
+        if (screen)
+            screen->printEnded(outcome);
+    });
+}
+
+void GenerateClaimScreenModel::printEnded(PrintOutcome outcome)
+{
+    if (outcome == PrintOutcome::failed) {
+        //: Claim form: printing the saved claim failed
+        m_claim->setErrorMessage(tr("The claim was saved but could not be printed."));
+    } else if (outcome == PrintOutcome::busy) {
+        //: Claim form: Print pressed while the print dialog of another claim is still open
+        m_claim->setErrorMessage(tr("The claim was saved, but another claim is still being printed. Finish that "
+                                    "print, then print this claim again."));
+    }
+    setBusy(false);
+    Q_EMIT actionFinished();
 }
 
 QUrl GenerateClaimScreenModel::exportFileUrl() const

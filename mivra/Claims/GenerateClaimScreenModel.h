@@ -87,9 +87,12 @@ public:
     enum class PreviewState { noInsurer, noTemplate, rendering, shown, failed };
     Q_ENUM(PreviewState)
 
-    // What became of a print: the doctor's cancel is no failure.
-    enum class PrintOutcome { printed, cancelled, failed };
-    using Printer = std::function<PrintOutcome(const QByteArray &letterSizedPdf)>;
+    // What became of a print: the doctor's cancel is no failure; `busy` when another print was
+    // still open and this one did not start.
+    enum class PrintOutcome { printed, cancelled, failed, busy };
+    using PrintDone = std::function<void(PrintOutcome)>;
+    // Prints the PDF, telling `done` on the GUI thread once the doctor has answered the dialog.
+    using Printer = std::function<void(const QByteArray &letterSizedPdf, PrintDone done)>;
     // Draws a preview as PNG on a worker thread; nothing when it cannot.
     using PreviewRenderer = std::function<std::optional<QByteArray>(const InsurerFormRenderer::PreviewRequest &)>;
 
@@ -245,6 +248,8 @@ private:
 
     void run(Action action);
     void finish(Action action, const QByteArray &pdf);
+    void printSaved(const QByteArray &pdf);
+    void printEnded(PrintOutcome outcome);
     void setBusy(bool busy);
     // Starts the wait for a new preview when what the form prints has changed.
     Q_SLOT void schedulePreview();

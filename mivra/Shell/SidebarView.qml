@@ -23,6 +23,28 @@ Rectangle {
 
     color: Theme.controlBackground
 
+    // Selects the patient of the list's `row` and opens it, for a click or an arrow key alike.
+    function choose(row: int): void {
+        const patientId = root.viewModel.selectRow(row)
+        if (patientId.length > 0)
+            root.patientChosen(patientId)
+    }
+
+    // An arrow key pressed on the list's `row` (-1: in the search field): the keyboard moves to
+    // the row the model answers, whose patient is chosen, or back up to the search field.
+    function arrowFrom(row: int, step: int): void {
+        const target = root.viewModel.rowAfterArrow(row, step)
+        if (target === row)
+            return
+        if (target < 0) {
+            search.forceActiveFocus(Qt.BacktabFocusReason)
+            return
+        }
+        list.positionViewAtIndex(target, ListView.Contain)
+        list.itemAtIndex(target).forceActiveFocus(Qt.TabFocusReason)
+        root.choose(target)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -171,6 +193,7 @@ Rectangle {
                     font.pixelSize: DesignSystem.fontSize.body
                     text: root.viewModel.searchQuery
                     onTextEdited: root.viewModel.searchQuery = text
+                    Keys.onDownPressed: root.arrowFrom(-1, 1)
                     //: Placeholder and accessibility label of the sidebar's patient search
                     Accessible.name: qsTr("Search patients")
                     Accessible.role: Accessible.EditableText
@@ -254,11 +277,21 @@ Rectangle {
                 }
 
                 delegate: PatientListRow {
-                    required property string patientId
+                    id: row
+                    required property int index
                     width: ListView.view.width
-                    onClicked: {
-                        root.viewModel.selectedPatientId = patientId
-                        root.patientChosen(patientId)
+                    onClicked: root.choose(row.index)
+                    Keys.onUpPressed: root.arrowFrom(row.index, -1)
+                    Keys.onDownPressed: root.arrowFrom(row.index, 1)
+                    // A row the keyboard reaches, with Tab or an arrow, is scrolled wholly into
+                    // sight; the first with the header above it.
+                    onActiveFocusChanged: {
+                        if (!row.activeFocus)
+                            return
+                        if (row.index === 0)
+                            list.positionViewAtBeginning()
+                        else
+                            list.positionViewAtIndex(row.index, ListView.Contain)
                     }
                 }
             }

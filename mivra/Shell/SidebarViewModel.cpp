@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace mivra {
@@ -81,6 +83,22 @@ QString SidebarViewModel::selectedPatientIdText() const
 void SidebarViewModel::setSelectedPatientIdText(const QString &id)
 {
     setSelectedPatientId(Uuid::fromText(id));
+}
+
+QString SidebarViewModel::selectRow(int row)
+{
+    const std::vector<PatientListItem> &rows = m_displayed.items();
+    if (row < 0 || std::size_t(row) >= rows.size())
+        return {};
+    const QUuid id = rows[std::size_t(row)].id;
+    setSelectedPatientId(id);
+    return Uuid::toDatabaseText(id);
+}
+
+int SidebarViewModel::rowAfterArrow(int row, int step) const
+{
+    const int last = m_displayed.rowCount() - 1;
+    return std::clamp(row + step, -1, last);
 }
 
 bool SidebarViewModel::showsSpinner() const

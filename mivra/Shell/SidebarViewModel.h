@@ -75,6 +75,14 @@ public:
     // Description and recovery suggestion of the last failure; empty when none is shown.
     QString errorMessage() const { return m_errorMessage; }
 
+    // Selects the patient of the shown list's `row`, as a click on the row does, and answers the
+    // patient's id for the window to open; empty for a row not shown.
+    Q_INVOKABLE QString selectRow(int row);
+    // The shown row an arrow key moves the keyboard to from `row` (-1: the search field above the
+    // list), `step` rows down (up when negative): held at the last row; -1, the search field,
+    // above the first row or while the list is empty.
+    Q_INVOKABLE int rowAfterArrow(int row, int step) const;
+
     // Reloads the recent patients.
     void loadData();
     Q_INVOKABLE void reload() { loadData(); }

@@ -160,3 +160,31 @@ TEST_F(SidebarViewModelTest, AFailedSearchIsShownAndKeepsThePreviousResults)
     model->clearError();
     EXPECT_TRUE(model->errorMessage().isEmpty());
 }
+
+TEST_F(SidebarViewModelTest, ArrowKeysStepThroughTheShownRowsAndSelectTheirPatient)
+{
+    make();
+    EXPECT_EQ(model->rowAfterArrow(-1, 1), -1) << "Down left the search with no row to go to";
+    EXPECT_EQ(model->selectRow(0), QString());
+
+    repository->listItems = [] {
+        return QList<PatientListItem>{listItem(QStringLiteral("Ana"), day(3)), listItem(QStringLiteral("Bea"), day(2)),
+                                      listItem(QStringLiteral("Cruz"), day(1))};
+    };
+    model->loadData();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(model->patients()->rowCount(), 3);
+    const struct {
+        int row;
+        int step;
+        int target;
+    } arrows[] = {{-1, 1, 0}, {-1, -1, -1}, {0, 1, 1}, {1, -1, 0}, {0, -1, -1}, {2, 1, 2}};
+    for (const auto &arrow : arrows)
+        EXPECT_EQ(model->rowAfterArrow(arrow.row, arrow.step), arrow.target) << "from " << arrow.row << " by " << arrow.step;
+
+    const QString chosen = model->selectRow(1);
+    EXPECT_EQ(model->selectedPatientId(), model->recentPatients()[1].id);
+    EXPECT_EQ(chosen, model->selectedPatientIdText());
+    EXPECT_EQ(model->selectRow(3), QString());
+    EXPECT_EQ(model->selectedPatientId(), model->recentPatients()[1].id) << "a row not shown changed the selection";
+}

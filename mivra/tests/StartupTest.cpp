@@ -440,12 +440,29 @@ TEST_F(StartupTest, TheMainWindowOpensWithoutTheLibrariesOfLaterWork)
     ASSERT_TRUE(test::containsLibrary(libraries, QStringLiteral("libQt6Quick.so"))) << qPrintable(libraries.join(u' '));
     // Each of these is opened by the work that needs it: recordings, pictures, invoice photos,
     // keys in the Secret Service, PDF previews, PDF pages counted or re-paged, practice archives,
-    // the microphone.
+    // the microphone; the print dialog's widgets only in the print process.
     for (const char *later : {"libavcodec", "libheif", "libexiv2", "libopencv_core", "libsecret-1", "libQt6Pdf",
                               "libmivra_imagemetadata", "libmivra_documentgeometry", "libmivra_pdfraster", "libqpdf",
                               "libgnutls", "libmivra_pdfpaging", "libarchive", "libQt6Multimedia", "libpulse",
-                              "libmivra_microphone"})
+                              "libmivra_microphone", "libQt6Widgets", "libQt6PrintSupport", "libmivra_claimprint"})
         EXPECT_FALSE(test::containsLibrary(libraries, QString::fromLatin1(later))) << later;
+}
+
+// The print process reads the claim from its standard input and answers with its exit status. A
+// claim it cannot open prints nothing and says so as a cancel (the claim stays saved, nothing to
+// tell the doctor); it never takes the instance lock or opens the practice.
+TEST_F(StartupTest, ThePrintProcessCancelsWhatIsNoPdfAndTouchesNoPractice)
+{
+    for (const QByteArray &input : {QByteArray(), QByteArray("no PDF"), QByteArray("%PDF-1.4\n%%EOF\n")}) {
+        auto process = start({QStringLiteral("--print-claim"), QStringLiteral("--language"), QStringLiteral("es_DO")});
+        process->write(input);
+        process->closeWriteChannel();
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << input.constData();
+        EXPECT_EQ(process->exitCode(), 41) << input.constData() << process->readAllStandardError().constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("runtime/mivra.lock"))));
 }
 
 // The first window compiles the screens it shows: the claim sheets, the follow-up screens, the

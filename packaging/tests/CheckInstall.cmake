@@ -23,7 +23,8 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${root}/usr")
 
 # The executable, its modules beside it, and the command on the PATH pointing there.
 foreach(file lib/mivra/mivra lib/mivra/libmivra_documentgeometry.so lib/mivra/libmivra_imagemetadata.so
-             lib/mivra/libmivra_pdfraster.so lib/mivra/libmivra_pdfpaging.so lib/mivra/libmivra_microphone.so)
+             lib/mivra/libmivra_pdfraster.so lib/mivra/libmivra_pdfpaging.so lib/mivra/libmivra_microphone.so
+             lib/mivra/libmivra_claimprint.so)
   expect("Not installed: ${file}" EXISTS "${root}/usr/${file}")
 endforeach()
 expect("bin/mivra is not a link" IS_SYMLINK "${root}/usr/bin/mivra")

@@ -5743,6 +5743,190 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>QPrintDialog</name>
+    <message>
+        <source>Print</source>
+        <extracomment>Qt&apos;s print dialog: its title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <extracomment>Qt&apos;s print dialog: the button that prints</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Options &gt;&gt;</source>
+        <extracomment>Qt&apos;s print dialog: the button that shows the copies and options</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Options &lt;&lt;</source>
+        <extracomment>Qt&apos;s print dialog: the button that hides the copies and options</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <extracomment>Qt&apos;s print dialog: the printer that writes a PDF file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local file</source>
+        <extracomment>Qt&apos;s print dialog: where the PDF printer is</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write PDF file</source>
+        <extracomment>Qt&apos;s print dialog: what the PDF printer is</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Odd Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Even Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QPrintSettingsOutput</name>
+    <message>
+        <source>Copies</source>
+        <extracomment>Qt&apos;s print dialog: a tab</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <extracomment>Qt&apos;s print dialog: a tab</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print range</source>
+        <extracomment>Qt&apos;s print dialog: the group of the pages printed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print all</source>
+        <extracomment>Qt&apos;s print dialog: every page</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pages from</source>
+        <extracomment>Qt&apos;s print dialog: the pages from one number to another</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to</source>
+        <extracomment>Qt&apos;s print dialog: between the first and the last page number</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <extracomment>Qt&apos;s print dialog: the pages typed as a list</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page Set:</source>
+        <extracomment>Qt&apos;s print dialog: all, odd or even pages</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <extracomment>Qt&apos;s print dialog: the group of the copies</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copies:</source>
+        <extracomment>Qt&apos;s print dialog: the number of copies</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collate</source>
+        <extracomment>Qt&apos;s print dialog: copies printed one whole copy after the other</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <extracomment>Qt&apos;s print dialog: the last page first</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double Sided Printing</source>
+        <extracomment>Qt&apos;s print dialog: the group of printing on both sides</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>Qt&apos;s print dialog: one side only</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Long side binding</source>
+        <extracomment>Qt&apos;s print dialog: both sides, turned over the long side</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short side binding</source>
+        <extracomment>Qt&apos;s print dialog: both sides, turned over the short side</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color Mode</source>
+        <extracomment>Qt&apos;s print dialog: the group of colour or grey</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <extracomment>Qt&apos;s print dialog: printed in colour</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <extracomment>Qt&apos;s print dialog: printed in shades of grey</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QPrintWidget</name>
+    <message>
+        <source>Printer</source>
+        <extracomment>Qt&apos;s print dialog: the group of the printer</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <extracomment>Qt&apos;s print dialog: the printer&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;roperties</source>
+        <extracomment>Qt&apos;s print dialog: the button that shows the printer&apos;s settings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <extracomment>Qt&apos;s print dialog: where the printer is</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <extracomment>Qt&apos;s print dialog: what the printer is</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output &amp;file:</source>
+        <extracomment>Qt&apos;s print dialog: the file the PDF printer writes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QueuedInvoicePreviewView</name>
     <message>
         <source>Preview</source>
@@ -7598,6 +7782,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Correct the claimed amount to save: %1</source>
         <extracomment>Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim was saved, but another claim is still being printed. Finish that print, then print this claim again.</source>
+        <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6016,6 +6016,190 @@ New patient button/title</extracomment>
     </message>
 </context>
 <context>
+    <name>QPrintDialog</name>
+    <message>
+        <source>Print</source>
+        <extracomment>Qt&apos;s print dialog: its title</extracomment>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <extracomment>Qt&apos;s print dialog: the button that prints</extracomment>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <source>&amp;Options &gt;&gt;</source>
+        <extracomment>Qt&apos;s print dialog: the button that shows the copies and options</extracomment>
+        <translation>&amp;Opciones &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Options &lt;&lt;</source>
+        <extracomment>Qt&apos;s print dialog: the button that hides the copies and options</extracomment>
+        <translation>&amp;Opciones &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>Print to File (PDF)</source>
+        <extracomment>Qt&apos;s print dialog: the printer that writes a PDF file</extracomment>
+        <translation>Imprimir en un archivo (PDF)</translation>
+    </message>
+    <message>
+        <source>Local file</source>
+        <extracomment>Qt&apos;s print dialog: where the PDF printer is</extracomment>
+        <translation>Archivo local</translation>
+    </message>
+    <message>
+        <source>Write PDF file</source>
+        <extracomment>Qt&apos;s print dialog: what the PDF printer is</extracomment>
+        <translation>Escribe un archivo PDF</translation>
+    </message>
+    <message>
+        <source>All Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation>Todas las páginas</translation>
+    </message>
+    <message>
+        <source>Odd Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation>Páginas impares</translation>
+    </message>
+    <message>
+        <source>Even Pages</source>
+        <extracomment>Qt&apos;s print dialog: which pages are printed</extracomment>
+        <translation>Páginas pares</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintSettingsOutput</name>
+    <message>
+        <source>Copies</source>
+        <extracomment>Qt&apos;s print dialog: a tab</extracomment>
+        <translation>Copias</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <extracomment>Qt&apos;s print dialog: a tab</extracomment>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Print range</source>
+        <extracomment>Qt&apos;s print dialog: the group of the pages printed</extracomment>
+        <translation>Páginas que se imprimen</translation>
+    </message>
+    <message>
+        <source>Print all</source>
+        <extracomment>Qt&apos;s print dialog: every page</extracomment>
+        <translation>Todas</translation>
+    </message>
+    <message>
+        <source>Pages from</source>
+        <extracomment>Qt&apos;s print dialog: the pages from one number to another</extracomment>
+        <translation>Páginas desde</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <extracomment>Qt&apos;s print dialog: between the first and the last page number</extracomment>
+        <translation>hasta</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <extracomment>Qt&apos;s print dialog: the pages typed as a list</extracomment>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <source>Page Set:</source>
+        <extracomment>Qt&apos;s print dialog: all, odd or even pages</extracomment>
+        <translation>Imprimir:</translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <extracomment>Qt&apos;s print dialog: the group of the copies</extracomment>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>Copies:</source>
+        <extracomment>Qt&apos;s print dialog: the number of copies</extracomment>
+        <translation>Copias:</translation>
+    </message>
+    <message>
+        <source>Collate</source>
+        <extracomment>Qt&apos;s print dialog: copies printed one whole copy after the other</extracomment>
+        <translation>Intercalar</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <extracomment>Qt&apos;s print dialog: the last page first</extracomment>
+        <translation>Orden inverso</translation>
+    </message>
+    <message>
+        <source>Double Sided Printing</source>
+        <extracomment>Qt&apos;s print dialog: the group of printing on both sides</extracomment>
+        <translation>Impresión a doble cara</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>Qt&apos;s print dialog: one side only</extracomment>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Long side binding</source>
+        <extracomment>Qt&apos;s print dialog: both sides, turned over the long side</extracomment>
+        <translation>Por el lado largo</translation>
+    </message>
+    <message>
+        <source>Short side binding</source>
+        <extracomment>Qt&apos;s print dialog: both sides, turned over the short side</extracomment>
+        <translation>Por el lado corto</translation>
+    </message>
+    <message>
+        <source>Color Mode</source>
+        <extracomment>Qt&apos;s print dialog: the group of colour or grey</extracomment>
+        <translation>Modo de color</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <extracomment>Qt&apos;s print dialog: printed in colour</extracomment>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <extracomment>Qt&apos;s print dialog: printed in shades of grey</extracomment>
+        <translation>Escala de grises</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintWidget</name>
+    <message>
+        <source>Printer</source>
+        <extracomment>Qt&apos;s print dialog: the group of the printer</extracomment>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <extracomment>Qt&apos;s print dialog: the printer&apos;s name</extracomment>
+        <translation>&amp;Nombre:</translation>
+    </message>
+    <message>
+        <source>P&amp;roperties</source>
+        <extracomment>Qt&apos;s print dialog: the button that shows the printer&apos;s settings</extracomment>
+        <translation>P&amp;ropiedades</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <extracomment>Qt&apos;s print dialog: where the printer is</extracomment>
+        <translation>Ubicación:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <extracomment>Qt&apos;s print dialog: what the printer is</extracomment>
+        <translation>Tipo:</translation>
+    </message>
+    <message>
+        <source>Output &amp;file:</source>
+        <extracomment>Qt&apos;s print dialog: the file the PDF printer writes</extracomment>
+        <translation>&amp;Archivo de salida:</translation>
+    </message>
+</context>
+<context>
     <name>QueuedInvoicePreviewView</name>
     <message>
         <source>Preview</source>
@@ -7907,6 +8091,11 @@ Visit attachment invoice caption</extracomment>
         <source>Correct the claimed amount to save: %1</source>
         <extracomment>Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount</extracomment>
         <translation>Corrija el monto reclamado para guardar: %1</translation>
+    </message>
+    <message>
+        <source>The claim was saved, but another claim is still being printed. Finish that print, then print this claim again.</source>
+        <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
+        <translation>La reclamación se guardó, pero otra reclamación se está imprimiendo. Termine esa impresión y luego vuelva a imprimir esta reclamación.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace mivra {
 namespace {
@@ -105,14 +106,21 @@ protected:
     bool failRenders = false;
     QList<QByteArray> printed;
     PrintOutcome printOutcome = PrintOutcome::printed;
+    // Set: the print dialog stays open until the test answers it through `openPrint`.
+    bool answerLater = false;
+    GenerateClaimScreenModel::PrintDone openPrint;
 
     std::unique_ptr<GenerateClaimScreenModel> makeScreen(GenerateClaimViewModel::Collaborators parts)
     {
         auto claim = std::make_unique<GenerateClaimViewModel>(visit, patient, allCases<Insurer>(), std::move(parts));
-        auto screen = std::make_unique<GenerateClaimScreenModel>(std::move(claim), [this](const QByteArray &pdf) {
-            printed.append(pdf);
-            return printOutcome;
-        });
+        auto screen = std::make_unique<GenerateClaimScreenModel>(
+            std::move(claim), [this](const QByteArray &pdf, GenerateClaimScreenModel::PrintDone done) {
+                printed.append(pdf);
+                if (answerLater)
+                    openPrint = std::move(done);
+                else
+                    done(printOutcome);
+            });
         screen->setPreviewDelay(40);
         screen->setPreviewRenderer([this](const InsurerFormRenderer::PreviewRequest &request) -> std::optional<QByteArray> {
             ++renders;
@@ -350,6 +358,55 @@ TEST_F(GenerateClaimScreenModelTest, ActionsAreOffFromThePressUntilTheSaveEnds)
     EXPECT_FALSE(screen->errorMessage().isEmpty());
     screen->clearError();
     EXPECT_TRUE(screen->errorMessage().isEmpty());
+}
+
+struct PrintCase {
+    PrintOutcome outcome;
+    bool saysSo;
+};
+
+class PrintOutcomes : public GenerateClaimScreenModelTest, public ::testing::WithParamInterface<PrintCase>
+{
+};
+
+// The print dialog is answered in its own time: until then the actions stay off, as behind a
+// modal dialog. A cancel is no failure; a failure, or a print refused while another claim's is
+// still open, is said, and the claim stays saved either way.
+TEST_P(PrintOutcomes, ActionsStayOffUntilTheDialogIsAnswered)
+{
+    auto screen = openScreen();
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    answerLater = true;
+    screen->print();
+    ASSERT_TRUE(waitUntil([&] { return bool(openPrint); }));
+    EXPECT_TRUE(screen->busy());
+    EXPECT_FALSE(screen->canAct());
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
+
+    std::exchange(openPrint, {})(GetParam().outcome);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(screen->canAct());
+    EXPECT_EQ(!screen->errorMessage().isEmpty(), GetParam().saysSo) << qPrintable(screen->errorMessage());
+    EXPECT_TRUE(screen->showsSaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PrintOutcomes,
+                         ::testing::Values(PrintCase{PrintOutcome::printed, false}, PrintCase{PrintOutcome::cancelled, false},
+                                           PrintCase{PrintOutcome::failed, true}, PrintCase{PrintOutcome::busy, true}));
+
+// The screen closed while its print dialog is open: the print goes on, and its end touches no
+// screen that is gone.
+TEST_F(GenerateClaimScreenModelTest, APrintOutlivesItsScreen)
+{
+    auto screen = openScreen();
+    answerLater = true;
+    screen->print();
+    ASSERT_TRUE(waitUntil([&] { return bool(openPrint); }));
+    screen.reset();
+    std::exchange(openPrint, {})(PrintOutcome::failed);
+    EXPECT_EQ(printed.size(), 1);
 }
 
 // Save pressed an instant before quitting: the application lets its background work end, then

@@ -77,7 +77,9 @@ protected:
                 visit, patient, accepted,
                 GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, store, [] { return at(12); }});
         };
-        factories.printer = [](const QByteArray &) { return GenerateClaimScreenModel::PrintOutcome::printed; };
+        factories.printer = [](const QByteArray &, const GenerateClaimScreenModel::PrintDone &done) {
+            done(GenerateClaimScreenModel::PrintOutcome::printed);
+        };
         claims = std::make_unique<ClaimsScreens>(std::move(factories));
     }
 

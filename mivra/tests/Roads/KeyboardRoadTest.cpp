@@ -1,14 +1,20 @@
 // The main window with the keyboard alone, as a doctor who does not reach for the mouse: Tab and
 // Shift+Tab reach the sidebar and the record, the focus is always on something shown and ringed,
 // Space or Return act, Escape closes a sheet and gives the focus back to what opened it, and the
-// notes, where Tab types a tab, are left with Ctrl+Tab.
+// notes, where Tab types a tab, are left with Ctrl+Tab; the sidebar's patients are gone through
+// with the arrow keys.
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
 #include "Domain/RichText.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepository.h"
+#include "Repositories/VisitRepositorySQLite.h"
 #include "TestSupport/FixturePractice.h"
+#include "TestSupport/RepositoryTestValues.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -80,6 +86,34 @@ bool isInVisitCard(const QQuickItem *item)
             return true;
     }
     return false;
+}
+
+// Patients seen over the last days, more than the sidebar has room for at the minimum size, all
+// found by searching "Prueba"; the sidebar reloads them as after a sync.
+constexpr int seenPatientCount = 10;
+void addSeenPatients(Road &road)
+{
+    for (int n = 1; n <= seenPatientCount; ++n) {
+        const QDateTime seen = road.practice().now().addDays(-n);
+        const Patient patient = makePatient(QStringLiteral("Paciente Prueba %1").arg(n, 2, 10, QLatin1Char('0')), seen);
+        road.practice().patients().save(patient, false);
+        road.practice().visits().save(makeVisit(patient.id, seen), false);
+    }
+    EventBus::shared().send(AppEvent::dataReloadRequested());
+}
+
+// The patient whose record the detail pane shows, by the name in the record's header.
+bool recordShows(Road &road, const QString &name)
+{
+    return road.itemWhere([&](const QQuickItem *item) {
+               if (item->property("text").toString() != name)
+                   return false;
+               for (const QQuickItem *up = item; up; up = up->parentItem()) {
+                   if (up->objectName() == u"patientHeader")
+                       return true;
+               }
+               return false;
+           }) != nullptr;
 }
 
 TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
@@ -157,6 +191,83 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
                }) != nullptr;
     })) << "Return did not open the insurance desk";
     road.shoot(QStringLiteral("keyboard-insurance"));
+}
+
+// Down from the search reaches the first patient found; Down and Up move the selection row by row
+// and show each patient as a click does, the row scrolled wholly into sight; the list's ends hold
+// the selection, and Up from the first row goes back to the search.
+TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addSeenPatients(road);
+    QQuickItem *list = road.waitForItem(QStringLiteral("sidebarList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(tabTo(road, [](const QQuickItem *item) { return item->inherits("QQuickTextInput"); }));
+    QQuickItem *search = road.window().activeFocusItem();
+    road.type(QStringLiteral("Prueba"));
+    ASSERT_TRUE(road.waitUntil([&] { return list->property("count").toInt() == seenPatientCount; }))
+        << "the search found " << list->property("count").toInt() << " patients";
+
+    // The row with the focus: selected, shown in the record, wholly inside the list.
+    const auto expectOnRow = [&](const char *step) -> QString {
+        SCOPED_TRACE(step);
+        QQuickItem *row = road.window().activeFocusItem();
+        if (!row || !row->property("isSelected").isValid()) {
+            ADD_FAILURE() << "the focus is on " << describe(row).toStdString() << ", not on a patient";
+            return {};
+        }
+        expectFocusShown(road);
+        const QString name = row->property("name").toString();
+        EXPECT_TRUE(road.waitUntil([&] { return row->property("isSelected").toBool(); })) << name.toStdString() << " is not selected";
+        EXPECT_TRUE(road.waitUntil([&] { return recordShows(road, name); })) << name.toStdString() << "'s record did not open";
+        const auto wholly = [&] {
+            return list->mapRectToScene(list->boundingRect()).contains(row->mapRectToScene(row->boundingRect()));
+        };
+        EXPECT_TRUE(road.waitUntil(wholly)) << name.toStdString() << "'s row is not wholly in sight";
+        return name;
+    };
+
+    road.key(Qt::Key_Down);
+    QStringList downwards{expectOnRow("Down from the search")};
+    for (int row = 1; row < seenPatientCount; ++row) {
+        road.key(Qt::Key_Down);
+        downwards.append(expectOnRow("Down"));
+    }
+    // The record shown last, once it has faded in, takes the doctor's input.
+    const auto recordSettled = [&] {
+        QQuickItem *header = road.item(QStringLiteral("patientHeader"));
+        for (const QQuickItem *up = header; up; up = up->parentItem()) {
+            if (up->opacity() < 1.0)
+                return false;
+        }
+        return header != nullptr;
+    };
+    ASSERT_TRUE(road.waitUntil(recordSettled)) << "the record never finished fading in";
+    EXPECT_TRUE(road.item(QStringLiteral("patientHeader"))->isEnabled()) << "the record shown after quick arrows takes no input";
+    road.shoot(QStringLiteral("keyboard-sidebar-last"));
+    downwards.removeDuplicates();
+    EXPECT_EQ(downwards.size(), seenPatientCount) << "Down did not go through every patient: " << downwards.join(u", ").toStdString();
+    road.key(Qt::Key_Down);
+    EXPECT_EQ(expectOnRow("Down on the last row"), downwards.last());
+
+    for (int row = seenPatientCount - 2; row >= 0; --row) {
+        road.key(Qt::Key_Up);
+        EXPECT_EQ(expectOnRow("Up"), downwards.value(row));
+    }
+    road.key(Qt::Key_Up);
+    EXPECT_TRUE(road.waitUntil([&] { return search->hasActiveFocus(); }))
+        << "Up on the first row went to " << describe(road.window().activeFocusItem()).toStdString() << ", not to the search";
+    EXPECT_TRUE(recordShows(road, downwards.first())) << "leaving the list changed the record shown";
+
+    // Tab goes through the same rows, each scrolled into sight, and chooses none of them.
+    SCOPED_TRACE("Tab");
+    ASSERT_TRUE(tabTo(road, [&](const QQuickItem *item) { return item->property("name").toString() == downwards.last(); }));
+    QQuickItem *last = road.window().activeFocusItem();
+    EXPECT_TRUE(road.waitUntil([&] {
+        return list->mapRectToScene(list->boundingRect()).contains(last->mapRectToScene(last->boundingRect()));
+    })) << "the last row has the focus out of sight";
+    EXPECT_TRUE(recordShows(road, downwards.first())) << "Tab changed the record shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, KeyboardRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

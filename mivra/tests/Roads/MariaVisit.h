@@ -8,7 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace mivra::test {
+
+// Words of the headache visit's notes, and of no other visit of the practice.
+inline const QString mariasHeadacheNotes = QStringLiteral("cefalea de tres días");
+
+inline const Visit &mariasHeadacheVisit(const FixturePractice &practice)
+{
+    for (const Visit &visit : practice.visitsNewestFirst) {
+        if (visit.richNotes.plainText().contains(mariasHeadacheNotes))
+            return visit;
+    }
+    throw std::logic_error("the fixture has no headache visit");
+}
 
 // Opens María's record, then her headache visit; answers the visit's attachments grid, or null
 // (the test has failed) when either never shows.
@@ -19,7 +33,7 @@ inline QQuickItem *openMariasHeadacheVisit(Road &road)
     QQuickItem *visitCard = nullptr;
     if (!road.waitUntil([&] {
             return (visitCard = road.itemWhere([](const QQuickItem *item) {
-                        return item->property("notesPreview").toString().contains(QStringLiteral("cefalea de tres días"));
+                        return item->property("notesPreview").toString().contains(mariasHeadacheNotes);
                     })) != nullptr;
         })) {
         ADD_FAILURE() << "María's headache visit never showed in her record";

@@ -5,6 +5,7 @@
 // before in the settings, and a reminder created an instant before. An archive import running at
 // the quit is stopped and undone before the application ends, and the next start says so.
 #include "MariaVisit.h"
+#include "NewReminder.h"
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
 
@@ -165,13 +166,7 @@ TEST(QuitRoadTest, AReminderCreatedAnInstantBeforeIsStored)
 {
     Road road;
     const Patient &maria = road.practice().maria;
-    ASSERT_TRUE(road.clickText(maria.name));
-    ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
-    QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
-    ASSERT_NE(reason, nullptr);
-    road.click(reason);
-    road.type(QStringLiteral("Llamar con resultados"));
-    road.click(road.waitForItem(QStringLiteral("createButton")));
+    ASSERT_TRUE(createReminder(road, maria, QStringLiteral("Llamar con resultados")));
     road.windows().quit();
     road.endLikeTheApplication();
 

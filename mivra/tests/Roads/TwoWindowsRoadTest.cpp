@@ -3,6 +3,8 @@
 // is not left open, unmarked, in the other, where typing or saving would go nowhere; a claim form
 // saved in one window is not silently replaced from the other; words typed in one window's notes
 // an instant before the other moves every window to another patient stay with their visit.
+#include "MariaVisit.h"
+#include "NewReminder.h"
 #include "PracticeProfile.h"
 #include "RoadHarness.h"
 #include "RoadScheme.h"
@@ -24,33 +26,23 @@
 namespace mivra::test {
 namespace {
 
+// Each case's road, in the case's scheme; `first` is the main window shown at the start.
 class TwoWindowsRoadTest : public ::testing::TestWithParam<Scheme>
 {
+protected:
+    Road road{{QString::fromLatin1(GetParam().language), GetParam().appearance, GetParam().size}};
+    QQuickWindow *const first = &road.window();
 };
 
-const QString headacheNotes = QStringLiteral("cefalea de tres días");
-
-// Opens María's record and, from it, her visit whose notes speak of the headache.
-void openHeadacheVisit(Road &road)
+// Opens María's headache visit in the window driven and answers its id; null (the test has
+// failed) when the visit editor never shows.
+QUuid openHeadacheVisit(Road &road)
 {
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
-    QQuickItem *card = nullptr;
-    ASSERT_TRUE(road.waitUntil([&] {
-        return (card = road.itemWhere([](const QQuickItem *item) {
-                    return item->property("notesPreview").toString().contains(headacheNotes);
-                })) != nullptr;
-    }));
-    road.click(card);
-    ASSERT_NE(road.waitForItem(QStringLiteral("notesEditor")), nullptr) << "the visit editor never opened";
-}
-
-const Visit &headacheVisit(Road &road)
-{
-    for (const Visit &visit : road.practice().visitsNewestFirst) {
-        if (visit.richNotes.plainText().contains(headacheNotes))
-            return visit;
+    if (!openMariasHeadacheVisit(road) || !road.waitForItem(QStringLiteral("notesEditor"))) {
+        ADD_FAILURE() << "the visit editor never opened";
+        return {};
     }
-    throw std::logic_error("the fixture has no headache visit");
+    return mariasHeadacheVisit(road.practice()).id;
 }
 
 // Types at the end of the notes, as the doctor does after clicking into them.
@@ -79,16 +71,13 @@ QString notesStored(Road &road, const QUuid &visitId)
 // text holds both windows' words.
 TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    QQuickWindow *first = &road.window();
-    openHeadacheVisit(road);
-    const QUuid visitId = headacheVisit(road).id;
+    const QUuid visitId = openHeadacheVisit(road);
+    ASSERT_FALSE(visitId.isNull());
     typeAtEndOfNotes(road, QStringLiteral(" Tension alta"));
 
     QQuickWindow *second = road.openAnotherWindow();
     ASSERT_NE(second, nullptr);
-    openHeadacheVisit(road);
+    ASSERT_FALSE(openHeadacheVisit(road).isNull());
     ASSERT_TRUE(road.waitUntil([&] { return notesShown(road).contains(u"Tension alta"); }))
         << "the other window's words never showed here: " << notesShown(road).toStdString();
     typeAtEndOfNotes(road, QStringLiteral(" Control en dos semanas"));
@@ -99,7 +88,7 @@ TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
     ASSERT_TRUE(road.waitUntil([&] { return notesShown(road).contains(u"Control en dos semanas"); }))
         << "the second window's words never showed in the first: " << notesShown(road).toStdString();
     const QString stored = notesStored(road, visitId);
-    EXPECT_TRUE(stored.contains(headacheNotes) && stored.contains(u"Tension alta") && stored.contains(u"Control en dos semanas"))
+    EXPECT_TRUE(stored.contains(mariasHeadacheNotes) && stored.contains(u"Tension alta") && stored.contains(u"Control en dos semanas"))
         << stored.toStdString();
 }
 
@@ -107,11 +96,8 @@ TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
 // feed does), which moves every window: the words typed are stored in María's visit, not in José's.
 TEST_P(TwoWindowsRoadTest, NotesTypedBeforeAnotherWindowMovesToAnotherPatientStayWithTheirVisit)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    QQuickWindow *first = &road.window();
-    openHeadacheVisit(road);
-    const QUuid visitId = headacheVisit(road).id;
+    const QUuid visitId = openHeadacheVisit(road);
+    ASSERT_FALSE(visitId.isNull());
     const Patient &jose = road.practice().jose;
     std::optional<Visit> josesVisit;
     for (const Visit &visit : road.practice().visitsNewestFirst) {
@@ -140,14 +126,11 @@ TEST_P(TwoWindowsRoadTest, NotesTypedBeforeAnotherWindowMovesToAnotherPatientSta
 // typed there afterwards goes into no visit.
 TEST_P(TwoWindowsRoadTest, AVisitDeletedInOneWindowIsMarkedDeletedInTheOther)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    QQuickWindow *first = &road.window();
-    openHeadacheVisit(road);
-    const QUuid visitId = headacheVisit(road).id;
+    const QUuid visitId = openHeadacheVisit(road);
+    ASSERT_FALSE(visitId.isNull());
     QQuickWindow *second = road.openAnotherWindow();
     ASSERT_NE(second, nullptr);
-    openHeadacheVisit(road);
+    ASSERT_FALSE(openHeadacheVisit(road).isNull());
 
     road.drive(first);
     road.click(road.waitForItem(QStringLiteral("visitOverflowMenu")));
@@ -184,17 +167,8 @@ TEST_P(TwoWindowsRoadTest, AVisitDeletedInOneWindowIsMarkedDeletedInTheOther)
 // a save that would store nothing.
 TEST_P(TwoWindowsRoadTest, AFollowUpDeletedInOneWindowClosesItsDetailInTheOther)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     const Patient &maria = road.practice().maria;
-    QQuickWindow *first = &road.window();
-    ASSERT_TRUE(road.clickText(maria.name));
-    ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
-    QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
-    ASSERT_NE(reason, nullptr);
-    road.click(reason);
-    road.type(QStringLiteral("Llamar con resultados"));
-    road.click(road.waitForItem(QStringLiteral("createButton")));
+    ASSERT_TRUE(createReminder(road, maria, QStringLiteral("Llamar con resultados")));
     const auto reminderRow = [&] {
         return road.itemWhere([](const QQuickItem *item) {
             const auto *content = item->property("contentItem").value<QQuickItem *>();
@@ -230,19 +204,16 @@ TEST_P(TwoWindowsRoadTest, AFollowUpDeletedInOneWindowClosesItsDetailInTheOther)
 // says plainly that its form was not saved, rather than replace (or unlink) the claim just saved.
 TEST_P(TwoWindowsRoadTest, AClaimFormSavedInOneWindowIsNotOverwrittenFromTheOther)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     addProviderProfile(road);
     const QString formTitle = Road::text("GenerateClaimView", "Claim form");
-    QQuickWindow *first = &road.window();
-    openHeadacheVisit(road);
-    const QUuid visitId = headacheVisit(road).id;
+    const QUuid visitId = openHeadacheVisit(road);
+    ASSERT_FALSE(visitId.isNull());
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
     ASSERT_NE(road.waitForSurface(formTitle), nullptr);
     ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
     QQuickWindow *second = road.openAnotherWindow();
     ASSERT_NE(second, nullptr);
-    openHeadacheVisit(road);
+    ASSERT_FALSE(openHeadacheVisit(road).isNull());
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
     ASSERT_NE(road.waitForSurface(formTitle), nullptr);
     ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
