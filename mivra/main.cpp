@@ -154,7 +154,8 @@ int main(int argc, char **argv)
     // The launch window, its imports and their plugins compile on the QML loader thread from
     // here on, while start-up goes on.
     auto windowEngine = std::make_unique<WindowEngine>();
-    windowEngine->preload(AppWindows::launchWindow(showOnboarding), AppWindows::launchWindowFaces(showOnboarding));
+    windowEngine->preload(AppWindows::launchWindow(showOnboarding), AppWindows::launchWindowFaces(showOnboarding),
+                          [&fontList] { return fontList.isRead(); });
     // The icon and the appearance are read while the window compiles: they matter only once the
     // window exists.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/com.mivra.app.svg")));

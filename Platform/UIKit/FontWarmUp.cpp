@@ -8,7 +8,10 @@
 namespace mivra::UIKit {
 
 FontListLoader::FontListLoader()
-    : m_thread([] { QFontDatabase::families(); })
+    : m_thread([this] {
+        QFontDatabase::families();
+        m_read.store(true, std::memory_order_release);
+    })
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include <atomic>
 #include <functional>
 #include <span>
 #include <thread>
@@ -21,7 +22,11 @@ public:
     FontListLoader(const FontListLoader &) = delete;
     FontListLoader &operator=(const FontListLoader &) = delete;
 
+    // Whether the list has been read: until then, the first face opened on any thread waits for it.
+    bool isRead() const { return m_read.load(std::memory_order_acquire); }
+
 private:
+    std::atomic<bool> m_read{false};
     std::thread m_thread;
 };
 

@@ -41,8 +41,10 @@ WindowEngine::WindowEngine()
 
 WindowEngine::~WindowEngine() = default;
 
-void WindowEngine::preload(const QString &file, std::span<const UIKit::FontFace> faces)
+void WindowEngine::preload(const QString &file, std::span<const UIKit::FontFace> faces,
+                           std::function<bool()> isFontListRead)
 {
+    m_isFontListRead = std::move(isFontListRead);
     m_firstFrameFaces.assign(faces.begin(), faces.end());
     if (!m_components.contains(file))
         m_components[file] = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file), QQmlComponent::Asynchronous);
@@ -72,9 +74,18 @@ QQmlComponent &WindowEngine::component(const QString &file)
 }
 
 // Until the loader is done this thread would only wait: it opens the faces the window's first
-// frame will draw instead, answering the loader between them. Once.
+// frame will draw instead, answering the loader between them. Once. A face opened before the font
+// list is read would hold this thread on the font database's lock while the loader waits for an
+// answer: until then it answers the loader only.
 void WindowEngine::openFirstFrameFaces()
 {
+    if (const std::function<bool()> isFontListRead = std::exchange(m_isFontListRead, {});
+        isFontListRead && !m_firstFrameFaces.empty()) {
+        while (!isFontListRead()) {
+            serveLoaderThread();
+            std::this_thread::sleep_for(loaderAnswerDelay);
+        }
+    }
     UIKit::openFaces(std::exchange(m_firstFrameFaces, {}), serveLoaderThread);
 }
 

@@ -29,8 +29,10 @@ public:
     WindowEngine &operator=(const WindowEngine &) = delete;
 
     // Starts compiling the shell's window `file` ("MainWindow.qml") in the background. `faces` are
-    // the faces its first frame draws: this thread opens them while it waits for the loader.
-    void preload(const QString &file, std::span<const UIKit::FontFace> faces = {});
+    // the faces its first frame draws: this thread opens them while it waits for the loader, once
+    // `isFontListRead` (when given) says the system's font list has been read.
+    void preload(const QString &file, std::span<const UIKit::FontFace> faces = {},
+                 std::function<bool()> isFontListRead = {});
     // The window's compiled component: waits for a preload still under way, or compiles now.
     QQmlComponent &component(const QString &file);
     // Runs `work` on a thread of its own and returns when it ends, rethrowing what it threw. This
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::map<QString, std::unique_ptr<QQmlComponent>> m_components;
     std::vector<UIKit::FontFace> m_firstFrameFaces;
+    std::function<bool()> m_isFontListRead;
 };
 
 } // namespace mivra

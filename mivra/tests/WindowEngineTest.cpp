@@ -40,6 +40,25 @@ TEST(WindowEngineTest, TheWindowLoadsWhileWorkRunsBeside)
     EXPECT_TRUE(window.isReady()) << window.errorString().toStdString();
 }
 
+// Until the font list is read, the first face would wait for it on the font database's lock: the
+// main thread answers the loader instead. Here the list counts as read only once the window has
+// loaded, which it never would unless the main thread kept answering meanwhile.
+TEST(WindowEngineTest, TheLoaderIsAnsweredWhileTheFontListIsRead)
+{
+    WindowEngine windows;
+    const UIKit::FontFace face{13, QFont::Normal};
+    std::atomic<bool> loaded = false;
+    windows.preload(QStringLiteral("MainWindow.qml"), {&face, 1}, [&] { return loaded.load(); });
+    QQmlComponent window(&windows.engine(), QUrl(QStringLiteral("qrc:/Mivra/Shell/MainWindow.qml")),
+                         QQmlComponent::Asynchronous);
+    QObject::connect(&window, &QQmlComponent::statusChanged, [&](QQmlComponent::Status status) {
+        loaded = status != QQmlComponent::Loading;
+    });
+    windows.runBeside([] {});
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(windows.component(QStringLiteral("MainWindow.qml")).isReady());
+}
+
 TEST(WindowEngineTest, WorkBesideRethrowsWhatItThrew)
 {
     WindowEngine windows;
