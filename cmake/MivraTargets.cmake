@@ -128,6 +128,12 @@ if(MIVRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Each function and constant in a section of its own, outside the sanitized builds: the linker can
+# then lay out the application's start-up code and data together (see mivra/CMakeLists.txt).
+if(NOT MIVRA_SANITIZE)
+  add_compile_options(-ffunction-sections -fdata-sections)
+endif()
+
 # Test programs are linked as position-dependent executables. Their objects stay position independent,
 # as Qt needs, but the linker then writes the addresses in the sanitizers' data (millions of pointers in
 # a screen test program) itself instead of leaving a dynamic relocation for each to the loader: the

@@ -227,12 +227,14 @@ void AppWindows::watchFirstFrame(QQuickWindow *window)
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
+            // Reported before the launch tasks start: they run after the first frame, not in its way.
+            if (m_launch.reportFirstFrame) {
+                std::printf("first-frame %lld\n", static_cast<long long>(peakResidentKiB()));
+                std::fflush(stdout);
+            }
             Q_EMIT firstFrameShown();
-            if (!m_launch.reportFirstFrame)
-                return;
-            std::printf("first-frame %lld\n", static_cast<long long>(peakResidentKiB()));
-            std::fflush(stdout);
-            m_quit.requestQuit();
+            if (m_launch.reportFirstFrame)
+                m_quit.requestQuit();
         },
         Qt::SingleShotConnection);
 }
