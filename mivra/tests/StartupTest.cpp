@@ -13,6 +13,7 @@
 #include "Recording/InflightProvenanceStore.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
 #include "Repositories/RecordingRepositorySQLite.h"
+#include "Claims/ClaimPrintProcess.h"
 #include "Shell/AppWindows.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncServerSettings.h"
@@ -463,6 +464,17 @@ TEST_F(StartupTest, ThePrintProcessCancelsWhatIsNoPdfAndTouchesNoPractice)
     }
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("runtime/mivra.lock"))));
+}
+
+// The application and its print process agree: a claim the process cannot open comes back as a
+// cancel, through the pipe and the exit status.
+TEST_F(StartupTest, TheApplicationHearsItsPrintProcessOut)
+{
+    ClaimPrintProcess process(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE)));
+    std::optional<ClaimPrintProcess::Outcome> outcome;
+    process.print("no PDF", QStringLiteral("es_DO"), std::nullopt, [&](ClaimPrintProcess::Outcome ended) { outcome = ended; });
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome, ClaimPrintProcess::Outcome::cancelled);
 }
 
 // The first window compiles the screens it shows: the claim sheets, the follow-up screens, the
