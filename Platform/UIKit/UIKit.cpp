@@ -23,6 +23,12 @@ void prepareApplication()
 
 void prepareEngine(QQmlEngine &engine)
 {
+    // Qt's own modules are found through their folders on disk, whose qmldir files send the
+    // engine on to the files built into Qt's libraries. Qt's resource folder in the import path
+    // only adds a search of every resource of the application to each import.
+    QStringList importPaths = engine.importPathList();
+    importPaths.removeAll(QStringLiteral("qrc:/qt-project.org/imports"));
+    engine.setImportPathList(importPaths);
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QString::fromLatin1(SymbolImageProvider::providerId)))
         engine.addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId), new SymbolImageProvider);

@@ -8,9 +8,9 @@ namespace mivra::UIKit {
 // look never depends on the desktop's Qt style.
 void prepareApplication();
 
-// For every engine that shows the kit: the module's import path, the symbol images, the
-// building of asynchronous objects in short slices and a safe end of its image thread. Once per
-// engine.
+// For every engine that shows the kit: the module's import path (and not Qt's resource folder),
+// the symbol images, the building of asynchronous objects in short slices and a safe end of its
+// image thread. Once per engine.
 void prepareEngine(QQmlEngine &engine);
 
 // Once the windows are gone: frees the textures Qt Quick's software scene graph made from images

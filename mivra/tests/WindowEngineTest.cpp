@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -57,6 +58,22 @@ TEST(WindowEngineTest, TheLoaderIsAnsweredWhileTheFontListIsRead)
     windows.runBeside([] {});
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(windows.component(QStringLiteral("MainWindow.qml")).isReady());
+}
+
+// The engine finds Qt's modules through their folders on disk, not Qt's resource folder: every Qt
+// module the screens import still resolves, with the files built into Qt's libraries.
+TEST(WindowEngineTest, EveryQtModuleTheScreensImportResolves)
+{
+    WindowEngine windows;
+    EXPECT_FALSE(windows.engine().importPathList().contains(QStringLiteral("qrc:/qt-project.org/imports")));
+    QQmlComponent component(&windows.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Dialogs\nimport QtQuick.Layouts\n"
+                      "import QtQuick.Templates as T\n"
+                      "Item { RowLayout { Button {} T.Control {} } FileDialog {} MessageDialog {} }",
+                      QUrl(QStringLiteral("qrc:/Mivra/Shell/ImportCheck.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    const std::unique_ptr<QObject> item(component.create());
+    EXPECT_NE(item, nullptr) << component.errorString().toStdString();
 }
 
 TEST(WindowEngineTest, WorkBesideRethrowsWhatItThrew)
