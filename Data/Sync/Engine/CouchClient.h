@@ -8,19 +8,16 @@
 #include <QString>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace mivra {
 
+class HttpConnection;
+
 // Blocking requests to one database of the practice's server, for a worker thread of the engine
-// (each request spins a local event loop on the calling thread; make and use the client on one
-// thread). Every request has a read time-out: it fails when no byte arrives for that long, even
+// (each request spins a local event loop on the calling thread; use the client on one thread),
+// over one connection kept open between them. Every request has a read time-out: it fails when no byte arrives for that long, even
 // when the server ignores a longpoll's own time-out. Plain http is refused unless it goes to this
 // computer; a certificate that does not verify fails the request, it is never ignored. Nothing of
 // a request's or answer's content is logged.
@@ -59,7 +56,7 @@ public:
     // Aborts the request that runs and every later one (they throw SyncError::cancelled).
     // Any thread may call it.
     void cancel();
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const;
 
     const SyncServerSettings &settings() const { return m_settings; }
 
@@ -67,10 +64,7 @@ private:
     SyncServerSettings m_settings;
     QByteArray m_authorization;
     std::chrono::milliseconds m_readTimeout;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::mutex m_replyMutex;
-    QNetworkReply *m_reply = nullptr;
-    std::atomic_bool m_cancelled{false};
+    std::unique_ptr<HttpConnection> m_connection;
 };
 
 } // namespace mivra
