@@ -114,7 +114,8 @@ TEST(CouchClientTest, ARequestCarriesItsCredentialsAndEncodedPathAndNoRedirectIs
     EXPECT_TRUE(sent.startsWith("PUT /couch/practice%20db/_local/device%3A1%2Fx?rev=1-a%20b HTTP/1.1\r\n")) << sent.constData();
     EXPECT_TRUE(sent.contains("\r\nAuthorization: Basic " + QByteArray("doctor:secret").toBase64() + "\r\n"));
     EXPECT_TRUE(sent.contains("\r\nContent-Type: application/json\r\n"));
-    EXPECT_TRUE(sent.endsWith("\r\nContent-Length: 2\r\n\r\n{}"));
+    EXPECT_TRUE(sent.contains("\r\nContent-Length: 2\r\n"));
+    EXPECT_TRUE(sent.endsWith("\r\n\r\n{}"));
 
     EXPECT_EQ(client.request("GET", QStringLiteral("_changes")).status, 301);
     EXPECT_EQ(server.requests().size(), 2);
