@@ -39,8 +39,9 @@ public:
     CouchClient &operator=(const CouchClient &) = delete;
 
     // One request to `path` below the database ("" for the database itself, "_changes", a
-    // document id, which is percent-encoded here). Answers every HTTP status; throws SyncError
-    // for a transport failure (unreachable, timedOut, certificateRefused, cancelled).
+    // document id, which is percent-encoded here). Answers every HTTP status (a redirect is not
+    // followed); throws SyncError for a transport failure (unreachable, timedOut,
+    // certificateRefused, cancelled) or an answer that is not HTTP or too large (serverError).
     Response request(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
                      const QByteArray &body = {}, std::chrono::milliseconds readTimeout = {});
 

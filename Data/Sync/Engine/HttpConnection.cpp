@@ -363,16 +363,12 @@ HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray
 void HttpConnection::open()
 {
     m_socketReady = false;
-    if (m_secure) {
-        // The default configuration verifies the peer against the system's certificates and the
-        // host name; its errors are never ignored.
-        auto socket = std::make_unique<QSslSocket>();
-        socket->connectToHostEncrypted(m_host, m_port);
-        m_socket = std::move(socket);
-    } else {
+    // The default TLS configuration verifies the peer against the system's certificates and the
+    // host name; its errors are never ignored.
+    if (m_secure)
+        m_socket = std::make_unique<QSslSocket>();
+    else
         m_socket = std::make_unique<QTcpSocket>();
-        m_socket->connectToHost(m_host, m_port);
-    }
 }
 
 HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResponseReader &reader,
@@ -406,10 +402,12 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
         }
     };
     const auto write = [&] {
-        m_socketReady = true;
-        // One write of head and body, and no waiting for acknowledgements between segments.
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        socket.write(message);
+        if (!m_socketReady) {
+            // No waiting for acknowledgements between a request's segments (Nagle's algorithm).
+            socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_socketReady = true;
+        }
+        socket.write(message); // head and body in one go
     };
     const auto closed = [&] {
         if (end)
@@ -436,12 +434,15 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
         else
             finish(reader.hasStarted() || !m_socketReady ? Failure::unreachable : Failure::closedUnanswered);
     });
-    if (m_socketReady)
+    if (m_socketReady) {
         write();
-    else if (auto *secure = qobject_cast<QSslSocket *>(&socket))
+    } else if (auto *secure = qobject_cast<QSslSocket *>(&socket)) {
         QObject::connect(secure, &QSslSocket::encrypted, &loop, write);
-    else
+        secure->connectToHostEncrypted(m_host, m_port);
+    } else {
         QObject::connect(&socket, &QAbstractSocket::connected, &loop, write);
+        socket.connectToHost(m_host, m_port);
+    }
 
     {
         const std::lock_guard lock(m_loopMutex);

@@ -2,6 +2,7 @@
 #include "Sync/Engine/SyncError.h"
 #include "SyncEngine/ScriptedHttpServer.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,16 @@ TEST(HttpConnectionTest, AnAnswerOverTheLimitOrNotHttpIsRefused)
         EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::serverError)
             << answer.left(40).constData();
     }
+}
+
+TEST(HttpConnectionTest, NoServerIsUnreachable)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    HttpConnection connection(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::unreachable);
 }
 
 TEST(HttpConnectionTest, AKeptConnectionThatFallsSilentTimesOutWithoutTryingAgain)
