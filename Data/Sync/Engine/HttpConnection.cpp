@@ -60,8 +60,11 @@ QByteArray HttpResponse::header(QByteArrayView name) const
 QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
                                 const HttpHeaders &headers, const QByteArray &body)
 {
+    qsizetype headerBytes = 0;
+    for (const auto &[name, value] : headers)
+        headerBytes += name.size() + value.size() + 4;
     QByteArray message;
-    message.reserve(256 + body.size());
+    message.reserve(method.size() + target.size() + host.size() + headerBytes + 64 + body.size());
     message += method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto &[name, value] : headers)
         message += name + ": " + value + "\r\n";
