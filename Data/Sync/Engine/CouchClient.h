@@ -17,10 +17,10 @@ class HttpConnection;
 
 // Blocking requests to one database of the practice's server, for a worker thread of the engine
 // (each request spins a local event loop on the calling thread; use the client on one thread),
-// over one connection kept open between them. Every request has a read time-out: it fails when no byte arrives for that long, even
-// when the server ignores a longpoll's own time-out. Plain http is refused unless it goes to this
-// computer; a certificate that does not verify fails the request, it is never ignored. Nothing of
-// a request's or answer's content is logged.
+// over one connection kept open between them. Every request has a read time-out: it fails when no
+// byte moves for that long, even when the server ignores a longpoll's own time-out. Plain http is
+// refused unless it goes to this computer; a certificate that does not verify fails the request,
+// it is never ignored. Nothing of a request's or answer's content is logged.
 class CouchClient
 {
 public:
