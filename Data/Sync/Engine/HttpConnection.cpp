@@ -412,11 +412,22 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
         }
         socket.write(message); // head and body in one go
     };
+    // Through one buffer kept with the connection rather than a new array for every read.
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(256 * 1024);
+    const auto drain = [&] {
+        qint64 count = 0;
+        while (reader.state() == HttpResponseReader::State::reading
+               && (count = socket.read(m_readBuffer.data(), m_readBuffer.size())) > 0)
+            reader.feed(QByteArrayView(m_readBuffer.constData(), count));
+        return reader.state();
+    };
     const auto closed = [&] {
         if (end)
             return;
-        reader.feed(socket.readAll());
-        afterRead(reader.close());
+        if (drain() == HttpResponseReader::State::reading)
+            reader.close();
+        afterRead(reader.state());
     };
 
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finish(Failure::timedOut); });
@@ -426,7 +437,7 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
         if (end)
             return;
         idle.start(readTimeout);
-        afterRead(reader.feed(socket.readAll()));
+        afterRead(drain());
     });
     QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, closed);
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {

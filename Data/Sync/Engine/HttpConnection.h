@@ -127,6 +127,7 @@ private:
     qint64 m_maxAnswerBytes;
     std::unique_ptr<QTcpSocket> m_socket;
     bool m_socketReady = false; // connected, and encrypted where it must be
+    QByteArray m_readBuffer;
     std::atomic_bool m_cancelled{false};
     std::mutex m_loopMutex;
     QEventLoop *m_loop = nullptr; // of the request that runs

@@ -188,6 +188,20 @@ TEST(HttpConnectionTest, AnAnswerCutShortIsUnreachableAndTheRequestNotSentAgain)
     EXPECT_EQ(server.connections(), 1);
 }
 
+TEST(HttpConnectionTest, BytesAfterAnAnswerAreNeverTakenForTheNextOne)
+{
+    ScriptedHttpServer server([](QTcpSocket &connection, int request) {
+        if (request == 0)
+            ScriptedHttpServer::answer(connection, okAnswer("first") + okAnswer("stale"));
+        else
+            ScriptedHttpServer::answer(connection, okAnswer("second"));
+    });
+    HttpConnection connection(server.url());
+    EXPECT_EQ(connection.exchange("GET", "/db", {}, {}, answerWait).body, "first");
+    EXPECT_EQ(connection.exchange("GET", "/db", {}, {}, answerWait).body, "second");
+    EXPECT_EQ(server.connections(), 2);
+}
+
 TEST(HttpConnectionTest, AnAnswerOverTheLimitOrNotHttpIsRefused)
 {
     for (const QByteArray &answer : {okAnswer(QByteArray(2000, 'a')),
