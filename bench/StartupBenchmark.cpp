@@ -1,6 +1,8 @@
 // Time from process start to the main window's first frame, with a practice of 10,000 patients
 // and 100,000 visits, beside a bare Qt Quick window with one Text started the same way in the
 // same run; prints both medians, their ratio (goal: at most 1.5, and at most 50 MiB) and the peak memory of each.
+// For reference it also starts a plain Qt Quick Controls window of the main window's shape: the part
+// of the gap the toolkit takes before the application does anything.
 #include "LargePractice.h"
 
 #include "Database/AppDatabaseProvider.h"
@@ -132,17 +134,22 @@ int main(int argc, char **argv)
     const QString mivra = QStringLiteral(MIVRA_EXECUTABLE);
     const QString bare = QStringLiteral(BARE_WINDOW_EXECUTABLE);
     // One unmeasured start each, so both meet warm file caches.
-    if (!launch(mivra, {QStringLiteral("--report-first-frame")}, environment) || !launch(bare, {}, environment))
+    const QStringList controlsWindow{QStringLiteral("--controls")};
+    if (!launch(mivra, {QStringLiteral("--report-first-frame")}, environment) || !launch(bare, {}, environment)
+        || !launch(bare, controlsWindow, environment))
         return 1;
 
     const QString loadBefore = loadAverage();
-    std::vector<double> mivraTimes, bareTimes;
-    qint64 mivraPeak = 0, barePeak = 0;
+    std::vector<double> mivraTimes, bareTimes, controlsTimes;
+    qint64 mivraPeak = 0, barePeak = 0, controlsPeak = 0;
     for (int run = 0; run < kRuns; ++run) { // interleaved, so load on the machine hits both alike
         const std::optional<Launch> app = launch(mivra, {QStringLiteral("--report-first-frame")}, environment);
         const std::optional<Launch> yardstick = launch(bare, {}, environment);
-        if (!app || !yardstick)
+        const std::optional<Launch> toolkit = launch(bare, controlsWindow, environment);
+        if (!app || !yardstick || !toolkit)
             return 1;
+        controlsTimes.push_back(toolkit->milliseconds);
+        controlsPeak = std::max(controlsPeak, toolkit->peakKiB);
         mivraTimes.push_back(app->milliseconds);
         bareTimes.push_back(yardstick->milliseconds);
         mivraPeak = std::max(mivraPeak, app->peakKiB);
@@ -154,6 +161,9 @@ int main(int argc, char **argv)
                 kVisits, app, double(mivraPeak) / 1024);
     std::printf("bare window with one Text:             %8.1f ms to first frame, peak %6.1f MiB\n", yardstick,
                 double(barePeak) / 1024);
+    const double toolkit = median(controlsTimes);
+    std::printf("Qt Quick Controls window, same shape:  %8.1f ms to first frame, peak %6.1f MiB (ratio %.2f)\n",
+                toolkit, double(controlsPeak) / 1024, toolkit / yardstick);
     std::printf("ratio %.2f (goal: at most 1.50 and 50 MiB), medians of %d interleaved starts, load average %s -> %s\n",
                 app / yardstick, kRuns, qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
