@@ -281,11 +281,15 @@ TEST(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsToTh
     ASSERT_TRUE(windows.open());
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    // The activation's queued work runs; no window event is handled, so nothing has drawn yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_FALSE(drawn);
     EXPECT_TRUE(work.isEmpty()) << work.join(u' ').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn; }, 10000));
     EXPECT_EQ(work, (QStringList{QStringLiteral("recover"), QStringLiteral("sweep"), QStringLiteral("transcribe")}));
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return work.size() >= 5; }));
     EXPECT_EQ(work.mid(3), (QStringList{QStringLiteral("sweep"), QStringLiteral("transcribe")}));
 }
 
