@@ -15,8 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -161,8 +162,10 @@ AppDatabaseProvider::VersionStamp AppDatabaseProvider::VersionStamp::current()
 
 qint64 AppDatabaseProvider::VersionStamp::parseBuildNumber(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!decimal.match(text).hasMatch())
+    // A sign and decimal digits only (toLongLong alone would take surrounding spaces). Checked by
+    // hand: a regular expression would load PCRE and its compiler into every start.
+    const QStringView digits = text.startsWith(u'+') || text.startsWith(u'-') ? QStringView(text).mid(1) : QStringView(text);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return 0;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -14,12 +13,41 @@ namespace mivra {
 
 namespace {
 
+// YYYY-MM-DDThh:mm:ss, an optional fraction of 1 to 9 digits, then Z or ±hh:mm. Read by hand:
+// the backups are listed at every start, and a regular expression would load PCRE and its compiler.
+bool hasIsoShape(QStringView text)
+{
+    const auto isDigit = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+    const auto digits = [&](qsizetype at, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!isDigit(at + i))
+                return false;
+        }
+        return true;
+    };
+    const auto is = [&](qsizetype at, char16_t c) { return at < text.size() && text[at] == c; };
+    if (!(digits(0, 4) && is(4, u'-') && digits(5, 2) && is(7, u'-') && digits(8, 2) && is(10, u'T') && digits(11, 2)
+          && is(13, u':') && digits(14, 2) && is(16, u':') && digits(17, 2)))
+        return false;
+    qsizetype at = 19;
+    if (is(at, u'.')) {
+        qsizetype fraction = 0;
+        while (isDigit(at + 1 + fraction))
+            ++fraction;
+        if (fraction < 1 || fraction > 9)
+            return false;
+        at += 1 + fraction;
+    }
+    if (is(at, u'Z'))
+        return at + 1 == text.size();
+    return (is(at, u'+') || is(at, u'-')) && digits(at + 1, 2) && is(at + 3, u':') && digits(at + 4, 2)
+        && at + 6 == text.size();
+}
+
 QDateTime parseIsoDate(const QString &text)
 {
     // A zone is required: a bare local time would move with the machine's time zone.
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?(Z|[+-]\d{2}:\d{2})$)"));
-    if (shape.match(text).hasMatch()) {
+    if (hasIsoShape(text)) {
         const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (parsed.isValid())
             return parsed.toUTC();

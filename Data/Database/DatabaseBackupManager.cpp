@@ -90,7 +90,9 @@ QList<DatabaseBackupInfo> DatabaseBackupManager::listBackups() const
     const QDir folder(m_backupDirectory);
     if (!folder.exists())
         return backups;
-    const QStringList sidecars = folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
+    // Sidecars picked by their suffix below: a name filter would compile a regular expression (PCRE)
+    // at every start.
+    const QStringList sidecars = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : sidecars) {
         if (QFileInfo(name).suffix() != QLatin1String("json"))
             continue;

@@ -52,8 +52,11 @@ bool FileDialogPortal::prefersPortal(const Environment &environment)
     for (const QString &data : environment.dataDirectories) {
         portalInstalled = portalInstalled || QFileInfo::exists(data + u'/' + portalService);
         const QDir portals(data + QStringLiteral("/xdg-desktop-portal/portals"));
-        for (const QString &name : portals.entryList({QStringLiteral("*.portal")}, QDir::Files))
-            fileChooser = fileChooser || servesFileChooser(portals.filePath(name));
+        // Matched by hand: a name filter compiles a regular expression (PCRE), at every start.
+        for (const QString &name : portals.entryList(QDir::Files)) {
+            if (name.endsWith(QLatin1String(".portal"), Qt::CaseInsensitive))
+                fileChooser = fileChooser || servesFileChooser(portals.filePath(name));
+        }
     }
     return portalInstalled && fileChooser;
 }

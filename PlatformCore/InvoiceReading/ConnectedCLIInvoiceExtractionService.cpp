@@ -273,10 +273,11 @@ int ConnectedCLIInvoiceExtractionService::removeLeftoverWorkingDirectories(const
 {
     QDir root(temporaryRoot.isEmpty() ? privateTemporaryRoot() : temporaryRoot);
     int removed = 0;
-    const QStringList leftovers =
-        root.entryList({QStringLiteral("mivra-invoice-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString &name : leftovers) {
-        if (QDir(root.filePath(name)).removeRecursively())
+    // Matched by hand: a name filter compiles a regular expression (PCRE), and this runs at every start.
+    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString &name : folders) {
+        if (name.startsWith(QLatin1String("mivra-invoice-"), Qt::CaseInsensitive)
+            && QDir(root.filePath(name)).removeRecursively())
             ++removed;
     }
     return removed;

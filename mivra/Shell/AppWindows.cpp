@@ -423,7 +423,7 @@ MainViewModel *AppWindows::makeMainViewModel()
 {
     MainViewModel::Services services{m_container.patientRepository().resolve(), m_container.visitRepository().resolve(),
                                      m_container.patientService().resolve(),
-                                     [tasks = &m_tasks] { tasks->sweepRecordingAudioAndResumeTranscription(); },
+                                     [tasks = &m_tasks] { tasks->resumeAfterActivation(); },
                                      [backups = m_container.backupManager().resolve()] { backups->deleteAllBackups(); },
                                      [backup = m_container.archiveBackupService().resolve()] { backup->performDailyBackup(); },
                                      systemClock()};

@@ -107,6 +107,12 @@ void LaunchTasks::sweepRecordingAudioAndResumeTranscription()
                                    AppLogger::appCategory());
 }
 
+void LaunchTasks::resumeAfterActivation()
+{
+    if (m_started)
+        sweepRecordingAudioAndResumeTranscription();
+}
+
 void LaunchTasks::markOnboardingDoneFromProfile()
 {
     m_profileCheck.run(

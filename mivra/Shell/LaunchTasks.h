@@ -38,6 +38,10 @@ public:
     // catch-up, a reload of every screen and a retention sweep.
     void handleIdleAfterSync();
     void sweepRecordingAudioAndResumeTranscription();
+    // The window became active again. Before the launch tasks have started (a window is
+    // activated before its first frame) there is nothing to do: their recordings task recovers
+    // stranded captures and then sweeps and resumes, just after that frame.
+    void resumeAfterActivation();
 
 Q_SIGNALS:
     // Launch task 4 found a complete provider profile and stored the onboarding flag.

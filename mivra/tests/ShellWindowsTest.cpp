@@ -259,6 +259,40 @@ TEST(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
     EXPECT_EQ(queueStarts, 1);
 }
 
+// A window is activated before it has drawn: the recordings' sweep and the transcription queue
+// wait for the launch tasks (which recover stranded captures first), and later activations resume.
+TEST(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsToTheLaunchTasks)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    QStringList work;
+    services.recoverStrandedCaptures = [&work] { work << QStringLiteral("recover"); };
+    services.sweepRecordingAudio = [&work] { work << QStringLiteral("sweep"); };
+    services.startTranscriptionIfIdle = [&work] { work << QStringLiteral("transcribe"); };
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    bool drawn = false;
+    QObject::connect(&windows, &AppWindows::firstFrameShown, [&] { drawn = true; });
+    tasks.startOnFirstFrame(windows, std::chrono::minutes(10));
+    ASSERT_TRUE(windows.open());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    // The activation's queued work runs; no window event is handled, so nothing has drawn yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_FALSE(drawn);
+    EXPECT_TRUE(work.isEmpty()) << work.join(u' ').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn; }, 10000));
+    EXPECT_EQ(work, (QStringList{QStringLiteral("recover"), QStringLiteral("sweep"), QStringLiteral("transcribe")}));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return work.size() >= 5; }));
+    EXPECT_EQ(work.mid(3), (QStringList{QStringLiteral("sweep"), QStringLiteral("transcribe")}));
+}
+
 // The main window opened over the fixture practice, as a launch after onboarding opens it.
 class ShellMainWindowTest : public ::testing::Test
 {

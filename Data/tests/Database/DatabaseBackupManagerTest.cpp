@@ -1,3 +1,4 @@
+#include "Database/DatabaseBackupInfo.h"
 #include "Database/DatabaseBackupManager.h"
 
 #include "Database/DatabasePool.h"
@@ -96,6 +97,27 @@ TEST_F(DatabaseBackupManagerTest, CopiesOnlyForANewBuildOrPendingMigrations)
     addEntry(QStringLiteral("mivra_backup_y_v1.1_b47.mivra"), now, 47);
     now = now.addSecs(60);
     EXPECT_FALSE(manager().backupBeforeMigrationIfNeeded(*pool, QStringLiteral("1.1"), 47, false));
+}
+
+// A sidecar's date: ISO 8601 with seconds, an optional fraction of 1 to 9 digits and a zone.
+TEST(DatabaseBackupInfoTest, ReadsOnlyDatesOfTheFullShapeWithAZone)
+{
+    const auto parses = [](const char *date) {
+        const QByteArray json = QByteArray(R"({"id":"3F2B8C1A-0D4E-4A5B-9C6D-7E8F9A0B1C2D","date":")") + date
+                                + R"(","appVersion":"","buildNumber":1,"filename":"a.sqlite"})";
+        try {
+            return DatabaseBackupInfo::fromJson(json).date.isValid();
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    for (const char *date : {"2026-09-03T08:15:30Z", "2026-09-03T08:15:30.5Z", "2026-09-03T08:15:30.123456789Z",
+                             "2026-09-03T08:15:30+02:00", "2026-09-03T08:15:30.250-04:00"})
+        EXPECT_TRUE(parses(date)) << date;
+    for (const char *date : {"2026-09-03T08:15:30", "2026-09-03 08:15:30Z", "2026-09-03T08:15Z", "2026-09-03T08:15:30.Z",
+                             "2026-09-03T08:15:30.1234567890Z", "2026-09-03T08:15:30+0200", "2026-09-03T08:15:30Zx",
+                             "2026-9-03T08:15:30Z", "2026-09-03T08:15:30+02:00 ", "", "2026-09-03T08:15:30\xd9\xa1Z"})
+        EXPECT_FALSE(parses(date)) << date;
 }
 
 TEST_F(DatabaseBackupManagerTest, ListingReadsOnlyValidSidecarsNewestFirst)
