@@ -3,8 +3,9 @@ import Mivra.UI
 
 // A screen's error alert: shown while `message` (the error's description) is not empty, with the
 // error's recovery suggestion as `detail` when there is one; "OK" dismisses it, and the screen then
-// clears its error. It takes the keyboard as it shows: Return (its OK) or Escape dismisses it. The dialog is made only while there is an error to show: screens carry one
-// each, and none of them should cost a window its first frame.
+// clears its error. It takes the keyboard as it shows: Return (its OK) or Escape dismisses it.
+// The dialog is made only while there is an error to show: screens carry one each, and none of
+// them should cost a window its first frame.
 Loader {
     id: root
 

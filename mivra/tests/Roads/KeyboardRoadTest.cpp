@@ -204,8 +204,8 @@ bool inSightAboveMargin(const QQuickItem *list, const QQuickItem *row)
 
 // Down from the search reaches the first patient found; Down and Up move the selection row by row
 // and show each patient as a click does, the row scrolled wholly into sight above the list's
-// bottom margin; the list's ends hold
-// the selection, and Up from the first row goes back to the search.
+// bottom margin; the list's ends hold the selection, and Up from the first row goes back to the
+// search.
 TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
 {
     const Scheme scheme = GetParam();
