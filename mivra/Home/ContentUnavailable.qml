@@ -45,13 +45,17 @@ Item {
             color: Theme.secondaryText
             font.pixelSize: 13
         }
-        PrimaryButton {
+        // Made only for a placeholder that offers an action.
+        Loader {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            visible: root.actionText.length > 0
-            text: root.actionText
-            symbol: root.actionSymbol
-            onClicked: root.actionTriggered()
+            active: root.actionText.length > 0
+            visible: active
+            sourceComponent: PrimaryButton {
+                text: root.actionText
+                symbol: root.actionSymbol
+                onClicked: root.actionTriggered()
+            }
         }
     }
 }

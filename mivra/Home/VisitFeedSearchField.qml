@@ -53,21 +53,24 @@ Rectangle {
             onTextEdited: root.textEdited(text)
             Keys.onEscapePressed: root.escapePressed()
         }
-        AbstractButton {
-            id: clear
-            visible: field.text.length > 0
-            implicitWidth: 16
-            implicitHeight: 16
-            //: Clear search button accessibility label
-            Accessible.name: qsTr("Clear search")
-            contentItem: Symbol {
-                name: "xmark.circle.fill"
-                color: Theme.secondaryText
-                size: 14
-            }
-            onClicked: {
-                field.text = ""
-                root.textEdited("")
+        // Made once there is text to clear.
+        Loader {
+            active: field.text.length > 0
+            visible: active
+            sourceComponent: AbstractButton {
+                implicitWidth: 16
+                implicitHeight: 16
+                //: Clear search button accessibility label
+                Accessible.name: qsTr("Clear search")
+                contentItem: Symbol {
+                    name: "xmark.circle.fill"
+                    color: Theme.secondaryText
+                    size: 14
+                }
+                onClicked: {
+                    field.text = ""
+                    root.textEdited("")
+                }
             }
         }
     }

@@ -95,31 +95,18 @@ Rectangle {
         anchors.fill: parent
     }
 
-    Loader {
-        active: root.viewModel.showingDeleteAllAlert
-        sourceComponent: AlertDialog {
-            id: deleteAllDialog
-            visible: true
-            //: Delete all data alert title
-            title: qsTr("Delete All My Data?")
-            message: root.viewModel.deleteAllDataConfirmation()
-            onClosed: root.viewModel.showingDeleteAllAlert = false
-
-            SecondaryButton {
-                //: Cancel button
-                text: qsTr("Cancel")
-                onClicked: deleteAllDialog.close()
-            }
-            PrimaryButton {
-                //: Delete all button
-                text: qsTr("Delete All")
-                tint: Theme.error
-                onClicked: {
-                    root.viewModel.deleteAllData()
-                    deleteAllDialog.close()
-                }
-            }
-        }
+    NoticeAlert {
+        shown: root.viewModel.showingDeleteAllAlert
+        //: Delete all data alert title
+        title: qsTr("Delete All My Data?")
+        message: root.viewModel.showingDeleteAllAlert ? root.viewModel.deleteAllDataConfirmation() : ""
+        //: Cancel button
+        cancelText: qsTr("Cancel")
+        //: Delete all button
+        buttonText: qsTr("Delete All")
+        buttonTint: Theme.error
+        onAccepted: root.viewModel.deleteAllData()
+        onDismissed: root.viewModel.showingDeleteAllAlert = false
     }
 
     ErrorAlert {
@@ -133,21 +120,13 @@ Rectangle {
     }
 
     // What became of an update check, or, from the sidebar's pill, what to do with the update.
-    Loader {
-        active: root.shell.updater !== null && root.shell.updater.isStatusShown
-        sourceComponent: AlertDialog {
-            id: updateAlert
-            visible: true
-            //: Title of the alert that tells what became of an update check
-            title: qsTr("Software Update")
-            message: root.shell.updater.statusMessage
-            onClosed: root.shell.updater.dismissStatus()
-
-            PrimaryButton {
-                //: dismiss the update alert
-                text: qsTr("OK")
-                onClicked: updateAlert.close()
-            }
-        }
+    NoticeAlert {
+        shown: root.shell.updater !== null && root.shell.updater.isStatusShown
+        //: Title of the alert that tells what became of an update check
+        title: qsTr("Software Update")
+        message: root.shell.updater !== null ? root.shell.updater.statusMessage : ""
+        //: dismiss the update alert
+        buttonText: qsTr("OK")
+        onDismissed: root.shell.updater.dismissStatus()
     }
 }

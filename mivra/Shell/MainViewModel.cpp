@@ -214,8 +214,10 @@ MainViewModel::ScenePhase MainViewModel::scenePhaseOf(Qt::ApplicationState state
 void MainViewModel::handleScenePhaseChange(ScenePhase from, ScenePhase to)
 {
     ShellLog::info(AppLogger::appCategory(), QStringLiteral("Scene phase: %1 → %2").arg(nameOf(from), nameOf(to)));
+    // A task of its own, after the event that activated: at launch that event comes with the first
+    // frame, which the sweep must not hold up.
     if (to == ScenePhase::active && from != ScenePhase::active && m_services.resumeAfterActivation)
-        m_services.resumeAfterActivation();
+        QMetaObject::invokeMethod(this, m_services.resumeAfterActivation, Qt::QueuedConnection);
 }
 
 QString MainViewModel::screenIdentity() const

@@ -41,41 +41,25 @@ ThemedWindow {
         }
     }
 
-    Loader {
-        active: root.shell.syncIdentityAccessError.length > 0
-        sourceComponent: AlertDialog {
-            id: keychainAlert
-            visible: true
-            //: title for keychain access failure at launch
-            title: qsTr("Sync unavailable")
-            //: keychain access failure explanation
-            message: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
-            onClosed: root.shell.dismissSyncIdentityAccessError()
-
-            PrimaryButton {
-                //: dismiss keychain access alert
-                text: qsTr("OK")
-                onClicked: keychainAlert.close()
-            }
-        }
+    NoticeAlert {
+        shown: root.shell.syncIdentityAccessError.length > 0
+        //: title for keychain access failure at launch
+        title: qsTr("Sync unavailable")
+        //: keychain access failure explanation
+        message: qsTr("Mivra could not open this computer's keyring, so sync has not started. Unlock the keyring and relaunch the app. Your local data was left unchanged.")
+        //: dismiss keychain access alert
+        buttonText: qsTr("OK")
+        onDismissed: root.shell.dismissSyncIdentityAccessError()
     }
 
-    Loader {
-        active: root.shell.unfinishedImportNotice.length > 0
-        sourceComponent: AlertDialog {
-            id: importAlert
-            objectName: "unfinishedImportAlert"
-            visible: true
-            //: title of the alert at launch when an archive import was cut off by quitting
-            title: qsTr("Import did not finish")
-            message: root.shell.unfinishedImportNotice
-            onClosed: root.shell.dismissUnfinishedImportNotice()
-
-            PrimaryButton {
-                //: dismiss the unfinished import alert
-                text: qsTr("OK")
-                onClicked: importAlert.close()
-            }
-        }
+    NoticeAlert {
+        shown: root.shell.unfinishedImportNotice.length > 0
+        dialogName: "unfinishedImportAlert"
+        //: title of the alert at launch when an archive import was cut off by quitting
+        title: qsTr("Import did not finish")
+        message: root.shell.unfinishedImportNotice
+        //: dismiss the unfinished import alert
+        buttonText: qsTr("OK")
+        onDismissed: root.shell.dismissUnfinishedImportNotice()
     }
 }

@@ -63,54 +63,58 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Rectangle {
+        // Made only while a catch-up runs: most launches never show it.
+        Loader {
             Layout.fillWidth: true
             Layout.leftMargin: DesignSystem.spacing.md
             Layout.rightMargin: DesignSystem.spacing.md
             Layout.topMargin: DesignSystem.spacing.md
-            visible: root.isCatchingUp
-            implicitHeight: catchUp.implicitHeight + 16
-            radius: 8
-            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.15)
-            border.width: 1
-            border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+            active: root.isCatchingUp
+            visible: active
+            sourceComponent: Rectangle {
+                implicitHeight: catchUp.implicitHeight + 16
+                radius: 8
+                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.15)
+                border.width: 1
+                border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
 
-            RowLayout {
-                id: catchUp
-                anchors.fill: parent
-                anchors.margins: 8
-                spacing: 8
+                RowLayout {
+                    id: catchUp
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
 
-                Rectangle {
-                    Layout.alignment: Qt.AlignVCenter
-                    implicitWidth: 26
-                    implicitHeight: 26
-                    radius: 6
-                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09)
+                    Rectangle {
+                        Layout.alignment: Qt.AlignVCenter
+                        implicitWidth: 26
+                        implicitHeight: 26
+                        radius: 6
+                        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09)
 
-                    Symbol {
-                        id: catchUpSymbol
-                        anchors.centerIn: parent
-                        name: "icloud.and.arrow.down"
-                        size: 12
-                        color: Theme.accent
+                        Symbol {
+                            id: catchUpSymbol
+                            anchors.centerIn: parent
+                            name: "icloud.and.arrow.down"
+                            size: 12
+                            color: Theme.accent
 
-                        SequentialAnimation on opacity {
-                            running: root.isCatchingUp
-                            loops: Animation.Infinite
-                            NumberAnimation { to: 0.35; duration: 700; easing.type: Easing.InOutQuad }
-                            NumberAnimation { to: 1; duration: 700; easing.type: Easing.InOutQuad }
+                            SequentialAnimation on opacity {
+                                running: root.isCatchingUp
+                                loops: Animation.Infinite
+                                NumberAnimation { to: 0.35; duration: 700; easing.type: Easing.InOutQuad }
+                                NumberAnimation { to: 1; duration: 700; easing.type: Easing.InOutQuad }
+                            }
                         }
                     }
-                }
-                Text {
-                    Layout.fillWidth: true
-                    // Wraps as far as it needs: the notice is never cut short in the narrow sidebar.
-                    wrapMode: Text.WordWrap
-                    color: Theme.secondaryText
-                    font.pixelSize: 11
-                    //: Sidebar banner shown while a device is still catching up on a mass sync
-                    text: qsTr("Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.")
+                    Text {
+                        Layout.fillWidth: true
+                        // Wraps as far as it needs: the notice is never cut short in the narrow sidebar.
+                        wrapMode: Text.WordWrap
+                        color: Theme.secondaryText
+                        font.pixelSize: 11
+                        //: Sidebar banner shown while a device is still catching up on a mass sync
+                        text: qsTr("Sync was recently turned on — data on this device may be incomplete until the first full sync finishes.")
+                    }
                 }
             }
         }
@@ -221,17 +225,21 @@ Rectangle {
                         elide: Text.ElideRight
                     }
                 }
-                AbstractButton {
-                    visible: search.text.length > 0
-                    implicitWidth: 15
-                    implicitHeight: 15
-                    //: Accessibility label of the button that empties the sidebar search
-                    Accessible.name: qsTr("Clear search")
-                    onClicked: root.viewModel.searchQuery = ""
-                    contentItem: Symbol {
-                        name: "xmark.circle.fill"
-                        size: 15
-                        color: Theme.secondaryText
+                // Made once there is text to clear.
+                Loader {
+                    active: search.text.length > 0
+                    visible: active
+                    sourceComponent: AbstractButton {
+                        implicitWidth: 15
+                        implicitHeight: 15
+                        //: Accessibility label of the button that empties the sidebar search
+                        Accessible.name: qsTr("Clear search")
+                        onClicked: root.viewModel.searchQuery = ""
+                        contentItem: Symbol {
+                            name: "xmark.circle.fill"
+                            size: 15
+                            color: Theme.secondaryText
+                        }
                     }
                 }
             }

@@ -223,8 +223,14 @@ TEST(MainViewModelNavigationTest, OnlyBecomingActiveAgainResumesTheRecordingWork
     MainViewModel model({nullptr, nullptr, nullptr, [&] { ++resumed; }, {}, {}, {}}, EventBus::shared());
     model.handleScenePhaseChange(Phase::inactive, Phase::background);
     model.handleScenePhaseChange(Phase::active, Phase::inactive);
+    QCoreApplication::processEvents();
     EXPECT_EQ(resumed, 0);
     model.handleScenePhaseChange(Phase::background, Phase::active);
+    // Later, as a task of its own: at launch the activation comes with the window's first frame,
+    // which the work must not hold up.
+    EXPECT_EQ(resumed, 0);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return resumed == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(MainViewModel::scenePhaseOf(Qt::ApplicationHidden), Phase::background);
     EXPECT_EQ(MainViewModel::scenePhaseOf(Qt::ApplicationSuspended), Phase::background);

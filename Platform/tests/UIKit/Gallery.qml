@@ -282,6 +282,16 @@ Rectangle {
     }
 
     AlertDialog {}
+    // An alert's dialog, closed, beside an alert that shows none.
+    NoticeAlert {
+        id: notice
+        title: "Notice"
+        buttonText: "OK"
+    }
+    NoticeAlertDialog {
+        notice: notice
+        visible: false
+    }
     ErrorAlert {
         message: root.alertMessage
         detail: root.alertDetail
