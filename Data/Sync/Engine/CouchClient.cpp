@@ -1,12 +1,9 @@
 #include "Sync/Engine/CouchClient.h"
 
+#include "Sync/Engine/HttpConnection.h"
 #include "Sync/Engine/SyncError.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QDateTime>
 
 namespace mivra {
 
@@ -24,18 +21,6 @@ std::optional<std::chrono::seconds> parseRetryAfter(const QByteArray &value)
     return std::nullopt;
 }
 
-SyncError::Code transportCode(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::SslHandshakeFailedError:
-        return SyncError::Code::certificateRefused;
-    case QNetworkReply::TimeoutError:
-        return SyncError::Code::timedOut;
-    default:
-        return SyncError::Code::unreachable;
-    }
-}
-
 } // namespace
 
 CouchClient::CouchClient(SyncServerSettings settings, QString password, std::chrono::milliseconds readTimeout)
@@ -47,6 +32,7 @@ CouchClient::CouchClient(SyncServerSettings settings, QString password, std::chr
     if (!SyncServerSettings::isTransportAllowed(m_settings.address))
         throw SyncError(SyncError::Code::insecureTransport);
     m_authorization = "Basic " + (m_settings.user.toUtf8() + ':' + password.toUtf8()).toBase64();
+    m_connection = std::make_unique<HttpConnection>(m_settings.address);
 }
 
 CouchClient::~CouchClient() = default;
@@ -54,11 +40,6 @@ CouchClient::~CouchClient() = default;
 CouchClient::Response CouchClient::request(const QByteArray &method, const QString &path, const QUrlQuery &query,
                                            const QByteArray &body, std::chrono::milliseconds readTimeout)
 {
-    if (m_cancelled.load())
-        throw SyncError(SyncError::Code::cancelled);
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
-
     QUrl url = m_settings.address;
     QString base = url.path();
     if (!base.endsWith(QLatin1Char('/')))
@@ -77,58 +58,18 @@ CouchClient::Response CouchClient::request(const QByteArray &method, const QStri
     url.setQuery(query);
     url.setUserInfo({});
 
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", m_authorization);
-    request.setRawHeader("Accept", "application/json");
+    HttpHeaders headers{{"Authorization", m_authorization}, {"Accept", "application/json"}};
     if (!body.isEmpty() || method == "POST" || method == "PUT")
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    // A redirect is never followed: it could lead the credentials to another host or to plain http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
-    {
-        const std::lock_guard lock(m_replyMutex);
-        m_reply = reply;
-    }
-    if (m_cancelled.load())
-        reply->abort();
-
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
+        headers.emplaceBack("Content-Type", "application/json");
     const std::chrono::milliseconds timeout = readTimeout.count() > 0 ? readTimeout : m_readTimeout;
-    bool timedOut = false;
-    QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    // Any byte that moves restarts the clock: a large attachment may take long, a silent server not.
-    const auto progress = [&] { idle.start(timeout); };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progress);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    idle.start(timeout);
-    if (!reply->isFinished())
-        loop.exec();
-    idle.stop();
-    {
-        const std::lock_guard lock(m_replyMutex);
-        m_reply = nullptr;
-    }
-    const std::unique_ptr<QNetworkReply> owned(reply);
+    // A redirect is never followed: it could lead the credentials to another host or to plain http.
+    HttpResponse answer = m_connection->exchange(
+        method, url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment), headers, body, timeout);
 
     Response response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        if (timedOut)
-            throw SyncError(SyncError::Code::timedOut);
-        throw SyncError(SyncError::Code::cancelled);
-    }
-    if (response.status == 0) {
-        throw SyncError(transportCode(reply->error()));
-    }
-    response.body = reply->readAll();
-    response.retryAfter = reply->rawHeader("Retry-After");
+    response.status = answer.status;
+    response.retryAfter = answer.header("Retry-After");
+    response.body = std::move(answer.body);
     return response;
 }
 
@@ -167,10 +108,12 @@ QJsonDocument CouchClient::putJson(const QString &path, const QJsonDocument &bod
 
 void CouchClient::cancel()
 {
-    m_cancelled.store(true);
-    const std::lock_guard lock(m_replyMutex);
-    if (m_reply)
-        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    m_connection->cancel();
+}
+
+bool CouchClient::isCancelled() const
+{
+    return m_connection->isCancelled();
 }
 
 } // namespace mivra

@@ -8,22 +8,19 @@
 #include <QString>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace mivra {
 
+class HttpConnection;
+
 // Blocking requests to one database of the practice's server, for a worker thread of the engine
-// (each request spins a local event loop on the calling thread; make and use the client on one
-// thread). Every request has a read time-out: it fails when no byte arrives for that long, even
-// when the server ignores a longpoll's own time-out. Plain http is refused unless it goes to this
-// computer; a certificate that does not verify fails the request, it is never ignored. Nothing of
-// a request's or answer's content is logged.
+// (each request spins a local event loop on the calling thread; use the client on one thread),
+// over one connection kept open between them. Every request has a read time-out: it fails when no
+// byte moves for that long, even when the server ignores a longpoll's own time-out. Plain http is
+// refused unless it goes to this computer; a certificate that does not verify fails the request,
+// it is never ignored. Nothing of a request's or answer's content is logged.
 class CouchClient
 {
 public:
@@ -42,8 +39,9 @@ public:
     CouchClient &operator=(const CouchClient &) = delete;
 
     // One request to `path` below the database ("" for the database itself, "_changes", a
-    // document id, which is percent-encoded here). Answers every HTTP status; throws SyncError
-    // for a transport failure (unreachable, timedOut, certificateRefused, cancelled).
+    // document id, which is percent-encoded here). Answers every HTTP status (a redirect is not
+    // followed); throws SyncError for a transport failure (unreachable, timedOut,
+    // certificateRefused, cancelled) or an answer that is not HTTP or too large (serverError).
     Response request(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
                      const QByteArray &body = {}, std::chrono::milliseconds readTimeout = {});
 
@@ -59,7 +57,7 @@ public:
     // Aborts the request that runs and every later one (they throw SyncError::cancelled).
     // Any thread may call it.
     void cancel();
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const;
 
     const SyncServerSettings &settings() const { return m_settings; }
 
@@ -67,10 +65,7 @@ private:
     SyncServerSettings m_settings;
     QByteArray m_authorization;
     std::chrono::milliseconds m_readTimeout;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::mutex m_replyMutex;
-    QNetworkReply *m_reply = nullptr;
-    std::atomic_bool m_cancelled{false};
+    std::unique_ptr<HttpConnection> m_connection;
 };
 
 } // namespace mivra

@@ -1,8 +1,10 @@
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/SyncError.h"
+#include "SyncEngine/ScriptedHttpServer.h"
 
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -87,4 +89,44 @@ TEST(CouchClientTest, ASilentServerTimesOutAndAnUnverifiedCertificateIsRefused)
     EXPECT_EQ(failureOf([&] { secure.request("GET", {}); }), SyncError::Code::certificateRefused);
     tls.kill();
     tls.waitForFinished();
+}
+
+TEST(CouchClientTest, ARequestCarriesItsCredentialsAndEncodedPathAndNoRedirectIsFollowed)
+{
+    test::ScriptedHttpServer server([](QTcpSocket &connection, int request) {
+        test::ScriptedHttpServer::answer(connection, request == 0 ? QByteArray("HTTP/1.1 503 Busy\r\nretry-after: 7\r\nContent-Length: 0\r\n\r\n")
+                                                                  : QByteArray("HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/\r\n"
+                                                                               "Content-Length: 0\r\n\r\n"));
+    });
+    QUrl address = server.url();
+    address.setPath(QStringLiteral("/couch"));
+    SyncServerSettings settings = settingsFor(address.toString());
+    settings.database = QStringLiteral("practice db");
+    CouchClient client(settings, QStringLiteral("secret"));
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("rev"), QStringLiteral("1-a b"));
+    const CouchClient::Response busy = client.request("PUT", QStringLiteral("_local/device:1/x"), query, "{}");
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.retryAfter, "7");
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray sent = server.requests()[0];
+    EXPECT_TRUE(sent.startsWith("PUT /couch/practice%20db/_local/device%3A1%2Fx?rev=1-a%20b HTTP/1.1\r\n")) << sent.constData();
+    EXPECT_TRUE(sent.contains("\r\nAuthorization: Basic " + QByteArray("doctor:secret").toBase64() + "\r\n"));
+    EXPECT_TRUE(sent.contains("\r\nContent-Type: application/json\r\n"));
+    EXPECT_TRUE(sent.contains("\r\nContent-Length: 2\r\n"));
+    EXPECT_TRUE(sent.endsWith("\r\n\r\n{}"));
+
+    EXPECT_EQ(client.request("GET", QStringLiteral("_changes")).status, 301);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST(CouchClientTest, AnAnswerCutShortIsAFailureNeverATruncatedBody)
+{
+    test::ScriptedHttpServer server([](QTcpSocket &connection, int) {
+        test::ScriptedHttpServer::answer(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"ok\":");
+        connection.disconnectFromHost();
+    });
+    CouchClient client(settingsFor(server.url().toString()), {});
+    EXPECT_EQ(failureOf([&] { client.request("GET", QStringLiteral("_changes")); }), SyncError::Code::unreachable);
 }

@@ -1,0 +1,208 @@
+#include "Sync/Engine/HttpConnection.h"
+
+#include "Sync/Engine/SyncError.h"
+
+#include <QEventLoop>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <optional>
+
+namespace mivra {
+
+QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
+                                const HttpHeaders &headers, const QByteArray &body)
+{
+    qsizetype headerBytes = 0;
+    for (const auto &[name, value] : headers)
+        headerBytes += name.size() + value.size() + 4;
+    QByteArray message;
+    message.reserve(method.size() + target.size() + host.size() + headerBytes + 64 + body.size());
+    message += method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (const auto &[name, value] : headers)
+        message += name + ": " + value + "\r\n";
+    if (!body.isEmpty() || method == "POST" || method == "PUT")
+        message += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    message += "\r\n";
+    message += body;
+    return message;
+}
+
+HttpConnection::HttpConnection(const QUrl &server, qint64 maxAnswerBytes)
+    : m_host(server.host(QUrl::FullyEncoded))
+    , m_secure(server.scheme() == QLatin1String("https"))
+    , m_maxAnswerBytes(maxAnswerBytes)
+{
+    m_port = quint16(server.port(m_secure ? 443 : 80));
+    QUrl origin = server;
+    origin.setUserInfo({});
+    m_hostHeader = origin.authority(QUrl::FullyEncoded).toLatin1();
+}
+
+HttpConnection::~HttpConnection() = default;
+
+HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
+                                      const QByteArray &body, std::chrono::milliseconds readTimeout)
+{
+    if (m_cancelled.load())
+        throw SyncError(SyncError::Code::cancelled);
+    const QByteArray message = serializeHttpRequest(method, target, m_hostHeader, headers, body);
+    // A connection that was left closed, or with bytes nobody asked for, is not used again.
+    if (m_socket && (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0))
+        m_socket.reset();
+    bool kept = m_socket != nullptr;
+    for (;;) {
+        if (!m_socket)
+            open();
+        HttpResponseReader reader(method == "HEAD", m_maxAnswerBytes);
+        const Failure failure = send(message, reader, readTimeout);
+        if (failure == Failure::none) {
+            if (!reader.keepsConnection())
+                m_socket.reset();
+            return reader.takeResponse();
+        }
+        m_socket.reset();
+        if (failure == Failure::closedUnanswered && kept) {
+            // The server closed the kept connection, maybe as the request went: it had not
+            // answered, so it goes once more on a new one.
+            kept = false;
+            continue;
+        }
+        switch (failure) {
+        case Failure::timedOut:
+            throw SyncError(SyncError::Code::timedOut);
+        case Failure::certificateRefused:
+            throw SyncError(SyncError::Code::certificateRefused);
+        case Failure::cancelled:
+            throw SyncError(SyncError::Code::cancelled);
+        case Failure::unreadable:
+            throw SyncError(SyncError::Code::serverError);
+        default:
+            throw SyncError(SyncError::Code::unreachable);
+        }
+    }
+}
+
+void HttpConnection::open()
+{
+    m_socketReady = false;
+    // The default TLS configuration verifies the peer against the system's certificates and the
+    // host name; its errors are never ignored.
+    if (m_secure)
+        m_socket = std::make_unique<QSslSocket>();
+    else
+        m_socket = std::make_unique<QTcpSocket>();
+}
+
+HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResponseReader &reader,
+                                             std::chrono::milliseconds readTimeout)
+{
+    QTcpSocket &socket = *m_socket;
+    QEventLoop loop;
+    QTimer idle;
+    idle.setSingleShot(true);
+    std::optional<Failure> end;
+    const auto finish = [&](Failure failure) {
+        if (!end) {
+            end = failure;
+            loop.quit();
+        }
+    };
+    const auto afterRead = [&](HttpResponseReader::State state) {
+        switch (state) {
+        case HttpResponseReader::State::reading:
+            break;
+        case HttpResponseReader::State::complete:
+            finish(Failure::none);
+            break;
+        case HttpResponseReader::State::truncated:
+            finish(reader.hasStarted() ? Failure::unreachable : Failure::closedUnanswered);
+            break;
+        case HttpResponseReader::State::malformed:
+        case HttpResponseReader::State::tooLarge:
+            finish(Failure::unreadable);
+            break;
+        }
+    };
+    const auto write = [&] {
+        if (!m_socketReady) {
+            // No waiting for acknowledgements between a request's segments (Nagle's algorithm).
+            socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_socketReady = true;
+        }
+        socket.write(message); // head and body in one go
+    };
+    // Through one buffer kept with the connection rather than a new array for every read.
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(256 * 1024);
+    const auto drain = [&] {
+        qint64 count = 0;
+        while (reader.state() == HttpResponseReader::State::reading
+               && (count = socket.read(m_readBuffer.data(), m_readBuffer.size())) > 0)
+            reader.feed(QByteArrayView(m_readBuffer.constData(), count));
+        return reader.state();
+    };
+    const auto closed = [&] {
+        if (end)
+            return;
+        if (drain() == HttpResponseReader::State::reading)
+            reader.close();
+        afterRead(reader.state());
+    };
+
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finish(Failure::timedOut); });
+    // Any byte that moves restarts the clock: a large file may take long, a silent server not.
+    QObject::connect(&socket, &QIODevice::bytesWritten, &loop, [&] { idle.start(readTimeout); });
+    QObject::connect(&socket, &QIODevice::readyRead, &loop, [&] {
+        if (end)
+            return;
+        idle.start(readTimeout);
+        afterRead(drain());
+    });
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, closed);
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            closed();
+        else if (error == QAbstractSocket::SslHandshakeFailedError)
+            finish(Failure::certificateRefused);
+        else
+            finish(reader.hasStarted() || !m_socketReady ? Failure::unreachable : Failure::closedUnanswered);
+    });
+    if (m_socketReady) {
+        write();
+    } else if (auto *secure = qobject_cast<QSslSocket *>(&socket)) {
+        QObject::connect(secure, &QSslSocket::encrypted, &loop, write);
+        secure->connectToHostEncrypted(m_host, m_port);
+    } else {
+        QObject::connect(&socket, &QAbstractSocket::connected, &loop, write);
+        socket.connectToHost(m_host, m_port);
+    }
+
+    {
+        const std::lock_guard lock(m_loopMutex);
+        m_loop = &loop;
+    }
+    if (m_cancelled.load())
+        finish(Failure::cancelled);
+    idle.start(readTimeout);
+    if (!end)
+        loop.exec();
+    {
+        const std::lock_guard lock(m_loopMutex);
+        m_loop = nullptr;
+    }
+    QObject::disconnect(&socket, nullptr, &loop, nullptr);
+    // Only cancel() ends the loop without an outcome.
+    return end.value_or(Failure::cancelled);
+}
+
+void HttpConnection::cancel()
+{
+    m_cancelled.store(true);
+    const std::lock_guard lock(m_loopMutex);
+    if (m_loop)
+        QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+} // namespace mivra

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Sync/Engine/HttpResponseReader.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+class QEventLoop;
+class QTcpSocket;
+
+namespace mivra {
+
+// The bytes of one HTTP/1.1 request: the request line, Host, `headers`, Content-Length when there
+// is a body or the method carries one (POST, PUT), then the body.
+QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
+                                const HttpHeaders &headers, const QByteArray &body);
+
+// One HTTP/1.1 connection to the server at a URL's scheme, host and port (http, or https with the
+// system's certificate verification and host name check), kept open between requests, with
+// Nagle's algorithm off so that a request leaves at once. Requests block their thread in a local
+// event loop: make requests on one thread only. The application's proxy applies, as for any
+// socket. Nothing of a request's or answer's content is logged.
+class HttpConnection
+{
+public:
+    // Far above the largest answer the sync asks for: a page of changes carries its files inline
+    // in base64, and one recording is at most two hours of 64 kbit/s audio (about 77 MB in base64).
+    static constexpr qint64 defaultMaxAnswerBytes = qint64(1) << 30;
+
+    explicit HttpConnection(const QUrl &server, qint64 maxAnswerBytes = defaultMaxAnswerBytes);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection &) = delete;
+    HttpConnection &operator=(const HttpConnection &) = delete;
+
+    // Sends one request to `target` (the path and query, encoded) and waits for its whole answer,
+    // whatever its status; a redirect is an answer like any other. The read time-out ends the
+    // request when no byte moved either way for that long. When a kept connection turns out closed
+    // by the server before any byte of the answer came, the request goes once more on a new one.
+    // Throws SyncError: unreachable (no connection, or it ended before the answer was whole),
+    // timedOut, certificateRefused, cancelled, serverError (not an HTTP answer, or over the limit).
+    HttpResponse exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
+                          const QByteArray &body, std::chrono::milliseconds readTimeout);
+
+    // Aborts the request that runs and every later one (they throw SyncError::cancelled). Any
+    // thread may call it.
+    void cancel();
+    bool isCancelled() const { return m_cancelled.load(); }
+
+private:
+    enum class Failure { none, closedUnanswered, unreachable, timedOut, certificateRefused, cancelled, unreadable };
+
+    Failure send(const QByteArray &message, HttpResponseReader &reader, std::chrono::milliseconds readTimeout);
+    void open();
+
+    QString m_host;
+    quint16 m_port;
+    bool m_secure;
+    QByteArray m_hostHeader;
+    qint64 m_maxAnswerBytes;
+    std::unique_ptr<QTcpSocket> m_socket;
+    bool m_socketReady = false; // connected, and encrypted where it must be
+    QByteArray m_readBuffer;
+    std::atomic_bool m_cancelled{false};
+    std::mutex m_loopMutex;
+    QEventLoop *m_loop = nullptr; // of the request that runs
+};
+
+} // namespace mivra
