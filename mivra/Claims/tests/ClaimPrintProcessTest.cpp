@@ -144,8 +144,9 @@ TEST_P(PrintOutputFiles, ThePdfPrinterOffersTheClaimsOwnFile)
 {
     QTemporaryDir home;
     const QString documents = home.filePath(QStringLiteral("Documents"));
-    if (GetParam().hasDocuments)
+    if (GetParam().hasDocuments) {
         ASSERT_TRUE(QDir().mkpath(documents));
+    }
     const QString expected = QString::fromUtf8(GetParam().expected);
     EXPECT_EQ(ClaimPrintChild::outputFile(QString::fromUtf8(GetParam().fileName), documents, home.path()),
               expected.isEmpty() ? QString() : home.filePath(expected));
