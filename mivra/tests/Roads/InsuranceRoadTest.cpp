@@ -103,6 +103,25 @@ void addSentReport(Road &road, const QString &insurer, int monthsAgo, double cla
     ClaimReportRepositorySQLite(road.practice().pool()).save(report, false);
 }
 
+// `count` photographed claims waiting for review, the newest first, a minute apart.
+void addClaimsToReview(Road &road, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        InsuranceInvoice claim;
+        claim.id = QUuid::createUuid();
+        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
+        claim.contentType = QStringLiteral("public.jpeg");
+        claim.storagePath = claim.filename;
+        claim.attachedAt = road.practice().now().addSecs(-60 * i);
+        claim.status = InsuranceInvoiceStatus::needsReview;
+        claim.insurer = QStringLiteral("SeNaSa");
+        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
+        claim.amountClaimed = 1000.0 + i;
+        claim.updatedAt = claim.attachedAt;
+        road.practice().invoices().save(claim, false);
+    }
+}
+
 // How far the item's drawn text reaches, in the window's coordinates.
 qreal rightOfText(const QQuickItem *text)
 {
@@ -164,20 +183,7 @@ TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     constexpr int claimCount = 30;
     constexpr int target = 24;
-    for (int i = 0; i < claimCount; ++i) {
-        InsuranceInvoice claim;
-        claim.id = QUuid::createUuid();
-        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
-        claim.contentType = QStringLiteral("public.jpeg");
-        claim.storagePath = claim.filename;
-        claim.attachedAt = road.practice().now().addSecs(-60 * i);
-        claim.status = InsuranceInvoiceStatus::needsReview;
-        claim.insurer = QStringLiteral("SeNaSa");
-        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
-        claim.amountClaimed = 1000.0 + i;
-        claim.updatedAt = claim.attachedAt;
-        road.practice().invoices().save(claim, false);
-    }
+    addClaimsToReview(road, claimCount);
 
     ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
     QQuickItem *viewAll = road.waitForItem(QStringLiteral("viewAllButton"));
@@ -220,20 +226,7 @@ TEST_P(InsuranceRoadTest, EscapeGoesBackToTheDeskAsBackDoes)
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     addSentReport(road, QStringLiteral("Mapfre Salud"), 0, 12600);
     // Enough claims waiting for the desk to offer the whole queue.
-    for (int i = 0; i < 4; ++i) {
-        InsuranceInvoice claim;
-        claim.id = QUuid::createUuid();
-        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
-        claim.contentType = QStringLiteral("public.jpeg");
-        claim.storagePath = claim.filename;
-        claim.attachedAt = road.practice().now().addSecs(-60 * (i + 1));
-        claim.status = InsuranceInvoiceStatus::needsReview;
-        claim.insurer = QStringLiteral("SeNaSa");
-        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
-        claim.amountClaimed = 1000.0 + i;
-        claim.updatedAt = claim.attachedAt;
-        road.practice().invoices().save(claim, false);
-    }
+    addClaimsToReview(road, 4);
 
     ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
     const auto onDesk = [&] {
