@@ -190,6 +190,8 @@ public:
     QString birthDateText() const;
     QString ageText() const;
     QString suggestedFileName() const;
+    // The claim's PDF file name: the suggested name made one safe file name, with ".pdf".
+    QString safeFileName() const;
 
     // Renderer inputs.
     InsurerFormRenderer::Values formValues() const;
@@ -273,7 +275,6 @@ private:
     void setSavedInvoiceId(const std::optional<QUuid> &id);
     void applyProfile(const ProviderProfile &profile);
     void applySnapshot(const ClaimFormSnapshot &snapshot);
-    QString safeFileName() const;
 
     Visit m_visit;
     Patient m_patient;

@@ -5,9 +5,12 @@
 #include "Infrastructure/TranslationCatalogue.h"
 #include "Native/NativeModule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
@@ -53,6 +56,15 @@ bool isRequested(int argc, char **argv)
     return argc > 1 && std::strcmp(argv[1], ClaimPrintProtocol::argument) == 0;
 }
 
+QString outputFile(const QString &fileName, const QString &documents, const QString &home)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    if (name.isEmpty())
+        return {};
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
+    return QDir(folder).filePath(name);
+}
+
 int run(int &argc, char **argv)
 {
     const auto dialog = NativeModule::open<ClaimPrintDialog>(QString::fromLatin1(ClaimPrintDialog::fileName),
@@ -76,7 +88,9 @@ int run(int &argc, char **argv)
         std::fputs("The saved claim could not be opened for printing\n", stderr);
         return ClaimPrintProtocol::cancelled;
     }
-    return dialog.interface->print(*page, printResolution, callerWindow(arguments));
+    const QString file = outputFile(qEnvironmentVariable(ClaimPrintProtocol::fileNameVariable),
+                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+    return dialog.interface->print(*page, printResolution, file, callerWindow(arguments));
 }
 
 } // namespace mivra::ClaimPrintChild

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace mivra {
 
 // The print process (see ClaimPrintProtocol): run from main before anything else starts, with no
@@ -9,6 +11,10 @@ namespace ClaimPrintChild {
 
 // Whether this process was started to print a claim.
 bool isRequested(int argc, char **argv);
+
+// Where the print dialog's PDF printer offers to write the claim: `fileName` (its last part only)
+// in the `documents` folder, or in `home` when that folder does not exist; empty without a name.
+QString outputFile(const QString &fileName, const QString &documents, const QString &home);
 
 // The whole print process; returns its exit status (a ClaimPrintProtocol::Status).
 int run(int &argc, char **argv);

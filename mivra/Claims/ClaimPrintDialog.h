@@ -3,6 +3,7 @@
 #include "Claims/ClaimPrintProtocol.h"
 
 #include <QImage>
+#include <QString>
 #include <QtGui/qwindowdefs.h>
 
 #include <optional>
@@ -23,8 +24,9 @@ public:
     virtual QGuiApplication *makeApplication(int &argc, char **argv) const = 0;
     // Shows the print dialog, standing over the window `transientFor` when given, and prints `page`
     // at its own size: one image pixel per printer dot at `dotsPerInch`, turned to landscape when
-    // it is wider than tall.
-    virtual ClaimPrintProtocol::Status print(const QImage &page, int dotsPerInch,
+    // it is wider than tall. The dialog's PDF printer offers to write `outputFile` (a path; empty
+    // leaves Qt's own choice).
+    virtual ClaimPrintProtocol::Status print(const QImage &page, int dotsPerInch, const QString &outputFile,
                                              std::optional<WId> transientFor) const = 0;
 
 protected:

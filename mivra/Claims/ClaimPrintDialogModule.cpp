@@ -97,7 +97,8 @@ class WidgetsPrintDialog : public ClaimPrintDialog
 public:
     QGuiApplication *makeApplication(int &argc, char **argv) const override { return new QApplication(argc, argv); }
 
-    ClaimPrintProtocol::Status print(const QImage &page, int dotsPerInch, std::optional<WId> transientFor) const override
+    ClaimPrintProtocol::Status print(const QImage &page, int dotsPerInch, const QString &outputFile,
+                                     std::optional<WId> transientFor) const override
     {
         const QSizeF points = QSizeF(page.size()) * 72.0 / dotsPerInch;
         QPrinter printer(QPrinter::HighResolution);
@@ -107,6 +108,14 @@ public:
                                              std::max(points.width(), points.height())),
                                       QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch));
         printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (!outputFile.isEmpty()) {
+            // Qt's dialog would offer the home folder itself, which no PDF can be written to. A
+            // file name makes the printer write PDF: the printer the desktop chose stays chosen,
+            // and the dialog forgets the file when the doctor prints on paper.
+            const QPrinter::OutputFormat chosen = printer.outputFormat();
+            printer.setOutputFileName(outputFile);
+            printer.setOutputFormat(chosen);
+        }
 
         // Another process's window: the desktop keeps the dialog over it, as over its own.
         const std::unique_ptr<QWindow> caller(transientFor ? QWindow::fromWinId(*transientFor) : nullptr);

@@ -24,7 +24,8 @@ ClaimPrintProcess::~ClaimPrintProcess()
     }
 }
 
-void ClaimPrintProcess::print(const QByteArray &pdf, const QString &language, std::optional<WId> transientFor, Done done)
+void ClaimPrintProcess::print(const QByteArray &pdf, const QString &fileName, const QString &language,
+                              std::optional<WId> transientFor, Done done)
 {
     if (m_process) {
         done(Outcome::busy);
@@ -36,6 +37,9 @@ void ClaimPrintProcess::print(const QByteArray &pdf, const QString &language, st
     // Its warnings join the application's on standard error; it writes nothing else.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ClaimPrintProtocol::fileNameVariable), fileName);
+    process->setProcessEnvironment(environment);
     connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus exitStatus) {
         const Outcome outcome = outcomeOf(exitStatus, exitCode);
         if (outcome == Outcome::failed)

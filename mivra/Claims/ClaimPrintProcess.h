@@ -31,9 +31,11 @@ public:
     ~ClaimPrintProcess() override;
 
     // Prints `pdf` with the texts in `language` (a locale name), the dialog standing over the
-    // window `transientFor` where the platform allows; `done` gets the outcome once the process has
-    // ended. While another print runs, nothing starts and `done` gets `busy` at once.
-    void print(const QByteArray &pdf, const QString &language, std::optional<WId> transientFor, Done done);
+    // window `transientFor` where the platform allows and offering `fileName` as the file a PDF
+    // printer writes; `done` gets the outcome once the process has ended. While another print
+    // runs, nothing starts and `done` gets `busy` at once.
+    void print(const QByteArray &pdf, const QString &fileName, const QString &language,
+               std::optional<WId> transientFor, Done done);
     bool isPrinting() const { return m_process != nullptr; }
 
     // The window a print is asked from (the focused one, else the first shown), on X11 only: there

@@ -12,6 +12,9 @@ inline constexpr char argument[] = "--print-claim";
 inline constexpr char languageOption[] = "--language";
 // Followed by the X11 id of the window the dialog stands over.
 inline constexpr char transientForOption[] = "--transient-for";
+// The environment variable with the claim's PDF file name, which the dialog's PDF printer offers
+// to write. Not an argument: the name holds the patient's, and any user can list arguments.
+inline constexpr char fileNameVariable[] = "MIVRA_CLAIM_FILE_NAME";
 
 // Exit statuses. None is 0 or 1: a program that is not the print process (or an exit on the way)
 // must never read as a printed claim.

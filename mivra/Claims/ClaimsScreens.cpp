@@ -53,9 +53,9 @@ ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &cont
         process = std::make_shared<ClaimPrintProcess>();
         shared = process;
     }
-    factories.printer = [process](const QByteArray &pdf, GenerateClaimScreenModel::PrintDone done) {
+    factories.printer = [process](const QByteArray &pdf, const QString &fileName, GenerateClaimScreenModel::PrintDone done) {
         // The default locale is the application's language (see TranslationCatalogue).
-        process->print(pdf, QLocale().name(), ClaimPrintProcess::callerWindow(), std::move(done));
+        process->print(pdf, fileName, QLocale().name(), ClaimPrintProcess::callerWindow(), std::move(done));
     };
     return factories;
 }

@@ -748,7 +748,7 @@ void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)
 // go on without it.
 void GenerateClaimScreenModel::printSaved(const QByteArray &pdf)
 {
-    m_printer(InsurerFormRenderer::letterSizedPDF(pdf), [screen = QPointer(this)](PrintOutcome outcome) {
+    m_printer(InsurerFormRenderer::letterSizedPDF(pdf), m_claim->safeFileName(), [screen = QPointer(this)](PrintOutcome outcome) {
         if (screen)
             screen->printEnded(outcome);
     });

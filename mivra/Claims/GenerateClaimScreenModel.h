@@ -91,8 +91,9 @@ public:
     // still open and this one did not start.
     enum class PrintOutcome { printed, cancelled, failed, busy };
     using PrintDone = std::function<void(PrintOutcome)>;
-    // Prints the PDF, telling `done` on the GUI thread once the doctor has answered the dialog.
-    using Printer = std::function<void(const QByteArray &letterSizedPdf, PrintDone done)>;
+    // Prints the PDF, telling `done` on the GUI thread once the doctor has answered the dialog;
+    // `fileName` is the claim's PDF file name, for a printer that writes a file.
+    using Printer = std::function<void(const QByteArray &letterSizedPdf, const QString &fileName, PrintDone done)>;
     // Draws a preview as PNG on a worker thread; nothing when it cannot.
     using PreviewRenderer = std::function<std::optional<QByteArray>(const InsurerFormRenderer::PreviewRequest &)>;
 

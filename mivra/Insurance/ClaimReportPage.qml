@@ -17,7 +17,13 @@ Rectangle {
 
     color: Theme.windowBackground
 
-    Component.onCompleted: root.report.startProfileLoad()
+    // The page takes the keyboard as it shows (what opened it on the desk is gone), and Escape
+    // goes back as the Back button does; a popover or dialog over the page takes its own Escape.
+    Keys.onEscapePressed: root.report.back()
+    Component.onCompleted: {
+        root.report.startProfileLoad()
+        root.forceActiveFocus()
+    }
     Connections {
         target: root.report
         function onReviewRequested(invoiceId, reviewableIds, clearVisitOnOpen) {

@@ -17,6 +17,8 @@ Rectangle {
     signal connectAccountRequested()
 
     color: Theme.windowBackground
+    // Escape goes back to the desk, as the Back button does.
+    Keys.onEscapePressed: root.backRequested()
 
     Connections {
         target: root.queue

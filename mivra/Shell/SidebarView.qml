@@ -45,6 +45,20 @@ Rectangle {
         root.choose(target)
     }
 
+    // Scrolls the list's row `item` (at `index`) wholly into sight, the first with the header
+    // above it and one at the bottom with the list's bottom margin below it: the list's own
+    // Contain leaves the row flush against its edge.
+    function bringIntoSight(item: Item, index: int): void {
+        if (index === 0) {
+            list.positionViewAtBeginning()
+            return
+        }
+        list.positionViewAtIndex(index, ListView.Contain)
+        const hidden = item.y + item.height + list.bottomMargin - (list.contentY + list.height)
+        if (hidden > 0)
+            list.contentY += hidden
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -292,14 +306,10 @@ Rectangle {
                     Keys.onUpPressed: root.arrowFrom(row.index, -1)
                     Keys.onDownPressed: root.arrowFrom(row.index, 1)
                     // A row the keyboard reaches, with Tab or an arrow, is scrolled wholly into
-                    // sight; the first with the header above it.
+                    // sight.
                     onActiveFocusChanged: {
-                        if (!row.activeFocus)
-                            return
-                        if (row.index === 0)
-                            list.positionViewAtBeginning()
-                        else
-                            list.positionViewAtIndex(row.index, ListView.Contain)
+                        if (row.activeFocus)
+                            root.bringIntoSight(row, row.index)
                     }
                 }
             }

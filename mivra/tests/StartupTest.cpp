@@ -472,7 +472,8 @@ TEST_F(StartupTest, TheApplicationHearsItsPrintProcessOut)
 {
     ClaimPrintProcess process(test::inBuild(QStringLiteral(MIVRA_EXECUTABLE)));
     std::optional<ClaimPrintProcess::Outcome> outcome;
-    process.print("no PDF", QStringLiteral("es_DO"), std::nullopt, [&](ClaimPrintProcess::Outcome ended) { outcome = ended; });
+    process.print("no PDF", QStringLiteral("Humano - María Peña.pdf"), QStringLiteral("es_DO"), std::nullopt,
+                  [&](ClaimPrintProcess::Outcome ended) { outcome = ended; });
     ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome, ClaimPrintProcess::Outcome::cancelled);
 }

@@ -1,6 +1,7 @@
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/SyncError.h"
 #include "SyncEngine/ScriptedHttpServer.h"
+#include "SyncEngine/SyncFailure.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace mivra;
+using mivra::test::failureOf;
 
 namespace {
 
@@ -20,17 +22,6 @@ SyncServerSettings settingsFor(const QString &address)
     settings.address = QUrl(address);
     settings.user = QStringLiteral("doctor");
     return settings;
-}
-
-SyncError::Code failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const SyncError &error) {
-        return error.code();
-    }
-    ADD_FAILURE() << "no SyncError";
-    return SyncError::Code::rejected;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Sync/Engine/HttpConnection.h"
 #include "Sync/Engine/SyncError.h"
 #include "SyncEngine/ScriptedHttpServer.h"
+#include "SyncEngine/SyncFailure.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,20 +11,10 @@
 #include <thread>
 
 using namespace mivra;
+using mivra::test::failureOf;
 using mivra::test::ScriptedHttpServer;
 
 namespace {
-
-SyncError::Code exchangeFailure(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const SyncError &error) {
-        return error.code();
-    }
-    ADD_FAILURE() << "no SyncError";
-    return SyncError::Code::rejected;
-}
 
 constexpr auto silentServerWait = std::chrono::milliseconds(300);
 constexpr auto answerWait = std::chrono::seconds(30);
@@ -78,7 +69,7 @@ TEST(HttpConnectionTest, AKeptConnectionTheServerClosedIsOpenedOnceMore)
     EXPECT_EQ(server.requestCount(), 3);
     EXPECT_EQ(server.connections(), 2);
 
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("POST", "/db/_bulk_docs", {}, "{}", answerWait); }),
+    EXPECT_EQ(failureOf([&] { connection.exchange("POST", "/db/_bulk_docs", {}, "{}", answerWait); }),
               SyncError::Code::unreachable);
     EXPECT_EQ(server.requestCount(), 5) << "sent once more, and no more";
 }
@@ -95,7 +86,7 @@ TEST(HttpConnectionTest, AnAnswerCutShortIsUnreachableAndTheRequestNotSentAgain)
     });
     HttpConnection connection(server.url());
     connection.exchange("GET", "/db", {}, {}, answerWait);
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("POST", "/db/_bulk_docs", {}, "{}", answerWait); }),
+    EXPECT_EQ(failureOf([&] { connection.exchange("POST", "/db/_bulk_docs", {}, "{}", answerWait); }),
               SyncError::Code::unreachable);
     EXPECT_EQ(server.requestCount(), 2);
     EXPECT_EQ(server.connections(), 1);
@@ -122,7 +113,7 @@ TEST(HttpConnectionTest, AnAnswerOverTheLimitOrNotHttpIsRefused)
                                      QByteArray("SSH-2.0-OpenSSH_9.2\r\n")}) {
         ScriptedHttpServer server([&](QTcpSocket &connection, int) { ScriptedHttpServer::answer(connection, answer); });
         HttpConnection connection(server.url(), 1000);
-        EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::serverError)
+        EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::serverError)
             << answer.left(40).constData();
     }
 }
@@ -134,7 +125,7 @@ TEST(HttpConnectionTest, NoServerIsUnreachable)
     const quint16 port = closed.serverPort();
     closed.close();
     HttpConnection connection(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::unreachable);
+    EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::unreachable);
 }
 
 TEST(HttpConnectionTest, AKeptConnectionThatFallsSilentTimesOutWithoutTryingAgain)
@@ -145,7 +136,7 @@ TEST(HttpConnectionTest, AKeptConnectionThatFallsSilentTimesOutWithoutTryingAgai
     });
     HttpConnection connection(server.url());
     connection.exchange("GET", "/db", {}, {}, answerWait);
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db/_changes", {}, {}, silentServerWait); }), SyncError::Code::timedOut);
+    EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db/_changes", {}, {}, silentServerWait); }), SyncError::Code::timedOut);
     EXPECT_EQ(server.requestCount(), 2);
 }
 
@@ -158,9 +149,9 @@ TEST(HttpConnectionTest, CancelFromAnotherThreadEndsTheRequestAndEveryLaterOne)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         connection.cancel();
     });
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db/_changes", {}, {}, answerWait); }), SyncError::Code::cancelled);
+    EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db/_changes", {}, {}, answerWait); }), SyncError::Code::cancelled);
     canceller.join();
     EXPECT_TRUE(connection.isCancelled());
-    EXPECT_EQ(exchangeFailure([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::cancelled);
+    EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::cancelled);
     EXPECT_EQ(server.requestCount(), 1);
 }

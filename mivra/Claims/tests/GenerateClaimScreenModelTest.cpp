@@ -105,6 +105,7 @@ protected:
     QStringList renderedInsurers;
     bool failRenders = false;
     QList<QByteArray> printed;
+    QStringList printedFileNames;
     PrintOutcome printOutcome = PrintOutcome::printed;
     // Set: the print dialog stays open until the test answers it through `openPrint`.
     bool answerLater = false;
@@ -114,8 +115,9 @@ protected:
     {
         auto claim = std::make_unique<GenerateClaimViewModel>(visit, patient, allCases<Insurer>(), std::move(parts));
         auto screen = std::make_unique<GenerateClaimScreenModel>(
-            std::move(claim), [this](const QByteArray &pdf, GenerateClaimScreenModel::PrintDone done) {
+            std::move(claim), [this](const QByteArray &pdf, const QString &fileName, GenerateClaimScreenModel::PrintDone done) {
                 printed.append(pdf);
+                printedFileNames.append(fileName);
                 if (answerLater)
                     openPrint = std::move(done);
                 else
@@ -347,6 +349,9 @@ TEST_F(GenerateClaimScreenModelTest, ActionsAreOffFromThePressUntilTheSaveEnds)
     EXPECT_EQ(closing.size(), 0);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().startsWith("%PDF"));
+    // Offered as the file a PDF printer writes: the claim's own PDF name.
+    EXPECT_EQ(printedFileNames, QStringList{screen->exportFileName() + QStringLiteral(".pdf")});
+    EXPECT_TRUE(printedFileNames.value(0).endsWith(QStringLiteral(" - María Altagracia Peña Rosario.pdf")));
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).size(), 1);
     EXPECT_TRUE(screen->canAct());
     EXPECT_TRUE(screen->showsSaved());

@@ -77,7 +77,7 @@ protected:
                 visit, patient, accepted,
                 GenerateClaimViewModel::Collaborators{profiles, invoices, patients, visits, store, [] { return at(12); }});
         };
-        factories.printer = [](const QByteArray &, const GenerateClaimScreenModel::PrintDone &done) {
+        factories.printer = [](const QByteArray &, const QString &, const GenerateClaimScreenModel::PrintDone &done) {
             done(GenerateClaimScreenModel::PrintOutcome::printed);
         };
         claims = std::make_unique<ClaimsScreens>(std::move(factories));

@@ -103,6 +103,25 @@ void addSentReport(Road &road, const QString &insurer, int monthsAgo, double cla
     ClaimReportRepositorySQLite(road.practice().pool()).save(report, false);
 }
 
+// `count` photographed claims waiting for review, the newest first, a minute apart.
+void addClaimsToReview(Road &road, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        InsuranceInvoice claim;
+        claim.id = QUuid::createUuid();
+        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
+        claim.contentType = QStringLiteral("public.jpeg");
+        claim.storagePath = claim.filename;
+        claim.attachedAt = road.practice().now().addSecs(-60 * i);
+        claim.status = InsuranceInvoiceStatus::needsReview;
+        claim.insurer = QStringLiteral("SeNaSa");
+        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
+        claim.amountClaimed = 1000.0 + i;
+        claim.updatedAt = claim.attachedAt;
+        road.practice().invoices().save(claim, false);
+    }
+}
+
 // How far the item's drawn text reaches, in the window's coordinates.
 qreal rightOfText(const QQuickItem *text)
 {
@@ -164,20 +183,7 @@ TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
     constexpr int claimCount = 30;
     constexpr int target = 24;
-    for (int i = 0; i < claimCount; ++i) {
-        InsuranceInvoice claim;
-        claim.id = QUuid::createUuid();
-        claim.filename = QStringLiteral("factura-%1.jpg").arg(i);
-        claim.contentType = QStringLiteral("public.jpeg");
-        claim.storagePath = claim.filename;
-        claim.attachedAt = road.practice().now().addSecs(-60 * i);
-        claim.status = InsuranceInvoiceStatus::needsReview;
-        claim.insurer = QStringLiteral("SeNaSa");
-        claim.patientName = QStringLiteral("Paciente %1").arg(i + 1);
-        claim.amountClaimed = 1000.0 + i;
-        claim.updatedAt = claim.attachedAt;
-        road.practice().invoices().save(claim, false);
-    }
+    addClaimsToReview(road, claimCount);
 
     ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
     QQuickItem *viewAll = road.waitForItem(QStringLiteral("viewAllButton"));
@@ -209,6 +215,80 @@ TEST_P(InsuranceRoadTest, TheQueuesKeysReachRowsBelowTheFold)
     EXPECT_EQ(reviews.at(0).at(0).toString(), targetId);
     // Shot once its symbols are drawn: none is left drawing on the image thread as the road ends.
     road.shoot(QStringLiteral("insurance-queue-review"));
+}
+
+// Escape leaves the month's report as its Back button does, whatever the keyboard is on in the
+// report, a text field too; a popover open over it takes the first Escape. The claims queue, the
+// desk's other page with a Back button, is left the same way.
+TEST_P(InsuranceRoadTest, EscapeGoesBackToTheDeskAsBackDoes)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    addSentReport(road, QStringLiteral("Mapfre Salud"), 0, 12600);
+    // Enough claims waiting for the desk to offer the whole queue.
+    addClaimsToReview(road, 4);
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    const auto onDesk = [&] {
+        return road.item(QStringLiteral("mainLedger")) != nullptr && road.item(QStringLiteral("reportBackButton")) == nullptr
+               && road.item(QStringLiteral("claimsQueueList")) == nullptr;
+    };
+    // Opened from its row of the ledger with Return: the row, which had the focus, goes with the desk.
+    const auto openReport = [&] {
+        ASSERT_NE(road.waitForItem(QStringLiteral("ledgerRow_0")), nullptr) << "the report is not listed on the desk";
+        bool reached = false;
+        for (int press = 0; press < 60 && !reached; ++press) {
+            road.key(Qt::Key_Tab);
+            const QQuickItem *focused = road.window().activeFocusItem();
+            reached = focused && focused->objectName() == u"ledgerRow_0";
+        }
+        ASSERT_TRUE(reached) << "the report's row is out of the keyboard's reach";
+        road.key(Qt::Key_Return);
+        ASSERT_NE(road.waitForItem(QStringLiteral("reportBackButton")), nullptr) << "the report did not open";
+    };
+    QQuickItem *report = nullptr;
+    const auto inReport = [&](const QQuickItem *item) {
+        return (report = road.item(QStringLiteral("claimReportSplit"))) != nullptr && report->isAncestorOf(item);
+    };
+
+    SCOPED_TRACE("the report");
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil(onDesk)) << "Escape did not leave the report";
+
+    SCOPED_TRACE("a field of the report, typed into");
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    bool reached = false;
+    for (int press = 0; press < 40 && !reached; ++press) {
+        road.key(Qt::Key_Tab);
+        const QQuickItem *focused = road.window().activeFocusItem();
+        reached = focused && focused->inherits("QQuickTextInput") && inReport(focused);
+    }
+    ASSERT_TRUE(reached) << "no field of the report is in the keyboard's reach";
+    road.type(QStringLiteral("Clínica"));
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil(onDesk)) << "Escape in a field did not leave the report";
+
+    SCOPED_TRACE("the payment popover over the report");
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    QQuickItem *reconciliation = road.waitForItem(QStringLiteral("reconciliationRow"));
+    ASSERT_NE(reconciliation, nullptr);
+    road.click(reconciliation);
+    ASSERT_NE(road.waitForItem(QStringLiteral("savePaymentButton")), nullptr) << "the payment popover did not open";
+    road.key(Qt::Key_Escape);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("savePaymentButton")) == nullptr; }))
+        << "Escape left the payment popover open";
+    EXPECT_NE(road.item(QStringLiteral("reportBackButton")), nullptr) << "the popover's Escape also left the report";
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil(onDesk)) << "Escape after the popover did not leave the report";
+
+    SCOPED_TRACE("the claims queue");
+    QQuickItem *viewAll = road.waitForItem(QStringLiteral("viewAllButton"));
+    ASSERT_NE(viewAll, nullptr);
+    road.click(viewAll);
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimsQueueList")), nullptr);
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil(onDesk)) << "Escape did not leave the claims queue";
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InsuranceRoadTest,

@@ -194,9 +194,18 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     road.shoot(QStringLiteral("keyboard-insurance"));
 }
 
+// The row lies wholly inside the list, clear of the margin the list keeps at its bottom.
+bool inSightAboveMargin(const QQuickItem *list, const QQuickItem *row)
+{
+    QRectF seen = list->mapRectToScene(list->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    seen.setBottom(seen.bottom() - list->property("bottomMargin").toReal());
+    return seen.contains(row->mapRectToScene(row->boundingRect()));
+}
+
 // Down from the search reaches the first patient found; Down and Up move the selection row by row
-// and show each patient as a click does, the row scrolled wholly into sight; the list's ends hold
-// the selection, and Up from the first row goes back to the search.
+// and show each patient as a click does, the row scrolled wholly into sight above the list's
+// bottom margin; the list's ends hold the selection, and Up from the first row goes back to the
+// search.
 TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
 {
     const Scheme scheme = GetParam();
@@ -222,10 +231,8 @@ TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
         const QString name = row->property("name").toString();
         EXPECT_TRUE(road.waitUntil([&] { return row->property("isSelected").toBool(); })) << name.toStdString() << " is not selected";
         EXPECT_TRUE(road.waitUntil([&] { return recordShows(road, name); })) << name.toStdString() << "'s record did not open";
-        const auto wholly = [&] {
-            return list->mapRectToScene(list->boundingRect()).contains(row->mapRectToScene(row->boundingRect()));
-        };
-        EXPECT_TRUE(road.waitUntil(wholly)) << name.toStdString() << "'s row is not wholly in sight";
+        EXPECT_TRUE(road.waitUntil([&] { return inSightAboveMargin(list, row); }))
+            << name.toStdString() << "'s row is not wholly in sight above the list's bottom margin";
         return name;
     };
 
@@ -265,9 +272,8 @@ TEST_P(KeyboardRoadTest, TheSidebarsPatientsWithTheArrowKeys)
     SCOPED_TRACE("Tab");
     ASSERT_TRUE(tabTo(road, [&](const QQuickItem *item) { return item->property("name").toString() == downwards.last(); }));
     QQuickItem *last = road.window().activeFocusItem();
-    EXPECT_TRUE(road.waitUntil([&] {
-        return list->mapRectToScene(list->boundingRect()).contains(last->mapRectToScene(last->boundingRect()));
-    })) << "the last row has the focus out of sight";
+    EXPECT_TRUE(road.waitUntil([&] { return inSightAboveMargin(list, last); }))
+        << "the last row has the focus out of sight or against the list's bottom edge";
     EXPECT_TRUE(recordShows(road, downwards.first())) << "Tab changed the record shown";
 }
 

@@ -272,7 +272,11 @@ void Road::drive(QQuickWindow *window)
 Road::~Road()
 {
     if (m_catcher) {
-        const QStringList warnings = m_catcher->warnings();
+        QStringList warnings = m_catcher->warnings();
+        for (const QString &expected : std::as_const(m_expectedWarnings)) {
+            EXPECT_GT(warnings.removeIf([&](const QString &warning) { return warning.contains(expected); }), 0)
+                << "the road never logged \"" << expected.toStdString() << '"';
+        }
         EXPECT_TRUE(warnings.isEmpty()) << "warnings on the road:\n" << warnings.join(u'\n').toStdString();
     }
     test::ScreenHarness::waitForImagesOfEveryWindow();

@@ -133,6 +133,10 @@ public:
     // Drops the files on `onto` (its centre) as a file manager would.
     void dropFiles(const QStringList &paths, QQuickItem *onto);
 
+    // A warning the road brings about on purpose (a failure the application logs): the warnings
+    // holding `text` fail no test, and the road fails if none comes.
+    void expectWarning(const QString &text) { m_expectedWarnings.append(text); }
+
     // Processes events until `condition` holds (answers whether it did), checking open popups.
     bool waitUntil(const std::function<bool()> &condition,
                    std::chrono::milliseconds timeout = stateBudget);
@@ -177,6 +181,7 @@ private:
     QSet<QString> m_reported;
     bool m_shotGeometryFault = false;
     std::function<void()> m_onQuit;
+    QStringList m_expectedWarnings;
 };
 
 } // namespace mivra::test
