@@ -234,51 +234,61 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 
-// The launch tasks wait for the first frame: none of them runs before the window has drawn.
-TEST(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
+// A launch over the fixture practice whose tasks wait for the main window's first frame.
+class MainWindowStartTest : public ::testing::Test
 {
+protected:
     test::ScreenHarness harness;
     test::FixturePractice practice;
     MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
     LaunchServices services;
-    int queueStarts = 0;
-    services.startInvoiceExtractionQueue = [&queueStarts] { ++queueStarts; };
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
-    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
+    // What the launch's services were asked to do, in order (it outlives the windows and tasks).
+    QStringList work;
+    std::unique_ptr<LaunchTasks> tasks;
+    std::unique_ptr<QuitController> quit;
+    std::unique_ptr<AppWindows> windows;
     bool drawn = false;
-    QObject::connect(&windows, &AppWindows::firstFrameShown, [&] { drawn = true; });
-    tasks.startOnFirstFrame(windows, std::chrono::minutes(10));
-    ASSERT_TRUE(windows.open());
-    EXPECT_EQ(queueStarts, 0) << "a launch task ran before the window drew";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queueStarts > 0; }, 10000));
+
+    MainWindowStartTest()
+    {
+        container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    }
+
+    // Opens the main window with the launch tasks set to start on its first frame, over the
+    // services as the test has set them.
+    bool openWindow()
+    {
+        tasks = std::make_unique<LaunchTasks>(container, services, false);
+        quit = std::make_unique<QuitController>(services, std::chrono::milliseconds(10), [] {});
+        windows = std::make_unique<AppWindows>(container, services, *quit, *tasks,
+                                               AppWindows::Launch{false, LaunchSyncDecision::localOnly(), {}, false});
+        QObject::connect(windows.get(), &AppWindows::firstFrameShown, [this] { drawn = true; });
+        tasks->startOnFirstFrame(*windows, std::chrono::minutes(10));
+        return windows->open();
+    }
+};
+
+// The launch tasks wait for the first frame: none of them runs before the window has drawn.
+TEST_F(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
+{
+    services.startInvoiceExtractionQueue = [this] { work << QStringLiteral("queue"); };
+    ASSERT_TRUE(openWindow());
+    EXPECT_TRUE(work.isEmpty()) << "a launch task ran before the window drew";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work.isEmpty(); }, 10000));
     EXPECT_TRUE(drawn);
-    EXPECT_EQ(queueStarts, 1);
-    tasks.start(); // the tasks run once a launch
-    EXPECT_EQ(queueStarts, 1);
+    EXPECT_EQ(work, QStringList{QStringLiteral("queue")});
+    tasks->start(); // the tasks run once a launch
+    EXPECT_EQ(work, QStringList{QStringLiteral("queue")});
 }
 
 // A window is activated before it has drawn: the recordings' sweep and the transcription queue
 // wait for the launch tasks (which recover stranded captures first), and later activations resume.
-TEST(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsToTheLaunchTasks)
+TEST_F(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsToTheLaunchTasks)
 {
-    test::ScreenHarness harness;
-    test::FixturePractice practice;
-    MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
-    LaunchServices services;
-    QStringList work;
-    services.recoverStrandedCaptures = [&work] { work << QStringLiteral("recover"); };
-    services.sweepRecordingAudio = [&work] { work << QStringLiteral("sweep"); };
-    services.startTranscriptionIfIdle = [&work] { work << QStringLiteral("transcribe"); };
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
-    AppWindows windows(container, services, quit, tasks, {false, LaunchSyncDecision::localOnly(), {}, false});
-    bool drawn = false;
-    QObject::connect(&windows, &AppWindows::firstFrameShown, [&] { drawn = true; });
-    tasks.startOnFirstFrame(windows, std::chrono::minutes(10));
-    ASSERT_TRUE(windows.open());
+    services.recoverStrandedCaptures = [this] { work << QStringLiteral("recover"); };
+    services.sweepRecordingAudio = [this] { work << QStringLiteral("sweep"); };
+    services.startTranscriptionIfIdle = [this] { work << QStringLiteral("transcribe"); };
+    ASSERT_TRUE(openWindow());
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     // The activation's queued work runs; no window event is handled, so nothing has drawn yet.

@@ -285,8 +285,8 @@ Rectangle {
     // An alert's dialog, closed, beside an alert that shows none.
     NoticeAlert {
         id: notice
-        title: "Notice"
-        buttonText: "OK"
+        title: qsTranslate("Mivra", "Notice")
+        buttonText: qsTranslate("Mivra", "OK")
     }
     NoticeAlertDialog {
         notice: notice
