@@ -12,6 +12,7 @@
 #include "SyncEngine/SyncTestServer.h"
 #include "Tables/SynchronizedTables.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
+#include "Waiting.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
@@ -350,21 +350,6 @@ TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDev
 
 namespace {
 
-// Waits, running the event loop, until `done` holds or `limit` passes; returns whether it held.
-bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 QString visitNotes(SyncDevice &device, const QString &visit)
 {
     const auto row = readRow(device.pool(), QStringLiteral("visitRecord"), visit);
@@ -393,26 +378,26 @@ TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackO
     });
     a->start();
     b->start();
-    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }));
 
     QElapsedTimer clock;
     clock.start();
     write(*a, [&](SQLite::Database &db) {
         Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'second' WHERE id = ?"), {visit});
     });
-    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }));
     RecordProperty("liveEditMilliseconds", int(clock.elapsed()));
 
     server.pause();
     write(*a, [&](SQLite::Database &db) {
         Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'while down' WHERE id = ?"), {visit});
     });
-    ASSERT_TRUE(eventually([&] { return a->engine().backoffUntil().isValid(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return a->engine().backoffUntil().isValid(); }));
     EXPECT_EQ(a->engine().accountState(), SyncAccountState::temporarilyUnavailable);
     EXPECT_GT(a->store().unconfirmedChangeCount(), 0);
     server.resume();
-    EXPECT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(eventually([&] { return a->store().unconfirmedChangeCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }));
+    EXPECT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
 }
 
 TEST_F(TwoDeviceSyncTest, AnEditNewerThanADeleteWinsOnBothDevices)
@@ -549,7 +534,7 @@ TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
     const auto documentCount = [&] {
         return serverCall(server.address(), "GET", {}).object().value(QStringLiteral("doc_count")).toInt();
     };
-    ASSERT_TRUE(eventually([&] { return documentCount() > 200; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil([&] { return documentCount() > 200; }));
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
     ASSERT_LT(documentCount(), patients + 1) << "the child finished before it was killed";
@@ -702,7 +687,7 @@ TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
         engine, [&](bool, const QString &line) { lines << line; }, [](std::exception_ptr) { return QStringLiteral("error"); });
     std::optional<std::exception_ptr> result;
     MivraSyncHooks::transferChanges(transfer, [&](std::exception_ptr error) { result = error; });
-    EXPECT_TRUE(eventually([&] { return result.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result.value_or(std::make_exception_ptr(std::runtime_error("none"))));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("sendChanges started"), QStringLiteral("sendChanges completed"),
                                   QStringLiteral("fetchChanges started"), QStringLiteral("fetchChanges completed")}));
