@@ -2,13 +2,37 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace mivra {
+
+// A file the engine wrote a downloaded payload into, removed when the last record holding it
+// goes (applied, refused or dropped).
+class SpooledFile
+{
+public:
+    explicit SpooledFile(QString path, qint64 size)
+        : m_path(std::move(path))
+        , m_size(size)
+    {
+    }
+    ~SpooledFile() { QFile::remove(m_path); }
+    SpooledFile(const SpooledFile &) = delete;
+    SpooledFile &operator=(const SpooledFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    qint64 size() const { return m_size; }
+
+private:
+    QString m_path;
+    qint64 m_size;
+};
 
 // What the sync engine sees of the local database: rows as records, one per row of the twelve
 // synchronised tables. The engine owns the network, the sealing and the documents; this side owns
@@ -113,6 +137,9 @@ public:
         struct Payload {
             QString column;
             QByteArray bytes; // must hash to the "sha256" of that column in `columns`
+            // A payload brought in apart lies in this file instead, never held whole: its bytes
+            // go to the row a piece at a time and must match the column's "sha256" and "size".
+            std::shared_ptr<const SpooledFile> file = {};
         };
         std::vector<Payload> payloads;
         QByteArray serverCopy; // the document as received: kept while the record waits, its digest for the confirmation count

@@ -11,6 +11,8 @@
 #include "Sync/SyncRecordCodec.h"
 #include "Tables/SynchronizedTables.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -276,11 +278,6 @@ bool holdsConfirmedState(BatchStatements &statements, const QString &name, const
     return same;
 }
 
-void writeRow(BatchStatements &statements, int tableIndex, const Sql::Arguments &values)
-{
-    statements.execute(rowTexts(tableIndex).upsert, values);
-}
-
 // A remote record checked and converted, before the writer is taken: the table, the row's stored
 // values (none for a deletion) and the columns' canonical text; or why it is refused.
 struct PreparedRecord {
@@ -289,7 +286,91 @@ struct PreparedRecord {
     Sql::Arguments values;
     QByteArray canonicalColumns;
     QByteArray copyDigest; // of the document as the server gave it
+    // Payloads that lie in files: the row is written with room for them, then each is copied in.
+    struct Spooled {
+        int column = -1;
+        std::shared_ptr<const SpooledFile> file;
+        QByteArray sha256; // lower-case hex
+    };
+    std::vector<Spooled> spooled;
 };
+
+// Copies a spooled payload into the row's column (written with room for it) a piece at a time,
+// checking its digest as it goes: a file is never held whole.
+void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 rowId, const PreparedRecord::Spooled &spooled)
+{
+    const QString column = table.columns()[size_t(spooled.column)].name;
+    const Refusal mismatch{QStringLiteral("payload of %1 does not match its digest").arg(column)};
+    QFile file(spooled.file->path());
+    if (!file.open(QIODevice::ReadOnly) || file.size() != spooled.file->size())
+        throw mismatch;
+    sqlite3_blob *blob = nullptr;
+    const QByteArray tableName = table.tableName().toUtf8();
+    const QByteArray columnName = column.toUtf8();
+    if (sqlite3_blob_open(db.getHandle(), "main", tableName.constData(), columnName.constData(), rowId, 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        throw SQLite::Exception(db.getHandle());
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
+    if (sqlite3_blob_bytes(blob) != spooled.file->size())
+        throw mismatch;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    qint64 offset = 0;
+    while (offset < spooled.file->size()) {
+        const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
+        if (count <= 0)
+            throw mismatch;
+        digest.addData(QByteArrayView(piece.constData(), count));
+        const int written = sqlite3_blob_write(blob, piece.constData(), int(count), int(offset));
+        if (written != SQLITE_OK)
+            throw SQLite::Exception(db.getHandle(), written);
+        offset += count;
+    }
+    if (digest.result().toHex() != spooled.sha256)
+        throw mismatch;
+}
+
+void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
+{
+    if (prepared.spooled.empty()) {
+        statements.execute(rowTexts(tableIndex).upsert, prepared.values);
+        return;
+    }
+    // The row with room for each spooled payload (zeroblob of its size bound in its place).
+    const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
+    QStringList columns;
+    QStringList placeholders;
+    QStringList assignments;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const QString quoted = quotedIdentifier(table.columns()[size_t(i)].name);
+        columns << quoted;
+        const bool spooled = std::any_of(prepared.spooled.begin(), prepared.spooled.end(),
+                                         [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
+        placeholders << (spooled ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
+        if (table.columns()[size_t(i)].name != QLatin1String("id"))
+            assignments << quoted + QLatin1String(" = excluded.") + quoted;
+    }
+    Sql::Arguments values = prepared.values;
+    for (const PreparedRecord::Spooled &spooled : prepared.spooled)
+        values[size_t(spooled.column)] = spooled.file->size();
+    statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
+                           .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
+                                placeholders.join(QLatin1String(", ")), assignments.join(QLatin1String(", ")))
+                           .toStdString(),
+                       values);
+    SQLite::Statement &rowIdQuery =
+        statements.prepared(QStringLiteral("SELECT rowid FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())).toStdString());
+    rowIdQuery.bind(1, recordId.toStdString());
+    if (!rowIdQuery.executeStep()) {
+        rowIdQuery.reset();
+        throw Refusal{QStringLiteral("row not written")};
+    }
+    const qint64 rowId = rowIdQuery.getColumn(0).getInt64();
+    rowIdQuery.reset();
+    for (const PreparedRecord::Spooled &spooled : prepared.spooled)
+        copySpooled(statements.db(), table, rowId, spooled);
+}
 
 // Keeps the server's copy of a record (its columns, and the document's digest); with
 // `confirmLocal` the local row now is that copy, so the record is also confirmed under a new change
@@ -349,6 +430,14 @@ void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQL
                                               [&column](const auto &p) { return p.column == column; });
             if (payload == record.payloads.end())
                 throw Refusal{QStringLiteral("payload of %1 is missing").arg(column)};
+            if (payload->file) {
+                // Its digest is checked as it is copied in.
+                if (payload->file->size() != reference.size)
+                    throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
+                prepared.spooled.push_back({reference.column, payload->file, reference.sha256});
+                decoded.row.values[size_t(reference.column)] = QByteArray();
+                continue;
+            }
             if (payload->bytes.size() != reference.size || SyncRecordCodec::sha256Hex(payload->bytes) != reference.sha256)
                 throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
             decoded.row.values[size_t(reference.column)] = payload->bytes;
@@ -473,7 +562,7 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
-        writeRow(statements, tableIndex, prepared.values);
+        writeRow(statements, tableIndex, prepared, record.recordId);
         rememberServerCopy(statements, table, tableIndex, record, prepared, true);
         if (local.tombstone) // the row came back after its deletion, by a later revision
             statements.execute("DELETE FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?", {name});

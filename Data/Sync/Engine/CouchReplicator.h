@@ -109,6 +109,16 @@ private:
         QList<SyncRecordFailure> refused;
     };
     Applied applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
+    // Brings in the files of `record` that came as stubs, each alone and streamed to a spooled
+    // file, checked against the digest and size its sealed body names. False when one does not
+    // come or does not match: that is told, and the document asked for again in the next round.
+    bool bringFiles(SyncRecordStore::RemoteRecord &record, QList<SyncRecordFailure> &failures);
+    // One file of a document's revision; nothing, with the reason in `failure`, when the server
+    // does not give it or gives other bytes. Throws SyncError for the transport, the account or a
+    // server in trouble, std::system_error when the file cannot be written here.
+    std::optional<SyncRecordStore::RemoteRecord::Payload> downloadFile(const QString &id, const QString &revision,
+                                                                       const QString &column, qint64 expectedSize,
+                                                                       const QByteArray &expectedDigest, QString &failure);
     void loadWaiting();
     void keepWaiting(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);

@@ -168,6 +168,9 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
             const std::optional<qint64> size = SyncRecordCodec::wholeNumber(reference.value(QStringLiteral("size")));
             if (!size || *size < 0)
                 return {std::nullopt, QStringLiteral("outOfRange")};
+            // A file that came as a stub is brought in apart and checked then.
+            if (attachments.value(it.key()).toObject().value(QStringLiteral("stub")).toBool())
+                continue;
             const QByteArray bytes =
                 QByteArray::fromBase64(attachments.value(it.key()).toObject().value(QStringLiteral("data")).toString().toLatin1());
             if (!attachments.contains(it.key())
@@ -191,6 +194,20 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     copy.remove(QStringLiteral("_attachments"));
     record.serverCopy = QJsonDocument(copy).toJson(QJsonDocument::Compact);
     return {std::move(record), {}};
+}
+
+QStringList missingPayloads(const SyncRecordStore::RemoteRecord &record)
+{
+    QStringList missing;
+    if (record.deleted)
+        return missing;
+    for (auto it = record.columns.begin(); it != record.columns.end(); ++it) {
+        const bool held = std::any_of(record.payloads.begin(), record.payloads.end(),
+                                      [&](const SyncRecordStore::RemoteRecord::Payload &payload) { return payload.column == it.key(); });
+        if (it.value().isObject() && !held)
+            missing.append(it.key());
+    }
+    return missing;
 }
 
 QJsonObject resolutionTombstone(const QString &documentId, const QString &losingRevision, const QByteArray &syncKey)

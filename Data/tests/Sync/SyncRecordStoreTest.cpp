@@ -16,6 +16,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -895,4 +896,40 @@ TEST_F(SyncRecordStoreTest, HostileRecordsRefuseOnlyThemselves)
     EXPECT_FALSE(store->readPayload(QStringLiteral("visit_attachments"), fixtureId(VisitAttachmentSynchronized()),
                                     QStringLiteral("filename")).has_value());
     EXPECT_FALSE(store->readPayload(QStringLiteral("sqlite_master"), QString(), QStringLiteral("icloudFilePayload")).has_value());
+}
+
+// A payload the engine spooled to a file goes into its row a piece at a time, checked against its
+// digest as it goes: one that does not match refuses its record and writes nothing.
+TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    confirmAll();
+    const SynchronizedTable &table = VisitAttachmentSynchronized();
+    const auto attachment = fixtureRow(table);
+    const QByteArray bytes = std::get<QByteArray>(attachment.values[size_t(*table.columnIndex(QStringLiteral("icloudFilePayload")))]);
+    QTemporaryDir folder;
+    const auto spooled = [&](const QString &name, const QByteArray &content) {
+        auto record = remote(attachment, QStringLiteral("1-aaa"), clock.now().addSecs(60));
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        record.payloads.front().bytes.clear();
+        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), content.size());
+        return record;
+    };
+    QByteArray other = bytes;
+    other[other.size() - 1] = char(other[other.size() - 1] ^ 0x01);
+
+    const auto refused = store->applyRemote({spooled(QStringLiteral("other"), other)});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front().outcome, Outcome::refused);
+    EXPECT_FALSE(row(table, fixtureId(table)).has_value());
+
+    const auto applied = store->applyRemote({spooled(QStringLiteral("genuine"), bytes)});
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied.front().outcome, Outcome::applied);
+    EXPECT_TRUE(*row(table, fixtureId(table)) == attachment);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "each file goes with the last record that held it";
 }

@@ -37,6 +37,7 @@ SyncDevice::SyncDevice(Options options)
     configuration.liveWait = m_options.liveWait;
     configuration.automatic = m_options.automatic;
     configuration.batchSize = m_options.batchSize;
+    configuration.maxAnswerBytes = m_options.maxAnswerBytes;
     configuration.pollInterval = std::chrono::milliseconds(200);
     configuration.firstBackoff = std::chrono::milliseconds(200);
     configuration.maxBackoff = std::chrono::milliseconds(1000);

@@ -96,11 +96,11 @@ std::optional<SyncError> syncError(const std::exception_ptr &error)
 
 // Straight to the server, as a hostile server (or anyone with its disk) could change documents.
 QJsonDocument serverCall(const QUrl &server, const QByteArray &method, const QString &path, const QByteArray &body = {},
-                         const QString &query = {})
+                         const QString &query = {}, const QString &database = SyncDevice::database)
 {
     QNetworkAccessManager network;
     QUrl url = server;
-    url.setPath(QLatin1Char('/') + SyncDevice::database + QLatin1Char('/') + path);
+    url.setPath(QLatin1Char('/') + database + QLatin1Char('/') + path);
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -282,7 +282,8 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
     relabelled.insert(QStringLiteral("table"), QStringLiteral("visitRecord"));
     relabelled.insert(QStringLiteral("_rev"), QStringLiteral("0-x"));
     forgeDocument(server.address(), relabelled, QStringLiteral("bbbb"));
-    // A payload that does not match its hash.
+    // A payload that does not match its hash, under a revision of the server's own: refused by
+    // its revision before its file is brought in.
     QJsonObject swapped = serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice);
     QJsonObject attachments = swapped.value(QStringLiteral("_attachments")).toObject();
     attachments.insert(QStringLiteral("icloudFilePayload"),
@@ -301,7 +302,7 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
     for (const SyncRecordFailure &failure : error->recordFailures())
         reasons << failure.documentId.section(QLatin1Char(':'), 0, 0) + QLatin1Char('=') + failure.reason;
     reasons.sort();
-    EXPECT_EQ(reasons, (QStringList{QStringLiteral("insurance_invoices=hashMismatch"), QStringLiteral("patientRecord=tampered"),
+    EXPECT_EQ(reasons, (QStringList{QStringLiteral("insurance_invoices=wrongRevision"), QStringLiteral("patientRecord=tampered"),
                                     QStringLiteral("visitRecord=tampered")}));
     EXPECT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
     EXPECT_FALSE(readRow(b->pool(), QStringLiteral("visitRecord"), moved).has_value());
@@ -1010,6 +1011,115 @@ TEST_F(TwoDeviceSyncTest, ADocumentTheServerCannotGiveIsCountedAndAskedForAgain)
     expectOk(a->send());
     expectOk(b->fetch());
     expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+    EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+// The file payload of an invoice as a device holds it.
+QByteArray invoiceFile(SyncDevice &device, const QString &invoice)
+{
+    return device.pool().read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+        query.bind(1, invoice.toStdString());
+        return query.executeStep() ? QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes())
+                                   : QByteArray();
+    });
+}
+
+// Files come one to an answer and are streamed to disk: a page whose files together pass the
+// answer limit arrives whole, through the changes feed and through _bulk_get alike.
+TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileByFile)
+{
+    const QString patient = newId(), visit = newId();
+    QHash<QString, QByteArray> files;
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        for (int i = 0; i < 4; ++i) {
+            const QString invoice = newId();
+            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+            files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(1024 * 1024), dataKey));
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {files[invoice], invoice});
+        }
+    });
+    expectOk(a->send());
+
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "asked for again through _bulk_get" : "through the changes feed");
+        // Each file fits the limit; the four of them in one answer would not.
+        SyncDevice::Options limited = options(askedAgain ? QStringLiteral("device-c") : QStringLiteral("device-b"));
+        limited.maxAnswerBytes = 3 * 1024 * 1024 / 2;
+        SyncDevice device(limited);
+        if (askedAgain) {
+            std::vector<SyncRecordStore::WaitingDocument> waiting;
+            for (const QString &invoice : files.keys())
+                waiting.push_back({QStringLiteral("insurance_invoices:") + invoice, {}, QStringLiteral("unavailable")});
+            device.store().replaceWaitingDocuments(waiting);
+        }
+        expectOk(device.fetch());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_EQ(invoiceFile(device, it.key()), it.value()) << it.key().toStdString();
+        expectSameRow(*a, device, QStringLiteral("visitRecord"), visit);
+        EXPECT_EQ(waitingRecords(device), 0);
+    }
+}
+
+// A server that gives other bytes for a file than its sealed body names, under its genuine
+// revision: the file is refused by its digest, the rest of the page applies, and the document is
+// counted as waiting and asked for again on every round until the server gives the genuine file.
+TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWhileTheRestApplies)
+{
+    const QString patient = newId(), visit = newId(), invoice = newId();
+    const QString document = QStringLiteral("insurance_invoices:") + invoice;
+    const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(64 * 1024), dataKey);
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+    });
+    expectOk(a->send());
+
+    // A copy of the practice's database whose invoice holds as many other bytes.
+    const QString forged = QStringLiteral("forged");
+    QStringList others;
+    for (const QJsonValue &row : serverCall(server.address(), "GET", QStringLiteral("_all_docs")).object().value(QStringLiteral("rows")).toArray())
+        if (row.toObject().value(QStringLiteral("id")).toString() != document)
+            others << row.toObject().value(QStringLiteral("id")).toString();
+    ASSERT_TRUE(server.replicate(SyncDevice::database, forged, others));
+    QJsonObject swapped = serverDocument(server.address(), document);
+    QByteArray other = file;
+    other[other.size() / 2] = char(other[other.size() / 2] ^ 0x01);
+    swapped.insert(QStringLiteral("_attachments"),
+                   QJsonObject{{QStringLiteral("icloudFilePayload"),
+                                QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                            {QStringLiteral("data"), QString::fromLatin1(other.toBase64())}}}});
+    serverCall(server.address(), "POST", QStringLiteral("_bulk_docs"),
+               QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), QJsonArray{swapped}}}).toJson(),
+               {}, forged);
+
+    SyncDevice::Options onForged = options(QStringLiteral("device-b"));
+    onForged.database = forged;
+    b = std::make_unique<SyncDevice>(onForged);
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), SyncError::Code::partialFailure);
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{document, QStringLiteral("hashMismatch")}}));
+        EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+        expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+        expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+        EXPECT_EQ(waitingRecords(*b), 1);
+    }
+
+    // A newer revision with the genuine file reaches that server: it comes.
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET status = 'submitted' WHERE id = ?"), {invoice});
+    });
+    expectOk(a->send());
+    ASSERT_TRUE(server.replicate(SyncDevice::database, forged, {document}));
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("insurance_invoices"), invoice);
+    EXPECT_EQ(invoiceFile(*b, invoice), file);
     EXPECT_EQ(waitingRecords(*b), 0);
 }
 
