@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
@@ -206,6 +208,43 @@ void keepTombstone(BatchStatements &statements, const QString &name, const QStri
                        " VALUES (?, ?, ?)",
                        {name, revision, deletedAt});
     statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
+}
+
+// How many revisions a record's state keeps as moved past. A server restored from a copy older
+// than that many changes of one row is judged by the conflict rule alone.
+constexpr qsizetype supersededLimit = 64;
+
+// The revisions the record's state has moved past, newest first.
+QStringList readSuperseded(BatchStatements &statements, const QString &name)
+{
+    SQLite::Statement &query =
+        statements.prepared("SELECT revisions FROM sync_metadata.sync_metadata_superseded WHERE recordName = ?");
+    query.bind(1, name.toStdString());
+    QStringList revisions;
+    if (query.executeStep()) {
+        for (const QJsonValue &revision : QJsonDocument::fromJson(QByteArray::fromStdString(query.getColumn(0).getString())).array())
+            revisions.append(revision.toString());
+    }
+    query.reset();
+    return revisions;
+}
+
+// Adds `revisions` (empty ones skipped) to the ones the record's state has moved past.
+void supersede(BatchStatements &statements, const QString &name, const QStringList &revisions)
+{
+    if (std::all_of(revisions.begin(), revisions.end(), [](const QString &revision) { return revision.isEmpty(); }))
+        return;
+    QStringList kept = readSuperseded(statements, name);
+    const qsizetype before = kept.size();
+    for (const QString &revision : revisions) {
+        if (!revision.isEmpty() && !kept.contains(revision))
+            kept.prepend(revision);
+    }
+    if (kept.size() == before)
+        return;
+    kept = kept.mid(0, supersededLimit);
+    statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_superseded (recordName, revisions) VALUES (?, ?)",
+                       {name, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(kept)).toJson(QJsonDocument::Compact))});
 }
 
 // Whether `record` comes after the confirmed state `local` in the record's history. A sealed
@@ -487,15 +526,23 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
     const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
+    // A state this row has moved past never comes back, whatever time it carries.
+    const bool past = local.exists && readSuperseded(statements, name).contains(record.revision);
     // A confirmed row never goes back to an earlier state, whatever the server serves as its newest.
-    if (local.exists && !local.pending && local.revision && !isNewerThanConfirmed(record, local)) {
+    if (local.exists && !local.pending && local.revision && (past || !isNewerThanConfirmed(record, local))) {
         if (!holdsConfirmedState(statements, name, record, prepared.canonicalColumns, local))
             return {ApplyResult::Outcome::older, {}};
         // A deleted row stays deleted at its own revision: an earlier one would let earlier states back.
-        if (!local.tombstone)
+        if (!local.tombstone) {
             rememberServerCopy(statements, table, tableIndex, record, prepared, true);
+            supersede(statements, name, {*local.revision});
+        }
         return {ApplyResult::Outcome::applied, {}};
     }
+    // An earlier state than the one a local change was made on is no news either: the change stays
+    // on its own base, which comes after it.
+    if (local.pending && past)
+        return {ApplyResult::Outcome::keptLocal, {}};
     // The revision a local change was made on top of is no news, whatever time it carries.
     const bool baseOfLocalChange = local.pending && local.revision == record.revision;
     if (local.pending
@@ -504,9 +551,13 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
                                              record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
         rememberServerCopy(statements, table, tableIndex, record, prepared, false);
+        if (!baseOfLocalChange)
+            supersede(statements, name, {local.revision.value_or(QString())});
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
+    // What the row held, and what the record names as replaced, are behind it from now on.
+    supersede(statements, name, {local.revision.value_or(QString()), record.base});
     if (record.deleted) {
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
@@ -645,6 +696,8 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
         const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
         for (const Sent &record : sent) {
             const QString name = recordName(record.table, record.recordId);
+            if (record.base)
+                supersede(statements, name, {*record.base});
             if (record.deleted) {
                 // A confirmed delete leaves its tombstone; a record changed again since stays.
                 if (statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_tombstones (recordName, revision, deletedAt)"
@@ -724,7 +777,16 @@ void SyncRecordStoreSQLite::resend(const std::vector<Resend> &records)
         // A record already pending is sent anyway, on the base it has.
         for (const Resend &record : records) {
             const QString name = recordName(record.table, record.recordId);
-            const DatabaseValue base = record.base ? DatabaseValue(*record.base) : DatabaseValue();
+            std::optional<QString> onTopOf = record.base;
+            if (onTopOf && record.baseIfPast && !readSuperseded(statements, name).contains(*onTopOf))
+                onTopOf.reset();
+            // The revision it held is behind the state sent again, which now descends from `base`.
+            if (onTopOf) {
+                const Metadata confirmed = readMetadata(statements, name);
+                if (!confirmed.pending && confirmed.revision && *confirmed.revision != *onTopOf)
+                    supersede(statements, name, {*confirmed.revision});
+            }
+            const DatabaseValue base = onTopOf ? DatabaseValue(*onTopOf) : DatabaseValue();
             if (statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = IFNULL(?1, serverRevision),"
                                    " changeTag = (SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata) + 1"
                                    " WHERE recordName = ?2 AND changeTag <= confirmedTag",

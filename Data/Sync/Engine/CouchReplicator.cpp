@@ -36,8 +36,11 @@ QString sequenceText(const QJsonValue &sequence)
 {
     if (sequence.isString())
         return sequence.toString();
+    // A number no integer holds is passed back as it came, never cast.
+    if (const std::optional<qint64> number = SyncRecordCodec::wholeNumber(sequence))
+        return QString::number(*number);
     if (sequence.isDouble())
-        return QString::number(qint64(sequence.toDouble()));
+        return QString::number(sequence.toDouble(), 'g', 17);
     return QStringLiteral("0");
 }
 
@@ -113,7 +116,8 @@ public:
             QJsonObject copy = encoded.document;
             copy.remove(QStringLiteral("_attachments"));
             chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
-                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
+                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted,
+                                  encoded.base});
             if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
                 return chunk;
         }
@@ -565,10 +569,32 @@ void CouchReplicator::resendWhatTheServerLost()
             asked.insert(after, QJsonArray{confirmed.revision});
         }
         const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        if (missing.isEmpty())
+            continue;
+        // What the server holds of them instead: a state they descend from (the copy it was restored
+        // from) takes them on top of it, so the server sees them descend and no branch forms.
+        const QJsonArray rows = m_context.client
+                                    .postJson(QStringLiteral("_all_docs"),
+                                              QJsonDocument(QJsonObject{{QStringLiteral("keys"), QJsonArray::fromStringList(missing.keys())}}))
+                                    .object()
+                                    .value(QStringLiteral("rows"))
+                                    .toArray();
+        QHash<QString, QString> held;
+        for (const QJsonValue &row : rows) {
+            const QString revision = row.toObject().value(QStringLiteral("value")).toObject().value(QStringLiteral("rev")).toString();
+            if (!revision.isEmpty())
+                held.insert(row.toObject().value(QStringLiteral("id")).toString(), revision);
+        }
         std::vector<SyncRecordStore::Resend> resend;
         for (const SyncRecordStore::ConfirmedRevision &confirmed : page) {
-            if (missing.contains(SyncDocument::documentId(confirmed.table, confirmed.recordId)))
+            const QString id = SyncDocument::documentId(confirmed.table, confirmed.recordId);
+            if (!missing.contains(id))
+                continue;
+            const auto server = held.constFind(id);
+            if (server == held.cend())
                 resend.push_back({confirmed.table, confirmed.recordId, std::nullopt});
+            else
+                resend.push_back({confirmed.table, confirmed.recordId, *server, true});
         }
         m_context.store.resend(resend);
         lost += qint64(resend.size());
@@ -670,8 +696,10 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             }
             candidates.push_back(std::move(*decoded.record));
         }
-        if (candidates.empty())
+        if (candidates.empty()) {
+            refuseUnsealedState(id, leaves, failures, resend);
             continue;
+        }
         // Every device picks the same branch: the newer modification, ties to the greater revision.
         auto winner = candidates.begin();
         for (auto it = candidates.begin() + 1; it != candidates.end(); ++it)
@@ -689,6 +717,28 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
     return winners;
+}
+
+// A document whose every leaf is a deletion without a sealed body holds no state a device made: a
+// resolution deletion only ever closes a branch beside another one. Its row goes again on top of
+// it, as after a forged deletion. Nothing when a leaf could not be read.
+void CouchReplicator::refuseUnsealedState(const QString &id, const QList<QJsonObject> &leaves, QList<SyncRecordFailure> &failures,
+                                          std::vector<SyncRecordStore::Resend> &resend)
+{
+    QString newest;
+    for (const QJsonObject &leaf : leaves) {
+        if (!SyncDocument::isResolutionTombstone(leaf) || leaf.value(QStringLiteral("_id")).toString() != id)
+            return;
+        const QString revision = leaf.value(QStringLiteral("_rev")).toString();
+        if (newest.isEmpty() || SyncConflictRule::compareRevisions(revision, newest) > 0)
+            newest = revision;
+    }
+    if (newest.isEmpty() || m_unavailable.contains(id))
+        return;
+    qCWarning(lcSyncData) << "Refused" << id << newest << QStringLiteral("unsealedDeletion");
+    failures.append({id, QStringLiteral("unsealedDeletion")});
+    if (m_context.tables.contains(id.section(QLatin1Char(':'), 0, 0)))
+        resend.push_back({id.section(QLatin1Char(':'), 0, 0), id.section(QLatin1Char(':'), 1), newest});
 }
 
 // Applies `records`; the ones the store defers are tried again while others go in, since a row

@@ -102,6 +102,8 @@ private:
     // The records to apply from `changes`: the missing branches fetched, each document opened and
     // checked, the losing branches of conflicts closed on the server.
     std::vector<SyncRecordStore::RemoteRecord> openChanges(const RemoteChanges &changes, QList<SyncRecordFailure> &failures);
+    void refuseUnsealedState(const QString &id, const QList<QJsonObject> &leaves, QList<SyncRecordFailure> &failures,
+                             std::vector<SyncRecordStore::Resend> &resend);
     struct Applied {
         int count = 0;
         QList<SyncRecordFailure> refused;

@@ -723,6 +723,68 @@ TEST_F(SyncRecordStoreTest, ARowMadeAgainAfterItsDeletionIsSentOnTopOfIt)
     EXPECT_EQ(confirmed.front().revision, QStringLiteral("3-ccc"));
 }
 
+// A device whose clock runs ahead stamps its states late. Once the row has moved past one of them
+// (applied a revision that names it as its base, sent a change on top of it, deleted the row after
+// it), that state never returns, whatever time it carries: descent wins over clocks.
+TEST_F(SyncRecordStoreTest, AStateTheRowMovedPastNeverReturnsWhateverItsTime)
+{
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    const QDateTime start = clock.now();
+    const auto named = [&](const QString &name, const QString &revision, const QDateTime &at) {
+        SynchronizedRow changed = fixtureRow(table);
+        changed.values[1] = name;
+        auto record = remote(changed, revision, at);
+        record.revisionSealed = true;
+        return record;
+    };
+    const auto nameHere = [&] { return std::get<QString>(row(table, id)->values[1]); };
+    const QDateTime aheadByAnHour = start.addSecs(3600);
+    const auto earlier = named(QStringLiteral("earlier"), QStringLiteral("2-bbb"), aheadByAnHour);
+
+    // Applied from another device: its base is behind the row.
+    auto applied = named(QStringLiteral("applied"), QStringLiteral("3-ccc"), start);
+    applied.base = QStringLiteral("2-bbb");
+    ASSERT_EQ(store->applyRemote({applied}).front().outcome, Outcome::applied);
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::older);
+    EXPECT_EQ(nameHere(), QStringLiteral("applied"));
+
+    // Sent from here on top of it: so is the revision it replaced.
+    clock.advance(std::chrono::minutes(1));
+    exec(QStringLiteral("UPDATE custom_timeline_templates SET name = 'sent' WHERE id = ?"), {id});
+    const auto change = pendingOf(table, id);
+    ASSERT_TRUE(change.has_value());
+    store->markSent({{table.tableName(), id, change->changeTag, QStringLiteral("4-ddd"), "copy", change->columns, false,
+                      change->serverRevision}});
+    EXPECT_EQ(store->applyRemote({named(QStringLiteral("applied"), QStringLiteral("3-ccc"), aheadByAnHour)}).front().outcome,
+              Outcome::older);
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::older);
+    EXPECT_EQ(nameHere(), QStringLiteral("sent"));
+
+    // A local change made since stays on its own base.
+    clock.advance(std::chrono::minutes(1));
+    exec(QStringLiteral("UPDATE custom_timeline_templates SET name = 'local' WHERE id = ?"), {id});
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::keptLocal);
+    EXPECT_EQ(nameHere(), QStringLiteral("local"));
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("4-ddd"));
+
+    // Deleted after them all.
+    exec(QStringLiteral("DELETE FROM custom_timeline_templates WHERE id = ?"), {id});
+    const auto deletion = pendingOf(table, id);
+    store->markSent({{table.tableName(), id, deletion->changeTag, QStringLiteral("5-eee"), "copy", {}, true, deletion->serverRevision}});
+    for (const auto &state : {earlier, named(QStringLiteral("sent"), QStringLiteral("4-ddd"), aheadByAnHour)})
+        EXPECT_EQ(store->applyRemote({state}).front().outcome, Outcome::older) << state.revision.toStdString();
+    EXPECT_FALSE(row(table, id).has_value());
+
+    // Sent again after a server went back: on the server's revision only when the row is past it.
+    store->resend({{table.tableName(), id, QStringLiteral("3-zzz"), true}});
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("5-eee"));
+    confirmAll(QStringLiteral("5-eee"));
+    store->resend({{table.tableName(), id, QStringLiteral("3-ccc"), true}});
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("3-ccc"));
+    EXPECT_TRUE(pendingOf(table, id)->deleted);
+}
+
 TEST(SyncConflictRule, RevisionsCompareByGenerationThenHash)
 {
     EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("9-fff"), QStringLiteral("10-aaa")), 0);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 
@@ -730,13 +731,18 @@ int waitingRecords(SyncDevice &device)
 
 } // namespace
 
-// The server re-posts a patient's genuine sealed body as a new revision marked deleted.
-TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
+// The server deletes what no device deleted: it re-posts a patient's genuine sealed body as a new
+// revision marked deleted, and puts a bare deletion (no sealed body, as a device closes the losing
+// branch of a conflict) as the only leaf of an insurance invoice.
+TEST_F(TwoDeviceSyncTest, ADeletionNoDeviceSealedIsRefusedOnEveryDeviceAndTheRowIsSentAgain)
 {
-    const QString patient = newId(), visit = newId();
+    const QString patient = newId(), visit = newId(), invoice = newId();
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                     {CryptoPrimitives::randomBytes(4096), invoice});
     });
     expectOk(a->send());
     expectOk(b->fetch());
@@ -744,21 +750,50 @@ TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
     QJsonObject deletion = serverDocument(server.address(), QStringLiteral("patientRecord:") + patient);
     deletion.insert(QStringLiteral("_deleted"), true);
     forgeDocument(server.address(), deletion, QStringLiteral("dddd"));
+    const QJsonObject invoiceDocument = serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice);
+    forgeDocument(server.address(),
+                  QJsonObject{{QStringLiteral("_id"), invoiceDocument.value(QStringLiteral("_id"))},
+                              {QStringLiteral("_rev"), invoiceDocument.value(QStringLiteral("_rev"))},
+                              {QStringLiteral("_deleted"), true}},
+                  QStringLiteral("ffff"));
+    ASSERT_TRUE(serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice).contains(QStringLiteral("error")));
     for (SyncDevice *device : {b.get(), a.get()}) {
         const auto error = syncError(device->fetch());
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->recordFailures(),
-                  (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + patient, QStringLiteral("unsealedDeletion")}}));
+        QList<SyncRecordFailure> failures = error->recordFailures();
+        std::sort(failures.begin(), failures.end(), [](const auto &x, const auto &y) { return x.documentId < y.documentId; });
+        EXPECT_EQ(failures, (QList<SyncRecordFailure>{{QStringLiteral("insurance_invoices:") + invoice, QStringLiteral("unsealedDeletion")},
+                                                      {QStringLiteral("patientRecord:") + patient, QStringLiteral("unsealedDeletion")}}));
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("patientRecord"), patient).has_value());
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_TRUE(readRow(device->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
     }
-    // The devices put the patient back on the server: one that joins now gets it.
+    // The devices put both rows back on the server: one that joins now gets them.
     expectOk(b->send());
     expectOk(a->fetch());
     auto joining = makeDevice(QStringLiteral("device-c"));
     expectOk(joining->fetch());
     expectSameRow(*a, *joining, QStringLiteral("patientRecord"), patient);
     expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
+    expectSameRow(*a, *joining, QStringLiteral("insurance_invoices"), invoice);
+}
+
+// The server rewrites a device's checkpoint with a sequence no integer holds: it goes back to the
+// server as it came, never cast, and the fetch ends.
+TEST_F(TwoDeviceSyncTest, ACheckpointSequencePastAnyIntegerIsPassedBackAsItCame)
+{
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const QString checkpoint = QStringLiteral("_local/mivra-device-b");
+    QJsonObject forged = serverCall(server.address(), "GET", checkpoint).object();
+    forged.insert(QStringLiteral("last_seq"), 1e300);
+    serverCall(server.address(), "PUT", checkpoint, QJsonDocument(forged).toJson());
+    const std::exception_ptr error = b->fetch();
+    if (const auto failure = syncError(error))
+        ADD_FAILURE() << SyncError::codeName(failure->code()).toStdString();
+    EXPECT_TRUE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
 }
 
 // The server serves the body of a patient's first revision as a revision after the doctor's edit.
@@ -874,6 +909,56 @@ TEST_F(TwoDeviceSyncTest, AServerRestoredFromACopyBeforeADeletionGetsTheDeletion
         for (const QJsonValue &leaf : leaves)
             EXPECT_TRUE(leaf.toObject().value(QStringLiteral("ok")).toObject().value(QStringLiteral("_deleted")).toBool())
                 << id.toStdString();
+    }
+}
+
+// The computer that made the patient and its visit has its clock an hour ahead; the other one
+// renames the patient and deletes the visit, stamped earlier than the states they replace. The
+// server is restored from a copy taken before that: the later states descend from the copy's, so
+// they win whatever the clocks said, and no device gets the visit or the old name back.
+TEST_F(TwoDeviceSyncTest, AServerRestoredBehindADeviceWhoseClockIsAheadBringsNothingBack)
+{
+    SyncDevice::Options ahead = options(QStringLiteral("device-a"));
+    ahead.clock = [] { return QDateTime::currentDateTimeUtc().addSecs(3600); };
+    a = std::make_unique<SyncDevice>(ahead);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Antes"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const ServerCopy backup = copyServer();
+
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Después' WHERE id = ?"), {patient});
+        Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {visit});
+    });
+    expectOk(b->send());
+    expectOk(a->fetch());
+    ASSERT_EQ(patientName(*a, patient), QStringLiteral("Después"));
+    ASSERT_FALSE(readRow(a->pool(), QStringLiteral("visitRecord"), visit).has_value());
+
+    restoreServer(backup);
+    for (int round = 0; round < 2; ++round) {
+        for (SyncDevice *device : {a.get(), b.get()}) {
+            expectOk(device->fetch());
+            expectOk(device->send());
+        }
+    }
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    for (SyncDevice *device : {a.get(), b.get(), joining.get()}) {
+        EXPECT_EQ(patientName(*device, patient), QStringLiteral("Después"));
+        EXPECT_FALSE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_EQ(device->store().unconfirmedChangeCount(), 0);
+    }
+    // The states sent again went on top of the copy's: one branch each, nothing closed as a loser.
+    for (const QString &id : {QStringLiteral("patientRecord:") + patient, QStringLiteral("visitRecord:") + visit}) {
+        const QJsonArray leaves = serverCall(server.address(), "GET", id, {}, QStringLiteral("open_revs=all")).array();
+        ASSERT_EQ(leaves.size(), 1) << id.toStdString();
+        EXPECT_EQ(leaves.first().toObject().value(QStringLiteral("ok")).toObject().value(QStringLiteral("_deleted")).toBool(),
+                  id.startsWith(QStringLiteral("visitRecord")));
     }
 }
 
