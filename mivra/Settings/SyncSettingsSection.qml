@@ -27,6 +27,8 @@ ColumnLayout {
 
     Text {
         objectName: "syncNotice"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         visible: text.length > 0
         text: root.model.notice
@@ -88,6 +90,8 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: root.model.headline
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -98,6 +102,8 @@ ColumnLayout {
         Text {
             Layout.fillWidth: true
             visible: text.length > 0
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.model.explanation
             font.pixelSize: 11
             color: Theme.secondaryText
@@ -155,6 +161,8 @@ ColumnLayout {
 
     Text {
         objectName: "syncCounts"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         text: root.model.countsText
         font.pixelSize: 11
@@ -252,6 +260,8 @@ ColumnLayout {
     }
     Text {
         objectName: "syncPracticeWordsNotice"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         visible: root.model.asksForPracticeWords
         text: root.model.practiceWordsNotice
@@ -261,6 +271,8 @@ ColumnLayout {
     }
     Text {
         objectName: "syncServerMessage"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         visible: text.length > 0
         text: root.model.serverMessage

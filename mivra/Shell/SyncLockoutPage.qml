@@ -27,6 +27,8 @@ Rectangle {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             //: Lockout title
             text: qsTr("Sync is turned off")
             color: Theme.primaryText

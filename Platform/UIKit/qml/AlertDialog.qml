@@ -30,6 +30,8 @@ Dialog {
     }
 
     header: Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         padding: DesignSystem.spacing.xl
         bottomPadding: 0
         text: root.title
@@ -40,6 +42,8 @@ Dialog {
     }
 
     contentItem: Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: root.detail.length > 0 ? root.message + "\n\n" + root.detail : root.message
         color: Theme.secondaryText
         font.pixelSize: DesignSystem.fontSize.body
