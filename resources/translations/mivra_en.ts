@@ -8266,6 +8266,16 @@ Visit attachment invoice caption</extracomment>
 <context>
     <name>mivra::SyncSettingsViewModel</name>
     <message>
+        <source>Telling your other devices that sync is off…</source>
+        <extracomment>Sync row subtitle while the turn-off is sent to the server</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync is still on: the server could not be reached, so your other devices would not learn that sync is off. Check this computer&apos;s connection to the server and try again.</source>
+        <extracomment>Sync: turning sync off failed because the server could not be reached</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Off — data stays only on this device.</source>
         <extracomment>Sync off subtitle</extracomment>
         <translation type="unfinished"></translation>

@@ -8579,6 +8579,16 @@ Visit attachment invoice caption</extracomment>
 <context>
     <name>mivra::SyncSettingsViewModel</name>
     <message>
+        <source>Telling your other devices that sync is off…</source>
+        <extracomment>Sync row subtitle while the turn-off is sent to the server</extracomment>
+        <translation>Avisando a sus otros dispositivos de que la sincronización está desactivada…</translation>
+    </message>
+    <message>
+        <source>Sync is still on: the server could not be reached, so your other devices would not learn that sync is off. Check this computer&apos;s connection to the server and try again.</source>
+        <extracomment>Sync: turning sync off failed because the server could not be reached</extracomment>
+        <translation>La sincronización sigue activada: no se pudo contactar con el servidor, así que sus otros dispositivos no sabrían que está desactivada. Compruebe la conexión de esta computadora con el servidor e inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>Off — data stays only on this device.</source>
         <extracomment>Sync off subtitle</extracomment>
         <translation>Desactivada: los datos quedan solo en este dispositivo.</translation>

@@ -114,6 +114,22 @@ bool ReplicatedPreferences::setValue(const QString &key, const QJsonValue &value
     return true;
 }
 
+ReplicatedPreferences::Snapshot ReplicatedPreferences::snapshot() const
+{
+    const std::lock_guard lock(m_mutex);
+    return {m_entries, m_unsent};
+}
+
+bool ReplicatedPreferences::restore(const Snapshot &current, const Snapshot &previous)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_unsent || Snapshot{m_entries, m_unsent} != current || !writeLocked(previous.entries, previous.unsent))
+        return false;
+    m_entries = previous.entries;
+    m_unsent = previous.unsent;
+    return true;
+}
+
 QJsonObject ReplicatedPreferences::document() const
 {
     const std::lock_guard lock(m_mutex);
