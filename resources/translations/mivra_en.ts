@@ -4800,6 +4800,10 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5182,10 +5186,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Invoice reading</source>
         <extracomment>Summary: invoice reading row</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Later in Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7812,6 +7812,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the invoice store is not available</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
@@ -7957,6 +7962,29 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
