@@ -23,8 +23,6 @@ namespace mivra {
 
 namespace {
 
-constexpr auto keychainBudget = std::chrono::milliseconds(250);
-
 std::shared_ptr<SyncPreferences> &sharedSlot()
 {
     static std::shared_ptr<SyncPreferences> preferences;
@@ -333,7 +331,8 @@ void SyncPreferences::wipeLocalDataForLockout() const
     QDir(folder.filePath(QStringLiteral("insurance-invoices"))).removeRecursively();
 }
 
-SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(KeychainProvider keychain)
+SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(KeychainProvider keychain,
+                                                                            std::chrono::milliseconds budget)
 {
     auto box = std::make_shared<ResultBox>();
     std::thread([box, keychain = std::move(keychain)] {
@@ -343,7 +342,7 @@ SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(Key
         box->done.notify_all();
     }).detach();
     std::unique_lock lock(box->mutex);
-    if (!box->done.wait_for(lock, keychainBudget, [&box] { return box->result.has_value(); }))
+    if (!box->done.wait_for(lock, budget, [&box] { return box->result.has_value(); }))
         return KeychainReadResult::timedOut();
     return *box->result;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,8 +112,10 @@ public:
 
     // The keychain, looked up on the worker that uses it (opening one may itself be slow).
     using KeychainProvider = std::function<std::shared_ptr<Keychain>()>;
-    // The timed read of the identity item: the caller waits at most 250 ms, never on the keychain.
-    static KeychainReadResult readKeychainWithTimeout(KeychainProvider keychain);
+    // The timed read of the identity item: the caller waits at most `budget`, never on the keychain.
+    static constexpr std::chrono::milliseconds keychainBudget{250};
+    static KeychainReadResult readKeychainWithTimeout(KeychainProvider keychain,
+                                                      std::chrono::milliseconds budget = keychainBudget);
     // The background write of an identity; a failure is logged.
     static void persistDeviceIdentity(KeychainProvider keychain, const QString &identity);
 

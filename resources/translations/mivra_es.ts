@@ -5009,6 +5009,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Notice</source>
         <translation>Aviso</translation>
     </message>
+    <message>
+        <source>Action item target</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation>Destino de la tarea pendiente</translation>
+    </message>
+    <message>
+        <source>Action item target (visit)</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation>Destino de la tarea pendiente (consulta)</translation>
+    </message>
+    <message>
+        <source>A stored automatic backup no longer opens: the disk may be damaging files. The backups listed here open. Export your data by hand and have the disk checked.</source>
+        <extracomment>Automatic backups: shown while a stored backup that no longer opens is set aside</extracomment>
+        <translation>Una copia de seguridad automática guardada ya no se abre: puede que el disco esté dañando archivos. Las copias de esta lista sí se abren. Exporte sus datos manualmente y haga revisar el disco.</translation>
+    </message>
+    <message>
+        <source>[part of the audio could not be read]</source>
+        <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
+        <translation>[no se pudo leer parte del audio]</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>

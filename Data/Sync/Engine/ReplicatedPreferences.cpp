@@ -1,5 +1,7 @@
 #include "Sync/Engine/ReplicatedPreferences.h"
 
+#include "Sync/SyncRecordCodec.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,10 @@ namespace {
 const QString valueKey = QStringLiteral("v");
 const QString timeKey = QStringLiteral("t");
 
+// An entry's time; -1 for one without a time that is a whole number in range (never taken).
 qint64 entryTime(const QJsonValue &entry)
 {
-    return qint64(entry.toObject().value(timeKey).toDouble(-1));
+    return SyncRecordCodec::wholeNumber(entry.toObject().value(timeKey)).value_or(-1);
 }
 
 QByteArray valueText(const QJsonValue &entry)
@@ -41,7 +44,7 @@ bool wins(const QJsonValue &candidate, const QJsonValue &current)
 bool isWellFormed(const QJsonValue &entry)
 {
     const QJsonObject object = entry.toObject();
-    return entry.isObject() && object.contains(valueKey) && object.value(timeKey).isDouble();
+    return entry.isObject() && object.contains(valueKey) && SyncRecordCodec::wholeNumber(object.value(timeKey));
 }
 
 } // namespace

@@ -249,8 +249,7 @@ TEST_F(InsuranceHubTest, AccountsAreAskedOnlyWhileInvoicesWait)
 
     accountUsable = true;
     hub->accountsMayHaveChanged();
-    drain();
-    EXPECT_TRUE(hub->isAccountConnected());
+    EXPECT_TRUE(waitUntil([&] { return hub->isAccountConnected(); }));
     EXPECT_FALSE(hub->showNotConnectedBanner());
 }
 

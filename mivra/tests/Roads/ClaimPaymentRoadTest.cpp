@@ -63,7 +63,8 @@ QString acceptSaveDialog(Road &road, const QString &what)
     road.shoot(QStringLiteral("claim-payment-save-") + what);
     road.acceptFileDialog();
     const QString path = QDir(road.home()).filePath(proposed);
-    road.waitUntil([&] { return QFileInfo(path).size() > 0; }, std::chrono::seconds(30));
+    if (!road.waitUntil([&] { return QFileInfo(path).size() > 0; }))
+        ADD_FAILURE() << "nothing was written to " << path.toStdString();
     return path;
 }
 
