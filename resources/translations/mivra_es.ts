@@ -5006,6 +5006,10 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation>La importación del archivo no terminó porque Mivra se cerró mientras se realizaba. No se conservó nada del archivo: impórtelo de nuevo.</translation>
     </message>
     <message>
+        <source>Notice</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
         <source>Action item target</source>
         <extracomment>Import: a reference that was dropped</extracomment>
         <translation>Destino de la tarea pendiente</translation>
@@ -5429,7 +5433,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Later in Settings</source>
-        <translation>Más tarde en Configuración</translation>
+        <translation type="vanished">Más tarde en Configuración</translation>
     </message>
     <message>
         <source>Choose a picture of your signature</source>
@@ -8145,6 +8149,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
         <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation>Los archivos soltados no llegaron. Arrástrelos de nuevo o elíjalos con «Agregar reclamaciones…».</translation>
+    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
@@ -8291,6 +8300,29 @@ Visit attachment invoice caption</extracomment>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation>Cuentas de %1 y %2 conectadas</translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation>Cuenta de %1 conectada</translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation>Conectando la cuenta de %1…</translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
+        <translation>Más tarde en Configuración</translation>
     </message>
 </context>
 <context>
