@@ -302,11 +302,12 @@ void OnboardingViewModel::setInsurerSearch(const QString &text)
 
 void OnboardingViewModel::toggleInsurer(const QString &key)
 {
-    const std::optional<Insurer> insurer = fromText<Insurer>(key);
-    if (!insurer)
+    const std::optional<Insurer> chosen = fromText<Insurer>(key);
+    if (!chosen)
         return;
-    if (!m_accepted.remove(*insurer))
-        m_accepted.insert(*insurer);
+    const Insurer insurer = *chosen;
+    if (!m_accepted.remove(insurer))
+        m_accepted.insert(insurer);
     markEdited(insurersField);
     refreshInsurerLists();
     Q_EMIT insurersChanged();
