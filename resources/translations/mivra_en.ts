@@ -4800,6 +4800,10 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7619,6 +7623,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>%1 at %2</source>
         <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mivra could not open the window. The windows already open keep working; quit Mivra and open it again to get the window back. If this happens again, export the diagnostic logs from Settings.</source>
+        <extracomment>Shown in the open windows when another window could not be opened</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
