@@ -6,12 +6,19 @@
 // 1.5, download at most 2, live edit within 2 s), the CPU each side spent and the growth (goal:
 // under 128 MiB).
 //   build/<dir>/bench/sync_bench [patients visits]
+// With `files`, a practice of large files instead (by default 150 of 10 MiB, then 60 of 20 MiB,
+// each set on a server of its own): another process uploads them, and a new computer downloads
+// them. Prints the times, the peak memory growth of the new computer (goal: under 128 MiB) and
+// whether every file arrived byte-equal.
+//   build/<dir>/bench/sync_bench files [count:MiB ...]
+#include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/Sql.h"
 #include "LargePractice.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/CouchSyncEngine.h"
+#include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/SyncRecordStoreSQLite.h"
 #include "SyncEngine/SyncTestServer.h"
@@ -24,12 +31,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <memory>
 
@@ -91,17 +102,19 @@ struct Device {
     std::unique_ptr<AppDatabaseProvider> provider;
     std::unique_ptr<CouchSyncEngine> engine;
 
+    // In a folder of its own, or at `at` when given.
     Device(const QUrl &server, const QString &database, const QByteArray &syncKey, const QByteArray &dataKey,
-           const QString &id, bool automatic)
+           const QString &id, bool automatic, const QString &at = {})
     {
-        provider = std::make_unique<AppDatabaseProvider>(folder.filePath(QStringLiteral("mivra.sqlite")), true);
+        const QString path = at.isEmpty() ? folder.path() : at;
+        provider = std::make_unique<AppDatabaseProvider>(path + QStringLiteral("/mivra.sqlite"), true);
         CouchSyncEngine::Configuration configuration;
         configuration.server.address = server;
         configuration.server.database = database;
         configuration.server.user = QStringLiteral("doctor");
         configuration.syncKey = syncKey;
         configuration.store = std::make_shared<SyncRecordStoreSQLite>(
-            provider->dbPool(), SyncRecordStoreSQLite::FileRoots{folder.filePath(QStringLiteral("a")), folder.filePath(QStringLiteral("i"))});
+            provider->dbPool(), SyncRecordStoreSQLite::FileRoots{path + QStringLiteral("/a"), path + QStringLiteral("/i")});
         configuration.deviceId = id;
         for (const SynchronizedTable *table : synchronizedTables())
             configuration.tables.append(table->tableName());
@@ -121,14 +134,147 @@ struct Device {
         bool failed = false;
         (engine.get()->*operation)([&](std::exception_ptr error) {
             failed = bool(error);
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const TracedError &traced) {
+                std::fprintf(stderr, "a transfer failed: %s\n", qPrintable(traced.safeDescription()));
+            } catch (...) {
+                std::fprintf(stderr, "a transfer failed\n");
+            }
             loop.quit();
         });
         loop.exec();
-        if (failed)
-            std::fprintf(stderr, "a transfer failed\n");
+        lastFailed = failed;
         return clock.elapsed();
     }
+    bool lastFailed = false;
 };
+
+bool started(const test::SyncTestServer &server)
+{
+    if (!server.address().isValid())
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+    return server.address().isValid();
+}
+
+// A new practice's sync key and data key.
+std::pair<QByteArray, QByteArray> newKeys()
+{
+    return {SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16)), CryptoPrimitives::randomBytes(32)};
+}
+
+const QString filesDatabase = QStringLiteral("practice");
+
+// The uploading computer of `files`, in a process of its own: a patient, a visit and `count`
+// recordings of `mib` MiB (sealed under the data key, as the file store keeps them) in the database
+// at `folder`, all sent. Prints its time and its own peak memory.
+int uploadFiles(const QStringList &arguments)
+{
+    const QUrl server(arguments.value(0));
+    const QString folder = arguments.value(1);
+    const int count = arguments.value(2).toInt();
+    const qint64 size = arguments.value(3).toLongLong() * 1024 * 1024;
+    const QByteArray syncKey = QByteArray::fromHex(arguments.value(4).toLatin1());
+    const QByteArray dataKey = QByteArray::fromHex(arguments.value(5).toLatin1());
+    Device a(server, filesDatabase, syncKey, dataKey, QStringLiteral("a"), false, folder);
+    QRandomGenerator random(5);
+    const bench::LargePractice practice = a.provider->dbPool().write([&](SQLite::Database &db) {
+        return bench::writeLargePractice(db, random, 1, 1, QTimeZone("America/Santo_Domingo"));
+    });
+    QByteArray plain(size, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(plain.data()), plain.size() / qsizetype(sizeof(quint32)));
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(plain.data(), &i, sizeof i); // every file differs
+        const QByteArray sealed = AttachmentCrypto::encrypt(plain, dataKey);
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        a.provider->dbPool().write([&](SQLite::Database &db) {
+            return Sql::execute(db,
+                                "INSERT INTO visit_attachments (id, visitId, patientId, filename, fileSize, contentType, createdAt,"
+                                " storagePath, kind, icloudFilePayload) VALUES (?, ?, ?, 'recording.m4a', ?, 'audio/mp4',"
+                                " '2026-03-02 10:00:00.000', ?, 'general', ?)",
+                                {id, QString::fromStdString(practice.visitIds.front()), QString::fromStdString(practice.patientIds.front()),
+                                 size, QStringLiteral("recordings/%1.m4a").arg(id), sealed});
+        });
+    }
+    const qint64 upload = a.run(&CouchSyncEngine::sendAllChanges);
+    std::printf("  upload: %.1f s (peak memory of the uploading process: %lld MiB)\n", double(upload) / 1000,
+                (long long)(peakResidentKiB() / 1024));
+    return a.lastFailed ? 1 : 0;
+}
+
+// The SHA-256 of every attachment's file payload, by row id, read one at a time.
+QHash<QString, QByteArray> payloadDigests(DatabasePool &pool)
+{
+    const QStringList ids = pool.read([](SQLite::Database &db) {
+        QStringList all;
+        SQLite::Statement query(db, "SELECT id FROM visit_attachments");
+        while (query.executeStep())
+            all << QString::fromStdString(query.getColumn(0).getString());
+        return all;
+    });
+    QHash<QString, QByteArray> digests;
+    for (const QString &id : ids)
+        digests.insert(id, pool.read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT icloudFilePayload FROM visit_attachments WHERE id = ?");
+            query.bind(1, id.toStdString());
+            if (!query.executeStep() || query.getColumn(0).isNull())
+                return QByteArray();
+            return CryptoPrimitives::sha256(QByteArray::fromRawData(static_cast<const char *>(query.getColumn(0).getBlob()),
+                                                                    query.getColumn(0).getBytes()));
+        }));
+    return digests;
+}
+
+int files(const QStringList &sets)
+{
+    // The test server keeps every file in its memory.
+    qputenv("NODE_OPTIONS", "--max-old-space-size=12288");
+    int failures = 0;
+    for (const QString &set : sets.isEmpty() ? QStringList{QStringLiteral("150:10"), QStringLiteral("60:20")} : sets) {
+        const int count = set.section(QLatin1Char(':'), 0, 0).toInt();
+        const int mib = set.section(QLatin1Char(':'), 1, 1).toInt();
+        std::printf("%d files of %d MiB:\n", count, mib);
+        std::fflush(stdout);
+        test::SyncTestServer server;
+        if (!started(server))
+            return 1;
+        const auto [syncKey, dataKey] = newKeys();
+        QTemporaryDir uploader;
+        QProcess upload;
+        upload.setProcessChannelMode(QProcess::ForwardedChannels);
+        upload.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("upload-files"), server.address().toString(), uploader.path(), QString::number(count),
+                      QString::number(mib), QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
+        if (!upload.waitForFinished(-1) || upload.exitCode() != 0) {
+            std::fprintf(stderr, "the upload failed\n");
+            return 1;
+        }
+
+        const qint64 baseline = peakResidentKiB();
+        Device b(server.address(), filesDatabase, syncKey, dataKey, QStringLiteral("b"), false);
+        const CpuMeter meter(server.pid());
+        const qint64 download = b.run(&CouchSyncEngine::fetchAllChanges);
+        const CpuSpent cpu = meter.spent();
+        const qint64 growth = peakResidentKiB() - baseline;
+        b.engine.reset();
+
+        AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);
+        const QHash<QString, QByteArray> expected = payloadDigests(sent.dbPool());
+        const QHash<QString, QByteArray> arrived = payloadDigests(b.provider->dbPool());
+        const bool equal = expected.size() == count && arrived == expected;
+        failures += equal && !b.lastFailed ? 0 : 1;
+        std::printf("  download to a new computer: %.1f s (CPU seconds: this process %.1f, server %.1f)\n", double(download) / 1000,
+                    cpu.client, cpu.server);
+        std::printf("  peak memory growth of the new computer: %lld MiB (goal < 128)\n", (long long)(growth / 1024));
+        int same = 0;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            same += arrived.value(it.key()) == it.value() ? 1 : 0;
+        std::printf("  files byte-equal: %d of %d\n", same, count);
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
 
 // Every document of `from` (attachments inline), posted to `to` in batches of 500 with plain
 // `_bulk_docs`: milliseconds of the posting alone.
@@ -172,15 +318,17 @@ qint64 floorUpload(const SyncServerSettings &server, const QString &from, const 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("upload-files"))
+        return uploadFiles(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("files"))
+        return files(arguments.mid(1));
     const int patients = argc > 2 ? std::atoi(argv[1]) : 10000;
     const int visits = argc > 2 ? std::atoi(argv[2]) : 100000;
     test::SyncTestServer server;
-    if (!server.address().isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+    if (!started(server))
         return 1;
-    }
-    const QByteArray syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
-    const QByteArray dataKey = CryptoPrimitives::randomBytes(32);
+    const auto [syncKey, dataKey] = newKeys();
     const QString database = QStringLiteral("practice");
 
     Device a(server.address(), database, syncKey, dataKey, QStringLiteral("a"), false);

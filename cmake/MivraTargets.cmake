@@ -1,8 +1,15 @@
 # Shared settings for every target of the project.
 
-# Warnings are errors in our own code.
+# Warnings are errors in the presets we build with (CMakePresets.json), so a new one stops our own
+# builds; a build with other flags or another compiler gets them as warnings, since each release of
+# a compiler adds some.
+option(MIVRA_WARNINGS_AS_ERRORS "Fail the build on a warning in our own code" OFF)
+
 function(_mivra_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MIVRA_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # g++ 12 reports false "maybe-uninitialized" warnings inside std::variant copies at -O2, and false
   # "array-bounds" ones inside std::string's operator+ on a literal: keep them visible in optimised
   # builds, but not fatal.
@@ -16,7 +23,7 @@ endfunction()
 # of every compilation; each set below is compiled once, by a target of its own, and every target of
 # its kind reuses it. Only headers from outside the project belong here: a change to one of ours
 # would then rebuild every file. The reuse needs identical compile options on both sides, which
-# the targets get from this file (a mismatch fails the build through -Winvalid-pch and -Werror);
+# the targets get from this file (a mismatch warns through -Winvalid-pch, and fails the presets' builds);
 # the modules, built with hidden visibility, do without.
 option(MIVRA_PRECOMPILED_HEADERS "Precompile the common Qt, standard library and GoogleTest headers" ON)
 # A libFuzzer build instruments some targets and not others, and a precompiled header serves only

@@ -4,6 +4,7 @@
 // (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
 // that CTest runs side by side never share settings, keys or files.
 #include "BuildPaths.h"
+#include "TestWatchdog.h"
 #ifdef MIVRA_TEST_QML
 #include "UIKit/UIKit.h"
 #endif
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("com.mivra.tests"));
     QCoreApplication::setApplicationName(QStringLiteral("mivra-tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    mivra::test::TestWatchdog::install();
     const int status = RUN_ALL_TESTS();
 #ifdef MIVRA_TEST_QML
     // What the tests' windows drew goes before leak detection looks.

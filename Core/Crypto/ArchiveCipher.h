@@ -93,6 +93,9 @@ public:
     // in the file. Nothing unauthenticated is left in `out`: on failure it is emptied. Throws
     // SealError (damagedContent, truncated, tooLarge).
     void openChunk(QByteArrayView sealed, bool last, QByteArray &out);
+    // The next chunk opened is the one numbered `chunk` (from 0). The chunks skipped are not
+    // authenticated: for a check of a file's end only.
+    void seek(std::uint32_t chunk) { m_counter = chunk; }
 
 private:
     QByteArray m_header;

@@ -16,6 +16,12 @@ KeychainExportCodeStorage::KeychainExportCodeStorage(QString service, QString ac
 {
 }
 
+KeychainExportCodeStorage::KeychainExportCodeStorage(std::shared_ptr<Keychain> keychain)
+    : KeychainExportCodeStorage(QString::fromLatin1(defaultService), QString::fromLatin1(defaultAccount),
+                                std::move(keychain))
+{
+}
+
 Keychain &KeychainExportCodeStorage::keychain() const
 {
     return m_keychain ? *m_keychain : *KeychainFactory::shared();

@@ -14,10 +14,16 @@ class Keychain;
 class KeychainExportCodeStorage : public ExportCodeStorage
 {
 public:
+    static constexpr char defaultService[] = "com.mivra.app.exportCode";
+    static constexpr char defaultAccount[] = "exportCode.v1";
+
     // keychain: null means KeychainFactory::shared() at the time of each call.
-    explicit KeychainExportCodeStorage(QString service = QStringLiteral("com.mivra.app.exportCode"),
-                                       QString account = QStringLiteral("exportCode.v1"),
+    explicit KeychainExportCodeStorage(QString service = QString::fromLatin1(defaultService),
+                                       QString account = QString::fromLatin1(defaultAccount),
                                        std::shared_ptr<Keychain> keychain = {});
+    // The application's own item in `keychain` (passing `{}` for the texts above would name an
+    // item nobody writes).
+    explicit KeychainExportCodeStorage(std::shared_ptr<Keychain> keychain);
 
     // The item's bytes when it holds exactly 16; nothing for no item, another length or a
     // keychain that does not answer.

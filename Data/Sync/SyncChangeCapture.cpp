@@ -304,6 +304,11 @@ void install(SQLite::Database &db, Clock clock)
             " recordName TEXT PRIMARY KEY NOT NULL,"
             " revision TEXT NOT NULL,"
             " deletedAt INTEGER NOT NULL) WITHOUT ROWID");
+    // The revisions each record's state has moved past (a JSON array, newest first, a bounded
+    // number): a server that serves one of them again serves an earlier state, whatever its time.
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_superseded ("
+            " recordName TEXT PRIMARY KEY NOT NULL,"
+            " revisions TEXT NOT NULL) WITHOUT ROWID");
     db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_engine ("
             " key TEXT PRIMARY KEY NOT NULL,"
             " value TEXT NOT NULL)");

@@ -46,12 +46,8 @@ bool isLowerHexDigest(const QString &text)
 
 std::optional<qint64> readInteger(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > double(largestExactInteger))
-            return std::nullopt;
-        return qint64(number);
-    }
+    if (value.isDouble())
+        return wholeNumber(value);
     if (value.isString()) {
         bool ok = false;
         const qint64 number = value.toString().toLongLong(&ok);
@@ -82,6 +78,16 @@ std::optional<double> readReal(const QJsonValue &value)
 MalformedRecord::MalformedRecord(const QString &reason)
     : std::runtime_error(reason.toStdString())
 {
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > double(largestExactInteger))
+        return std::nullopt;
+    return qint64(number);
 }
 
 QByteArray sha256Hex(const QByteArray &bytes)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct PayloadReference {
     QByteArray sha256; // lower-case hex
     qint64 size = 0;
 };
+
+// A JSON number that is a whole number a double holds exactly (within +-2^53); nothing for any
+// other value, so a number from outside is never cast out of range.
+std::optional<qint64> wholeNumber(const QJsonValue &value);
 
 // The lower-case hex SHA-256 of bytes.
 QByteArray sha256Hex(const QByteArray &bytes);

@@ -2,13 +2,37 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace mivra {
+
+// A file the engine wrote a downloaded payload into, removed when the last record holding it
+// goes (applied, refused or dropped).
+class SpooledFile
+{
+public:
+    explicit SpooledFile(QString path, qint64 size)
+        : m_path(std::move(path))
+        , m_size(size)
+    {
+    }
+    ~SpooledFile() { QFile::remove(m_path); }
+    SpooledFile(const SpooledFile &) = delete;
+    SpooledFile &operator=(const SpooledFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    qint64 size() const { return m_size; }
+
+private:
+    QString m_path;
+    qint64 m_size;
+};
 
 // What the sync engine sees of the local database: rows as records, one per row of the twelve
 // synchronised tables. The engine owns the network, the sealing and the documents; this side owns
@@ -88,7 +112,8 @@ public:
     // copy, whose digest is kept for the confirmation count) and `sentColumns` the columns it sealed. The record is
     // confirmed unless it changed again since it was read (its changeTag moved on): then it stays
     // pending, now based on `revision`. A confirmed deletion leaves a tombstone: the revision and
-    // modification time it was deleted at, kept for good.
+    // modification time it was deleted at, kept for good. `base`, the server's revision the change
+    // was sent on top of, is from then on a state the record has moved past.
     struct Sent {
         QString table;
         QString recordId;
@@ -97,6 +122,7 @@ public:
         QByteArray sentCopy;
         QJsonObject sentColumns;
         bool deleted = false;
+        std::optional<QString> base = std::nullopt;
     };
     virtual void markSent(const std::vector<Sent> &sent) = 0;
 
@@ -111,12 +137,16 @@ public:
         struct Payload {
             QString column;
             QByteArray bytes; // must hash to the "sha256" of that column in `columns`
+            // A payload brought in apart lies in this file instead, never held whole: its bytes
+            // go to the row a piece at a time and must match the column's "sha256" and "size".
+            std::shared_ptr<const SpooledFile> file = {};
         };
         std::vector<Payload> payloads;
         QByteArray serverCopy; // the document as received: kept while the record waits, its digest for the confirmation count
         // The revision id is bound to the sealed body, so its generation tells its place in the
         // record's history; earlier documents were ordered by their modification time alone.
         bool revisionSealed = false;
+        QString base; // the revision this one replaces, as its sealed body names it; empty: none or not sealed
     };
 
     struct ApplyResult {
@@ -135,22 +165,28 @@ public:
     // Applies each record in its own savepoint of one transaction, so a refused record refuses only
     // itself. The conflict rule against an unconfirmed local change: the newer modification time
     // wins, a tie goes to the greater revision; a delete against an edit follows the same rule. The
-    // revision a local change was made on top of never replaces it. Against a confirmed row, a
+    // revision a local change was made on top of never replaces it. Every row keeps the revisions
+    // its state has moved past: the ones it replaced, the sealed base of each revision it took and
+    // branches that lost to it. Such a revision never applies again, whatever time it carries: a
+    // state that descends from another always wins over it. Against a confirmed row, any other
     // record applies only when it is newer: a later generation of a sealed revision, or a win by
-    // the conflict rule. One that is not, and holds another state, is `older` (a server that went
-    // back in time); one that holds the same state only moves the row to its revision. A deleted
-    // row's confirmed state is its tombstone, so a server restored to before the deletion does not
-    // bring it back. Writing a remote row is never captured as a local change. One result per
-    // record, in order.
+    // the conflict rule (clocks decide only between branches beside each other). One that is not,
+    // and holds another state, is `older` (a server that went back in time); one that holds the
+    // same state only moves the row to its revision. A deleted row's confirmed state is its
+    // tombstone, so a server restored to before the deletion does not bring it back. Writing a
+    // remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 
     // Queues confirmed records to be sent again, their row's current state on top of `base` (the
     // server's revision of it; nothing: the revision last confirmed). For a server that lost them
-    // or holds an older state. A deleted record goes again as the deletion of its tombstone.
+    // or holds an older state. A deleted record goes again as the deletion of its tombstone. With
+    // `baseIfPast`, `base` is taken only when it is a revision the row has moved past; otherwise the
+    // state goes on the revision last confirmed, a branch beside the server's.
     struct Resend {
         QString table;
         QString recordId;
         std::optional<QString> base;
+        bool baseIfPast = false;
     };
     virtual void resend(const std::vector<Resend> &records) = 0;
 

@@ -11,6 +11,10 @@
 #include "Sync/SyncRecordCodec.h"
 #include "Tables/SynchronizedTables.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
@@ -206,6 +210,43 @@ void keepTombstone(BatchStatements &statements, const QString &name, const QStri
     statements.execute("DELETE FROM sync_metadata.sync_metadata_metadata WHERE recordName = ?", {name});
 }
 
+// How many revisions a record's state keeps as moved past. A server restored from a copy older
+// than that many changes of one row is judged by the conflict rule alone.
+constexpr qsizetype supersededLimit = 64;
+
+// The revisions the record's state has moved past, newest first.
+QStringList readSuperseded(BatchStatements &statements, const QString &name)
+{
+    SQLite::Statement &query =
+        statements.prepared("SELECT revisions FROM sync_metadata.sync_metadata_superseded WHERE recordName = ?");
+    query.bind(1, name.toStdString());
+    QStringList revisions;
+    if (query.executeStep()) {
+        for (const QJsonValue &revision : QJsonDocument::fromJson(QByteArray::fromStdString(query.getColumn(0).getString())).array())
+            revisions.append(revision.toString());
+    }
+    query.reset();
+    return revisions;
+}
+
+// Adds `revisions` (empty ones skipped) to the ones the record's state has moved past.
+void supersede(BatchStatements &statements, const QString &name, const QStringList &revisions)
+{
+    if (std::all_of(revisions.begin(), revisions.end(), [](const QString &revision) { return revision.isEmpty(); }))
+        return;
+    QStringList kept = readSuperseded(statements, name);
+    const qsizetype before = kept.size();
+    for (const QString &revision : revisions) {
+        if (!revision.isEmpty() && !kept.contains(revision))
+            kept.prepend(revision);
+    }
+    if (kept.size() == before)
+        return;
+    kept = kept.mid(0, supersededLimit);
+    statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_superseded (recordName, revisions) VALUES (?, ?)",
+                       {name, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(kept)).toJson(QJsonDocument::Compact))});
+}
+
 // Whether `record` comes after the confirmed state `local` in the record's history. A sealed
 // revision of a later generation descends from it or from a branch beside it, never from before
 // it, whatever the clocks said; otherwise the conflict rule decides, as it does between branches.
@@ -237,11 +278,6 @@ bool holdsConfirmedState(BatchStatements &statements, const QString &name, const
     return same;
 }
 
-void writeRow(BatchStatements &statements, int tableIndex, const Sql::Arguments &values)
-{
-    statements.execute(rowTexts(tableIndex).upsert, values);
-}
-
 // A remote record checked and converted, before the writer is taken: the table, the row's stored
 // values (none for a deletion) and the columns' canonical text; or why it is refused.
 struct PreparedRecord {
@@ -250,7 +286,91 @@ struct PreparedRecord {
     Sql::Arguments values;
     QByteArray canonicalColumns;
     QByteArray copyDigest; // of the document as the server gave it
+    // Payloads that lie in files: the row is written with room for them, then each is copied in.
+    struct Spooled {
+        int column = -1;
+        std::shared_ptr<const SpooledFile> file;
+        QByteArray sha256; // lower-case hex
+    };
+    std::vector<Spooled> spooled;
 };
+
+// Copies a spooled payload into the row's column (written with room for it) a piece at a time,
+// checking its digest as it goes: a file is never held whole.
+void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 rowId, const PreparedRecord::Spooled &spooled)
+{
+    const QString column = table.columns()[size_t(spooled.column)].name;
+    const Refusal mismatch{QStringLiteral("payload of %1 does not match its digest").arg(column)};
+    QFile file(spooled.file->path());
+    if (!file.open(QIODevice::ReadOnly) || file.size() != spooled.file->size())
+        throw mismatch;
+    sqlite3_blob *blob = nullptr;
+    const QByteArray tableName = table.tableName().toUtf8();
+    const QByteArray columnName = column.toUtf8();
+    if (sqlite3_blob_open(db.getHandle(), "main", tableName.constData(), columnName.constData(), rowId, 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        throw SQLite::Exception(db.getHandle());
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
+    if (sqlite3_blob_bytes(blob) != spooled.file->size())
+        throw mismatch;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    qint64 offset = 0;
+    while (offset < spooled.file->size()) {
+        const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
+        if (count <= 0)
+            throw mismatch;
+        digest.addData(QByteArrayView(piece.constData(), count));
+        const int written = sqlite3_blob_write(blob, piece.constData(), int(count), int(offset));
+        if (written != SQLITE_OK)
+            throw SQLite::Exception(db.getHandle(), written);
+        offset += count;
+    }
+    if (digest.result().toHex() != spooled.sha256)
+        throw mismatch;
+}
+
+void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
+{
+    if (prepared.spooled.empty()) {
+        statements.execute(rowTexts(tableIndex).upsert, prepared.values);
+        return;
+    }
+    // The row with room for each spooled payload (zeroblob of its size bound in its place).
+    const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
+    QStringList columns;
+    QStringList placeholders;
+    QStringList assignments;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const QString quoted = quotedIdentifier(table.columns()[size_t(i)].name);
+        columns << quoted;
+        const bool spooled = std::any_of(prepared.spooled.begin(), prepared.spooled.end(),
+                                         [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
+        placeholders << (spooled ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
+        if (table.columns()[size_t(i)].name != QLatin1String("id"))
+            assignments << quoted + QLatin1String(" = excluded.") + quoted;
+    }
+    Sql::Arguments values = prepared.values;
+    for (const PreparedRecord::Spooled &spooled : prepared.spooled)
+        values[size_t(spooled.column)] = spooled.file->size();
+    statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
+                           .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
+                                placeholders.join(QLatin1String(", ")), assignments.join(QLatin1String(", ")))
+                           .toStdString(),
+                       values);
+    SQLite::Statement &rowIdQuery =
+        statements.prepared(QStringLiteral("SELECT rowid FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())).toStdString());
+    rowIdQuery.bind(1, recordId.toStdString());
+    if (!rowIdQuery.executeStep()) {
+        rowIdQuery.reset();
+        throw Refusal{QStringLiteral("row not written")};
+    }
+    const qint64 rowId = rowIdQuery.getColumn(0).getInt64();
+    rowIdQuery.reset();
+    for (const PreparedRecord::Spooled &spooled : prepared.spooled)
+        copySpooled(statements.db(), table, rowId, spooled);
+}
 
 // Keeps the server's copy of a record (its columns, and the document's digest); with
 // `confirmLocal` the local row now is that copy, so the record is also confirmed under a new change
@@ -310,6 +430,14 @@ void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQL
                                               [&column](const auto &p) { return p.column == column; });
             if (payload == record.payloads.end())
                 throw Refusal{QStringLiteral("payload of %1 is missing").arg(column)};
+            if (payload->file) {
+                // Its digest is checked as it is copied in.
+                if (payload->file->size() != reference.size)
+                    throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
+                prepared.spooled.push_back({reference.column, payload->file, reference.sha256});
+                decoded.row.values[size_t(reference.column)] = QByteArray();
+                continue;
+            }
             if (payload->bytes.size() != reference.size || SyncRecordCodec::sha256Hex(payload->bytes) != reference.sha256)
                 throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
             decoded.row.values[size_t(reference.column)] = payload->bytes;
@@ -398,15 +526,23 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
     const Metadata local = readMetadata(statements, name);
     if (local.exists && local.revision == record.revision && !local.pending)
         return {ApplyResult::Outcome::applied, {}};
+    // A state this row has moved past never comes back, whatever time it carries.
+    const bool past = local.exists && readSuperseded(statements, name).contains(record.revision);
     // A confirmed row never goes back to an earlier state, whatever the server serves as its newest.
-    if (local.exists && !local.pending && local.revision && !isNewerThanConfirmed(record, local)) {
+    if (local.exists && !local.pending && local.revision && (past || !isNewerThanConfirmed(record, local))) {
         if (!holdsConfirmedState(statements, name, record, prepared.canonicalColumns, local))
             return {ApplyResult::Outcome::older, {}};
         // A deleted row stays deleted at its own revision: an earlier one would let earlier states back.
-        if (!local.tombstone)
+        if (!local.tombstone) {
             rememberServerCopy(statements, table, tableIndex, record, prepared, true);
+            supersede(statements, name, {*local.revision});
+        }
         return {ApplyResult::Outcome::applied, {}};
     }
+    // An earlier state than the one a local change was made on is no news either: the change stays
+    // on its own base, which comes after it.
+    if (local.pending && past)
+        return {ApplyResult::Outcome::keptLocal, {}};
     // The revision a local change was made on top of is no news, whatever time it carries.
     const bool baseOfLocalChange = local.pending && local.revision == record.revision;
     if (local.pending
@@ -415,14 +551,18 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
                                              record.localModifiedAt, record.revision))) {
         // The local change stays and will be sent on top of the server's revision.
         rememberServerCopy(statements, table, tableIndex, record, prepared, false);
+        if (!baseOfLocalChange)
+            supersede(statements, name, {local.revision.value_or(QString())});
         return {ApplyResult::Outcome::keptLocal, {}};
     }
 
+    // What the row held, and what the record names as replaced, are behind it from now on.
+    supersede(statements, name, {local.revision.value_or(QString()), record.base});
     if (record.deleted) {
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
-        writeRow(statements, tableIndex, prepared.values);
+        writeRow(statements, tableIndex, prepared, record.recordId);
         rememberServerCopy(statements, table, tableIndex, record, prepared, true);
         if (local.tombstone) // the row came back after its deletion, by a later revision
             statements.execute("DELETE FROM sync_metadata.sync_metadata_tombstones WHERE recordName = ?", {name});
@@ -556,6 +696,8 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
         const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
         for (const Sent &record : sent) {
             const QString name = recordName(record.table, record.recordId);
+            if (record.base)
+                supersede(statements, name, {*record.base});
             if (record.deleted) {
                 // A confirmed delete leaves its tombstone; a record changed again since stays.
                 if (statements.execute("INSERT OR REPLACE INTO sync_metadata.sync_metadata_tombstones (recordName, revision, deletedAt)"
@@ -635,7 +777,16 @@ void SyncRecordStoreSQLite::resend(const std::vector<Resend> &records)
         // A record already pending is sent anyway, on the base it has.
         for (const Resend &record : records) {
             const QString name = recordName(record.table, record.recordId);
-            const DatabaseValue base = record.base ? DatabaseValue(*record.base) : DatabaseValue();
+            std::optional<QString> onTopOf = record.base;
+            if (onTopOf && record.baseIfPast && !readSuperseded(statements, name).contains(*onTopOf))
+                onTopOf.reset();
+            // The revision it held is behind the state sent again, which now descends from `base`.
+            if (onTopOf) {
+                const Metadata confirmed = readMetadata(statements, name);
+                if (!confirmed.pending && confirmed.revision && *confirmed.revision != *onTopOf)
+                    supersede(statements, name, {*confirmed.revision});
+            }
+            const DatabaseValue base = onTopOf ? DatabaseValue(*onTopOf) : DatabaseValue();
             if (statements.execute("UPDATE sync_metadata.sync_metadata_metadata SET serverRevision = IFNULL(?1, serverRevision),"
                                    " changeTag = (SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata) + 1"
                                    " WHERE recordName = ?2 AND changeTag <= confirmedTag",

@@ -42,6 +42,19 @@ std::optional<SyncStatus::Backlog> SyncMaintenance::backlog(const std::optional<
     return SyncStatus::Backlog{metrics->pendingRecordZoneChangeCount, metrics->waitingRecordCount};
 }
 
+std::optional<SyncStatus::Backlog> SyncMaintenance::measureBacklog(
+    const std::function<std::optional<MivraCloudKitSyncMetrics>()> &measure, const SyncDiagnosticLog &log)
+{
+    std::optional<MivraCloudKitSyncMetrics> metrics;
+    try {
+        metrics = measure();
+    } catch (...) {
+        logFailure(log, QStringLiteral("Backlog measurement"), std::current_exception());
+        return std::nullopt;
+    }
+    return backlog(metrics, log);
+}
+
 std::optional<qint64> SyncMaintenance::materializeSyncedFiles(DatabasePool &database, const QString &attachmentsRoot,
                                                              const QString &insuranceInvoicesRoot,
                                                              const SyncDiagnosticLog &log)

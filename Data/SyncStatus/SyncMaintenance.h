@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace mivra {
@@ -29,6 +30,10 @@ SyncStatus::AccountLookup accountLookup(SyncAccountState state, const std::optio
 // when the bookkeeping is not available.
 std::optional<SyncStatus::Backlog> backlog(const std::optional<MivraCloudKitSyncMetrics> &metrics,
                                            const SyncDiagnosticLog &log);
+// backlog() of what `measure` reads (a database read, run on the calling thread); a read that
+// throws is logged as "Backlog measurement failed: ..." and gives nothing.
+std::optional<SyncStatus::Backlog> measureBacklog(const std::function<std::optional<MivraCloudKitSyncMetrics>()> &measure,
+                                                  const SyncDiagnosticLog &log);
 
 // Writes the attachment and invoice files that arrived inside synced rows to their folders,
 // attachments first; a count above 0 is a warning line per table. The files still not written, or

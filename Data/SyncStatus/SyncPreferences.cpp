@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QList>
+#include <QStringList>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStringDecoder>
@@ -22,8 +24,6 @@ Q_LOGGING_CATEGORY(lcSyncPreferences, "com.mivra.app.sync-preferences")
 namespace mivra {
 
 namespace {
-
-constexpr auto keychainBudget = std::chrono::milliseconds(250);
 
 std::shared_ptr<SyncPreferences> &sharedSlot()
 {
@@ -268,6 +268,41 @@ void SyncPreferences::disableSync()
     m_env.settings->setValue(QString::fromLatin1(lastHonoredDisableAtKey), now);
 }
 
+void SyncPreferences::disableSyncThroughServer(const SendPreferences &send, std::function<void(bool)> done)
+{
+    ReplicatedPreferences &shared = *m_env.shared;
+    const QString honoredKey = QString::fromLatin1(lastHonoredDisableAtKey);
+    const QVariant honoredBefore = m_env.settings->value(honoredKey);
+    const QStringList keys{QString::fromLatin1(modeKey), QString::fromLatin1(authorizedDeviceIDKey),
+                           QString::fromLatin1(decidedAtKey)};
+    QList<QJsonValue> valuesBefore;
+    for (const QString &key : keys)
+        valuesBefore.append(shared.value(key));
+    const ReplicatedPreferences::Snapshot before = shared.snapshot();
+    disableSync();
+    const ReplicatedPreferences::Snapshot written = shared.snapshot();
+    send([this, honoredKey, honoredBefore, keys, valuesBefore, before, written, done = std::move(done)] {
+        ReplicatedPreferences &shared = *m_env.shared;
+        if (!shared.hasUnsentChanges()) {
+            qCInfo(lcSyncPreferences) << "The server holds the turn-off of sync";
+            done(true);
+            return;
+        }
+        // Left here, the turn-off would go with a later send, after the doctor was told sync stays on.
+        if (!shared.restore(written, before)) {
+            // Changed since (another device's preferences came in): taken back key by key.
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                shared.setValue(keys[i], valuesBefore[i]);
+        }
+        if (honoredBefore.isValid())
+            m_env.settings->setValue(honoredKey, honoredBefore);
+        else
+            m_env.settings->remove(honoredKey);
+        qCWarning(lcSyncPreferences) << "Sync stays on: the server did not take the turn-off";
+        done(false);
+    });
+}
+
 std::optional<QString> SyncPreferences::resolveDeviceIdentity(bool lockHeld)
 {
     const KeychainReadResult read = m_env.keychainRead ? m_env.keychainRead() : KeychainReadResult::timedOut();
@@ -333,7 +368,8 @@ void SyncPreferences::wipeLocalDataForLockout() const
     QDir(folder.filePath(QStringLiteral("insurance-invoices"))).removeRecursively();
 }
 
-SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(KeychainProvider keychain)
+SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(KeychainProvider keychain,
+                                                                            std::chrono::milliseconds budget)
 {
     auto box = std::make_shared<ResultBox>();
     std::thread([box, keychain = std::move(keychain)] {
@@ -343,7 +379,7 @@ SyncPreferences::KeychainReadResult SyncPreferences::readKeychainWithTimeout(Key
         box->done.notify_all();
     }).detach();
     std::unique_lock lock(box->mutex);
-    if (!box->done.wait_for(lock, keychainBudget, [&box] { return box->result.has_value(); }))
+    if (!box->done.wait_for(lock, budget, [&box] { return box->result.has_value(); }))
         return KeychainReadResult::timedOut();
     return *box->result;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,10 +110,21 @@ public:
     void enableSync();
     void disableSync();
 
+    // Sends the shared preferences to the server and calls back once the attempt has ended,
+    // whatever its outcome (the engine's completions arrive on the main thread).
+    using SendPreferences = std::function<void(std::function<void()> ended)>;
+    // Turning sync off as the other devices must learn it: the turn-off is written, sent, and
+    // `done(true)` follows once the server holds it. Otherwise (no engine runs, the server cannot
+    // be reached) the turn-off is taken back, sync stays on, and `done(false)`. The caller stops
+    // the engine and relaunches only after `done(true)`.
+    void disableSyncThroughServer(const SendPreferences &send, std::function<void(bool held)> done);
+
     // The keychain, looked up on the worker that uses it (opening one may itself be slow).
     using KeychainProvider = std::function<std::shared_ptr<Keychain>()>;
-    // The timed read of the identity item: the caller waits at most 250 ms, never on the keychain.
-    static KeychainReadResult readKeychainWithTimeout(KeychainProvider keychain);
+    // The timed read of the identity item: the caller waits at most `budget`, never on the keychain.
+    static constexpr std::chrono::milliseconds keychainBudget{250};
+    static KeychainReadResult readKeychainWithTimeout(KeychainProvider keychain,
+                                                      std::chrono::milliseconds budget = keychainBudget);
     // The background write of an identity; a failure is logged.
     static void persistDeviceIdentity(KeychainProvider keychain, const QString &identity);
 

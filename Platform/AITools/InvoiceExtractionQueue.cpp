@@ -82,10 +82,8 @@ void InvoiceExtractionQueue::start()
     m_doctorPaused = m_readingPauseStore->isPausedByDoctor();
     m_observation = m_invoiceRepository->observeAll(
         [this](QList<InsuranceInvoice> invoices) { handleSnapshot(invoices); }, this);
-    if (m_connectionStateProvider) {
-        m_monitor.start();
+    if (m_connectionStateProvider)
         checkConnection();
-    }
 }
 
 void InvoiceExtractionQueue::pauseByDoctor()
@@ -104,6 +102,7 @@ void InvoiceExtractionQueue::resumeByDoctor()
 void InvoiceExtractionQueue::handleSnapshot(const QList<InsuranceInvoice> &invoices)
 {
     m_latestSnapshot = invoices;
+    updateMonitor();
     if (m_isRecoveringInitialSnapshot) {
         m_drainRequested = true;
         return;
@@ -149,6 +148,7 @@ void InvoiceExtractionQueue::recoverStranded(const QList<InsuranceInvoice> &invo
             if (recovered.contains(invoice.id))
                 invoice.status = InsuranceInvoiceStatus::pending;
         }
+        updateMonitor();
         m_isRecoveringInitialSnapshot = false;
         requestDrain();
     },
@@ -294,6 +294,20 @@ void InvoiceExtractionQueue::endPass()
     }
     m_isDraining = false;
     emit drainFinished();
+}
+
+// The monitor's timer runs only while an invoice waits (its file may arrive later): an idle queue
+// wakes nothing.
+void InvoiceExtractionQueue::updateMonitor()
+{
+    const bool waiting = m_connectionStateProvider
+        && std::any_of(m_latestSnapshot.cbegin(), m_latestSnapshot.cend(), [](const InsuranceInvoice &invoice) {
+               return invoice.status == InsuranceInvoiceStatus::pending;
+           });
+    if (waiting && !m_monitor.isActive())
+        m_monitor.start();
+    else if (!waiting)
+        m_monitor.stop();
 }
 
 void InvoiceExtractionQueue::checkConnection()

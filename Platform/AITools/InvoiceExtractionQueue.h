@@ -92,6 +92,11 @@ public:
     bool isAutomaticallyPaused() const { return m_automaticDrainPaused; }
     bool isDraining() const { return m_isDraining; }
     std::optional<bool> lastConnectionWasAvailable() const { return m_lastConnectionWasAvailable; }
+    // A probe of the accounts has begun and not yet answered.
+    bool isProbing() const { return m_isCheckingConnection; }
+    // Whether the monitor is at work: its timer runs while invoices wait, or a probe has yet to
+    // answer. Once it is not, no account is probed until an invoice waits again.
+    bool isMonitoring() const { return m_monitor.isActive() || isProbing(); }
 
 signals:
     // A drain ended (or was refused after its account check); for tests and status displays.
@@ -106,6 +111,7 @@ private:
     void finishReading(const QUuid &id, const InvoiceExtractionRunResult &result);
     void endPass();
     void checkConnection();
+    void updateMonitor();
     void pauseItself();
     bool hasWaitingInvoices() const;
     bool readPause();

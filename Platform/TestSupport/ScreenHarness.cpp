@@ -5,21 +5,17 @@
 #include "UIKit/UIKit.h"
 #include "Waiting.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
-#include <QThread>
 #include <QtPlugin>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QTest>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Mivra_UIPlugin)
 
@@ -69,19 +65,19 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
         return nullptr;
     m_view->resize(size);
     m_view->show();
-    if (!QTest::qWaitForWindowExposed(m_view.get()))
+    if (!waitUntil([this] { return m_view->isExposed(); }, [] { return std::string("the window never showed"); }))
         return nullptr;
     waitForFrame(*m_view);
     return m_view.get();
 }
 
-void ScreenHarness::waitForFrame(QQuickWindow &window)
+void ScreenHarness::waitForFrame(QQuickWindow &window, CallSite where)
 {
     bool drawn = false;
     const QMetaObject::Connection frames =
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
     window.update();
-    waitUntil([&drawn] { return drawn; });
+    waitUntil([&drawn] { return drawn; }, [] { return std::string("no frame drawn"); }, where);
     QObject::disconnect(frames);
     // What the frame queued (a call made later, a zero-time timer).
     QCoreApplication::processEvents();
@@ -169,42 +165,31 @@ QString unsettledBy(QQuickWindow &window)
 
 } // namespace
 
-void ScreenHarness::waitUntilSettled(QQuickWindow &window)
+void ScreenHarness::waitUntilSettled(QQuickWindow &window, CallSite where)
 {
-    // As waitUntil() does, without a budget; each minute it names what still moves.
-    constexpr std::chrono::minutes notePeriod{1};
-    QDeadlineTimer nextNote(notePeriod);
-    for (QString moving = unsettledBy(window); !moving.isEmpty(); moving = unsettledBy(window)) {
-        if (nextNote.hasExpired()) {
-            std::fprintf(stderr, "The window is still not settled: %s\n", qPrintable(moving));
-            nextNote.setRemainingTime(notePeriod);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    QString moving;
+    if (!waitUntil(
+            [&] {
+                moving = unsettledBy(window);
+                return moving.isEmpty();
+            },
+            [&] { return "the window is not settled, by " + moving.toStdString(); }, where))
+        return;
     // The frame that draws where everything came to rest.
-    waitForFrame(window);
+    waitForFrame(window, where);
 }
 
-void ScreenHarness::waitForImagesOfEveryWindow()
+void ScreenHarness::waitForImagesOfEveryWindow(CallSite where)
 {
-    const auto anyLoading = [] {
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [](QWindow *window) {
-            const auto *quickWindow = qobject_cast<QQuickWindow *>(window);
-            return quickWindow && imageLoading(quickWindow->contentItem());
-        });
-    };
-    constexpr std::chrono::minutes notePeriod{1};
-    QDeadlineTimer nextNote(notePeriod);
-    while (anyLoading()) {
-        if (nextNote.hasExpired()) {
-            std::fprintf(stderr, "An image is still loading as the test ends\n");
-            nextNote.setRemainingTime(notePeriod);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    waitUntil(
+        [] {
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            return std::none_of(windows.begin(), windows.end(), [](QWindow *window) {
+                const auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+                return quickWindow && imageLoading(quickWindow->contentItem());
+            });
+        },
+        [] { return std::string("an image is still loading as the test ends"); }, where);
 }
 
 QImage ScreenHarness::grab()

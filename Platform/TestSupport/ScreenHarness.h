@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallSite.h"
 #include "UIKit/Theme.h"
 
 #include <QImage>
@@ -40,16 +41,16 @@ public:
 
     // Until the window has drawn a frame after what happened last: the bindings, layouts and polish
     // that it set off have run (and any QML warning they give has been given).
-    static void waitForFrame(QQuickWindow &window);
+    static void waitForFrame(QQuickWindow &window, CallSite where = CallSite::here());
 
     // Until the window shows what it will go on showing (no image still loading, as symbols draw on
     // the image thread; no transition running, no popup entering or leaving, no list moving) and
     // has drawn a frame since.
-    static void waitUntilSettled(QQuickWindow &window);
+    static void waitUntilSettled(QQuickWindow &window, CallSite where = CallSite::here());
     // Until no window of the application has an image still loading: what a test leaves drawing on
     // Qt Quick's image thread must be delivered before the windows and their engine go, or what it
     // drew outlives them.
-    static void waitForImagesOfEveryWindow();
+    static void waitForImagesOfEveryWindow(CallSite where = CallSite::here());
 
     // The window as drawn once settled, at the window's device pixel ratio.
     QImage grab();

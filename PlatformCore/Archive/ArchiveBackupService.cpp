@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace mivra {
 
@@ -23,6 +25,7 @@ namespace {
 const QString archiveExtension = QStringLiteral(".mivra");
 // Not a ".json" name: the backup manager reads every one of those as a sidecar.
 const QString statusFileName = QStringLiteral("automatic-backup-failures.txt");
+const QString damagedListFileName = QStringLiteral("automatic-backups-set-aside.txt");
 
 qint64 buildNumber()
 {
@@ -62,8 +65,9 @@ ArchiveBackupService::Outcome ArchiveBackupService::performDailyBackup() const
 {
     Outcome outcome = Outcome::failed;
     try {
-        outcome = runAutomaticBackup();
-        pruneAutomaticBackups();
+        QString made;
+        outcome = runAutomatic(made);
+        prune(made);
     } catch (const std::exception &error) {
         m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backup failed"), error);
     }
@@ -72,15 +76,41 @@ ArchiveBackupService::Outcome ArchiveBackupService::performDailyBackup() const
 
 ArchiveBackupService::Outcome ArchiveBackupService::runAutomaticBackup() const
 {
+    QString made;
+    return runAutomatic(made);
+}
+
+ArchiveBackupService::Outcome ArchiveBackupService::runAutomatic(QString &made) const
+{
     const QDateTime today = m_calendar.startOfDay(nowFrom(m_clock));
     for (const DatabaseBackupInfo &backup : listBackups()) {
-        if (m_calendar.startOfDay(backup.date) == today)
+        if (m_calendar.startOfDay(backup.date) != today)
+            continue;
+        QByteArray key;
+        try {
+            key = m_backupKey();
+        } catch (const std::exception &) {
+            return Outcome::alreadyMadeToday; // no key: neither a check nor a new backup
+        }
+        // Its ends only, at every launch: a cut or emptied file is caught here; damage inside is
+        // caught when the file is read through, before an older backup is deleted for it.
+        try {
+            ArchiveEncryption::checkEncryptedArchiveEnds(QDir(m_backupManager->backupDirectory()).filePath(backup.filename), key);
             return Outcome::alreadyMadeToday;
+        } catch (const std::exception &error) {
+            setAside(backup, QStringLiteral("today's backup"), error);
+        }
     }
-    return makeBackupNow();
+    return make(made);
 }
 
 ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
+{
+    QString made;
+    return make(made);
+}
+
+ArchiveBackupService::Outcome ArchiveBackupService::make(QString &made) const
 {
     QByteArray key;
     try {
@@ -135,33 +165,146 @@ ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
     }
     m_logger.info(AppLogger::appCategory(), QStringLiteral("Automatic backup stored"));
     recordOutcome(true);
+    made = name;
     return Outcome::made;
 }
 
 void ArchiveBackupService::pruneAutomaticBackups() const
 {
-    QList<DatabaseBackupInfo> backups = listBackups();
-    std::stable_sort(backups.begin(), backups.end(),
-                     [](const DatabaseBackupInfo &a, const DatabaseBackupInfo &b) { return a.date > b.date; });
-    QList<QDateTime> keptDays;
-    for (const DatabaseBackupInfo &backup : std::as_const(backups)) {
-        const QDateTime day = m_calendar.startOfDay(backup.date);
-        if (keptDays.contains(day) || keptDays.size() == 2) {
-            m_backupManager->deleteBackup(backup);
-            continue;
-        }
-        keptDays.append(day);
-    }
+    prune({});
 }
 
-QList<DatabaseBackupInfo> ArchiveBackupService::listBackups() const
+void ArchiveBackupService::prune(const QString &verified) const
+{
+    const QList<DatabaseBackupInfo> stored = storedBackups();
+    QStringList damaged = damagedNames();
+    QSet<QString> readThrough;
+    if (!verified.isEmpty())
+        readThrough.insert(verified);
+    std::optional<QByteArray> key;
+    QList<DatabaseBackupInfo> surplus;
+    while (true) {
+        // The newest backup that opens of each of the two newest days is kept; the others that
+        // open go, and those set aside go once they are older than both kept.
+        QList<DatabaseBackupInfo> kept;
+        QList<QDateTime> keptDays;
+        surplus.clear();
+        for (const DatabaseBackupInfo &backup : stored) {
+            if (damaged.contains(backup.filename))
+                continue;
+            const QDateTime day = m_calendar.startOfDay(backup.date);
+            if (keptDays.contains(day) || keptDays.size() == 2) {
+                surplus.append(backup);
+                continue;
+            }
+            kept.append(backup);
+            keptDays.append(day);
+        }
+        for (const DatabaseBackupInfo &backup : stored) {
+            if (kept.size() == 2 && damaged.contains(backup.filename) && backup.date < kept.last().date)
+                surplus.append(backup);
+        }
+        if (surplus.isEmpty())
+            break;
+        // Nothing goes before every backup kept in its place has been read through.
+        const auto unread = std::find_if(kept.cbegin(), kept.cend(), [&](const DatabaseBackupInfo &backup) {
+            return !readThrough.contains(backup.filename);
+        });
+        if (unread == kept.cend())
+            break;
+        if (!key) {
+            try {
+                key = m_backupKey();
+            } catch (const std::exception &error) {
+                m_logger.error(AppLogger::appCategory(), QStringLiteral("Automatic backups not pruned: backup key unavailable"), error);
+                return;
+            }
+        }
+        try {
+            ArchiveEncryption::verifyEncryptedArchive(QDir(m_backupManager->backupDirectory()).filePath(unread->filename), *key);
+            readThrough.insert(unread->filename);
+        } catch (const std::exception &error) {
+            setAside(*unread, QStringLiteral("a kept backup"), error);
+            damaged.append(unread->filename);
+        }
+    }
+    QStringList remaining;
+    for (const DatabaseBackupInfo &backup : surplus)
+        m_backupManager->deleteBackup(backup);
+    for (const DatabaseBackupInfo &backup : stored) {
+        if (damaged.contains(backup.filename) && !surplus.contains(backup) && !remaining.contains(backup.filename))
+            remaining.append(backup.filename);
+    }
+    if (remaining != damagedNames())
+        writeDamagedNames(remaining);
+}
+
+QList<DatabaseBackupInfo> ArchiveBackupService::storedBackups() const
 {
     QList<DatabaseBackupInfo> out;
     for (const DatabaseBackupInfo &backup : m_backupManager->listBackups()) {
         if (backup.filename.endsWith(archiveExtension))
             out.append(backup);
     }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DatabaseBackupInfo &a, const DatabaseBackupInfo &b) { return a.date > b.date; });
     return out;
+}
+
+QList<DatabaseBackupInfo> ArchiveBackupService::listBackups() const
+{
+    const QStringList damaged = damagedNames();
+    QList<DatabaseBackupInfo> out = storedBackups();
+    out.removeIf([&](const DatabaseBackupInfo &backup) { return damaged.contains(backup.filename); });
+    return out;
+}
+
+QList<DatabaseBackupInfo> ArchiveBackupService::damagedBackups() const
+{
+    const QStringList damaged = damagedNames();
+    QList<DatabaseBackupInfo> out = storedBackups();
+    out.removeIf([&](const DatabaseBackupInfo &backup) { return !damaged.contains(backup.filename); });
+    return out;
+}
+
+QString ArchiveBackupService::damagedListPath() const
+{
+    return QDir(m_backupManager->backupDirectory()).filePath(damagedListFileName);
+}
+
+// One file name a line: the backups set aside.
+QStringList ArchiveBackupService::damagedNames() const
+{
+    QFile file(damagedListPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void ArchiveBackupService::writeDamagedNames(const QStringList &names) const
+{
+    if (names.isEmpty()) {
+        QFile::remove(damagedListPath());
+        return;
+    }
+    QSaveFile file(damagedListPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(names.join(u'\n').toUtf8() + '\n');
+        file.commit();
+    }
+}
+
+void ArchiveBackupService::setAside(const DatabaseBackupInfo &backup, const QString &which, const std::exception &error) const
+{
+    m_logger.error(AppLogger::appCategory(),
+                   QStringLiteral("Automatic backup of %1 (%2) does not open; set aside, the backups that open are kept")
+                       .arg(backup.date.toUTC().toString(Qt::ISODateWithMs), which),
+                   error);
+    QStringList names = damagedNames();
+    if (!names.contains(backup.filename)) {
+        names.append(backup.filename);
+        writeDamagedNames(names);
+    }
 }
 
 QString ArchiveBackupService::statusPath() const

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,12 @@ class DatabaseBackupManager;
 // device's backup key, read back whole before it is listed, stored beside the database backups
 // with the same JSON sidecar and kept for the two most recent days. A download opens the newest one and seals it again under the
 // export code's key, which the import accepts. Runs on the caller's thread.
+//
+// Only backups that open count. A stored backup found damaged (today's, by its ends, at every
+// launch; any backup kept instead of an older one, read through, before that one is deleted) is
+// set aside: it is not the day's backup, it is not listed, it keeps no sound backup from being
+// kept, and it is deleted once two newer backups that open are kept. The doctor is warned while
+// one is set aside.
 class ArchiveBackupService
 {
 public:
@@ -52,8 +59,11 @@ public:
     Outcome makeBackupNow() const;
     void pruneAutomaticBackups() const;
 
-    // The automatic backups (sidecars of ".mivra" files), newest first.
+    // The automatic backups (sidecars of ".mivra" files), newest first, but those set aside as
+    // damaged.
     QList<DatabaseBackupInfo> listBackups() const;
+    // The stored backups set aside because they no longer open, newest first.
+    QList<DatabaseBackupInfo> damagedBackups() const;
 
     // Days on which the backup attempts failed since the last success (each day once, however
     // many attempts failed on it), 0 after a success: the settings screen warns the doctor.
@@ -74,9 +84,20 @@ private:
         QDate last;
     };
 
+    // Every automatic backup with a sidecar, damaged or not, newest first.
+    QList<DatabaseBackupInfo> storedBackups() const;
+    // As the public ones; `made` is set to the file name of a backup made, which is read through.
+    Outcome runAutomatic(QString &made) const;
+    Outcome make(QString &made) const;
+    // Prunes; `verified` names a backup read through already in this run.
+    void prune(const QString &verified) const;
     QString statusPath() const;
     FailedDays failedDays() const;
     void recordOutcome(bool succeeded) const;
+    QString damagedListPath() const;
+    QStringList damagedNames() const;
+    void writeDamagedNames(const QStringList &names) const;
+    void setAside(const DatabaseBackupInfo &backup, const QString &why, const std::exception &error) const;
 
     std::shared_ptr<const ArchiveExportService> m_exporter;
     std::shared_ptr<const DatabaseBackupManager> m_backupManager;

@@ -341,6 +341,29 @@ void verifyEncryptedArchive(const QString &source, const QByteArray &key)
     readEntries(file, key, QFileInfo(source).absolutePath(), [](const Entry &, const ReadData &) {}, limits);
 }
 
+void checkEncryptedArchiveEnds(const QString &source, const QByteArray &key)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileError::Code::fileReadNoSuchFile);
+    ArchiveCipher::Opener opener(file.read(ArchiveCipher::headerSize), key);
+    const qint64 body = file.size() - ArchiveCipher::headerSize;
+    if (body < ArchiveCipher::tagSize)
+        throw ArchiveCipher::SealError(ArchiveCipher::SealError::Code::truncated);
+    // The last chunk is what follows the whole chunks before it, as a reader splits the file.
+    const qint64 chunk = (body - 1) / opener.sealedChunkSize();
+    if (chunk >= qint64(std::numeric_limits<std::uint32_t>::max()))
+        throw ArchiveCipher::SealError(ArchiveCipher::SealError::Code::tooLarge);
+    if (!file.seek(ArchiveCipher::headerSize + chunk * opener.sealedChunkSize()))
+        throw FileError(FileError::Code::fileReadUnknown);
+    const QByteArray sealed = file.readAll();
+    if (sealed.size() != body - chunk * opener.sealedChunkSize())
+        throw FileError(FileError::Code::fileReadUnknown);
+    opener.seek(std::uint32_t(chunk));
+    QByteArray plain;
+    opener.openChunk(sealed, true, plain);
+}
+
 bool isEncryptedArchive(const QString &path)
 {
     QFile file(path);

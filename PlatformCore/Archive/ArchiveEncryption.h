@@ -70,6 +70,11 @@ void readEntries(QIODevice &source, const QByteArray &key, const QString &volume
 // would. Throws as readEncryptedArchive() does.
 void verifyEncryptedArchive(const QString &source, const QByteArray &key);
 
+// Checks only the archive's header and its last chunk, which must authenticate as the last at its
+// place: a cut, emptied, extended or re-keyed file fails; damage between them is not seen. Reads
+// at most one chunk. Throws ArchiveCipher::SealError and FileError (the source cannot be read).
+void checkEncryptedArchiveEnds(const QString &source, const QByteArray &key);
+
 // Whether the file begins with the archive's magic. Never throws.
 bool isEncryptedArchive(const QString &path);
 

@@ -667,29 +667,39 @@ struct ArchiveImportService::Run {
         }
     }
 
+    // A link to a target kind and identifier: kept only whole and resolved, else both cleared and
+    // reported (`unknownTarget` for a target that was not restored, `label` for half a link).
+    void resolveTarget(std::optional<TargetType> &type, std::optional<QUuid> &target, const QSet<QUuid> &localVisits,
+                       const QString &label, const QString &unknownTarget, Outcome &outcome)
+    {
+        const auto sourceType = type;
+        const auto sourceTarget = target;
+        type.reset();
+        target.reset();
+        if (!sourceType && !sourceTarget)
+            return;
+        if (!sourceType || !sourceTarget) {
+            outcome.dropped.append(label);
+            return;
+        }
+        if (localVisits.contains(*sourceTarget)) {
+            type = sourceType;
+            target = map.mappedID(*sourceTarget);
+        } else if (const auto restored = map.restoredID(*sourceTarget)) {
+            type = sourceType;
+            target = restored;
+        } else {
+            outcome.dropped.append(unknownTarget);
+        }
+    }
+
     void resolveRecordingTarget(Recording &recording, const QSet<QUuid> &localVisits, Outcome &outcome)
     {
-        const auto type = recording.targetType;
-        const auto target = recording.targetId;
-        recording.targetType.reset();
-        recording.targetId.reset();
-        if (!type && !target)
-            return;
-        if (!type || !target) {
-            //: Import: a reference that was dropped
-            outcome.dropped.append(QCoreApplication::translate("Mivra", "Recording target"));
-            return;
-        }
-        if (localVisits.contains(*target)) {
-            recording.targetType = type;
-            recording.targetId = map.mappedID(*target);
-        } else if (const auto restored = map.restoredID(*target)) {
-            recording.targetType = type;
-            recording.targetId = restored;
-        } else {
-            //: Import: a reference that was dropped
-            outcome.dropped.append(QCoreApplication::translate("Mivra", "Recording target (visit)"));
-        }
+        //: Import: a reference that was dropped
+        const QString label = QCoreApplication::translate("Mivra", "Recording target");
+        //: Import: a reference that was dropped
+        const QString unknownVisit = QCoreApplication::translate("Mivra", "Recording target (visit)");
+        resolveTarget(recording.targetType, recording.targetId, localVisits, label, unknownVisit, outcome);
     }
 
     PatientImportBatch importPatient(PatientRecords &records, FolderContent &patient, Outcome &outcome)
@@ -955,11 +965,11 @@ struct ArchiveImportService::Run {
             resolve(item.patientId, QCoreApplication::translate("Mivra", "Action item patient"));
             //: Import: a reference that was dropped
             resolve(item.visitId, QCoreApplication::translate("Mivra", "Action item visit"));
-            if (item.targetId) {
-                resolve(item.targetId, QCoreApplication::translate("Mivra", "Recording target (visit)"));
-                if (!item.targetId)
-                    item.targetType.reset();
-            }
+            //: Import: a reference that was dropped
+            const QString label = QCoreApplication::translate("Mivra", "Action item target");
+            //: Import: a reference that was dropped
+            const QString unknownVisit = QCoreApplication::translate("Mivra", "Action item target (visit)");
+            resolveTarget(item.targetType, item.targetId, {}, label, unknownVisit, outcome);
             batch.actionItems.append(item);
         }
         return batch;

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <tuple>
+
 namespace mivra {
 
 AutomaticBackupsViewModel::AutomaticBackupsViewModel(Services services, QObject *parent)
@@ -14,10 +16,12 @@ AutomaticBackupsViewModel::AutomaticBackupsViewModel(Services services, QObject 
 
 void AutomaticBackupsViewModel::reload()
 {
-    m_load.run([services = m_services] { return std::make_pair(services.listBackups(), services.failureStreak()); },
-               [this](const std::pair<QList<DatabaseBackupInfo>, qint64> &loaded) {
-                   m_backups = loaded.first;
-                   m_failureStreak = loaded.second;
+    m_load.run([services = m_services] {
+                   return std::make_tuple(services.listBackups(), services.failureStreak(),
+                                          services.damagedBackups ? services.damagedBackups() : qint64(0));
+               },
+               [this](const std::tuple<QList<DatabaseBackupInfo>, qint64, qint64> &loaded) {
+                   std::tie(m_backups, m_failureStreak, m_damagedBackups) = loaded;
                    Q_EMIT changed();
                },
                [this](const std::exception_ptr &) {
@@ -58,14 +62,19 @@ QStringList AutomaticBackupsViewModel::backupSubtitles() const
 
 QString AutomaticBackupsViewModel::warning() const
 {
-    if (m_failureStreak < 1)
-        return {};
+    QStringList warnings;
+    if (m_damagedBackups > 0)
+        //: Automatic backups: shown while a stored backup that no longer opens is set aside
+        warnings.append(QCoreApplication::translate("Mivra", "A stored automatic backup no longer opens: the disk may be damaging files. "
+                                                             "The backups listed here open. Export your data by hand and have the disk checked."));
     if (m_failureStreak == 1)
         //: Automatic backups: shown when the last day's backup failed
-        return QCoreApplication::translate("Mivra", "The last automatic backup failed. Export your data by hand and check the free disk space.");
-    //: Automatic backups: shown once the daily backup failed %n days in a row
-    return QCoreApplication::translate("Mivra", "The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.",
-                                       nullptr, int(m_failureStreak));
+        warnings.append(QCoreApplication::translate("Mivra", "The last automatic backup failed. Export your data by hand and check the free disk space."));
+    else if (m_failureStreak > 1)
+        //: Automatic backups: shown once the daily backup failed %n days in a row
+        warnings.append(QCoreApplication::translate("Mivra", "The automatic backup has failed %n day(s) in a row. Export your data by hand and check the free disk space.",
+                                                    nullptr, int(m_failureStreak)));
+    return warnings.join(u'\n');
 }
 
 QString AutomaticBackupsViewModel::downloadFileName() const

@@ -32,6 +32,8 @@ public:
         std::function<QString(const DatabaseBackupInfo &)> downloadFileName;
         // What "today" is.
         Clock clock;
+        // How many stored backups were set aside because they no longer open.
+        std::function<qint64()> damagedBackups;
     };
 
     explicit AutomaticBackupsViewModel(Services services, QObject *parent = nullptr);
@@ -52,6 +54,7 @@ private:
     Services m_services;
     QList<DatabaseBackupInfo> m_backups;
     qint64 m_failureStreak = 0;
+    qint64 m_damagedBackups = 0;
     AsyncCall m_load{this};
 };
 

@@ -12,6 +12,7 @@ const FFmpegLibrary *FFmpegLibrary::load(QString *error)
             .resolve(f.av_interleaved_write_frame, "av_interleaved_write_frame")
             .resolve(f.av_read_frame, "av_read_frame")
             .resolve(f.av_write_trailer, "av_write_trailer")
+            .resolve(f.avformat_alloc_context, "avformat_alloc_context")
             .resolve(f.avformat_alloc_output_context2, "avformat_alloc_output_context2")
             .resolve(f.avformat_close_input, "avformat_close_input")
             .resolve(f.avformat_find_stream_info, "avformat_find_stream_info")
@@ -19,7 +20,9 @@ const FFmpegLibrary *FFmpegLibrary::load(QString *error)
             .resolve(f.avformat_new_stream, "avformat_new_stream")
             .resolve(f.avformat_open_input, "avformat_open_input")
             .resolve(f.avformat_write_header, "avformat_write_header")
+            .resolve(f.avio_alloc_context, "avio_alloc_context")
             .resolve(f.avio_closep, "avio_closep")
+            .resolve(f.avio_context_free, "avio_context_free")
             .resolve(f.avio_open, "avio_open");
         NativeLibrary avcodec(QStringLiteral("avcodec"), LIBAVCODEC_VERSION_MAJOR);
         avcodec.resolve(f.av_packet_alloc, "av_packet_alloc")
@@ -41,7 +44,8 @@ const FFmpegLibrary *FFmpegLibrary::load(QString *error)
             .resolve(f.swr_convert, "swr_convert")
             .resolve(f.swr_free, "swr_free")
             .resolve(f.swr_get_out_samples, "swr_get_out_samples")
-            .resolve(f.swr_init, "swr_init");
+            .resolve(f.swr_init, "swr_init")
+            .resolve(f.swr_inject_silence, "swr_inject_silence");
         NativeLibrary avutil(QStringLiteral("avutil"), LIBAVUTIL_VERSION_MAJOR);
         avutil.resolve(f.av_audio_fifo_alloc, "av_audio_fifo_alloc")
             .resolve(f.av_audio_fifo_free, "av_audio_fifo_free")
@@ -58,6 +62,7 @@ const FFmpegLibrary *FFmpegLibrary::load(QString *error)
             .resolve(f.av_frame_get_buffer, "av_frame_get_buffer")
             .resolve(f.av_frame_unref, "av_frame_unref")
             .resolve(f.av_freep, "av_freep")
+            .resolve(f.av_malloc, "av_malloc")
             .resolve(f.av_samples_alloc_array_and_samples, "av_samples_alloc_array_and_samples")
             .resolve(f.av_strerror, "av_strerror");
         for (const NativeLibrary *library : {&avformat, &avcodec, &swresample, &avutil}) {

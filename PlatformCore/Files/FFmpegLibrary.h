@@ -23,6 +23,7 @@ struct FFmpegLibrary {
     decltype(&::av_interleaved_write_frame) av_interleaved_write_frame = nullptr;
     decltype(&::av_read_frame) av_read_frame = nullptr;
     decltype(&::av_write_trailer) av_write_trailer = nullptr;
+    decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
     decltype(&::avformat_alloc_output_context2) avformat_alloc_output_context2 = nullptr;
     decltype(&::avformat_close_input) avformat_close_input = nullptr;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
@@ -30,7 +31,9 @@ struct FFmpegLibrary {
     decltype(&::avformat_new_stream) avformat_new_stream = nullptr;
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
     decltype(&::avformat_write_header) avformat_write_header = nullptr;
+    decltype(&::avio_alloc_context) avio_alloc_context = nullptr;
     decltype(&::avio_closep) avio_closep = nullptr;
+    decltype(&::avio_context_free) avio_context_free = nullptr;
     decltype(&::avio_open) avio_open = nullptr;
     // libavcodec
     decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
@@ -53,6 +56,7 @@ struct FFmpegLibrary {
     decltype(&::swr_free) swr_free = nullptr;
     decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
     decltype(&::swr_init) swr_init = nullptr;
+    decltype(&::swr_inject_silence) swr_inject_silence = nullptr;
     // libavutil
     decltype(&::av_audio_fifo_alloc) av_audio_fifo_alloc = nullptr;
     decltype(&::av_audio_fifo_free) av_audio_fifo_free = nullptr;
@@ -69,6 +73,7 @@ struct FFmpegLibrary {
     decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
     decltype(&::av_frame_unref) av_frame_unref = nullptr;
     decltype(&::av_freep) av_freep = nullptr;
+    decltype(&::av_malloc) av_malloc = nullptr;
     decltype(&::av_samples_alloc_array_and_samples) av_samples_alloc_array_and_samples = nullptr;
     decltype(&::av_strerror) av_strerror = nullptr;
 

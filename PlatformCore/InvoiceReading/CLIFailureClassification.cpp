@@ -113,10 +113,53 @@ QList<QJsonValue> jsonEvents(const QString &output)
 
 } // namespace
 
+bool withinParseBounds(const QByteArray &json)
+{
+    int depth = 0;
+    qint64 values = 1;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxJsonDepth || ++values > maxJsonValues)
+                return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            if (++values > maxJsonValues)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 std::optional<QJsonValue> jsonEvent(const QString &line)
 {
+    const QByteArray json = line.toUtf8();
+    // The tool's output is outside input: a line that would cost the parser far more than any
+    // event of the tool's is refused before it is parsed.
+    if (!withinParseBounds(json))
+        return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     if (document.isObject())

@@ -22,7 +22,17 @@ using Failure = std::optional<InsuranceExtractionError::Case>;
 // The output's lines, split at every line break (LF, CR, CRLF, VT, FF, NEL, LS, PS); empty lines dropped.
 QStringList outputLines(const QString &output);
 
-// The line parsed as a JSON object or array; nothing for any other line.
+// The deepest nesting and the most values (containers and members or elements) a JSON text of the
+// tool may hold. The tool's events nest a few levels and hold hundreds of values.
+inline constexpr int maxJsonDepth = 64;
+inline constexpr qint64 maxJsonValues = 100000;
+
+// Whether the JSON text stays within maxJsonDepth and maxJsonValues: one pass over its bytes,
+// before any parsing.
+bool withinParseBounds(const QByteArray &json);
+
+// The line parsed as a JSON object or array; nothing for any other line and for a line beyond the
+// parse bounds.
 std::optional<QJsonValue> jsonEvent(const QString &line);
 
 // The first failure marker found in an already lower-cased text.

@@ -135,10 +135,9 @@ bool ConnectedCLIInvoiceExtractionService::isSignedIn(const QString &statusOutpu
 {
     switch (m_engine) {
     case ConnectedInvoiceEngine::claude: {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(statusOutput.toUtf8(), &error);
-        const QJsonValue loggedIn = document.object().value(QLatin1String("loggedIn"));
-        return error.error == QJsonParseError::NoError && document.isObject() && loggedIn.isBool() && loggedIn.toBool();
+        const std::optional<QJsonValue> status = CLIFailureClassification::jsonEvent(statusOutput);
+        const QJsonValue loggedIn = status ? status->toObject().value(QLatin1String("loggedIn")) : QJsonValue();
+        return loggedIn.isBool() && loggedIn.toBool();
     }
     case ConnectedInvoiceEngine::codex: {
         // The negative first: "Not logged in" contains "logged in" too.

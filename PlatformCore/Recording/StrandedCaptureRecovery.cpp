@@ -3,15 +3,19 @@
 #include "Domain/Uuid.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/SafeErrorDescription.h"
+#include "Recording/AudioCapture.h"
+#include "Recording/ConversationSegmenter.h"
 #include "Recording/InflightProvenanceStore.h"
 #include "Recording/RecordingLog.h"
 #include "Recording/RecordingWork.h"
 #include "Repositories/RecordingRepository.h"
+#include "Transcription/SpeechAudio.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +27,36 @@ namespace {
 bool fileExists(const QString &path)
 {
     return QFileInfo::exists(path);
+}
+
+// The seconds of voice a live segment would have counted in the capture, by its sound level every
+// 100 ms as the segmenter hears it, up to what a segment needs to be kept; nothing when the capture
+// cannot be decoded (it is then kept: what cannot be judged is not thrown away).
+std::optional<double> voicedSeconds(const QString &path)
+{
+    ConversationSegmenter segmenter;
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+    segmenter.resetSegment(start);
+    constexpr size_t block = SpeechAudio::sampleRate / 10;
+    std::vector<float> pending;
+    qint64 blocks = 0;
+    try {
+        SpeechAudio::decode(path, [&](const float *samples, size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                pending.push_back(samples[i]);
+                if (pending.size() < block)
+                    continue;
+                segmenter.ingest(dBFSLevel(pending.data(), qsizetype(block)), start.addMSecs(++blocks * 100));
+                pending.clear();
+                if (segmenter.rowRequested())
+                    return false; // enough to keep it
+            }
+            return true;
+        });
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return segmenter.voicedSecondsInSegment();
 }
 
 void removeItem(const QString &path)
@@ -119,7 +153,7 @@ void StrandedCaptureRecovery::recover(std::function<void(const RecoveryOutcome &
                 run->outcome.touchedAny = true;
                 if (path && fileExists(*path)) {
                     ++run->finalizing;
-                    finalize(row.id, *path, [run, finishIfDone, id = row.id, file = *path](const FinalizeOutcome &o) {
+                    finalize(row.id, *path, true, [run, finishIfDone, id = row.id, file = *path](const FinalizeOutcome &o) {
                         if (o.kind == FinalizeOutcome::Kind::stranded)
                             run->outcome.stranded.append({id, file, o.deadline});
                         else if (o.kind == FinalizeOutcome::Kind::finalized)
@@ -174,8 +208,15 @@ void StrandedCaptureRecovery::cleanInflightFolder()
 void StrandedCaptureRecovery::finalize(const QUuid &recordingId, const QString &filePath,
                                        std::function<void(const FinalizeOutcome &)> done)
 {
+    finalize(recordingId, filePath, false, std::move(done));
+}
+
+void StrandedCaptureRecovery::finalize(const QUuid &recordingId, const QString &filePath, bool judgeVoice,
+                                       std::function<void(const FinalizeOutcome &)> done)
+{
     m_work.run<Stored>(
-        this, [this, recordingId, filePath, now = m_now()] { return store(recordingId, filePath, now); },
+        this,
+        [this, recordingId, filePath, judgeVoice, now = m_now()] { return store(recordingId, filePath, now, judgeVoice); },
         [this, recordingId, filePath, done = std::move(done)](const Stored &stored) {
             const FinalizeOutcome outcome = settle(recordingId, filePath, stored);
             if (done)
@@ -185,7 +226,7 @@ void StrandedCaptureRecovery::finalize(const QUuid &recordingId, const QString &
 
 // On the work thread: touches only the database and the file store, which may be used from any.
 StrandedCaptureRecovery::Stored StrandedCaptureRecovery::store(const QUuid &recordingId, const QString &filePath,
-                                                               const QDateTime &now) const
+                                                               const QDateTime &now, bool judgeVoice) const
 {
     std::optional<Recording> row;
     try {
@@ -198,6 +239,20 @@ StrandedCaptureRecovery::Stored StrandedCaptureRecovery::store(const QUuid &reco
     if (result.deadline <= now) {
         result.kind = Stored::Kind::pastDeadline;
         return result;
+    }
+
+    if (judgeVoice) {
+        const std::optional<double> voiced = voicedSeconds(filePath);
+        const double needed = ConversationSegmenterTuning::standard().minVoicedSecondsToKeep;
+        if (voiced && *voiced < needed) {
+            qCInfo(lcStrandedCaptureRecovery).noquote()
+                << QStringLiteral("Recovered capture %1 holds %2 s of voice, under the %3 s a recording keeps: discarded")
+                       .arg(Uuid::toUpperText(recordingId))
+                       .arg(*voiced, 0, 'f', 1)
+                       .arg(needed, 0, 'f', 1);
+            result.kind = Stored::Kind::voiceless;
+            return result;
+        }
     }
 
     FileStorageManager::StoredFile stored;
@@ -242,6 +297,7 @@ StrandedCaptureRecovery::FinalizeOutcome StrandedCaptureRecovery::settle(const Q
 {
     switch (stored.kind) {
     case Stored::Kind::pastDeadline:
+    case Stored::Kind::voiceless:
         discardStranded(recordingId, filePath);
         return FinalizeOutcome::discarded();
     case Stored::Kind::notStored:

@@ -21,8 +21,9 @@ class RecordingWork;
 
 // Finishes and drops capture files: a kept segment is stored encrypted and its row moved to
 // pendingTranscription; a dropped one loses its file and its row is discarded. At launch it settles
-// the captures a crash left behind (rows of this device still `capturing`) and empties the in-flight
-// folder of everything no provenance entry names. A capture file that cannot be deleted is tried
+// the captures a crash left behind (rows of this device still `capturing`), keeping only those that
+// hold as much voice as a live segment needs to be kept, and empties the in-flight folder of
+// everything no provenance entry names. A capture file that cannot be deleted is tried
 // again after the retry delay, by a timer this object owns.
 //
 // Main thread only. The database and the sealing of a capture (a two-hour one takes a while) run
@@ -80,11 +81,14 @@ public:
 private:
     // What the work thread made of one capture.
     struct Stored {
-        enum class Kind { pastDeadline, notStored, rowGone, finalized };
+        enum class Kind { pastDeadline, notStored, rowGone, finalized, voiceless };
         Kind kind = Kind::notStored;
         QDateTime deadline;
     };
-    Stored store(const QUuid &recordingId, const QString &filePath, const QDateTime &now) const;
+    // `judgeVoice`: a capture a crash left behind is kept only as a live segment would be.
+    Stored store(const QUuid &recordingId, const QString &filePath, const QDateTime &now, bool judgeVoice) const;
+    void finalize(const QUuid &recordingId, const QString &filePath, bool judgeVoice,
+                  std::function<void(const FinalizeOutcome &)> done);
     FinalizeOutcome settle(const QUuid &recordingId, const QString &filePath, const Stored &stored);
     void discardRow(const QUuid &recordingId, bool onlyWhileCapturing = false);
     void schedule(const QUuid &recordingId, const QDateTime &at, std::function<void()> action);

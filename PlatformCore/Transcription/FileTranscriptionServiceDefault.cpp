@@ -5,12 +5,14 @@
 #include "Transcription/SpeechAudio.h"
 #include "Transcription/WhisperContext.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 
 #include <whisper.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mivra {
 
@@ -27,6 +29,30 @@ bool stopRequested(void *stop)
 void logProgress(whisper_context *, whisper_state *, int percent, void *)
 {
     qCDebug(lcFileTranscription, "Transcribed %d%%", percent);
+}
+
+// A run over each stretch of audio that could not be read, among the heard ones by time, so the
+// doctor sees where words may be missing.
+void markUnreadable(TranscriptionResult &result, const std::vector<SpeechAudio::Gap> &gaps)
+{
+    if (gaps.empty())
+        return;
+    std::vector<RichTextRun> runs = result.text.runs();
+    for (const SpeechAudio::Gap &gap : gaps) {
+        const qint64 start = qint64(std::llround(gap.at * AudioTimeRange::timeScale));
+        const auto before = std::find_if(runs.begin(), runs.end(), [&](const RichTextRun &run) {
+            return run.audioTimeRange && run.audioTimeRange->start >= start;
+        });
+        RichTextRun mark;
+        //: In a transcript, where part of the recording's audio could not be read
+        const QString text = QCoreApplication::translate("Mivra", "[part of the audio could not be read]");
+        // Heard runs after the first begin with a space; the first does not.
+        mark.text = before == runs.begin() ? text + (runs.empty() ? QString() : QStringLiteral(" ")) : QStringLiteral(" ") + text;
+        mark.audioTimeRange = AudioTimeRange{start, qint64(std::llround(gap.seconds * AudioTimeRange::timeScale))};
+        runs.insert(before, mark);
+        result.unreadableSeconds += gap.seconds;
+    }
+    result.text = RichText(std::move(runs));
 }
 
 } // namespace
@@ -73,6 +99,9 @@ TranscriptionResult FileTranscriptionServiceDefault::transcribe(const QString &f
     if (audio.endsDamaged)
         qCWarning(lcFileTranscription, "The audio ends in a damaged packet; transcribing the %.1fs before it",
                   audio.duration);
+    if (!audio.unreadable.empty())
+        qCWarning(lcFileTranscription, "%d stretches of the audio (%.1fs) could not be read; transcribing around them",
+                  int(audio.unreadable.size()), audio.unreadableSeconds());
 
     const std::unique_ptr<WhisperContext> model = WhisperContext::load(modelPath);
     if (!model)
@@ -123,6 +152,7 @@ TranscriptionResult FileTranscriptionServiceDefault::transcribe(const QString &f
         run.audioTimeRange = AudioTimeRange{start, end - start};
         result.text.append(run);
     }
+    markUnreadable(result, audio.unreadable);
     // Lengths only: the consultation's words never reach the log.
     qCInfo(lcFileTranscription, "Transcription complete: %d segments, %lld characters", int(result.text.runs().size()),
            qint64(result.text.length()));

@@ -241,6 +241,7 @@ TranscriptionQueueService::Waiting TranscriptionQueueService::process(const Reco
                         o.kind = Outcome::Kind::transcript;
                         o.transcript = transcribed.text;
                         o.language = language;
+                        o.unreadableSeconds = transcribed.unreadableSeconds;
                     }
                 }
             } catch (const FileTranscriptionError &error) {
@@ -290,6 +291,10 @@ TranscriptionQueueService::Waiting TranscriptionQueueService::process(const Reco
                 QMetaObject::invokeMethod(this, [this, event] { m_eventBus.send(event); }, Qt::QueuedConnection);
                 qCInfo(lcTranscriptionQueue, "Transcription completed for recording %s (%lld characters)",
                        qUtf8Printable(recording.id.toString(QUuid::WithoutBraces)), qint64(outcome->transcript.length()));
+                if (outcome->unreadableSeconds > 0)
+                    qCWarning(lcTranscriptionQueue,
+                              "Recording %s: %.1fs of its audio could not be read; the transcript marks where",
+                              qUtf8Printable(recording.id.toString(QUuid::WithoutBraces)), outcome->unreadableSeconds);
             } catch (...) {
                 // A recording discarded or deleted meanwhile takes no transcript: nothing more to do.
                 if (isNotAwaitingTranscription(std::current_exception()))

@@ -50,6 +50,7 @@ public:
         RichText transcript;
         QString language; // transcript: the language code of the attempt
         QString message;  // failed: the error's localized description
+        double unreadableSeconds = 0; // transcript: audio that could not be read, marked in it
     };
 
     TranscriptionQueueService(std::shared_ptr<RecordingRepository> recordingRepository,

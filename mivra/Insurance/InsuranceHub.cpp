@@ -306,9 +306,19 @@ void InsuranceHub::importOne(const QUrl &url)
     m_imports.append(m_inbox->importInvoice(url.toLocalFile()));
 }
 
+bool InsuranceHub::dropFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty()) {
+        //: Import error: a drop over the insurance desk delivered no file
+        setImportError(tr("The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”."));
+        return false;
+    }
+    return importFiles(urls);
+}
+
 bool InsuranceHub::handleDrop(const QMimeData &data)
 {
-    return data.hasUrls() && importFiles(data.urls());
+    return data.hasUrls() && dropFiles(data.urls());
 }
 
 QFuture<void> InsuranceHub::pendingImports() const

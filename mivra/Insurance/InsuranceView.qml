@@ -164,7 +164,7 @@ Rectangle {
         keys: ["text/uri-list"]
         onEntered: (event) => event.accepted = event.hasUrls
         onDropped: (event) => {
-            if (root.hub.importFiles(event.urls))
+            if (root.hub.dropFiles(event.urls))
                 event.accept(Qt.CopyAction)
         }
     }

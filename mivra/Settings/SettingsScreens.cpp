@@ -96,6 +96,7 @@ SettingsScreens::ArchiveServices SettingsScreens::archiveServicesFrom(const Mivr
     services.importing.imported = [events] { events->send(AppEvent::dataReloadRequested()); };
     services.backups.listBackups = [backups] { return backups->listBackups(); };
     services.backups.failureStreak = [backups] { return backups->failureStreak(); };
+    services.backups.damagedBackups = [backups] { return qint64(backups->damagedBackups().size()); };
     services.backups.downloadFileName = [backups](const DatabaseBackupInfo &backup) { return backups->downloadFileName(backup); };
     return services;
 }

@@ -21,6 +21,7 @@ ColumnLayout {
         subtitle: root.model.rowSubtitle
         buttonTitle: root.model.rowButtonTitle
         destructive: root.model.rowDestructive
+        isEnabled: !root.model.isTurningOff
         onTriggered: root.model.rowAction()
     }
 

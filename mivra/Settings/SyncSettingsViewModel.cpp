@@ -94,6 +94,9 @@ bool SyncSettingsViewModel::isSyncOn() const
 
 QString SyncSettingsViewModel::rowSubtitle() const
 {
+    if (m_turningOff)
+        //: Sync row subtitle while the turn-off is sent to the server
+        return tr("Telling your other devices that sync is off…");
     switch (rowState()) {
     case RowState::off:
         //: Sync off subtitle
@@ -136,6 +139,8 @@ bool SyncSettingsViewModel::rowDestructive() const
 
 void SyncSettingsViewModel::rowAction()
 {
+    if (m_turningOff)
+        return;
     setNotice({});
     switch (rowState()) {
     case RowState::off:
@@ -181,11 +186,27 @@ void SyncSettingsViewModel::confirmDisableSync()
         rowAction();
         return;
     }
-    if (m_services.stopSyncEngine)
-        m_services.stopSyncEngine();
-    if (m_services.disableSync)
-        m_services.disableSync();
-    relaunch();
+    if (m_turningOff || !m_services.disableSync)
+        return;
+    setNotice({});
+    m_turningOff = true;
+    Q_EMIT rowChanged();
+    // The other devices learn of the turn-off only from the server: the engine stops once the
+    // server holds it, never before.
+    m_services.disableSync([self = QPointer(this)](bool held) {
+        if (!self)
+            return;
+        self->m_turningOff = false;
+        Q_EMIT self->rowChanged();
+        if (!held) {
+            //: Sync: turning sync off failed because the server could not be reached
+            self->setNotice(tr("Sync is still on: the server could not be reached, so your other devices would not learn that sync is off. Check this computer's connection to the server and try again."));
+            return;
+        }
+        if (self->m_services.stopSyncEngine)
+            self->m_services.stopSyncEngine();
+        self->relaunch();
+    });
 }
 
 void SyncSettingsViewModel::relaunch()

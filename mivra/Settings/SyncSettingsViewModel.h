@@ -36,6 +36,8 @@ class SyncSettingsViewModel : public QObject
     Q_PROPERTY(QString rowSubtitle READ rowSubtitle NOTIFY rowChanged)
     Q_PROPERTY(QString rowButtonTitle READ rowButtonTitle NOTIFY rowChanged)
     Q_PROPERTY(bool rowDestructive READ rowDestructive NOTIFY rowChanged)
+    // The turn-off is on its way to the server: the row's button waits.
+    Q_PROPERTY(bool isTurningOff READ isTurningOff NOTIFY rowChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
     Q_PROPERTY(QString tone READ tone NOTIFY statusChanged)
@@ -68,7 +70,9 @@ public:
         // This run's decision.
         std::function<LaunchSyncDecision()> launchDecision;
         std::function<void()> enableSync;
-        std::function<void()> disableSync;
+        // Turns sync off for the practice through the running engine; calls back on the main
+        // thread with whether the server holds the turn-off (when not, sync stays on).
+        std::function<void(std::function<void(bool held)>)> disableSync;
         std::function<void()> stopSyncEngine;
         // False when no new instance started (this one then keeps running).
         std::function<bool()> relaunch;
@@ -99,6 +103,7 @@ public:
     QString rowSubtitle() const;
     QString rowButtonTitle() const;
     bool rowDestructive() const;
+    bool isTurningOff() const { return m_turningOff; }
     QString notice() const { return m_notice; }
 
     QString tone() const;
@@ -125,6 +130,8 @@ public:
     // The row's button: asks for one of the confirmations, restarts, or explains why not.
     Q_INVOKABLE void rowAction();
     Q_INVOKABLE void confirmEnableSync();
+    // Sends the turn-off; once the server holds it the engine stops and Mivra relaunches. When
+    // it cannot be sent, sync stays on and the notice says why.
     Q_INVOKABLE void confirmDisableSync();
     Q_INVOKABLE void syncNow();
     // Checks and stores the server settings; an empty password keeps the stored one.
@@ -160,6 +167,7 @@ private:
     std::optional<qint64> m_visitCount;
     SyncServerSettings m_server;
     bool m_hasPassword = false;
+    bool m_turningOff = false;
     QString m_notice;
     QString m_serverMessage;
     bool m_serverMessageIsError = false;

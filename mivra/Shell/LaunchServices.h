@@ -28,7 +28,9 @@ struct LaunchServices {
     std::function<void()> bootstrap;
     std::function<void()> publishLaunchState;
     std::function<void()> enableSync;
-    std::function<void()> disableSync;
+    // Turns sync off for the practice through this run's engine; calls back on the main thread
+    // with whether the server holds the turn-off (when not, sync stays on, nothing changed).
+    std::function<void(std::function<void(bool held)>)> disableSync;
     std::function<void()> stopSyncEngine;
     // Hands the practice's code (its 16 bytes), typed on this device, to this run's sync engine;
     // false when there is none to take it.

@@ -165,8 +165,11 @@ void MainViewModel::setClaims(ClaimsScreens *claims)
             [this] { openSettings(SettingsSection::insurance); });
     // The visit editor reads its visit again: the claim may have given it an insurer.
     connect(m_claims, &ClaimsScreens::claimFormClosed, this, [this] {
-        if (m_patientDetail)
+        if (m_patientDetail) {
             m_patientDetail->visitEditor()->claimFormClosed();
+            // A form opened from the record's visit card: the card says whether it was saved.
+            m_patientDetail->visits()->reloadClaims();
+        }
     });
 }
 
@@ -496,6 +499,11 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
         return;
     connect(screens, &PatientDetailScreens::visitEditorRequested, this,
             [this](const Patient &patient, const std::optional<Visit> &visit) { openVisitEditor(patient, visit); });
+    connect(screens, &PatientDetailScreens::claimFormRequested, this,
+            [this](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+                if (m_claims)
+                    m_claims->openClaimForm(visit, patient, accepted);
+            });
     connect(screens, &PatientDetailScreens::closeVisitEditorRequested, this, [this] {
         if (m_detailViewMode == DetailViewMode::visitEditor)
             closeVisitEditor();

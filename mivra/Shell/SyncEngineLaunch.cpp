@@ -32,7 +32,7 @@ const QString syncCategory = QStringLiteral("sync");
 QByteArray practiceSyncKey(const std::shared_ptr<Keychain> &keychain)
 {
     try {
-        std::optional<QByteArray> code = KeychainExportCodeStorage({}, {}, keychain).read();
+        std::optional<QByteArray> code = KeychainExportCodeStorage(keychain).read();
         return code ? SyncKeys::deriveSyncKey(*code) : QByteArray();
     } catch (...) {
         ShellLog::error(syncCategory, QStringLiteral("The export code could not be read for sync"), std::current_exception());

@@ -78,7 +78,17 @@ void SyncLaunch::install(LaunchServices &services, const MivraContainer &contain
     };
     services.isSyncEngineRunning = [] { return MivraSyncBootstrap::syncEngineStarted(); };
     services.enableSync = [] { SyncPreferences::shared()->enableSync(); };
-    services.disableSync = [] { SyncPreferences::shared()->disableSync(); };
+    services.disableSync = [](std::function<void(bool)> done) {
+        // The other devices learn of the turn-off only from the server, through this run's engine.
+        const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine();
+        SyncPreferences::shared()->disableSyncThroughServer(
+            [engine](std::function<void()> ended) {
+                if (!engine)
+                    return ended();
+                engine->sendAllChanges([ended = std::move(ended)](std::exception_ptr) { ended(); });
+            },
+            std::move(done));
+    };
     services.isSyncRelaunchRequired = [] { return SyncPreferences::shared()->isRelaunchRequired(); };
 }
 
@@ -146,7 +156,7 @@ std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine
             [transfer](std::function<void(std::exception_ptr)> done) { MivraSyncHooks::transferChanges(transfer, done); },
             writeFiles,
             [engine, log](std::function<void(std::optional<SyncStatus::Backlog>)> done) {
-                done(SyncMaintenance::backlog(engine->metrics(), log));
+                done(SyncMaintenance::measureBacklog([&engine] { return engine->metrics(); }, log));
             },
             std::move(ran));
     };

@@ -150,7 +150,8 @@ TEST_P(ArchiveScreensTest, SheetsAndListsDrawWithoutWarnings)
         info.date = QDateTime(QDate(2026, 3, 14), QTime(13, 26), QTimeZone::utc());
         info.filename = QStringLiteral("b.mivra");
         AutomaticBackupsViewModel backups({[=] { return QList<DatabaseBackupInfo>{info}; }, [] { return qint64(2); },
-                                           [](const DatabaseBackupInfo &b) { return b.filename; }, {}});
+                                           [](const DatabaseBackupInfo &b) { return b.filename; }, {},
+                                           [] { return qint64(1); }});
         backups.reload();
         ASSERT_TRUE(test::waitUntil([&] { return backups.hasBackups(); }));
         shoot(harness, QStringLiteral("AutomaticBackupsList.qml"), {{QStringLiteral("viewModel"), QVariant::fromValue(&backups)}},

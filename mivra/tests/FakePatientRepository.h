@@ -13,8 +13,9 @@
 
 namespace mivra::test {
 
-// A patient repository whose list and search answers the test sets, that counts the searches and
-// can hold a search for one text until the test releases it (to finish searches out of order).
+// A patient repository whose list and search answers the test sets, that counts the searches (and
+// their answers) and can hold a search for one text until the test releases it (to finish searches
+// out of order).
 class FakePatientRepository : public PatientRepository
 {
 public:
@@ -26,6 +27,7 @@ public:
     mutable std::mutex mutex;
     mutable std::condition_variable released;
     mutable QStringList searches;
+    mutable std::atomic<int> answers{0};
     QString heldText;
     bool holding = false;
 
@@ -60,7 +62,9 @@ public:
         searches << text;
         released.wait(lock, [&] { return !(holding && text == heldText); });
         lock.unlock();
-        return searchAnswer(text);
+        QList<PatientListItem> answer = searchAnswer(text);
+        ++answers;
+        return answer;
     }
 
     QList<Patient> fetchAll() const override { throw std::logic_error("unused"); }

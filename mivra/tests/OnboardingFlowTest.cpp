@@ -200,7 +200,7 @@ TEST_F(OnboardingFlowTest, AFreshInstallGoesThroughEveryStepIntoTheMainWindowAnd
     ASSERT_TRUE(test::waitUntil([&] {
         mainWindow = visibleMainWindow();
         return mainWindow != nullptr && !visibleWindowWith("onboardingWizard");
-    }, std::chrono::seconds(60)));
+    }));
     EXPECT_TRUE(onboardingCompleted());
 
     const std::optional<ProviderProfile> stored = ProviderProfileRepositorySQLite(

@@ -171,7 +171,7 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
     ASSERT_TRUE(windows.open());
     QQuickWindow *window = shownWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
     if (shot.window == Window::main || shot.window == Window::deleteAllAlert || shot.window == Window::catchUp
         || shot.window == Window::modelWaiting) {
         // The sidebar's recent patients arrive from the pool.
@@ -200,12 +200,10 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         QObject *model = mainView->property("viewModel").value<QObject *>();
         QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, practice.maria.id.toString(QUuid::WithoutBraces)));
         QQuickItem *button = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                button = findItem(window->contentItem(), QStringLiteral("recordButton"));
-                return button && button->isVisible();
-            },
-            5000));
+        ASSERT_TRUE(test::waitUntil([&] {
+            button = findItem(window->contentItem(), QStringLiteral("recordButton"));
+            return button && button->isVisible();
+        }));
         QQuickItem *badge = findItem(button, QStringLiteral("modelWarningBadge"));
         ASSERT_NE(badge, nullptr);
         EXPECT_TRUE(badge->isVisible());
@@ -277,7 +275,7 @@ TEST_F(MainWindowStartTest, TheLaunchTasksStartOnceTheWindowHasDrawn)
     services.startInvoiceExtractionQueue = [this] { work << QStringLiteral("queue"); };
     ASSERT_TRUE(openWindow());
     EXPECT_TRUE(work.isEmpty()) << "a launch task ran before the window drew";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !work.isEmpty(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !work.isEmpty(); }));
     EXPECT_TRUE(drawn);
     EXPECT_EQ(work, QStringList{QStringLiteral("queue")});
     tasks->start(); // the tasks run once a launch
@@ -298,7 +296,7 @@ TEST_F(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsTo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_FALSE(drawn);
     EXPECT_TRUE(work.isEmpty()) << work.join(u' ').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return drawn; }));
     EXPECT_EQ(work, (QStringList{QStringLiteral("recover"), QStringLiteral("sweep"), QStringLiteral("transcribe")}));
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
@@ -397,7 +395,7 @@ TEST_F(ShellMainWindowTest, ANewWindowNavigatesOnItsOwnAndMenuRequestsReachEvery
     const QList<QQuickWindow *> shown = shownWindows();
     ASSERT_EQ(shown.size(), 2);
     for (QQuickWindow *window : shown)
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
 
     QQuickItem *mainView = findItem(shown.first()->contentItem(), QStringLiteral("mainView"));
     ASSERT_NE(mainView, nullptr);
@@ -424,7 +422,7 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
     QQuickWindow *window = shownWindow();
     ASSERT_NE(window, nullptr);
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(test::waitUntil([&] { return window->isActive(); }));
 
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(mivra::test::waitUntil([&] { return modeShownIn(window) == QStringLiteral("settings"); }));

@@ -8,7 +8,6 @@
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 
 using namespace mivra;
 using namespace mivra::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -74,11 +74,10 @@ TEST_F(SidebarViewModelTest, KeystrokesWithinTheDebounceGiveOneTrimmedSearch)
 {
     make({100, 2500});
     model->setSearchQuery(QStringLiteral(" a"));
-    QTest::qWait(30);
     model->setSearchQuery(QStringLiteral(" an\t"));
     EXPECT_TRUE(model->isSearching());
     ASSERT_TRUE(mivra::test::waitUntil([&] { return !repository->searchedTexts().isEmpty(); }));
-    QTest::qWait(150);
+    EXPECT_FALSE(mivra::test::waitUntil([&] { return repository->searchedTexts().size() > 1; }, 150ms));
     EXPECT_EQ(repository->searchedTexts(), QStringList{QStringLiteral("an")});
 }
 
@@ -106,7 +105,10 @@ TEST_F(SidebarViewModelTest, AnOlderSearchFinishingLastDoesNotReplaceNewerResult
     model->performSearch(QStringLiteral("an")); // answers first
     ASSERT_TRUE(mivra::test::waitUntil([&] { return model->searchResults().size() == 1; }));
     repository->release();
-    QTest::qWait(100);
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return repository->answers == 2; }));
+    // The older answer, once back on the main thread, changes nothing.
+    EXPECT_FALSE(mivra::test::waitUntil([&] { return names(model->searchResults()) != QStringList{QStringLiteral("an")}; },
+                                        100ms));
     EXPECT_EQ(names(model->searchResults()), QStringList{QStringLiteral("an")});
     EXPECT_FALSE(model->isLoading());
 }

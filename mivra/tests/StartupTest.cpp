@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 #include <utility>
@@ -125,13 +126,22 @@ protected:
         return log.indexOf(line);
     }
 
-    // Reads standard error until `line` shows up.
+    // Reads standard error until one of `lines` shows up; false when the process ended first.
+    static bool waitForLine(QProcess &process, QString &log, const QStringList &lines)
+    {
+        const auto found = [&] {
+            return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return log.contains(line); });
+        };
+        mivra::test::waitUntil([&] {
+            const bool ended = process.state() == QProcess::NotRunning;
+            log += QString::fromUtf8(process.readAllStandardError());
+            return found() || ended;
+        });
+        return found();
+    }
     static bool waitForLine(QProcess &process, QString &log, const QString &line)
     {
-        return mivra::test::waitUntil([&] {
-            log += QString::fromUtf8(process.readAllStandardError());
-            return log.contains(line);
-        });
+        return waitForLine(process, log, QStringList{line});
     }
 
     // The running copies of the executable over this test's home.
@@ -554,13 +564,32 @@ TEST_F(StartupTest, AQuitWithSyncOnStopsTheEngineOnceAndEndsCleanly)
     settings.sync();
     const auto keychain = std::make_shared<FileKeychain>(dataFolder() + QStringLiteral("/keychain"));
     ASSERT_TRUE(serverSettings.writePassword(*keychain, QStringLiteral("secret")));
-    KeychainExportCodeStorage({}, {}, keychain).write(CryptoPrimitives::randomBytes(16));
+    // The practice's code where the application keeps it (the item the settings and the export
+    // sheet use).
+    KeychainExportCodeStorage(keychain).write(CryptoPrimitives::randomBytes(16));
     ASSERT_TRUE(ReplicatedPreferences(dataFolder() + QStringLiteral("/sync-preferences.json"))
                     .setValue(QString::fromLatin1(SyncPreferences::modeKey), QStringLiteral("enabled")));
 
-    auto process = start({});
+    // Each launch ends in one of these lines. The launch reads this device's identity with a
+    // budget of 250 ms and runs without sync when the keychain answers later, as a busy test host's
+    // may: the doctor would start Mivra again, and so does the test.
+    const QString published = QStringLiteral("Published this practice's data key");
+    const QString noIdentity = QStringLiteral("Launch state=notStarted(deviceIdentityUnavailable)");
+    std::unique_ptr<QProcess> process;
     QString log;
-    ASSERT_TRUE(waitForLine(*process, log, QStringLiteral("Published this practice's data key"))) << qPrintable(log + fileLog());
+    for (int launch = 0; launch < 5 && !log.contains(published); ++launch) {
+        if (process) {
+            ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+            ASSERT_TRUE(process->waitForFinished(120000));
+        }
+        process = start({});
+        log.clear();
+        ASSERT_TRUE(waitForLine(*process, log, {published, QStringLiteral("Sync engine not started"), noIdentity}))
+            << qPrintable(log + fileLog());
+        ASSERT_TRUE(log.contains(published) || log.contains(noIdentity))
+            << "the engine starts with the stored code\n" << qPrintable(log + fileLog());
+    }
+    ASSERT_TRUE(log.contains(published)) << qPrintable(log + fileLog());
     ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(120000));
     log += QString::fromUtf8(process->readAllStandardError());

@@ -10,6 +10,7 @@
 #include "Waiting.h"
 
 #include <QSettings>
+#include <SQLiteCpp/Exception.h>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ class FakeEngine : public SyncEngine
 {
 public:
     std::exception_ptr sendError;
+    bool metricsFail = false;
     QStringList calls;
 
     void start() override { m_running = true; }
@@ -42,7 +44,12 @@ public:
     }
     SyncAccountState accountState() const override { return SyncAccountState::available; }
     void checkAccount(AccountCheck done) override { done(SyncAccountState::available, QStringLiteral("K")); }
-    std::optional<MivraCloudKitSyncMetrics> metrics() const override { return MivraCloudKitSyncMetrics{}; }
+    std::optional<MivraCloudKitSyncMetrics> metrics() const override
+    {
+        if (metricsFail)
+            throw SQLite::Exception("database disk image is malformed", 11);
+        return MivraCloudKitSyncMetrics{};
+    }
 
 private:
     bool m_running = true;
@@ -81,6 +88,15 @@ TEST(SyncHooksWiringTest, TheEngineAndTheRequestsDriveTheSyncStatus)
     EXPECT_TRUE(lines.contains(QStringLiteral("sendChanges failed: network code=%1 name=unreachable")
                                    .arg(int(SyncError::Code::unreachable))))
         << lines.join(u'\n').toStdString();
+
+    // A backlog that cannot be read is logged; the attempt still ends, its backlog unknown.
+    engine->sendError = nullptr;
+    engine->metricsFail = true;
+    lines.clear();
+    status->requestAttempt();
+    ASSERT_TRUE(waitUntil([&] { return status->diagnostics().lastAttempt->outcome.kind == SyncAttemptOutcome::Kind::incomplete; }));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Backlog measurement failed: database code=11"))) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(status->isAttemptRunning());
 
     // The engine falling idle after work of its own ends with the repairs and the after-idle work.
     engine->sending = true;

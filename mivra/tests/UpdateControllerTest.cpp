@@ -1,4 +1,5 @@
 #include "Shell/UpdateController.h"
+#include "Waiting.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -176,7 +177,7 @@ TEST_P(UpdateControllerTest, StagesOnlyADownloadThatPassesEveryCheck)
                                  {server.certificate}});
     QSignalSpy finished(&controller, &UpdateController::checkFinished);
     controller.checkForUpdates();
-    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), feedCase.outcome);
     EXPECT_TRUE(controller.canCheckForUpdates());
     EXPECT_FALSE(controller.statusMessage().isEmpty()) << "every result is told";
@@ -253,7 +254,7 @@ TEST(UpdateControllerStallTest, AStalledServerEndsTheCheckAfterTheTimeOut)
     QSignalSpy finished(&controller, &UpdateController::checkFinished);
     controller.checkForUpdates();
     EXPECT_FALSE(controller.canCheckForUpdates());
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(finished.first().first().value<UpdateController::Outcome>(), UpdateController::Outcome::failed);
     EXPECT_TRUE(controller.canCheckForUpdates());
 }

@@ -4804,6 +4804,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Notice</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Action item target</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action item target (visit)</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A stored automatic backup no longer opens: the disk may be damaging files. The backups listed here open. Export your data by hand and have the disk checked.</source>
+        <extracomment>Automatic backups: shown while a stored backup that no longer opens is set aside</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[part of the audio could not be read]</source>
+        <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5186,10 +5206,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Invoice reading</source>
         <extracomment>Summary: invoice reading row</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Later in Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7821,6 +7837,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the invoice store is not available</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
@@ -7966,6 +7987,29 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8254,6 +8298,16 @@ Visit attachment invoice caption</extracomment>
 </context>
 <context>
     <name>mivra::SyncSettingsViewModel</name>
+    <message>
+        <source>Telling your other devices that sync is off…</source>
+        <extracomment>Sync row subtitle while the turn-off is sent to the server</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync is still on: the server could not be reached, so your other devices would not learn that sync is off. Check this computer&apos;s connection to the server and try again.</source>
+        <extracomment>Sync: turning sync off failed because the server could not be reached</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Off — data stays only on this device.</source>
         <extracomment>Sync off subtitle</extracomment>

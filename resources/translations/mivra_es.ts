@@ -5009,6 +5009,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Notice</source>
         <translation>Aviso</translation>
     </message>
+    <message>
+        <source>Action item target</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation>Destino de la tarea pendiente</translation>
+    </message>
+    <message>
+        <source>Action item target (visit)</source>
+        <extracomment>Import: a reference that was dropped</extracomment>
+        <translation>Destino de la tarea pendiente (consulta)</translation>
+    </message>
+    <message>
+        <source>A stored automatic backup no longer opens: the disk may be damaging files. The backups listed here open. Export your data by hand and have the disk checked.</source>
+        <extracomment>Automatic backups: shown while a stored backup that no longer opens is set aside</extracomment>
+        <translation>Una copia de seguridad automática guardada ya no se abre: puede que el disco esté dañando archivos. Las copias de esta lista sí se abren. Exporte sus datos manualmente y haga revisar el disco.</translation>
+    </message>
+    <message>
+        <source>[part of the audio could not be read]</source>
+        <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
+        <translation>[no se pudo leer parte del audio]</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5413,7 +5433,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Later in Settings</source>
-        <translation>Más tarde en Configuración</translation>
+        <translation type="vanished">Más tarde en Configuración</translation>
     </message>
     <message>
         <source>Choose a picture of your signature</source>
@@ -8134,6 +8154,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
         <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation>Los archivos soltados no llegaron. Arrástrelos de nuevo o elíjalos con «Agregar reclamaciones…».</translation>
+    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
@@ -8280,6 +8305,29 @@ Visit attachment invoice caption</extracomment>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation>Cuentas de %1 y %2 conectadas</translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation>Cuenta de %1 conectada</translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation>Conectando la cuenta de %1…</translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
+        <translation>Más tarde en Configuración</translation>
     </message>
 </context>
 <context>
@@ -8567,6 +8615,16 @@ Visit attachment invoice caption</extracomment>
 </context>
 <context>
     <name>mivra::SyncSettingsViewModel</name>
+    <message>
+        <source>Telling your other devices that sync is off…</source>
+        <extracomment>Sync row subtitle while the turn-off is sent to the server</extracomment>
+        <translation>Avisando a sus otros dispositivos de que la sincronización está desactivada…</translation>
+    </message>
+    <message>
+        <source>Sync is still on: the server could not be reached, so your other devices would not learn that sync is off. Check this computer&apos;s connection to the server and try again.</source>
+        <extracomment>Sync: turning sync off failed because the server could not be reached</extracomment>
+        <translation>La sincronización sigue activada: no se pudo contactar con el servidor, así que sus otros dispositivos no sabrían que está desactivada. Compruebe la conexión de esta computadora con el servidor e inténtelo de nuevo.</translation>
+    </message>
     <message>
         <source>Off — data stays only on this device.</source>
         <extracomment>Sync off subtitle</extracomment>

@@ -2,6 +2,7 @@
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
 #include "Keychain/SecretServiceKeychain.h"
+#include "Waiting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -45,6 +46,8 @@ public:
         if (m_started)
             return m_running && !m_locked;
         m_started = true;
+        // Starting a private bus and keyring is a state like any other: a busy machine may take long.
+        const int budget = int(test::stateBudget.count());
         const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         const QString keyringDaemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
         if (busDaemon.isEmpty() || keyringDaemon.isEmpty())
@@ -65,7 +68,7 @@ public:
         m_bus->start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                                 QStringLiteral("--print-address=1"),
                                 QStringLiteral("--address=unix:path=") + m_home->filePath(QStringLiteral("bus"))});
-        if (!m_bus->waitForReadyRead(10000))
+        if (!m_bus->waitForReadyRead(budget))
             return false;
         const QByteArray address = m_bus->readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
@@ -74,13 +77,13 @@ public:
         m_keyring->setProcessEnvironment(environment);
         m_keyring->start(keyringDaemon,
                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        if (!m_keyring->waitForStarted(10000))
+        if (!m_keyring->waitForStarted(budget))
             return false;
         // The daemon reads the new keyring's password from standard input up to its end.
         m_keyring->write("mivra-test-password");
         m_keyring->waitForBytesWritten(5000);
         m_keyring->closeWriteChannel();
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(test::stateBudget);
         while (!deadline.hasExpired()) {
             if (SecretServiceKeychain::isReachable())
                 return m_running = true;

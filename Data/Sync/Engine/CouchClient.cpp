@@ -23,7 +23,8 @@ std::optional<std::chrono::seconds> parseRetryAfter(const QByteArray &value)
 
 } // namespace
 
-CouchClient::CouchClient(SyncServerSettings settings, QString password, std::chrono::milliseconds readTimeout)
+CouchClient::CouchClient(SyncServerSettings settings, QString password, std::chrono::milliseconds readTimeout,
+                         qint64 maxAnswerBytes)
     : m_settings(std::move(settings))
     , m_readTimeout(readTimeout)
 {
@@ -32,13 +33,28 @@ CouchClient::CouchClient(SyncServerSettings settings, QString password, std::chr
     if (!SyncServerSettings::isTransportAllowed(m_settings.address))
         throw SyncError(SyncError::Code::insecureTransport);
     m_authorization = "Basic " + (m_settings.user.toUtf8() + ':' + password.toUtf8()).toBase64();
-    m_connection = std::make_unique<HttpConnection>(m_settings.address);
+    m_connection = std::make_unique<HttpConnection>(
+        m_settings.address, maxAnswerBytes > 0 ? maxAnswerBytes : HttpConnection::defaultMaxAnswerBytes);
 }
 
 CouchClient::~CouchClient() = default;
 
 CouchClient::Response CouchClient::request(const QByteArray &method, const QString &path, const QUrlQuery &query,
                                            const QByteArray &body, std::chrono::milliseconds readTimeout)
+{
+    return exchange(method, path, {}, query, body, readTimeout, {});
+}
+
+CouchClient::Response CouchClient::download(const QString &documentId, const QString &attachment, const QUrlQuery &query,
+                                            const std::function<bool(QByteArrayView)> &sink)
+{
+    return exchange("GET", documentId, attachment, query, {}, {}, sink);
+}
+
+CouchClient::Response CouchClient::exchange(const QByteArray &method, const QString &path, const QString &attachment,
+                                            const QUrlQuery &query, const QByteArray &body,
+                                            std::chrono::milliseconds readTimeout,
+                                            const std::function<bool(QByteArrayView)> &sink)
 {
     QUrl url = m_settings.address;
     QString base = url.path();
@@ -54,17 +70,21 @@ CouchClient::Response CouchClient::request(const QByteArray &method, const QStri
         else
             encodedPath += QString::fromLatin1(QUrl::toPercentEncoding(path, "_"));
     }
+    if (!attachment.isEmpty())
+        encodedPath += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(attachment, "_"));
     url.setPath(encodedPath, QUrl::StrictMode);
     url.setQuery(query);
     url.setUserInfo({});
 
-    HttpHeaders headers{{"Authorization", m_authorization}, {"Accept", "application/json"}};
+    // An attachment comes as it was stored; an error about it, as JSON.
+    HttpHeaders headers{{"Authorization", m_authorization},
+                        {"Accept", attachment.isEmpty() ? QByteArray("application/json") : QByteArray("*/*")}};
     if (!body.isEmpty() || method == "POST" || method == "PUT")
         headers.emplaceBack("Content-Type", "application/json");
     const std::chrono::milliseconds timeout = readTimeout.count() > 0 ? readTimeout : m_readTimeout;
     // A redirect is never followed: it could lead the credentials to another host or to plain http.
     HttpResponse answer = m_connection->exchange(
-        method, url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment), headers, body, timeout);
+        method, url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment), headers, body, timeout, sink);
 
     Response response;
     response.status = answer.status;

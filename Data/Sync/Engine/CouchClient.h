@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace mivra {
@@ -32,8 +33,9 @@ public:
     };
 
     // Throws SyncError::insecureTransport or SyncError::notConfigured for an address it refuses.
+    // `maxAnswerBytes` bounds each answer (0: HttpConnection's default).
     CouchClient(SyncServerSettings settings, QString password,
-                std::chrono::milliseconds readTimeout = std::chrono::seconds(30));
+                std::chrono::milliseconds readTimeout = std::chrono::seconds(30), qint64 maxAnswerBytes = 0);
     ~CouchClient();
     CouchClient(const CouchClient &) = delete;
     CouchClient &operator=(const CouchClient &) = delete;
@@ -44,6 +46,12 @@ public:
     // certificateRefused, cancelled) or an answer that is not HTTP or too large (serverError).
     Response request(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
                      const QByteArray &body = {}, std::chrono::milliseconds readTimeout = {});
+
+    // GET of one attachment of a document, its body handed to `sink` as it arrives when the answer
+    // is 2xx (the response then holds none), so a file of any size is never held whole. Throws as
+    // request() does; serverError too when the sink refuses the body.
+    Response download(const QString &documentId, const QString &attachment, const QUrlQuery &query,
+                      const std::function<bool(QByteArrayView piece)> &sink);
 
     // request() with a JSON body and answer; throws SyncError for any status outside 2xx.
     QJsonDocument getJson(const QString &path, const QUrlQuery &query = {},
@@ -62,6 +70,10 @@ public:
     const SyncServerSettings &settings() const { return m_settings; }
 
 private:
+    Response exchange(const QByteArray &method, const QString &path, const QString &attachment, const QUrlQuery &query,
+                      const QByteArray &body, std::chrono::milliseconds readTimeout,
+                      const std::function<bool(QByteArrayView)> &sink);
+
     SyncServerSettings m_settings;
     QByteArray m_authorization;
     std::chrono::milliseconds m_readTimeout;

@@ -9,16 +9,21 @@
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncRecordCodec.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
 #include <future>
 #include <iterator>
 #include <optional>
+#include <system_error>
 
 namespace mivra {
 
@@ -31,8 +36,11 @@ QString sequenceText(const QJsonValue &sequence)
 {
     if (sequence.isString())
         return sequence.toString();
+    // A number no integer holds is passed back as it came, never cast.
+    if (const std::optional<qint64> number = SyncRecordCodec::wholeNumber(sequence))
+        return QString::number(*number);
     if (sequence.isDouble())
-        return QString::number(qint64(sequence.toDouble()));
+        return QString::number(sequence.toDouble(), 'g', 17);
     return QStringLiteral("0");
 }
 
@@ -108,7 +116,8 @@ public:
             QJsonObject copy = encoded.document;
             copy.remove(QStringLiteral("_attachments"));
             chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
-                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted});
+                                  QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted,
+                                  encoded.base});
             if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
                 return chunk;
         }
@@ -405,8 +414,10 @@ int CouchReplicator::fetchAll()
     // Pages are fetched and opened while the rows of earlier ones are written. The pages that arrive
     // meanwhile go in together, in one transaction up to a bound, so a slow disk costs fewer
     // commits. The checkpoint moves past a page only once its rows are in.
+    // A batch that ends a page carries the page's sequence; one cut short by the bytes of its
+    // files carries none.
     std::future<Applied> writing;
-    QJsonValue writingSequence;
+    std::optional<QJsonValue> writingSequence;
     std::vector<SyncRecordStore::RemoteRecord> queued;
     qint64 queuedBytes = 0;
     std::optional<QJsonValue> queuedSequence;
@@ -416,27 +427,34 @@ int CouchReplicator::fetchAll()
         Applied result = writing.get();
         applied += result.count;
         failures += result.refused;
+        if (!writingSequence)
+            return;
         // Not past a row still waiting for the row it points to until it is kept in the store, at
         // the end of the round: a run cut short fetches it again.
         if (m_deferred.empty() && m_unavailable.isEmpty())
-            saveCheckpoint(writingSequence);
+            saveCheckpoint(*writingSequence);
         else
             moved = true;
     };
     const auto startWriting = [&] {
         finishWriting();
-        writingSequence = *queuedSequence;
-        queuedSequence.reset();
+        writingSequence = std::exchange(queuedSequence, std::nullopt);
         queuedBytes = 0;
         writing = std::async(std::launch::async, [this, records = std::exchange(queued, {})]() mutable {
             return applyRecords(std::move(records));
         });
     };
+    // Each record's files come in as it is queued, and the queue goes to the writer whenever its
+    // files reach the batch's bytes: a page of many large files is never all on disk at once.
     const auto enqueue = [&](std::vector<SyncRecordStore::RemoteRecord> records) {
         for (SyncRecordStore::RemoteRecord &record : records) {
+            if (!bringFiles(record, failures))
+                continue;
             for (const auto &payload : record.payloads)
-                queuedBytes += payload.bytes.size();
+                queuedBytes += payload.file ? payload.file->size() : payload.bytes.size();
             queued.push_back(std::move(record));
+            if (queuedBytes >= m_context.batchBytes)
+                startWriting();
         }
     };
 
@@ -452,9 +470,9 @@ int CouchReplicator::fetchAll()
         query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
         query.addQueryItem(QStringLiteral("since"), sequenceText(since));
         query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
-        // A document with a single leaf comes whole with its change; only conflicts need _bulk_get.
+        // A document with a single leaf comes with its change; only conflicts need _bulk_get. Its
+        // files come as stubs, and each alone afterwards.
         query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
-        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
         const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
         const QJsonArray results = page.value(QStringLiteral("results")).toArray();
         if (results.isEmpty())
@@ -551,10 +569,32 @@ void CouchReplicator::resendWhatTheServerLost()
             asked.insert(after, QJsonArray{confirmed.revision});
         }
         const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        if (missing.isEmpty())
+            continue;
+        // What the server holds of them instead: a state they descend from (the copy it was restored
+        // from) takes them on top of it, so the server sees them descend and no branch forms.
+        const QJsonArray rows = m_context.client
+                                    .postJson(QStringLiteral("_all_docs"),
+                                              QJsonDocument(QJsonObject{{QStringLiteral("keys"), QJsonArray::fromStringList(missing.keys())}}))
+                                    .object()
+                                    .value(QStringLiteral("rows"))
+                                    .toArray();
+        QHash<QString, QString> held;
+        for (const QJsonValue &row : rows) {
+            const QString revision = row.toObject().value(QStringLiteral("value")).toObject().value(QStringLiteral("rev")).toString();
+            if (!revision.isEmpty())
+                held.insert(row.toObject().value(QStringLiteral("id")).toString(), revision);
+        }
         std::vector<SyncRecordStore::Resend> resend;
         for (const SyncRecordStore::ConfirmedRevision &confirmed : page) {
-            if (missing.contains(SyncDocument::documentId(confirmed.table, confirmed.recordId)))
+            const QString id = SyncDocument::documentId(confirmed.table, confirmed.recordId);
+            if (!missing.contains(id))
+                continue;
+            const auto server = held.constFind(id);
+            if (server == held.cend())
                 resend.push_back({confirmed.table, confirmed.recordId, std::nullopt});
+            else
+                resend.push_back({confirmed.table, confirmed.recordId, *server, true});
         }
         m_context.store.resend(resend);
         lost += qint64(resend.size());
@@ -584,7 +624,6 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
     if (!wanted.isEmpty()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("revs"), QStringLiteral("true"));
-        query.addQueryItem(QStringLiteral("attachments"), QStringLiteral("true"));
         // A leaf replaced (and compacted) since the feed named it is answered with its newest
         // descendant instead of an error.
         query.addQueryItem(QStringLiteral("latest"), QStringLiteral("true"));
@@ -657,8 +696,10 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             }
             candidates.push_back(std::move(*decoded.record));
         }
-        if (candidates.empty())
+        if (candidates.empty()) {
+            refuseUnsealedState(id, leaves, failures, resend);
             continue;
+        }
         // Every device picks the same branch: the newer modification, ties to the greater revision.
         auto winner = candidates.begin();
         for (auto it = candidates.begin() + 1; it != candidates.end(); ++it)
@@ -676,6 +717,28 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                                   QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), tombstones}}));
     }
     return winners;
+}
+
+// A document whose every leaf is a deletion without a sealed body holds no state a device made: a
+// resolution deletion only ever closes a branch beside another one. Its row goes again on top of
+// it, as after a forged deletion. Nothing when a leaf could not be read.
+void CouchReplicator::refuseUnsealedState(const QString &id, const QList<QJsonObject> &leaves, QList<SyncRecordFailure> &failures,
+                                          std::vector<SyncRecordStore::Resend> &resend)
+{
+    QString newest;
+    for (const QJsonObject &leaf : leaves) {
+        if (!SyncDocument::isResolutionTombstone(leaf) || leaf.value(QStringLiteral("_id")).toString() != id)
+            return;
+        const QString revision = leaf.value(QStringLiteral("_rev")).toString();
+        if (newest.isEmpty() || SyncConflictRule::compareRevisions(revision, newest) > 0)
+            newest = revision;
+    }
+    if (newest.isEmpty() || m_unavailable.contains(id))
+        return;
+    qCWarning(lcSyncData) << "Refused" << id << newest << QStringLiteral("unsealedDeletion");
+    failures.append({id, QStringLiteral("unsealedDeletion")});
+    if (m_context.tables.contains(id.section(QLatin1Char(':'), 0, 0)))
+        resend.push_back({id.section(QLatin1Char(':'), 0, 0), id.section(QLatin1Char(':'), 1), newest});
 }
 
 // Applies `records`; the ones the store defers are tried again while others go in, since a row
@@ -742,6 +805,97 @@ CouchReplicator::Applied CouchReplicator::applyRecords(std::vector<SyncRecordSto
     return result;
 }
 
+bool CouchReplicator::bringFiles(SyncRecordStore::RemoteRecord &record, QList<SyncRecordFailure> &failures)
+{
+    const QString id = SyncDocument::documentId(record.table, record.recordId);
+    for (const QString &column : SyncDocument::missingPayloads(record)) {
+        const QJsonObject reference = record.columns.value(column).toObject();
+        const QByteArray expectedDigest = reference.value(QStringLiteral("sha256")).toString().toLatin1();
+        const qint64 expectedSize = SyncRecordCodec::wholeNumber(reference.value(QStringLiteral("size"))).value_or(-1);
+        QString failure;
+        if (expectedSize < 0) {
+            failure = QStringLiteral("hashMismatch");
+        } else if (expectedSize == 0) {
+            record.payloads.push_back({column, {}, {}});
+        } else {
+            auto payload = downloadFile(id, record.revision, column, expectedSize, expectedDigest, failure);
+            if (payload)
+                record.payloads.push_back(std::move(*payload));
+        }
+        if (failure.isEmpty())
+            continue;
+        // Told, counted as waiting and asked for again in the next round; the rest goes on.
+        qCWarning(lcSyncData) << "The file of" << id << record.revision << "did not arrive:" << failure;
+        if (!m_unavailable.contains(id))
+            failures.append({id, failure});
+        m_unavailable.insert(id);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadFile(const QString &id, const QString &revision,
+                                                                                    const QString &column, qint64 expectedSize,
+                                                                                    const QByteArray &expectedDigest, QString &failure)
+{
+    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/mivra-sync-XXXXXX"));
+    if (!spool.open()) {
+        qCWarning(lcSyncData) << "Could not make a file for a download:" << spool.errorString();
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    qint64 received = 0;
+    bool tooLong = false;
+    bool unwritten = false;
+    const auto sink = [&](QByteArrayView piece) {
+        received += piece.size();
+        if (received > expectedSize) {
+            tooLong = true;
+            return false;
+        }
+        digest.addData(piece);
+        if (spool.write(piece.data(), piece.size()) != piece.size()) {
+            unwritten = true;
+            return false;
+        }
+        return true;
+    };
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("rev"), revision);
+    CouchClient::Response response;
+    try {
+        response = m_context.client.download(id, column, query, sink);
+    } catch (const SyncError &error) {
+        if (unwritten) {
+            qCWarning(lcSyncData) << "Could not write a downloaded file:" << spool.errorString();
+            throw std::system_error(std::make_error_code(std::errc::io_error));
+        }
+        if (error.code() != SyncError::Code::serverError)
+            throw;
+        failure = tooLong ? QStringLiteral("hashMismatch") : QStringLiteral("unavailable");
+        return std::nullopt;
+    }
+    const int status = response.status;
+    if (status == 401 || status == 403 || status == 429 || status >= 500)
+        CouchClient::throwForStatus(response);
+    if (status < 200 || status >= 300) {
+        failure = QStringLiteral("unavailable");
+        return std::nullopt;
+    }
+    if (received != expectedSize || digest.result().toHex() != expectedDigest) {
+        failure = QStringLiteral("hashMismatch");
+        return std::nullopt;
+    }
+    if (!spool.flush()) {
+        qCWarning(lcSyncData) << "Could not write a downloaded file:" << spool.errorString();
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+    }
+    auto file = std::make_shared<const SpooledFile>(spool.fileName(), expectedSize);
+    spool.setAutoRemove(false); // the spooled file removes it now
+    spool.close();
+    return SyncRecordStore::RemoteRecord::Payload{column, {}, std::move(file)};
+}
+
 void CouchReplicator::loadWaiting()
 {
     m_deferred.clear();
@@ -780,9 +934,15 @@ void CouchReplicator::keepWaiting(QList<SyncRecordFailure> &failures)
         QJsonObject document = QJsonDocument::fromJson(record.serverCopy).object();
         if (!record.payloads.empty()) {
             QJsonObject attachments;
-            for (const auto &payload : record.payloads)
+            for (const auto &payload : record.payloads) {
+                QByteArray bytes = payload.bytes;
+                if (payload.file) {
+                    QFile file(payload.file->path());
+                    bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                }
                 attachments.insert(payload.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
-                                                               {QStringLiteral("data"), QString::fromLatin1(payload.bytes.toBase64())}});
+                                                               {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}});
+            }
             document.insert(QStringLiteral("_attachments"), attachments);
         }
         waiting.push_back({id, QJsonDocument(document).toJson(QJsonDocument::Compact), reason});

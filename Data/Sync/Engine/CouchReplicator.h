@@ -102,11 +102,23 @@ private:
     // The records to apply from `changes`: the missing branches fetched, each document opened and
     // checked, the losing branches of conflicts closed on the server.
     std::vector<SyncRecordStore::RemoteRecord> openChanges(const RemoteChanges &changes, QList<SyncRecordFailure> &failures);
+    void refuseUnsealedState(const QString &id, const QList<QJsonObject> &leaves, QList<SyncRecordFailure> &failures,
+                             std::vector<SyncRecordStore::Resend> &resend);
     struct Applied {
         int count = 0;
         QList<SyncRecordFailure> refused;
     };
     Applied applyRecords(std::vector<SyncRecordStore::RemoteRecord> records);
+    // Brings in the files of `record` that came as stubs, each alone and streamed to a spooled
+    // file, checked against the digest and size its sealed body names. False when one does not
+    // come or does not match: that is told, and the document asked for again in the next round.
+    bool bringFiles(SyncRecordStore::RemoteRecord &record, QList<SyncRecordFailure> &failures);
+    // One file of a document's revision; nothing, with the reason in `failure`, when the server
+    // does not give it or gives other bytes. Throws SyncError for the transport, the account or a
+    // server in trouble, std::system_error when the file cannot be written here.
+    std::optional<SyncRecordStore::RemoteRecord::Payload> downloadFile(const QString &id, const QString &revision,
+                                                                       const QString &column, qint64 expectedSize,
+                                                                       const QByteArray &expectedDigest, QString &failure);
     void loadWaiting();
     void keepWaiting(QList<SyncRecordFailure> &failures);
     void saveCheckpoint(const QJsonValue &sequence);

@@ -89,9 +89,10 @@ void CouchSyncEngine::start()
         return;
     }
     try {
-        m_client = std::make_unique<CouchClient>(m_configuration.server, m_configuration.password, m_configuration.readTimeout);
-        m_watcherClient =
-            std::make_unique<CouchClient>(m_configuration.server, m_configuration.password, m_configuration.readTimeout);
+        m_client = std::make_unique<CouchClient>(m_configuration.server, m_configuration.password, m_configuration.readTimeout,
+                                                 m_configuration.maxAnswerBytes);
+        m_watcherClient = std::make_unique<CouchClient>(m_configuration.server, m_configuration.password,
+                                                        m_configuration.readTimeout, m_configuration.maxAnswerBytes);
     } catch (const SyncError &error) {
         setAccount(accountStateFor(std::make_exception_ptr(error)));
         qCWarning(lcSyncData) << "Sync engine not started:" << error.safeDescription();

@@ -56,6 +56,7 @@ public:
         std::chrono::milliseconds firstBackoff{2000};
         std::chrono::milliseconds maxBackoff{300000};
         int batchSize = 500;
+        qint64 maxAnswerBytes = 0; // of each answer from the server; 0: HttpConnection's default
         // Off: transfers run only when asked (sendAllChanges, fetchAllChanges); no poll, no live feed.
         bool automatic = true;
     };

@@ -43,7 +43,8 @@ HttpConnection::HttpConnection(const QUrl &server, qint64 maxAnswerBytes)
 HttpConnection::~HttpConnection() = default;
 
 HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
-                                      const QByteArray &body, std::chrono::milliseconds readTimeout)
+                                      const QByteArray &body, std::chrono::milliseconds readTimeout,
+                                      const HttpBodySink &bodySink)
 {
     if (m_cancelled.load())
         throw SyncError(SyncError::Code::cancelled);
@@ -55,7 +56,7 @@ HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray
     for (;;) {
         if (!m_socket)
             open();
-        HttpResponseReader reader(method == "HEAD", m_maxAnswerBytes);
+        HttpResponseReader reader(method == "HEAD", m_maxAnswerBytes, bodySink);
         const Failure failure = send(message, reader, readTimeout);
         if (failure == Failure::none) {
             if (!reader.keepsConnection())
@@ -121,6 +122,7 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
             break;
         case HttpResponseReader::State::malformed:
         case HttpResponseReader::State::tooLarge:
+        case HttpResponseReader::State::refused:
             finish(Failure::unreadable);
             break;
         }

@@ -28,8 +28,9 @@ QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &targ
 class HttpConnection
 {
 public:
-    // Far above the largest answer the sync asks for: a page of changes carries its files inline
-    // in base64, and one recording is at most two hours of 64 kbit/s audio (about 77 MB in base64).
+    // Far above the largest answer the sync asks for: a page of changes comes without its files,
+    // which come one to an answer, and one recording is at most two hours of 64 kbit/s audio
+    // (about 58 MB).
     static constexpr qint64 defaultMaxAnswerBytes = qint64(1) << 30;
 
     explicit HttpConnection(const QUrl &server, qint64 maxAnswerBytes = defaultMaxAnswerBytes);
@@ -41,10 +42,13 @@ public:
     // whatever its status; a redirect is an answer like any other. The read time-out ends the
     // request when no byte moved either way for that long. When a kept connection turns out closed
     // by the server before any byte of the answer came, the request goes once more on a new one.
+    // With a `bodySink`, the body of a 2xx answer goes there as it arrives (see HttpResponseReader).
     // Throws SyncError: unreachable (no connection, or it ended before the answer was whole),
-    // timedOut, certificateRefused, cancelled, serverError (not an HTTP answer, or over the limit).
+    // timedOut, certificateRefused, cancelled, serverError (not an HTTP answer, over the limit, or
+    // refused by the sink).
     HttpResponse exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
-                          const QByteArray &body, std::chrono::milliseconds readTimeout);
+                          const QByteArray &body, std::chrono::milliseconds readTimeout,
+                          const HttpBodySink &bodySink = {});
 
     // Aborts the request that runs and every later one (they throw SyncError::cancelled). Any
     // thread may call it.

@@ -50,9 +50,10 @@ QByteArray HttpResponse::header(QByteArrayView name) const
     return {};
 }
 
-HttpResponseReader::HttpResponseReader(bool headRequest, qint64 maxBodyBytes)
+HttpResponseReader::HttpResponseReader(bool headRequest, qint64 maxBodyBytes, HttpBodySink bodySink)
     : m_headRequest(headRequest)
     , m_maxBodyBytes(maxBodyBytes)
+    , m_bodySink(std::move(bodySink))
 {
 }
 
@@ -69,10 +70,14 @@ HttpResponseReader::State HttpResponseReader::feed(QByteArrayView bytes)
         case Phase::trailers: {
             const qsizetype newline = bytes.indexOf('\n');
             const qsizetype taken = newline < 0 ? bytes.size() : newline + 1;
-            // The head is kept, so it is bounded as a whole; the chunks' framing line by line.
+            // The head is kept, so it is bounded as a whole. The chunks' framing is bounded too, or
+            // a server could keep one request reading for ever with empty extensions or trailers.
             if (m_phase == Phase::statusLine || m_phase == Phase::headers)
                 m_headBytes += taken;
-            if (m_line.size() + taken > maxHttpHeadBytes || m_headBytes > maxHttpHeadBytes) {
+            else
+                m_framingBytes += taken;
+            if (m_line.size() + taken > maxHttpHeadBytes || m_headBytes > maxHttpHeadBytes
+                || m_framingBytes > maxHttpHeadBytes + m_bodyBytes) {
                 fail(State::tooLarge);
                 break;
             }
@@ -202,6 +207,7 @@ void HttpResponseReader::startBody()
         return;
     }
     m_connectionClose = hasHttpToken(m_response.header("Connection"), "close");
+    m_sinking = m_bodySink && status >= 200 && status < 300;
     if (m_headRequest || status == 204 || status == 304) {
         complete();
         return;
@@ -228,7 +234,8 @@ void HttpResponseReader::startBody()
         } else if (*length == 0) {
             complete();
         } else {
-            m_response.body.reserve(qsizetype(std::min<qint64>(*length, 64 * 1024 * 1024)));
+            if (!m_sinking)
+                m_response.body.reserve(qsizetype(std::min<qint64>(*length, 64 * 1024 * 1024)));
             m_remaining = *length;
             m_phase = Phase::body;
         }
@@ -260,7 +267,7 @@ void HttpResponseReader::readChunkSize(const QByteArray &line)
         m_phase = Phase::trailers;
         return;
     }
-    if (m_response.body.size() + size > m_maxBodyBytes) {
+    if (m_bodyBytes + size > m_maxBodyBytes) {
         fail(State::tooLarge);
         return;
     }
@@ -270,11 +277,15 @@ void HttpResponseReader::readChunkSize(const QByteArray &line)
 
 void HttpResponseReader::appendBody(QByteArrayView bytes)
 {
-    if (m_response.body.size() + bytes.size() > m_maxBodyBytes) {
+    if (m_bodyBytes + bytes.size() > m_maxBodyBytes) {
         fail(State::tooLarge);
         return;
     }
-    m_response.body.append(bytes);
+    m_bodyBytes += bytes.size();
+    if (!m_sinking)
+        m_response.body.append(bytes);
+    else if (!bytes.isEmpty() && !m_bodySink(bytes))
+        fail(State::refused);
 }
 
 void HttpResponseReader::complete()

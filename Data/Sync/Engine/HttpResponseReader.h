@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
 #include <utility>
 
 namespace mivra {
@@ -20,15 +21,22 @@ struct HttpResponse {
     QByteArray header(QByteArrayView name) const;
 };
 
+// Takes the body of a successful answer piece by piece as it arrives, instead of the answer
+// holding it; false refuses the rest (the answer then ends `refused`).
+using HttpBodySink = std::function<bool(QByteArrayView piece)>;
+
 // Reads one answer from the bytes of a connection as they arrive: the status line, the headers,
 // then a body framed by Content-Length, by chunks, or by the connection's end. Interim (1xx)
-// answers are skipped. The head is bounded, and so is the body by `maxBodyBytes`.
+// answers are skipped. Every byte counts against a bound, so any answer ends: the head, with the
+// interim answers, against the head's; the body against `maxBodyBytes`; the chunks' framing (size
+// lines, extensions, trailers) against the head's bound plus the body read so far.
 class HttpResponseReader
 {
 public:
-    enum class State { reading, complete, malformed, tooLarge, truncated };
+    enum class State { reading, complete, malformed, tooLarge, truncated, refused };
 
-    HttpResponseReader(bool headRequest, qint64 maxBodyBytes);
+    // With a `bodySink`, the body of a 2xx answer goes there rather than into the response.
+    HttpResponseReader(bool headRequest, qint64 maxBodyBytes, HttpBodySink bodySink = {});
 
     State feed(QByteArrayView bytes);
     // The connection ended: completes a body that runs to the end; any other unfinished answer
@@ -58,10 +66,14 @@ private:
 
     bool m_headRequest;
     qint64 m_maxBodyBytes;
+    HttpBodySink m_bodySink;
+    bool m_sinking = false;  // the body goes to the sink
     State m_state = State::reading;
     Phase m_phase = Phase::statusLine;
     QByteArray m_line;       // a line of the head or of the chunk framing, until its end comes
     qint64 m_headBytes = 0;  // of the answer's head, against its bound
+    qint64 m_bodyBytes = 0;  // of the body, kept or sunk
+    qint64 m_framingBytes = 0; // of the chunks' size lines, their ends and the trailers
     qint64 m_remaining = 0;  // bytes of the body or of the chunk still to come
     bool m_started = false;
     bool m_http11 = false;

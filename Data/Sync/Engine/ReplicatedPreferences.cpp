@@ -1,5 +1,7 @@
 #include "Sync/Engine/ReplicatedPreferences.h"
 
+#include "Sync/SyncRecordCodec.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,10 @@ namespace {
 const QString valueKey = QStringLiteral("v");
 const QString timeKey = QStringLiteral("t");
 
+// An entry's time; -1 for one without a time that is a whole number in range (never taken).
 qint64 entryTime(const QJsonValue &entry)
 {
-    return qint64(entry.toObject().value(timeKey).toDouble(-1));
+    return SyncRecordCodec::wholeNumber(entry.toObject().value(timeKey)).value_or(-1);
 }
 
 QByteArray valueText(const QJsonValue &entry)
@@ -41,7 +44,7 @@ bool wins(const QJsonValue &candidate, const QJsonValue &current)
 bool isWellFormed(const QJsonValue &entry)
 {
     const QJsonObject object = entry.toObject();
-    return entry.isObject() && object.contains(valueKey) && object.value(timeKey).isDouble();
+    return entry.isObject() && object.contains(valueKey) && SyncRecordCodec::wholeNumber(object.value(timeKey));
 }
 
 } // namespace
@@ -108,6 +111,22 @@ bool ReplicatedPreferences::setValue(const QString &key, const QJsonValue &value
         m_unsent = true;
     }
     emit locallyChanged();
+    return true;
+}
+
+ReplicatedPreferences::Snapshot ReplicatedPreferences::snapshot() const
+{
+    const std::lock_guard lock(m_mutex);
+    return {m_entries, m_unsent};
+}
+
+bool ReplicatedPreferences::restore(const Snapshot &current, const Snapshot &previous)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_unsent || Snapshot{m_entries, m_unsent} != current || !writeLocked(previous.entries, previous.unsent))
+        return false;
+    m_entries = previous.entries;
+    m_unsent = previous.unsent;
     return true;
 }
 

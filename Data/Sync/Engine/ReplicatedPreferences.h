@@ -38,6 +38,18 @@ public:
     // value is then not kept).
     bool setValue(const QString &key, const QJsonValue &value);
 
+    // The whole store with its mark of changes not sent, to put back with restore().
+    struct Snapshot {
+        QJsonObject entries;
+        bool unsent = false;
+        bool operator==(const Snapshot &) const = default;
+    };
+    Snapshot snapshot() const;
+    // Puts `previous` back (file too) when the store still holds `current` unsent: a change the
+    // server never took is taken back as if never made. False, changing nothing, when the store
+    // was sent or changed since.
+    bool restore(const Snapshot &current, const Snapshot &previous);
+
     // The engine's side. The whole store as it travels: {"<key>": {"v": value, "t": ms}, ...}
     // (removed keys stay as {"v": null, "t": ms} so the removal travels too).
     QJsonObject document() const;

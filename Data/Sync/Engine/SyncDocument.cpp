@@ -2,10 +2,14 @@
 
 #include "Crypto/CryptoPrimitives.h"
 #include "Sync/Engine/SyncKeys.h"
+#include "Sync/SyncConflictRule.h"
+#include "Sync/SyncRecordCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+
+#include <limits>
 
 namespace mivra::SyncDocument {
 
@@ -13,9 +17,14 @@ namespace {
 
 const QString sealedKey = QStringLiteral("sealed");
 
-qint64 generation(const QString &revision)
+// The generation of a revision a child can follow: readable, from 1 up to one below the largest.
+// Revisions come from the server, which can name any number.
+std::optional<qint64> followableGeneration(const QString &revision)
 {
-    return QStringView(revision).left(revision.indexOf(QLatin1Char('-'))).toLongLong();
+    const std::optional<qint64> generation = SyncConflictRule::generation(revision);
+    if (!generation || *generation < 1 || *generation == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return generation;
 }
 
 QString revisionHash(const QString &revision)
@@ -23,16 +32,17 @@ QString revisionHash(const QString &revision)
     return revision.mid(revision.indexOf(QLatin1Char('-')) + 1);
 }
 
-// The revision id `hash` takes as the child of `parent` (none: a first revision).
+// The revision id `hash` takes as the child of `parent` (none: a first revision), which must have a
+// followable generation.
 QString childRevision(const std::optional<QString> &parent, const QString &hash)
 {
-    return QString::number(parent ? generation(*parent) + 1 : 1) + QLatin1Char('-') + hash;
+    return QString::number(parent ? *followableGeneration(*parent) + 1 : 1) + QLatin1Char('-') + hash;
 }
 
 // A revision `hash` as the child of `parent` (none: a first revision), with its history.
 void setRevision(QJsonObject &document, const std::optional<QString> &parent, const QString &hash)
 {
-    const qint64 gen = parent ? generation(*parent) + 1 : 1;
+    const qint64 gen = parent ? *followableGeneration(*parent) + 1 : 1;
     QJsonArray ids{hash};
     if (parent)
         ids.append(revisionHash(*parent));
@@ -68,7 +78,11 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
                const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey)
 {
     const QString id = documentId(change.table, change.recordId);
-    const QString base = change.serverRevision.value_or(QString());
+    // A server revision no child can follow is not built on: the change goes as a first revision,
+    // a branch beside it.
+    const std::optional<QString> parent =
+        change.serverRevision && followableGeneration(*change.serverRevision) ? change.serverRevision : std::nullopt;
+    const QString base = parent.value_or(QString());
     const QByteArray plaintext = QJsonDocument(QJsonObject{
                                                    {QStringLiteral("format"), formatVersion},
                                                    {QStringLiteral("id"), change.recordId.toLower()},
@@ -86,7 +100,7 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
         {QStringLiteral("format"), formatVersion},
         {sealedKey, QString::fromLatin1(SyncKeys::seal(syncKey, idBytes, plaintext).toBase64())},
     };
-    setRevision(document, change.serverRevision, revisionDigest(syncKey, base, idBytes, plaintext));
+    setRevision(document, parent, revisionDigest(syncKey, base, idBytes, plaintext));
     if (change.deleted) {
         document.insert(QStringLiteral("_deleted"), true);
     } else if (!payloads.empty()) {
@@ -96,7 +110,7 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
                                                    {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}});
         document.insert(QStringLiteral("_attachments"), attachments);
     }
-    return {document, document.value(QStringLiteral("_rev")).toString()};
+    return {document, document.value(QStringLiteral("_rev")).toString(), parent};
 }
 
 Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables)
@@ -112,6 +126,9 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     const int format = document.value(QStringLiteral("format")).toInt();
     if (format != formatVersion && format != firstFormatVersion)
         return {std::nullopt, QStringLiteral("unsupportedFormat")};
+    // A revision no child can follow could be neither replaced nor closed.
+    if (!followableGeneration(document.value(QStringLiteral("_rev")).toString()))
+        return {std::nullopt, QStringLiteral("outOfRange")};
 
     QByteArray plaintext;
     QJsonObject sealed;
@@ -137,8 +154,10 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     record.deleted = sealed.value(QStringLiteral("deleted")).toBool();
     if (document.value(QStringLiteral("_deleted")).toBool() && !record.deleted)
         return {std::nullopt, QStringLiteral("unsealedDeletion")};
-    record.localModifiedAt =
-        QDateTime::fromMSecsSinceEpoch(qint64(sealed.value(QStringLiteral("modifiedAt")).toDouble()), Qt::UTC);
+    const std::optional<qint64> modifiedAt = SyncRecordCodec::wholeNumber(sealed.value(QStringLiteral("modifiedAt")));
+    if (!modifiedAt)
+        return {std::nullopt, QStringLiteral("outOfRange")};
+    record.localModifiedAt = QDateTime::fromMSecsSinceEpoch(*modifiedAt, Qt::UTC);
     if (!record.deleted) {
         record.columns = sealed.value(QStringLiteral("columns")).toObject();
         const QJsonObject attachments = document.value(QStringLiteral("_attachments")).toObject();
@@ -146,11 +165,17 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
             if (!it.value().isObject())
                 continue;
             const QJsonObject reference = it.value().toObject();
+            const std::optional<qint64> size = SyncRecordCodec::wholeNumber(reference.value(QStringLiteral("size")));
+            if (!size || *size < 0)
+                return {std::nullopt, QStringLiteral("outOfRange")};
+            // A file that came as a stub is brought in apart and checked then.
+            if (attachments.value(it.key()).toObject().value(QStringLiteral("stub")).toBool())
+                continue;
             const QByteArray bytes =
                 QByteArray::fromBase64(attachments.value(it.key()).toObject().value(QStringLiteral("data")).toString().toLatin1());
             if (!attachments.contains(it.key())
                 || CryptoPrimitives::sha256(bytes).toHex() != reference.value(QStringLiteral("sha256")).toString().toLatin1()
-                || bytes.size() != qint64(reference.value(QStringLiteral("size")).toDouble(-1)))
+                || bytes.size() != *size)
                 return {std::nullopt, QStringLiteral("hashMismatch")};
             record.payloads.push_back({it.key(), bytes});
         }
@@ -158,14 +183,31 @@ Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QSt
     if (format == formatVersion) {
         const QJsonValue base = sealed.value(QStringLiteral("base"));
         const std::optional<QString> parent = base.toString().isEmpty() ? std::nullopt : std::optional(base.toString());
+        if (parent && !followableGeneration(*parent))
+            return {std::nullopt, QStringLiteral("outOfRange")};
         if (!base.isString() || childRevision(parent, revisionDigest(syncKey, base.toString(), id.toUtf8(), plaintext)) != record.revision)
             return {std::nullopt, QStringLiteral("wrongRevision")};
         record.revisionSealed = true;
+        record.base = base.toString();
     }
     QJsonObject copy = document;
     copy.remove(QStringLiteral("_attachments"));
     record.serverCopy = QJsonDocument(copy).toJson(QJsonDocument::Compact);
     return {std::move(record), {}};
+}
+
+QStringList missingPayloads(const SyncRecordStore::RemoteRecord &record)
+{
+    QStringList missing;
+    if (record.deleted)
+        return missing;
+    for (auto it = record.columns.begin(); it != record.columns.end(); ++it) {
+        const bool held = std::any_of(record.payloads.begin(), record.payloads.end(),
+                                      [&](const SyncRecordStore::RemoteRecord::Payload &payload) { return payload.column == it.key(); });
+        if (it.value().isObject() && !held)
+            missing.append(it.key());
+    }
+    return missing;
 }
 
 QJsonObject resolutionTombstone(const QString &documentId, const QString &losingRevision, const QByteArray &syncKey)

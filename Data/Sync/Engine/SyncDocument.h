@@ -33,11 +33,13 @@ QString documentId(const QString &table, const QString &recordId);
 struct Encoded {
     QJsonObject document; // ready for _bulk_docs with new_edits:false
     QString revision;
+    std::optional<QString> base; // the server's revision it replaces
 };
 
-// The document of a local change, a child of its server revision. The same change encodes to the
-// same revision, so a send cut short and repeated makes no second branch. `payloads` are the
-// bytes of the change's payload columns (column, bytes).
+// The document of a local change, a child of its server revision (a first revision when that one
+// has no generation a child can follow). The same change encodes to the same revision, so a send
+// cut short and repeated makes no second branch. `payloads` are the bytes of the change's payload
+// columns (column, bytes).
 Encoded encode(const SyncRecordStore::LocalChange &change,
                const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey);
 
@@ -46,14 +48,20 @@ struct Decoded {
     QString refusal; // set when record is absent: a short code, never content
 };
 
-// Opens and checks a document as _bulk_get returns it (attachments inline). Refuses, with a
+// Opens and checks a document as _bulk_get returns it. A file payload inline is checked here; one
+// that came as a stub is left out of the record's payloads, to be brought in apart and checked
+// against its column's digest and size (see missingPayloads()). Refuses, with a
 // reason: an id outside `tables` or not "<table>:<lower-case uuid>" ("badId"), a body naming
 // another table ("wrongTable"), another format ("unsupportedFormat"), a blob that does not open
 // under the key for this id or whose sealed format differs from the one outside ("tampered"), a
 // revision id that is not the one its sealed body makes ("wrongRevision"), a deletion flag the
 // sealed body does not carry ("unsealedDeletion"), a payload missing or not matching its hash
-// ("hashMismatch").
+// ("hashMismatch"), a revision generation no child can follow or a sealed number (modification
+// time, file size) that is not a whole number within +-2^53 ("outOfRange").
 Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables);
+
+// The file payload columns of `record` whose bytes it does not hold yet: they came as stubs.
+QStringList missingPayloads(const SyncRecordStore::RemoteRecord &record);
 
 // A deletion that ends a losing branch of a conflict: no sealed body. Every device makes the same
 // one for the same branch.

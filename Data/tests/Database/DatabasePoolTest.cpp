@@ -39,8 +39,6 @@ long long countToABillion(SQLite::Database &db)
         .getInt64();
 }
 
-using Seconds = std::chrono::duration<double>;
-
 class DatabasePoolTest : public ::testing::Test
 {
 protected:
@@ -373,11 +371,9 @@ TEST_F(DatabasePoolTest, SlowFetchOrReceiverNeverHoldsUpAWriterOrTheDroppingThre
     fetchEntered.wait();
     ASSERT_TRUE(waitUntil([&] { return receiverEntered.load(); }));
 
-    // Both observers are stuck; writes still go through.
-    const auto start = std::chrono::steady_clock::now();
+    // Both observers are stuck; writes still go through (they return while the fetch is held).
     for (int i = 0; i < 20; ++i)
         pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('x')"); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "other"); }), 20);
 
     // Dropping the observation whose fetch is running returns at once, and it never delivers.
@@ -451,10 +447,7 @@ TEST_F(DatabasePoolTest, AnUndecodableRowLogsItsTableAndColumnButNoStoredValue)
             endText = error;
             ended = true;
         });
-    for (int waited = 0; !ended && waited < 5000; waited += 10) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    waitUntil([&] { return ended.load(); });
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(ended);
@@ -499,10 +492,9 @@ TEST_F(DatabasePoolTest, StoppingObservationsEndsALongFetchAtOnceWhileReadsAndWr
     });
     writing.wait();
 
-    const auto stopping = std::chrono::steady_clock::now();
     pool->stopObservations();
+    // Ended by the stop (the fetch threw), not run to its end, which would take far longer.
     EXPECT_TRUE(waitUntil([&] { return fetchEnded.load(); }));
-    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - stopping).count(), 2.0);
     EXPECT_EQ(pool->read([](SQLite::Database &db) { return rowsIn(db, "parent"); }), 2); // plain reads go on
     writer.join();
     pool->write([](SQLite::Database &db) { db.exec("INSERT INTO other VALUES ('written after stopping')"); });
@@ -514,19 +506,21 @@ TEST_F(DatabasePoolTest, StoppingObservationsEndsALongFetchAtOnceWhileReadsAndWr
 TEST_F(DatabasePoolTest, DroppingThePoolNeverWaitsForARunningFetchNorReportsItAsFailed)
 {
     std::atomic<bool> fetching = false;
+    std::atomic<bool> counted = false;
     ObservedValues<long long> values;
     ObservedValues<QString> ends;
     auto observation = pool->observe(
         [&](SQLite::Database &db) {
             fetching = true;
-            return countToABillion(db);
+            const long long count = countToABillion(db);
+            counted = true;
+            return count;
         },
         values.sink(), nullptr, ends.sink());
     ASSERT_TRUE(waitUntil([&] { return fetching.load(); }));
 
-    const auto closing = std::chrono::steady_clock::now();
     pool.reset();
-    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - closing).count(), 2.0);
+    EXPECT_FALSE(counted) << "the pool waited for the fetch to run to its end";
     EXPECT_TRUE(values.staysQuiet());
     EXPECT_TRUE(ends.staysQuiet());
 }

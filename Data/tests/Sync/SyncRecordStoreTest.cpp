@@ -16,6 +16,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -722,6 +723,68 @@ TEST_F(SyncRecordStoreTest, ARowMadeAgainAfterItsDeletionIsSentOnTopOfIt)
     EXPECT_EQ(confirmed.front().revision, QStringLiteral("3-ccc"));
 }
 
+// A device whose clock runs ahead stamps its states late. Once the row has moved past one of them
+// (applied a revision that names it as its base, sent a change on top of it, deleted the row after
+// it), that state never returns, whatever time it carries: descent wins over clocks.
+TEST_F(SyncRecordStoreTest, AStateTheRowMovedPastNeverReturnsWhateverItsTime)
+{
+    const SynchronizedTable &table = CustomTimelineTemplateSynchronized();
+    const QString id = fixtureId(table);
+    const QDateTime start = clock.now();
+    const auto named = [&](const QString &name, const QString &revision, const QDateTime &at) {
+        SynchronizedRow changed = fixtureRow(table);
+        changed.values[1] = name;
+        auto record = remote(changed, revision, at);
+        record.revisionSealed = true;
+        return record;
+    };
+    const auto nameHere = [&] { return std::get<QString>(row(table, id)->values[1]); };
+    const QDateTime aheadByAnHour = start.addSecs(3600);
+    const auto earlier = named(QStringLiteral("earlier"), QStringLiteral("2-bbb"), aheadByAnHour);
+
+    // Applied from another device: its base is behind the row.
+    auto applied = named(QStringLiteral("applied"), QStringLiteral("3-ccc"), start);
+    applied.base = QStringLiteral("2-bbb");
+    ASSERT_EQ(store->applyRemote({applied}).front().outcome, Outcome::applied);
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::older);
+    EXPECT_EQ(nameHere(), QStringLiteral("applied"));
+
+    // Sent from here on top of it: so is the revision it replaced.
+    clock.advance(std::chrono::minutes(1));
+    exec(QStringLiteral("UPDATE custom_timeline_templates SET name = 'sent' WHERE id = ?"), {id});
+    const auto change = pendingOf(table, id);
+    ASSERT_TRUE(change.has_value());
+    store->markSent({{table.tableName(), id, change->changeTag, QStringLiteral("4-ddd"), "copy", change->columns, false,
+                      change->serverRevision}});
+    EXPECT_EQ(store->applyRemote({named(QStringLiteral("applied"), QStringLiteral("3-ccc"), aheadByAnHour)}).front().outcome,
+              Outcome::older);
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::older);
+    EXPECT_EQ(nameHere(), QStringLiteral("sent"));
+
+    // A local change made since stays on its own base.
+    clock.advance(std::chrono::minutes(1));
+    exec(QStringLiteral("UPDATE custom_timeline_templates SET name = 'local' WHERE id = ?"), {id});
+    EXPECT_EQ(store->applyRemote({earlier}).front().outcome, Outcome::keptLocal);
+    EXPECT_EQ(nameHere(), QStringLiteral("local"));
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("4-ddd"));
+
+    // Deleted after them all.
+    exec(QStringLiteral("DELETE FROM custom_timeline_templates WHERE id = ?"), {id});
+    const auto deletion = pendingOf(table, id);
+    store->markSent({{table.tableName(), id, deletion->changeTag, QStringLiteral("5-eee"), "copy", {}, true, deletion->serverRevision}});
+    for (const auto &state : {earlier, named(QStringLiteral("sent"), QStringLiteral("4-ddd"), aheadByAnHour)})
+        EXPECT_EQ(store->applyRemote({state}).front().outcome, Outcome::older) << state.revision.toStdString();
+    EXPECT_FALSE(row(table, id).has_value());
+
+    // Sent again after a server went back: on the server's revision only when the row is past it.
+    store->resend({{table.tableName(), id, QStringLiteral("3-zzz"), true}});
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("5-eee"));
+    confirmAll(QStringLiteral("5-eee"));
+    store->resend({{table.tableName(), id, QStringLiteral("3-ccc"), true}});
+    EXPECT_EQ(pendingOf(table, id)->serverRevision, QStringLiteral("3-ccc"));
+    EXPECT_TRUE(pendingOf(table, id)->deleted);
+}
+
 TEST(SyncConflictRule, RevisionsCompareByGenerationThenHash)
 {
     EXPECT_LT(SyncConflictRule::compareRevisions(QStringLiteral("9-fff"), QStringLiteral("10-aaa")), 0);
@@ -833,4 +896,40 @@ TEST_F(SyncRecordStoreTest, HostileRecordsRefuseOnlyThemselves)
     EXPECT_FALSE(store->readPayload(QStringLiteral("visit_attachments"), fixtureId(VisitAttachmentSynchronized()),
                                     QStringLiteral("filename")).has_value());
     EXPECT_FALSE(store->readPayload(QStringLiteral("sqlite_master"), QString(), QStringLiteral("icloudFilePayload")).has_value());
+}
+
+// A payload the engine spooled to a file goes into its row a piece at a time, checked against its
+// digest as it goes: one that does not match refuses its record and writes nothing.
+TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    confirmAll();
+    const SynchronizedTable &table = VisitAttachmentSynchronized();
+    const auto attachment = fixtureRow(table);
+    const QByteArray bytes = std::get<QByteArray>(attachment.values[size_t(*table.columnIndex(QStringLiteral("icloudFilePayload")))]);
+    QTemporaryDir folder;
+    const auto spooled = [&](const QString &name, const QByteArray &content) {
+        auto record = remote(attachment, QStringLiteral("1-aaa"), clock.now().addSecs(60));
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        record.payloads.front().bytes.clear();
+        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), content.size());
+        return record;
+    };
+    QByteArray other = bytes;
+    other[other.size() - 1] = char(other[other.size() - 1] ^ 0x01);
+
+    const auto refused = store->applyRemote({spooled(QStringLiteral("other"), other)});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front().outcome, Outcome::refused);
+    EXPECT_FALSE(row(table, fixtureId(table)).has_value());
+
+    const auto applied = store->applyRemote({spooled(QStringLiteral("genuine"), bytes)});
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied.front().outcome, Outcome::applied);
+    EXPECT_TRUE(*row(table, fixtureId(table)) == attachment);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "each file goes with the last record that held it";
 }

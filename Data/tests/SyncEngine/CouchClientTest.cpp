@@ -2,12 +2,12 @@
 #include "Sync/Engine/SyncError.h"
 #include "SyncEngine/ScriptedHttpServer.h"
 #include "SyncEngine/SyncFailure.h"
+#include "Waiting.h"
 
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,13 @@ TEST(CouchClientTest, ASilentServerTimesOutAndAnUnverifiedCertificateIsRefused)
                                           QString::number(port), QStringLiteral("-cert"), certificate,
                                           QStringLiteral("-key"), key, QStringLiteral("-www")});
     ASSERT_TRUE(tls.waitForStarted());
-    QThread::msleep(500);
+    // Serving once it takes a connection (or gone, for the check below).
+    test::waitUntil([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(1000) || tls.state() == QProcess::NotRunning;
+    });
+    ASSERT_EQ(tls.state(), QProcess::Running) << tls.readAllStandardError().toStdString();
     CouchClient secure(settingsFor(QStringLiteral("https://localhost:%1").arg(port)), {}, std::chrono::milliseconds(5000));
     EXPECT_EQ(failureOf([&] { secure.request("GET", {}); }), SyncError::Code::certificateRefused);
     tls.kill();

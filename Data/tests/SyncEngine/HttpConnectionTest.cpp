@@ -118,6 +118,32 @@ TEST(HttpConnectionTest, AnAnswerOverTheLimitOrNotHttpIsRefused)
     }
 }
 
+// A server that feeds the framing of a chunked answer without end (trailers here, as fast as they
+// leave, so the read time-out never ends the read) is cut off at the answer's bound rather than
+// read until it stops.
+TEST(HttpConnectionTest, AnAnswerWhoseFramingNeverEndsIsRefused)
+{
+    constexpr qint64 feedLimit = 64 * 1024 * 1024;
+    qint64 fed = 0;
+    ScriptedHttpServer server([&](QTcpSocket &connection, int) {
+        const QByteArray trailers = QByteArray("X-Trailer: y\r\n").repeated(4096);
+        QObject::connect(&connection, &QTcpSocket::bytesWritten, &connection, [&fed, &connection, trailers] {
+            if (connection.bytesToWrite() > 0 || connection.state() != QAbstractSocket::ConnectedState)
+                return;
+            if (fed >= feedLimit) {
+                connection.disconnectFromHost();
+                return;
+            }
+            fed += trailers.size();
+            connection.write(trailers);
+        });
+        ScriptedHttpServer::answer(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n");
+    });
+    HttpConnection connection(server.url());
+    EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db/_changes", {}, {}, answerWait); }), SyncError::Code::serverError);
+    EXPECT_LT(fed, feedLimit);
+}
+
 TEST(HttpConnectionTest, NoServerIsUnreachable)
 {
     QTcpServer closed;

@@ -94,3 +94,66 @@ TEST(HttpResponseReaderTest, HeadersCompareWithoutCase)
     reader.feed("HTTP/1.1 503 Unavailable\r\nretry-after: 7\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(reader.takeResponse().header("Retry-After"), "7");
 }
+
+// Framing that never ends (trailers, or chunks of one byte under extensions) counts against the
+// answer's bounds: the answer ends within them instead of being read for ever.
+TEST(HttpResponseReaderTest, EndlessChunkFramingEndsWithinTheAnswersBounds)
+{
+    struct FramingCase {
+        const char *name;
+        QByteArray start;
+        QByteArray repeated;
+    };
+    const QList<FramingCase> cases{
+        {"trailers", "0\r\n", "X-Trailer: y\r\n"},
+        {"one-byte chunks under long extensions", {}, "1;" + QByteArray(1000, 'e') + "\r\na\r\n"},
+        {"one-byte chunks", {}, "1\r\na\r\n"},
+    };
+    for (const FramingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponseReader reader(false, qint64(1) << 30);
+        reader.feed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + c.start);
+        qint64 fed = 0;
+        while (reader.state() == ReaderState::reading && fed < 16 * 1024 * 1024) {
+            reader.feed(c.repeated);
+            fed += c.repeated.size();
+        }
+        EXPECT_EQ(reader.state(), ReaderState::tooLarge);
+        EXPECT_LT(fed, 512 * 1024);
+    }
+}
+
+TEST(HttpResponseReaderTest, ASinkTakesTheBodyOfASuccessfulAnswerAsItArrives)
+{
+    QByteArray sunk;
+    int pieces = 0;
+    const HttpBodySink sink = [&](QByteArrayView piece) {
+        sunk += piece;
+        ++pieces;
+        return sunk.size() <= 20;
+    };
+    HttpResponseReader chunked(false, 100, sink);
+    chunked.feed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n, worl\r\n");
+    chunked.feed("2\r\nd!\r\n0\r\n\r\n");
+    EXPECT_EQ(chunked.state(), ReaderState::complete);
+    EXPECT_EQ(sunk, "hello, world!");
+    EXPECT_EQ(pieces, 3);
+    EXPECT_TRUE(chunked.takeResponse().body.isEmpty()) << "the answer never holds a sunk body";
+
+    // Another status keeps its body, for the error it tells.
+    sunk.clear();
+    HttpResponseReader missing(false, 100, sink);
+    missing.feed("HTTP/1.1 404 Object Not Found\r\nContent-Length: 13\r\n\r\n{\"error\":\"x\"}");
+    EXPECT_EQ(missing.state(), ReaderState::complete);
+    EXPECT_EQ(missing.takeResponse().body, "{\"error\":\"x\"}");
+    EXPECT_TRUE(sunk.isEmpty());
+
+    // A sink that refuses ends the answer; the limit still holds for what is sunk.
+    sunk.clear();
+    HttpResponseReader refused(false, 100, sink);
+    refused.feed("HTTP/1.1 200 OK\r\nContent-Length: 30\r\n\r\n" + QByteArray(30, 'a'));
+    EXPECT_EQ(refused.state(), ReaderState::refused);
+    HttpResponseReader large(false, 10, sink);
+    large.feed("HTTP/1.1 200 OK\r\n\r\n" + QByteArray(11, 'a'));
+    EXPECT_EQ(large.state(), ReaderState::tooLarge);
+}

@@ -40,17 +40,23 @@ TEST_F(ReplicatedPreferencesTest, MergeKeepsTheLaterValueKeyByKeyAndReportsOnlyW
 {
     ReplicatedPreferences store(path());
     store.mergeRemote({{QStringLiteral("mode"), entry(QStringLiteral("disabled"), 100)},
-                       {QStringLiteral("device"), entry(QStringLiteral("A"), 100)}});
+                       {QStringLiteral("device"), entry(QStringLiteral("A"), 100)},
+                       {QStringLiteral("clock"), entry(QStringLiteral("A"), 100)}});
     QSignalSpy external(&store, &ReplicatedPreferences::externallyChanged);
 
     const QStringList changed = store.mergeRemote({{QStringLiteral("mode"), entry(QStringLiteral("enabled"), 200)},
                                                    {QStringLiteral("device"), entry(QStringLiteral("B"), 50)},
-                                                   {QStringLiteral("bad"), QStringLiteral("no time")}});
+                                                   {QStringLiteral("bad"), QStringLiteral("no time")},
+                                                   // Times no clock gives: never cast.
+                                                   {QStringLiteral("clock"), entry(QStringLiteral("C"), 1e300)},
+                                                   {QStringLiteral("far"), entry(QStringLiteral("F"), -1e300)}});
     EXPECT_EQ(changed, QStringList{QStringLiteral("mode")});
     EXPECT_EQ(external.count(), 1);
     EXPECT_EQ(store.value(QStringLiteral("mode")).toString(), QStringLiteral("enabled"));
     EXPECT_EQ(store.value(QStringLiteral("device")).toString(), QStringLiteral("A"));
     EXPECT_TRUE(store.value(QStringLiteral("bad")).isUndefined());
+    EXPECT_TRUE(store.value(QStringLiteral("far")).isUndefined());
+    EXPECT_EQ(store.value(QStringLiteral("clock")).toString(), QStringLiteral("A"));
     // Our "device" is newer than the server's: it must go back up.
     EXPECT_TRUE(store.hasUnsentChanges());
 }

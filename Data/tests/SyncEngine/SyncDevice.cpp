@@ -14,7 +14,8 @@ SyncDevice::SyncDevice(Options options)
     m_path = m_options.folder.isEmpty() ? m_folder.path() : m_options.folder;
     QDir(m_path).mkpath(QStringLiteral("attachments"));
     QDir(m_path).mkpath(QStringLiteral("invoices"));
-    m_provider = std::make_unique<AppDatabaseProvider>(m_path + QStringLiteral("/mivra.sqlite"), true);
+    m_provider = std::make_unique<AppDatabaseProvider>(m_path + QStringLiteral("/mivra.sqlite"), true, migrationList(),
+                                                       AppDatabaseProvider::VersionStamp::current(), m_options.clock);
     m_store = std::make_shared<SyncRecordStoreSQLite>(m_provider->dbPool(),
                                                       SyncRecordStoreSQLite::FileRoots{attachmentsRoot(), invoicesRoot()});
     m_preferences = std::make_unique<ReplicatedPreferences>(m_path + QStringLiteral("/sync-preferences.json"));
@@ -36,6 +37,7 @@ SyncDevice::SyncDevice(Options options)
     configuration.liveWait = m_options.liveWait;
     configuration.automatic = m_options.automatic;
     configuration.batchSize = m_options.batchSize;
+    configuration.maxAnswerBytes = m_options.maxAnswerBytes;
     configuration.pollInterval = std::chrono::milliseconds(200);
     configuration.firstBackoff = std::chrono::milliseconds(200);
     configuration.maxBackoff = std::chrono::milliseconds(1000);

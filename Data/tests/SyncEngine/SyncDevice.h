@@ -31,6 +31,8 @@ public:
         QString folder;         // an existing data folder to open; none: a new temporary one
         int batchSize = 200;
         QString database = SyncDevice::database; // the server's database it syncs with
+        Clock clock; // the device's own clock, which stamps its changes; none: the system's
+        qint64 maxAnswerBytes = 0;               // of each answer; 0: the engine's default
     };
 
     explicit SyncDevice(Options options);

@@ -46,6 +46,44 @@ QJsonObject earlierDocument()
                        {QStringLiteral("sealed"), QString::fromLatin1(SyncKeys::seal(syncKey, documentId.toUtf8(), plaintext).toBase64())}};
 }
 
+const QString largestGeneration = QStringLiteral("9223372036854775807-0123456789abcdef0123456789abcdef");
+
+// A current document sealed by hand, as only a device holding the key could make it: the body's
+// members replaced by `changes`, any revision.
+QJsonObject handSealed(const QJsonObject &changes, const QString &revision)
+{
+    QJsonObject body{{QStringLiteral("format"), 2},
+                     {QStringLiteral("id"), recordId},
+                     {QStringLiteral("table"), QStringLiteral("patientRecord")},
+                     {QStringLiteral("deleted"), false},
+                     {QStringLiteral("modifiedAt"), 1'700'000'000'000.0},
+                     {QStringLiteral("base"), QString()},
+                     {QStringLiteral("columns"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Paciente")}}}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        body.insert(it.key(), it.value());
+    const QByteArray plaintext = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return QJsonObject{{QStringLiteral("_id"), documentId},
+                       {QStringLiteral("_rev"), revision},
+                       {QStringLiteral("table"), QStringLiteral("patientRecord")},
+                       {QStringLiteral("format"), 2},
+                       {QStringLiteral("sealed"), QString::fromLatin1(SyncKeys::seal(syncKey, documentId.toUtf8(), plaintext).toBase64())}};
+}
+
+// A file whose sealed size is `size`, its bytes beside it.
+QJsonObject withFileOfSize(double size)
+{
+    const QByteArray bytes("file");
+    QJsonObject document =
+        handSealed({{QStringLiteral("columns"),
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("Paciente")},
+                                 {QStringLiteral("photo"), QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(CryptoPrimitives::sha256(bytes).toHex())},
+                                                                       {QStringLiteral("size"), size}}}}}},
+                   QStringLiteral("1-0123456789abcdef0123456789abcdef"));
+    document.insert(QStringLiteral("_attachments"),
+                    QJsonObject{{QStringLiteral("photo"), QJsonObject{{QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}}}});
+    return document;
+}
+
 struct DocumentCase {
     const char *name;
     std::function<QJsonObject()> document;
@@ -110,7 +148,49 @@ INSTANTIATE_TEST_SUITE_P(
                          document.insert(QStringLiteral("format"), 3);
                          return document;
                      },
-                     "unsupportedFormat", false, false}),
+                     "unsupportedFormat", false, false},
+        // Numbers no device writes: refused, never cast or counted past their type's end.
+        DocumentCase{"baseOfTheLargestGeneration",
+                     [] { return handSealed({{QStringLiteral("base"), largestGeneration}}, QStringLiteral("5-0123456789abcdef0123456789abcdef")); },
+                     "outOfRange", false, false},
+        DocumentCase{"earlierFormatAtTheLargestGeneration",
+                     [] {
+                         QJsonObject document = earlierDocument();
+                         document.insert(QStringLiteral("_rev"), largestGeneration);
+                         return document;
+                     },
+                     "outOfRange", false, false},
+        DocumentCase{"generationPastTheLargest",
+                     [] {
+                         QJsonObject document = earlierDocument();
+                         document.insert(QStringLiteral("_rev"), QStringLiteral("99999999999999999999-abc"));
+                         return document;
+                     },
+                     "outOfRange", false, false},
+        DocumentCase{"modificationTimePastAnyClock",
+                     [] { return handSealed({{QStringLiteral("modifiedAt"), 1e300}}, QStringLiteral("1-0123456789abcdef0123456789abcdef")); },
+                     "outOfRange", false, false},
+        DocumentCase{"fileSizePastAnyFile", [] { return withFileOfSize(1e300); }, "outOfRange", false, false},
+        DocumentCase{"negativeFileSize", [] { return withFileOfSize(-4); }, "outOfRange", false, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The server's revision of a row at the largest generation: no child can follow it, so the change
+// goes as a first revision beside it, and opens.
+TEST(SyncDocumentEncode, AChangeOnARevisionNoChildCanFollowGoesAsAFirstRevision)
+{
+    SyncRecordStore::LocalChange change;
+    change.table = QStringLiteral("patientRecord");
+    change.recordId = recordId;
+    change.columns = QJsonObject{{QStringLiteral("name"), QStringLiteral("Paciente")}};
+    change.localModifiedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    change.serverRevision = largestGeneration;
+    const SyncDocument::Encoded encoded = SyncDocument::encode(change, {}, syncKey);
+    EXPECT_TRUE(encoded.revision.startsWith(QStringLiteral("1-")));
+    EXPECT_FALSE(encoded.base.has_value());
+    EXPECT_FALSE(encoded.document.contains(QStringLiteral("_revisions")));
+    const SyncDocument::Decoded decoded = SyncDocument::decode(encoded.document, syncKey, tables);
+    ASSERT_TRUE(decoded.record.has_value()) << decoded.refusal.toStdString();
+    EXPECT_TRUE(decoded.record->base.isEmpty());
+}
 
 } // namespace

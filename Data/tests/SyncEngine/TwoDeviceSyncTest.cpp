@@ -12,6 +12,7 @@
 #include "SyncEngine/SyncTestServer.h"
 #include "Tables/SynchronizedTables.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
+#include "Waiting.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,7 +26,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 
@@ -95,11 +96,11 @@ std::optional<SyncError> syncError(const std::exception_ptr &error)
 
 // Straight to the server, as a hostile server (or anyone with its disk) could change documents.
 QJsonDocument serverCall(const QUrl &server, const QByteArray &method, const QString &path, const QByteArray &body = {},
-                         const QString &query = {})
+                         const QString &query = {}, const QString &database = SyncDevice::database)
 {
     QNetworkAccessManager network;
     QUrl url = server;
-    url.setPath(QLatin1Char('/') + SyncDevice::database + QLatin1Char('/') + path);
+    url.setPath(QLatin1Char('/') + database + QLatin1Char('/') + path);
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -281,7 +282,8 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
     relabelled.insert(QStringLiteral("table"), QStringLiteral("visitRecord"));
     relabelled.insert(QStringLiteral("_rev"), QStringLiteral("0-x"));
     forgeDocument(server.address(), relabelled, QStringLiteral("bbbb"));
-    // A payload that does not match its hash.
+    // A payload that does not match its hash, under a revision of the server's own: refused by
+    // its revision before its file is brought in.
     QJsonObject swapped = serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice);
     QJsonObject attachments = swapped.value(QStringLiteral("_attachments")).toObject();
     attachments.insert(QStringLiteral("icloudFilePayload"),
@@ -300,7 +302,7 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
     for (const SyncRecordFailure &failure : error->recordFailures())
         reasons << failure.documentId.section(QLatin1Char(':'), 0, 0) + QLatin1Char('=') + failure.reason;
     reasons.sort();
-    EXPECT_EQ(reasons, (QStringList{QStringLiteral("insurance_invoices=hashMismatch"), QStringLiteral("patientRecord=tampered"),
+    EXPECT_EQ(reasons, (QStringList{QStringLiteral("insurance_invoices=wrongRevision"), QStringLiteral("patientRecord=tampered"),
                                     QStringLiteral("visitRecord=tampered")}));
     EXPECT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
     EXPECT_FALSE(readRow(b->pool(), QStringLiteral("visitRecord"), moved).has_value());
@@ -350,21 +352,6 @@ TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDev
 
 namespace {
 
-// Waits, running the event loop, until `done` holds or `limit` passes; returns whether it held.
-bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 QString visitNotes(SyncDevice &device, const QString &visit)
 {
     const auto row = readRow(device.pool(), QStringLiteral("visitRecord"), visit);
@@ -393,26 +380,26 @@ TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackO
     });
     a->start();
     b->start();
-    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("first"); }));
 
     QElapsedTimer clock;
     clock.start();
     write(*a, [&](SQLite::Database &db) {
         Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'second' WHERE id = ?"), {visit});
     });
-    ASSERT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("second"); }));
     RecordProperty("liveEditMilliseconds", int(clock.elapsed()));
 
     server.pause();
     write(*a, [&](SQLite::Database &db) {
         Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'while down' WHERE id = ?"), {visit});
     });
-    ASSERT_TRUE(eventually([&] { return a->engine().backoffUntil().isValid(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return a->engine().backoffUntil().isValid(); }));
     EXPECT_EQ(a->engine().accountState(), SyncAccountState::temporarilyUnavailable);
     EXPECT_GT(a->store().unconfirmedChangeCount(), 0);
     server.resume();
-    EXPECT_TRUE(eventually([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(eventually([&] { return a->store().unconfirmedChangeCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }));
+    EXPECT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
 }
 
 TEST_F(TwoDeviceSyncTest, AnEditNewerThanADeleteWinsOnBothDevices)
@@ -549,7 +536,7 @@ TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
     const auto documentCount = [&] {
         return serverCall(server.address(), "GET", {}).object().value(QStringLiteral("doc_count")).toInt();
     };
-    ASSERT_TRUE(eventually([&] { return documentCount() > 200; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil([&] { return documentCount() > 200; }));
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
     ASSERT_LT(documentCount(), patients + 1) << "the child finished before it was killed";
@@ -702,7 +689,7 @@ TEST_F(TwoDeviceSyncTest, TheHooksSeeTheEngineWorkAndTransferThroughIt)
         engine, [&](bool, const QString &line) { lines << line; }, [](std::exception_ptr) { return QStringLiteral("error"); });
     std::optional<std::exception_ptr> result;
     MivraSyncHooks::transferChanges(transfer, [&](std::exception_ptr error) { result = error; });
-    EXPECT_TRUE(eventually([&] { return result.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result.value_or(std::make_exception_ptr(std::runtime_error("none"))));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("sendChanges started"), QStringLiteral("sendChanges completed"),
                                   QStringLiteral("fetchChanges started"), QStringLiteral("fetchChanges completed")}));
@@ -729,13 +716,18 @@ int waitingRecords(SyncDevice &device)
 
 } // namespace
 
-// The server re-posts a patient's genuine sealed body as a new revision marked deleted.
-TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
+// The server deletes what no device deleted: it re-posts a patient's genuine sealed body as a new
+// revision marked deleted, and puts a bare deletion (no sealed body, as a device closes the losing
+// branch of a conflict) as the only leaf of an insurance invoice.
+TEST_F(TwoDeviceSyncTest, ADeletionNoDeviceSealedIsRefusedOnEveryDeviceAndTheRowIsSentAgain)
 {
-    const QString patient = newId(), visit = newId();
+    const QString patient = newId(), visit = newId(), invoice = newId();
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
+                     {CryptoPrimitives::randomBytes(4096), invoice});
     });
     expectOk(a->send());
     expectOk(b->fetch());
@@ -743,21 +735,50 @@ TEST_F(TwoDeviceSyncTest, ADeletionTheSealDoesNotCarryIsRefusedOnEveryDevice)
     QJsonObject deletion = serverDocument(server.address(), QStringLiteral("patientRecord:") + patient);
     deletion.insert(QStringLiteral("_deleted"), true);
     forgeDocument(server.address(), deletion, QStringLiteral("dddd"));
+    const QJsonObject invoiceDocument = serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice);
+    forgeDocument(server.address(),
+                  QJsonObject{{QStringLiteral("_id"), invoiceDocument.value(QStringLiteral("_id"))},
+                              {QStringLiteral("_rev"), invoiceDocument.value(QStringLiteral("_rev"))},
+                              {QStringLiteral("_deleted"), true}},
+                  QStringLiteral("ffff"));
+    ASSERT_TRUE(serverDocument(server.address(), QStringLiteral("insurance_invoices:") + invoice).contains(QStringLiteral("error")));
     for (SyncDevice *device : {b.get(), a.get()}) {
         const auto error = syncError(device->fetch());
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->recordFailures(),
-                  (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + patient, QStringLiteral("unsealedDeletion")}}));
+        QList<SyncRecordFailure> failures = error->recordFailures();
+        std::sort(failures.begin(), failures.end(), [](const auto &x, const auto &y) { return x.documentId < y.documentId; });
+        EXPECT_EQ(failures, (QList<SyncRecordFailure>{{QStringLiteral("insurance_invoices:") + invoice, QStringLiteral("unsealedDeletion")},
+                                                      {QStringLiteral("patientRecord:") + patient, QStringLiteral("unsealedDeletion")}}));
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("patientRecord"), patient).has_value());
         EXPECT_TRUE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_TRUE(readRow(device->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
     }
-    // The devices put the patient back on the server: one that joins now gets it.
+    // The devices put both rows back on the server: one that joins now gets them.
     expectOk(b->send());
     expectOk(a->fetch());
     auto joining = makeDevice(QStringLiteral("device-c"));
     expectOk(joining->fetch());
     expectSameRow(*a, *joining, QStringLiteral("patientRecord"), patient);
     expectSameRow(*a, *joining, QStringLiteral("visitRecord"), visit);
+    expectSameRow(*a, *joining, QStringLiteral("insurance_invoices"), invoice);
+}
+
+// The server rewrites a device's checkpoint with a sequence no integer holds: it goes back to the
+// server as it came, never cast, and the fetch ends.
+TEST_F(TwoDeviceSyncTest, ACheckpointSequencePastAnyIntegerIsPassedBackAsItCame)
+{
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const QString checkpoint = QStringLiteral("_local/mivra-device-b");
+    QJsonObject forged = serverCall(server.address(), "GET", checkpoint).object();
+    forged.insert(QStringLiteral("last_seq"), 1e300);
+    serverCall(server.address(), "PUT", checkpoint, QJsonDocument(forged).toJson());
+    const std::exception_ptr error = b->fetch();
+    if (const auto failure = syncError(error))
+        ADD_FAILURE() << SyncError::codeName(failure->code()).toStdString();
+    EXPECT_TRUE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
 }
 
 // The server serves the body of a patient's first revision as a revision after the doctor's edit.
@@ -876,6 +897,56 @@ TEST_F(TwoDeviceSyncTest, AServerRestoredFromACopyBeforeADeletionGetsTheDeletion
     }
 }
 
+// The computer that made the patient and its visit has its clock an hour ahead; the other one
+// renames the patient and deletes the visit, stamped earlier than the states they replace. The
+// server is restored from a copy taken before that: the later states descend from the copy's, so
+// they win whatever the clocks said, and no device gets the visit or the old name back.
+TEST_F(TwoDeviceSyncTest, AServerRestoredBehindADeviceWhoseClockIsAheadBringsNothingBack)
+{
+    SyncDevice::Options ahead = options(QStringLiteral("device-a"));
+    ahead.clock = [] { return QDateTime::currentDateTimeUtc().addSecs(3600); };
+    a = std::make_unique<SyncDevice>(ahead);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Antes"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const ServerCopy backup = copyServer();
+
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Después' WHERE id = ?"), {patient});
+        Sql::execute(db, QStringLiteral("DELETE FROM visitRecord WHERE id = ?"), {visit});
+    });
+    expectOk(b->send());
+    expectOk(a->fetch());
+    ASSERT_EQ(patientName(*a, patient), QStringLiteral("Después"));
+    ASSERT_FALSE(readRow(a->pool(), QStringLiteral("visitRecord"), visit).has_value());
+
+    restoreServer(backup);
+    for (int round = 0; round < 2; ++round) {
+        for (SyncDevice *device : {a.get(), b.get()}) {
+            expectOk(device->fetch());
+            expectOk(device->send());
+        }
+    }
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    for (SyncDevice *device : {a.get(), b.get(), joining.get()}) {
+        EXPECT_EQ(patientName(*device, patient), QStringLiteral("Después"));
+        EXPECT_FALSE(readRow(device->pool(), QStringLiteral("visitRecord"), visit).has_value());
+        EXPECT_EQ(device->store().unconfirmedChangeCount(), 0);
+    }
+    // The states sent again went on top of the copy's: one branch each, nothing closed as a loser.
+    for (const QString &id : {QStringLiteral("patientRecord:") + patient, QStringLiteral("visitRecord:") + visit}) {
+        const QJsonArray leaves = serverCall(server.address(), "GET", id, {}, QStringLiteral("open_revs=all")).array();
+        ASSERT_EQ(leaves.size(), 1) << id.toStdString();
+        EXPECT_EQ(leaves.first().toObject().value(QStringLiteral("ok")).toObject().value(QStringLiteral("_deleted")).toBool(),
+                  id.startsWith(QStringLiteral("visitRecord")));
+    }
+}
+
 // Another replicator (PouchDB's own) brings a visit to the practice's database before its patient.
 TEST_F(TwoDeviceSyncTest, AVisitReplicatedBeforeItsPatientWaitsAndArrivesOnceThePatientDoes)
 {
@@ -925,6 +996,115 @@ TEST_F(TwoDeviceSyncTest, ADocumentTheServerCannotGiveIsCountedAndAskedForAgain)
     expectOk(a->send());
     expectOk(b->fetch());
     expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+    EXPECT_EQ(waitingRecords(*b), 0);
+}
+
+// The file payload of an invoice as a device holds it.
+QByteArray invoiceFile(SyncDevice &device, const QString &invoice)
+{
+    return device.pool().read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+        query.bind(1, invoice.toStdString());
+        return query.executeStep() ? QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes())
+                                   : QByteArray();
+    });
+}
+
+// Files come one to an answer and are streamed to disk: a page whose files together pass the
+// answer limit arrives whole, through the changes feed and through _bulk_get alike.
+TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileByFile)
+{
+    const QString patient = newId(), visit = newId();
+    QHash<QString, QByteArray> files;
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        for (int i = 0; i < 4; ++i) {
+            const QString invoice = newId();
+            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+            files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(1024 * 1024), dataKey));
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {files[invoice], invoice});
+        }
+    });
+    expectOk(a->send());
+
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "asked for again through _bulk_get" : "through the changes feed");
+        // Each file fits the limit; the four of them in one answer would not.
+        SyncDevice::Options limited = options(askedAgain ? QStringLiteral("device-c") : QStringLiteral("device-b"));
+        limited.maxAnswerBytes = 3 * 1024 * 1024 / 2;
+        SyncDevice device(limited);
+        if (askedAgain) {
+            std::vector<SyncRecordStore::WaitingDocument> waiting;
+            for (const QString &invoice : files.keys())
+                waiting.push_back({QStringLiteral("insurance_invoices:") + invoice, {}, QStringLiteral("unavailable")});
+            device.store().replaceWaitingDocuments(waiting);
+        }
+        expectOk(device.fetch());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_EQ(invoiceFile(device, it.key()), it.value()) << it.key().toStdString();
+        expectSameRow(*a, device, QStringLiteral("visitRecord"), visit);
+        EXPECT_EQ(waitingRecords(device), 0);
+    }
+}
+
+// A server that gives other bytes for a file than its sealed body names, under its genuine
+// revision: the file is refused by its digest, the rest of the page applies, and the document is
+// counted as waiting and asked for again on every round until the server gives the genuine file.
+TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWhileTheRestApplies)
+{
+    const QString patient = newId(), visit = newId(), invoice = newId();
+    const QString document = QStringLiteral("insurance_invoices:") + invoice;
+    const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(64 * 1024), dataKey);
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+    });
+    expectOk(a->send());
+
+    // A copy of the practice's database whose invoice holds as many other bytes.
+    const QString forged = QStringLiteral("forged");
+    QStringList others;
+    for (const QJsonValue &row : serverCall(server.address(), "GET", QStringLiteral("_all_docs")).object().value(QStringLiteral("rows")).toArray())
+        if (row.toObject().value(QStringLiteral("id")).toString() != document)
+            others << row.toObject().value(QStringLiteral("id")).toString();
+    ASSERT_TRUE(server.replicate(SyncDevice::database, forged, others));
+    QJsonObject swapped = serverDocument(server.address(), document);
+    QByteArray other = file;
+    other[other.size() / 2] = char(other[other.size() / 2] ^ 0x01);
+    swapped.insert(QStringLiteral("_attachments"),
+                   QJsonObject{{QStringLiteral("icloudFilePayload"),
+                                QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                            {QStringLiteral("data"), QString::fromLatin1(other.toBase64())}}}});
+    serverCall(server.address(), "POST", QStringLiteral("_bulk_docs"),
+               QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), QJsonArray{swapped}}}).toJson(),
+               {}, forged);
+
+    SyncDevice::Options onForged = options(QStringLiteral("device-b"));
+    onForged.database = forged;
+    b = std::make_unique<SyncDevice>(onForged);
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), SyncError::Code::partialFailure);
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{document, QStringLiteral("hashMismatch")}}));
+        EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+        expectSameRow(*a, *b, QStringLiteral("patientRecord"), patient);
+        expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+        EXPECT_EQ(waitingRecords(*b), 1);
+    }
+
+    // A newer revision with the genuine file reaches that server: it comes.
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET status = 'submitted' WHERE id = ?"), {invoice});
+    });
+    expectOk(a->send());
+    ASSERT_TRUE(server.replicate(SyncDevice::database, forged, {document}));
+    expectOk(b->fetch());
+    expectSameRow(*a, *b, QStringLiteral("insurance_invoices"), invoice);
+    EXPECT_EQ(invoiceFile(*b, invoice), file);
     EXPECT_EQ(waitingRecords(*b), 0);
 }
 

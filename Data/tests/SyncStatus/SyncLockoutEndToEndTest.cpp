@@ -6,10 +6,12 @@
 #include "SyncEngine/SyncTestServer.h"
 #include "SyncStatus/SyncMaintenance.h"
 #include "SyncStatus/SyncPreferences.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -107,6 +109,28 @@ struct Computer {
         (SyncPreferences(std::move(env)).*choice)();
     }
 
+    // The turn-off as the settings make it while this run syncs: sent through its engine, held by
+    // the server or taken back. Whether the server holds it.
+    bool turnOffThroughServer()
+    {
+        SyncPreferences::Environment env;
+        env.shared = &device->preferences();
+        env.settings = settings;
+        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
+        env.databasePath = databasePath();
+        SyncPreferences preferences(std::move(env));
+        if (!device->engine().isRunning())
+            device->start();
+        std::optional<bool> held;
+        preferences.disableSyncThroughServer(
+            [this](std::function<void()> ended) {
+                device->engine().sendAllChanges([ended = std::move(ended)](std::exception_ptr) { ended(); });
+            },
+            [&held](bool answer) { held = answer; });
+        EXPECT_TRUE(waitUntil([&held] { return held.has_value(); }));
+        return held.value_or(false);
+    }
+
     QString folder;
     QString identity;
     SyncDevice::Options options;
@@ -177,4 +201,49 @@ TEST(SyncLockoutEndToEndTest, ATurnOffElsewhereKeepsUnsentRowsUntilSyncIsOnAgain
     EXPECT_TRUE(hasPatient(b.databasePath(), unsent));
     EXPECT_TRUE(hasPatient(a.databasePath(), sent));
     EXPECT_EQ(a.device->store().unconfirmedChangeCount(), 0);
+}
+
+// A turns sync off while its engine runs: the turn-off reaches the server before A stops, and B,
+// fetching, is locked out at its next launch. A turn-off the server cannot take is taken back.
+TEST(SyncLockoutEndToEndTest, ATurnOffReachesTheOtherDevicesThroughTheServerOrIsTakenBack)
+{
+    SyncTestServer server;
+    ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
+    QTemporaryDir root;
+    SyncDevice::Options options;
+    options.server = server.address();
+    options.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    options.dataKey = CryptoPrimitives::randomBytes(32);
+    Computer a(root.filePath(QStringLiteral("a")), QStringLiteral("A-IDENTITY"), options);
+    Computer b(root.filePath(QStringLiteral("b")), QStringLiteral("B-IDENTITY"), options);
+    a.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+    expectOk(a.device->send());
+    b.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(b.launch().kind, LaunchSyncDecision::Kind::synced);
+    expectOk(b.device->fetch());
+
+    // A server nobody answers at: sync stays on, as A held it before.
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        a.options.server.setPort(closed.serverPort());
+    }
+    ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+    const QSettings &aSettings = *a.settings;
+    const QVariant honored = aSettings.value(QString::fromLatin1(SyncPreferences::lastHonoredDisableAtKey));
+    const ReplicatedPreferences::Snapshot before = a.device->preferences().snapshot();
+    EXPECT_FALSE(a.turnOffThroughServer());
+    EXPECT_EQ(a.device->preferences().snapshot(), before);
+    EXPECT_EQ(aSettings.value(QString::fromLatin1(SyncPreferences::lastHonoredDisableAtKey)), honored);
+    EXPECT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+
+    // The server answers again: A's turn-off is held there before A stops syncing.
+    a.options.server = server.address();
+    ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+    EXPECT_TRUE(a.turnOffThroughServer());
+    EXPECT_FALSE(a.device->preferences().hasUnsentChanges());
+    EXPECT_EQ(a.launch(), LaunchSyncDecision::localOnly());
+    expectOk(b.device->fetch());
+    EXPECT_EQ(b.launch(), LaunchSyncDecision::lockedOut(QStringLiteral("A-IDENTITY")));
 }

@@ -3,6 +3,7 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 
 using namespace mivra;
@@ -239,25 +241,28 @@ TEST_F(SyncPreferencesTest, AnUnreadableIdentityNeverWipesButStillHonoursATurnOf
 
 TEST_F(SyncPreferencesTest, ASilentKeychainIsGivenUpAfterItsBudget)
 {
-    // A keychain that answers only after a second.
-    class SlowKeychain : public InMemoryKeychain
+    // A keychain that answers only once the test lets it: the read returns without it.
+    class SilentKeychain : public InMemoryKeychain
     {
     public:
+        std::shared_ptr<std::latch> answer = std::make_shared<std::latch>(1);
         KeychainReadResult read(const KeychainQuery &query) override
         {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            answer->wait();
             return InMemoryKeychain::read(query);
         }
     };
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([] { return std::make_shared<SlowKeychain>(); }).kind, ReadResult::Kind::timedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    const auto silent = std::make_shared<SilentKeychain>();
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([silent] { return silent; }).kind, ReadResult::Kind::timedOut);
+    silent->answer->count_down();
 
+    // A keychain that answers is waited for (with a budget no busy machine runs out of).
     auto keychain = std::make_shared<InMemoryKeychain>();
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt));
+    const auto answering = [keychain] { return keychain; };
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout(answering, test::stateBudget), ReadResult::valueOf(std::nullopt));
     keychain->write({QString::fromLatin1(SyncPreferences::identityService),
                      QString::fromLatin1(SyncPreferences::identityAccount), QByteArray("\xff\xfe", 2), false});
-    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout([keychain] { return keychain; }), ReadResult::valueOf(std::nullopt))
+    EXPECT_EQ(SyncPreferences::readKeychainWithTimeout(answering, test::stateBudget), ReadResult::valueOf(std::nullopt))
         << "bytes that are not UTF-8 read as no item";
 
     device.keychainAnswer = ReadResult::timedOut();

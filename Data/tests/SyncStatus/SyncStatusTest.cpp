@@ -7,11 +7,13 @@
 #include "SyncStatus/SyncMaintenance.h"
 #include "Database/AppDatabaseProvider.h"
 #include "TestSupport/MigratedDatabase.h"
+#include "Sync/PracticeRows.h"
 #include "SyncStatus/SyncStatusPresentation.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -269,6 +271,38 @@ TEST(SyncMaintenanceTest, CountsUnconfirmedChangesFromTheMetadataFileAndLogsWhat
     EXPECT_EQ(SyncMaintenance::backlog(MivraCloudKitSyncMetrics{4, 1, 9, 8}, log)->unconfirmedChanges, 4);
     EXPECT_EQ(SyncMaintenance::accountLookup(SyncAccountState::available, QStringLiteral("K")).accountKey, QStringLiteral("K"));
     EXPECT_FALSE(SyncMaintenance::accountLookup(SyncAccountState::restricted, QStringLiteral("K")).accountKey);
+}
+
+// Several generated claims linked to one visit keep one link; a visit with one generated claim and
+// a plain invoice keeps both.
+TEST(SyncMaintenanceTest, ClaimLinksAreReconciledForEveryVisitWithSeveralGeneratedClaims)
+{
+    QTemporaryDir dir;
+    const std::shared_ptr<AppDatabaseProvider> provider = test::openMigratedDatabaseFile(dir.filePath(QStringLiteral("m.sqlite")));
+    const QString patient = QStringLiteral("00000000-0000-0000-0000-0000000000a1");
+    const QString visits[] = {QStringLiteral("00000000-0000-0000-0000-0000000000b1"),
+                              QStringLiteral("00000000-0000-0000-0000-0000000000b2")};
+    provider->dbPool().write([&](SQLite::Database &db) {
+        test::insertPatient(db, patient, QStringLiteral("Ana"));
+        for (const QString &visit : visits)
+            test::insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        test::insertInvoice(db, QStringLiteral("c1"), visits[0], true, QStringLiteral("2026-03-02 10:00:00.000"));
+        test::insertInvoice(db, QStringLiteral("c2"), visits[0], true, QStringLiteral("2026-03-02 11:00:00.000"));
+        test::insertInvoice(db, QStringLiteral("c3"), visits[1], true, QStringLiteral("2026-03-02 10:00:00.000"));
+        test::insertInvoice(db, QStringLiteral("p1"), visits[1], false, QStringLiteral("2026-03-02 12:00:00.000"));
+    });
+    QStringList lines;
+    SyncMaintenance::reconcileAfterSync(provider->dbPool(),
+                                        {[&](SyncDiagnosticLog::Level, const QString &line) { lines << line; }});
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+    const auto linked = provider->dbPool().read([](SQLite::Database &db) {
+        QStringList ids;
+        SQLite::Statement query(db, "SELECT id FROM insurance_invoices WHERE linkedVisitId IS NOT NULL ORDER BY id");
+        while (query.executeStep())
+            ids << QString::fromStdString(query.getColumn(0).getString());
+        return ids;
+    });
+    EXPECT_EQ(linked, (QStringList{QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("p1")}));
 }
 
 TEST(SyncMaintenanceTest, AFailedRepairIsLoggedAndTheNextOneStillRuns)

@@ -4,9 +4,9 @@
 #include "InvoiceReading/AutomaticConnectedInvoiceExtractionService.h"
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "InvoiceReadingFixture.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSettings>
 #include <QThread>
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 namespace mivra::test {
 namespace {
@@ -50,22 +51,11 @@ InsuranceExtractionResult reading()
     return result;
 }
 
-// Lets the event loop run until `done` holds (or a generous time passed).
-template <typename Predicate>
-bool waitUntil(Predicate done)
+// Whether `happens` comes to hold while the event loop runs a while: for checks that nothing
+// more happens once the queue is in the state that forbids it.
+bool happensSoon(const std::function<bool()> &happens)
 {
-    QDeadlineTimer deadline(10s);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// Lets the event loop run a while, for checks that nothing more happens.
-void settle()
-{
-    QDeadlineTimer deadline(300ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return waitUntil(happens, 300ms);
 }
 
 class InvoiceExtractionQueueTest : public InvoiceReadingTest
@@ -126,10 +116,11 @@ TEST_F(InvoiceExtractionQueueTest, TheDoctorsPauseHoldsNewInvoicesUntilResumed)
     const auto queue = makeQueue(reader);
     queue->start();
     const InsuranceInvoice invoice = storePendingInvoice();
-    QCoreApplication::processEvents();
-    settle();
+    // The queue has seen the invoice (the monitor runs while one waits) and started no drain for it.
+    ASSERT_TRUE(waitUntil([&] { return queue->isMonitoring(); }));
 
     EXPECT_TRUE(queue->isDoctorPaused());
+    EXPECT_FALSE(queue->isDraining());
     EXPECT_EQ(reader->calls, 0);
 
     queue->resumeByDoctor();
@@ -150,9 +141,8 @@ TEST_F(InvoiceExtractionQueueTest, PausingTheStoreDirectlyStopsTheDrainBeforeThe
     queue->start();
 
     EXPECT_TRUE(waitUntil([&] { return reader->calls == 1 && !queue->isDraining(); }));
-    settle();
-    EXPECT_EQ(reader->calls, 1);
     EXPECT_TRUE(queue->isDoctorPaused());
+    EXPECT_FALSE(happensSoon([&] { return reader->calls > 1; }));
     EXPECT_EQ(int(isRead(first.id)) + int(isRead(second.id)), 1);
 }
 
@@ -166,9 +156,9 @@ TEST_F(InvoiceExtractionQueueTest, ADeferredReadingPausesUntilTheMonitorSeesTheA
     queue->start();
 
     EXPECT_TRUE(waitUntil([&] { return queue->isAutomaticallyPaused() && !queue->isDraining(); }));
-    settle();
-    EXPECT_EQ(status(first.id), InsuranceInvoiceStatus::pending);
-    EXPECT_EQ(status(second.id), InsuranceInvoiceStatus::pending);
+    EXPECT_FALSE(happensSoon([&] {
+        return status(first.id) != InsuranceInvoiceStatus::pending || status(second.id) != InsuranceInvoiceStatus::pending;
+    }));
 
     reader->whileReading = {};
     reader->answer = reading();
@@ -201,15 +191,17 @@ TEST_F(InvoiceExtractionQueueTest, TwoUnexplainedFailuresInARowPauseTheQueue)
     for (int i = 0; i < 4; ++i)
         ids.append(storePendingInvoice().id);
     reader->answer = InsuranceExtractionError::Case::invalidVendorResponse;
-    const auto queue = makeQueue(reader, 400ms);
+    // The monitor's probe after the back-off is held: only it could lift the pause.
+    reader->holdProbes = true;
+    const auto queue = makeQueue(reader);
     queue->start();
 
     EXPECT_TRUE(waitUntil([&] { return queue->isAutomaticallyPaused() && !queue->isDraining(); }));
-    settle();
     EXPECT_EQ(reader->calls, 2);
     EXPECT_EQ(std::count_if(ids.cbegin(), ids.cend(), [&](const QUuid &id) { return status(id) == InsuranceInvoiceStatus::pending; }), 2);
 
     reader->answer = reading();
+    reader->holdProbes = false;
     EXPECT_TRUE(waitUntil([&] { return std::all_of(ids.cbegin(), ids.cend(), [&](const QUuid &id) {
         const InsuranceInvoiceStatus now = status(id);
         return now == InsuranceInvoiceStatus::failed || now == InsuranceInvoiceStatus::needsReview;
@@ -223,16 +215,19 @@ TEST_F(InvoiceExtractionQueueTest, TheMonitorProbesOnlyWhileInvoicesWait)
     reader->available = false;
     const auto queue = makeQueue(reader);
     queue->start();
-    settle();
+    // The first drain's account check has answered: the queue knows that nothing waits.
+    ASSERT_TRUE(waitUntil([&] { return queue->lastConnectionWasAvailable().has_value() && !queue->isDraining(); }));
+    EXPECT_FALSE(queue->isMonitoring());
     EXPECT_EQ(reader->probes, 0);
 
     const InsuranceInvoice invoice = storePendingInvoice();
     EXPECT_TRUE(waitUntil([&] { return reader->probes > 0; }));
+    EXPECT_TRUE(queue->isMonitoring());
     reader->available = true;
-    EXPECT_TRUE(waitUntil([&] { return isRead(invoice.id); }));
-    settle();
+    // Once the queue has seen the invoice read, the monitor stops and probes no more.
+    EXPECT_TRUE(waitUntil([&] { return isRead(invoice.id) && !queue->isMonitoring(); }));
     const int afterReading = reader->probes;
-    settle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(reader->probes, afterReading);
 }
 
@@ -241,7 +236,8 @@ TEST_F(InvoiceExtractionQueueTest, AProbeBegunBeforeTheQueuePausedDoesNotLiftThe
     const InsuranceInvoice first = storePendingInvoice();
     reader->available = false;
     reader->holdProbes = true;
-    const auto queue = makeQueue(reader, 10s);
+    // A back-off longer than any test: no later probe comes.
+    const auto queue = makeQueue(reader, 1h);
     queue->start();
     // The monitor's probe is under way (the account did not answer the first drain's check).
     EXPECT_TRUE(waitUntil([&] { return reader->probeHeld.load(); }));
@@ -254,8 +250,7 @@ TEST_F(InvoiceExtractionQueueTest, AProbeBegunBeforeTheQueuePausedDoesNotLiftThe
     const int readings = reader->calls;
 
     reader->holdProbes = false; // answers "available", from before the pause
-    settle();
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return !queue->isProbing(); }));
     EXPECT_TRUE(queue->isAutomaticallyPaused());
     EXPECT_EQ(reader->calls, readings);
     EXPECT_EQ(status(first.id), InsuranceInvoiceStatus::pending);
@@ -379,8 +374,7 @@ TEST_F(QueueOverToolsTest, WithdrawnConsentSendsNoFurtherInvoice)
     InvoiceAccountConsent::setGranted(false, ConnectedInvoiceEngine::codex);
 
     EXPECT_TRUE(waitUntil([&] { return queue->isAutomaticallyPaused() && !queue->isDraining(); }));
-    settle();
-    EXPECT_EQ(tools.recorded(ConnectedInvoiceEngine::codex, QStringLiteral("pid")), firstRun);
+    EXPECT_FALSE(happensSoon([&] { return tools.recorded(ConnectedInvoiceEngine::codex, QStringLiteral("pid")) != firstRun; }));
     const auto pending = std::count_if(queued.begin(), queued.end(),
                                        [&](const QUuid &id) { return status(id) == InsuranceInvoiceStatus::pending; });
     EXPECT_EQ(pending, 3) << "the one under way waits too";

@@ -245,7 +245,7 @@ TEST_F(AudioCaptureTest, aConversationFollowedBySilenceBecomesOneStoredRecording
     QThread::msleep(100);
     QCoreApplication::processEvents();
     engine->endSession();
-    ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); }, 60s)); // the segment sealed
+    ASSERT_TRUE(waitUntil([&] { return !engine->hasPendingWork(); })); // the segment sealed
 
     const QList<Recording> rows = setUp.recordings->fetchByPatientId(patient);
     ASSERT_EQ(rows.size(), 1);
@@ -315,7 +315,7 @@ TEST_F(AudioCaptureTest, aCaptureCutOffByAKillIsRecoveredPlayableUnderItsPatient
     setUp.mediaNow = QDateTime::currentDateTimeUtc();
     bool recovered = false;
     engine->recoverStrandedCaptures([&] { recovered = true; });
-    ASSERT_TRUE(waitUntil([&] { return recovered; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return recovered; }));
 
     const QList<Recording> rows = setUp.recordings->fetchByPatientId(patient);
     ASSERT_EQ(rows.size(), 1);

@@ -298,7 +298,7 @@ TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsFromTheFirstFailedDay)
     QList<DatabaseBackupInfo> stored;
     qint64 streak = 0;
     AutomaticBackupsViewModel model({[&] { return stored; }, [&] { return streak; },
-                                     [](const DatabaseBackupInfo &b) { return b.filename; }, {}});
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, {}, {}});
     int loads = 0;
     QObject::connect(&model, &AutomaticBackupsViewModel::changed, [&] { ++loads; });
     model.reload();
@@ -323,6 +323,29 @@ TEST(AutomaticBackupsViewModelTest, ListsBackupsAndWarnsFromTheFirstFailedDay)
     EXPECT_TRUE(model.warning().contains(QStringLiteral("2 day(s)"))) << model.warning().toStdString();
 }
 
+// A stored backup set aside because it no longer opens warns on its own, and beside failed days.
+TEST(AutomaticBackupsViewModelTest, WarnsWhileABackupIsSetAside)
+{
+    qint64 streak = 0;
+    qint64 damaged = 1;
+    AutomaticBackupsViewModel model({[] { return QList<DatabaseBackupInfo>(); }, [&] { return streak; },
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, {}, [&] { return damaged; }});
+    int loads = 0;
+    QObject::connect(&model, &AutomaticBackupsViewModel::changed, [&] { ++loads; });
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return loads == 1; }));
+    EXPECT_TRUE(model.warning().startsWith(QStringLiteral("A stored automatic backup no longer opens"))) << model.warning().toStdString();
+    streak = 1;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return loads == 2; }));
+    EXPECT_EQ(model.warning().split(u'\n').size(), 2) << model.warning().toStdString();
+    streak = 0;
+    damaged = 0;
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return loads == 3; }));
+    EXPECT_TRUE(model.warning().isEmpty());
+}
+
 // Days are the local ones: a backup late yesterday evening (local) is "Yesterday's" even where
 // its UTC date is today's.
 struct TitleCase {
@@ -344,7 +367,7 @@ TEST_P(BackupTitles, NameEachBackupByItsDay)
         stored.append(info);
     }
     AutomaticBackupsViewModel model({[&] { return stored; }, [] { return qint64(0); },
-                                     [](const DatabaseBackupInfo &b) { return b.filename; }, [&] { return now.toUTC(); }});
+                                     [](const DatabaseBackupInfo &b) { return b.filename; }, [&] { return now.toUTC(); }, {}});
     model.reload();
     ASSERT_TRUE(test::waitUntil([&] { return model.hasBackups(); }));
     EXPECT_EQ(model.backupTitles(), GetParam().titles);

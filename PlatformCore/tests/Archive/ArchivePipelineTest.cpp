@@ -810,6 +810,52 @@ TEST_F(ArchivePipelineTest, HostileFileNamesAndFailedPatientsLeaveNothingBehind)
     EXPECT_EQ(other.storedFolders().join(u' ').toStdString(), "insurance-invoices");
 }
 
+// An action item's target is kept only whole and resolved: half a link, or one to a visit that was
+// not restored, is cleared and named as the action item's.
+TEST_F(ArchivePipelineTest, ActionItemTargetsThatDoNotResolveAreClearedAndNamed)
+{
+    exporter(source).exportArchive(archive, ArchiveExportScope::full(), archiveKey());
+    const QString unknownVisit = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString restoredVisit = visit.id.toString(QUuid::WithoutBraces);
+    rewrite(archive, dir.filePath(QStringLiteral("work")), [&](const QString &root) {
+        editJson(root + QStringLiteral("/action-items/action-items.json"), [&](QJsonValue &v) {
+            const QJsonObject item = v.toArray().first().toObject();
+            QJsonArray items;
+            const QList<std::pair<QJsonValue, QJsonValue>> targets = {{QStringLiteral("visit"), unknownVisit},
+                                                                      {QStringLiteral("visit"), QJsonValue()},
+                                                                      {QJsonValue(), unknownVisit},
+                                                                      {QStringLiteral("visit"), restoredVisit}};
+            for (const auto &[type, id] : targets) {
+                QJsonObject changed = item;
+                changed.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+                changed.remove(QStringLiteral("targetType"));
+                changed.remove(QStringLiteral("targetId"));
+                if (!type.isNull())
+                    changed.insert(QStringLiteral("targetType"), type);
+                if (!id.isNull())
+                    changed.insert(QStringLiteral("targetId"), id);
+                items.append(changed);
+            }
+            v = items;
+        });
+    }, true);
+    const ArchiveImportSummary imported = importer(target).importArchive(archive, archiveKey());
+    EXPECT_EQ(imported.droppedReferences,
+              QStringList({QStringLiteral("Action item target (visit)"), QStringLiteral("Action item target"),
+                           QStringLiteral("Action item target")}));
+    const QList<ActionItem> actions = target.repos.actionItems->fetchAll();
+    ASSERT_EQ(actions.size(), 4);
+    int linked = 0;
+    for (const ActionItem &item : actions) {
+        EXPECT_EQ(item.targetType.has_value(), item.targetId.has_value());
+        if (item.targetId) {
+            ++linked;
+            EXPECT_EQ(item.targetId, target.repos.visits->fetchAll().first().id);
+        }
+    }
+    EXPECT_EQ(linked, 1);
+}
+
 // Small files are opened in memory ahead of the writer, large ones pass through the staging
 // folder; a damaged one is skipped as unreadable whichever way it is read.
 TEST_F(ArchivePipelineTest, SmallLargeAndDamagedFilesOfOneVisit)
@@ -1108,6 +1154,133 @@ TEST_F(ArchiveBackupTest, ADamagedNewBackupNeverReplacesASoundOne)
         log += QString::fromUtf8(readFile(file));
     EXPECT_EQ(log.count(QStringLiteral("Automatic backup skipped: the stored archive does not open")), 2) << log.toStdString();
 }
+
+// How a disk damages a stored backup after it was written.
+enum class StoredDamage { byteFlippedInTheMiddle, cutInHalf, emptied };
+
+class StoredBackupDamage : public ArchiveBackupTest, public ::testing::WithParamInterface<StoredDamage>
+{
+protected:
+    void SetUp() override
+    {
+        ArchiveBackupTest::SetUp();
+        // Several sealed chunks, so that the middle of the file is not its first or last chunk.
+        const auto scan = source.files->storeAttachment(sourceFile(QStringLiteral("large.pdf"), randomBytes(3 << 20, 30)), visit.id);
+        VisitAttachment attachment = makeAttachment(visit, scan.relativePath, scan.size, day(3, 12));
+        attachment.filename = QStringLiteral("large.pdf");
+        source.repos.attachments->save(attachment);
+    }
+
+    QString pathOf(const DatabaseBackupInfo &backup) const
+    {
+        return QDir(manager->backupDirectory()).filePath(backup.filename);
+    }
+
+    void damage(const DatabaseBackupInfo &backup) const
+    {
+        QByteArray bytes = readFile(pathOf(backup));
+        ASSERT_GT(bytes.size(), 3 * ArchiveCipher::chunkSize);
+        switch (GetParam()) {
+        case StoredDamage::byteFlippedInTheMiddle:
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+            break;
+        case StoredDamage::cutInHalf:
+            bytes.truncate(bytes.size() / 2);
+            break;
+        case StoredDamage::emptied:
+            bytes.clear();
+            break;
+        }
+        writeFile(pathOf(backup), bytes);
+    }
+
+    QString log()
+    {
+        logger.flush();
+        QString text;
+        for (const QString &file : logger.logFiles())
+            text += QString::fromUtf8(readFile(file));
+        return text;
+    }
+};
+
+// Day 2's backup is damaged on disk; day 3's backup must not prune day 1's, the last that opens.
+// The damaged one is set aside (not listed, the doctor warned) until two newer ones that open
+// are kept.
+TEST_P(StoredBackupDamage, ADamagedStoredBackupNeverPushesOutOneThatOpens)
+{
+    ArchiveBackupService service = backups();
+    ASSERT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const DatabaseBackupInfo first = service.listBackups().first();
+    now = now.addDays(1);
+    ASSERT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const DatabaseBackupInfo second = service.listBackups().first();
+    damage(second);
+
+    now = now.addDays(1);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const DatabaseBackupInfo third = service.listBackups().first();
+    EXPECT_EQ(service.listBackups(), QList<DatabaseBackupInfo>({third, first}));
+    EXPECT_TRUE(QFile::exists(pathOf(first)));
+    EXPECT_EQ(service.damagedBackups(), QList<DatabaseBackupInfo>({second}));
+    EXPECT_EQ(log().count(QStringLiteral("does not open; set aside")), 1) << log().toStdString();
+    // Still set aside at the next launch of the day; the newest still downloads.
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
+    EXPECT_EQ(service.damagedBackups().size(), 1);
+    service.downloadBackup(service.listBackups().first(), archiveKey(), dir.filePath(QStringLiteral("download.mivra")));
+
+    now = now.addDays(1);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    EXPECT_EQ(service.listBackups().size(), 2);
+    EXPECT_EQ(service.listBackups().last(), third);
+    EXPECT_TRUE(service.damagedBackups().isEmpty());
+    EXPECT_FALSE(QFile::exists(pathOf(first)));
+    EXPECT_FALSE(QFile::exists(pathOf(second)));
+    EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.mivra")}).size(), 2);
+    EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.txt")}), QStringList()) << "nothing set aside";
+    EXPECT_EQ(service.failureStreak(), 0);
+}
+
+// A backup of today that does not open is not the day's backup: a later launch makes another. A
+// launch checks today's backup by its ends only (damage inside is found before a prune).
+class TodaysBackupDamage : public StoredBackupDamage
+{
+};
+
+TEST_P(TodaysBackupDamage, TodaysBackupThatDoesNotOpenIsMadeAgain)
+{
+    ArchiveBackupService service = backups();
+    ASSERT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const DatabaseBackupInfo damaged = service.listBackups().first();
+    damage(damaged);
+    now = now.addSecs(3600);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    ASSERT_EQ(service.listBackups().size(), 1);
+    EXPECT_NE(service.listBackups().first(), damaged);
+    EXPECT_EQ(service.damagedBackups(), QList<DatabaseBackupInfo>({damaged}));
+    EXPECT_EQ(log().count(QStringLiteral("(today's backup) does not open; set aside")), 1) << log().toStdString();
+    now = now.addSecs(3600);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
+}
+
+std::string storedDamageName(const ::testing::TestParamInfo<StoredDamage> &info)
+{
+    switch (info.param) {
+    case StoredDamage::byteFlippedInTheMiddle:
+        return "ByteFlippedInTheMiddle";
+    case StoredDamage::cutInHalf:
+        return "CutInHalf";
+    case StoredDamage::emptied:
+        return "Emptied";
+    }
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, StoredBackupDamage,
+                         ::testing::Values(StoredDamage::byteFlippedInTheMiddle, StoredDamage::cutInHalf, StoredDamage::emptied),
+                         storedDamageName);
+INSTANTIATE_TEST_SUITE_P(Damage, TodaysBackupDamage, ::testing::Values(StoredDamage::cutInHalf, StoredDamage::emptied),
+                         storedDamageName);
 
 TEST_F(ArchiveBackupTest, DownloadIsResealedUnderTheExportCode)
 {

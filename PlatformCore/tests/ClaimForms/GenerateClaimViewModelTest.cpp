@@ -2,8 +2,8 @@
 
 #include "Domain/Uuid.h"
 #include "Files/RepositoryMocks.h"
+#include "Waiting.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <SQLiteCpp/Statement.h>
@@ -116,10 +116,7 @@ TEST_F(GenerateClaimViewModelTest, FollowsTheAcceptedInsurersOfTheStoredProfile)
     QObject::connect(model.get(), &GenerateClaimViewModel::acceptedInsurersChanged, [&] { ++changes; });
     const auto waitForChange = [&] {
         const int before = changes;
-        const QDeadlineTimer deadline(5000);
-        while (changes == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return changes > before;
+        return test::waitUntil([&] { return changes > before; });
     };
     model->observeAcceptedInsurers();
     ASSERT_TRUE(waitForChange());

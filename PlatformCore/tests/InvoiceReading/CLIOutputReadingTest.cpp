@@ -151,6 +151,33 @@ TEST(AnswerSearchTest, AWrongTypeRejectsTheWholeObject)
     EXPECT_EQ(nulls->amountClaimed, std::nullopt);
 }
 
+// The tool's output is refused before parsing when it nests deeper or holds more values than any
+// event of the tool does: 16 MiB of nested arrays once took the parser gigabytes and minutes.
+TEST(AnswerSearchTest, OutputBeyondTheParseBoundsIsRefusedUnparsed)
+{
+    const auto nested = [](int depth) { return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']')); };
+    EXPECT_TRUE(CLIFailureClassification::jsonEvent(nested(CLIFailureClassification::maxJsonDepth)));
+    EXPECT_FALSE(CLIFailureClassification::jsonEvent(nested(CLIFailureClassification::maxJsonDepth + 1)));
+    EXPECT_FALSE(CLIFailureClassification::jsonEvent(nested(1000)));
+    // Brackets and escaped quotes inside strings are text, not nesting.
+    const QString brackets = QStringLiteral(R"({"text":"%1 \"%1"})").arg(nested(200));
+    ASSERT_TRUE(CLIFailureClassification::jsonEvent(brackets));
+
+    // The output cap's worth of shallow arrays, one line, after the answer: the answer is found and
+    // the flood refused.
+    const QString block = nested(10) + QLatin1Char(',');
+    QString flood = QStringLiteral("[");
+    flood.reserve(16 << 20);
+    while (flood.size() < (16 << 20) - block.size())
+        flood += block;
+    flood += QStringLiteral("[]]");
+    EXPECT_FALSE(CLIFailureClassification::jsonEvent(flood));
+    const std::optional<CLIExtractionResponse> response =
+        CLIAnswerSearch::decodeResponse(answer(QStringLiteral("A.jpg")) + QLatin1Char('\n') + flood);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->sourceFilename, QStringLiteral("A.jpg"));
+}
+
 struct ValidationCase {
     const char *name;
     const char *extra;

@@ -2,9 +2,9 @@
 #include "Files/RepositoryMocks.h"
 #include "InvoiceFileFixtures.h"
 #include "InvoiceReadingFixture.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFuture>
 
@@ -37,13 +37,9 @@ protected:
         return QDir(store->insuranceInvoicesDirectory()).entryList(QDir::Files);
     }
 
-    template <typename Predicate>
-    void waitFor(Predicate done)
+    void waitFor(const std::function<bool()> &done, CallSite where = CallSite::here())
     {
-        QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(done()) << "items: " << inbox->items().size();
+        waitUntil(done, [this] { return "items: " + std::to_string(inbox->items().size()); }, where);
     }
 };
 

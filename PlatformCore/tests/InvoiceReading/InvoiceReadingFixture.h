@@ -8,6 +8,7 @@
 #include "TestSupport/RepositoryTest.h"
 #include "TestSupport/RepositoryTestValues.h"
 #include "Rows/VisitRecord.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,7 +63,7 @@ public:
             whileReading();
         if (holdUntilCancelled) {
             holding = true;
-            const QDeadlineTimer deadline(10000);
+            const QDeadlineTimer deadline(stateBudget);
             while (!cancellation.isCancelled() && !deadline.hasExpired())
                 QThread::msleep(10);
             if (cancellation.isCancelled())
@@ -132,10 +133,11 @@ protected:
 
     InsuranceInvoice stored(const QUuid &id) { return invoices->fetch(id).value(); }
 
-    // Waits (without an event loop) until the stored invoice has the status; false after ten seconds.
+    // Waits (without an event loop) until the stored invoice has the status; false once the budget
+    // for a state has passed.
     bool reachesStatus(const QUuid &id, InsuranceInvoiceStatus status)
     {
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(stateBudget);
         while (stored(id).status != status && !deadline.hasExpired())
             QThread::msleep(20);
         return stored(id).status == status;

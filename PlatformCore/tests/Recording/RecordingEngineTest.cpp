@@ -18,7 +18,10 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <random>
 
 #include <unistd.h>
 
@@ -430,18 +433,76 @@ protected:
         return row;
     }
 
-    QString captureFile(const QUuid &id, bool registered = true)
+    QString captureFile(const QUuid &id, bool registered = true, const QByteArray &bytes = "stranded audio")
     {
         const QString path = AmbientRecordingEngine::captureFileURL(inflight, id);
         QDir().mkpath(inflight);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("stranded audio");
+        file.write(bytes);
         if (registered)
             provenance->record(id, path);
         return path;
     }
+
+    StrandedCaptureRecovery::RecoveryOutcome recoverAll()
+    {
+        std::optional<StrandedCaptureRecovery::RecoveryOutcome> outcome;
+        engine->captureRecovery().recover([&](const StrandedCaptureRecovery::RecoveryOutcome &o) { outcome = o; });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        settle();
+        return outcome.value_or(StrandedCaptureRecovery::RecoveryOutcome());
+    }
+
+    // `seconds` of a quiet room (about -70 dBFS) as a 16 kHz WAV file, loud noise (about -10 dBFS)
+    // in the stretches given as (start, length) in seconds.
+    static QByteArray roomWithSounds(double seconds, const QList<std::pair<double, double>> &sounds)
+    {
+        constexpr int rate = 16000;
+        std::mt19937 random(3);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        QByteArray pcm;
+        for (qint64 i = 0; i < qint64(seconds * rate); ++i) {
+            const double t = double(i) / rate;
+            const bool loud = std::any_of(sounds.cbegin(), sounds.cend(),
+                                          [&](const auto &s) { return t >= s.first && t < s.first + s.second; });
+            const qint16 sample = qint16(std::clamp(noise(random) * (loud ? 0.3 : 0.0003), -1.0, 1.0) * 32767.0);
+            pcm.append(reinterpret_cast<const char *>(&sample), 2);
+        }
+        QByteArray wav("RIFF");
+        const auto le32 = [&](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
+        const auto le16 = [&](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
+        le32(quint32(36 + pcm.size()));
+        wav.append("WAVEfmt ");
+        le32(16);
+        le16(1);
+        le16(1);
+        le32(rate);
+        le32(rate * 2);
+        le16(2);
+        le16(16);
+        wav.append("data");
+        le32(quint32(pcm.size()));
+        return wav + pcm;
+    }
 };
+
+// A capture a crash left behind is kept as a live segment would be: two coughs close together
+// (under the three seconds of voice a segment needs) are dropped, a conversation is stored.
+TEST_F(StrandedCaptureRecoveryTest, aRecoveredCaptureIsKeptOnlyWithTheVoiceALiveOneNeeds)
+{
+    const Recording coughs = capturingRow(device, clock.now().addSecs(-3600));
+    const QString coughsFile = captureFile(coughs.id, true, roomWithSounds(43, {{10.0, 0.1}, {10.4, 0.1}}));
+    const Recording talk = capturingRow(device, clock.now().addSecs(-3600));
+    captureFile(talk.id, true, roomWithSounds(20, {{2.0, 4.0}, {8.0, 3.0}}));
+
+    EXPECT_TRUE(recoverAll().finalizedAny);
+    EXPECT_EQ(recordings->fetch(coughs.id)->status, RecordingStatus::discarded);
+    EXPECT_FALSE(QFile::exists(coughsFile));
+    EXPECT_EQ(recordings->fetch(talk.id)->status, RecordingStatus::pendingTranscription);
+    EXPECT_EQ(files->recordingFiles().size(), 1u);
+    EXPECT_TRUE(provenance->entries().isEmpty());
+}
 
 TEST_F(StrandedCaptureRecoveryTest, settlesEveryKindOfLeftover)
 {
@@ -455,14 +516,7 @@ TEST_F(StrandedCaptureRecoveryTest, settlesEveryKindOfLeftover)
     const QString stray = captureFile(QUuid::createUuid(), false);
     QDir(inflight).mkdir(QStringLiteral("folder"));
 
-    StrandedCaptureRecovery::RecoveryOutcome outcome;
-    bool recovered = false;
-    engine->captureRecovery().recover([&](const StrandedCaptureRecovery::RecoveryOutcome &o) {
-        outcome = o;
-        recovered = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return recovered; }));
-    settle();
+    const StrandedCaptureRecovery::RecoveryOutcome outcome = recoverAll();
     EXPECT_TRUE(outcome.finalizedAny);
     EXPECT_TRUE(outcome.touchedAny);
     EXPECT_TRUE(outcome.stranded.isEmpty());

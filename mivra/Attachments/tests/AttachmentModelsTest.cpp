@@ -9,6 +9,7 @@
 #include "Attachments/VisitAttachmentsModel.h"
 #include "Infrastructure/AppEvent.h"
 #include "InsuranceInvoiceFixtures.h"
+#include "Waiting.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -508,13 +509,13 @@ TEST_F(VisitAttachmentsTest, InvoicesPickedWithoutAnOpenPatientOrFailingToImport
     QSignalSpy imported(model.get(), &VisitAttachmentsModel::invoiceImportFinished);
     model->addFiles({QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("desktop/gone.pdf")))},
                     QStringLiteral("insuranceInvoice"));
-    ASSERT_TRUE(imported.wait());
+    ASSERT_TRUE(test::waitUntil([&] { return imported.count() == 1; }));
     EXPECT_FALSE(model->errorMessage().isEmpty());
     model->clearError();
 
     // A good one is linked to the patient and the visit and shows as a card.
     model->addFiles({QUrl::fromLocalFile(invoice)}, QStringLiteral("insuranceInvoice"));
-    ASSERT_TRUE(imported.wait());
+    ASSERT_TRUE(test::waitUntil([&] { return imported.count() == 2; }));
     EXPECT_TRUE(model->errorMessage().isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1; }));
     const InsuranceInvoice &stored = *model->items().front().invoice();

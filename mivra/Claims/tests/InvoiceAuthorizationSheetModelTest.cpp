@@ -4,10 +4,10 @@
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 #include "InvoiceReadingFixture.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "Waiting.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -17,15 +17,12 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-// Lets the event loop run until `done` holds; false after ten seconds.
-template <typename Predicate>
-bool spinUntil(Predicate done)
+// Lets the event loop run until `done` holds (then once more, for what it queued).
+bool spinUntil(const std::function<bool()> &done, CallSite where = CallSite::here())
 {
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool held = waitUntil(done, where);
     QCoreApplication::processEvents();
-    return done();
+    return held && done();
 }
 
 class InvoiceAuthorizationSheetModelTest : public InvoiceReadingTest
@@ -184,8 +181,7 @@ TEST_F(InvoiceAuthorizationSheetModelTest, ASecondConfirmPressWhileConfirmingIsI
     sheet->retry();
     ASSERT_TRUE(spinUntil([&] { return sheet->currentInvoiceID() == b && sheet->loaded(); }));
     // Anything a second press might have started has had its turn.
-    const QDeadlineTimer settle(300);
-    spinUntil([&] { return settle.hasExpired(); });
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
 
     EXPECT_EQ(authorized.count(), 1);
     EXPECT_TRUE(sheet->errorMessage().isEmpty()) << "no second confirmation of the same invoice";

@@ -2,10 +2,10 @@
 #include "Claims/ZoomableImageRules.h"
 
 #include "Crypto/AttachmentCrypto.h"
+#include "Waiting.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -54,10 +54,7 @@ protected:
 
     static bool settled(InvoicePages &pages)
     {
-        const QDeadlineTimer deadline(20000);
-        while (pages.state() == InvoicePages::State::loading && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return pages.state() != InvoicePages::State::loading;
+        return waitUntil([&] { return pages.state() != InvoicePages::State::loading; });
     }
 };
 
@@ -107,9 +104,7 @@ TEST_F(InvoicePagesTest, EveryPdfPageIsAPageDrawnWhenShown)
 
     const auto shownPage = [&](int index) {
         pages.setPageIndex(index);
-        const QDeadlineTimer drawn(20000);
-        while (pages.currentPage().isNull() && !drawn.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return !pages.currentPage().isNull(); });
         return pages.currentPage();
     };
     for (int index = 0; index < pageCount; ++index) {
@@ -154,9 +149,7 @@ TEST_F(InvoicePagesTest, ALoadForAnEarlierFileIsDropped)
     pages.setUrl(slow);
     pages.setUrl(quick);
     ASSERT_TRUE(settled(pages));
-    const QDeadlineTimer lateResult(1500);
-    while (!lateResult.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitUntil([] { return false; }, std::chrono::milliseconds(1500)); // the slow file's late result
     ASSERT_EQ(pages.pageCount(), 1);
     EXPECT_EQ(pages.currentPage().size(), QSize(30, 20));
 

@@ -16,7 +16,7 @@
 #include "Waiting.h"
 
 #include <QPainter>
-#include <QThread>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QSignalSpy>
 #include <QQuickItem>
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <latch>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ClaimsPlugin)
 
@@ -651,15 +652,27 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     EXPECT_TRUE(find("saveButton")->isEnabled());
 
     // A save held up behind another write of the database: the toolbar shows it running.
-    QFuture<void> holder = QtConcurrent::run([this] {
-        pool->write([](SQLite::Database &) { QThread::msleep(1500); });
+    std::latch writing(1);
+    std::latch release(1);
+    QFuture<void> holder = QtConcurrent::run([&] {
+        pool->write([&](SQLite::Database &) {
+            writing.count_down();
+            release.wait();
+        });
     });
-    QThread::msleep(100);
+    writing.wait();
+    // The holder lets go however the test ends.
+    auto letGo = qScopeGuard([&] {
+        release.count_down();
+        holder.waitForFinished();
+    });
     form->saveClaim();
     ASSERT_TRUE(waitUntil([&] { return form->claim()->saving(); }));
     EXPECT_TRUE(find("savingIndicator")->isVisible());
     EXPECT_FALSE(find("printButton")->isEnabled());
     shoot("claim-form-saving");
+    letGo.dismiss();
+    release.count_down();
     holder.waitForFinished();
     QSignalSpy closing(form, &GenerateClaimScreenModel::closeRequested);
     ASSERT_TRUE(waitUntil([&] { return !form->busy(); }));

@@ -4,6 +4,7 @@
 #include "Domain/Uuid.h"
 #include "InsuranceFixture.h"
 #include "Insurance/PaymentEditorModel.h"
+#include "Waiting.h"
 
 #include <QSignalSpy>
 
@@ -233,10 +234,7 @@ TEST_F(ClaimReportControllerTest, PaymentSaveIsBlockedOnUnreadableAmountsAndKeep
     editor->setStatusIndex(int(ClaimReportStatus::paid));
     pool->write([](SQLite::Database &db) { db.exec("DROP TABLE claim_reports"); });
     editor->save();
-    const QDeadlineTimer deadline(10000);
-    while ((editor->isSaving() || editor->saveError().isEmpty()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_FALSE(editor->saveError().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !editor->isSaving() && !editor->saveError().isEmpty(); }));
     EXPECT_EQ(saved.size(), 0);
     EXPECT_EQ(editor->amountPaidText(), QStringLiteral("2,000.00"));
 }
@@ -253,9 +251,7 @@ TEST_F(ClaimReportControllerTest, PaymentSaveStoresStatusAmountAndNote)
     editor->setAmountPaidText(QStringLiteral("1,250.50"));
     editor->setNote(QStringLiteral("  "));
     editor->save();
-    const QDeadlineTimer deadline(10000);
-    while (saved.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
     ASSERT_EQ(saved.size(), 1);
     const std::optional<ClaimReport> stored = summaries->existingReport(QStringLiteral("Humano"));
     ASSERT_TRUE(stored);

@@ -42,7 +42,7 @@ protected:
         tools.install = [](ConnectedInvoiceEngine, const CLIRunCancellation &) {};
         tools.upgrade = [](ConnectedInvoiceEngine, const CLIRunCancellation &) {};
         tools.signIn = [](ConnectedInvoiceEngine, const CLIRunCancellation &cancellation) {
-            const QDeadlineTimer deadline(10000);
+            const QDeadlineTimer deadline(stateBudget);
             while (!cancellation.isCancelled() && !deadline.hasExpired())
                 QThread::msleep(5);
         };

@@ -218,6 +218,16 @@ TEST_F(InsuranceHubTest, EveryRefusedFileOfADropIsNamed)
     EXPECT_TRUE(waitUntil([&] { return names({"vacía.pdf"}); })) << hub->importError().toStdString();
 }
 
+// A drop that offered files but delivered none (the program they came from let go of them before
+// they were read) tells the doctor, and stores nothing.
+TEST_F(InsuranceHubTest, ADropThatDeliversNoFileSaysSo)
+{
+    auto hub = makeHub();
+    EXPECT_FALSE(hub->dropFiles({}));
+    EXPECT_FALSE(hub->importError().isEmpty()) << "the empty drop went unsaid";
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
+}
+
 TEST_F(InsuranceHubTest, AFileThatCannotBeReadIsNamed)
 {
     auto hub = makeHub();
@@ -259,8 +269,7 @@ TEST_F(InsuranceHubTest, AccountsAreAskedOnlyWhileInvoicesWait)
 
     accountUsable = true;
     hub->accountsMayHaveChanged();
-    drain();
-    EXPECT_TRUE(hub->isAccountConnected());
+    EXPECT_TRUE(waitUntil([&] { return hub->isAccountConnected(); }));
     EXPECT_FALSE(hub->showNotConnectedBanner());
 }
 

@@ -226,7 +226,7 @@ TEST_F(RecordingModelsTest, BrowserRowsLiveAndAFailedReloadKeepsThem)
     EXPECT_TRUE(rows.isEmpty());
     fixture.recordings->failReads = false;
     browser.closeSessionDetail();
-    EXPECT_TRUE(rows.wait(5000));
+    EXPECT_TRUE(test::waitUntil([&] { return !rows.isEmpty(); }));
     EXPECT_EQ(browser.rowCount(), 2);
 }
 

@@ -664,7 +664,7 @@ TEST_P(SettingsNavigation, WorksWithTheKeyboardAlone)
     QQuickView *view = show();
     ASSERT_NE(view, nullptr);
     view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    ASSERT_TRUE(test::waitUntil([&] { return view->isActive(); }));
     QQuickItem *general = findNamed(view->rootObject(), QStringLiteral("railRow:general"));
     ASSERT_NE(general, nullptr);
     for (int i = 0; i < 12 && !general->hasActiveFocus(); ++i)

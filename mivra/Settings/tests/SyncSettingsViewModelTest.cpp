@@ -36,6 +36,7 @@ struct SyncSettingsTest : ::testing::Test {
     bool engineRuns = true;
     QStringList deviceWords;             // this device's code; empty: none yet (made on request)
     std::optional<std::pair<SyncServerSettings, QString>> savedServer;
+    std::function<void(bool)> turnOff; // answers whether the server holds the turn-off
 
     std::unique_ptr<SyncSettingsViewModel> make()
     {
@@ -44,7 +45,10 @@ struct SyncSettingsTest : ::testing::Test {
         services.readSyncMode = [this] { return mode; };
         services.launchDecision = [this] { return decision; };
         services.enableSync = [this] { calls << QStringLiteral("enable"); };
-        services.disableSync = [this] { calls << QStringLiteral("disable"); };
+        services.disableSync = [this](std::function<void(bool)> done) {
+            calls << QStringLiteral("disable");
+            turnOff = std::move(done);
+        };
         services.stopSyncEngine = [this] { calls << QStringLiteral("stop"); };
         services.relaunch = [this] {
             calls << QStringLiteral("relaunch");
@@ -108,8 +112,38 @@ TEST_F(SyncSettingsTest, TurningSyncOnAndOffGoesThroughTheConfirmationsAndARelau
     QSignalSpy disable(model.get(), &SyncSettingsViewModel::disableConfirmationRequested);
     model->rowAction();
     EXPECT_EQ(disable.count(), 1);
+    // The turn-off goes to the server while the engine runs; only once it is held there does the
+    // engine stop, so the other devices learn of it.
     model->confirmDisableSync();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("stop"), QStringLiteral("disable"), QStringLiteral("relaunch")}));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("disable")});
+    EXPECT_TRUE(model->isTurningOff());
+    model->confirmDisableSync();
+    model->rowAction();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("disable")}) << "one turn-off at a time";
+    ASSERT_TRUE(turnOff);
+    turnOff(true);
+    EXPECT_FALSE(model->isTurningOff());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("disable"), QStringLiteral("stop"), QStringLiteral("relaunch")}));
+}
+
+// A turn-off the server did not take leaves sync on, the engine running, and says why.
+TEST_F(SyncSettingsTest, ATurnOffTheServerDidNotTakeLeavesSyncOn)
+{
+    mode = SyncMode::enabled();
+    launched(Launch::started(), LaunchSyncDecision::synced(false));
+    auto model = make();
+    model->confirmDisableSync();
+    ASSERT_TRUE(turnOff);
+    std::exchange(turnOff, {})(false);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("disable")});
+    EXPECT_FALSE(model->isTurningOff());
+    EXPECT_TRUE(model->isSyncOn());
+    EXPECT_EQ(model->rowButtonTitle(), QStringLiteral("Turn off"));
+    EXPECT_TRUE(model->notice().contains(QStringLiteral("server could not be reached"))) << model->notice().toStdString();
+    // The doctor may try again.
+    model->confirmDisableSync();
+    EXPECT_EQ(calls.count(QStringLiteral("disable")), 2);
+    EXPECT_TRUE(model->notice().isEmpty());
 }
 
 // Turning off on a synced launch after another device turned sync off would make this device the

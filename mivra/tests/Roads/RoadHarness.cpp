@@ -233,7 +233,7 @@ void Road::prepareWindow()
 {
     if (m_options.size == WindowSize::minimum)
         m_window->resize(m_window->minimumSize());
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!waitUntil([this] { return m_window->isExposed(); }))
         ADD_FAILURE() << "the main window was never exposed";
     // The practice is there once the sidebar lists its patients.
     QQuickItem *sidebar = waitForItem(QStringLiteral("sidebarList"));
@@ -265,7 +265,7 @@ void Road::drive(QQuickWindow *window)
 {
     m_window = window;
     window->requestActivate();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!waitUntil([window] { return window->isActive(); }))
         ADD_FAILURE() << "the window never became active";
 }
 

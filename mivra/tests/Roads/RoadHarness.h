@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIKit/Theme.h"
+#include "Waiting.h"
 
 #include <QHash>
 #include <QPointer>
@@ -94,9 +95,8 @@ public:
     // be read.
     void endLikeTheApplication();
 
-    // How long a wait for a state that must come gives it before failing the test: far beyond
-    // what any state takes, so that only one that never comes fails, however busy the machine.
-    static constexpr std::chrono::milliseconds stateBudget = std::chrono::minutes(2);
+    // How long a wait for a state that must come gives it before failing the test (Waiting.h).
+    static constexpr std::chrono::milliseconds stateBudget = mivra::test::stateBudget;
 
     // Finding, among the window's shown items and the open popups' items. Texts compare whole.
     QQuickItem *item(const QString &objectName) const;
