@@ -266,7 +266,7 @@ QString InsuranceHub::refusalFor(const QUrl &url) const
     if (!info.isFile() || !info.isReadable())
         //: Import error: the picked or dropped file is missing or cannot be read
         return tr("“%1” could not be read.").arg(info.fileName());
-    const std::optional<QString> type = ContentType::forFile(path);
+    const std::optional<QString> type = ContentType::forFileContent(path);
     if (!type || !(ContentType::isImage(*type) || ContentType::isPDF(*type)))
         //: Import error: only invoice photos and PDF files can be added as claims
         return tr("“%1” is not an image or a PDF.").arg(info.fileName());

@@ -428,7 +428,7 @@ void MainViewModel::handleAppEvent(const AppEvent &event)
 {
     switch (event.kind()) {
     case AppEvent::Kind::visitSelected:
-        if (const Visit *visit = event.visit())
+        if (const Visit *visit = event.visit(); visit && (!event.window() || !m_hostWindow || event.window() == m_hostWindow))
             selectVisit(*visit);
         break;
     case AppEvent::Kind::error:
@@ -447,8 +447,18 @@ void MainViewModel::handleAppEvent(const AppEvent &event)
     }
 }
 
-void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVariant &object)
+void MainViewModel::setHostWindow(QObject *window)
 {
+    if (window == m_hostWindow)
+        return;
+    m_hostWindow = window;
+    Q_EMIT hostWindowChanged();
+}
+
+void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVariant &object, QObject *window)
+{
+    if (window && m_hostWindow && window != m_hostWindow)
+        return; // another window's menu command
     switch (name) {
     case AppNotifications::Name::createNewPatient:
         startNewPatient();

@@ -7641,6 +7641,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Mivra could not open the window. The windows already open keep working; quit Mivra and open it again to get the window back. If this happens again, export the diagnostic logs from Settings.</source>
+        <extracomment>Shown in the open windows when another window could not be opened</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::AttachmentBrowserViewModel</name>
