@@ -313,3 +313,26 @@ function(mivra_add_screen_test name)
   mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" SOURCES ${ARG_SOURCES}
                  LINKS ${ARG_LINKS} mivra_platform_testsupport)
 endfunction()
+
+# mivra_add_desktop_road(<name> SCRIPT <road.py>): a road that starts the built executable under a
+# virtual display of its own and drives it from outside, with real pointer and key events and
+# controls found by accessible name (the harness of mivra/tests/Desktop). The script runs in
+# Debian's python3 (python3-pyatspi), told the executable, the screenshots folder and the drag
+# source program (mivra_drag_source) its file drops start from.
+set(MIVRA_DESKTOP_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR}/../mivra/tests/Desktop)
+function(mivra_add_desktop_road name)
+  if(NOT MIVRA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SCRIPT" "" ${ARGN})
+  get_filename_component(harness "${MIVRA_DESKTOP_HARNESS_DIR}" ABSOLUTE)
+  get_filename_component(script "${ARG_SCRIPT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${name}
+    COMMAND /usr/bin/python3 ${script}
+      --mivra $<TARGET_FILE:mivra> --screenshots ${CMAKE_BINARY_DIR}/screenshots
+      --drag-source $<TARGET_FILE:mivra_drag_source>)
+  # Each computer of the road is a process of the sanitized executable: start it among the first.
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PYTHONPATH=${harness};PYTHONDONTWRITEBYTECODE=1"
+    LABELS desktop COST 1000)
+endfunction()

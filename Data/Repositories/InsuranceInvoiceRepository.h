@@ -75,6 +75,11 @@ public:
     virtual QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const = 0;
     // An empty list answers at once without reading.
     virtual QList<InsuranceInvoice> fetchByLinkedVisitIds(const QList<QUuid> &visitIds) const = 0;
+    // The invoices linked to any of the visits, in fetchByLinkedVisitIds' order, now and after
+    // every commit that changes the invoices (a claim saved in another window, or by sync).
+    virtual RepositoryObservation observeByLinkedVisitIds(const QList<QUuid> &visitIds,
+                                                          OnValue<QList<InsuranceInvoice>> onValue,
+                                                          QObject *context = nullptr, OnEnd onEnd = {}) const = 0;
     virtual QList<InsuranceInvoice> fetchByLinkedPatientId(const QUuid &patientId) const = 0;
     // The row only; the file stays. No row is no error.
     virtual void deleteInvoice(const QUuid &id) = 0;

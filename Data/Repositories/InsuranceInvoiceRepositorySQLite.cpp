@@ -176,6 +176,23 @@ QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedVisitIds(
                      arguments);
 }
 
+RepositoryObservation InsuranceInvoiceRepositorySQLite::observeByLinkedVisitIds(const QList<QUuid> &visitIds,
+                                                                               OnValue<QList<InsuranceInvoice>> onValue,
+                                                                               QObject *context, OnEnd onEnd) const
+{
+    const Arguments arguments = keys(visitIds);
+    const std::string clause =
+        "WHERE linkedVisitId IN (" + placeholders(arguments.size()) + ") ORDER BY attachedAt DESC";
+    return observe(
+        *m_db,
+        [arguments, clause](SQLite::Database &db) {
+            if (arguments.empty())
+                return QList<InsuranceInvoice>();
+            return toList(fetchDomain<InsuranceInvoiceRecord>(db, clause, arguments));
+        },
+        std::move(onValue), context, std::move(onEnd));
+}
+
 QList<InsuranceInvoice> InsuranceInvoiceRepositorySQLite::fetchByLinkedPatientId(const QUuid &patientId) const
 {
     return fetchList(*m_db, "WHERE linkedPatientId = ? ORDER BY attachedAt DESC", {key(patientId)});

@@ -28,6 +28,8 @@ public:
                                      OnEnd onEnd = {}) const override;
     QList<InsuranceInvoice> fetchByLinkedVisitId(const QUuid &visitId) const override;
     QList<InsuranceInvoice> fetchByLinkedVisitIds(const QList<QUuid> &visitIds) const override;
+    RepositoryObservation observeByLinkedVisitIds(const QList<QUuid> &visitIds, OnValue<QList<InsuranceInvoice>> onValue,
+                                                  QObject *context = nullptr, OnEnd onEnd = {}) const override;
     QList<InsuranceInvoice> fetchByLinkedPatientId(const QUuid &patientId) const override;
     void deleteInvoice(const QUuid &id) override;
     QSet<QString> allStoragePaths() const override;

@@ -19,14 +19,6 @@ namespace mivra::InvoiceImageNormalizer {
 
 namespace {
 
-std::optional<QString> typeFromContent(const QString &path)
-{
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    if (!mime.isValid())
-        return std::nullopt;
-    return ContentType::forMimeType(mime.name());
-}
-
 const DocumentGeometry &geometry()
 {
     static const auto opened =
@@ -88,11 +80,7 @@ Error::Error(Case errorCase)
 
 std::optional<QString> contentType(const QString &path)
 {
-    if (const std::optional<QString> fromContent = typeFromContent(path); fromContent && ContentType::isImage(*fromContent))
-        return fromContent;
-    if (const std::optional<QString> fromExtension = ContentType::forExtension(QFileInfo(path).suffix()))
-        return fromExtension;
-    return typeFromContent(path);
+    return ContentType::forFileContent(path);
 }
 
 std::optional<DocumentOutline> detectDocument(const QImage &image)
@@ -116,9 +104,16 @@ std::optional<QImage> correctPerspective(const QImage &image)
 QString normalize(const QString &source, const QString &destinationBase)
 {
     const std::optional<QString> type = contentType(source);
-    if (!type || !ContentType::isImage(*type)) {
-        const QString suffix = QFileInfo(source).suffix();
-        const QString target = suffix.isEmpty() ? destinationBase : destinationBase + QLatin1Char('.') + suffix;
+    const QString suffix = QFileInfo(source).suffix();
+    const std::optional<QString> named = ContentType::forExtension(suffix);
+    // The bytes decide: a PDF is copied whatever its name says. Bytes of no known document under
+    // an image's name are read as an image, which refuses them.
+    const bool image = type && (ContentType::isImage(*type)
+                                || (!ContentType::isPDF(*type) && named && ContentType::isImage(*named)));
+    if (!image) {
+        // The copy is named for what it holds: a PDF named ".jpg" reaches the tool as a ".pdf".
+        const QString extension = !type || named == type ? suffix : ContentType::preferredExtension(*type);
+        const QString target = extension.isEmpty() ? destinationBase : destinationBase + QLatin1Char('.') + extension;
         if (!QFile::copy(source, target))
             throw FileError(FileError::Code::fileWriteUnknown);
         return target;

@@ -39,8 +39,8 @@ using mivra::DocumentOutline;
 // when the copy fails, or LibraryUnavailable. A failed encoding leaves no file behind.
 QString normalize(const QString &source, const QString &destinationBase);
 
-// The file's type identifier: what its content says when that is an image, else what its
-// extension declares, else what its content says; nothing when neither knows.
+// The file's type identifier: what its content says, else what its extension declares
+// (ContentType::forFileContent); nothing when neither knows.
 std::optional<QString> contentType(const QString &path);
 
 // The most prominent document-like quadrilateral; nothing when none is found. These two open the

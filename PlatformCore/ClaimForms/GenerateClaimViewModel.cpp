@@ -696,12 +696,12 @@ std::optional<QDateTime> GenerateClaimViewModel::parseFormDate(const QString &te
 
 QString GenerateClaimViewModel::formatAmount(double amount)
 {
-    return QLocale(QStringLiteral("es_DO")).toString(amount, 'f', 2);
+    return AmountParser::convention().toString(amount, 'f', 2);
 }
 
 AmountParser::Result GenerateClaimViewModel::parseAmount(const QString &text)
 {
-    return AmountParser::parse(text, QLocale(QStringLiteral("es_DO")));
+    return AmountParser::parse(text, AmountParser::convention());
 }
 
 // ---- the chosen form ----

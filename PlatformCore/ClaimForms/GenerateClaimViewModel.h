@@ -224,8 +224,8 @@ public:
     static std::optional<QDateTime> parseFormDate(const QString &text);
     // Two decimals, es_DO grouping.
     static QString formatAmount(double amount);
-    // The form's amounts are Dominican text ("1,500.00"), whatever the screen's language: one
-    // typed amount read by the shared amount rule in es_DO.
+    // The form's amounts are Dominican text ("1,500.00"), whatever the screen's language: the
+    // application's one amount convention (AmountParser::convention()).
     static AmountParser::Result parseAmount(const QString &text);
 
 signals:

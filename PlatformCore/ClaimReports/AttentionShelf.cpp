@@ -31,7 +31,8 @@ QString coarseElapsedText(qint64 seconds)
 
 std::optional<ActionableClaimKind> ActionableClaim::kindFor(const InsuranceInvoice &invoice)
 {
-    if (invoice.submissionStatus || isBeingRead(invoice.status))
+    // A claim saved from the claim form is finished in that form, never reviewed as a read invoice.
+    if (invoice.submissionStatus || isBeingRead(invoice.status) || invoice.formDataJSON)
         return std::nullopt;
     if (invoice.status == InsuranceInvoiceStatus::failed)
         return ActionableClaimKind::failedExtraction;

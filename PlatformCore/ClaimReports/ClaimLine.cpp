@@ -40,16 +40,31 @@ qint64 ClaimLine::amountCents() const
 
 QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices)
 {
-    QSet<QUuid> visitsWithGeneratedClaim;
+    const auto claimable = [](const InsuranceInvoice &invoice) {
+        return invoice.submissionStatus || invoice.isProcessedAndClaimReady();
+    };
+    QSet<QUuid> visitsWithClaimableForm;
+    QSet<QUuid> visitsWithScannedInvoice;
     for (const InsuranceInvoice &invoice : invoices) {
-        if (invoice.formDataJSON && invoice.linkedVisitId)
-            visitsWithGeneratedClaim.insert(*invoice.linkedVisitId);
+        if (!invoice.linkedVisitId)
+            continue;
+        if (!invoice.formDataJSON)
+            visitsWithScannedInvoice.insert(*invoice.linkedVisitId);
+        else if (claimable(invoice))
+            visitsWithClaimableForm.insert(*invoice.linkedVisitId);
     }
     QList<InsuranceInvoice> claims;
     claims.reserve(invoices.size());
     for (const InsuranceInvoice &invoice : invoices) {
-        if (!invoice.formDataJSON && invoice.linkedVisitId && visitsWithGeneratedClaim.contains(*invoice.linkedVisitId))
-            continue;
+        if (invoice.linkedVisitId) {
+            const QUuid &visit = *invoice.linkedVisitId;
+            const bool givesWay = invoice.formDataJSON
+                                      // A form not yet claimable is a draft of the visit's invoice.
+                                      ? !claimable(invoice) && visitsWithScannedInvoice.contains(visit)
+                                      : !invoice.submissionStatus && visitsWithClaimableForm.contains(visit);
+            if (givesWay)
+                continue;
+        }
         claims.append(invoice);
     }
     return claims;

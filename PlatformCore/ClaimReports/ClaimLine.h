@@ -38,7 +38,9 @@ struct ClaimLine {
 
 // The invoices that stand as claims against their insurers, in their order: a scanned invoice
 // gives way to the claim generated from the claim form for the same visit (the form is what the
-// insurer receives), so a visit is never claimed twice.
+// insurer receives), so a visit is never claimed twice. A form saved before it can be claimed (no
+// amount yet, say) is a draft that gives way to the visit's invoice instead, and an invoice already
+// sent in a report stays in it.
 QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices);
 
 // The sum of the present amounts, added in whole cents; 0 for none.

@@ -148,6 +148,19 @@ std::optional<QString> forFile(const QString &path)
     return forMimeType(mime.name());
 }
 
+std::optional<QString> forFileContent(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
+        if (mime.isValid() && !mime.isDefault()) {
+            if (std::optional<QString> byContent = forMimeType(mime.name()))
+                return byContent;
+        }
+    }
+    return forExtension(info.suffix());
+}
+
 std::optional<QString> forMimeType(const QString &mimeTypeName)
 {
     const QMimeDatabase database;

@@ -53,6 +53,11 @@ std::optional<QString> forExtension(const QString &extension);
 // extension, the type read from the existing file's content. Nothing when neither gives one.
 std::optional<QString> forFile(const QString &path);
 
+// The type the file's bytes say it has, so a PDF named ".jpg" is a PDF; for bytes the table
+// knows no type of (or a file that cannot be read), the one its name's extension declares.
+// Nothing when neither gives one. For files brought in from outside, whose names may lie.
+std::optional<QString> forFileContent(const QString &path);
+
 // The known type of a MIME type name or one of its aliases ("image/jpeg", "audio/x-caf").
 std::optional<QString> forMimeType(const QString &mimeType);
 

@@ -78,6 +78,11 @@ Result refused(Refusal refusal)
 
 } // namespace
 
+QLocale convention()
+{
+    return QLocale(QLocale::Spanish, QLocale::DominicanRepublic);
+}
+
 std::optional<double> Result::pesos() const
 {
     if (!cents)

@@ -9,8 +9,9 @@
 namespace mivra {
 
 // Reads an amount of pesos that the doctor typed, in whole cents, by one rule for the whole
-// application: the locale's grouping and decimal marks, an optional "RD$" in front, rounded to
-// cents half away from zero once, here. Text that could mean two amounts is refused, never guessed.
+// application: the grouping and decimal marks of one convention, an optional "RD$" in front,
+// rounded to cents half away from zero once, here. Text that could mean two amounts is refused,
+// never guessed.
 //
 // Pure functions; any thread.
 namespace AmountParser {
@@ -35,8 +36,13 @@ struct Result {
     std::optional<double> pesos() const;
 };
 
+// How every amount in Mivra is typed and edited, whatever the system's locale: the Dominican
+// convention of the claim forms ("1,500.00": comma groups, point decimals). Under an English
+// locale with a decimal comma "1,500" is still fifteen hundred pesos.
+QLocale convention();
+
 // Reads `text` as written in `locale`. Surrounding white space is ignored.
-Result parse(const QString &text, const QLocale &locale = QLocale());
+Result parse(const QString &text, const QLocale &locale = convention());
 
 // A stored amount of pesos in whole cents: the shortest decimal text of the double, rounded half
 // away from zero, so 2.675 gives 268 and 1.005 gives 101 as written. Absent for a value that is not
@@ -48,10 +54,10 @@ double pesos(qint64 cents);
 
 // A stored amount as a field shows it for editing: two decimals in the locale's decimal mark and no
 // grouping, which `parse` reads back as the same amount in that locale.
-QString editableText(double pesos, const QLocale &locale = QLocale());
+QString editableText(double pesos, const QLocale &locale = convention());
 
 // A sentence telling the doctor what to type instead, with an example in `locale`.
-QString refusalMessage(Refusal refusal, const QLocale &locale = QLocale());
+QString refusalMessage(Refusal refusal, const QLocale &locale = convention());
 
 } // namespace AmountParser
 } // namespace mivra

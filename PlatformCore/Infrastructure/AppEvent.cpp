@@ -10,7 +10,13 @@ AppEvent::AppEvent(Kind kind, Payload payload)
 {
 }
 
-AppEvent AppEvent::visitSelected(Visit visit) { return AppEvent(Kind::visitSelected, std::move(visit)); }
+AppEvent AppEvent::visitSelected(Visit visit, QObject *window)
+{
+    AppEvent event(Kind::visitSelected, std::move(visit));
+    event.m_window = window;
+    return event;
+}
+
 AppEvent AppEvent::visitCreated(Visit visit) { return AppEvent(Kind::visitCreated, std::move(visit)); }
 AppEvent AppEvent::visitUpdated(Visit visit) { return AppEvent(Kind::visitUpdated, std::move(visit)); }
 AppEvent AppEvent::visitDeleted(const QUuid &visitId) { return AppEvent(Kind::visitDeleted, visitId); }

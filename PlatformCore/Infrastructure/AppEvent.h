@@ -4,6 +4,8 @@
 #include "Domain/Visit.h"
 #include "Infrastructure/AppError.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <optional>
@@ -36,7 +38,9 @@ public:
         std::optional<QUuid> patientId; // absent when the recording belongs to no patient
     };
 
-    static AppEvent visitSelected(Visit visit);
+    // `window` is the window whose screen picked the visit: only that window opens it. Without
+    // one (a request from no window) every main window does.
+    static AppEvent visitSelected(Visit visit, QObject *window = nullptr);
     static AppEvent visitCreated(Visit visit);
     static AppEvent visitUpdated(Visit visit);
     static AppEvent visitDeleted(const QUuid &visitId);
@@ -59,6 +63,8 @@ public:
     const TranscriptionCompleted *transcription() const { return std::get_if<TranscriptionCompleted>(&m_payload); }
     // The id of visitDeleted and patientDeleted, the patient of recordingAttributed.
     std::optional<QUuid> id() const;
+    // The window a request is meant for; null for every window (and for every other case).
+    QObject *window() const { return m_window; }
 
 private:
     using Payload = std::variant<std::monostate, Visit, Patient, QUuid, AppError, TranscriptionCompleted>;
@@ -66,6 +72,7 @@ private:
 
     Kind m_kind;
     Payload m_payload;
+    QPointer<QObject> m_window;
 };
 
 } // namespace mivra

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
@@ -12,8 +13,9 @@ namespace mivra {
 
 namespace {
 
-// Qt's own dialogs (the file picker) draw these texts under Qt's contexts. Qt's catalogues are
-// not shipped, so this catalogue carries them, or a Spanish picker would read "Open", "Cancel".
+// Qt's own dialogs (the file picker) draw these texts under Qt's contexts. Qt's catalogues
+// (qt6-translations-l10n) hold most of them; Qt 6.4's lack the file dialog's labels, so this
+// catalogue carries those, and the buttons in case Qt's catalogue is missing.
 [[maybe_unused]] const char *const qtDialogTexts[] = {
     //: Qt's file picker: the button that opens the chosen file
     QT_TRANSLATE_NOOP("QPlatformTheme", "Open"),
@@ -29,6 +31,9 @@ namespace {
 
 std::mutex catalogueMutex;
 std::unique_ptr<QTranslator> installedTranslator;
+// Qt's own texts in the installed language (its dialogs' buttons and labels); null for English,
+// or where the system has no catalogue of Qt's for the language.
+std::unique_ptr<QTranslator> installedQtTranslator;
 // The default locale before the first catalogue was installed, given back by uninstall().
 std::optional<QLocale> localeBefore;
 
@@ -59,11 +64,24 @@ bool TranslationCatalogue::install(const QLocale &locale)
     if (!translator->load(path))
         return false;
 
+    // Qt's catalogue from the system's translations folder; installed first, so the
+    // application's own texts win where both carry one.
+    auto qtTranslator = std::make_unique<QTranslator>();
+    if (language == QLatin1String("en")
+        || !qtTranslator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qtTranslator.reset();
+
     const std::lock_guard lock(catalogueMutex);
     if (installedTranslator)
         QCoreApplication::removeTranslator(installedTranslator.get());
     else
         localeBefore = QLocale();
+    if (installedQtTranslator)
+        QCoreApplication::removeTranslator(installedQtTranslator.get());
+    installedQtTranslator = std::move(qtTranslator);
+    if (installedQtTranslator)
+        QCoreApplication::installTranslator(installedQtTranslator.get());
     installedTranslator = std::move(translator);
     QCoreApplication::installTranslator(installedTranslator.get());
     QLocale::setDefault(numberLocale(locale));
@@ -76,6 +94,10 @@ void TranslationCatalogue::uninstall()
     if (installedTranslator) {
         QCoreApplication::removeTranslator(installedTranslator.get());
         installedTranslator.reset();
+    }
+    if (installedQtTranslator) {
+        QCoreApplication::removeTranslator(installedQtTranslator.get());
+        installedQtTranslator.reset();
     }
     if (localeBefore) {
         QLocale::setDefault(*localeBefore);

@@ -125,8 +125,7 @@ QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std
             invoice.id = QUuid::createUuid();
             invoice.filename = QFileInfo(path).fileName();
             invoice.fileSize = stored.size;
-            invoice.contentType =
-                ContentType::forExtension(QFileInfo(path).suffix()).value_or(QString::fromLatin1(ContentType::data));
+            invoice.contentType = ContentType::forFileContent(path).value_or(QString::fromLatin1(ContentType::data));
             invoice.storagePath = stored.relativePath;
             invoice.attachedAt = now;
             invoice.status = InsuranceInvoiceStatus::pending;

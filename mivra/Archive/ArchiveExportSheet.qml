@@ -37,6 +37,8 @@ Rectangle {
             contentWidth: availableWidth
             contentHeight: content.implicitHeight + 48
             clip: true
+            // Content past the sheet's bottom is announced by the bar, not only found by scrolling.
+            ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
             ColumnLayout {
                 id: content
@@ -350,30 +352,6 @@ Rectangle {
                     }
                 }
 
-                RowLayout {
-                    visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
-                    spacing: 4
-                    Layout.fillWidth: true
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: root.viewModel.summaryTitle + " " + root.viewModel.summaryDetail
-                    Label {
-                        text: root.viewModel.summaryTitle
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                        color: Theme.primaryText
-                        Layout.alignment: Qt.AlignTop
-                    }
-                    Label {
-                        objectName: "summaryDetail"
-                        text: root.viewModel.summaryDetail
-                        font.pixelSize: 14
-                        color: Theme.secondaryText
-                        wrapMode: Text.WordWrap
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                    }
-                }
-
                 Label {
                     visible: root.viewModel.exportError.length > 0
                     text: root.viewModel.exportError
@@ -452,6 +430,37 @@ Rectangle {
         }
 
 
+        // What the export will hold, outside the scrolled content: always in sight above the
+        // buttons, however little room the window leaves the sheet.
+        RowLayout {
+            objectName: "exportSummary"
+            visible: root.viewModel.exportMode && root.viewModel.codeReady && !root.viewModel.finished
+            spacing: 4
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 12
+            Layout.bottomMargin: 4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.viewModel.summaryTitle + " " + root.viewModel.summaryDetail
+            Label {
+                text: root.viewModel.summaryTitle
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Layout.alignment: Qt.AlignTop
+            }
+            Label {
+                objectName: "summaryDetail"
+                text: root.viewModel.summaryDetail
+                font.pixelSize: 14
+                color: Theme.secondaryText
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+            }
+        }
+
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
 
         RowLayout {
@@ -529,7 +538,10 @@ Rectangle {
         //: File type of the archive in the save dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)")]
         defaultSuffix: "mivra"
-        currentFile: root.viewModel.defaultFileUrl()
-        onAccepted: root.viewModel.exportTo(selectedFile.toString())
+        currentFile: SaveLocation.placed(root.viewModel.defaultFileUrl(), "archives")
+        onAccepted: {
+            SaveLocation.remember("archives", selectedFile)
+            root.viewModel.exportTo(selectedFile.toString())
+        }
     }
 }

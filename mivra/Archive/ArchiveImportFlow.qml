@@ -17,7 +17,11 @@ Item {
         fileMode: FileDialog.OpenFile
         //: File type of the archive in the open dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)"), qsTr("All files (*)")]
-        onAccepted: root.viewModel.pickFile(selectedFile.toString())
+        currentFolder: SaveLocation.folder("archives")
+        onAccepted: {
+            SaveLocation.remember("archives", selectedFile)
+            root.viewModel.pickFile(selectedFile.toString())
+        }
     }
 
     // Each alert takes the keyboard when it shows; Escape closes it through the view model, so the

@@ -10,6 +10,8 @@
 #include "Repositories/AttachmentRepository.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -222,7 +224,8 @@ void AttachmentBrowserViewModel::navigate(int row)
 {
     if (row < 0 || row >= count())
         return;
-    m_eventBus.send(AppEvent::visitSelected(m_filteredItems.at(row).visit));
+    // Only the window clicked in goes to the visit.
+    m_eventBus.send(AppEvent::visitSelected(m_filteredItems.at(row).visit, QGuiApplication::focusWindow()));
 }
 
 void AttachmentBrowserViewModel::clearError()

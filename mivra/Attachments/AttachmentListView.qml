@@ -260,7 +260,14 @@ ColumnLayout {
                ? qsTr("Choose insurance invoices")
                //: File dialog title: choosing files to attach to the visit
                : qsTr("Choose files to attach")
-        onAccepted: root.model.addFiles(picker.selectedFiles, root.importingKind)
+        currentFolder: SaveLocation.folder(picker.kind)
+        // Invoices come from where invoices were last chosen (photos, at first); other files
+        // from where attachments were.
+        readonly property string kind: root.importingKind === "insuranceInvoice" ? "invoices" : "attachments"
+        onAccepted: {
+            SaveLocation.remember(picker.kind, picker.selectedFiles[0])
+            root.model.addFiles(picker.selectedFiles, root.importingKind)
+        }
     }
 
     Loader {

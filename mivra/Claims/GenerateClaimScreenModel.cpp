@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -374,7 +377,7 @@ QVariantList GenerateClaimScreenModel::lineItemColumns() const
         list.append(QVariantMap{{QStringLiteral("key"), toText(column.key)},
                                 {QStringLiteral("label"), column.label},
                                 {QStringLiteral("isNumeric"), column.isNumeric},
-                                {QStringLiteral("width"), columnWidth(column.key)},
+                                {QStringLiteral("width"), columnWidth(column)},
                                 {QStringLiteral("editable"), ClaimFieldCatalog::isLineItemColumn(column.key)}});
     }
     return list;
@@ -441,7 +444,7 @@ QString GenerateClaimScreenModel::amountCheck() const
     for (const ClaimLineItem &item : m_claim->lineItems()) {
         const AmountParser::Result parsed = GenerateClaimViewModel::parseAmount(item.claimedAmount);
         if (!parsed.isAmount() && parsed.refusal != AmountParser::Refusal::empty)
-            return AmountParser::refusalMessage(parsed.refusal, QLocale(QStringLiteral("es_DO")));
+            return AmountParser::refusalMessage(parsed.refusal);
     }
     // With two or more items the Total row says it already.
     const std::optional<double> total = m_claim->lineItemsTotal();
@@ -461,21 +464,65 @@ bool GenerateClaimScreenModel::amountRefused() const
 
 // ---- geometry ----
 
-qreal GenerateClaimScreenModel::columnWidth(ClaimFieldKey key)
+namespace {
+
+constexpr qreal lineItemHeaderPadding = 8;
+constexpr qreal lineItemHeaderMinimumHeight = 26;
+
+QFont lineItemHeaderFont()
 {
-    if (key == Key::description)
-        return 200;
-    if (key == Key::quantity)
-        return 60;
-    return 90;
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// The height of `label` wrapped between words within a column `width` wide.
+qreal wrappedHeaderHeight(const QFontMetricsF &metrics, const QString &label, qreal width)
+{
+    return metrics.boundingRect(QRectF(0, 0, width - 2 * lineItemHeaderPadding, 1e6), Qt::TextWordWrap, label).height();
+}
+
+} // namespace
+
+qreal GenerateClaimScreenModel::columnWidth(const ClaimFieldCatalog::TableColumn &column)
+{
+    const qreal base = column.key == Key::description ? 200 : column.key == Key::quantity ? 60 : 90;
+    if (column.label.isEmpty())
+        return base;
+    const QFontMetricsF metrics(lineItemHeaderFont());
+    qreal longestWord = 0;
+    for (const QString &word : column.label.split(u' ', Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    // Every word whole (a pixel beyond the rounding up, as text is laid out at fractional
+    // positions), and at most two lines: a header of three lines in a narrow column reads badly.
+    qreal width = std::max(base, std::ceil(longestWord) + 1 + 2 * lineItemHeaderPadding);
+    const qreal whole = std::ceil(metrics.horizontalAdvance(column.label)) + 1 + 2 * lineItemHeaderPadding;
+    while (width < whole && wrappedHeaderHeight(metrics, column.label, width) > 2 * metrics.lineSpacing() + 0.5)
+        width += 4;
+    return width;
 }
 
 qreal GenerateClaimScreenModel::columnsWidth(const QList<ClaimFieldCatalog::TableColumn> &columns)
 {
     qreal width = 0;
     for (const ClaimFieldCatalog::TableColumn &column : columns)
-        width += columnWidth(column.key);
+        width += columnWidth(column);
     return width;
+}
+
+qreal GenerateClaimScreenModel::headerHeight(const QList<ClaimFieldCatalog::TableColumn> &columns)
+{
+    const QFontMetricsF metrics(lineItemHeaderFont());
+    qreal height = lineItemHeaderMinimumHeight;
+    for (const ClaimFieldCatalog::TableColumn &column : columns)
+        height = std::max(height, std::ceil(wrappedHeaderHeight(metrics, column.label, columnWidth(column))) + 10);
+    return height;
+}
+
+qreal GenerateClaimScreenModel::lineItemHeaderHeight() const
+{
+    return headerHeight(m_claim->lineItemColumns());
 }
 
 qreal GenerateClaimScreenModel::editorMaximumWidth(qreal columnsWidth)

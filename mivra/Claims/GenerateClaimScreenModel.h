@@ -54,6 +54,8 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(QVariantList lineItemColumns READ lineItemColumns NOTIFY insurerChanged)
     Q_PROPERTY(int lineItemRowLimit READ lineItemRowLimit NOTIFY insurerChanged)
     Q_PROPERTY(qreal columnsWidth READ columnsWidth NOTIFY insurerChanged)
+    // The height of the table's header, whose labels wrap between words rather than be cut.
+    Q_PROPERTY(qreal lineItemHeaderHeight READ lineItemHeaderHeight NOTIFY insurerChanged)
     Q_PROPERTY(QVariantList lineItemRows READ lineItemRows NOTIFY lineItemsChanged)
     Q_PROPERTY(bool showsTotal READ showsTotal NOTIFY lineItemsChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY lineItemsChanged)
@@ -154,6 +156,7 @@ public:
     QVariantList lineItemColumns() const;
     int lineItemRowLimit() const;
     qreal columnsWidth() const;
+    qreal lineItemHeaderHeight() const;
     // One map per shown row (up to the form's row limit), its texts keyed by column key.
     QVariantList lineItemRows() const;
     // Writes row `row`'s text of column `key`, first adding empty items up to that row.
@@ -216,9 +219,12 @@ public:
     QString errorMessage() const;
     Q_INVOKABLE void clearError();
 
-    // The rules of the screen's geometry.
-    static qreal columnWidth(ClaimFieldKey key);
+    // The rules of the screen's geometry. A column is as wide as its kind asks, and wider where a
+    // word of its header (11 px, semibold, 8 px padding each side) would not fit whole; the
+    // header is as tall as its most wrapped label.
+    static qreal columnWidth(const ClaimFieldCatalog::TableColumn &column);
     static qreal columnsWidth(const QList<ClaimFieldCatalog::TableColumn> &columns);
+    static qreal headerHeight(const QList<ClaimFieldCatalog::TableColumn> &columns);
     static qreal editorMaximumWidth(qreal columnsWidth);
     static QSizeF sheetSize(const std::optional<QSizeF> &windowSize);
     static qreal fittedZoom(const QSizeF &page, const QSizeF &pane, qreal current);

@@ -37,7 +37,7 @@ Popup {
         target: root.form
         function onCloseRequested() { root.close(); root.finished() }
         function onExportRequested(fileName) {
-            exportDialog.currentFile = root.form.exportFileUrl()
+            exportDialog.currentFile = SaveLocation.placed(root.form.exportFileUrl(), "claims")
             exportDialog.open()
         }
     }
@@ -72,98 +72,109 @@ Popup {
             onChange: size => root.form.setWindowSize(size)
         }
 
-        // Toolbar
-        RowLayout {
+        // Toolbar: the title beside the actions, or above them where the sheet is too narrow for
+        // both in one row, so neither is ever cut.
+        GridLayout {
+            id: toolbar
+            readonly property bool stacked: Math.ceil(toolbarTitle.implicitWidth) + columnSpacing
+                                            + actions.implicitWidth > toolbar.width
+            columns: toolbar.stacked ? 1 : 2
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            spacing: 8
+            columnSpacing: 8
+            rowSpacing: 4
 
             Label {
-                // In a narrow window the title gives way to the actions. Capped at the text's
-                // width rounded up: the layout rounds a fractional cap down, which cut the title.
+                id: toolbarTitle
+                objectName: "claimFormTitle"
+                // Capped at the text's width rounded up: the layout rounds a fractional cap down,
+                // which cut the title.
                 Layout.fillWidth: true
-                Layout.minimumWidth: 0
                 Layout.maximumWidth: Math.ceil(implicitWidth)
-                elide: Text.ElideRight
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
                 //: Claim form screen title
                 text: qsTr("Claim form")
             }
-            // Saved indicator
             RowLayout {
-                objectName: "savingIndicator"
-                visible: root.form.busy || root.form.claim.saving
-                spacing: 6
-                BusyIndicator {
-                    implicitWidth: 20
-                    implicitHeight: 20
-                    palette.dark: Theme.secondaryText
-                    running: parent.visible
-                }
-                Label {
-                    //: Claim form toolbar: the claim is being drawn and saved
-                    text: qsTr("Saving…")
-                    font.pixelSize: 12
-                    color: Theme.secondaryText
-                }
-            }
-            ButtonLabel {
-                objectName: "savedIndicator"
-                visible: root.form.showsSaved
-                //: Claim form toolbar: the claim is saved
-                text: qsTr("Saved")
-                symbol: "checkmark.circle.fill"
-                color: Theme.success
-            }
-            Item { Layout.fillWidth: true }
-            // Why Print, Export and Save are off while an amount is refused.
-            Label {
-                objectName: "actionBlockedReason"
-                visible: text.length > 0
+                id: actions
                 Layout.fillWidth: true
-                Layout.maximumWidth: Math.ceil(implicitWidth)
-                horizontalAlignment: Text.AlignRight
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                color: Theme.error
-                text: root.form.actionBlockedReason
-                ToolTip.visible: truncated && blockedReasonHover.hovered
-                ToolTip.text: text
-                HoverHandler { id: blockedReasonHover }
-            }
-            SecondaryButton {
-                objectName: "closeButton"
-                //: Claim form toolbar: close without saving
-                text: qsTr("Close")
-                onClicked: root.form.close()
-            }
-            SecondaryButton {
-                objectName: "printButton"
-                symbol: "printer"
-                //: Claim form toolbar: print the claim (saves it first)
-                text: qsTr("Print…")
-                enabled: root.form.canAct
-                onClicked: root.form.print()
-            }
-            SecondaryButton {
-                objectName: "exportButton"
-                symbol: "square.and.arrow.up"
-                //: Claim form toolbar: export the claim as a PDF file (saves it first)
-                text: qsTr("Export PDF…")
-                enabled: root.form.canAct
-                onClicked: root.form.exportPdf()
-            }
-            PrimaryButton {
-                objectName: "saveButton"
-                //: Claim form toolbar: save the claim
-                text: qsTr("Save claim")
-                enabled: root.form.canAct
-                onClicked: root.form.saveClaim()
+                spacing: 8
+                // Saved indicator
+                RowLayout {
+                    objectName: "savingIndicator"
+                    visible: root.form.busy || root.form.claim.saving
+                    spacing: 6
+                    BusyIndicator {
+                        implicitWidth: 20
+                        implicitHeight: 20
+                        palette.dark: Theme.secondaryText
+                        running: parent.visible
+                    }
+                    Label {
+                        //: Claim form toolbar: the claim is being drawn and saved
+                        text: qsTr("Saving…")
+                        font.pixelSize: 12
+                        color: Theme.secondaryText
+                    }
+                }
+                ButtonLabel {
+                    objectName: "savedIndicator"
+                    visible: root.form.showsSaved
+                    //: Claim form toolbar: the claim is saved
+                    text: qsTr("Saved")
+                    symbol: "checkmark.circle.fill"
+                    color: Theme.success
+                }
+                Item { Layout.fillWidth: true }
+                // Why Print, Export and Save are off while an amount is refused.
+                Label {
+                    objectName: "actionBlockedReason"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    color: Theme.error
+                    text: root.form.actionBlockedReason
+                    ToolTip.visible: truncated && blockedReasonHover.hovered
+                    ToolTip.text: text
+                    HoverHandler { id: blockedReasonHover }
+                }
+                SecondaryButton {
+                    objectName: "closeButton"
+                    //: Claim form toolbar: close without saving
+                    text: qsTr("Close")
+                    onClicked: root.form.close()
+                }
+                SecondaryButton {
+                    objectName: "printButton"
+                    symbol: "printer"
+                    //: Claim form toolbar: print the claim (saves it first)
+                    text: qsTr("Print…")
+                    enabled: root.form.canAct
+                    onClicked: root.form.print()
+                }
+                SecondaryButton {
+                    objectName: "exportButton"
+                    symbol: "square.and.arrow.up"
+                    //: Claim form toolbar: export the claim as a PDF file (saves it first)
+                    text: qsTr("Export PDF…")
+                    enabled: root.form.canAct
+                    onClicked: root.form.exportPdf()
+                }
+                PrimaryButton {
+                    objectName: "saveButton"
+                    //: Claim form toolbar: save the claim
+                    text: qsTr("Save claim")
+                    enabled: root.form.canAct
+                    onClicked: root.form.saveClaim()
+                }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
@@ -201,7 +212,10 @@ Popup {
         //: File type of the claim form in the export dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"
-        onAccepted: root.form.writeExport(selectedFile.toString())
+        onAccepted: {
+            SaveLocation.remember("claims", selectedFile)
+            root.form.writeExport(selectedFile.toString())
+        }
     }
 
     ErrorAlert {

@@ -374,7 +374,7 @@ void InvoiceAuthorizationSheetModel::applyFill(const InsuranceInvoice &invoice,
         m_memberIdText = invoice.memberId.value_or(QString());
         m_serviceDate = invoice.serviceDate;
         if (invoice.amountClaimed) {
-            m_amountText = AmountParser::editableText(*invoice.amountClaimed, m_locale);
+            m_amountText = AmountParser::editableText(*invoice.amountClaimed);
         } else {
             m_amountText.clear();
         }
@@ -619,7 +619,7 @@ void InvoiceAuthorizationSheetModel::rebuildRecentRows()
 
 std::optional<qint64> InvoiceAuthorizationSheetModel::parsedAmountCents() const
 {
-    return AmountParser::parse(m_amountText, m_locale).cents;
+    return AmountParser::parse(m_amountText).cents;
 }
 
 QStringList InvoiceAuthorizationSheetModel::missingRequirements() const
@@ -702,10 +702,10 @@ QString InvoiceAuthorizationSheetModel::amountFact() const
 
 QString InvoiceAuthorizationSheetModel::amountProblem() const
 {
-    const AmountParser::Result result = AmountParser::parse(m_amountText, m_locale);
+    const AmountParser::Result result = AmountParser::parse(m_amountText);
     if (result.isAmount() || result.refusal == AmountParser::Refusal::empty)
         return {};
-    return AmountParser::refusalMessage(result.refusal, m_locale);
+    return AmountParser::refusalMessage(result.refusal);
 }
 
 bool InvoiceAuthorizationSheetModel::isDirty() const
@@ -719,7 +719,7 @@ bool InvoiceAuthorizationSheetModel::isDirty() const
         return true;
     if (m_serviceDate != invoice->serviceDate)
         return true;
-    const AmountParser::Result amount = AmountParser::parse(m_amountText, m_locale);
+    const AmountParser::Result amount = AmountParser::parse(m_amountText);
     if (amount.isAmount()) {
         if (!invoice->amountClaimed || AmountParser::centsOf(*invoice->amountClaimed) != amount.cents)
             return true;

@@ -21,7 +21,8 @@ Item {
     // stays in sight below the rows, so the doctor sees there is more (the amount columns).
     readonly property bool scrolls: root.form.columnsWidth > root.width
 
-    implicitHeight: root.form.lineItemRowLimit * 25 + 27 + (root.scrolls ? table.ScrollBar.horizontal.height : 0)
+    implicitHeight: root.form.lineItemRowLimit * 25 + root.form.lineItemHeaderHeight + 1
+                    + (root.scrolls ? table.ScrollBar.horizontal.height : 0)
 
     ScrollView {
         id: table
@@ -33,9 +34,10 @@ Item {
         Column {
             spacing: 0
 
+            // The labels wrap between words; each column is at least as wide as its longest word.
             Rectangle {
                 width: cells.width
-                height: 26
+                height: root.form.lineItemHeaderHeight
                 color: Theme.windowBackground
                 Row {
                     id: cells
@@ -45,12 +47,12 @@ Item {
                         Label {
                             required property var modelData
                             width: root.widthOf(modelData)
-                            height: 26
+                            height: root.form.lineItemHeaderHeight
                             leftPadding: 8
                             rightPadding: 8
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: modelData.isNumeric ? Text.AlignRight : Text.AlignLeft
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                             text: modelData.label
                             font.pixelSize: 11
                             font.weight: Font.DemiBold

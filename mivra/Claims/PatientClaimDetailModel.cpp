@@ -165,7 +165,7 @@ void PatientClaimDetailModel::beginEditing()
     m_memberIdText = claim.memberId.value_or(QString());
     m_serviceDate = claim.serviceDate;
     if (claim.amountClaimed) {
-        m_amountText = AmountParser::editableText(*claim.amountClaimed, m_locale);
+        m_amountText = AmountParser::editableText(*claim.amountClaimed);
     } else {
         m_amountText.clear();
     }
@@ -362,22 +362,22 @@ void PatientClaimDetailModel::setAmountText(const QString &text)
 
 std::optional<double> PatientClaimDetailModel::parsedAmount() const
 {
-    return AmountParser::parse(m_amountText, m_locale).pesos();
+    return AmountParser::parse(m_amountText).pesos();
 }
 
 QString PatientClaimDetailModel::amountFact() const
 {
-    const AmountParser::Result result = AmountParser::parse(m_amountText, m_locale);
+    const AmountParser::Result result = AmountParser::parse(m_amountText);
     if (const std::optional<double> pesos = result.pesos())
         return AppCurrency::format(*pesos, 2, m_locale);
     if (result.refusal == AmountParser::Refusal::empty)
         return {};
-    return AmountParser::refusalMessage(result.refusal, m_locale);
+    return AmountParser::refusalMessage(result.refusal);
 }
 
 bool PatientClaimDetailModel::amountRefused() const
 {
-    const AmountParser::Result result = AmountParser::parse(m_amountText, m_locale);
+    const AmountParser::Result result = AmountParser::parse(m_amountText);
     return !result.isAmount() && result.refusal != AmountParser::Refusal::empty;
 }
 

@@ -21,14 +21,15 @@ Rectangle {
         y: 24
         width: root.width - 48
 
+        // The doctor's name is never cut: in a narrow column the greeting takes the lines it needs.
         Text {
+            objectName: "homeGreeting"
             text: root.greeting
             color: Theme.primaryText
-            font.pixelSize: DesignSystem.fontSize.headline
+            // A size smaller in a narrow column, where the headline's size leaves a word a line.
+            font.pixelSize: root.width < 300 ? DesignSystem.fontSize.title : DesignSystem.fontSize.headline
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
             Accessible.role: Accessible.Heading
         }
         VisitFeedSearchField {

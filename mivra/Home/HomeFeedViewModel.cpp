@@ -19,6 +19,9 @@
 #include "Repositories/VisitRepository.h"
 
 #include <QFuture>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -536,9 +539,10 @@ void HomeFeedViewModel::openVisit(const QString &visitId)
                 return std::nullopt; // a failed look-up opens nothing
             }
         },
-        [this](const std::optional<Visit> &visit) {
+        // The window clicked in opens the visit, not every window (the look-up takes a moment).
+        [this, window = QPointer<QWindow>(QGuiApplication::focusWindow())](const std::optional<Visit> &visit) {
             if (visit)
-                m_services.eventBus->send(AppEvent::visitSelected(*visit));
+                m_services.eventBus->send(AppEvent::visitSelected(*visit, window));
         });
 }
 

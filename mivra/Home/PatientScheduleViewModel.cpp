@@ -15,6 +15,9 @@
 #include "Repositories/VisitRepository.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QHash>
 #include <QLocale>
 #include <QStringList>
@@ -255,9 +258,10 @@ void PatientScheduleViewModel::selectPatient(const QString &timelineId)
                                    return existing.first();
                                return visitService->createVisit(patientId, now, RichText(), std::nullopt);
                            }),
-        [this](Visit visit) {
+        // The window clicked in opens the visit, not every window.
+        [this, window = QPointer<QWindow>(QGuiApplication::focusWindow())](Visit visit) {
             if (m_services.eventBus)
-                m_services.eventBus->send(AppEvent::visitSelected(visit));
+                m_services.eventBus->send(AppEvent::visitSelected(visit, window));
         },
         [this](ErrorState error) { showFailure(std::move(error)); });
 }

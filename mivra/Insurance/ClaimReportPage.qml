@@ -429,8 +429,11 @@ Rectangle {
         //: File type of the exported claim report in the save dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"
-        currentFile: SaveLocation.suggested(root.report.suggestedFileName + ".pdf")
-        onAccepted: root.report.finishExport(selectedFile)
+        currentFile: SaveLocation.suggested(root.report.suggestedFileName + ".pdf", "reports")
+        onAccepted: {
+            SaveLocation.remember("reports", selectedFile)
+            root.report.finishExport(selectedFile)
+        }
         onRejected: root.report.cancelExport()
     }
 

@@ -266,7 +266,7 @@ QString InsuranceHub::refusalFor(const QUrl &url) const
     if (!info.isFile() || !info.isReadable())
         //: Import error: the picked or dropped file is missing or cannot be read
         return tr("“%1” could not be read.").arg(info.fileName());
-    const std::optional<QString> type = ContentType::forFile(path);
+    const std::optional<QString> type = ContentType::forFileContent(path);
     if (!type || !(ContentType::isImage(*type) || ContentType::isPDF(*type)))
         //: Import error: only invoice photos and PDF files can be added as claims
         return tr("“%1” is not an image or a PDF.").arg(info.fileName());
@@ -306,9 +306,19 @@ void InsuranceHub::importOne(const QUrl &url)
     m_imports.append(m_inbox->importInvoice(url.toLocalFile()));
 }
 
+bool InsuranceHub::dropFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty()) {
+        //: Import error: a drop over the insurance desk delivered no file
+        setImportError(tr("The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”."));
+        return false;
+    }
+    return importFiles(urls);
+}
+
 bool InsuranceHub::handleDrop(const QMimeData &data)
 {
-    return data.hasUrls() && importFiles(data.urls());
+    return data.hasUrls() && dropFiles(data.urls());
 }
 
 QFuture<void> InsuranceHub::pendingImports() const

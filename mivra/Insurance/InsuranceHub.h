@@ -128,6 +128,9 @@ public:
     // themselves are left as they are. Anything else is named in importError. False for an empty
     // list (a drop without files is refused).
     Q_INVOKABLE bool importFiles(const QList<QUrl> &urls);
+    // A drop that offered files: their import; when none arrived (the other program let go of
+    // them too soon) the doctor is told so rather than left with nothing.
+    Q_INVOKABLE bool dropFiles(const QList<QUrl> &urls);
     bool handleDrop(const QMimeData &data);
     // Every import started by importFiles so far; for tests and the end of a drop.
     QFuture<void> pendingImports() const;

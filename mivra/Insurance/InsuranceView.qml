@@ -145,7 +145,11 @@ Rectangle {
         title: qsTr("Add Claims")
         //: File dialog filter: invoice photos and PDF files
         nameFilters: [qsTr("Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)")]
-        onAccepted: root.hub.importFiles(picker.selectedFiles)
+        currentFolder: SaveLocation.folder("invoices")
+        onAccepted: {
+            SaveLocation.remember("invoices", picker.selectedFiles[0])
+            root.hub.importFiles(picker.selectedFiles)
+        }
     }
 
     ErrorAlert {
@@ -160,7 +164,7 @@ Rectangle {
         keys: ["text/uri-list"]
         onEntered: (event) => event.accepted = event.hasUrls
         onDropped: (event) => {
-            if (root.hub.importFiles(event.urls))
+            if (root.hub.dropFiles(event.urls))
                 event.accept(Qt.CopyAction)
         }
     }

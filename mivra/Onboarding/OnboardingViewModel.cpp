@@ -8,14 +8,18 @@
 namespace mivra {
 
 OnboardingViewModel::OnboardingViewModel(std::shared_ptr<ProviderProfileRepository> repository, Clock clock,
-                                         QObject *parent)
+                                         QObject *parent, InvoiceAccountStore *accounts)
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_clock(std::move(clock))
     , m_profile(ProfileFormModel::blankProfile(nowFrom(m_clock)))
     , m_honorific(DoctorName::defaultTitle())
     , m_save(this, &profileWritePool())
+    , m_accounts(accounts ? accounts : new InvoiceAccountStore())
 {
+    m_accounts->setParent(this);
+    connect(m_accounts, &InvoiceAccountStore::statesChanged, this, &OnboardingViewModel::invoiceReadingChanged);
+    connect(m_accounts, &InvoiceAccountStore::connectingChanged, this, &OnboardingViewModel::invoiceReadingChanged);
     m_storedStampDetails = stampDetails();
     refreshInsurerLists();
 }
@@ -298,11 +302,12 @@ void OnboardingViewModel::setInsurerSearch(const QString &text)
 
 void OnboardingViewModel::toggleInsurer(const QString &key)
 {
-    const std::optional<Insurer> insurer = fromText<Insurer>(key);
-    if (!insurer)
+    const std::optional<Insurer> chosen = fromText<Insurer>(key);
+    if (!chosen)
         return;
-    if (!m_accepted.remove(*insurer))
-        m_accepted.insert(*insurer);
+    const Insurer insurer = *chosen;
+    if (!m_accepted.remove(insurer))
+        m_accepted.insert(insurer);
     markEdited(insurersField);
     refreshInsurerLists();
     Q_EMIT insurersChanged();
@@ -437,6 +442,40 @@ QVariantList OnboardingViewModel::previewList(const QList<OnboardingExampleRende
         list.append(QVariantMap{{QStringLiteral("title"), item.title},
                                 {QStringLiteral("source"), ImageData::dataUrl(item.png)}});
     return list;
+}
+
+namespace {
+
+// The account's name as its card shows it.
+QString accountName(ConnectedInvoiceEngine vendor)
+{
+    return vendor == ConnectedInvoiceEngine::claude ? QStringLiteral("Claude") : QStringLiteral("ChatGPT");
+}
+
+} // namespace
+
+QString OnboardingViewModel::invoiceReadingSummary() const
+{
+    using Status = InvoiceAccountStore::Status;
+    const auto connected = [this](ConnectedInvoiceEngine vendor) {
+        const Status status = m_accounts->state(vendor).status;
+        return status == Status::connected || status == Status::upgradeAvailable;
+    };
+    const QString claude = accountName(ConnectedInvoiceEngine::claude);
+    const QString chatGPT = accountName(ConnectedInvoiceEngine::codex);
+    if (connected(ConnectedInvoiceEngine::claude) && connected(ConnectedInvoiceEngine::codex))
+        //: Summary: invoice reading row, both AI accounts connected in the wizard
+        return tr("%1 and %2 connected").arg(claude, chatGPT);
+    for (const ConnectedInvoiceEngine vendor : {ConnectedInvoiceEngine::claude, ConnectedInvoiceEngine::codex}) {
+        if (connected(vendor))
+            //: Summary: invoice reading row, the AI account connected in the wizard
+            return tr("%1 connected").arg(accountName(vendor));
+    }
+    if (const std::optional<ConnectedInvoiceEngine> vendor = m_accounts->connectingVendor())
+        //: Summary: invoice reading row, the AI account is still being set up
+        return tr("Connecting %1…").arg(accountName(*vendor));
+    //: Summary: invoice reading row
+    return tr("Later in Settings");
 }
 
 } // namespace mivra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AITools/InvoiceAccountStore.h"
 #include "Async/AsyncCall.h"
 #include "Domain/Clock.h"
 #include "Domain/ProviderProfile.h"
@@ -69,6 +70,11 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(QString previewKey READ previewKey NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList procedureExamples READ procedureExamples NOTIFY examplesChanged)
 
+    // The AI accounts of the invoice-reading step, kept for the whole wizard so that the summary
+    // can say what the doctor did there.
+    Q_PROPERTY(mivra::InvoiceAccountStore *invoiceAccounts READ invoiceAccounts CONSTANT)
+    Q_PROPERTY(QString invoiceReadingSummary READ invoiceReadingSummary NOTIFY invoiceReadingChanged)
+
 public:
     static constexpr int welcomeStep = 0;
     static constexpr int signatureStep = 6;
@@ -79,8 +85,9 @@ public:
     static constexpr int procedureExamplesStep = 11;
     static constexpr int reviewStep = 13;
 
+    // Takes ownership of `accounts`; without one the wizard uses a store over the real tools.
     OnboardingViewModel(std::shared_ptr<ProviderProfileRepository> repository, Clock clock = {},
-                        QObject *parent = nullptr);
+                        QObject *parent = nullptr, InvoiceAccountStore *accounts = nullptr);
 
     int step() const { return m_step; }
     int stepCount() const { return 14; }
@@ -191,12 +198,18 @@ public:
     Q_INVOKABLE void loadProcedureExamples();
     OnboardingExampleRenderer::DoctorContext doctorContext() const;
 
+    InvoiceAccountStore *invoiceAccounts() const { return m_accounts; }
+    // "Claude connected", "Connecting ChatGPT…", or "Later in Settings" when no account was
+    // connected (or the attempt failed: its card said why).
+    QString invoiceReadingSummary() const;
+
 Q_SIGNALS:
     void stepChanged();
     void stateChanged();
     void fieldsChanged();
     void insurersChanged();
     void examplesChanged();
+    void invoiceReadingChanged();
     // The wizard is over (skipped, or finished and saved): its presenter closes it.
     void finished();
 
@@ -252,6 +265,7 @@ private:
     AsyncCall m_sample{this};
     AsyncCall m_examples{this};
     AsyncCall m_procedures{this};
+    InvoiceAccountStore *m_accounts;
 };
 
 } // namespace mivra

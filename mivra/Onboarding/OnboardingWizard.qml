@@ -804,7 +804,7 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    store: InvoiceAccountStore {}
+                    store: root.viewModel.invoiceAccounts
                 }
             }
         }
@@ -827,7 +827,7 @@ Item {
                     //: Summary
                     { label: qsTr("Insurers"), value: String(root.viewModel.acceptedCount) },
                     //: Summary: invoice reading row
-                    { label: qsTr("Invoice reading"), value: qsTr("Later in Settings") }
+                    { label: qsTr("Invoice reading"), value: root.viewModel.invoiceReadingSummary }
                 ]
                 GlassPanel {
                     required property var modelData
@@ -867,7 +867,11 @@ Item {
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: cropLoader.show(selectedFile)
+        currentFolder: SaveLocation.folder("pictures")
+        onAccepted: {
+            SaveLocation.remember("pictures", selectedFile)
+            cropLoader.show(selectedFile)
+        }
     }
 
     Loader {

@@ -54,6 +54,7 @@ ScrollView {
                     required property string visitId
                     Layout.fillWidth: true
                     onOpened: root.screens.openVisitEditor(visitId)
+                    onGenerateClaimRequested: root.screens.generateClaim(visitId)
                 }
             }
             Item { Layout.preferredHeight: 24 }

@@ -64,4 +64,18 @@ void PatientDetailScreens::requestPage(const QString &page)
     Q_EMIT pageRequested(page);
 }
 
+void PatientDetailScreens::generateClaim(const QString &visitId)
+{
+    const std::optional<Patient> patient = m_editor.currentPatient();
+    const std::optional<QUuid> id = Uuid::fromText(visitId);
+    if (!patient || !id)
+        return;
+    for (const Visit &visit : m_editor.timelineVisits()) {
+        if (visit.id == *id) {
+            Q_EMIT claimFormRequested(visit, *patient, m_visitEditor.acceptedInsurers());
+            return;
+        }
+    }
+}
+
 } // namespace mivra

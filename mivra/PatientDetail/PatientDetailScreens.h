@@ -56,11 +56,14 @@ public:
     // A page that later work fills ("history", "recordings", "claims", "newFollowUp:<kind>",
     // "claimForm", "insuranceSettings").
     Q_INVOKABLE void requestPage(const QString &page);
+    // The claim form of one of the open patient's visits, over the record.
+    Q_INVOKABLE void generateClaim(const QString &visitId);
 
 Q_SIGNALS:
     void visitEditorRequested(const mivra::Patient &patient, const std::optional<mivra::Visit> &visit);
     void closeVisitEditorRequested();
     void pageRequested(const QString &page);
+    void claimFormRequested(const mivra::Visit &visit, const mivra::Patient &patient, const QList<mivra::Insurer> &accepted);
     // A follow-up changed elsewhere in the application.
     void clinicalTimelineDidUpdate();
 

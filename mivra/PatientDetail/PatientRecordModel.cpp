@@ -5,6 +5,7 @@
 #include "Domain/ClinicalTimelineType.h"
 #include "Domain/Uuid.h"
 #include "PatientDetail/EditorViewModel.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 #include "PatientDetail/VisitPresentation.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
@@ -135,11 +136,9 @@ void PatientRecordModel::loadRail()
         Q_EMIT claimCountChanged();
     }
     m_claimLoad.run(
+        // The claims card counts what the claims list it opens lists.
         [invoices = m_invoices, id = patient->id] {
-            int processed = 0;
-            for (const InsuranceInvoice &invoice : invoices->fetchByLinkedPatientId(id))
-                processed += invoice.status == InsuranceInvoiceStatus::processed ? 1 : 0;
-            return processed;
+            return int(PatientClaimHistory::entries(invoices->fetchByLinkedPatientId(id), {}).size());
         },
         [this](int count) {
             if (m_claimCount == count)

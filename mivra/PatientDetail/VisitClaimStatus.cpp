@@ -1,18 +1,7 @@
 #include "PatientDetail/VisitClaimStatus.h"
 
-#include "Repositories/InsuranceInvoiceRepository.h"
-
-#include <algorithm>
-
 namespace mivra {
 namespace {
-
-QList<InsuranceInvoice> newestAttachedFirst(QList<InsuranceInvoice> invoices)
-{
-    std::stable_sort(invoices.begin(), invoices.end(),
-                     [](const InsuranceInvoice &a, const InsuranceInvoice &b) { return a.attachedAt > b.attachedAt; });
-    return invoices;
-}
 
 VisitClaimStatus statusOf(const InsuranceInvoice &invoice)
 {
@@ -49,19 +38,6 @@ QHash<QUuid, VisitClaimStatus> claimStatusesOf(const QList<InsuranceInvoice> &li
     for (auto it = best.constBegin(); it != best.constEnd(); ++it)
         statuses.insert(it.key(), statusOf(*it.value()));
     return statuses;
-}
-
-std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitId)
-{
-    return claimStatusOf(newestAttachedFirst(invoices.fetchByLinkedVisitId(visitId)));
-}
-
-QHash<QUuid, VisitClaimStatus> loadVisitClaimStatuses(const InsuranceInvoiceRepository &invoices,
-                                                       const QList<QUuid> &visitIds)
-{
-    if (visitIds.isEmpty())
-        return {};
-    return claimStatusesOf(newestAttachedFirst(invoices.fetchByLinkedVisitIds(visitIds)));
 }
 
 } // namespace mivra

@@ -11,8 +11,6 @@
 
 namespace mivra {
 
-class InsuranceInvoiceRepository;
-
 // Whether a claim form was generated for a visit: a generated claim is an invoice linked to the
 // visit that carries claim-form data. Present with both fields empty still means "generated".
 struct VisitClaimStatus {
@@ -23,14 +21,8 @@ struct VisitClaimStatus {
 // Of the invoices linked to one visit (most recently attached first), the generated claim with the
 // latest update, ties going to the one attached last; nothing without a generated claim.
 std::optional<VisitClaimStatus> claimStatusOf(const QList<InsuranceInvoice> &linkedInvoices);
-// The same per linked visit, for invoices of many visits; visits without a generated claim get
-// no entry.
+// The same per linked visit, for invoices of many visits (most recently attached first, as the
+// repository lists them); visits without a generated claim get no entry.
 QHash<QUuid, VisitClaimStatus> claimStatusesOf(const QList<InsuranceInvoice> &linkedInvoices);
-
-// The loaders read the invoices and throw the repository's errors: a caller that cannot read
-// them must not take that for "no claim" and offer to generate a second one.
-std::optional<VisitClaimStatus> loadVisitClaimStatus(const InsuranceInvoiceRepository &invoices, const QUuid &visitId);
-QHash<QUuid, VisitClaimStatus> loadVisitClaimStatuses(const InsuranceInvoiceRepository &invoices,
-                                                       const QList<QUuid> &visitIds);
 
 } // namespace mivra

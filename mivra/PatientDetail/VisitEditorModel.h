@@ -90,6 +90,8 @@ public:
         QList<Insurer> accepted;
     };
     std::optional<ClaimFormInput> claimFormInput() const;
+    // The insurers of the stored profile, kept current whether or not a visit is being edited.
+    QList<Insurer> acceptedInsurers() const { return m_accepted; }
 
 Q_SIGNALS:
     void readyChanged();

@@ -3,6 +3,7 @@
 #include "Domain/Uuid.h"
 #include "PatientDetail/EditorViewModel.h"
 #include "PatientDetail/VisitPresentation.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
 
 namespace mivra {
 
@@ -91,30 +92,35 @@ void VisitListModel::onVisitsChanged()
     m_ids = ids;
     endResetModel();
     Q_EMIT countChanged();
-    reloadClaims();
+    observeClaims();
 }
 
-void VisitListModel::reloadClaims()
+void VisitListModel::observeClaims()
 {
-    if (m_ids.isEmpty() || !m_invoices) {
-        m_claimLoad.cancel();
+    m_claimObservation.reset();
+    if (m_ids.isEmpty() || !m_invoices)
         return;
-    }
-    m_claimLoad.run([invoices = m_invoices, ids = m_ids] { return loadVisitClaimStatuses(*invoices, ids); },
-                    [this](QHash<QUuid, VisitClaimStatus> claims) {
-                        m_claims = std::move(claims);
-                        m_claimsFailed = false;
-                        if (!m_ids.isEmpty())
-                            Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1), {ClaimStateRole, ClaimAmountRole});
-                    },
-                    [this](const ErrorState &) {
-                        // Keep whatever was known; mark the rest unknown.
-                        m_claimsFailed = true;
-                        if (!m_claims)
-                            m_claims = QHash<QUuid, VisitClaimStatus>();
-                        if (!m_ids.isEmpty())
-                            Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1), {ClaimStateRole, ClaimAmountRole});
-                    });
+    m_claimObservation = m_invoices->observeByLinkedVisitIds(
+        m_ids,
+        [this](const QList<InsuranceInvoice> &linked) {
+            m_claims = claimStatusesOf(linked);
+            m_claimsFailed = false;
+            claimsChanged();
+        },
+        this,
+        [this] {
+            // Keep whatever was known; mark the rest unknown.
+            m_claimsFailed = true;
+            if (!m_claims)
+                m_claims = QHash<QUuid, VisitClaimStatus>();
+            claimsChanged();
+        });
+}
+
+void VisitListModel::claimsChanged()
+{
+    if (!m_ids.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1), {ClaimStateRole, ClaimAmountRole});
 }
 
 } // namespace mivra

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Async/AsyncCall.h"
+#include "Database/DatabaseObservation.h"
 #include "PatientDetail/VisitClaimStatus.h"
 
 #include <QAbstractListModel>
@@ -18,9 +18,10 @@ class EditorViewModel;
 class InsuranceInvoiceRepository;
 
 // The open patient's visits, newest first, as the patient record's cards and the visit editor's
-// rail show them, with each visit's claim state. The claim states of all listed visits load in
-// one batch whenever the listed visits change; while a load runs the last states stay. A load that
-// fails gives "unknown", never "no claim", so nobody is invited to file a second claim.
+// rail show them, with each visit's claim state. The claim states of all listed visits are
+// observed in one batch, so a claim saved in another window or by sync shows here too; while the
+// listed visits change the last states stay. A read that fails gives "unknown", never "no claim",
+// so nobody is invited to file a second claim.
 class VisitListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -50,21 +51,21 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return rowCount(); }
 
-    // Asks for the claim states again (after the claim form closed).
-    Q_INVOKABLE void reloadClaims();
 
 Q_SIGNALS:
     void countChanged();
 
 private:
     void onVisitsChanged();
+    void observeClaims();
+    void claimsChanged();
 
     EditorViewModel &m_editor;
     std::shared_ptr<const InsuranceInvoiceRepository> m_invoices;
     QList<QUuid> m_ids;
     std::optional<QHash<QUuid, VisitClaimStatus>> m_claims; // none: not loaded yet
     bool m_claimsFailed = false;
-    AsyncCall m_claimLoad{this};
+    RepositoryObservation m_claimObservation;
 };
 
 } // namespace mivra

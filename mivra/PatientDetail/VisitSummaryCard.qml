@@ -5,7 +5,8 @@ import Mivra.UI
 import Mivra.PatientDetail
 
 // One visit of the patient record: its numbered type, date, the first lines of its notes and,
-// once known, its claim state. The whole card opens the visit.
+// once known, its claim state. The whole card opens the visit; its "Generate Claim" pill opens the
+// visit's claim form.
 HoverRaise {
     id: root
 
@@ -18,6 +19,8 @@ HoverRaise {
     required property string claimAmount
 
     signal opened()
+    // The pill: the visit's claim form, over the record.
+    signal generateClaimRequested()
 
     raisedScale: 1.01
     shadowRadius: 10
@@ -98,36 +101,53 @@ HoverRaise {
                 visible: root.claimState !== "loading"
                 Layout.topMargin: 4
                 spacing: 8
-                // No claim yet: the invitation; the claim is generated from the visit editor.
-                // On a narrow card the pill's words wrap inside it rather than run past the card.
-                Rectangle {
+                // No claim yet: a button of its own that opens the visit's claim form (a click on
+                // the rest of the card opens the visit). On a narrow card the pill's words wrap
+                // inside it rather than run past the card.
+                AbstractButton {
+                    id: pill
+                    objectName: "generateClaimPill"
                     visible: root.claimState === "none"
-                    width: pillRow.width + 24
-                    height: pillRow.height + 14
-                    radius: Math.min(height / 2, 15)
-                    color: Theme.accent
-                    Row {
-                        id: pillRow
-                        anchors.centerIn: parent
-                        spacing: DesignSystem.spacing.xs + 2
-                        Symbol {
-                            id: pillSymbol
-                            name: "doc.badge.plus"
-                            color: "white"
-                            weight: "semibold"
-                            size: Math.round(DesignSystem.fontSize.body * 1.15)
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Text {
-                            objectName: "generateClaimPill"
-                            width: Math.min(implicitWidth, column.width - 24 - pillSymbol.width - pillRow.spacing)
-                            anchors.verticalCenter: parent.verticalCenter
-                            //: Generate insurance claim pill
-                            text: qsTr("Generate Claim")
-                            color: "white"
-                            font.pixelSize: DesignSystem.fontSize.body
-                            font.weight: Font.Medium
-                            wrapMode: Text.Wrap
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    implicitWidth: pillRow.width + 24
+                    implicitHeight: pillRow.height + 14
+                    //: Generate insurance claim pill
+                    text: qsTr("Generate Claim")
+                    Accessible.name: pill.text
+                    Accessible.description: root.title + ", " + root.cardDate
+                    Keys.onReturnPressed: pill.clicked()
+                    Keys.onEnterPressed: pill.clicked()
+                    onClicked: root.generateClaimRequested()
+                    background: Rectangle {
+                        radius: Math.min(height / 2, 15)
+                        color: pill.down ? Qt.darker(Theme.accent, 1.15)
+                                         : pill.hovered ? Qt.lighter(Theme.accent, 1.08) : Theme.accent
+                        border.width: pill.visualFocus ? 2 : 0
+                        border.color: Theme.primaryText
+                    }
+                    contentItem: Item {
+                        Row {
+                            id: pillRow
+                            anchors.centerIn: parent
+                            spacing: DesignSystem.spacing.xs + 2
+                            Symbol {
+                                id: pillSymbol
+                                name: "doc.badge.plus"
+                                color: "white"
+                                weight: "semibold"
+                                size: Math.round(DesignSystem.fontSize.body * 1.15)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Text {
+                                width: Math.min(implicitWidth, column.width - 24 - pillSymbol.width - pillRow.spacing)
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: pill.text
+                                color: "white"
+                                font.pixelSize: DesignSystem.fontSize.body
+                                font.weight: Font.Medium
+                                wrapMode: Text.Wrap
+                            }
                         }
                     }
                 }

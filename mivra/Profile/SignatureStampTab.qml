@@ -173,7 +173,11 @@ GridLayout {
         //: File dialog title: choosing a signature picture
         title: qsTr("Choose a picture of your signature")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: cropLoader.show(selectedFile)
+        currentFolder: SaveLocation.folder("pictures")
+        onAccepted: {
+            SaveLocation.remember("pictures", selectedFile)
+            cropLoader.show(selectedFile)
+        }
     }
 
     Loader {

@@ -293,6 +293,10 @@ ColumnLayout {
         //: File dialog title: choosing a stamp picture
         title: qsTr("Choose your stamp")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.bmp *.webp)")]
-        onAccepted: editor.importStamp(selectedFile)
+        currentFolder: SaveLocation.folder("pictures")
+        onAccepted: {
+            SaveLocation.remember("pictures", selectedFile)
+            editor.importStamp(selectedFile)
+        }
     }
 }

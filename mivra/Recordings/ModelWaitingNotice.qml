@@ -68,7 +68,9 @@ Rectangle {
         //: File dialog title: choosing the transcription model
         title: qsTr("Choose a transcription model")
         nameFilters: [qsTr("Whisper models (*.bin)"), qsTr("All files (*)")]
+        currentFolder: SaveLocation.folder("models")
         onAccepted: {
+            SaveLocation.remember("models", selectedFile)
             root.picked = true
             root.screens.modelChooser.choose(selectedFile)
         }

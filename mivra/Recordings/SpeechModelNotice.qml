@@ -46,6 +46,10 @@ Rectangle {
         //: File dialog title: choosing the transcription model
         title: qsTr("Choose a transcription model")
         nameFilters: [qsTr("Whisper models (*.bin)"), qsTr("All files (*)")]
-        onAccepted: root.chooser.choose(selectedFile)
+        currentFolder: SaveLocation.folder("models")
+        onAccepted: {
+            SaveLocation.remember("models", selectedFile)
+            root.chooser.choose(selectedFile)
+        }
     }
 }

@@ -243,11 +243,14 @@ ColumnLayout {
         // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
         //: Save dialog: the button that saves the file
         acceptLabel: qsTr("Save")
-        currentFile: SaveLocation.suggested(root.model.suggestedLogFileName)
+        currentFile: SaveLocation.suggested(root.model.suggestedLogFileName, "logs")
         //: File type filter of the diagnostic log's save dialog
         nameFilters: [qsTr("Text files (*.txt)")]
         defaultSuffix: "txt"
-        onAccepted: root.model.exportDiagnosticLogs(selectedFile)
+        onAccepted: {
+            SaveLocation.remember("logs", selectedFile)
+            root.model.exportDiagnosticLogs(selectedFile)
+        }
     }
 
     // The language restart confirmation.

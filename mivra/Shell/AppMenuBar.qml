@@ -27,27 +27,35 @@ MenuBar {
         id: newPatient
         text: root.shell.newPatientMenuItem
         shortcut: "Ctrl+N"
-        onTriggered: root.shell.post("createNewPatient")
+        onTriggered: root.shell.post("createNewPatient", root.Window.window)
     }
     Action {
         id: newWindow
         //: menu item that opens another main window
         text: qsTr("New Window")
-        shortcut: "Ctrl+Shift+N"
         onTriggered: root.shell.openNewWindow()
+    }
+    // A new window is the application's command, not a screen's: its key works over an open sheet
+    // or dialog too (a modal popup blocks the window's own shortcuts), and only in the active
+    // window, so two windows never both answer it.
+    Shortcut {
+        sequence: "Ctrl+Shift+N"
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
+        onActivated: newWindow.trigger()
     }
     Action {
         id: settings
         //: menu item to open settings in the main window
         text: qsTr("Settings…")
         shortcut: "Ctrl+,"
-        onTriggered: root.shell.post("openSettings")
+        onTriggered: root.shell.post("openSettings", root.Window.window)
     }
     Action {
         id: attachmentStorage
         //: menu item to open the attachment storage browser
         text: qsTr("Attachment Storage…")
-        onTriggered: root.shell.post("openAttachmentBrowser")
+        onTriggered: root.shell.post("openAttachmentBrowser", root.Window.window)
     }
     Action {
         id: quit
@@ -60,7 +68,7 @@ MenuBar {
         id: agenda
         //: view menu item opening the full patient schedule
         text: qsTr("Agenda")
-        onTriggered: root.shell.post("openAgenda")
+        onTriggered: root.shell.post("openAgenda", root.Window.window)
     }
 
     CommandMenu {

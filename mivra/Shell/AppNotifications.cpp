@@ -8,9 +8,9 @@ AppNotifications &AppNotifications::shared()
     return notifications;
 }
 
-void AppNotifications::post(Name name, const QVariant &object)
+void AppNotifications::post(Name name, const QVariant &object, QObject *window)
 {
-    Q_EMIT posted(name, object);
+    Q_EMIT posted(name, object, window);
 }
 
 } // namespace mivra

@@ -7,7 +7,8 @@
 namespace mivra {
 
 // The app-wide requests of menu commands and screens, on one hub: a poster needs no reference to
-// any window, and every main view that exists when a request is posted receives it synchronously.
+// any main view, and every main view that exists when a request is posted receives it
+// synchronously; a request posted for one window (its menu's command) is for that window's view.
 // With no main view (during onboarding or on the lockout screen) a post reaches nobody. Main thread.
 class AppNotifications : public QObject
 {
@@ -30,11 +31,11 @@ public:
 
     static AppNotifications &shared();
 
-    // Delivered before this returns.
-    Q_INVOKABLE void post(mivra::AppNotifications::Name name, const QVariant &object = {});
+    // Delivered before this returns. `window`: the window it is for; null for every window.
+    Q_INVOKABLE void post(mivra::AppNotifications::Name name, const QVariant &object = {}, QObject *window = nullptr);
 
 Q_SIGNALS:
-    void posted(mivra::AppNotifications::Name name, const QVariant &object);
+    void posted(mivra::AppNotifications::Name name, const QVariant &object, QObject *window);
 
 private:
     AppNotifications() = default;

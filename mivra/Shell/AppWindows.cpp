@@ -161,6 +161,12 @@ bool AppWindows::open()
 QQuickWindow *AppWindows::createWindow(const QString &file)
 {
     QQmlComponent &component = m_engine->component(file);
+    // Qt 6.4 crashes creating from a component that failed to compile: its errors are logged
+    // instead, and the caller says so in the windows still open.
+    if (!component.isReady()) {
+        ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Window could not be loaded: ") + component.errorString());
+        return nullptr;
+    }
     ShellLog::debug(AppLogger::appCategory(), QStringLiteral("Creating ") + file);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(this)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
@@ -210,8 +216,14 @@ void AppWindows::bringForward()
 void AppWindows::openNewWindow()
 {
     QQuickWindow *window = createWindow(launchWindow(false));
-    if (!window)
+    if (!window) {
+        //: Shown in the open windows when another window could not be opened
+        m_windowError = tr("Mivra could not open the window. The windows already open keep working; quit Mivra "
+                           "and open it again to get the window back. If this happens again, export the diagnostic "
+                           "logs from Settings.");
+        Q_EMIT windowErrorChanged();
         return;
+    }
     m_mainWindows.removeAll(nullptr);
     m_mainWindows.append(window);
     // A closed main window goes away with its own navigation; the last one quits (see above).
@@ -266,12 +278,12 @@ QString AppWindows::newPatientMenuItem()
     return LocalizedStrings::newPatientMenuItem();
 }
 
-void AppWindows::post(const QString &name)
+void AppWindows::post(const QString &name, QObject *window)
 {
     bool known = false;
     const int value = QMetaEnum::fromType<AppNotifications::Name>().keyToValue(name.toLatin1().constData(), &known);
     if (known)
-        AppNotifications::shared().post(static_cast<AppNotifications::Name>(value));
+        AppNotifications::shared().post(static_cast<AppNotifications::Name>(value), {}, window);
 }
 
 void AppWindows::quit()
@@ -285,6 +297,14 @@ void AppWindows::dismissSyncIdentityAccessError()
         return;
     m_launch.identityError.reset();
     Q_EMIT syncIdentityAccessErrorChanged();
+}
+
+void AppWindows::dismissWindowError()
+{
+    if (m_windowError.isEmpty())
+        return;
+    m_windowError.clear();
+    Q_EMIT windowErrorChanged();
 }
 
 void AppWindows::dismissRelaunchError()
@@ -313,10 +333,13 @@ void AppWindows::completeOnboarding()
 {
     if (m_didOpenMain)
         return;
+    showMainWindow();
+    m_mainWindows.removeAll(nullptr);
+    if (m_mainWindows.isEmpty())
+        return; // the onboarding window stays, with the error, for another try
     m_didOpenMain = true;
     QSettings settings;
     AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::onboardingCompleted), true);
-    showMainWindow();
     if (m_onboardingWindow) {
         m_onboardingWindow->close();
         m_onboardingWindow->deleteLater();

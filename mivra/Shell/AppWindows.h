@@ -49,6 +49,9 @@ class AppWindows : public QObject
     Q_PROPERTY(bool isLockedOut READ isLockedOut CONSTANT)
     Q_PROPERTY(QString syncIdentityAccessError READ syncIdentityAccessError NOTIFY syncIdentityAccessErrorChanged)
     Q_PROPERTY(QString relaunchError READ relaunchError NOTIFY relaunchErrorChanged)
+    // A window that could not be opened (its screen failed to load): what the windows still open
+    // tell the doctor; empty otherwise.
+    Q_PROPERTY(QString windowError READ windowError NOTIFY windowErrorChanged)
     // An archive import did not finish in the last run (Mivra quit or was stopped while it ran):
     // what the doctor is told, once; empty otherwise.
     Q_PROPERTY(QString unfinishedImportNotice READ unfinishedImportNotice NOTIFY unfinishedImportNoticeChanged)
@@ -95,6 +98,7 @@ public:
     bool isLockedOut() const { return m_launch.decision.kind == LaunchSyncDecision::Kind::lockedOut; }
     QString syncIdentityAccessError() const { return m_launch.identityError.value_or(QString()); }
     QString relaunchError() const { return m_relaunchError; }
+    QString windowError() const { return m_windowError; }
     QString unfinishedImportNotice() const;
     bool isCatchingUp() const;
     // Another device changed the practice-wide sync mode: when this run's decision no longer
@@ -103,16 +107,20 @@ public:
     UpdateController *updater() const;
     static QString newPatientMenuItem();
 
-    // `name` is one of AppNotifications::Name's names ("createNewPatient", ...).
-    Q_INVOKABLE void post(const QString &name);
+    // `name` is one of AppNotifications::Name's names ("createNewPatient", ...); `window`, the
+    // main window whose menu asked (null: every main window).
+    Q_INVOKABLE void post(const QString &name, QObject *window = nullptr);
     Q_INVOKABLE void quit();
     Q_INVOKABLE void dismissSyncIdentityAccessError();
     Q_INVOKABLE void dismissRelaunchError();
+    Q_INVOKABLE void dismissWindowError();
     Q_INVOKABLE void dismissUnfinishedImportNotice();
     // The onboarding flow's finish action: marks onboarding done, shows the main window and
-    // closes the onboarding window. A second call does nothing.
+    // closes the onboarding window. A second call does nothing. When the main window cannot be
+    // opened the onboarding window stays, saying so, and a later call tries again.
     Q_INVOKABLE void completeOnboarding();
-    // Another main window, with its own navigation and sidebar.
+    // Another main window, with its own navigation and sidebar; when it cannot be loaded the open
+    // windows stay and say so (windowError).
     Q_INVOKABLE void openNewWindow();
     // Stores the language and relaunches; a failed relaunch keeps this instance and says so.
     Q_INVOKABLE void changeLanguage(const QString &language);
@@ -133,6 +141,7 @@ Q_SIGNALS:
     void appearanceChanged();
     void syncIdentityAccessErrorChanged();
     void relaunchErrorChanged();
+    void windowErrorChanged();
     void unfinishedImportNoticeChanged();
     void catchingUpChanged();
 
@@ -154,6 +163,7 @@ private:
     QList<QPointer<QQuickWindow>> m_mainWindows;
     QPointer<QQuickWindow> m_onboardingWindow;
     QString m_relaunchError;
+    QString m_windowError;
     bool m_didOpenMain = false;
     bool m_isRelaunchingForSyncChange = false;
 };

@@ -15,6 +15,11 @@ Rectangle {
     color: Theme.windowBackground
 
     Component.onCompleted: root.viewModel.appeared()
+    Binding {
+        target: root.viewModel
+        property: "hostWindow"
+        value: root.Window.window
+    }
 
     // Whether the keyboard's focus is on `item` or inside it.
     function holdsFocus(item: Item): bool {

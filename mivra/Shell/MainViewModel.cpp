@@ -165,8 +165,11 @@ void MainViewModel::setClaims(ClaimsScreens *claims)
             [this] { openSettings(SettingsSection::insurance); });
     // The visit editor reads its visit again: the claim may have given it an insurer.
     connect(m_claims, &ClaimsScreens::claimFormClosed, this, [this] {
-        if (m_patientDetail)
+        if (m_patientDetail) {
             m_patientDetail->visitEditor()->claimFormClosed();
+            // A form opened from the record's visit card: the card says whether it was saved.
+            m_patientDetail->visits()->reloadClaims();
+        }
     });
 }
 
@@ -425,7 +428,7 @@ void MainViewModel::handleAppEvent(const AppEvent &event)
 {
     switch (event.kind()) {
     case AppEvent::Kind::visitSelected:
-        if (const Visit *visit = event.visit())
+        if (const Visit *visit = event.visit(); visit && (!event.window() || !m_hostWindow || event.window() == m_hostWindow))
             selectVisit(*visit);
         break;
     case AppEvent::Kind::error:
@@ -444,8 +447,18 @@ void MainViewModel::handleAppEvent(const AppEvent &event)
     }
 }
 
-void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVariant &object)
+void MainViewModel::setHostWindow(QObject *window)
 {
+    if (window == m_hostWindow)
+        return;
+    m_hostWindow = window;
+    Q_EMIT hostWindowChanged();
+}
+
+void MainViewModel::handleAppNotification(AppNotifications::Name name, const QVariant &object, QObject *window)
+{
+    if (window && m_hostWindow && window != m_hostWindow)
+        return; // another window's menu command
     switch (name) {
     case AppNotifications::Name::createNewPatient:
         startNewPatient();
@@ -486,6 +499,11 @@ void MainViewModel::setPatientDetail(PatientDetailScreens *screens)
         return;
     connect(screens, &PatientDetailScreens::visitEditorRequested, this,
             [this](const Patient &patient, const std::optional<Visit> &visit) { openVisitEditor(patient, visit); });
+    connect(screens, &PatientDetailScreens::claimFormRequested, this,
+            [this](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+                if (m_claims)
+                    m_claims->openClaimForm(visit, patient, accepted);
+            });
     connect(screens, &PatientDetailScreens::closeVisitEditorRequested, this, [this] {
         if (m_detailViewMode == DetailViewMode::visitEditor)
             closeVisitEditor();

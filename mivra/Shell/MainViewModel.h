@@ -15,6 +15,7 @@
 #include "Shell/SidebarViewModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -69,6 +70,9 @@ class MainViewModel : public QObject
     // Which screen the detail pane shows: the mode, plus the settings section or the edited visit;
     // a change means a new screen with fresh state.
     Q_PROPERTY(QString screenIdentity READ screenIdentity NOTIFY screenIdentityChanged)
+    // The window that shows this view: requests meant for another window (its menu's commands,
+    // a visit picked in its screens) leave this one where it is.
+    Q_PROPERTY(QObject *hostWindow READ hostWindow WRITE setHostWindow NOTIFY hostWindowChanged)
 
 public:
     // Declaration order is not the navigation order (see navigationOrder).
@@ -188,7 +192,9 @@ public:
     void handleAppEvent(const AppEvent &event);
     // Logs the change; becoming active from another phase resumes the recording work.
     void handleScenePhaseChange(ScenePhase from, ScenePhase to);
-    void handleAppNotification(AppNotifications::Name name, const QVariant &object);
+    void handleAppNotification(AppNotifications::Name name, const QVariant &object, QObject *window = nullptr);
+    QObject *hostWindow() const { return m_hostWindow; }
+    void setHostWindow(QObject *window);
 
     // The confirmation's text: exactly what deleteAllData removes and what it keeps.
     Q_INVOKABLE static QString deleteAllDataConfirmation();
@@ -206,6 +212,7 @@ Q_SIGNALS:
     void followUpsChanged();
     void recordingsChanged();
     void screenIdentityChanged();
+    void hostWindowChanged();
 
 private:
     struct Opened {
@@ -234,6 +241,7 @@ private:
     std::optional<Patient> m_visitEditorPatient;
     std::optional<Visit> m_visitEditorVisit;
     QString m_errorMessage;
+    QPointer<QObject> m_hostWindow;
     // Opening a patient or a selected visit: the newest request answers.
     AsyncCall m_open{this};
     AsyncCall m_deleteAll{this};

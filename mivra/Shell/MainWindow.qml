@@ -52,6 +52,11 @@ ThemedWindow {
         onDismissed: root.shell.dismissSyncIdentityAccessError()
     }
 
+    ErrorAlert {
+        message: root.shell.windowError
+        onDismissed: root.shell.dismissWindowError()
+    }
+
     NoticeAlert {
         shown: root.shell.unfinishedImportNotice.length > 0
         dialogName: "unfinishedImportAlert"

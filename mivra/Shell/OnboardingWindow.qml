@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.UI
 import Mivra.Shell
 import Mivra.Onboarding
 
@@ -24,5 +25,11 @@ ThemedWindow {
         anchors.fill: parent
         viewModel: root.shell.onboarding.makeWizard()
         onFinished: root.shell.completeOnboarding()
+    }
+
+    // The main window could not be opened: this one stays, and says so.
+    ErrorAlert {
+        message: root.shell.windowError
+        onDismissed: root.shell.dismissWindowError()
     }
 }

@@ -14,6 +14,7 @@
 #include "Shell/MainViewModel.h"
 #include "Shell/QuitController.h"
 #include "Shell/UpdateController.h"
+#include "Shell/WindowEngine.h"
 #include "SyncStatus/SyncStatus.h"
 #include "Transcription/TranscriptionQueueService.h"
 #include "TestSupport/FixturePractice.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QGuiApplication>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -299,6 +302,67 @@ TEST_F(MainWindowStartTest, AnActivationBeforeTheFirstFrameLeavesTheRecordingsTo
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(mivra::test::waitUntil([&] { return work.size() >= 5; }));
     EXPECT_EQ(work.mid(3), (QStringList{QStringLiteral("sweep"), QStringLiteral("transcribe")}));
+}
+
+// Hands the engine a main window whose file does not load, as a damaged or mismatched install would.
+class BrokenMainWindow : public QQmlAbstractUrlInterceptor
+{
+public:
+    explicit BrokenMainWindow(const QString &folder)
+        : m_broken(QUrl::fromLocalFile(folder + QStringLiteral("/MainWindow.qml")))
+    {
+        QFile file(m_broken.toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nWindow { propertyThatIsNot: 1 }\n");
+    }
+
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        return type == QmlFile && url.path().endsWith(QStringLiteral("/Mivra/Shell/MainWindow.qml")) ? m_broken : url;
+    }
+
+private:
+    QUrl m_broken;
+};
+
+// Onboarding done while the main window cannot be loaded: the onboarding window stays, says so,
+// and nothing crashes; a later try opens nothing either, and says so again.
+TEST(ShellWindowFailureTest, AMainWindowThatFailsToLoadLeavesTheOpenWindowWithAnError)
+{
+    test::ScreenHarness harness;
+    test::FixturePractice practice;
+    MivraContainer container;
+    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
+    LaunchServices services;
+    LaunchTasks tasks(container, services, false);
+    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    BrokenMainWindow broken(folder.path());
+    auto engine = std::make_unique<WindowEngine>();
+    engine->engine().addUrlInterceptor(&broken);
+    AppWindows windows(container, services, quit, tasks, {true, LaunchSyncDecision::localOnly(), {}, false},
+                       std::move(engine));
+    ASSERT_TRUE(windows.open());
+    QQuickWindow *onboarding = shownWindow();
+    ASSERT_NE(onboarding, nullptr);
+
+    windows.completeOnboarding();
+    ASSERT_EQ(shownWindows().size(), 1) << "the onboarding window went, leaving no window";
+    EXPECT_EQ(shownWindows().first(), onboarding);
+    EXPECT_FALSE(windows.windowError().isEmpty());
+    EXPECT_TRUE(mivra::test::waitUntil([&] {
+        for (QObject *object : onboarding->findChildren<QObject *>()) {
+            if (object->property("text").toString() == windows.windowError() && object->property("visible").toBool())
+                return true;
+        }
+        return false;
+    })) << "the onboarding window does not say why";
+    windows.dismissWindowError();
+    EXPECT_TRUE(windows.windowError().isEmpty());
+    windows.openNewWindow();
+    EXPECT_EQ(shownWindows().size(), 1);
+    EXPECT_FALSE(windows.windowError().isEmpty());
 }
 
 // The main window opened over the fixture practice, as a launch after onboarding opens it.

@@ -4801,6 +4801,10 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Action item target</source>
         <extracomment>Import: a reference that was dropped</extracomment>
         <translation type="unfinished"></translation>
@@ -5202,10 +5206,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Invoice reading</source>
         <extracomment>Summary: invoice reading row</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Later in Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7641,6 +7641,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Mivra could not open the window. The windows already open keep working; quit Mivra and open it again to get the window back. If this happens again, export the diagnostic logs from Settings.</source>
+        <extracomment>Shown in the open windows when another window could not be opened</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::AttachmentBrowserViewModel</name>
@@ -7832,6 +7837,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Import error: the invoice store is not available</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::InvoiceAccountStore</name>
@@ -7977,6 +7987,29 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -404,7 +404,7 @@ Settings: export logs button</extracomment>
     <message>
         <source>This replaces your export code with a new one. Any file you&apos;ve already exported with the current code can only be opened with that old code — write it down first if you still need it. The code is also your practice&apos;s sync key: if this device syncs again later, it needs the practice&apos;s 12 words typed in Settings → Sync.</source>
         <extracomment>Regenerate export code warning</extracomment>
-        <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. El código también es la clave de sincronización de su consultorio: si este dispositivo vuelve a sincronizar más adelante, necesitará que escriba las 12 palabras del consultorio en Ajustes → Sincronización.</translation>
+        <translation>Esto reemplaza su código de exportación por uno nuevo. Los archivos que ya exportó con el código actual solo podrán abrirse con ese código anterior; anótelo antes si todavía lo necesita. El código también es la clave de sincronización de su consultorio: si este dispositivo vuelve a sincronizar más adelante, necesitará que escriba las 12 palabras del consultorio en Configuración → Sincronización.</translation>
     </message>
     <message>
         <source>Save</source>
@@ -1140,7 +1140,7 @@ Claim form field: the clinic&apos;s phone</extracomment>
     <message>
         <source>Add end date</source>
         <extracomment>Add end date button</extracomment>
-        <translation>Añadir fecha de fin</translation>
+        <translation>Agregar fecha de fin</translation>
     </message>
     <message>
         <source>Defined milestones</source>
@@ -1165,7 +1165,7 @@ Claim form field: the clinic&apos;s phone</extracomment>
     <message>
         <source>Add milestone</source>
         <extracomment>Add milestone button</extracomment>
-        <translation>Añadir hito</translation>
+        <translation>Agregar hito</translation>
     </message>
     <message>
         <source>Repeat every</source>
@@ -1192,7 +1192,7 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Add an end date above to generate the controls. Without it the tracking would be indefinite.</source>
         <extracomment>Recurrence missing end date explanation</extracomment>
-        <translation>Añada una fecha de fin arriba para generar los controles. Sin ella, el seguimiento sería indefinido.</translation>
+        <translation>Agregue una fecha de fin arriba para generar los controles. Sin ella, el seguimiento sería indefinido.</translation>
     </message>
     <message>
         <source>Save as template</source>
@@ -2020,7 +2020,7 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Add Claims</source>
         <extracomment>File dialog title: choosing invoice photos or PDFs to add as claims</extracomment>
-        <translation>Añadir reclamaciones</translation>
+        <translation>Agregar reclamaciones</translation>
     </message>
     <message>
         <source>Invoice photos and PDFs (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.pdf)</source>
@@ -2030,7 +2030,7 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Drop to add claims</source>
         <extracomment>Insurance drop-target overlay label</extracomment>
-        <translation>Suelte aquí para añadir reclamaciones</translation>
+        <translation>Suelte aquí para agregar reclamaciones</translation>
     </message>
     <message>
         <source>Insurance</source>
@@ -2154,7 +2154,7 @@ Untitled recurrence fallback</extracomment>
     </message>
     <message>
         <source>Open data settings…</source>
-        <translation>Abrir ajustes de datos…</translation>
+        <translation>Abrir configuración de datos…</translation>
     </message>
     <message>
         <source>Turn this off anytime: Settings → Insurance &amp; pricing → Disconnect. From that moment nothing leaves this computer.</source>
@@ -4431,7 +4431,7 @@ Import error for a newer unsupported archive format</extracomment>
         <extracomment>Import error when a picked file isn&apos;t an encrypted archive
 ----------
 Rejection when a plaintext or unrecognized file is picked for import</extracomment>
-        <translation>Este archivo no es una exportación cifrada de Mivra. Solo se pueden importar exportaciones cifradas creadas en Ajustes.</translation>
+        <translation>Este archivo no es una exportación cifrada de Mivra. Solo se pueden importar exportaciones cifradas creadas en Configuración.</translation>
     </message>
     <message>
         <source>There is not enough free disk space to open this archive.</source>
@@ -4767,7 +4767,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Files added to visits.</source>
         <extracomment>Visit attachment export hint</extracomment>
-        <translation>Archivos añadidos a las consultas.</translation>
+        <translation>Archivos agregados a las consultas.</translation>
     </message>
     <message>
         <source>Invoice images and their claim details.</source>
@@ -4822,12 +4822,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>1 file added to a visit was not part of this backup.</source>
         <extracomment>One visit attachment omitted from a backup</extracomment>
-        <translation>1 archivo añadido a una consulta no formaba parte de esta copia de seguridad.</translation>
+        <translation>1 archivo agregado a una consulta no formaba parte de esta copia de seguridad.</translation>
     </message>
     <message>
         <source>%1 files added to visits were not part of this backup.</source>
         <extracomment>Multiple visit attachments omitted from a backup; %1 how many</extracomment>
-        <translation>%1 archivos añadidos a consultas no formaban parte de esta copia de seguridad.</translation>
+        <translation>%1 archivos agregados a consultas no formaban parte de esta copia de seguridad.</translation>
     </message>
     <message>
         <source>1 invoice was not part of this backup. Restored reports keep their totals and payment status, but their invoice lists are empty.</source>
@@ -4862,12 +4862,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>1 audio file was not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
         <extracomment>One recording audio file omitted from a backup</extracomment>
-        <translation>1 archivo de audio no formaba parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y los ajustes de conservación.</translation>
+        <translation>1 archivo de audio no formaba parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y la configuración de conservación.</translation>
     </message>
     <message>
         <source>%1 audio files were not part of this backup. Recording entries, transcripts, and retention settings were imported.</source>
         <extracomment>Multiple recording audio files omitted from a backup; %1 how many</extracomment>
-        <translation>%1 archivos de audio no formaban parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y los ajustes de conservación.</translation>
+        <translation>%1 archivos de audio no formaban parte de esta copia de seguridad. Se importaron las grabaciones, sus transcripciones y la configuración de conservación.</translation>
     </message>
     <message>
         <source>1 section</source>
@@ -5004,6 +5004,10 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>The archive import did not finish because Mivra closed while it ran. Nothing from the archive was kept: import it again.</source>
         <extracomment>Import error when Mivra quit (or was stopped) before the import finished; also shown at the next launch</extracomment>
         <translation>La importación del archivo no terminó porque Mivra se cerró mientras se realizaba. No se conservó nada del archivo: impórtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>Aviso</translation>
     </message>
     <message>
         <source>Action item target</source>
@@ -5429,7 +5433,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     </message>
     <message>
         <source>Later in Settings</source>
-        <translation>Más tarde en Configuración</translation>
+        <translation type="vanished">Más tarde en Configuración</translation>
     </message>
     <message>
         <source>Choose a picture of your signature</source>
@@ -7306,7 +7310,7 @@ New patient button/title</extracomment>
     <message>
         <source>The sync server didn&apos;t accept the user name and password. Check them in the sync settings.</source>
         <comment>Sync failure: not authenticated</comment>
-        <translation>El servidor de sincronización no aceptó el usuario y la contraseña. Revíselos en los ajustes de sincronización.</translation>
+        <translation>El servidor de sincronización no aceptó el usuario y la contraseña. Revíselos en la configuración de sincronización.</translation>
     </message>
     <message>
         <source>The sync account is temporarily unavailable. Try again later.</source>
@@ -7949,6 +7953,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>An instant in the sync status: %1 the date, %2 the time of day</extracomment>
         <translation>%1 a las %2</translation>
     </message>
+    <message>
+        <source>Mivra could not open the window. The windows already open keep working; quit Mivra and open it again to get the window back. If this happens again, export the diagnostic logs from Settings.</source>
+        <extracomment>Shown in the open windows when another window could not be opened</extracomment>
+        <translation>Mivra no pudo abrir la ventana. Las ventanas ya abiertas siguen funcionando; cierre Mivra y ábralo de nuevo para recuperar la ventana. Si vuelve a ocurrir, exporte los registros de diagnóstico desde Configuración.</translation>
+    </message>
 </context>
 <context>
     <name>mivra::AttachmentBrowserViewModel</name>
@@ -8138,12 +8147,17 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Invoices cannot be added right now.</source>
         <extracomment>Import error: the invoice store is not available</extracomment>
-        <translation>No se pueden añadir facturas en este momento.</translation>
+        <translation>No se pueden agregar facturas en este momento.</translation>
     </message>
     <message>
         <source>The files could not be opened: %1</source>
         <extracomment>Import error: the file picker failed; the argument is the system&apos;s reason</extracomment>
         <translation type="vanished">No se pudieron abrir los archivos: %1</translation>
+    </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add Claims…”.</source>
+        <extracomment>Import error: a drop over the insurance desk delivered no file</extracomment>
+        <translation>Los archivos soltados no llegaron. Arrástrelos de nuevo o elíjalos con «Agregar reclamaciones…».</translation>
     </message>
 </context>
 <context>
@@ -8291,6 +8305,29 @@ Visit attachment invoice caption</extracomment>
         <source>Your data was deleted, but some automatic backups could not be removed. Quit Mivra, open it again and delete all data once more.</source>
         <extracomment>Shown when all data was deleted but some automatic backup files stayed behind</extracomment>
         <translation>Sus datos se eliminaron, pero algunas copias de seguridad automáticas no se pudieron borrar. Cierre Mivra, ábralo de nuevo y vuelva a eliminar todos los datos.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::OnboardingViewModel</name>
+    <message>
+        <source>%1 and %2 connected</source>
+        <extracomment>Summary: invoice reading row, both AI accounts connected in the wizard</extracomment>
+        <translation>Cuentas de %1 y %2 conectadas</translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <extracomment>Summary: invoice reading row, the AI account connected in the wizard</extracomment>
+        <translation>Cuenta de %1 conectada</translation>
+    </message>
+    <message>
+        <source>Connecting %1…</source>
+        <extracomment>Summary: invoice reading row, the AI account is still being set up</extracomment>
+        <translation>Conectando la cuenta de %1…</translation>
+    </message>
+    <message>
+        <source>Later in Settings</source>
+        <extracomment>Summary: invoice reading row</extracomment>
+        <translation>Más tarde en Configuración</translation>
     </message>
 </context>
 <context>
@@ -8666,7 +8703,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Saved. Mivra uses these settings from its next start.</source>
         <extracomment>Sync settings: the server settings were stored</extracomment>
-        <translation>Guardado. Mivra usa estos ajustes desde su próximo arranque.</translation>
+        <translation>Guardado. Mivra usa esta configuración desde su próximo arranque.</translation>
     </message>
     <message>
         <source>Enter exactly 12 words.</source>
@@ -8746,7 +8783,7 @@ Write them down. Each other device of your practice needs them, typed in Setting
         <extracomment>Enable sync: the 12 words the practice syncs with; %1 the words</extracomment>
         <translation>Las 12 palabras del consultorio: %1
 
-Anótelas. Cada uno de los otros dispositivos de su consultorio las necesita, escritas en Ajustes → Sincronización. Si su consultorio ya sincroniza desde otro dispositivo, escriba aquí después del reinicio las 12 palabras de ese dispositivo.</translation>
+Anótelas. Cada uno de los otros dispositivos de su consultorio las necesita, escritas en Configuración → Sincronización. Si su consultorio ya sincroniza desde otro dispositivo, escriba aquí después del reinicio las 12 palabras de ese dispositivo.</translation>
     </message>
     <message>
         <source>The practice&apos;s code is kept on this device, and sync uses it now.</source>

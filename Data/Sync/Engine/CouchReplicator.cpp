@@ -811,8 +811,7 @@ bool CouchReplicator::bringFiles(SyncRecordStore::RemoteRecord &record, QList<Sy
     for (const QString &column : SyncDocument::missingPayloads(record)) {
         const QJsonObject reference = record.columns.value(column).toObject();
         const QByteArray expectedDigest = reference.value(QStringLiteral("sha256")).toString().toLatin1();
-        const double size = reference.value(QStringLiteral("size")).toDouble(-1);
-        const qint64 expectedSize = size >= 0 && size <= double(qint64(1) << 50) ? qint64(size) : -1;
+        const qint64 expectedSize = SyncRecordCodec::wholeNumber(reference.value(QStringLiteral("size"))).value_or(-1);
         QString failure;
         if (expectedSize < 0) {
             failure = QStringLiteral("hashMismatch");

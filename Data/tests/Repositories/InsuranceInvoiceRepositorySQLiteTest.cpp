@@ -226,6 +226,24 @@ TEST_F(InsuranceInvoiceRepositoryTest, ListsComeNewestAttachmentFirst)
     EXPECT_EQ(repository->fetchAll().size(), 2);
 }
 
+// The patient record's claim states follow invoices linked to its visits, whoever saves them.
+TEST_F(InsuranceInvoiceRepositoryTest, AnObservationOfVisitsSeesTheirInvoicesOnly)
+{
+    ObservedValues<QList<InsuranceInvoice>> observed;
+    const auto observation = repository->observeByLinkedVisitIds({visitA.id}, observed.sink());
+    EXPECT_EQ(observed.next().value_or(QList<InsuranceInvoice>{makeInvoice(patient.id, visitA.id, at(1))}).size(), 0);
+    repository->save(makeInvoice(patient.id, visitB.id, at(4)), false);
+    const InsuranceInvoice onA = makeInvoice(patient.id, visitA.id, at(5));
+    repository->save(onA, false);
+    EXPECT_TRUE(observed.nextMatching([&](const QList<InsuranceInvoice> &value) {
+        return value.size() == 1 && value.first().id == onA.id;
+    }));
+
+    ObservedValues<QList<InsuranceInvoice>> none;
+    const auto empty = repository->observeByLinkedVisitIds({}, none.sink());
+    EXPECT_EQ(none.next().value_or(QList<InsuranceInvoice>{onA}).size(), 0);
+}
+
 TEST_F(InsuranceInvoiceRepositoryTest, FilePayloadCheckNeedsAtLeastOneByte)
 {
     const InsuranceInvoice none = makeInvoice(patient.id, visitA.id, at(4));

@@ -158,6 +158,23 @@ TEST_F(InvoiceImageNormalizerTest, APdfIsCopiedUnchangedAndAFakeImageIsRefused)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("fake-out.jpg"))));
 }
 
+// A PDF named as a photo reaches the tool as the PDF it is, unchanged, never as a JPEG.
+TEST_F(InvoiceImageNormalizerTest, APdfNamedAsAPhotoIsCopiedAsAPdf)
+{
+    const QByteArray bytes("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n");
+    QFile pdf(path(QStringLiteral("scan.jpg")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(bytes);
+    pdf.close();
+
+    EXPECT_EQ(contentType(pdf.fileName()), QStringLiteral("com.adobe.pdf"));
+    const QString copied = normalize(pdf.fileName(), path(QStringLiteral("copy")));
+    EXPECT_EQ(copied, path(QStringLiteral("copy.pdf")));
+    QFile copy(copied);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+}
+
 TEST_F(InvoiceImageNormalizerTest, AnImageWithoutAKnownExtensionIsRecognisedByItsContent)
 {
     QImage plain(300, 200, QImage::Format_ARGB32);

@@ -1,8 +1,11 @@
 #include "UIKit/FileDialogPortal.h"
 #include "UIKit/SaveLocation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,13 +70,52 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 } // namespace mivra
 
-// A save picker first offers its file in the home folder, the name kept whole however it reads.
-TEST(SaveLocation, SuggestsTheFileInTheHomeFolderUnderItsWholeName)
+// A save picker first offers its file in the folder of its kind (Documents, where the desktop
+// has one), the name kept whole however it reads.
+TEST(SaveLocation, SuggestsTheFileInTheFolderOfItsKindUnderItsWholeName)
 {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString documents = mivra::SaveLocation::folder(QStringLiteral("documents")).toLocalFile();
+    const QString expected = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
+                                 ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                 : QDir::homePath();
+    EXPECT_EQ(documents, expected);
     for (const QString &name : {QStringLiteral("mivra-logs-2026-12-14.txt"),
                                QString::fromUtf8("Reporte ARS Humano #3 al 50% — diciembre.pdf")}) {
-        const QUrl url = mivra::SaveLocation::suggested(name);
+        const QUrl url = mivra::SaveLocation::suggested(name, QStringLiteral("documents"));
         EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-        EXPECT_EQ(url.toLocalFile(), QDir::home().filePath(name)) << url.toString().toStdString();
+        EXPECT_EQ(url.toLocalFile(), QDir(documents).filePath(name)) << url.toString().toStdString();
     }
+}
+
+// Pickers never open in the application's working folder: photos start in Pictures, the rest in
+// Documents (or the home folder where the desktop has neither), and each kind then starts where
+// the doctor last chose a file of that kind, until that folder is gone.
+TEST(SaveLocation, APickerStartsWhereItsKindWasLastChosen)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const auto standard = [](QStandardPaths::StandardLocation location) {
+        const QString path = QStandardPaths::writableLocation(location);
+        return QFileInfo(path).isDir() ? path : QDir::homePath();
+    };
+    QTemporaryDir scans;
+    ASSERT_TRUE(scans.isValid());
+    const QString kind = QStringLiteral("invoices-") + QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(mivra::SaveLocation::folder(QStringLiteral("pictures")).toLocalFile(),
+              standard(QStandardPaths::PicturesLocation));
+    EXPECT_EQ(mivra::SaveLocation::folder(QStringLiteral("archives")).toLocalFile(),
+              standard(QStandardPaths::DocumentsLocation));
+    EXPECT_NE(mivra::SaveLocation::folder(QStringLiteral("archives")).toLocalFile(), QDir::currentPath());
+
+    mivra::SaveLocation::remember(kind, QUrl::fromLocalFile(scans.filePath(QStringLiteral("factura.pdf"))));
+    EXPECT_EQ(mivra::SaveLocation::folder(kind).toLocalFile(), scans.path());
+    EXPECT_EQ(mivra::SaveLocation::placed(QUrl::fromLocalFile(QStringLiteral("/elsewhere/reporte.pdf")), kind).toLocalFile(),
+              QDir(scans.path()).filePath(QStringLiteral("reporte.pdf")));
+    EXPECT_EQ(mivra::SaveLocation::folder(QStringLiteral("documents")).toLocalFile(),
+              standard(QStandardPaths::DocumentsLocation))
+        << "another kind keeps its own folder";
+
+    const QString gone = scans.path();
+    scans.remove();
+    EXPECT_NE(mivra::SaveLocation::folder(kind).toLocalFile(), gone) << "a folder no longer there is not offered";
 }

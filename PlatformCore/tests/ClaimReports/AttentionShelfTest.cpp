@@ -18,7 +18,7 @@ InsuranceInvoice invoiceAt(InsuranceInvoiceStatus status, int minute)
     return invoice;
 }
 
-enum class Change { none, submitted, noVisit, noPatientBlankName, noPatientEmptyName, noPatientNoName };
+enum class Change { none, submitted, savedFormWithoutAmount, noVisit, noPatientBlankName, noPatientEmptyName, noPatientNoName };
 
 struct KindCase {
     const char *name;
@@ -42,6 +42,11 @@ TEST_P(ShelfKindTest, DecidesKindAndTexts)
         break;
     case Change::submitted:
         invoice.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+        break;
+    case Change::savedFormWithoutAmount:
+        invoice.formDataJSON = QStringLiteral("{}");
+        invoice.amountClaimed.reset();
+        invoice.memberId.reset();
         break;
     case Change::noVisit:
         invoice.linkedVisitId.reset();
@@ -72,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Pending", InsuranceInvoiceStatus::pending, Change::none, std::nullopt, "", ""},
         KindCase{"Processing", InsuranceInvoiceStatus::processing, Change::none, std::nullopt, "", ""},
         KindCase{"ClaimReady", InsuranceInvoiceStatus::processed, Change::none, std::nullopt, "", ""},
+        KindCase{"SavedClaimFormWithoutAmount", InsuranceInvoiceStatus::processed, Change::savedFormWithoutAmount,
+                 std::nullopt, "", ""},
         KindCase{"Failed", InsuranceInvoiceStatus::failed, Change::none, ActionableClaimKind::failedExtraction,
                  "Photo could not be read", "Try again"},
         KindCase{"ProcessedWithoutVisit", InsuranceInvoiceStatus::processed, Change::noVisit,

@@ -63,6 +63,25 @@ TEST_F(ClaimSummaryViewModelTest, AVisitWithAGeneratedClaimIsClaimedOnceAtTheFor
     EXPECT_EQ(model->grandTotal(), 3500);
 }
 
+// A claim form saved without an amount is a draft of the visit's claim: the authorised invoice is
+// the month's claim, and the draft neither blocks the report nor waits in it for review.
+TEST_F(ClaimSummaryViewModelTest, AFormSavedWithoutAnAmountLeavesTheVisitsInvoiceAsItsClaim)
+{
+    const InsuranceInvoice scanned = addInvoice(3200, local(9, 3, 10));
+    InsuranceInvoice draft = makeInvoice(patient.id, visit.id, local(9, 3, 10));
+    draft.insurer = humano;
+    draft.amountClaimed.reset();
+    draft.status = InsuranceInvoiceStatus::processed;
+    draft.formDataJSON = QStringLiteral("{}");
+    invoices->save(draft, false);
+
+    load();
+    ASSERT_EQ(model->completeClaims(humano).size(), 1);
+    EXPECT_EQ(model->completeClaims(humano).value(0).id, scanned.id);
+    EXPECT_TRUE(model->blockedClaims(humano).isEmpty());
+    EXPECT_EQ(model->grandTotal(), 3200);
+}
+
 TEST_F(ClaimSummaryViewModelTest, LoadSummarisesTheWindowAndTheSameStartRecomputesQuietly)
 {
     addInvoice(1500, local(9, 3, 10));

@@ -93,4 +93,25 @@ TEST(ContentTypeTest, FileTypeComesFromItsNameThenFromItsContent)
     EXPECT_FALSE(ContentType::forFile(dir.filePath(QStringLiteral("missing"))).has_value());
 }
 
+// Files brought in from outside are what their bytes say; the name only speaks for bytes the
+// table knows nothing of, or for a file that is gone.
+TEST(ContentTypeTest, FileContentTypeComesFromItsBytesThenFromItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+    EXPECT_EQ(ContentType::forFileContent(write(QStringLiteral("scan.jpg"), pdf)), QStringLiteral("com.adobe.pdf"));
+    EXPECT_EQ(ContentType::forFileContent(write(QStringLiteral("scan.PDF"), pdf)), QStringLiteral("com.adobe.pdf"));
+    EXPECT_EQ(ContentType::forFileContent(write(QStringLiteral("photo.pdf"), QByteArray("\x89PNG\r\n\x1a\n", 8))),
+              QStringLiteral("public.png"));
+    EXPECT_EQ(ContentType::forFileContent(dir.filePath(QStringLiteral("missing.pdf"))), QStringLiteral("com.adobe.pdf"));
+    EXPECT_FALSE(ContentType::forFileContent(dir.filePath(QStringLiteral("missing"))).has_value());
+}
+
 } // namespace

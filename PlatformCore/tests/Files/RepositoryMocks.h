@@ -113,6 +113,8 @@ public:
                 (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitId, (const QUuid &), (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedVisitIds, (const QList<QUuid> &), (const, override));
+    MOCK_METHOD(RepositoryObservation, observeByLinkedVisitIds,
+                (const QList<QUuid> &, OnValue<QList<InsuranceInvoice>>, QObject *, OnEnd), (const, override));
     MOCK_METHOD(QList<InsuranceInvoice>, fetchByLinkedPatientId, (const QUuid &), (const, override));
     MOCK_METHOD(void, deleteInvoice, (const QUuid &), (override));
     MOCK_METHOD(QSet<QString>, allStoragePaths, (), (const, override));

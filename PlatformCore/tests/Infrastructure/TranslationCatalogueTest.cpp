@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "QtPrinters.h"
@@ -72,6 +73,20 @@ TEST(TranslationCatalogueTest, EveryEnglishTextHasAFinishedSpanishTranslation)
     }
 }
 
+// One Spanish word for one thing, as the glossary chose: the settings are "Configuración" and
+// adding is "agregar" everywhere, so no screen names them otherwise than the others do.
+TEST(TranslationCatalogueTest, SpanishKeepsToOneWordForEachThing)
+{
+    const QString dir = test::inSource(QStringLiteral(MIVRA_TRANSLATIONS_DIR));
+    const QRegularExpression otherWords(QStringLiteral(R"(\bajustes\b|\ba[ñn]ad(ir|a|e|ido|idos|ida|idas)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (const auto &[key, message] : readCatalogue(dir + QStringLiteral("/mivra_es.ts"))) {
+        if (!isRetired(message))
+            EXPECT_FALSE(otherWords.match(message.translation).hasMatch())
+                << message.translation.toStdString() << "\n  for: " << key.toStdString();
+    }
+}
+
 TEST(TranslationCatalogueTest, InstallsEmbeddedCataloguesAndRefusesUnknownLanguages)
 {
     EXPECT_TRUE(QFile::exists(TranslationCatalogue::resourcePath(QStringLiteral("es"))));
@@ -86,6 +101,23 @@ TEST(TranslationCatalogueTest, InstallsEmbeddedCataloguesAndRefusesUnknownLangua
 
     ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English)));
     EXPECT_EQ(QCoreApplication::translate("Mivra", "Cancel"), QStringLiteral("Cancel"));
+    TranslationCatalogue::uninstall();
+}
+
+// Qt's own dialogs (the file picker where no desktop portal serves one) speak the application's
+// language: Qt's catalogue is installed with the application's, which still wins where both
+// carry a text.
+TEST(TranslationCatalogueTest, QtsOwnTextsFollowTheInstalledLanguage)
+{
+    // Qt's texts by a context in a variable: the catalogue's refresh then leaves them to Qt's own.
+    const char *const theme = "QPlatformTheme";
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::Spanish, QLocale::DominicanRepublic)));
+    EXPECT_EQ(QCoreApplication::translate(theme, "Apply"), QStringLiteral("Aplicar"));
+    EXPECT_EQ(QCoreApplication::translate(theme, "Close"), QStringLiteral("Cerrar"));
+    EXPECT_EQ(QCoreApplication::translate(theme, "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_NE(QCoreApplication::translate("FileDialog", "File name"), QStringLiteral("File name"));
+    ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English)));
+    EXPECT_EQ(QCoreApplication::translate(theme, "Apply"), QStringLiteral("Apply"));
     TranslationCatalogue::uninstall();
 }
 

@@ -52,6 +52,27 @@ TEST_F(PatientClaimHistoryTest, AVisitClaimedWithItsFormListsTheFormOnly)
     EXPECT_EQ(entries[1].id, generated.id);
 }
 
+// A claim form saved before it can be claimed (here without an amount) takes nothing away from
+// the authorised invoice of its visit; nor does any form take away an invoice already sent.
+TEST_F(PatientClaimHistoryTest, AFormThatCannotBeClaimedYetLeavesTheVisitsInvoiceListed)
+{
+    const InsuranceInvoice scanned = claim(at(5));
+    InsuranceInvoice unfinishedForm = claim(at(5));
+    unfinishedForm.formDataJSON = QStringLiteral("{}");
+    unfinishedForm.amountClaimed.reset();
+    EXPECT_EQ(PatientClaimHistory::entries({scanned, unfinishedForm}, {}).value(0).id, scanned.id);
+    EXPECT_EQ(PatientClaimHistory::entries({scanned, unfinishedForm}, {}).size(), 1);
+
+    InsuranceInvoice sent = claim(at(5));
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    InsuranceInvoice form = claim(at(5));
+    form.formDataJSON = QStringLiteral("{}");
+    const QList<PatientClaimHistoryEntry> entries = PatientClaimHistory::entries({sent, form}, {});
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].id, sent.id);
+    EXPECT_EQ(entries[1].id, form.id);
+}
+
 TEST_F(PatientClaimHistoryTest, ListsSubmittedAndClaimReadyInvoicesNewestFirstWithTheirReportMonth)
 {
     const ClaimReport september = report(at(1));

@@ -16,7 +16,6 @@ namespace mivra::test {
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
-const QLocale dominican(QLocale::Spanish, QLocale::DominicanRepublic);
 
 // Lets the event loop run until `done` holds (then once more, for what it queued).
 bool spinUntil(const std::function<bool()> &done, CallSite where = CallSite::here())
@@ -328,23 +327,24 @@ void PrintTo(const TypedAmount &amount, std::ostream *os)
 }
 
 class TypedAmountTest : public InvoiceAuthorizationSheetModelTest,
-                        public ::testing::WithParamInterface<std::tuple<TypedAmount, bool>>
+                        public ::testing::WithParamInterface<std::tuple<TypedAmount, const char *>>
 {
 };
 
-// The amount confirmed is the amount shown: "1,500" is fifteen hundred, never 1.50, and a text
-// that could mean two amounts is refused with a reason instead of being guessed.
+// The amount confirmed is the amount shown: "1,500" is fifteen hundred, never 1.50, whatever the
+// system's locale (an English one with a decimal comma included), and a text that could mean two
+// amounts is refused with a reason instead of being guessed.
 TEST_P(TypedAmountTest, ReadsTheAmountTheDoctorMeant)
 {
-    const auto [typed, spanish] = GetParam();
+    const auto [typed, locale] = GetParam();
     const InsuranceInvoice invoice = storeInvoiceNeedingReview();
-    auto sheet = open({invoice.id, {}, false}, spanish ? dominican : english);
+    auto sheet = open({invoice.id, {}, false}, QLocale(QString::fromLatin1(locale)));
     sheet->setAmountText(QString::fromUtf8(typed.text));
 
     EXPECT_EQ(sheet->parsedAmountCents(), typed.cents);
     const bool usable = typed.cents && *typed.cents > 0;
     EXPECT_EQ(sheet->missingRequirements().contains(QStringLiteral("amount")), !usable);
-    if (!spanish) {
+    if (QLocale(QString::fromLatin1(locale)) == english) {
         EXPECT_EQ(sheet->amountFact(), QString::fromUtf8(typed.fact));
     }
     EXPECT_EQ(sheet->amountProblem().isEmpty(), typed.cents.has_value() || QString::fromUtf8(typed.text).isEmpty());
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          TypedAmount{"", std::nullopt, "amount unknown"},
                                          TypedAmount{"-5", std::nullopt, "amount unknown"},
                                          TypedAmount{"1e3", std::nullopt, "amount unknown"}),
-                       ::testing::Bool()));
+                       ::testing::Values("en_US", "es_DO", "en_DE", "en_ZA")));
 
 // Visits older than the 200 recent ones are found by search and kept when an invoice links one.
 class OlderVisitTest : public InvoiceAuthorizationSheetModelTest

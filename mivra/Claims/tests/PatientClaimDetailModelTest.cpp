@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace mivra::test {
@@ -14,8 +16,6 @@ class PatientClaimDetailModelTest : public InvoiceReadingTest
 {
 protected:
     const QLocale english{QLocale::English, QLocale::UnitedStates};
-    // A Spanish that writes the decimal comma.
-    const QLocale spanish{QLocale::Spanish, QLocale::Spain};
 
     // A filed, unsent claim of the fixture's patient, authorised at(5).
     InsuranceInvoice storeClaim(std::optional<InsuranceClaimSubmissionStatus> state = std::nullopt)
@@ -81,24 +81,30 @@ TEST_F(PatientClaimDetailModelTest, ShowsTheClaimAndWhetherItMayBeCorrected)
 
 struct TypedPayment {
     const char *text;
-    bool spanish;
+    const char *locale; // the system's
     std::optional<double> pesos;
 };
+
+void PrintTo(const TypedPayment &typed, std::ostream *os)
+{
+    *os << '"' << typed.text << "\" in " << typed.locale;
+}
 
 class ClaimDetailAmountTest : public PatientClaimDetailModelTest, public ::testing::WithParamInterface<TypedPayment>
 {
 };
 
-// The amount is read as the doctor's locale writes it and saved as read; a text that is not an
-// amount keeps Save disabled and says why.
+// The amount is read as every amount of the application is written ("1,500.00"), whatever the
+// system's locale, and saved as read; a text that is not an amount keeps Save disabled and says
+// why. Under an English locale with a decimal comma "1,500" is still fifteen hundred.
 TEST_P(ClaimDetailAmountTest, SavesTheAmountAsTyped)
 {
     const TypedPayment typed = GetParam();
     const InsuranceInvoice claim = storeClaim();
-    auto model = loaded(claim.id, typed.spanish ? spanish : english);
+    auto model = loaded(claim.id, QLocale(QString::fromLatin1(typed.locale)));
     model->beginEditing();
     ASSERT_TRUE(model->isEditing());
-    EXPECT_EQ(model->amountText(), typed.spanish ? QStringLiteral("1500,00") : QStringLiteral("1500.00"));
+    EXPECT_EQ(model->amountText(), QStringLiteral("1500.00"));
     model->setAmountText(QString::fromUtf8(typed.text));
     EXPECT_EQ(model->canSave(), typed.pesos.has_value());
     EXPECT_EQ(model->amountRefused(), !typed.pesos && !QString::fromUtf8(typed.text).isEmpty())
@@ -118,11 +124,14 @@ TEST_P(ClaimDetailAmountTest, SavesTheAmountAsTyped)
     EXPECT_EQ(edited.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, ClaimDetailAmountTest,
-                         ::testing::Values(TypedPayment{"1,500", false, 1500.0}, TypedPayment{"1.500,00", true, 1500.0},
-                                           TypedPayment{"12,5", true, 12.5}, TypedPayment{"RD$ 2,000", false, 2000.0},
-                                           TypedPayment{"", false, std::nullopt}, TypedPayment{"-5", false, std::nullopt},
-                                           TypedPayment{"1e3", true, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ClaimDetailAmountTest,
+    ::testing::Values(TypedPayment{"1,500", "en_US", 1500.0}, TypedPayment{"1,500", "en_DE", 1500.0},
+                      TypedPayment{"1,500", "en_ZA", 1500.0}, TypedPayment{"1,500", "es_ES", 1500.0},
+                      TypedPayment{"1,500.50", "en_DE", 1500.5}, TypedPayment{"12.5", "en_ZA", 12.5},
+                      TypedPayment{"12,5", "en_DE", std::nullopt}, TypedPayment{"1.500,00", "es_ES", std::nullopt},
+                      TypedPayment{"RD$ 2,000", "en_US", 2000.0}, TypedPayment{"", "en_US", std::nullopt},
+                      TypedPayment{"-5", "en_US", std::nullopt}, TypedPayment{"1e3", "es_ES", std::nullopt}));
 
 TEST_F(PatientClaimDetailModelTest, SaveKeepsTheTrimmedFieldsAndRefusesAClaimSentMeanwhile)
 {

@@ -173,6 +173,26 @@ TEST_F(InsuranceHubTest, ADropImportsEachInvoiceFileAndLeavesTheOriginals)
     EXPECT_TRUE(hub->importError().contains(QStringLiteral("example.org")));
 }
 
+// A file's name may lie: the bytes say what it is. A PDF named ".jpg" is stored as a PDF, and a
+// photo named ".pdf" as a JPEG; text named ".jpg" is refused like any other text.
+TEST_F(InsuranceHubTest, AnInvoiceFileIsTheTypeItsBytesSay)
+{
+    const QString pdf = writePlainFile(QStringLiteral("factura-escaneada.jpg"), mivra::testing::invoicePdfBytes());
+    const QString photo = writePlainFile(QStringLiteral("foto.pdf"), mivra::testing::invoicePhotoBytes("JPEG"));
+    const QString text = writePlainFile(QStringLiteral("notas.jpg"), QByteArrayLiteral("notas de la consulta\n"));
+    auto hub = makeHub();
+    ASSERT_TRUE(hub->importFiles({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(photo), QUrl::fromLocalFile(text)}));
+    settled(hub->pendingImports());
+
+    QHash<QString, QString> types;
+    for (const InsuranceInvoice &invoice : invoices->fetchAll())
+        types.insert(invoice.filename, invoice.contentType);
+    EXPECT_EQ(types.value(QStringLiteral("factura-escaneada.jpg")), QStringLiteral("com.adobe.pdf"));
+    EXPECT_EQ(types.value(QStringLiteral("foto.pdf")), QStringLiteral("public.jpeg"));
+    EXPECT_FALSE(types.contains(QStringLiteral("notas.jpg")));
+    EXPECT_TRUE(hub->importError().contains(QStringLiteral("notas.jpg"))) << hub->importError().toStdString();
+}
+
 // An empty scan and a broken photo in one drop: neither is stored, and both are named beside
 // what the drop refused itself, rather than the last one alone.
 TEST_F(InsuranceHubTest, EveryRefusedFileOfADropIsNamed)
@@ -196,6 +216,16 @@ TEST_F(InsuranceHubTest, EveryRefusedFileOfADropIsNamed)
     ASSERT_TRUE(hub->importFiles({dropped.first()}));
     settled(hub->pendingImports());
     EXPECT_TRUE(waitUntil([&] { return names({"vacía.pdf"}); })) << hub->importError().toStdString();
+}
+
+// A drop that offered files but delivered none (the program they came from let go of them before
+// they were read) tells the doctor, and stores nothing.
+TEST_F(InsuranceHubTest, ADropThatDeliversNoFileSaysSo)
+{
+    auto hub = makeHub();
+    EXPECT_FALSE(hub->dropFiles({}));
+    EXPECT_FALSE(hub->importError().isEmpty()) << "the empty drop went unsaid";
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
 }
 
 TEST_F(InsuranceHubTest, AFileThatCannotBeReadIsNamed)

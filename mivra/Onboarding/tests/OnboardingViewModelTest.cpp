@@ -1,6 +1,7 @@
 #include "Onboarding/OnboardingViewModel.h"
 
 #include "FakeProfileRepository.h"
+#include "InvoiceReading/InvoiceAccountState.h"
 #include "ManualClock.h"
 #include "Profile/ProfileFormModel.h"
 #include "Waiting.h"
@@ -8,9 +9,13 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QSignalSpy>
+#include <QMutex>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace mivra {
 namespace {
@@ -342,6 +347,67 @@ TEST_F(OnboardingViewModelTest, ExampleClaimsAreDrawnOffTheGuiThreadAtTwiceThePa
 
     wizard.loadProcedureExamples();
     ASSERT_TRUE(test::waitUntil([this] { return wizard.procedureExamples().size() == 2; }));
+}
+
+// Tools that connect whichever account is set up; a setup waits until `release` is set.
+InvoiceAccountStore::Tools connectingTools(std::shared_ptr<std::atomic<bool>> release)
+{
+    auto connected = std::make_shared<QSet<ConnectedInvoiceEngine>>();
+    auto lock = std::make_shared<QMutex>();
+    InvoiceAccountStore::Tools tools;
+    tools.status = [connected, lock](ConnectedInvoiceEngine vendor, const CLIRunCancellation &) {
+        const QMutexLocker locked(lock.get());
+        return connected->contains(vendor) ? ConnectedInvoiceEngineStatus::connected
+                                           : ConnectedInvoiceEngineStatus::notSignedIn;
+    };
+    tools.install = [](ConnectedInvoiceEngine, const CLIRunCancellation &) {};
+    tools.upgrade = [](ConnectedInvoiceEngine, const CLIRunCancellation &) {};
+    tools.signIn = [connected, lock, release](ConnectedInvoiceEngine vendor, const CLIRunCancellation &) {
+        while (!release->load())
+            QThread::msleep(5);
+        const QMutexLocker locked(lock.get());
+        connected->insert(vendor);
+    };
+    return tools;
+}
+
+// The summary says what became of the invoice-reading step: an account connected there is named,
+// one still being set up says so, and only without either is reading left for Settings.
+TEST(OnboardingInvoiceReadingSummary, SaysWhichAccountTheDoctorConnected)
+{
+    for (const ConnectedInvoiceEngine vendor : {ConnectedInvoiceEngine::claude, ConnectedInvoiceEngine::codex}) {
+        InvoiceAccountConsent::setGranted(false, vendor);
+        InvoiceAccountConnectionState::save(std::nullopt, vendor);
+    }
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    test::ManualClock clock;
+    OnboardingViewModel wizard(std::make_shared<test::FakeProfileRepository>(), clock.clock(), nullptr,
+                               new InvoiceAccountStore(connectingTools(release)));
+    InvoiceAccountStore &accounts = *wizard.invoiceAccounts();
+    accounts.refreshStates();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return accounts.state(ConnectedInvoiceEngine::claude).status == InvoiceAccountStore::Status::notConnected;
+    }));
+    EXPECT_EQ(wizard.invoiceReadingSummary(), QStringLiteral("Later in Settings"));
+
+    QSignalSpy changes(&wizard, &OnboardingViewModel::invoiceReadingChanged);
+    accounts.requestConnection(ConnectedInvoiceEngine::claude);
+    accounts.agreeToConsent();
+    EXPECT_EQ(wizard.invoiceReadingSummary(), QStringLiteral("Connecting Claude…"));
+    release->store(true);
+    EXPECT_TRUE(test::waitUntil([&] { return wizard.invoiceReadingSummary() == u"Claude connected"; }))
+        << wizard.invoiceReadingSummary().toStdString();
+    EXPECT_GT(changes.count(), 0);
+
+    accounts.requestConnection(ConnectedInvoiceEngine::codex);
+    accounts.agreeToConsent();
+    EXPECT_TRUE(test::waitUntil([&] { return wizard.invoiceReadingSummary() == u"Claude and ChatGPT connected"; }))
+        << wizard.invoiceReadingSummary().toStdString();
+
+    accounts.disconnect(ConnectedInvoiceEngine::claude);
+    accounts.disconnect(ConnectedInvoiceEngine::codex);
+    EXPECT_TRUE(test::waitUntil([&] { return wizard.invoiceReadingSummary() == u"Later in Settings"; }))
+        << wizard.invoiceReadingSummary().toStdString();
 }
 
 TEST(OnboardingExampleRenderer, FillsTheDoctorsDetailsAndDrawsReportsAtTwiceTheirSize)

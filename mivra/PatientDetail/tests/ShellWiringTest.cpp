@@ -1,11 +1,13 @@
 #include "ScreenFixture.h"
 
 #include "Attachments/AttachmentScreens.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 #include "Shell/MainViewModel.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QQuickView>
@@ -184,6 +186,99 @@ TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogName
     const QString text = question->property("text").toString();
     EXPECT_TRUE(text.contains(practice.jose.name)) << text.toStdString();
     EXPECT_FALSE(text.contains(practice.maria.name)) << text.toStdString();
+    test::ScreenHarness::waitForFrame(*view);
+}
+
+// The "Generate Claim" pill of a visit card is a control of its own: a click, or Tab to it and
+// Space, opens that visit's claim form over the record, not the visit.
+TEST_F(ShellWiringTest, AVisitCardsGenerateClaimPillOpensTheVisitsClaimForm)
+{
+    std::optional<Visit> claimedVisit;
+    ClaimsScreens::Factories factories;
+    factories.claimForm = [&](const Visit &visit, const Patient &patient, const QList<Insurer> &accepted) {
+        claimedVisit = visit;
+        return std::make_unique<GenerateClaimViewModel>(visit, patient, accepted, GenerateClaimViewModel::Collaborators{});
+    };
+    navigation.setClaims(new ClaimsScreens(std::move(factories)));
+    QSignalSpy requested(navigation.claims(), &ClaimsScreens::claimFormRequested);
+    navigation.openPatient(practice.maria.id);
+    ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    ASSERT_NE(view, nullptr);
+    // The newest visit has no claim form yet (the fixture's invoice was scanned, on the first).
+    const Visit &visit = practice.visitsNewestFirst.first();
+    QQuickItem *pill = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        pill = findItem(view->rootObject(), QStringLiteral("generateClaimPill"));
+        return pill && pill->isVisible() && pill->width() > 0;
+    })) << "no visit card offers Generate Claim";
+    test::ScreenHarness::waitForFrame(*view);
+    // Announced as a button of its own, by its words.
+    QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(pill);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::Button);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Generate Claim"));
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return requested.size() == 1; })) << "the pill's click opened no claim form";
+    EXPECT_NE(navigation.modeName(), QStringLiteral("visitEditor")) << "the click opened the visit too";
+    QObject owner;
+    ASSERT_NE(navigation.claims()->makeClaimForm(&owner), nullptr);
+    ASSERT_TRUE(claimedVisit.has_value());
+    EXPECT_EQ(claimedVisit->id, visit.id);
+    navigation.claims()->claimFormDismissed();
+
+    // From the keyboard: Tab reaches the pill, Space presses it.
+    view->requestActivate();
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab) {
+        QTest::keyClick(view, Qt::Key_Tab);
+        reached = pill->hasActiveFocus();
+    }
+    ASSERT_TRUE(reached) << "Tab never reaches the pill";
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(test::waitUntil([&] { return requested.size() == 2; })) << "Space on the pill opened no claim form";
+    EXPECT_NE(navigation.modeName(), QStringLiteral("visitEditor"));
+    navigation.claims()->claimFormDismissed();
+}
+
+// The claims card counts what the claims list it opens lists: the visit's authorised invoice,
+// though a claim form was saved for the visit without an amount, and not an invoice still
+// waiting for its visit.
+TEST_F(ShellWiringTest, TheClaimsCardCountsTheClaimsItsListShows)
+{
+    const Visit &visit = practice.visitsNewestFirst.first();
+    ASSERT_EQ(visit.patientId, practice.maria.id);
+    InsuranceInvoice authorised = practice.invoice;
+    authorised.id = QUuid::createUuid();
+    authorised.linkedVisitId = visit.id;
+    authorised.insurer = QStringLiteral("SeNaSa");
+    authorised.amountClaimed = 3200.0;
+    practice.invoices().save(authorised, false);
+    InsuranceInvoice unfinishedForm = authorised;
+    unfinishedForm.id = QUuid::createUuid();
+    unfinishedForm.formDataJSON = QStringLiteral("{}");
+    unfinishedForm.amountClaimed.reset();
+    practice.invoices().save(unfinishedForm, false);
+    InsuranceInvoice withoutVisit = authorised;
+    withoutVisit.id = QUuid::createUuid();
+    withoutVisit.linkedVisitId.reset();
+    practice.invoices().save(withoutVisit, false);
+    const qsizetype listed =
+        PatientClaimHistory::entries(practice.invoices().fetchByLinkedPatientId(practice.maria.id), {}).size();
+    EXPECT_EQ(listed, 2) << "the fixture's filed invoice and the authorised one";
+
+    PatientRecordModel &record = *screens->record();
+    navigation.openPatient(practice.maria.id);
+    ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == listed; }))
+        << "the card counts " << record.claimCount() << ", the list shows " << listed;
     test::ScreenHarness::waitForFrame(*view);
 }
 

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -296,9 +297,13 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
                                                   << claimText.toStdString();
     // Saved, for this claim alone.
     ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
-    if (road.waitForText(Road::text("GenerateClaimView", "Just this claim"), std::chrono::seconds(3))) {
-        ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Just this claim")));
-    }
+    // The save may ask whether the typed details become the defaults; it asks once it has saved.
+    const QString justThisClaim = Road::text("GenerateClaimView", "Just this claim");
+    ASSERT_TRUE(road.waitUntil([&] {
+        return road.itemWithText(justThisClaim) != nullptr || road.item(QStringLiteral("claimEditor")) == nullptr;
+    }));
+    if (road.itemWithText(justThisClaim))
+        ASSERT_TRUE(road.clickText(justThisClaim));
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("claimEditor")) == nullptr; }))
         << "the claim form stays open after Save claim";
     road.shoot(QStringLiteral("claim-payment-visit-claimed"));
@@ -415,6 +420,189 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     for (const QString &badge : badges)
         EXPECT_EQ(badge, Road::text("PatientClaimListModel", "Paid")) << "a claim of the paid month reads otherwise";
     road.shoot(QStringLiteral("claim-payment-patient-claims"));
+}
+
+// The claim form saved for María's latest visit before it could be claimed: no amount on its lines.
+InsuranceInvoice saveUnfinishedClaimForm(FixturePractice &practice, const Visit &visit)
+{
+    InsuranceInvoice form;
+    form.id = QUuid::createUuid();
+    form.filename = QStringLiteral("SeNaSa - ") + practice.maria.name + QStringLiteral(".pdf");
+    form.fileSize = 4096;
+    form.contentType = QStringLiteral("com.adobe.pdf");
+    form.storagePath = form.id.toString(QUuid::WithoutBraces) + QStringLiteral(".pdf");
+    form.attachedAt = practice.now();
+    form.status = InsuranceInvoiceStatus::processed;
+    form.linkedPatientId = practice.maria.id;
+    form.linkedVisitId = visit.id;
+    form.insurer = QStringLiteral("SeNaSa");
+    form.insurerId = Insurer::senasa;
+    form.patientName = practice.maria.name;
+    form.serviceDate = visit.date;
+    form.visitType = visit.visitType;
+    form.formDataJSON = QStringLiteral("{}");
+    form.updatedAt = practice.now();
+    practice.invoices().save(form, false);
+    return form;
+}
+
+// The attention card of the invoice `id` on the desk, if it is shown.
+QQuickItem *attentionCardOf(Road &road, const QUuid &id)
+{
+    const QString text = id.toString(QUuid::WithoutBraces);
+    return road.itemWhere([&](const QQuickItem *item) {
+        return item->property("card").toMap().value(QStringLiteral("id")).toString().compare(text, Qt::CaseInsensitive)
+               == 0;
+    });
+}
+
+// An invoice read for María's visit of 11 March and confirmed goes where the doctor looks next:
+// her claims (the card's count is the list's), the desk's ledger for March (among the months
+// awaiting from earlier, and on March's own page), and from there into March's claim report,
+// which sends it. A claim form saved for the same visit without an amount takes nothing away and
+// never waits in the insurance queue as an invoice to review.
+TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    FixturePractice &practice = road.practice();
+    const Patient maria = practice.maria;
+    const Visit latest = *std::find_if(practice.visitsNewestFirst.cbegin(), practice.visitsNewestFirst.cend(),
+                                       [&](const Visit &visit) { return visit.patientId == maria.id; });
+    const InsuranceInvoice form = saveUnfinishedClaimForm(practice, latest);
+    addProviderProfile(road);
+    FakeAITools tools;
+    installClaude(road, tools, readingOf(maria.name));
+    InvoiceAccountConsent::setGranted(true, ConnectedInvoiceEngine::claude);
+    const QString photo = writeInvoicePhoto(road.home());
+    ASSERT_FALSE(photo.isEmpty());
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    ASSERT_NE(dropArea, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
+    road.dropFiles({photo}, dropArea);
+    std::optional<InsuranceInvoice> read;
+    ASSERT_TRUE(road.waitUntil(
+        [&] {
+            for (const InsuranceInvoice &stored : practice.invoices().fetchAll()) {
+                if (!stored.formDataJSON && stored.insurer == u"SeNaSa" && stored.linkedPatientId == maria.id)
+                    read = stored;
+            }
+            return read && attentionCardOf(road, read->id) != nullptr;
+        },
+        std::chrono::seconds(60)))
+        << "the photo was never read onto the desk";
+    EXPECT_EQ(attentionCardOf(road, form.id), nullptr) << "the saved claim form waits on the desk as an invoice to review";
+    road.shoot(QStringLiteral("authorised-invoice-desk-read"));
+
+    // Confirmed for her visit of 12 March; the invoice keeps its own service day, 11 March.
+    road.click(attentionCardOf(road, read->id));
+    ASSERT_NE(road.waitForSurface(Road::text("InvoiceAuthorizationSheet", "Review claim")), nullptr);
+    QQuickItem *visitRow = waitForItemWhere(road, [&](const QQuickItem *item) {
+        return item->property("visitId").toString().compare(latest.id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive)
+               == 0;
+    });
+    ASSERT_NE(visitRow, nullptr) << "the review does not offer María's visit";
+    road.click(visitRow);
+    QQuickItem *confirm = road.waitForItem(QStringLiteral("confirmButton"));
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return confirm->isEnabled(); })) << "Confirm & Ready stays off after the match";
+    road.click(confirm);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reviewForm")) == nullptr; }))
+        << "the review sheet stays open after Confirm & Ready";
+    ASSERT_TRUE(road.waitUntil([&] {
+        read = practice.invoices().fetch(read->id);
+        return read && read->isProcessedAndClaimReady();
+    })) << "the confirmed invoice is not ready to claim";
+    EXPECT_EQ(Calendar::current().dayOf(*read->serviceDate), QDate(2026, 3, 11));
+
+    // Nothing waits on the desk: the invoice is confirmed, and the form is no invoice to review.
+    EXPECT_TRUE(road.waitUntil([&] { return attentionCardOf(road, read->id) == nullptr; }));
+    EXPECT_EQ(attentionCardOf(road, form.id), nullptr) << "the saved claim form waits on the desk as an invoice to review";
+    road.shoot(QStringLiteral("authorised-invoice-desk-confirmed"));
+
+    // Her claims: the card counts what its list shows, the confirmed invoice among them, not yet sent.
+    ASSERT_TRUE(road.clickText(maria.name));
+    QQuickItem *claimsCard = road.waitForItem(QStringLiteral("claimsRailCard"));
+    ASSERT_NE(claimsCard, nullptr);
+    const auto claimRows = [&] {
+        QList<QQuickItem *> rows;
+        road.itemWhere([&](const QQuickItem *item) {
+            if (item->objectName() == u"claimRow")
+                rows.append(const_cast<QQuickItem *>(item));
+            return false;
+        });
+        return rows;
+    };
+    // The fixture's filed invoice of her first visit, and this one.
+    const QString twoClaims = Road::text("mivra::PatientRailModel", "%n claim(s)", 2);
+    EXPECT_TRUE(road.waitUntil([&] { return claimsCard->property("summary").toString() == twoClaims; }))
+        << "the card reads " << claimsCard->property("summary").toString().toStdString();
+    road.shoot(QStringLiteral("authorised-invoice-record"));
+    road.click(claimsCard);
+    EXPECT_TRUE(road.waitUntil([&] { return claimRows().size() == 2; }))
+        << claimRows().size() << " claims listed, in " << road.shoot(QStringLiteral("authorised-invoice-claims-wrong")).toStdString();
+    const auto rowOf = [&](const QUuid &id) -> QQuickItem * {
+        for (QQuickItem *row : claimRows()) {
+            if (row->property("invoiceId").toString().compare(id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive) == 0)
+                return row;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(read->id), nullptr) << "the confirmed invoice is not among her claims";
+    EXPECT_EQ(rowOf(read->id)->property("badge").toString(), Road::text("PatientClaimListModel", "Not yet sent"));
+    road.shoot(QStringLiteral("authorised-invoice-claims"));
+    road.key(Qt::Key_Escape);
+    ASSERT_TRUE(road.waitUntil([&] { return claimRows().isEmpty(); })) << "Escape left her claims open";
+
+    // The desk: March's SeNaSa month waits to be sent, among the months awaiting from earlier and
+    // on March's own page.
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
+    ASSERT_NE(ledgerRowOf(road, QStringLiteral("SeNaSa")), nullptr)
+        << "the desk lists no SeNaSa month, in " << road.shoot(QStringLiteral("authorised-invoice-no-ledger")).toStdString();
+    road.shoot(QStringLiteral("authorised-invoice-ledger"));
+    QQuickItem *previousMonth = road.waitForItem(QStringLiteral("previousMonth"));
+    ASSERT_NE(previousMonth, nullptr);
+    const QDate today = QDateTime::currentDateTime().date();
+    for (int step = 0; step < (today.year() - 2026) * 12 + today.month() - 3; ++step)
+        road.click(previousMonth);
+    QQuickItem *march = ledgerRowOf(road, QStringLiteral("SeNaSa"));
+    ASSERT_NE(march, nullptr) << "March's page lists no SeNaSa month, in "
+                              << road.shoot(QStringLiteral("authorised-invoice-no-march")).toStdString();
+    road.shoot(QStringLiteral("authorised-invoice-march"));
+
+    // Its report, exported: the month is sent, and so is the claim.
+    road.click(march);
+    QQuickItem *exportReport = road.waitForItem(QStringLiteral("exportReportButton"));
+    ASSERT_NE(exportReport, nullptr) << "the report never opened";
+    ASSERT_TRUE(road.waitUntil([&] { return exportReport->isEnabled(); })) << "the report's Export PDF… stays off";
+    QQuickItem *claimedTile = road.itemWhere([](const QQuickItem *item) {
+        return item->property("title").toString() == Road::text("ClaimReportPage", "Claimed");
+    });
+    ASSERT_NE(claimedTile, nullptr);
+    // RD$ 3,200.00 in either language's digits: the invoice, claimed once.
+    EXPECT_EQ(claimedTile->property("amount").toString().remove(QRegularExpression(QStringLiteral("[^0-9]"))),
+              QStringLiteral("320000"));
+    road.shoot(QStringLiteral("authorised-invoice-report"));
+    road.click(exportReport);
+    const QString reportPdf = acceptSaveDialog(road, QStringLiteral("march-report"));
+    ASSERT_TRUE(QFileInfo(reportPdf).size() > 0) << "no report PDF at " << reportPdf.toStdString();
+    ASSERT_TRUE(road.waitUntil([&] {
+        read = practice.invoices().fetch(read->id);
+        return read && read->submissionStatus == InsuranceClaimSubmissionStatus::sent && read->claimReportId;
+    })) << "the exported report did not send the claim";
+    std::optional<ClaimReport> report;
+    for (const ClaimReport &stored : ClaimReportRepositorySQLite(practice.pool()).fetchAll()) {
+        if (stored.id == *read->claimReportId)
+            report = stored;
+    }
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->insurer, QStringLiteral("SeNaSa"));
+    EXPECT_EQ(Calendar::current().dayOf(report->periodStart), QDate(2026, 3, 1));
+    EXPECT_EQ(report->claimCount, 1);
+    EXPECT_EQ(report->amountClaimed, 3200.0);
+    road.shoot(QStringLiteral("authorised-invoice-sent"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ClaimPaymentRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

@@ -1,8 +1,10 @@
 // Two main windows on one patient's record, as a doctor opens them from File › New Window: notes
 // typed in either reach the other and none are lost; a visit or a follow-up deleted in one window
 // is not left open, unmarked, in the other, where typing or saving would go nowhere; a claim form
-// saved in one window is not silently replaced from the other; words typed in one window's notes
-// an instant before the other moves every window to another patient stay with their visit.
+// saved in one window is not silently replaced from the other, and shows as generated in both;
+// words typed in one window's notes an instant before it moves to another patient stay with their
+// visit; what is clicked or pressed in one window moves that window only; the New Window key works
+// over an open claim form.
 #include "MariaVisit.h"
 #include "NewReminder.h"
 #include "PracticeProfile.h"
@@ -18,6 +20,7 @@
 #include "Repositories/VisitRevisionRepository.h"
 #include "TestSupport/FixturePractice.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -92,8 +95,8 @@ TEST_P(TwoWindowsRoadTest, NotesTypedInEitherWindowReachTheOther)
         << stored.toStdString();
 }
 
-// The doctor types in María's visit, and from the other window chooses José's visit (as the home
-// feed does), which moves every window: the words typed are stored in María's visit, not in José's.
+// The doctor types in María's visit, and a request from no window in particular (every window
+// follows it) chooses José's visit: the words typed are stored in María's visit, not in José's.
 TEST_P(TwoWindowsRoadTest, NotesTypedBeforeAnotherWindowMovesToAnotherPatientStayWithTheirVisit)
 {
     const QUuid visitId = openHeadacheVisit(road);
@@ -243,6 +246,117 @@ TEST_P(TwoWindowsRoadTest, AClaimFormSavedInOneWindowIsNotOverwrittenFromTheOthe
     EXPECT_EQ(after.first().id, saved.id);
     EXPECT_EQ(after.first().linkedVisitId, visitId);
     EXPECT_EQ(after.first().storagePath, saved.storagePath) << "the first window's claim was replaced";
+}
+
+// The main view's navigation model in the window driven.
+QObject *navigation(Road &road)
+{
+    QQuickItem *mainView = road.item(QStringLiteral("mainView"));
+    return mainView ? mainView->property("viewModel").value<QObject *>() : nullptr;
+}
+
+QString modeShown(Road &road)
+{
+    QObject *model = navigation(road);
+    return model ? model->property("mode").toString() : QString();
+}
+
+// A visit chosen in the second window's home feed, then its Settings key: the second window
+// moves, and the first stays in the visit editor it had open.
+TEST_P(TwoWindowsRoadTest, WhatIsChosenInOneWindowLeavesTheOtherWhereItWas)
+{
+    ASSERT_FALSE(openHeadacheVisit(road).isNull());
+    ASSERT_EQ(modeShown(road), QStringLiteral("visitEditor"));
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    const QString jose = road.practice().jose.name;
+    QQuickItem *opener = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] {
+        return (opener = road.itemWhere([&](const QQuickItem *item) {
+                    if (!item->inherits("QQuickAbstractButton"))
+                        return false;
+                    for (const QQuickItem *row = item->parentItem(); row; row = row->parentItem()) {
+                        if (row->property("openLabel").isValid())
+                            return row->property("patientName").toString() == jose;
+                    }
+                    return false;
+                })) != nullptr;
+    })) << "José's visit never showed in the home feed";
+    road.click(opener);
+    ASSERT_TRUE(road.waitUntil([&] { return road.itemWithText(jose) != nullptr && modeShown(road) != u"home"; }))
+        << "this window never opened José's visit";
+
+    road.drive(first);
+    road.shoot(QStringLiteral("two-windows-other-window-chose"));
+    EXPECT_EQ(modeShown(road), QStringLiteral("visitEditor")) << "a visit chosen in the other window moved this one";
+    EXPECT_TRUE(notesShown(road).contains(mariasHeadacheNotes)) << notesShown(road).toStdString();
+
+    road.drive(second);
+    road.key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(road.waitUntil([&] { return modeShown(road) == u"settings"; })) << "Settings never opened here";
+    road.drive(first);
+    EXPECT_EQ(modeShown(road), QStringLiteral("visitEditor")) << "the other window's Settings key moved this one";
+}
+
+// The New Window key, pressed while the claim form is open, opens another window, as the menu does.
+TEST_P(TwoWindowsRoadTest, TheNewWindowKeyWorksOverAnOpenClaimForm)
+{
+    addProviderProfile(road);
+    ASSERT_FALSE(openHeadacheVisit(road).isNull());
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
+    ASSERT_NE(road.waitForSurface(Road::text("GenerateClaimView", "Claim form")), nullptr);
+    const auto shown = [] {
+        int count = 0;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            count += qobject_cast<QQuickWindow *>(window) && window->isVisible() ? 1 : 0;
+        return count;
+    };
+    const int before = shown();
+    road.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(road.waitUntil([&] { return shown() == before + 1; }, std::chrono::seconds(20)))
+        << "Ctrl+Shift+N opened no window over the claim form";
+}
+
+// A claim generated in one window: the other window's record of the patient shows the visit's
+// claim as generated, not the invitation to generate one.
+TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
+{
+    addProviderProfile(road);
+    const QUuid visitId = openHeadacheVisit(road);
+    ASSERT_FALSE(visitId.isNull());
+    QQuickWindow *second = road.openAnotherWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    const auto headacheCard = [&] {
+        return road.itemWhere([](const QQuickItem *item) {
+            return item->property("notesPreview").toString().contains(mariasHeadacheNotes)
+                   && item->property("claimState").isValid();
+        });
+    };
+    const auto claimState = [&] {
+        const QQuickItem *card = headacheCard();
+        return card ? card->property("claimState").toString() : QString();
+    };
+    ASSERT_TRUE(road.waitUntil([&] { return claimState() == u"none"; }))
+        << "the headache visit's card never offered a claim: " << claimState().toStdString();
+
+    road.drive(first);
+    ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
+    ASSERT_NE(road.waitForSurface(Road::text("GenerateClaimView", "Claim form")), nullptr);
+    ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
+    ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
+    ASSERT_TRUE(road.waitUntil([&] {
+        for (const InsuranceInvoice &invoice : road.container().insuranceInvoiceRepository().resolve()->fetchByLinkedVisitId(visitId)) {
+            if (invoice.formDataJSON)
+                return true;
+        }
+        return false;
+    })) << "the claim was never saved";
+
+    road.drive(second);
+    EXPECT_TRUE(road.waitUntil([&] { return claimState() == u"generated"; }))
+        << "the other window still offers to generate the claim just saved: " << claimState().toStdString();
+    road.shoot(QStringLiteral("two-windows-claim-generated"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TwoWindowsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

@@ -1,0 +1,78 @@
+// The far end of a desktop road's file drop: a small window that, when pressed, drags the files
+// named on its command line as a file manager does (text/uri-list over XDND), so that a real
+// pointer moved by xdotool carries them onto the application. Prints "ready" once shown and the
+// drop's outcome ("copy", "move", "link" or "ignored") when the drag ends, then exits.
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+class DragSourceWindow : public QRasterWindow
+{
+public:
+    explicit DragSourceWindow(QList<QUrl> urls)
+        : m_urls(std::move(urls))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), QColor(0x30, 0x60, 0xc0));
+    }
+    void exposeEvent(QExposeEvent *event) override
+    {
+        QRasterWindow::exposeEvent(event);
+        if (isExposed() && !m_announced) {
+            m_announced = true;
+            std::puts("ready");
+            std::fflush(stdout);
+        }
+    }
+    void mousePressEvent(QMouseEvent *) override
+    {
+        auto *data = new QMimeData;
+        data->setUrls(m_urls);
+        QDrag drag(this);
+        drag.setMimeData(data);
+        const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        const char *outcome = action == Qt::CopyAction ? "copy"
+                              : action == Qt::MoveAction ? "move"
+                              : action == Qt::LinkAction ? "link"
+                                                         : "ignored";
+        std::puts(outcome);
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+private:
+    QList<QUrl> m_urls;
+    bool m_announced = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QList<QUrl> urls;
+    for (const QString &path : application.arguments().mid(1))
+        urls.append(QUrl::fromLocalFile(path));
+    DragSourceWindow window(urls);
+    window.setFlag(Qt::FramelessWindowHint);
+    // In the screen's bottom right corner, where the application's window leaves room.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window.setGeometry(screen.right() - 47, screen.bottom() - 47, 48, 48);
+    window.show();
+    return application.exec();
+}

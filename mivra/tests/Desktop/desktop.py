@@ -1,0 +1,690 @@
+"""Desktop roads: the built `mivra` executable driven from outside, as a doctor uses it.
+
+Each Computer is one doctor's computer: its own virtual display (Xvfb), its own session bus with its
+own accessibility bus, its own HOME and XDG folders (so its own data, settings and keychain), and
+the executable started there. Controls are found over AT-SPI by accessible name and role (through
+an agent process per computer, see desktop_agent.py), and driven with real X input from xdotool.
+Waits poll for a state until a deadline; a deadline that passes fails the road with what it waited
+for, the computer's accessible tree and a screenshot.
+
+Run by Debian's /usr/bin/python3. See README.md beside this file.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"  # Debian's, with python3-pyatspi
+
+# How long a state that must come is given before the road fails: far beyond what any state
+# takes, so that only one that never comes fails, however busy the machine. Waits return as soon
+# as the state holds.
+STATE_BUDGET = 120.0
+# Starting a sanitized executable (and its accessibility bridge) on a busy host.
+START_BUDGET = 240.0
+# Quitting: the sanitized executable's leak check runs after the windows close.
+QUIT_BUDGET = 180.0
+POLL = 0.1
+
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer", "ERROR: UndefinedBehaviorSanitizer")
+
+
+class RoadFailure(AssertionError):
+    """A road's step that did not come true: the message says what, with the evidence."""
+
+
+def _wait(condition, timeout, poll=POLL):
+    """Polls `condition` until it answers something true (returned) or `timeout` seconds pass (None)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(poll)
+
+
+class Display:
+    """A virtual X display of its own (Xvfb picks a free number)."""
+
+    def __init__(self, width=1600, height=1000):
+        self.width, self.height = width, height
+        read_end, write_end = os.pipe()
+        self._process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self._process.kill()
+            raise RoadFailure("Xvfb did not start")
+        self.name = ":" + number
+        try:
+            self._map_extra_keys()
+        except BaseException:
+            self.close()
+            raise
+
+    # Letters the roads type that the display's US keymap lacks. xdotool would map each one onto a
+    # spare key while typing it, and the application, still reading the old keymap, drops the
+    # first of each now and then; on keys of their own from the start they type like any letter.
+    EXTRA_KEYS = (("aacute", "Aacute"), ("eacute", "Eacute"), ("iacute", "Iacute"), ("oacute", "Oacute"),
+                  ("uacute", "Uacute"), ("ntilde", "Ntilde"), ("udiaeresis", "Udiaeresis"),
+                  ("questiondown", "exclamdown"), ("ordfeminine", "masculine"), ("degree", "section"),
+                  ("emdash", "endash"), ("ellipsis", "periodcentered"), ("EuroSign", "copyright"))
+
+    def _map_extra_keys(self):
+        env = {**os.environ, **self.env()}
+        table = subprocess.run(["xmodmap", "-pke"], env=env, capture_output=True, text=True, check=True).stdout
+        spare = [line.split()[1] for line in table.splitlines()
+                 if line.startswith("keycode") and line.rstrip().endswith("=")]
+        # The last spare keys: xdotool keeps the first ones for anything else it types.
+        if len(spare) < len(self.EXTRA_KEYS) + 4:
+            raise RoadFailure(f"the display {self.name} has too few spare keys for the extra letters")
+        expressions = []
+        for keycode, (lower, upper) in zip(spare[-len(self.EXTRA_KEYS):], self.EXTRA_KEYS):
+            expressions += ["-e", f"keycode {keycode} = {lower} {upper}"]
+        subprocess.run(["xmodmap", *expressions], env=env, check=True, capture_output=True)
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env={**os.environ, **self.env()},
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise RoadFailure(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-display", self.name, "-window", "root", path],
+                       check=True, capture_output=True)
+        return path
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(10)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+
+
+class Control:
+    """A control found over AT-SPI, as it was when last read (refresh() reads it again)."""
+
+    def __init__(self, computer, node):
+        self._computer = computer
+        self._update(node)
+
+    def _update(self, node):
+        self.id = node["id"]
+        self.name = node["name"]
+        self.role = node["role"]
+        self.states = set(node["states"])
+        self.rect = tuple(node["rect"]) if node.get("rect") else None
+        self.text = node.get("text")
+        self.value = node.get("value")
+        self.description = node.get("description", "")
+        self.actions = node.get("actions", [])
+
+    def refresh(self):
+        answer = self._computer._ask({"op": "node", "id": self.id})
+        if "error" in answer:
+            raise RoadFailure(f"{self} is gone: {answer['error']}")
+        self._update(answer["node"])
+        return self
+
+    @property
+    def checked(self):
+        return "checked" in self.states
+
+    @property
+    def enabled(self):
+        return "enabled" in self.states
+
+    @property
+    def focused(self):
+        return "focused" in self.states
+
+    @property
+    def centre(self):
+        x, y, w, h = self.rect
+        return x + w // 2, y + h // 2
+
+    def __repr__(self):
+        return f'[{self.role}] "{self.name}"' + (" @{},{} {}x{}".format(*self.rect) if self.rect else "")
+
+
+class Computer:
+    """One doctor's computer running the built executable. Use as a context manager, or end()."""
+
+    def __init__(self, road, name="A", language="en", size=(1600, 1000), env=None, args=(),
+                 keychain="file"):
+        """
+        road: the Road it belongs to (executable, work and screenshot folders).
+        language: "en" or "es" (LANG, LANGUAGE; the application follows the system's language).
+        size: the virtual screen's size.
+        env: extra environment for the executable.
+        keychain: "file" records the file keychain in the fresh settings (keys in files of the data
+            folder, readable only by this user); "secret-service" starts a gnome-keyring of its own
+            on the computer's session bus, with an unlocked default collection.
+        """
+        self.road = road
+        self.name = name
+        self.language = language
+        self.tr = Texts(language)  # the application's texts as this computer shows them
+        self.home = os.path.join(road.work, f"computer-{name}")
+        self._processes = []  # helpers to end, last first
+        self.process = None
+        self._agent = None
+        self.display = Display(*size)
+        try:
+            self._make_home(keychain)
+            self._start_bus(keychain)
+            self.start(env or {}, args)
+        except BaseException:
+            self._end_helpers()
+            raise
+        road.log(f"computer {name} ({language}) started on {self.display.name}")
+
+    # ---- start ---------------------------------------------------------------------------------
+
+    def _make_home(self, keychain):
+        self.xdg = {
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_STATE_HOME": os.path.join(self.home, ".local/state"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+        }
+        for folder in self.xdg.values():
+            os.makedirs(folder, exist_ok=True)
+        os.chmod(self.xdg["XDG_RUNTIME_DIR"], 0o700)
+        if keychain == "file":
+            settings = os.path.join(self.xdg["XDG_CONFIG_HOME"], "mivra", "mivra.conf")
+            os.makedirs(os.path.dirname(settings), exist_ok=True)
+            with open(settings, "w") as file:
+                file.write("[General]\nkeychainBackend=file\n")
+        elif keychain != "secret-service":
+            raise ValueError(f"unknown keychain {keychain!r}")
+
+    def _base_env(self):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("DBUS_", "XDG_", "AT_SPI", "LC_", "QT_", "SESSION_MANAGER"))
+               and key not in ("DISPLAY", "WAYLAND_DISPLAY", "HOME", "LANG", "LANGUAGE")}
+        locale = "es_DO.UTF-8" if self.language == "es" else "en_US.UTF-8"
+        env.update(self.xdg)
+        env.update(self.display.env())
+        env.update({
+            "HOME": self.home,
+            "LANG": locale,
+            "LANGUAGE": "es" if self.language == "es" else "en",
+            "XDG_SESSION_TYPE": "x11",
+            "NO_AT_BRIDGE": "0",
+        })
+        return env
+
+    def _spawn(self, argv, env, **kwargs):
+        process = subprocess.Popen(argv, env=env, start_new_session=True, **kwargs)
+        self._processes.append(process)
+        return process
+
+    def _start_bus(self, keychain):
+        env = self._base_env()
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                          env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise RoadFailure(f"computer {self.name}: the session bus did not start")
+        self.bus_address = address
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._env = env
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if keychain == "secret-service":
+            keyring = self._spawn(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                  env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            keyring.stdin.write(b"road")  # the login keyring's password, made here
+            keyring.stdin.close()
+        names = ["org.a11y.Bus"] + (["org.freedesktop.secrets"] if keychain == "secret-service" else [])
+        for bus_name in names:
+            if not _wait(lambda: self._bus_has(bus_name), STATE_BUDGET):
+                raise RoadFailure(f"computer {self.name}: {bus_name} never came on the session bus")
+
+    def _bus_has(self, bus_name):
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", f"string:{bus_name}"],
+            env=self._env, capture_output=True, text=True)
+        return "boolean true" in result.stdout
+
+    def start(self, env=None, args=()):
+        """Starts the executable (again, after end_application()) and waits for its first window
+        on the accessibility bus."""
+        run_env = dict(self._env)
+        # No GLX on a display without a GPU: Qt Quick draws with its software renderer, as the
+        # in-process roads do (Mesa's software GL, unloaded at exit, leaves allocations behind
+        # that the leak check would report).
+        run_env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb",
+                        "QT_XCB_GL_INTEGRATION": "none", "QT_QUICK_BACKEND": "software",
+                        "LSAN_OPTIONS": "suppressions=" + os.path.join(HERE, "accessibility-leaks.supp")})
+        run_env.update(env or {})
+        self.stderr_path = os.path.join(self.home, f"stderr-{len(self._processes)}.txt")
+        self._stderr = open(self.stderr_path, "w")
+        self.process = subprocess.Popen([self.road.executable, *args], env=run_env, cwd=self.home,
+                                        stdout=self._stderr, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        self._agent = subprocess.Popen([PYTHON, os.path.join(HERE, "desktop_agent.py"), str(self.process.pid)],
+                                       env=self._env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       text=True, bufsize=1)
+        if not _wait(lambda: self.process.poll() is not None or self._ask({"op": "app"}).get("registered"),
+                     START_BUDGET, poll=0.25) or self.process.poll() is not None:
+            raise self.failure("the application to start and show itself on the accessibility bus")
+        if not _wait(lambda: self.process.poll() is not None or self._windows(), START_BUDGET, poll=0.25) \
+                or self.process.poll() is not None:
+            raise self.failure("the application's first window")
+
+    # ---- AT-SPI --------------------------------------------------------------------------------
+
+    def _ask(self, request):
+        asked = time.monotonic()
+        self._agent.stdin.write(json.dumps(request) + "\n")
+        line = self._agent.stdout.readline()
+        if not line:
+            raise RoadFailure(f"computer {self.name}: the AT-SPI agent ended")
+        took = time.monotonic() - asked
+        if took > 5:  # the application kept the accessibility bus waiting: worth knowing in a log
+            self.road.log(f"computer {self.name}: {request['op']} {request.get('name') or ''} took {took:.1f} s")
+        return json.loads(line)
+
+    def find_all(self, name=None, role=None, match="exact", showing=True, limit=50):
+        """The shown controls with this accessible name (exact, "contains" or "regex") and role
+        (AT-SPI's role name: "push button", "text", "check box", "label", "menu item", ...)."""
+        answer = self._ask({"op": "find", "name": name, "role": role, "match": match,
+                            "showing": showing, "limit": limit})
+        return [Control(self, node) for node in answer.get("nodes", [])]
+
+    def find(self, name=None, role=None, match="exact"):
+        """The first shown control that matches, or None."""
+        found = self.find_all(name, role, match, limit=1)
+        return found[0] if found else None
+
+    def wait_for(self, name=None, role=None, match="exact", timeout=STATE_BUDGET, where=None):
+        """Waits for a shown control that matches (and for which `where(control)` holds)."""
+        def look():
+            for control in self.find_all(name, role, match):
+                if where is None or where(control):
+                    return control
+            return None
+        found = _wait(look, timeout)
+        if not found:
+            raise self.failure(_describe_wanted(name, role, match) + (" (with its condition)" if where else ""))
+        return found
+
+    def wait_gone(self, name=None, role=None, match="exact", timeout=STATE_BUDGET):
+        """Waits until no shown control matches."""
+        if not _wait(lambda: not self.find_all(name, role, match, limit=1), timeout):
+            raise self.failure(_describe_wanted(name, role, match) + " to go")
+
+    def wait_until(self, condition, what, timeout=STATE_BUDGET):
+        """Waits until `condition()` answers something true, and returns it; `what` names it."""
+        result = _wait(condition, timeout)
+        if not result:
+            raise self.failure(what)
+        return result
+
+    def tree(self):
+        """The shown accessible tree, one control a line."""
+        return self._ask({"op": "tree"}).get("tree", "")
+
+    def do_action(self, control, action="Press"):
+        """AT-SPI's own action on a control (not real input: prefer click())."""
+        answer = self._ask({"op": "action", "id": control.id, "action": action})
+        if "error" in answer:
+            raise RoadFailure(f"{control}: {answer['error']}")
+
+    def _windows(self):
+        return [line for line in self.display.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                                      check=False).splitlines() if line]
+
+    def window(self):
+        """The X id of the application's window, the last one mapped when it has several."""
+        windows = self._windows()
+        if not windows:
+            raise self.failure("a window of the application")
+        return windows[-1]
+
+    # ---- input ---------------------------------------------------------------------------------
+
+    def click_at(self, x, y, button=1):
+        self.road.log(f"computer {self.name}: click at {int(x)},{int(y)}")
+        self.display.xdotool("mousemove", "--sync", int(x), int(y))
+        self.display.xdotool("click", button)
+
+    def click(self, control, at=None, button=1):
+        """A real click at the control's centre, or at `at` = (dx, dy) from its top left corner."""
+        control = self._with_rect(control)
+        x, y, _, _ = control.rect
+        point = control.centre if at is None else (x + at[0], y + at[1])
+        self.click_at(*point, button=button)
+
+    def click_beside(self, control, side, gap=4, button=1):
+        """A real click `gap` pixels outside the control's rectangle, on `side` ("left", "right",
+        "above", "below"), level with its middle."""
+        self.click_at(*self.beside(control, side, gap), button=button)
+
+    def beside(self, control, side, gap=4):
+        control = self._with_rect(control)
+        x, y, w, h = control.rect
+        points = {"left": (x - gap, y + h // 2), "right": (x + w - 1 + gap, y + h // 2),
+                  "above": (x + w // 2, y - gap), "below": (x + w // 2, y + h - 1 + gap)}
+        return points[side]
+
+    def _with_rect(self, control):
+        if isinstance(control, str):
+            control = self.wait_for(control)
+        if not control.rect or control.rect[2] <= 0 or control.rect[3] <= 0:
+            raise self.failure(f"a place on screen for {control}")
+        return control
+
+    def focus(self):
+        """Gives the application's window the keyboard (there is no window manager to do it)."""
+        window = self.window()
+        self.display.xdotool("windowfocus", "--sync", window, check=False)
+
+    def type(self, text):
+        """Types text as keys (the focused control receives it)."""
+        self.focus()
+        self.display.xdotool("type", "--delay", 20, "--", text)
+
+    def key(self, *keys):
+        """Presses keys or chords, in xdotool's names: "Return", "Escape", "Tab", "ctrl+q", "ctrl+a"."""
+        self.focus()
+        self.display.xdotool("key", "--delay", 20, "--", *keys)
+
+    def drop_files(self, paths, onto, while_over=None, what="the drop to be offered"):
+        """Drags files from a file-manager-like window (DragSource.cpp, in the screen's bottom right
+        corner) onto the control `onto` with the real pointer, over XDND, and drops them there.
+        `while_over()`, when given, is waited for (true) with the pointer over the target before
+        the button is released (the drop overlay, say). Answers the drag's outcome: "copy",
+        "move" or "link" when the application took the drop, "ignored" when it refused it."""
+        if not self.road.drag_source:
+            raise RoadFailure("no drag source program was given (--drag-source)")
+        onto = self._with_rect(onto)
+        source = subprocess.Popen([self.road.drag_source, *map(os.path.abspath, paths)],
+                                  env={**self._env, "QT_QPA_PLATFORM": "xcb"}, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        try:
+            if source.stdout.readline().strip() != "ready":
+                raise RoadFailure("the drag source did not show")
+            start = (self.display.width - 24, self.display.height - 24)
+            target = onto.centre
+            self.display.xdotool("mousemove", "--sync", *start)
+            self.display.xdotool("mousedown", 1)
+            # Steps over the way, as a hand moves: each one is an XDND position the target answers.
+            steps = 12
+            for step in range(1, steps + 1):
+                x = start[0] + (target[0] - start[0]) * step // steps
+                y = start[1] + (target[1] - start[1]) * step // steps
+                self.display.xdotool("mousemove", "--sync", x, y)
+            # Wiggles over the target until it shows it would take the drop.
+            wiggle = [0]
+
+            def over():
+                wiggle[0] = 1 - wiggle[0]
+                self.display.xdotool("mousemove", "--sync", target[0] + wiggle[0], target[1])
+                return while_over() if while_over else True
+            if while_over and not _wait(over, STATE_BUDGET):
+                self.display.xdotool("mouseup", 1)
+                raise self.failure(what)
+            self.display.xdotool("mousemove", "--sync", *target)
+            self.display.xdotool("mouseup", 1)
+            outcome = _wait(lambda: source.poll() is not None, STATE_BUDGET)
+            if not outcome:
+                raise self.failure("the drag to end")
+            return source.stdout.readline().strip()
+        finally:
+            if source.poll() is None:
+                source.kill()
+            source.wait()
+
+    def resize(self, width, height):
+        """Gives the window a new size, as a doctor dragging its corner would."""
+        self.display.xdotool("windowsize", "--sync", self.window(), width, height, check=False)
+        self.wait_until(lambda: self.window_size() == (width, height), f"the window at {width} × {height}")
+
+    def window_size(self):
+        output = self.display.xdotool("getwindowgeometry", "--shell", self.window())
+        values = dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    # ---- evidence ------------------------------------------------------------------------------
+
+    def screenshot(self, name):
+        """The whole virtual screen as <screenshots>/desktop-<road>-<name>.png."""
+        path = os.path.join(self.road.screenshots, f"desktop-{self.road.name}-{name}.png")
+        self.display.screenshot(path)
+        self.road.log(f"computer {self.name}: screenshot {path}")
+        return path
+
+    def failure(self, waited_for):
+        """A RoadFailure that says what never came, with the accessible tree and a screenshot."""
+        parts = [f"computer {self.name}: waited in vain for {waited_for}"]
+        if self.process is not None and self.process.poll() is not None:
+            parts.append(f"the application has ended with exit code {self.process.returncode}")
+        try:
+            parts.append("shown accessible tree:\n" + self.tree())
+        except Exception as error:  # the evidence must not hide the failure
+            parts.append(f"(no tree: {error})")
+        try:
+            self.road.failures += 1
+            parts.append("screenshot: " + self.screenshot(f"failure-{self.road.failures}-{self.name}"))
+        except Exception as error:
+            parts.append(f"(no screenshot: {error})")
+        parts.append("the application's output ends with:\n" + self.output()[-4000:])
+        return RoadFailure("\n".join(parts))
+
+    def output(self):
+        """What the executable wrote to standard output and error so far."""
+        try:
+            with open(self.stderr_path, errors="replace") as file:
+                return file.read()
+        except OSError:
+            return ""
+
+    # ---- end -----------------------------------------------------------------------------------
+
+    def quit(self, how="ctrl+q"):
+        """Quits as a doctor does and checks the application ended by itself with exit code 0 and
+        no sanitizer report. `how`: keys ("ctrl+q", the default), "sigterm" (as a session's
+        logout asks it; where no shortcut quits, as in the first-run wizard), or None to only wait
+        for an end the road brought about."""
+        if how == "sigterm":
+            self.process.terminate()
+        elif how:
+            self.key(how)
+        if _wait(lambda: self.process.poll() is not None, QUIT_BUDGET, poll=0.25) is None:
+            raise self.failure("the application to end after " + (how or "its quit"))
+        self._end_agent()
+        self.check_clean_exit()
+        self.road.log(f"computer {self.name} quit cleanly")
+
+    def check_clean_exit(self):
+        output = self.output()
+        reports = [mark for mark in SANITIZER_MARKS if mark in output]
+        if self.process.returncode != 0 or reports:
+            raise RoadFailure(f"computer {self.name}: the application ended with exit code "
+                              f"{self.process.returncode}" + (f" and {', '.join(reports)}" if reports else "")
+                              + ":\n" + output[-20000:])
+
+    def end_application(self):
+        """Ends the executable if it still runs (SIGTERM, then SIGKILL), without checks."""
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(QUIT_BUDGET)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._end_agent()
+
+    def _end_agent(self):
+        if self._agent is not None:
+            self._agent.stdin.close()
+            try:
+                self._agent.wait(10)
+            except subprocess.TimeoutExpired:
+                self._agent.kill()
+                self._agent.wait()
+            self._agent = None
+        if getattr(self, "_stderr", None):
+            self._stderr.close()
+
+    def _end_helpers(self):
+        self.end_application()
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)  # the helper and what it started
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        self._processes.clear()
+        self.display.close()
+
+    def end(self):
+        self._end_helpers()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.end()
+
+
+def _describe_wanted(name, role, match):
+    what = f"a {role}" if role else "a control"
+    if name is not None:
+        what += {"exact": f' named "{name}"', "contains": f' whose name holds "{name}"',
+                 "regex": f" whose name matches /{name}/"}[match]
+    return what
+
+
+class Texts:
+    """The application's texts in one language, from the translation sources of the checkout, so
+    that a road names controls as the doctor reads them in either language."""
+
+    TRANSLATIONS = os.path.join(HERE, "..", "..", "..", "resources", "translations")
+
+    def __init__(self, language):
+        self.language = language
+        self._texts = {}
+        if language == "en":
+            return
+        import xml.etree.ElementTree as ElementTree
+        root = ElementTree.parse(os.path.join(self.TRANSLATIONS, f"mivra_{language}.ts")).getroot()
+        for context in root.iter("context"):
+            context_name = context.findtext("name")
+            for message in context.iter("message"):
+                translation = message.find("translation")
+                if translation is None or translation.get("type") in ("vanished", "obsolete", "unfinished"):
+                    continue
+                forms = translation.findall("numerusform")
+                text = forms[0].text if forms else translation.text
+                if text:
+                    self._texts[(context_name, message.findtext("source"))] = text
+
+    def __call__(self, context, english):
+        """The text shown for `english` of `context` (a QML file's base name, or a C++ class's
+        name with its namespace); a text without translation fails the road."""
+        if self.language == "en":
+            return english
+        try:
+            return self._texts[(context, english)]
+        except KeyError:
+            raise RoadFailure(f"no {self.language} text for {english!r} in {context}") from None
+
+
+class Road:
+    """One desktop road: the executable under test, a work folder, the screenshots folder."""
+
+    def __init__(self, name, executable, screenshots, work=None, drag_source=None):
+        self.name = name
+        self.drag_source = drag_source and os.path.abspath(drag_source)
+        self.executable = os.path.abspath(executable)
+        self.screenshots = os.path.abspath(screenshots)
+        self.work = work or tempfile.mkdtemp(prefix=f"mivra-road-{name}-")
+        os.makedirs(self.work, exist_ok=True)
+        self.computers = []
+        self.failures = 0
+        self._started = time.monotonic()
+
+    def log(self, message):
+        """A line on standard error with the time since the road started (CTest shows it on failure)."""
+        print(f"[{time.monotonic() - self._started:7.1f} s] {message}", file=sys.stderr, flush=True)
+
+    def computer(self, name="A", **options):
+        """Starts a computer of this road (see Computer); the road ends it when it ends."""
+        computer = Computer(self, name, **options)
+        self.computers.append(computer)
+        return computer
+
+    def end(self, passed):
+        for computer in self.computers:
+            computer.end()
+        if passed:
+            shutil.rmtree(self.work, ignore_errors=True)
+        else:
+            print(f"the road's homes are kept in {self.work}", file=sys.stderr)
+
+
+def run(name, body):
+    """The main of a road script: `body(road)` runs with the executable and folders given on the
+    command line (--mivra, --screenshots); exit code 0 when it passes."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mivra", required=True, help="the built executable")
+    parser.add_argument("--screenshots", required=True, help="where screenshots go")
+    parser.add_argument("--work", help="the folder for the computers' homes (a fresh one by default)")
+    parser.add_argument("--drag-source", help="the drag source program (DragSource.cpp), for drops")
+    options = parser.parse_args()
+    road = Road(name, options.mivra, options.screenshots, options.work, options.drag_source)
+    passed = False
+    try:
+        body(road)
+        passed = True
+    except RoadFailure as failure:
+        print(f"ROAD FAILED: {failure}", file=sys.stderr)
+    except Exception:
+        traceback.print_exc()
+    finally:
+        road.end(passed)
+    print("road passed" if passed else "road failed", file=sys.stderr)
+    return 0 if passed else 1
+
+
+def expect(condition, message):
+    if not condition:
+        raise RoadFailure(message)
+
+
+__all__ = ["Computer", "Control", "Display", "Road", "RoadFailure", "Texts", "run", "expect", "STATE_BUDGET"]

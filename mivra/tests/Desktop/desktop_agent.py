@@ -1,0 +1,247 @@
+"""The AT-SPI side of one computer of a desktop road.
+
+pyatspi speaks to the accessibility bus of the session bus it finds at its start, so each computer
+(its own session bus) gets one agent process. The road sends it one JSON request a line on stdin
+and reads one JSON answer a line on stdout. Run by Debian's /usr/bin/python3 (python3-pyatspi).
+
+Requests: {"op": "find", "name", "role", "match", "showing", "limit"}, {"op": "node", "id"},
+{"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}.
+"""
+
+import json
+import re
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+# A sanitized application on a busy host can take long to answer one call; the road's deadlines
+# decide when waiting ends, not a D-Bus time-out.
+Atspi.set_timeout(60000, 120000)
+
+_nodes = {}  # id -> accessible, for later requests about a found node
+_next_id = [1]
+_app = [None]
+
+
+def _remember(accessible):
+    for key, known in _nodes.items():
+        if known == accessible:
+            return key
+    key = _next_id[0]
+    _next_id[0] += 1
+    _nodes[key] = accessible
+    return key
+
+
+def _application(pid):
+    """The application with this process id on the bus, or None while it has not registered."""
+    if _app[0] is not None:
+        try:
+            if _app[0].get_process_id() == pid:
+                return _app[0]
+        except GLib.GError:
+            pass
+        _app[0] = None
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == pid:
+                # Values change under the road's eyes: read them from the application each time.
+                app.set_cache_mask(Atspi.Cache.NONE)
+                _app[0] = app
+                return app
+        except GLib.GError:
+            continue
+    return None
+
+
+def _states(accessible):
+    state_set = accessible.getState()
+    return sorted(pyatspi.stateToString(state).replace(" ", "-")
+                  for state in state_set.getStates())
+
+
+def _rect(accessible):
+    try:
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [extents.x, extents.y, extents.width, extents.height]
+    except (NotImplementedError, GLib.GError):
+        return None
+
+
+def _text(accessible):
+    try:
+        return accessible.queryText().getText(0, -1)
+    except (NotImplementedError, GLib.GError):
+        return None
+
+
+def _value(accessible):
+    try:
+        return accessible.queryValue().currentValue
+    except (NotImplementedError, GLib.GError):
+        return None
+
+
+def _describe(accessible, with_details=True):
+    node = {
+        "id": _remember(accessible),
+        "name": accessible.name or "",
+        "role": accessible.getRoleName(),
+        "states": _states(accessible),
+    }
+    if with_details:
+        node["rect"] = _rect(accessible)
+        node["description"] = accessible.description or ""
+        node["text"] = _text(accessible)
+        node["value"] = _value(accessible)
+        try:
+            node["actions"] = [accessible.queryAction().getName(i)
+                               for i in range(accessible.queryAction().nActions)]
+        except (NotImplementedError, GLib.GError):
+            node["actions"] = []
+    return node
+
+
+def _walk(root, showing_only):
+    """Every accessible below root (depth first), skipping subtrees that are not shown."""
+    stack = [root]
+    while stack:
+        accessible = stack.pop()
+        try:
+            count = accessible.childCount
+        except GLib.GError:
+            continue
+        children = []
+        for index in range(count):
+            try:
+                child = accessible.getChildAtIndex(index)
+            except GLib.GError:
+                continue
+            if child is None:
+                continue
+            if showing_only:
+                try:
+                    if not child.getState().contains(pyatspi.STATE_SHOWING):
+                        continue
+                except GLib.GError:
+                    continue
+            children.append(child)
+        for child in children:
+            yield child
+        stack.extend(reversed(children))
+
+
+def _matches(value, wanted, match):
+    if wanted is None:
+        return True
+    if match == "contains":
+        return wanted.casefold() in value.casefold()
+    if match == "regex":
+        return re.search(wanted, value) is not None
+    return value == wanted
+
+
+def _find(pid, request):
+    app = _application(pid)
+    if app is None:
+        return {"nodes": [], "registered": False}
+    name, role = request.get("name"), request.get("role")
+    match = request.get("match", "exact")
+    limit = request.get("limit", 50)
+    found = []
+    for accessible in _walk(app, request.get("showing", True)):
+        try:
+            if role is not None and accessible.getRoleName() != role:
+                continue
+            if not _matches(accessible.name or "", name, match):
+                continue
+            found.append(_describe(accessible))
+        except GLib.GError:
+            continue
+        if len(found) >= limit:
+            break
+    return {"nodes": found, "registered": True}
+
+
+def _tree(pid):
+    app = _application(pid)
+    if app is None:
+        return {"tree": "(the application is not on the accessibility bus)"}
+    lines = []
+
+    def visit(accessible, depth):
+        try:
+            node = _describe(accessible)
+        except GLib.GError:
+            return
+        rect = node["rect"]
+        states = [s for s in node["states"] if s in ("focused", "checked", "selected", "enabled",
+                                                      "editable", "expanded", "pressed")]
+        text = node["text"]
+        shown = f'{"  " * depth}[{node["role"]}] "{node["name"]}"'
+        if text and text != node["name"]:
+            shown += f" text={text[:80]!r}"
+        if rect:
+            shown += " @{},{} {}x{}".format(*rect)
+        if states:
+            shown += " (" + ",".join(states) + ")"
+        lines.append(shown)
+        try:
+            count = accessible.childCount
+        except GLib.GError:
+            return
+        for index in range(count):
+            try:
+                child = accessible.getChildAtIndex(index)
+                if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+                    visit(child, depth + 1)
+            except GLib.GError:
+                continue
+
+    visit(app, 0)
+    return {"tree": "\n".join(lines)}
+
+
+def _action(request):
+    accessible = _nodes[request["id"]]
+    action = accessible.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) == request["action"]:
+            return {"done": bool(action.doAction(index))}
+    raise ValueError(f"no action {request['action']!r}")
+
+
+def main():
+    pid = int(sys.argv[1])
+    for line in sys.stdin:
+        request = json.loads(line)
+        try:
+            op = request["op"]
+            if op == "find":
+                answer = _find(pid, request)
+            elif op == "node":
+                accessible = _nodes[request["id"]]
+                answer = {"node": _describe(accessible)}
+            elif op == "tree":
+                answer = _tree(pid)
+            elif op == "action":
+                answer = _action(request)
+            elif op == "app":
+                answer = {"registered": _application(pid) is not None}
+            else:
+                raise ValueError(f"unknown request {op!r}")
+        except (GLib.GError, KeyError, ValueError, NotImplementedError) as error:
+            answer = {"error": f"{type(error).__name__}: {error}"}
+        sys.stdout.write(json.dumps(answer) + "\n")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,79 @@
+"""A fresh computer in English and one in Spanish, side by side: each shows the onboarding wizard,
+goes through it as a doctor does (clicks and typing), reaches the main window and quits cleanly."""
+
+import sys
+
+from desktop import expect, run
+
+# The wizard's steps after the welcome, in order: a control each one shows (its text's context,
+# the text, the role; None where the step shows only texts, which AT-SPI does not list), and what
+# the doctor enters there.
+STEPS = [
+    (("OnboardingWizard", "Back", "push button"), None),
+    (("OnboardingWizard", "First name", "text"), "name"),
+    (("OnboardingWizard", "Specialty", "text"), "specialty"),
+    (("OnboardingWizard", "ID number", "text"), None),
+    (("OnboardingWizard", "Clinic / PSS name", "text"), "clinic"),
+    (("OnboardingWizard", "Draw…", "push button"), None),
+    (("StampEditor", "Upload my own stamp…", "push button"), None),
+    (("OnboardingWizard", "Search insurers…", "text"), "insurers"),
+    ((None, "Humano Seguros", "text"), None),  # the provider code of the insurer picked
+    (None, None),  # the example claims
+    (None, None),  # the procedure reports
+    (("InvoiceAccountCard", "Connect…", "push button"), None),
+]
+
+
+def enter(computer, field, value):
+    """Clicks the field and types; waits until the field holds what was typed."""
+    computer.click(field)
+    computer.wait_until(lambda: field.refresh().focused, f'the field "{field.name}" to take the keyboard')
+    computer.type(value)
+    computer.wait_until(lambda: field.refresh().text == value, f'"{value}" in the field "{field.name}"')
+
+
+def through_the_wizard(computer):
+    tr = lambda english: computer.tr("OnboardingWizard", english)  # noqa: E731
+    computer.wait_for(tr("Skip for now"), "push button")
+    computer.screenshot(f"wizard-{computer.language}")
+    for marker, entry in STEPS:
+        computer.click(computer.wait_for(tr("Continue"), "push button"))
+        if marker is None:
+            continue
+        context, name, role = marker
+        shown = computer.wait_for(computer.tr(context, name) if context else name, role)
+        if entry == "name":
+            computer.click(computer.wait_for("Dra.", "push button"))
+            enter(computer, shown, "Ana")
+            enter(computer, computer.wait_for(tr("Last name"), "text"), "Brum")
+        elif entry == "specialty":
+            enter(computer, shown, "Pediatría")
+        elif entry == "clinic":
+            enter(computer, shown, "Centro Médico Brum")
+        elif entry == "insurers":
+            enter(computer, shown, "Humano")
+            insurer = computer.wait_for("Humano Seguros", "push button")
+            computer.click(insurer)
+            computer.wait_until(lambda: insurer.refresh().checked, f"{insurer} to be picked")
+    computer.click(computer.wait_for(tr("Continue"), "push button"))
+    finish = computer.wait_for(tr("Finish"), "push button")
+    computer.screenshot(f"wizard-summary-{computer.language}")
+    computer.click(finish)
+    computer.wait_for(computer.tr("SidebarView", "Search patients"), "text")
+    computer.wait_gone(tr("Finish"), "push button")
+
+
+def road(road):
+    english = road.computer("A", language="en")
+    spanish = road.computer("B", language="es")
+    expect(english.find(spanish.tr("OnboardingWizard", "Continue"), "push button") is None,
+           "the English wizard shows a Spanish button")
+    for computer in (english, spanish):
+        through_the_wizard(computer)
+        computer.screenshot(f"main-window-{computer.language}")
+    for computer in (english, spanish):
+        computer.quit()
+
+
+if __name__ == "__main__":
+    sys.exit(run("smoke", road))
