@@ -165,11 +165,8 @@ void MainViewModel::setClaims(ClaimsScreens *claims)
             [this] { openSettings(SettingsSection::insurance); });
     // The visit editor reads its visit again: the claim may have given it an insurer.
     connect(m_claims, &ClaimsScreens::claimFormClosed, this, [this] {
-        if (m_patientDetail) {
+        if (m_patientDetail)
             m_patientDetail->visitEditor()->claimFormClosed();
-            // A form opened from the record's visit card: the card says whether it was saved.
-            m_patientDetail->visits()->reloadClaims();
-        }
     });
 }
 
