@@ -65,7 +65,8 @@ TEST_F(InsuranceInboxViewModelTest, ImportStoresASealedPendingInvoiceWithItsPayl
 
     settled(inbox->importInvoice(bare, patient.id, visit.id, patient.name));
     const InsuranceInvoice linked = stored(*inbox->selectedItemID());
-    EXPECT_EQ(linked.contentType, QStringLiteral("public.data"));
+    // No name extension: the bytes say what it is.
+    EXPECT_EQ(linked.contentType, QStringLiteral("public.png"));
     EXPECT_FALSE(linked.storagePath.contains(QLatin1Char('.')));
     EXPECT_EQ(linked.linkedPatientId, patient.id);
     EXPECT_EQ(linked.linkedVisitId, visit.id);
