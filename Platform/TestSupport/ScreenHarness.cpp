@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QTest>
 #include <QtPlugin>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -65,7 +66,8 @@ QQuickView *ScreenHarness::show(const QUrl &qml, const QSize &size, const QVaria
         return nullptr;
     m_view->resize(size);
     m_view->show();
-    if (!waitUntil([this] { return m_view->isExposed(); }, [] { return std::string("the window never showed"); }))
+    // Qt's own wait, which also lets the first expose be handled, on the budget of every wait.
+    if (!QTest::qWaitForWindowExposed(m_view.get(), int(stateBudget.count())))
         return nullptr;
     waitForFrame(*m_view);
     return m_view.get();
