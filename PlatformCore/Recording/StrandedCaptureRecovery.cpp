@@ -34,6 +34,9 @@ bool fileExists(const QString &path)
 // cannot be decoded (it is then kept: what cannot be judged is not thrown away).
 std::optional<double> voicedSeconds(const QString &path)
 {
+    // A capture that is no plain file (a pipe) can be read only once, by the store that keeps it.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     ConversationSegmenter segmenter;
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
     segmenter.resetSegment(start);
