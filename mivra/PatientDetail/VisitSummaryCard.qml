@@ -97,8 +97,12 @@ HoverRaise {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
-            Row {
+            // The claim state; on a card too narrow for the label and its amount on one line the
+            // amount goes below, and the label wraps rather than run past the card.
+            Flow {
+                id: claimLine
                 visible: root.claimState !== "loading"
+                Layout.fillWidth: true
                 Layout.topMargin: 4
                 spacing: 8
                 // No claim yet: a button of its own that opens the visit's claim form (a click on
@@ -153,6 +157,7 @@ HoverRaise {
                 }
                 ButtonLabel {
                     visible: root.claimState === "generated"
+                    maximumWidth: claimLine.width
                     //: Claim already generated for this visit
                     text: qsTr("Claim generated")
                     symbol: "checkmark.circle.fill"
@@ -160,13 +165,15 @@ HoverRaise {
                 }
                 Text {
                     visible: root.claimState === "generated" && root.claimAmount.length > 0
-                    anchors.verticalCenter: parent.verticalCenter
+                    height: Math.max(implicitHeight, DesignSystem.fontSize.body * 1.3)
+                    verticalAlignment: Text.AlignVCenter
                     text: root.claimAmount
                     font.pixelSize: 12
                     color: Theme.tertiaryText
                 }
                 ButtonLabel {
                     visible: root.claimState === "unknown"
+                    maximumWidth: claimLine.width
                     //: A visit's claim state could not be read
                     text: qsTr("Claim status unavailable")
                     symbol: "exclamationmark.triangle.fill"

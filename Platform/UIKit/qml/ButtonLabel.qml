@@ -9,10 +9,13 @@ Row {
     required property string text
     property string symbol: ""
     property color color: Theme.primaryText
+    // Where the label may be narrower than its words (a narrow card), they wrap within this width.
+    property real maximumWidth: Infinity
 
     spacing: DesignSystem.spacing.xs + 2
 
     Symbol {
+        id: symbol
         name: root.symbol
         visible: root.symbol.length > 0
         color: root.color
@@ -21,6 +24,8 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
     }
     Text {
+        width: Math.min(implicitWidth, root.maximumWidth - (symbol.visible ? symbol.width + root.spacing : 0))
+        wrapMode: Text.Wrap
         text: root.text
         color: root.color
         font.pixelSize: DesignSystem.fontSize.body

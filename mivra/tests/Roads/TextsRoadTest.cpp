@@ -12,6 +12,7 @@
 
 #include "TestSupport/DrawnBounds.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -74,19 +75,26 @@ protected:
     }
 
     // The shown texts under `root` (every shown item when null) cut with "…" or past their last
-    // line, each with its width and the width it needs.
+    // line, each with its width and the width it needs; waits for a layout still settling (a sheet
+    // growing in, a text measured again) to read whole before it reports one.
     QStringList cutTexts(const QQuickItem *root = nullptr)
     {
+        QPointer<const QQuickItem> within(root);
         QStringList cut;
-        road.waitUntil([] { return true; });
-        road.itemWhere([&](const QQuickItem *item) {
-            if ((!root || root == item || root->isAncestorOf(item)) && item->inherits("QQuickText")
-                && item->property("truncated").toBool() && isShown(*item))
-                cut << QStringLiteral("\"%1\" (%2 of %3 px)")
-                           .arg(item->property("text").toString())
-                           .arg(item->width())
-                           .arg(item->implicitWidth());
-            return false;
+        road.waitUntil([&] {
+            cut.clear();
+            if (root && !within)
+                return true;
+            road.itemWhere([&](const QQuickItem *item) {
+                if ((!within || within == item || within->isAncestorOf(item)) && item->inherits("QQuickText")
+                    && item->property("truncated").toBool() && isShown(*item))
+                    cut << QStringLiteral("\"%1\" (%2 of %3 px)")
+                               .arg(item->property("text").toString())
+                               .arg(item->width())
+                               .arg(item->implicitWidth());
+                return false;
+            });
+            return cut.isEmpty();
         });
         return cut;
     }
