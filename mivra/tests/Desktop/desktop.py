@@ -668,6 +668,8 @@ def run(name, body):
     parser.add_argument("--drag-source", help="the drag source program (DragSource.cpp), for drops")
     options = parser.parse_args()
     road = Road(name, options.mivra, options.screenshots, options.work, options.drag_source)
+    # CTest's time-out ends the road with SIGTERM: end the computers' processes too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
     passed = False
     try:
         body(road)
