@@ -116,7 +116,7 @@ def follow_restart(computer, known):
     if not _wait(lambda: computer.process.poll() is not None or computer._ask({"op": "app"}).get("registered"),
                  START_BUDGET, poll=0.25) or computer.process.poll() is not None:
         raise computer.failure("the restarted instance on the accessibility bus")
-    if not _wait(lambda: computer.process.poll() is not None or computer.windows(), START_BUDGET, poll=0.25) \
+    if not _wait(lambda: computer.process.poll() is not None or computer._windows(), START_BUDGET, poll=0.25) \
             or computer.process.poll() is not None:
         raise computer.failure("the restarted instance's window")
 
