@@ -68,8 +68,11 @@ RowLayout {
             }
         }
 
+        // A click beside the open menu only closes it: it reaches nothing under it.
         Menu {
             id: menu
+            modal: true
+            dim: false
             MenuItem {
                 text: qsTr("No insurer")
                 onTriggered: root.chosen("")

@@ -93,8 +93,11 @@ Popup {
                         color: moreButton.enabled ? Theme.secondaryText : Theme.tertiaryText
                     }
                 }
+                // A click beside the open menu only closes it.
                 Menu {
                     id: moreMenu
+                    modal: true
+                    dim: false
                     MenuItem {
                         //: Enter edit mode for an editable claim
                         text: qsTr("Edit")

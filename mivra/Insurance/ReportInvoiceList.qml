@@ -108,8 +108,11 @@ ColumnLayout {
                             onTapped: corrections.popup()
                         }
                         Keys.onMenuPressed: if (line.canCorrect) corrections.popup()
+                        // A click beside the open menu only closes it.
                         Menu {
                             id: corrections
+                            modal: true
+                            dim: false
                             MenuItem {
                                 //: Reopen a filed claim's visit matcher to relink it
                                 text: qsTr("Change Patient…")

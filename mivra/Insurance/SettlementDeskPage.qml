@@ -266,8 +266,11 @@ Rectangle {
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter
                                 }
+                                // A click beside the open menu only closes it.
                                 Menu {
                                     id: monthMenu
+                                    modal: true
+                                    dim: false
                                     y: monthButton.height
                                 }
                                 Instantiator {

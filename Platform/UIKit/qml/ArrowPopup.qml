@@ -9,6 +9,9 @@ import Mivra.UI
 // The card is as wide as its content asks and at least `minimumContentWidth` plus the padding. A
 // content given as `contentItem` (a layout) is sized to the card, so its rows fill it; whatever
 // content reaches past the card is clipped, so nothing beside the drawn card takes a click.
+//
+// Modal without a dimmer, as desktop popovers are: a press outside only closes it, and reaches
+// nothing under it (a non-modal popup passes that press on to the control below).
 Popup {
     id: root
 
@@ -35,9 +38,10 @@ Popup {
     margins: 8
     contentWidth: Math.max(root.minimumContentWidth, root.implicitContentWidth)
     padding: DesignSystem.spacing.lg
-    modal: false
+    modal: true
+    dim: false
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Binding {
         target: root.contentItem

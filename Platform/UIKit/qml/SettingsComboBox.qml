@@ -21,6 +21,13 @@ ComboBox {
     palette.highlight: Theme.accent
     palette.highlightedText: Theme.onAccent
 
+    // A click beside the open list only closes it, as with every menu of the application: the
+    // list is modal without a dimmer, so the press reaches nothing under it (the box itself too:
+    // a press on it closes the list).
+    popup.modal: true
+    popup.dim: false
+    popup.closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
     // The list's rows do not inherit the palette above: without their own colours the current row
     // is drawn white on near-white in either scheme.
     delegate: ItemDelegate {

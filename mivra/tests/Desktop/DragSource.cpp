@@ -1,7 +1,8 @@
 // The far end of a desktop road's file drop: a small window that, when pressed, drags the files
 // named on its command line as a file manager does (text/uri-list over XDND), so that a real
 // pointer moved by xdotool carries them onto the application. Prints "ready" once shown and the
-// drop's outcome ("copy", "move", "link" or "ignored") when the drag ends, then exits.
+// drop's outcome ("copy", "move", "link" or "ignored") when the drag ends, and exits once the
+// target is done with the drop.
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -41,23 +41,31 @@ protected:
     }
     void mousePressEvent(QMouseEvent *) override
     {
+        if (m_dragging)
+            return;
+        m_dragging = true;
         auto *data = new QMimeData;
         data->setUrls(m_urls);
-        QDrag drag(this);
-        drag.setMimeData(data);
-        const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        // On the heap, and never deleted here: over XDND the drag returns when the drop is sent,
+        // and the target reads the files afterwards, asking this process for them. The platform
+        // keeps the drag until the target says it finished (or the drag was cancelled), then
+        // deletes it: only then is the process done.
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        QObject::connect(drag, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         const char *outcome = action == Qt::CopyAction ? "copy"
                               : action == Qt::MoveAction ? "move"
                               : action == Qt::LinkAction ? "link"
                                                          : "ignored";
         std::puts(outcome);
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 
 private:
     QList<QUrl> m_urls;
     bool m_announced = false;
+    bool m_dragging = false;
 };
 
 } // namespace

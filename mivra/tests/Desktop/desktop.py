@@ -33,6 +33,8 @@ START_BUDGET = 240.0
 # Quitting: the sanitized executable's leak check runs after the windows close.
 QUIT_BUDGET = 180.0
 POLL = 0.1
+# How long a click is given to be answered before click_until() clicks again.
+REACTION = 5.0
 
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer", "ERROR: UndefinedBehaviorSanitizer")
 
@@ -296,7 +298,7 @@ class Computer:
         if not _wait(lambda: self.process.poll() is not None or self._ask({"op": "app"}).get("registered"),
                      START_BUDGET, poll=0.25) or self.process.poll() is not None:
             raise self.failure("the application to start and show itself on the accessibility bus")
-        if not _wait(lambda: self.process.poll() is not None or self._windows(), START_BUDGET, poll=0.25) \
+        if not _wait(lambda: self.process.poll() is not None or self.windows(), START_BUDGET, poll=0.25) \
                 or self.process.poll() is not None:
             raise self.failure("the application's first window")
 
@@ -359,13 +361,16 @@ class Computer:
         if "error" in answer:
             raise RoadFailure(f"{control}: {answer['error']}")
 
-    def _windows(self):
+    def windows(self):
+        """The X ids of the application's shown windows."""
         return [line for line in self.display.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
                                                       check=False).splitlines() if line]
 
+    _windows = windows  # the name roads used before
+
     def window(self):
         """The X id of the application's window, the last one mapped when it has several."""
-        windows = self._windows()
+        windows = self.windows()
         if not windows:
             raise self.failure("a window of the application")
         return windows[-1]
@@ -383,6 +388,21 @@ class Computer:
         x, y, _, _ = control.rect
         point = control.centre if at is None else (x + at[0], y + at[1])
         self.click_at(*point, button=button)
+
+    def click_until(self, control, done, what, reaction=REACTION):
+        """Clicks the control until `done()` answers something true, and returns it. A screen
+        still coming in (a page's transition) takes no clicks, as a doctor sees when a click
+        does nothing: the click is made again when nothing answered it within `reaction`
+        seconds. Fails after STATE_BUDGET."""
+        deadline = time.monotonic() + STATE_BUDGET
+        while True:
+            self.click(control)
+            result = _wait(done, min(reaction, max(0.0, deadline - time.monotonic())))
+            if result:
+                return result
+            if time.monotonic() >= deadline:
+                raise self.failure(what)
+            self.road.log(f"computer {self.name}: nothing answered the click on {control}; again")
 
     def click_beside(self, control, side, gap=4, button=1):
         """A real click `gap` pixels outside the control's rectangle, on `side` ("left", "right",
@@ -668,6 +688,8 @@ def run(name, body):
     parser.add_argument("--drag-source", help="the drag source program (DragSource.cpp), for drops")
     options = parser.parse_args()
     road = Road(name, options.mivra, options.screenshots, options.work, options.drag_source)
+    # CTest's time-out ends the road with SIGTERM: end the computers' processes too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
     passed = False
     try:
         body(road)
