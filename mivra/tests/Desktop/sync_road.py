@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 import zlib
 
 from desktop import PYTHON, QUIT_BUDGET, START_BUDGET, HERE, RoadFailure, _wait, expect, run
@@ -28,6 +29,8 @@ from desktop import PYTHON, QUIT_BUDGET, START_BUDGET, HERE, RoadFailure, _wait,
 SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Data", "tests", "SyncEngine",
                           "server")
 PR_SET_CHILD_SUBREAPER = 36
+# How long one agent looks for a restarted instance on the accessibility bus before a fresh one does.
+AGENT_PATIENCE = 60.0
 
 
 class TestServer:
@@ -216,11 +219,21 @@ def follow_restart(computer, known):
     known.add(pid)
     computer.process = Relaunched(pid)
     computer._stderr = None
-    computer._agent = subprocess.Popen([PYTHON, os.path.join(HERE, "desktop_agent.py"), str(pid)],
-                                       env=computer._env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       text=True, bufsize=1)
-    if not _wait(lambda: computer.process.poll() is not None or computer._ask({"op": "app"}).get("registered"),
-                 START_BUDGET, poll=0.25) or computer.process.poll() is not None:
+    # Now and then an agent that starts while the instance registers never sees it on the bus:
+    # a fresh agent is asked again, within the start's budget.
+    deadline = time.monotonic() + START_BUDGET
+    while True:
+        computer._agent = subprocess.Popen([PYTHON, os.path.join(HERE, "desktop_agent.py"), str(pid)],
+                                           env=computer._env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True, bufsize=1)
+        registered = _wait(lambda: computer.process.poll() is not None
+                           or computer._ask({"op": "app"}).get("registered"),
+                           min(AGENT_PATIENCE, max(0.0, deadline - time.monotonic())), poll=0.25)
+        if registered or time.monotonic() >= deadline:
+            break
+        computer.road.log(f"computer {computer.name}: a fresh agent looks for the restarted instance")
+        computer._end_agent()
+    if not registered or computer.process.poll() is not None:
         raise computer.failure("the restarted instance on the accessibility bus")
     if not _wait(lambda: computer.process.poll() is not None or computer._windows(), START_BUDGET, poll=0.25) \
             or computer.process.poll() is not None:
