@@ -81,9 +81,10 @@ TEST(TranslationCatalogueTest, SpanishKeepsToOneWordForEachThing)
     const QRegularExpression otherWords(QStringLiteral(R"(\bajustes\b|\ba[ñn]ad(ir|a|e|ido|idos|ida|idas)\b)"),
                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     for (const auto &[key, message] : readCatalogue(dir + QStringLiteral("/mivra_es.ts"))) {
-        if (!isRetired(message))
+        if (!isRetired(message)) {
             EXPECT_FALSE(otherWords.match(message.translation).hasMatch())
                 << message.translation.toStdString() << "\n  for: " << key.toStdString();
+        }
     }
 }
 

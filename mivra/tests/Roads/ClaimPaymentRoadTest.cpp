@@ -302,8 +302,9 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_TRUE(road.waitUntil([&] {
         return road.itemWithText(justThisClaim) != nullptr || road.item(QStringLiteral("claimEditor")) == nullptr;
     }));
-    if (road.itemWithText(justThisClaim))
+    if (road.itemWithText(justThisClaim)) {
         ASSERT_TRUE(road.clickText(justThisClaim));
+    }
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("claimEditor")) == nullptr; }))
         << "the claim form stays open after Save claim";
     road.shoot(QStringLiteral("claim-payment-visit-claimed"));

@@ -162,10 +162,11 @@ TEST_P(TextsRoadTest, TheSettingsAndTheExportSheetReadWhole)
     // The summary is read without scrolling: no clipping item (the scrolled content's viewport)
     // hides any of it.
     for (const QQuickItem *up = summary->parentItem(); up; up = up->parentItem()) {
-        if (up->clip())
+        if (up->clip()) {
             EXPECT_TRUE(liesWithin(sceneRect(*up), sceneRect(*summary)))
                 << "the summary " << describeRect(sceneRect(*summary)).toStdString() << " is cut by "
                 << describeItem(*up).toStdString() << " at " << describeRect(sceneRect(*up)).toStdString();
+        }
     }
 }
 
