@@ -240,11 +240,21 @@ def follow_restart(computer, known):
         raise computer.failure("the restarted instance's window")
 
 
+def press_until(computer, control, shown, what):
+    """Clicks the control that `control()` finds until `shown()` holds: a window that has just
+    come up (a restarted instance's) may drop its first clicks while it settles."""
+    def pressed():
+        computer.click(control())
+        return _wait(shown, 5)
+    return computer.wait_until(pressed, what)
+
+
 def open_sync_settings(computer):
     tr = computer.tr
-    computer.click(computer.wait_for(tr("SidebarView", "Settings"), "list item"))
-    computer.click(computer.wait_for(tr("SettingsPage", "Sync"), "push button"))
-    return computer.wait_for(tr("SyncSettingsSection", "Server"), "text")
+    press_until(computer, lambda: computer.wait_for(tr("SidebarView", "Settings"), "list item"),
+                lambda: computer.find(tr("SettingsPage", "Sync"), "push button"), "the settings")
+    return press_until(computer, lambda: computer.wait_for(tr("SettingsPage", "Sync"), "push button"),
+                       lambda: computer.find(tr("SyncSettingsSection", "Server"), "text"), "the sync settings")
 
 
 def enter(computer, field, value):
