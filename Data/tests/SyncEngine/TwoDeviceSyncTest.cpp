@@ -530,6 +530,9 @@ TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_FOLDER"), folder.path());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_SERVER"), server.address().toString());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_KEYS"), QString::fromLatin1((syncKey + dataKey).toBase64()));
+    // The child runs its one case whichever shard of the program this is.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SyncChildProcess.SendsEverything")});
     ASSERT_TRUE(child.waitForStarted());

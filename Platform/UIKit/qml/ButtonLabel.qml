@@ -23,8 +23,17 @@ Row {
         size: Math.round(DesignSystem.fontSize.body * 1.15)
         anchors.verticalCenter: parent.verticalCenter
     }
+    // The words' width on one line, measured apart from the text it narrows: a wrapping text's own
+    // implicit width follows the width it is given, and would feed back into it.
+    TextMetrics {
+        id: oneLine
+        text: label.text
+        font: label.font
+    }
     Text {
-        width: Math.min(implicitWidth, root.maximumWidth - (symbol.visible ? symbol.width + root.spacing : 0))
+        id: label
+        readonly property real room: root.maximumWidth - (symbol.visible ? symbol.width + root.spacing : 0)
+        width: oneLine.advanceWidth > room ? room : undefined
         wrapMode: Text.Wrap
         text: root.text
         color: root.color

@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
 #include "Files/AudioFixtures.h"
 #include "LogCapture.h"
+#include "TestWatchdog.h"
 #include "Transcription/FileTranscriptionError.h"
 #include "Transcription/FileTranscriptionServiceDefault.h"
 #include "Transcription/SpeechAudio.h"
@@ -66,6 +67,9 @@ TEST_F(FileTranscriptionServiceDefaultTest, DecodesToOneChannelAt16kHz)
 // Runs on the tiny model: proves the loading, the threads and the segment plumbing, not accuracy.
 TEST_F(FileTranscriptionServiceDefaultTest, SegmentsCarryTheirStretchOfAudioOnAnyNumberOfThreads)
 {
+    // Four full inferences: on two starved cores under the sanitizers' allocator they outlast the
+    // watchdog's usual budget without being stuck.
+    test::TestWatchdog::limitThisTest(std::chrono::minutes(12));
     const QString file = audio(40); // two of whisper's 30 s windows
     std::optional<RichText> first;
     // (Four threads and more are the bench's: on a machine busy with other work they only spin.)

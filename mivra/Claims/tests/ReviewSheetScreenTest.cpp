@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QSignalSpy>
 #include <QQuickItem>
@@ -654,7 +655,10 @@ TEST_P(ReviewSheetScreenTest, ShowsTheClaimFormsStates)
     // A save held up behind another write of the database: the toolbar shows it running.
     std::latch writing(1);
     std::latch release(1);
-    QFuture<void> holder = QtConcurrent::run([&] {
+    // The holder waits on a thread of its own: Qt's raster painter splits its fills over the global
+    // pool, which on two cores has two threads, one of them taken by the held-up save itself.
+    QThreadPool holderThread;
+    QFuture<void> holder = QtConcurrent::run(&holderThread, [&] {
         pool->write([&](SQLite::Database &) {
             writing.count_down();
             release.wait();

@@ -238,11 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, HomeFeedSearchTest,
                                            SearchCase{"809-555", 0, true},      // María's mobile
                                            SearchCase{"  \n ", 4, false}));
 
-// A keystroke looks in note texts folded once when they were decoded: with 2,000 visits of about
-// 4 KB of notes loaded, no keystroke indexes them again.
+// A keystroke looks in note texts folded once when they were decoded: with several pages of visits
+// of about 4 KB of notes loaded, no keystroke indexes them again. (A practice's thousands are the
+// bench's: decoding them all under the sanitizers on a starved machine takes minutes.)
 TEST_F(HomeFeedViewModelTest, AKeystrokeNeverFoldsTheLoadedNotesAgain)
 {
-    constexpr int total = 2000;
+    constexpr int total = 400;
     const Patient patient = test::makePatient(QStringLiteral("Ana Feliz"), practice.now().addDays(-400));
     practice.patients().save(patient, false);
     QString note;
