@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QFutureWatcher>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
@@ -111,20 +112,24 @@ void AttachmentThumbnail::render()
     const quint64 generation = ++m_renderGeneration;
     // On the loader's pool, ahead of the decodes waiting there: a grid's pictures never take more
     // cores than the loader leaves the window, and one that has arrived is shown first.
-    QtConcurrent::task([image = m_image, pixels, radius = m_cornerRadius * ratio] {
+    // Watched rather than continued with `then(this, …)`: Qt 6.4 aborts a continuation whose
+    // object has gone, and a grid drops its cards (and their pictures) while they render.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_renderGeneration)
+            return;
+        m_rendered = watcher->result();
+        setStatus(Status::ready);
+        update();
+    });
+    watcher->setFuture(QtConcurrent::task([image = m_image, pixels, radius = m_cornerRadius * ratio] {
         ThreadPriority::lowerCurrentThread(ThumbnailLoader::poolNiceness);
         return cover(image, pixels, radius);
     })
-        .onThreadPool(m_loader->pool())
-        .withPriority(1)
-        .spawn()
-        .then(this, [this, generation](const QImage &rendered) {
-            if (generation != m_renderGeneration)
-                return;
-            m_rendered = rendered;
-            setStatus(Status::ready);
-            update();
-        });
+                           .onThreadPool(m_loader->pool())
+                           .withPriority(1)
+                           .spawn());
 }
 
 void AttachmentThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

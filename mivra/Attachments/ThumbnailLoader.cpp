@@ -5,6 +5,7 @@
 #include "Native/ThreadPriority.h"
 
 #include <QThread>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -81,10 +82,12 @@ void ThumbnailLoader::request(const QString &key)
         return;
     }
     m_loading.insert(key);
-    QtConcurrent::run(&m_pool, [files = m_files, folder, relativePath] {
-        ThreadPriority::lowerCurrentThread(poolNiceness);
-        return ThumbnailDecoder::thumbnail(*files, folder, relativePath);
-    }).then(this, [this, key](const std::optional<QImage> &thumbnail) {
+    // Watched rather than continued with `then(this, …)`: Qt 6.4 aborts a continuation whose
+    // object has gone (the screens closing while a picture decodes).
+    auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, key] {
+        watcher->deleteLater();
+        const std::optional<QImage> thumbnail = watcher->result();
         m_loading.remove(key);
         if (!thumbnail) {
             m_failed.insert(key);
@@ -94,6 +97,10 @@ void ThumbnailLoader::request(const QString &key)
         m_cache.insert(key, new QImage(*thumbnail), int(std::max<qint64>(1, thumbnail->sizeInBytes() / 1024)));
         finish(key, true);
     });
+    watcher->setFuture(QtConcurrent::run(&m_pool, [files = m_files, folder, relativePath] {
+        ThreadPriority::lowerCurrentThread(poolNiceness);
+        return ThumbnailDecoder::thumbnail(*files, folder, relativePath);
+    }));
 }
 
 void ThumbnailLoader::whenFinished(const QString &key, QObject *receiver, std::function<void(bool)> done)

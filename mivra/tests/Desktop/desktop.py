@@ -366,7 +366,6 @@ class Computer:
         return [line for line in self.display.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
                                                       check=False).splitlines() if line]
 
-    _windows = windows  # the name roads used before
 
     def window(self):
         """The X id of the application's window, the last one mapped when it has several."""

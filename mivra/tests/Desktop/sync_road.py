@@ -6,23 +6,31 @@ visit, a note and a photo made on A opens on B, the photo byte-equal; an edit on
 "Sync Now" works on both; A turns sync off and B locks; both quit cleanly.
 
 Nothing is handed in from inside: the computers are the built executable in homes of their own,
-each with its own file keychain, and they meet only at the server.
+each with its own file keychain, and they meet only at the server, each through a cable of its own
+that the road pulls out while a change is made (the change fails to reach the server, "Sync Now" is
+offered) and plugs in before pressing it. A photo opened goes to the desktop's default application,
+here a viewer of the road's that keeps a copy of what it was handed.
 """
 
 import ctypes
 import os
 import re
 import signal
+import socket
+import struct
 import subprocess
 import sys
+import threading
 import time
+import zlib
 
 from desktop import PYTHON, QUIT_BUDGET, START_BUDGET, HERE, RoadFailure, _wait, expect, run
-from smoke_road import through_the_wizard
 
 SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Data", "tests", "SyncEngine",
                           "server")
 PR_SET_CHILD_SUBREAPER = 36
+# How long one agent looks for a restarted instance on the accessibility bus before a fresh one does.
+AGENT_PATIENCE = 60.0
 
 
 class TestServer:
@@ -45,6 +53,107 @@ class TestServer:
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()
+
+
+class Cable:
+    """A computer's network cable to the server: a relay on 127.0.0.1 that the road can pull out
+    (every connection through it is cut and new ones are closed at once) and plug in again."""
+
+    def __init__(self, server_address):
+        self._target = ("127.0.0.1", int(server_address.rsplit(":", 1)[1]))
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self.address = "http://127.0.0.1:%d" % self._listener.getsockname()[1]
+        self._lock = threading.Lock()
+        self._open = []
+        self._plugged = True
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self._listener.accept()
+            except OSError:
+                return  # ended
+            with self._lock:
+                plugged = self._plugged
+            if not plugged:
+                client.close()
+                continue
+            try:
+                upstream = socket.create_connection(self._target)
+            except OSError:
+                client.close()
+                continue
+            with self._lock:
+                self._open += [client, upstream]
+            for source, sink in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
+
+    def _pump(self, source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def unplug(self):
+        with self._lock:
+            self._plugged = False
+            cut, self._open = self._open, []
+        for end in cut:
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def plug(self):
+        with self._lock:
+            self._plugged = True
+
+    def end(self):
+        self.unplug()
+        self._listener.close()
+
+
+def make_opener(home):
+    """The desktop's default application for a computer: it keeps a copy of each file it is given
+    (as a viewer would read it) in <home>/opened. Answers the folder of programs to put first on PATH."""
+    programs = os.path.join(home, "programs")
+    os.makedirs(programs)
+    os.makedirs(os.path.join(home, "opened"))
+    opener = os.path.join(programs, "xdg-open")
+    with open(opener, "w") as file:
+        file.write(f"""#!{PYTHON}
+import os, shutil, sys, urllib.parse
+target = sys.argv[1]
+path = urllib.parse.urlparse(target).path if target.startswith("file:") else target
+path = urllib.parse.unquote(path)
+kept = os.path.join({os.path.join(home, "opened")!r}, os.path.basename(path))
+shutil.copyfile(path, kept + ".part")
+os.rename(kept + ".part", kept)
+""")
+    os.chmod(opener, 0o755)
+    return programs
+
+
+def photo(path, width=96, height=64):
+    """A small PNG photo of its own pixels."""
+    rows = b"".join(b"\x00" + b"".join(bytes(((x * 5) % 256, (y * 7) % 256, ((x + y) * 3) % 256)) for x in range(width))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                   + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class Relaunched:
@@ -110,25 +219,46 @@ def follow_restart(computer, known):
     known.add(pid)
     computer.process = Relaunched(pid)
     computer._stderr = None
-    computer._agent = subprocess.Popen([PYTHON, os.path.join(HERE, "desktop_agent.py"), str(pid)],
-                                       env=computer._env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       text=True, bufsize=1)
-    if not _wait(lambda: computer.process.poll() is not None or computer._ask({"op": "app"}).get("registered"),
-                 START_BUDGET, poll=0.25) or computer.process.poll() is not None:
+    # Now and then an agent that starts while the instance registers never sees it on the bus:
+    # a fresh agent is asked again, within the start's budget.
+    deadline = time.monotonic() + START_BUDGET
+    while True:
+        computer._agent = subprocess.Popen([PYTHON, os.path.join(HERE, "desktop_agent.py"), str(pid)],
+                                           env=computer._env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True, bufsize=1)
+        registered = _wait(lambda: computer.process.poll() is not None
+                           or computer._ask({"op": "app"}).get("registered"),
+                           min(AGENT_PATIENCE, max(0.0, deadline - time.monotonic())), poll=0.25)
+        if registered or time.monotonic() >= deadline:
+            break
+        computer.road.log(f"computer {computer.name}: a fresh agent looks for the restarted instance")
+        computer._end_agent()
+    if not registered or computer.process.poll() is not None:
         raise computer.failure("the restarted instance on the accessibility bus")
-    if not _wait(lambda: computer.process.poll() is not None or computer._windows(), START_BUDGET, poll=0.25) \
+    if not _wait(lambda: computer.process.poll() is not None or computer.windows(), START_BUDGET, poll=0.25) \
             or computer.process.poll() is not None:
         raise computer.failure("the restarted instance's window")
 
 
+def press_until(computer, control, shown, what):
+    """Clicks the control that `control()` finds until `shown()` holds: a window that has just
+    come up (a restarted instance's) may drop its first clicks while it settles."""
+    def pressed():
+        computer.click(control())
+        return _wait(shown, 5)
+    return computer.wait_until(pressed, what)
+
+
 def open_sync_settings(computer):
     tr = computer.tr
-    computer.click(computer.wait_for(tr("SidebarView", "Settings"), "list item"))
-    computer.click(computer.wait_for(tr("SettingsPage", "Sync"), "push button"))
-    return computer.wait_for(tr("SyncSettingsSection", "Server"), "text")
+    press_until(computer, lambda: computer.wait_for(tr("SidebarView", "Settings"), "list item"),
+                lambda: computer.find(tr("SettingsPage", "Sync"), "push button"), "the settings")
+    return press_until(computer, lambda: computer.wait_for(tr("SettingsPage", "Sync"), "push button"),
+                       lambda: computer.find(tr("SyncSettingsSection", "Server"), "text"), "the sync settings")
 
 
 def enter(computer, field, value):
+    computer.focus()  # a restarted instance's window has not had the keyboard yet (no window manager)
     computer.click(field)
     computer.wait_until(lambda: field.refresh().focused, f'the field "{field.name}" to take the keyboard')
     computer.key("ctrl+a")
@@ -147,9 +277,9 @@ def field_beside(computer, label):
     return nearest(fields, shown)
 
 
-def set_up_server(computer, server):
+def set_up_server(computer, cable):
     tr = computer.tr
-    enter(computer, open_sync_settings(computer), server.address)
+    enter(computer, open_sync_settings(computer), cable.address)
     enter(computer, computer.wait_for(tr("SyncSettingsSection", "User name"), "text"), "doctor")
     password = field_beside(computer, tr("SyncSettingsSection", "Password"))
     enter(computer, password, "secret")
@@ -160,7 +290,6 @@ def set_up_server(computer, server):
 
 def confirm(computer, row_button, dialog_title, dialog_button, known):
     """Presses the sync row's button, then the confirmation's, and follows the restart."""
-    tr = computer.tr
     computer.click(computer.wait_for(row_button, "push button"))
     computer.wait_for(dialog_title, "heading")
     buttons = computer.wait_until(lambda: len(computer.find_all(dialog_button, "push button")) == 2
@@ -190,31 +319,117 @@ def _words(text):
     return match.group(1) if match else None
 
 
-def sync_now(computer):
+def skip_the_wizard(computer):
+    computer.click(computer.wait_for(computer.tr("OnboardingWizard", "Skip for now"), "push button"))
+    computer.wait_for(computer.tr("SidebarView", "Search patients"), "text")
+
+
+def sync_now(computer, cable):
+    """With the cable out, the computer's change fails to reach the server and "Sync Now" is
+    offered; with the cable back, the button syncs it."""
     tr = computer.tr
     open_sync_settings(computer)
-    computer.click(computer.wait_for(tr("SyncSettingsSection", "Sync Now"), "push button"))
-    computer.wait_for(tr("SyncSettingsSection", "Last successful sync"), "label")
-    computer.wait_for(tr("SyncSettingsSection", "Sync Now"), "push button")  # the attempt ended
+    button = computer.wait_for(tr("SyncSettingsSection", "Sync Now"), "push button")
+    cable.plug()
+    computer.click(button)
+    computer.wait_for(tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+    computer.wait_gone(tr("SyncSettingsSection", "Sync Now"), "push button")
+    computer.screenshot(f"synced-now-{computer.name}")
+
+
+def type_into(computer, field, text):
+    """Clicks the field and types, again while it does not hold the text: a view that has just
+    opened may still be settling, and its field shows no keyboard focus over AT-SPI to wait for."""
+    def typed():
+        computer.focus()
+        computer.click(field)
+        computer.key("ctrl+a")
+        computer.type(text)
+        return _wait(lambda: field.refresh().text == text, 5)
+    computer.wait_until(typed, f'"{text}" in the field "{field.name}"')
+
+
+def notes_field(computer):
+    return computer.wait_for(computer.tr("VisitEditorScreen", "Start typing your notes…"), "text")
+
+
+def open_visit(computer, patient):
+    """Finds the patient from the sidebar's search and opens the first visit of the record."""
+    tr = computer.tr
+    search = computer.wait_for(tr("SidebarView", "Search patients"), "text")
+    computer.click(search)
+    computer.key("ctrl+a")
+    computer.type(patient)
+    computer.click(computer.wait_for(patient, "list item"))
+    visit = tr("VisitPresentation", "Visit #%1").replace("%1", "1")
+    computer.click(computer.wait_for(visit, "push button", match="contains"), at=(40, 20))
+    return notes_field(computer)
+
+
+def make_patient(computer, patient, notes, photo_path):
+    """A new visit for a new patient, its notes typed, the photo attached with the file dialog."""
+    tr = computer.tr
+    computer.click(computer.wait_for(tr("HomeView", "New Visit"), "push button"))
+    name = computer.wait_for(tr("CreatingView", "Type patient name…"), "text")
+    type_into(computer, name, patient)
+    computer.key("Return")  # creates the patient and the visit, and opens the visit
+    computer.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
+    type_into(computer, notes_field(computer), notes)
+    # The file dialog starts in the home folder, where the photo lies.
+    computer.click(computer.wait_for(tr("AttachmentListView", "Add"), "push button"))
+    dialog = tr("AttachmentListView", "Choose files to attach")
+    computer.wait_for(dialog, "dialog")
+    computer.click(computer.wait_for(os.path.basename(photo_path), "label"))
+    computer.click(computer.wait_for("Open", "push button"))  # Qt's own dialog, in English on A
+    computer.wait_gone(dialog, "dialog")
+    computer.screenshot(f"visit-{computer.name}")
+    # The photo as this computer stores it (photos are re-encoded when that makes them smaller).
+    stored = open_photo(computer, os.path.splitext(os.path.basename(photo_path))[0])
+    computer.click(computer.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    return stored
+
+
+def open_photo(computer, title):
+    """Opens the visit's photo as the doctor does (a click on its card): answers the bytes the
+    desktop's viewer was handed."""
+    computer.click(computer.wait_for(title + ", ", "push button", match="contains"))
+
+    def handed():
+        names = [name for name in os.listdir(computer.opened) if not name.endswith(".part")]
+        return names[0] if len(names) == 1 else None
+    name = computer.wait_until(handed, "the photo handed to the viewer")
+    with open(os.path.join(computer.opened, name), "rb") as file:
+        return file.read()
 
 
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
     server = TestServer()
+    cables = []
     try:
         known = set()
-        a = road.computer("A", language="en")
-        known.add(a.process.pid)
-        through_the_wizard(a)
-        set_up_server(a, server)
+        computers = {}
+        for name, language in (("A", "en"), ("B", "es")):
+            cable = Cable(server.address)
+            cables.append(cable)
+            home = os.path.join(road.work, f"computer-{name}")
+            os.makedirs(home)
+            programs = make_opener(home)
+            computer = road.computer(name, language=language, size=(1600, 1000),
+                                     env={"PATH": programs + ":" + os.environ.get("PATH", "/usr/bin:/bin")})
+            computer.cable, computer.opened = cable, os.path.join(home, "opened")
+            known.add(computer.process.pid)
+            skip_the_wizard(computer)
+            computers[name] = computer
+        a, b = computers["A"], computers["B"]
+
+        a_cable, b_cable = cables
+        set_up_server(a, a_cable)
         words = turn_sync_on(a, known)
         expect(words, "A's 12 words were not shown")
 
-        b = road.computer("B", language="es")
-        known.add(b.process.pid)
-        through_the_wizard(b)
-        set_up_server(b, server)
+        set_up_server(b, b_cable)
         turn_sync_on(b, known)
         # B syncs with its own code until it takes the practice's: it asks for the 12 words.
         open_sync_settings(b)
@@ -223,10 +438,44 @@ def road(road):
         b.click(b.wait_for(tr("SyncSettingsSection", "Use"), "push button"))
         b.wait_for(tr("mivra::SyncSettingsViewModel", "The practice's code is kept on this device, and sync uses it now."),
                    "label")
+        b.wait_for(tr("SyncStatusPresentation", "Synced with the sync server"), "label")
         b.screenshot("b-joined")
-
         for computer in (a, b):
-            sync_now(computer)
+            computer.resize(1400, 940)  # the visit's attachments in view below its notes
+
+        # A makes the patient while its cable is out; "Sync Now" sends it once it is back.
+        photo(os.path.join(a.home, "garganta.png"))
+        a_cable.unplug()
+        stored = make_patient(a, "Rosa Almanzar", "Dolor de garganta desde ayer", os.path.join(a.home, "garganta.png"))
+        sync_now(a, a_cable)
+
+        # B opens the patient, the visit, its notes and the photo, byte for byte.
+        notes = open_visit(b, "Rosa Almanzar")
+        b.wait_until(lambda: notes.refresh().text == "Dolor de garganta desde ayer", "A's notes on B")
+        expect(open_photo(b, "garganta") == stored, "the photo opened on B differs from the one A stored")
+        b.screenshot("b-visit")
+
+        # B edits the notes while its cable is out; "Sync Now" sends them once it is back.
+        b_cable.unplug()
+        notes = notes_field(b)
+        b.click(notes)
+        b.key("ctrl+End")
+        b.type(". Mejora con reposo")
+        edited = "Dolor de garganta desde ayer. Mejora con reposo"
+        b.wait_until(lambda: notes.refresh().text == edited, "B's edit typed")
+        b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
+        sync_now(b, b_cable)
+
+        # The edit reaches A: the visit, opened again, shows it.
+        def edit_on_a():
+            field = open_visit(a, "Rosa Almanzar")
+            if field.text == edited:
+                return True
+            a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
+            return False
+        a.wait_until(edit_on_a, "B's edit on A")
+        a.screenshot("a-edit-from-b")
+        a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
 
         # A turns sync off: once the server holds it, A restarts on its own and B locks.
         open_sync_settings(a)
@@ -242,6 +491,8 @@ def road(road):
         for computer in (a, b):
             computer.quit()
     finally:
+        for cable in cables:
+            cable.end()
         server.end()
 
 
