@@ -32,7 +32,8 @@ GridLayout {
         Layout.alignment: root.labelOnTop && !root.stacked ? Qt.AlignTop : Qt.AlignVCenter
         text: root.label
         color: Theme.primaryText
-        elide: Text.ElideRight
+        // A long label (Spanish most of all) takes a second line rather than losing its end.
+        wrapMode: Text.Wrap
     }
     RowLayout {
         id: contentRow
