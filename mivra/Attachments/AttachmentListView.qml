@@ -101,11 +101,10 @@ ColumnLayout {
         onExited: root.dropTargeted = false
         onDropped: (drop) => {
             root.dropTargeted = false
-            if (!drop.hasUrls)
-                return
-            // A copy, never a move: the file manager must keep the doctor's original.
-            drop.accept(Qt.CopyAction)
-            root.model.drop(drop.urls)
+            // A copy, never a move: the file manager must keep the doctor's original. A drop
+            // whose files never arrived is refused, so the file manager does not count it done.
+            if (root.model.drop(drop.urls))
+                drop.accept(Qt.CopyAction)
         }
     }
 
@@ -184,6 +183,8 @@ ColumnLayout {
     Item {
         objectName: "dropZone"
         visible: root.model.count === 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: dropHint.text
         Layout.fillWidth: true
         Layout.preferredHeight: visible ? 48 : 0
 
@@ -211,6 +212,7 @@ ColumnLayout {
             }
         }
         Text {
+            id: dropHint
             anchors.centerIn: parent
             //: Attachment drop zone hint
             text: qsTr("Drop files here to attach")

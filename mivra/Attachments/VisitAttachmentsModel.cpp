@@ -242,11 +242,17 @@ bool VisitAttachmentsModel::acceptsDrop(const QList<QUrl> &urls) const
     return !localFiles(urls).isEmpty();
 }
 
-void VisitAttachmentsModel::drop(const QList<QUrl> &urls)
+bool VisitAttachmentsModel::drop(const QList<QUrl> &urls)
 {
+    if (localFiles(urls).isEmpty()) {
+        //: Shown when a drop on a visit's files delivered no file
+        setErrorMessage(tr("The dropped files did not arrive. Drag them again, or choose them with “Add”."));
+        return false;
+    }
     // The dropped files are the doctor's originals: they are read and sealed into the store,
     // never moved or removed.
     addFiles(urls, QStringLiteral("general"));
+    return true;
 }
 
 void VisitAttachmentsModel::open(int row)

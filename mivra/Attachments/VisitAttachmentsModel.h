@@ -103,8 +103,9 @@ public:
     Q_INVOKABLE void addFiles(const QList<QUrl> &urls, const QString &kind);
     // Whether a drag carries files this grid takes (local files only).
     Q_INVOKABLE bool acceptsDrop(const QList<QUrl> &urls) const;
-    // Dropped files become attachments, whatever they are.
-    Q_INVOKABLE void drop(const QList<QUrl> &urls);
+    // Dropped files become attachments, whatever they are. False, with an error shown, when the
+    // drop delivered no local file (its source let it go before the files were read).
+    Q_INVOKABLE bool drop(const QList<QUrl> &urls);
     Q_INVOKABLE void open(int row);
     // Asks to confirm the deletion of the attachment of the row.
     Q_INVOKABLE void requestDelete(int row);

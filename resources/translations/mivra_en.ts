@@ -8525,5 +8525,10 @@ Write them down. Each other device of your practice needs them, typed in Setting
         <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add”.</source>
+        <extracomment>Shown when a drop on a visit&apos;s files delivered no file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

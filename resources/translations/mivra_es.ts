@@ -8854,5 +8854,10 @@ Anótelas. Cada uno de los otros dispositivos de su consultorio las necesita, es
         <extracomment>Shown when an attachment could not be decrypted or no application opened it</extracomment>
         <translation>No se pudo abrir el adjunto.</translation>
     </message>
+    <message>
+        <source>The dropped files did not arrive. Drag them again, or choose them with “Add”.</source>
+        <extracomment>Shown when a drop on a visit&apos;s files delivered no file</extracomment>
+        <translation>Los archivos soltados no llegaron. Arrástrelos de nuevo o elíjalos con «Agregar».</translation>
+    </message>
 </context>
 </TS>

@@ -275,7 +275,8 @@ int shownPictures(QQuickItem *item)
 
 // Files dragged from the file manager onto the drop zone, as the window receives them: they are
 // stored sealed and shown with their pictures, the drop is answered as a copy even when the file
-// manager proposes a move, and the originals stay where they were with their bytes.
+// manager proposes a move, and the originals stay where they were with their bytes. A drop that
+// brings no file is refused with a message.
 TEST(AttachmentDropTest, DroppedFilesAreCopiedNeverMoved)
 {
     test::AttachmentsFixture fixture;
@@ -311,6 +312,23 @@ TEST(AttachmentDropTest, DroppedFilesAreCopiedNeverMoved)
     ASSERT_NE(zone, nullptr);
     const QPoint at = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+
+    // A source that lets go before the files are read: the drag showed files, the drop brings
+    // none. The drop is refused and the doctor told, instead of a drop that looks done.
+    {
+        QDragEnterEvent enter(at, offered, &drag, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QMimeData gone;
+        gone.setData(QStringLiteral("text/uri-list"), {}); // the kind announced, no file read
+        QDropEvent drop(at, offered, &gone, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+        EXPECT_FALSE(model->errorMessage().isEmpty());
+        EXPECT_EQ(model->count(), 0);
+        model->clearError();
+    }
+
     QDragEnterEvent enter(at, offered, &drag, Qt::LeftButton, Qt::NoModifier);
     enter.setDropAction(Qt::MoveAction);
     QCoreApplication::sendEvent(view, &enter);

@@ -403,6 +403,11 @@ class Computer:
                 raise self.failure(what)
             self.road.log(f"computer {self.name}: nothing answered the click on {control}; again")
 
+    def wheel(self, x, y, clicks=1):
+        """Turns the mouse wheel over (x, y): down for positive clicks, up for negative ones."""
+        self.display.xdotool("mousemove", "--sync", int(x), int(y))
+        self.display.xdotool("click", "--repeat", abs(clicks), "--delay", 50, 5 if clicks > 0 else 4)
+
     def click_beside(self, control, side, gap=4, button=1):
         """A real click `gap` pixels outside the control's rectangle, on `side` ("left", "right",
         "above", "below"), level with its middle."""
