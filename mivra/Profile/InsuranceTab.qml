@@ -27,30 +27,57 @@ ColumnLayout {
             //: Empty accepted insurers state
             text: qsTr("You haven't added any insurers yet — search below to add the ones you accept.")
         }
-        // Each accepted insurer's name, code field and Disable. In a narrow page the name and the
-        // field give up width (the name elided, the field down to a short code) rather than
-        // widen the whole page past the window.
+        // Each accepted insurer's name, code field and Disable on one line where the page has
+        // room for the longest name beside a field that shows its whole placeholder; in a narrow
+        // page each insurer takes two lines, its name and Disable above its field, so that
+        // neither the name nor the field's hint is cut. The mode follows the width the page
+        // gives, never this grid's own, which the mode changes.
         GridLayout {
+            id: insurerGrid
+            readonly property real codeFieldWidth: 160
+            property real widestName: 0
+            property real disableWidth: 0
+            readonly property bool stacked: root.width < insurerGrid.widestName + 2 * insurerGrid.columnSpacing
+                                                         + insurerGrid.codeFieldWidth + insurerGrid.disableWidth
+            function measure() {
+                let widest = 0
+                let disable = 0
+                for (let i = 0; i < names.count; ++i) {
+                    const name = names.itemAt(i)
+                    const button = disableButtons.itemAt(i)
+                    if (name)
+                        widest = Math.max(widest, name.implicitWidth)
+                    if (button)
+                        disable = Math.max(disable, button.implicitWidth)
+                }
+                insurerGrid.widestName = widest
+                insurerGrid.disableWidth = disable
+            }
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: insurerGrid.stacked ? -1 : implicitWidth
             visible: root.form.acceptedInsurers.count > 0
             columns: 3
             columnSpacing: 10
             rowSpacing: 6
             Repeater {
+                id: names
                 model: root.form.acceptedInsurers
+                onItemAdded: Qt.callLater(insurerGrid.measure)
+                onItemRemoved: Qt.callLater(insurerGrid.measure)
                 delegate: Label {
                     required property string name
                     required property int index
-                    Layout.row: index
+                    Layout.row: insurerGrid.stacked ? 2 * index : index
                     Layout.column: 0
+                    Layout.columnSpan: insurerGrid.stacked ? 2 : 1
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: insurerGrid.stacked ? -1 : implicitWidth
                     text: name
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.primaryText
+                    onImplicitWidthChanged: Qt.callLater(insurerGrid.measure)
                 }
             }
             Repeater {
@@ -60,12 +87,14 @@ ColumnLayout {
                     required property string name
                     required property string code
                     required property int index
-                    Layout.row: index
-                    Layout.column: 1
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 90
-                    Layout.maximumWidth: 160
-                    Layout.preferredWidth: 160
+                    Layout.row: insurerGrid.stacked ? 2 * index + 1 : index
+                    Layout.column: insurerGrid.stacked ? 0 : 1
+                    Layout.columnSpan: insurerGrid.stacked ? 3 : 1
+                    Layout.fillWidth: !insurerGrid.stacked
+                    Layout.minimumWidth: insurerGrid.stacked ? insurerGrid.codeFieldWidth : 90
+                    Layout.maximumWidth: insurerGrid.codeFieldWidth
+                    Layout.preferredWidth: insurerGrid.codeFieldWidth
+                    Layout.bottomMargin: insurerGrid.stacked ? 6 : 0
                     text: code
                     //: Per-insurer doctor code field
                     placeholderText: qsTr("Doctor's code")
@@ -87,13 +116,16 @@ ColumnLayout {
                 }
             }
             Repeater {
+                id: disableButtons
                 model: root.form.acceptedInsurers
+                onItemAdded: Qt.callLater(insurerGrid.measure)
                 delegate: AbstractButton {
                     id: disable
                     required property string key
                     required property int index
-                    Layout.row: index
+                    Layout.row: insurerGrid.stacked ? 2 * index : index
                     Layout.column: 2
+                    Layout.alignment: insurerGrid.stacked ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignVCenter
                     //: Stop accepting this insurer
                     text: qsTr("Disable")
                     Accessible.name: text
@@ -112,12 +144,13 @@ ColumnLayout {
         }
 
         // The search box and, beside it or below it in a narrow window, the button; the box
-        // narrows down to a floor before the button moves. A flow rather than a grid whose
+        // narrows down to the width of its hint before the button moves. A flow rather than a grid whose
         // columns follow the width: a grid that changes its columns while the page is laid out
         // leaves the wrapping text above it at the height of one line.
         Flow {
             id: searchRow
-            readonly property real boxFloor: 120
+            // The box's floor shows its whole hint.
+            readonly property real boxFloor: Math.max(120, searchField.implicitWidth + 8 + 14 + 7 + 8)
             readonly property bool sideBySide: searchRow.width >= searchRow.boxFloor + searchRow.spacing + addAllButton.implicitWidth
             Layout.topMargin: 4
             Layout.fillWidth: true
@@ -152,6 +185,8 @@ ColumnLayout {
                         Accessible.name: placeholderText
                         font.pixelSize: 13
                         color: Theme.primaryText
+                        // The glass's spacing is the gap before the text.
+                        leftPadding: 0
                         background: null
                         onTextEdited: root.form.insurerSearch = text
                     }

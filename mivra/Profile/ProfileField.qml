@@ -50,5 +50,9 @@ RowLayout {
             border.color: Theme.separator
         }
         onTextEdited: root.edited(text)
+        // A value longer than the field shows its start while the doctor is not typing in it
+        // (a field scrolls to its cursor, which a value set from the model leaves at the end).
+        onTextChanged: if (!activeFocus) cursorPosition = 0
+        onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 
-// A row with an icon tile, a title and an optional one-line subtitle, and trailing content.
+// A row with an icon tile, a title and an optional subtitle, and trailing content.
 RowLayout {
     id: root
 
@@ -53,8 +53,9 @@ RowLayout {
             text: root.subtitle
             font.pixelSize: 12
             color: root.subtitleColor
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            // On one line where the row has room; in a narrow window on as many as it takes,
+            // rather than cut.
+            wrapMode: Text.WordWrap
         }
     }
     RowLayout {

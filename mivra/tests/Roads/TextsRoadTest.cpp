@@ -170,6 +170,43 @@ TEST_P(TextsRoadTest, TheSettingsAndTheExportSheetReadWhole)
     }
 }
 
+// Each settings section, reached from the rail as the doctor does, is shot and held to the layout
+// rule (shoot()); no text of the page is cut with "…", past its last line or by the page's sides.
+TEST_P(TextsRoadTest, EverySettingsSectionReadsWhole)
+{
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    QQuickItem *content = road.waitForItem(QStringLiteral("settingsContent"));
+    ASSERT_NE(content, nullptr);
+    for (const char *section : {"profile", "signature", "insurance", "general", "iCloudSync", "backupRecovery", "storage"}) {
+        SCOPED_TRACE(section);
+        QQuickItem *row = road.waitForItem(QStringLiteral("railRow:") + QLatin1String(section));
+        ASSERT_NE(row, nullptr);
+        road.click(row);
+        // The page scrolls there: wait until it rests with the section's row highlighted.
+        qreal restingAt = -1;
+        ASSERT_TRUE(road.waitUntil([&] {
+            const qreal at = content->property("contentY").toReal();
+            const bool rests = at == restingAt && !content->property("moving").toBool();
+            restingAt = at;
+            return rests && row->property("active").toBool();
+        }));
+        road.shoot(shot((std::string("texts-settings-") + section).c_str()));
+    }
+    QStringList cut = cutTexts(content);
+    const QRectF page = sceneRect(*content);
+    road.itemWhere([&](const QQuickItem *item) {
+        if (item->inherits("QQuickText") && isShown(*item) && content->isAncestorOf(item)
+            && !item->property("text").toString().isEmpty()) {
+            const QRectF drawn = sceneRect(*item);
+            if (drawn.left() < page.left() - 1 || drawn.right() > page.right() + 1)
+                cut << QStringLiteral("\"%1\" at %2 past the page's sides at %3")
+                           .arg(item->property("text").toString(), describeRect(drawn), describeRect(page));
+        }
+        return false;
+    });
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TextsRoadTest,
                          ::testing::Values(TextsCase{"en", Fit::w1024x700}, TextsCase{"es", Fit::w1024x700},
                                            TextsCase{"en", Fit::w800}, TextsCase{"es", Fit::w800},
