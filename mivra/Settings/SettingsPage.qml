@@ -18,6 +18,7 @@ Rectangle {
     readonly property ProfileFormModel form: root.screens.profiles.makeProfileForm()
     readonly property AppSettingsModel appSettings: root.screens.makeAppSettings()
     property var frames: []
+    property bool sectionPicked: false
 
     color: Theme.windowBackground
 
@@ -63,8 +64,13 @@ Rectangle {
         root.form.load()
         root.frames = root.collectFrames(column, [])
         root.page.open()
+        // The target section once laid out, unless the doctor has already picked one on the
+        // rail as the page came in.
         if (root.initialSection.length > 0)
-            Qt.callLater(root.scrollTo, root.initialSection, false)
+            Qt.callLater(() => {
+                if (!root.sectionPicked)
+                    root.scrollTo(root.initialSection, false)
+            })
     }
 
     RowLayout {
@@ -76,6 +82,7 @@ Rectangle {
             Layout.fillHeight: true
             page: root.page
             onSectionClicked: section => {
+                root.sectionPicked = true
                 root.page.select(section)
                 root.scrollTo(section, true)
             }

@@ -122,6 +122,9 @@ Item {
         // The screen shown last, until another replaces it.
         property Item shownScreen: null
 
+        // The screen coming in takes the doctor's clicks while it slides in.
+        ClicksDuringTransitions {}
+
         // A replaced screen takes no more input while it fades out and goes, and when it held the
         // keyboard's focus it hands it to its successor at once: a Tab pressed meanwhile would
         // otherwise move the focus among the leaving screen's controls, hidden a moment later.

@@ -1,5 +1,6 @@
 """A fresh computer in English and one in Spanish, side by side: each shows the onboarding wizard,
-goes through it as a doctor does (clicks and typing), reaches the main window and quits cleanly."""
+goes through it as a doctor does (clicks and typing), reaches the main window, takes a click on a
+page still sliding in, and quits cleanly."""
 
 import sys
 
@@ -63,6 +64,31 @@ def through_the_wizard(computer):
     computer.wait_gone(tr("Finish"), "push button")
 
 
+def first_click_counts(computer):
+    """A click on a page that is still sliding in counts: the settings' rail row clicked right
+    after the sidebar's Settings, both in one move of the hand, scrolls to its section."""
+    sidebar = lambda text: computer.wait_for(computer.tr("SidebarView", text), "list item")  # noqa: E731
+    storage = computer.tr("SettingsPage", "Storage")
+    computer.click(sidebar("Settings"))
+    # Where the row rests, learnt on a first visit.
+    row = computer.wait_for(storage, "push button")
+    computer.wait_until(lambda: row.rect == row.refresh().rect and row.rect, "the settings to rest")
+    computer.click(sidebar("Home"))
+    computer.wait_gone(storage, "push button")
+    settings = sidebar("Settings")
+    computer.focus()
+    computer.display.xdotool("mousemove", "--sync", *settings.centre, "click", 1,
+                             "mousemove", "--sync", *row.centre, "click", 1)
+    computer.wait_until(lambda: "selected" in computer.wait_for(storage, "push button").states,
+                        "the rail row clicked as the settings came in to take the click")
+    # The page scrolled to the section: the page's last control, at its end, is in sight.
+    _, window_height = computer.window_size()
+    last = computer.tr("Mivra", "Delete all my data…")
+    computer.wait_until(lambda: (lambda button: button.rect[1] + button.rect[3] <= window_height)(
+        computer.wait_for(last, "push button")), "the settings to scroll to the storage section")
+    computer.screenshot(f"first-click-{computer.language}")
+
+
 def road(road):
     english = road.computer("A", language="en")
     spanish = road.computer("B", language="es")
@@ -71,6 +97,7 @@ def road(road):
     for computer in (english, spanish):
         through_the_wizard(computer)
         computer.screenshot(f"main-window-{computer.language}")
+        first_click_counts(computer)
     for computer in (english, spanish):
         computer.quit()
 

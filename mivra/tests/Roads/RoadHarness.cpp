@@ -493,6 +493,18 @@ void Road::click(QQuickItem *item, QPointF at)
     checkSurfaces();
 }
 
+void Road::clickAtOnce(QQuickItem *item)
+{
+    if (!item || !m_window) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    const QPoint point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+    checkSurfaces();
+}
+
 bool Road::clickText(const QString &text)
 {
     // A list made anew (its model reset) replaces the row that shows the text while the click

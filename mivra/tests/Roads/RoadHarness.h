@@ -122,6 +122,9 @@ public:
     // the wheel, and the click fails the test when something else would take the press there.
     void click(QQuickItem *item);
     void click(QQuickItem *item, QPointF at);
+    // A click at the item's centre where it is drawn now, without waiting for it to rest: the
+    // doctor who clicks what just came on screen, its page still sliding in.
+    void clickAtOnce(QQuickItem *item);
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
     // false when there is none within the time-out.
     bool clickText(const QString &text);

@@ -221,6 +221,31 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
+// A doctor's first click on a page still sliding in counts: the press goes to what the page
+// shows there, not to nothing. From the sidebar to the settings, then to the home.
+TEST(FirstClickRoadTest, TheFirstClickOnAPageComingInCounts)
+{
+    Road road({QStringLiteral("en"), Theme::Light, Road::WindowSize::standard});
+    QQuickItem *stack = road.waitForItem(QStringLiteral("detailStack"));
+    ASSERT_NE(stack, nullptr);
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
+    QQuickItem *row = road.waitForItem(QStringLiteral("railRow:storage"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(stack->property("busy").toBool()) << "the page had come in already: nothing was tried";
+    road.clickAtOnce(row);
+    EXPECT_TRUE(road.waitUntil([&] { return row->property("active").toBool(); }))
+        << "the click on the settings coming in was lost";
+
+    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Home")));
+    QQuickItem *newVisit = road.waitForText(Road::text("HomeView", "New Visit"));
+    ASSERT_NE(newVisit, nullptr);
+    ASSERT_TRUE(stack->property("busy").toBool()) << "the home had come in already: nothing was tried";
+    road.clickAtOnce(newVisit);
+    EXPECT_NE(road.waitForText(Road::text("CreatingView", "Type patient name…")), nullptr)
+        << "the click on the home coming in was lost";
+}
+
 // The wheel scrolls the page wherever the pointer rests on it: over a button or a text field as
 // over the page's margin.
 class SettingsWheelTest : public ::testing::TestWithParam<const char *>
