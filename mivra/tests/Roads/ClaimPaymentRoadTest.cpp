@@ -154,10 +154,8 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_FALSE(photo.isEmpty());
 
     // The photo dropped on the desk is read into a claim that needs the doctor.
-    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
-    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    QQuickItem *dropArea = openInsuranceDesk(road);
     ASSERT_NE(dropArea, nullptr);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
     road.dropFiles({photo}, dropArea);
     QQuickItem *card = nullptr;
     ASSERT_TRUE(road.waitUntil(
@@ -478,10 +476,8 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     const QString photo = writeInvoicePhoto(road.home());
     ASSERT_FALSE(photo.isEmpty());
 
-    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
-    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    QQuickItem *dropArea = openInsuranceDesk(road);
     ASSERT_NE(dropArea, nullptr);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
     road.dropFiles({photo}, dropArea);
     std::optional<InsuranceInvoice> read;
     ASSERT_TRUE(road.waitUntil(
