@@ -1,6 +1,10 @@
 #include "Domain/VisitAttachment.h"
 
+#include "Crypto/AttachmentCrypto.h"
+
 #include <QHashFunctions>
+
+#include <algorithm>
 
 namespace mivra {
 
@@ -26,13 +30,28 @@ QString VisitAttachment::displayName() const
 
 QString VisitAttachment::formattedFileSize(const QLocale &locale) const
 {
+    return formattedSize(fileSize, locale);
+}
+
+qint64 VisitAttachment::contentSize() const
+{
+    return std::max<qint64>(0, fileSize - AttachmentCrypto::overhead);
+}
+
+QString VisitAttachment::formattedContentSize(const QLocale &locale) const
+{
+    return formattedSize(contentSize(), locale);
+}
+
+QString VisitAttachment::formattedSize(qint64 bytes, const QLocale &locale)
+{
     // Whole kilobytes, one decimal for megabytes, two beyond: the usual file-size style.
     int precision = 0;
-    if (fileSize >= 1'000'000'000)
+    if (bytes >= 1'000'000'000)
         precision = 2;
-    else if (fileSize >= 1'000'000)
+    else if (bytes >= 1'000'000)
         precision = 1;
-    return locale.formattedDataSize(fileSize, precision, QLocale::DataSizeSIFormat);
+    return locale.formattedDataSize(bytes, precision, QLocale::DataSizeSIFormat);
 }
 
 size_t qHash(const VisitAttachment &a, size_t seed)

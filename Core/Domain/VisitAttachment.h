@@ -47,6 +47,11 @@ struct VisitAttachment {
     QString displayName() const;
     // The size for people in decimal units ("2 kB", "2.5 MB") with the locale's digits.
     QString formattedFileSize(const QLocale &locale = QLocale()) const;
+    // The size of the file itself, as the doctor added it: the sealed size less the seal's
+    // header, nonce and tag.
+    qint64 contentSize() const;
+    QString formattedContentSize(const QLocale &locale = QLocale()) const;
+    static QString formattedSize(qint64 bytes, const QLocale &locale = QLocale());
 
     bool operator==(const VisitAttachment &) const = default;
 };

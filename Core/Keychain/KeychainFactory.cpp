@@ -37,8 +37,19 @@ public:
 
 std::shared_ptr<Keychain> KeychainFactory::create(const QString &dataFolder, QSettings &settings)
 {
+    return create(dataFolder, settings, &SecretServiceKeychain::isReachable);
+}
+
+std::shared_ptr<Keychain> KeychainFactory::create(const QString &dataFolder, QSettings &settings,
+                                                  const SecretServiceProbe &probe)
+{
+    // Asking would load libsecret, talk over the session bus and, on a desktop that starts a
+    // keyring on demand, wake its daemon: at launch that all counts against the short wait for
+    // the device's sync identity, for an answer files-kept keys never use.
+    if (settings.value(QLatin1String(backendSetting)).toString() == fileName)
+        return create(dataFolder, settings, false);
     QString reason;
-    const bool answers = SecretServiceKeychain::isReachable(&reason);
+    const bool answers = probe(&reason);
     return create(dataFolder, settings, answers, reason);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -24,6 +25,12 @@ public:
     // `unavailable` to every call (so the data key reads as keyUnavailable) until a later start
     // finds it again.
     static std::shared_ptr<Keychain> create(const QString &dataFolder, QSettings &settings);
+    // Whether the Secret Service answers (else why not, in `reason`).
+    using SecretServiceProbe = std::function<bool(QString *reason)>;
+    // The same, asking `probe` only when the choice depends on it: keys kept in files never
+    // wake a Secret Service.
+    static std::shared_ptr<Keychain> create(const QString &dataFolder, QSettings &settings,
+                                            const SecretServiceProbe &probe);
     // The same, told whether the Secret Service answers instead of asking it.
     static std::shared_ptr<Keychain> create(const QString &dataFolder, QSettings &settings,
                                             bool secretServiceAnswers, const QString &reason = {});

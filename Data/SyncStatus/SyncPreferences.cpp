@@ -230,7 +230,15 @@ bool SyncPreferences::isRelaunchRequired()
 
 LaunchSyncDecision SyncPreferences::currentPreferenceDecision()
 {
-    const std::optional<QString> identity = resolveDeviceIdentity(false);
+    std::optional<QString> identity = resolveDeviceIdentity(false);
+    // A keychain that answers late (a busy computer) or not at all changes nothing the settings
+    // say: the identity last read here stands for it, so a running sync is not relaunched
+    // local-only over it.
+    if (!identity) {
+        const QString cached = m_env.settings->value(QString::fromLatin1(cachedDeviceIDKey)).toString();
+        if (!cached.isEmpty())
+            identity = cached;
+    }
     return decisionFor(readSyncMode(), identity);
 }
 

@@ -98,7 +98,8 @@ public:
     // Whether the settings stored now give a decision of another kind than this run's. False
     // before any launch decision.
     bool isRelaunchRequired();
-    // What the stored settings give now, without clearing, wiping or writing any flag.
+    // What the stored settings give now, without clearing, wiping or writing any flag. An identity
+    // the keychain does not give in time is the one last read here.
     LaunchSyncDecision currentPreferenceDecision();
     // The launch decision, when one was taken in this process.
     std::optional<LaunchSyncDecision> memoizedDecision() const;

@@ -46,12 +46,7 @@ QVariant AttachmentBrowserViewModel::data(const QModelIndex &index, int role) co
     case PatientNameRole: return item.patientName;
     case VisitDateRole: return DateText::medium(item.visitDate.toLocalTime(), false);
     case IsInternalRole: return item.attachment.isInternal;
-    case SizeTextRole: {
-        // The attachments' own size style.
-        VisitAttachment sized;
-        sized.fileSize = item.actualSizeOnDisk;
-        return sized.formattedFileSize();
-    }
+    case SizeTextRole: return VisitAttachment::formattedSize(item.actualSizeOnDisk);
     case SizeToneRole: return sizeTone(item.actualSizeOnDisk);
     case SymbolRole: return FileKind::symbolName(type);
     case SymbolColorRole: return FileKind::colorName(type);
@@ -119,9 +114,7 @@ QString AttachmentBrowserViewModel::countText() const
 
 QString AttachmentBrowserViewModel::totalSizeText() const
 {
-    VisitAttachment sized;
-    sized.fileSize = m_totalDiskSize;
-    return sized.formattedFileSize();
+    return VisitAttachment::formattedSize(m_totalDiskSize);
 }
 
 QString AttachmentBrowserViewModel::sizeTone(qint64 bytes)

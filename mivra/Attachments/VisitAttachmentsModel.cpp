@@ -268,20 +268,27 @@ void VisitAttachmentsModel::open(int row)
             Q_EMIT reviewRequested(id);
         return;
     }
+    // Watched rather than continued with `then(this, …)`: Qt 6.4 aborts a continuation whose
+    // object has gone, and the doctor may leave the visit while the copy decrypts. A copy that
+    // arrives after that is dropped with the future, which removes the file.
     using Copy = std::shared_ptr<FileStorageManager::DecryptedFile>;
-    QtConcurrent::run([attachments = m_services.attachments, attachment = *item.attachment()]() -> Copy {
+    auto *watcher = new QFutureWatcher<Copy>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const Copy copy = watcher->result();
+        if (!copy || !m_services.openedFiles || !m_services.openedFiles->open(std::move(*copy), this)) {
+            //: Shown when an attachment could not be decrypted or no application opened it
+            setErrorMessage(tr("The attachment could not be opened."));
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([attachments = m_services.attachments, attachment = *item.attachment()]() -> Copy {
         try {
             return std::make_shared<FileStorageManager::DecryptedFile>(attachments->decryptedCopy(attachment));
         } catch (const std::exception &error) {
             qCWarning(lcFileStorage).noquote() << "Could not open the attachment:" << SafeErrorDescription::describe(error);
             return nullptr;
         }
-    }).then(this, [this](const Copy &copy) {
-        if (!copy || !m_services.openedFiles || !m_services.openedFiles->open(std::move(*copy), this)) {
-            //: Shown when an attachment could not be decrypted or no application opened it
-            setErrorMessage(tr("The attachment could not be opened."));
-        }
-    });
+    }));
 }
 
 void VisitAttachmentsModel::requestDelete(int row)

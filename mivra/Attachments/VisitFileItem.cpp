@@ -37,7 +37,8 @@ QString VisitFileItem::caption() const
         //: Visit attachment invoice caption
         return tr("Insurance invoice");
     }
-    return attachment()->formattedFileSize();
+    // The file's own size: the stored one counts the seal around it.
+    return attachment()->formattedContentSize();
 }
 
 QString VisitFileItem::lifecycleCaption(const InsuranceInvoice &invoice)

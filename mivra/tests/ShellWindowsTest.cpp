@@ -125,24 +125,30 @@ QString modeShownIn(QQuickWindow *window)
     return model ? model->property("mode").toString() : QString();
 }
 
+// The application's parts over the fixture practice, as start-up composes them.
+struct FixtureComposition {
+    FixtureComposition() { container.databaseProvider().replace([provider = practice.provider()] { return provider; }); }
+
+    test::FixturePractice practice;
+    MivraContainer container;
+    LaunchServices services;
+    LaunchTasks tasks{container, services, false};
+    QuitController quit{services, std::chrono::milliseconds(10), [] {}};
+};
+
 } // namespace
 
 TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
 {
     const Shot shot = GetParam();
     test::ScreenHarness harness(QString::fromLatin1(shot.language), shot.appearance);
-    test::FixturePractice practice;
-    MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
-    LaunchServices services;
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    FixtureComposition app;
     const LaunchSyncDecision decision = shot.window == Window::lockout
                                             ? LaunchSyncDecision::lockedOut(QStringLiteral("another-device"))
                                             : LaunchSyncDecision::localOnly();
 
     if (shot.window == Window::catchUp)
-        container.syncStatus().resolve()->setCatchingUp(true);
+        app.container.syncStatus().resolve()->setCatchingUp(true);
     if (shot.window == Window::modelWaiting) {
         // A recording of this computer, its audio stored, and no model chosen (the test settings).
         QTemporaryDir capture;
@@ -153,20 +159,20 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         file.close();
         Recording recording;
         recording.id = QUuid::createUuid();
-        recording.patientId = practice.maria.id;
+        recording.patientId = app.practice.maria.id;
         recording.deviceId = DeviceIdentity::current();
         recording.status = RecordingStatus::pendingTranscription;
         recording.startedAt = recording.createdAt = recording.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
         recording.transcriptLanguage = QStringLiteral("es");
-        recording.storagePath = container.fileStorageManager().resolve()->storeRecording(audio, recording.id).relativePath;
-        container.recordingRepository().resolve()->save(recording, false);
-        const std::shared_ptr<TranscriptionQueueService> queue = container.transcriptionQueueService().resolve();
+        recording.storagePath = app.container.fileStorageManager().resolve()->storeRecording(audio, recording.id).relativePath;
+        app.container.recordingRepository().resolve()->save(recording, false);
+        const std::shared_ptr<TranscriptionQueueService> queue = app.container.transcriptionQueueService().resolve();
         queue->startIfIdle();
         ASSERT_TRUE(mivra::test::waitUntil([&] { return queue->recordingsWaitingForModel() == 1; }));
         // The record button is there (a patient shown) only with the application's controller.
-        services.recordingController = [&container] { return container.patientRecordingController().resolve().get(); };
+        app.services.recordingController = [&app] { return app.container.patientRecordingController().resolve().get(); };
     }
-    AppWindows windows(container, services, quit, tasks, {shot.window == Window::onboarding, decision, {}, false});
+    AppWindows windows(app.container, app.services, app.quit, app.tasks, {shot.window == Window::onboarding, decision, {}, false});
     test::QmlWarningCatcher catcher(windows.engine());
     ASSERT_TRUE(windows.open());
     QQuickWindow *window = shownWindow();
@@ -198,7 +204,7 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
         // And so does the record button of a patient's record.
         QQuickItem *mainView = findItem(window->contentItem(), QStringLiteral("mainView"));
         QObject *model = mainView->property("viewModel").value<QObject *>();
-        QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, practice.maria.id.toString(QUuid::WithoutBraces)));
+        QMetaObject::invokeMethod(model, "openPatient", Q_ARG(QString, app.practice.maria.id.toString(QUuid::WithoutBraces)));
         QQuickItem *button = nullptr;
         ASSERT_TRUE(test::waitUntil([&] {
             button = findItem(window->contentItem(), QStringLiteral("recordButton"));
@@ -330,18 +336,13 @@ private:
 TEST(ShellWindowFailureTest, AMainWindowThatFailsToLoadLeavesTheOpenWindowWithAnError)
 {
     test::ScreenHarness harness;
-    test::FixturePractice practice;
-    MivraContainer container;
-    container.databaseProvider().replace([provider = practice.provider()] { return provider; });
-    LaunchServices services;
-    LaunchTasks tasks(container, services, false);
-    QuitController quit(services, std::chrono::milliseconds(10), [] {});
+    FixtureComposition app;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     BrokenMainWindow broken(folder.path());
     auto engine = std::make_unique<WindowEngine>();
     engine->engine().addUrlInterceptor(&broken);
-    AppWindows windows(container, services, quit, tasks, {true, LaunchSyncDecision::localOnly(), {}, false},
+    AppWindows windows(app.container, app.services, app.quit, app.tasks, {true, LaunchSyncDecision::localOnly(), {}, false},
                        std::move(engine));
     ASSERT_TRUE(windows.open());
     QQuickWindow *onboarding = shownWindow();

@@ -274,6 +274,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     "secret-service (unreachable)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Keys kept in files are opened without asking the Secret Service (which loads libsecret and may
+// wake a keyring daemon); the other choices need its answer.
+TEST_P(KeychainBackendChoiceTest, AsksTheSecretServiceOnlyWhenTheChoiceNeedsIt)
+{
+    const BackendChoice &choice = GetParam();
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    if (*choice.recorded)
+        settings.setValue(QLatin1String(KeychainFactory::backendSetting), QString::fromLatin1(choice.recorded));
+    int asked = 0;
+    const std::shared_ptr<Keychain> keychain = KeychainFactory::create(dir.path(), settings, [&](QString *) {
+        ++asked;
+        return choice.secretServiceAnswers;
+    });
+    EXPECT_EQ(keychain->backendName(), QLatin1String(choice.expectedBackend));
+    EXPECT_EQ(asked, qstrcmp(choice.recorded, "file") == 0 ? 0 : 1);
+}
+
 TEST(KeychainFactoryTest, UnreachableRecordedSecretServiceRefusesEveryCall)
 {
     QTemporaryDir dir;

@@ -63,16 +63,23 @@ struct Computer {
 
     QString databasePath() const { return folder + QStringLiteral("/mivra.sqlite"); }
 
+    // What the preferences of a run on this computer read and write, over `shared`.
+    SyncPreferences::Environment environment(ReplicatedPreferences *shared) const
+    {
+        SyncPreferences::Environment env;
+        env.shared = shared;
+        env.settings = settings;
+        env.keychainRead = [identity = identity] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
+        env.databasePath = databasePath();
+        return env;
+    }
+
     LaunchSyncDecision launch()
     {
         device.reset(); // the previous run quits first
         preferences.reset();
         shared = std::make_unique<ReplicatedPreferences>(folder + QStringLiteral("/sync-preferences.json"));
-        SyncPreferences::Environment env;
-        env.shared = shared.get();
-        env.settings = settings;
-        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
-        env.databasePath = databasePath();
+        SyncPreferences::Environment env = environment(shared.get());
         env.backupBeforeLockout = [this] {
             ++backups;
             return QFile::copy(databasePath(), folder + QStringLiteral("/backup-%1.sqlite").arg(backups));
@@ -101,24 +108,14 @@ struct Computer {
             own = std::make_unique<ReplicatedPreferences>(folder + QStringLiteral("/sync-preferences.json"));
             shared = own.get();
         }
-        SyncPreferences::Environment env;
-        env.shared = shared;
-        env.settings = settings;
-        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
-        env.databasePath = databasePath();
-        (SyncPreferences(std::move(env)).*choice)();
+        (SyncPreferences(environment(shared)).*choice)();
     }
 
     // The turn-off as the settings make it while this run syncs: sent through its engine, held by
     // the server or taken back. Whether the server holds it.
     bool turnOffThroughServer()
     {
-        SyncPreferences::Environment env;
-        env.shared = &device->preferences();
-        env.settings = settings;
-        env.keychainRead = [this] { return SyncPreferences::KeychainReadResult::valueOf(identity); };
-        env.databasePath = databasePath();
-        SyncPreferences preferences(std::move(env));
+        SyncPreferences preferences(environment(&device->preferences()));
         if (!device->engine().isRunning())
             device->start();
         std::optional<bool> held;
@@ -141,21 +138,34 @@ struct Computer {
     int backups = 0;
 };
 
+// Two computers of one practice, A and B, on one test server; neither syncs yet.
+class SyncLockoutEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.address().isValid()) << server.error().toStdString(); }
+
+    static SyncDevice::Options practiceOn(const SyncTestServer &server)
+    {
+        SyncDevice::Options options;
+        options.server = server.address();
+        options.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+        options.dataKey = CryptoPrimitives::randomBytes(32);
+        return options;
+    }
+
+    SyncTestServer server;
+    QTemporaryDir root;
+    SyncDevice::Options options = practiceOn(server);
+    Computer a{root.filePath(QStringLiteral("a")), QStringLiteral("A-IDENTITY"), options};
+    Computer b{root.filePath(QStringLiteral("b")), QStringLiteral("B-IDENTITY"), options};
+};
+
 } // namespace
 
 // B turns sync off while A holds a row it never sent: A's next launch locks out after a backup and
 // removes nothing; turning sync on again from the lockout sends that row, and both converge.
-TEST(SyncLockoutEndToEndTest, ATurnOffElsewhereKeepsUnsentRowsUntilSyncIsOnAgain)
+TEST_F(SyncLockoutEndToEndTest, ATurnOffElsewhereKeepsUnsentRowsUntilSyncIsOnAgain)
 {
-    SyncTestServer server;
-    ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
-    QTemporaryDir root;
-    SyncDevice::Options options;
-    options.server = server.address();
-    options.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
-    options.dataKey = CryptoPrimitives::randomBytes(32);
-    Computer a(root.filePath(QStringLiteral("a")), QStringLiteral("A-IDENTITY"), options);
-    Computer b(root.filePath(QStringLiteral("b")), QStringLiteral("B-IDENTITY"), options);
 
     // A turns sync on and sends the practice; B joins and receives it.
     a.choose(&SyncPreferences::enableSync);
@@ -205,17 +215,8 @@ TEST(SyncLockoutEndToEndTest, ATurnOffElsewhereKeepsUnsentRowsUntilSyncIsOnAgain
 
 // A turns sync off while its engine runs: the turn-off reaches the server before A stops, and B,
 // fetching, is locked out at its next launch. A turn-off the server cannot take is taken back.
-TEST(SyncLockoutEndToEndTest, ATurnOffReachesTheOtherDevicesThroughTheServerOrIsTakenBack)
+TEST_F(SyncLockoutEndToEndTest, ATurnOffReachesTheOtherDevicesThroughTheServerOrIsTakenBack)
 {
-    SyncTestServer server;
-    ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
-    QTemporaryDir root;
-    SyncDevice::Options options;
-    options.server = server.address();
-    options.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
-    options.dataKey = CryptoPrimitives::randomBytes(32);
-    Computer a(root.filePath(QStringLiteral("a")), QStringLiteral("A-IDENTITY"), options);
-    Computer b(root.filePath(QStringLiteral("b")), QStringLiteral("B-IDENTITY"), options);
     a.choose(&SyncPreferences::enableSync);
     ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
     expectOk(a.device->send());

@@ -281,3 +281,18 @@ TEST_F(SyncPreferencesTest, ARelaunchIsRequiredOnlyWhenTheKindOfDecisionChanges)
     disabledElsewhere(2000, 0);
     EXPECT_TRUE(device.preferences->isRelaunchRequired());
 }
+
+// Another device's change of a shared preference asks whether to relaunch: a keychain too slow to
+// answer then (a busy computer) is no reason to restart a synced run into local-only.
+TEST_F(SyncPreferencesTest, AKeychainThatAnswersLateMidRunRequiresNoRelaunch)
+{
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true));
+    for (const ReadResult &late : {ReadResult::timedOut(), ReadResult::failure(SyncPreferences::statusInteractionNotAllowed)}) {
+        device.keychainAnswer = late;
+        EXPECT_FALSE(device.preferences->isRelaunchRequired());
+        disabledElsewhere(2000, 0);
+        EXPECT_TRUE(device.preferences->isRelaunchRequired()) << "a turn-off from elsewhere still counts";
+        device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    }
+}

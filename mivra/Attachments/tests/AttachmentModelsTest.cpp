@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QMimeData>
@@ -334,6 +335,54 @@ TEST_F(VisitAttachmentsTest, OpeningWritesAPrivateCopyThatGoesWhenTheGridCloses)
     ASSERT_TRUE(test::waitUntil([&] { return !swept.isEmpty(); }));
     EXPECT_FALSE(QFileInfo::exists(copy.absoluteFilePath()));
     EXPECT_TRUE(fixture.screens->openedFiles()->paths().isEmpty());
+}
+
+// Leaving the visit while its photo decrypts: the late copy is dropped, and removed, without
+// taking the application down.
+TEST_F(VisitAttachmentsTest, AGridClosedWhileACopyDecryptsDropsTheCopy)
+{
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    auto model = grid(visit);
+    model->drop({QUrl::fromLocalFile(fixture.original(QStringLiteral("Garganta.pdf"), test::pdfBytes()))});
+    fixture.settle();
+    ASSERT_EQ(model->count(), 1);
+    const auto copies = [this] {
+        QStringList found;
+        QDirIterator files(fixture.folder.filePath(QStringLiteral("run")), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found.append(files.next());
+        return found;
+    };
+    const QStringList before = copies();
+    QSemaphore started;
+    QSemaphore proceed;
+    fixture.service->beforeCopy = [&] {
+        started.release();
+        proceed.acquire();
+    };
+
+    model->open(0);
+    ASSERT_TRUE(test::waitUntil([&] { return started.available() > 0; }));
+    model.reset(); // the doctor leaves the visit
+    proceed.release();
+    ASSERT_TRUE(test::waitUntil([&] { return fixture.service->copiesMade == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return copies() == before; })) << copies().join(u' ').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.launched.isEmpty());
+    EXPECT_TRUE(fixture.screens->openedFiles()->paths().isEmpty());
+}
+
+// The card tells the size of the file the doctor added; the store holds it sealed, a little larger.
+TEST_F(VisitAttachmentsTest, ACardShowsTheFilesOwnSizeNotTheSealedOne)
+{
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    auto model = grid(visit);
+    model->drop({QUrl::fromLocalFile(fixture.original(QStringLiteral("Nota.txt"), QByteArray(287, 'n')))});
+    fixture.settle();
+    ASSERT_EQ(model->count(), 1);
+    const VisitFileItem &card = model->items().front();
+    EXPECT_GT(card.attachment()->fileSize, 287) << "stored sealed";
+    EXPECT_EQ(card.caption().toStdString(), QLocale().formattedDataSize(287, 0, QLocale::DataSizeSIFormat).toStdString());
 }
 
 TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)

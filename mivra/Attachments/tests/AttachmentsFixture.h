@@ -34,18 +34,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace mivra::test {
 
-// The attachment service with a switch that makes deletions fail.
+// The attachment service with a switch that makes deletions fail, and a hook that holds the
+// making of decrypted copies.
 class FailingDeletes : public AttachmentService
 {
 public:
     explicit FailingDeletes(std::shared_ptr<AttachmentService> real) : m_real(std::move(real)) {}
     std::atomic<bool> failDeletes{false};
+    // Called on the copy's thread before each decrypted copy is made.
+    std::function<void()> beforeCopy;
+    mutable std::atomic<int> copiesMade{0};
 
     VisitAttachment addAttachment(const QUuid &visitId, const QString &file, bool internal, VisitAttachmentKind kind) override
     {
@@ -63,7 +68,11 @@ public:
     QByteArray decryptedData(const VisitAttachment &a) const override { return m_real->decryptedData(a); }
     FileStorageManager::DecryptedFile decryptedCopy(const VisitAttachment &a) const override
     {
-        return m_real->decryptedCopy(a);
+        if (beforeCopy)
+            beforeCopy();
+        FileStorageManager::DecryptedFile copy = m_real->decryptedCopy(a);
+        ++copiesMade;
+        return copy;
     }
     void deleteAttachments(const QUuid &visitId) override { m_real->deleteAttachments(visitId); }
 

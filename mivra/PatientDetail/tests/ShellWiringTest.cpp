@@ -38,6 +38,15 @@ protected:
     void TearDown() override { EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString(); }
 
     void settle() { ASSERT_TRUE(test::waitUntil([&] { return !editor.isBusy(); })); }
+
+    // The detail pane as the main window shows it (the settings page's profile sections, which
+    // need the shell, are not shown here); null when it failed to load.
+    QQuickView *showDetailPane()
+    {
+        return harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
+                            {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
+                             {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    }
 };
 
 // An invoice card of a visit's files opens the review sheet when the invoice needs review and the
@@ -68,10 +77,7 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     // Only the patient detail's modes are shown: the home screens' models are not made here.
     navigation.startNewPatient();
     EXPECT_EQ(editor.state().kind, EditorState::Kind::creating);
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
-                                     // The settings page's profile sections are not shown here.
-                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    QQuickView *view = showDetailPane();
     ASSERT_NE(view, nullptr);
 
     navigation.openPatient(practice.maria.id);
@@ -165,9 +171,7 @@ TEST_F(ShellWiringTest, AnotherPatientsRecordIsBuiltAfreshAndItsDeleteDialogName
     };
     navigation.openPatient(practice.maria.id);
     ASSERT_TRUE(test::waitUntil([&] { return showing(practice.maria); }));
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
-                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    QQuickView *view = showDetailPane();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return record.claimCount() == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return claimsCard(view).startsWith(QStringLiteral("1 claim")); }))
@@ -203,9 +207,7 @@ TEST_F(ShellWiringTest, AVisitCardsGenerateClaimPillOpensTheVisitsClaimForm)
     QSignalSpy requested(navigation.claims(), &ClaimsScreens::claimFormRequested);
     navigation.openPatient(practice.maria.id);
     ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
-                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    QQuickView *view = showDetailPane();
     ASSERT_NE(view, nullptr);
     // The newest visit has no claim form yet (the fixture's invoice was scanned, on the first).
     const Visit &visit = practice.visitsNewestFirst.first();
@@ -273,9 +275,7 @@ TEST_F(ShellWiringTest, TheClaimsCardCountsTheClaimsItsListShows)
     PatientRecordModel &record = *screens->record();
     navigation.openPatient(practice.maria.id);
     ASSERT_TRUE(test::waitUntil([&] { return editor.currentPatient() && !editor.isBusy(); }));
-    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Shell/DetailPane.qml")), {1100, 760},
-                                    {{QStringLiteral("viewModel"), QVariant::fromValue(&navigation)},
-                                     {QStringLiteral("shell"), QVariant::fromValue<QObject *>(nullptr)}});
+    QQuickView *view = showDetailPane();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == listed; }))
         << "the card counts " << record.claimCount() << ", the list shows " << listed;

@@ -24,7 +24,7 @@ import threading
 import time
 import zlib
 
-from desktop import PYTHON, QUIT_BUDGET, START_BUDGET, HERE, RoadFailure, _wait, expect, run
+from desktop import PYTHON, QUIT_BUDGET, REACTION, START_BUDGET, HERE, RoadFailure, _wait, expect, run
 
 SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Data", "tests", "SyncEngine",
                           "server")
@@ -186,8 +186,10 @@ class Relaunched:
         os.kill(self.pid, signal.SIGKILL)
 
 
-def _children_running(executable):
-    """The processes of `executable` whose parent is this process."""
+def _children_running(executable, home):
+    """The processes of `executable` whose parent is this process and whose home is `home`: both
+    computers' instances fall back to this process, and they may restart at the same moment (A
+    turning sync off, B locking as it learns of it)."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -197,8 +199,11 @@ def _children_running(executable):
                 fields = file.read().rsplit(")", 1)[1].split()
             if int(fields[1]) != os.getpid() or fields[0] == "Z":
                 continue
-            if os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(executable):
-                found.append(int(entry))
+            if os.path.realpath(f"/proc/{entry}/exe") != os.path.realpath(executable):
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as file:
+                if ("HOME=" + home).encode() in file.read().split(b"\0"):
+                    found.append(int(entry))
         except (OSError, IndexError, ValueError):
             continue
     return found
@@ -212,7 +217,8 @@ def follow_restart(computer, known):
         raise computer.failure("the instance to end for its restart")
     computer.check_clean_exit()
     computer._end_agent()
-    pid = _wait(lambda: next((p for p in _children_running(computer.road.executable) if p not in known), None),
+    pid = _wait(lambda: next((p for p in _children_running(computer.road.executable, computer.home) if p not in known),
+                             None),
                 START_BUDGET, poll=0.25)
     if not pid:
         raise computer.failure("the restarted instance")
@@ -362,8 +368,17 @@ def open_visit(computer, patient):
     computer.type(patient)
     computer.click(computer.wait_for(patient, "list item"))
     visit = tr("VisitPresentation", "Visit #%1").replace("%1", "1")
-    computer.click(computer.wait_for(visit, "push button", match="contains"), at=(40, 20))
-    return notes_field(computer)
+    computer.wait_for(visit, "push button", match="contains")
+    notes = tr("VisitEditorScreen", "Start typing your notes…")
+
+    # The record that has just come in may drop the first click on its card: clicked again
+    # while the card is still there and the visit has not opened.
+    def opened():
+        card = computer.find(visit, "push button", match="contains")
+        if card and not computer.find(notes, "text"):
+            computer.click(card, at=(40, 20))
+        return _wait(lambda: computer.find(notes, "text"), REACTION)
+    return computer.wait_until(opened, "the visit's notes")
 
 
 def make_patient(computer, patient, notes, photo_path):

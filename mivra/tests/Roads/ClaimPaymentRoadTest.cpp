@@ -154,10 +154,8 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_FALSE(photo.isEmpty());
 
     // The photo dropped on the desk is read into a claim that needs the doctor.
-    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
-    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    QQuickItem *dropArea = openInsuranceDesk(road);
     ASSERT_NE(dropArea, nullptr);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
     road.dropFiles({photo}, dropArea);
     QQuickItem *card = nullptr;
     ASSERT_TRUE(road.waitUntil(
@@ -217,7 +215,7 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     road.shoot(QStringLiteral("claim-payment-desk-authorised"));
 
     // The claim form, from the visit: its invoice is filed, no longer waiting for review.
-    ASSERT_TRUE(road.clickText(jose.name));
+    ASSERT_TRUE(road.openRecordOf(jose.name));
     QQuickItem *visitCard = waitForItemWhere(road, [](const QQuickItem *item) {
         return item->property("notesPreview").toString().contains(QStringLiteral("Dolor abdominal agudo"));
     });
@@ -406,7 +404,7 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     })) << "the desk's ledger does not show the " << paidAmount.toStdString() << " paid";
     road.shoot(QStringLiteral("claim-payment-desk-paid"));
 
-    ASSERT_TRUE(road.clickText(jose.name));
+    ASSERT_TRUE(road.openRecordOf(jose.name));
     ASSERT_TRUE(road.clickText(Road::text("InsuranceClaimsRailCard", "Insurance Claims")));
     QList<QString> badges;
     ASSERT_TRUE(road.waitUntil([&] {
@@ -478,10 +476,8 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     const QString photo = writeInvoicePhoto(road.home());
     ASSERT_FALSE(photo.isEmpty());
 
-    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
-    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    QQuickItem *dropArea = openInsuranceDesk(road);
     ASSERT_NE(dropArea, nullptr);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
     road.dropFiles({photo}, dropArea);
     std::optional<InsuranceInvoice> read;
     ASSERT_TRUE(road.waitUntil(
@@ -524,7 +520,7 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     road.shoot(QStringLiteral("authorised-invoice-desk-confirmed"));
 
     // Her claims: the card counts what its list shows, the confirmed invoice among them, not yet sent.
-    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.openRecordOf(maria.name));
     QQuickItem *claimsCard = road.waitForItem(QStringLiteral("claimsRailCard"));
     ASSERT_NE(claimsCard, nullptr);
     const auto claimRows = [&] {

@@ -112,7 +112,7 @@ TEST_P(FollowUpLifecycleRoadTest, EachKindMadeEditedEndedAndDeletedFromTheRecord
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
 
     // A reminder, typed in.
     QQuickItem *reason = openSheet(road, "Reminder", QStringLiteral("reminderReason"));
@@ -198,7 +198,7 @@ TEST_P(FollowUpTemplateRoadTest, CustomTimelineStartedFromASavedTemplate)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     QQuickItem *name = openSheet(road, "Custom", QStringLiteral("customName"));
     ASSERT_NE(name, nullptr);
     road.click(name);

@@ -44,7 +44,7 @@ TEST_P(FollowUpRoadTest, ARemindersSheetBelongsToThePatientItWasOpenedFor)
     const qsizetype mariasBefore = storedFor(road, maria);
     const qsizetype josesBefore = storedFor(road, jose);
 
-    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.openRecordOf(maria.name));
     ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
     QQuickItem *reason = road.waitForItem(QStringLiteral("reminderReason"));
     ASSERT_NE(reason, nullptr) << "the new follow-up sheet never opened";
@@ -91,7 +91,7 @@ TEST_P(FollowUpRoadTest, APatientsClaimsListClosesForAnotherPatient)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     ASSERT_TRUE(road.clickText(Road::text("InsuranceClaimsRailCard", "Insurance Claims")));
     ASSERT_NE(road.waitForItem(QStringLiteral("claimRow")), nullptr) << "María's claims never showed";
     road.shoot(QStringLiteral("patient-claims"));

@@ -47,10 +47,8 @@ TEST_P(InsuranceRoadTest, APhotoDroppedOnTheDeskIsReadOnceTheDoctorConnectsAnAcc
     const QString photo = writeInvoicePhoto(road.home());
     ASSERT_FALSE(photo.isEmpty());
 
-    ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Insurance")));
-    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    QQuickItem *dropArea = openInsuranceDesk(road);
     ASSERT_NE(dropArea, nullptr);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; }));
     road.shoot(QStringLiteral("insurance-desk"));
 
     road.dropFiles({photo}, dropArea);

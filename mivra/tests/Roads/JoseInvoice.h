@@ -1,14 +1,19 @@
 // José's emergency invoice as the insurance roads meet it: the photo a phone takes of the printed
-// invoice, and what the doctor's AI tool answers when it reads it.
+// invoice, what the doctor's AI tool answers when it reads it, and the desk it is dropped on.
 #pragma once
+
+#include "RoadHarness.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QQuickItem>
 #include <QRect>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 namespace mivra::test {
 
@@ -42,6 +47,20 @@ inline QString writeInvoicePhoto(const QString &folder)
     painter.end();
     const QString path = folder + QStringLiteral("/Factura José.jpg");
     return photo.save(path, "JPEG", 90) ? path : QString();
+}
+
+// Opens the insurance desk and answers its drop area once the desk has loaded; null (the test has
+// failed) when it never shows.
+inline QQuickItem *openInsuranceDesk(Road &road)
+{
+    if (!road.clickText(Road::text("SidebarView", "Insurance")))
+        return nullptr;
+    QQuickItem *dropArea = road.waitForItem(QStringLiteral("claimsDropArea"));
+    if (!dropArea || !road.waitUntil([&] { return road.item(QStringLiteral("deskLoading")) == nullptr; })) {
+        ADD_FAILURE() << "the insurance desk never showed";
+        return nullptr;
+    }
+    return dropArea;
 }
 
 } // namespace mivra::test

@@ -28,7 +28,7 @@ inline const Visit &mariasHeadacheVisit(const FixturePractice &practice)
 // (the test has failed) when either never shows.
 inline QQuickItem *openMariasHeadacheVisit(Road &road)
 {
-    if (!road.clickText(road.practice().maria.name))
+    if (!road.openRecordOf(road.practice().maria.name))
         return nullptr;
     QQuickItem *visitCard = nullptr;
     if (!road.waitUntil([&] {

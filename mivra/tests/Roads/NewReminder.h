@@ -16,7 +16,7 @@ namespace mivra::test {
 // the sheet never shows.
 inline bool createReminder(Road &road, const Patient &patient, const QString &reason)
 {
-    if (!road.clickText(patient.name) || !road.clickText(Road::text("PatientHeader", "Reminder")))
+    if (!road.openRecordOf(patient.name) || !road.clickText(Road::text("PatientHeader", "Reminder")))
         return false;
     QQuickItem *reasonField = road.waitForItem(QStringLiteral("reminderReason"));
     if (!reasonField) {

@@ -39,7 +39,7 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
 
     QList<QQuickItem *> cards;
     const auto findCards = [&] {
@@ -93,7 +93,7 @@ TEST_P(PatientRecordRoadTest, EveryHeaderActionIsWithinReach)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     QQuickItem *header = road.waitForItem(QStringLiteral("patientHeader"));
     ASSERT_NE(header, nullptr);
     QQuickItem *menuButton = road.waitForItem(QStringLiteral("patientOverflowMenu"));
@@ -154,7 +154,7 @@ TEST_P(PatientRecordRoadTest, TheRecordButtonSitsAboveThePagesHeaders)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     QQuickItem *button = road.waitForItem(QStringLiteral("recordButton"));
     ASSERT_NE(button, nullptr) << "no record button for María";
     const auto clearOf = [&](const QString &headerName) {

@@ -67,7 +67,7 @@ TEST_P(QuitRoadTest, NotesTypedAnInstantBeforeAreStored)
     });
     const SystemQuitRequests systemQuit(road.quitController());
 
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     const QString headache = QStringLiteral("cefalea de tres días");
     std::optional<Visit> found;
     for (const Visit &visit : road.practice().visitsNewestFirst) {

@@ -76,7 +76,7 @@ TEST_P(RecordingRoadTest, RecordedFromTheRecordStoppedAndTranscribed)
     };
     Road road(options);
 
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     QQuickItem *button = road.waitForItem(QStringLiteral("recordButton"));
     ASSERT_NE(button, nullptr) << "her record has no record button";
     const QString idle = Road::text("RecordingToolbar", "Not recording \u2014 click to record");

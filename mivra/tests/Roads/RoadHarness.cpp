@@ -507,17 +507,38 @@ void Road::clickAtOnce(QQuickItem *item)
 
 bool Road::clickText(const QString &text)
 {
+    return clickShown(text, [&](const QQuickItem *item) {
+        const QVariant shown = item->property("text");
+        return shown.isValid() && shown.toString() == text;
+    });
+}
+
+bool Road::openRecordOf(const QString &patientName)
+{
+    return clickShown(patientName, [&](const QQuickItem *item) {
+        if (item->property("text").toString() != patientName)
+            return false;
+        for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->objectName() == u"sidebarList")
+                return true;
+        }
+        return false;
+    });
+}
+
+bool Road::clickShown(const QString &what, const std::function<bool(const QQuickItem *)> &matches)
+{
     // A list made anew (its model reset) replaces the row that shows the text while the click
     // waits for it to rest: the click then goes to the row that shows the text now.
     QQuickItem *found = nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        found = waitForText(text);
+        waitUntil([&] { return (found = itemWhere(matches)) != nullptr; });
         if (!found || waitUntilRests(QPointer<QQuickItem>(found)))
             break;
         found = nullptr;
     }
     if (!found) {
-        ADD_FAILURE() << "nothing shows \"" << text.toStdString() << "\", in "
+        ADD_FAILURE() << "nothing shows \"" << what.toStdString() << "\", in "
                       << grab(QStringLiteral("failed-click")).toStdString();
         return false;
     }

@@ -128,6 +128,10 @@ public:
     // Clicks the shown item with this text (a button, a row's label); fails the test and answers
     // false when there is none within the time-out.
     bool clickText(const QString &text);
+    // Opens the patient's record as a doctor picks a patient: the name in the sidebar's list (the
+    // same name on a feed row or a desk card opens nothing). False (the test has failed) when the
+    // sidebar never shows it.
+    bool openRecordOf(const QString &patientName);
     // Turns the mouse wheel at `at` (window coordinates) by `notches`, up (or left, sideways)
     // when positive, as a hand turns it: each turn later than the last.
     void turnWheel(QPointF at, int notches, Qt::Orientation orientation = Qt::Vertical);
@@ -156,9 +160,12 @@ public:
     // and returns the path; then holds the window to the layout rule (checkLayout()).
     QString shoot(const QString &name);
 
-private:
-    // Writes the window as shoot() does, without checking it.
+    // Writes the window as shoot() does, without checking it: a failure's picture.
     QString grab(const QString &name);
+
+private:
+    // Clicks the shown item that `matches` (named `what` in a failure) once it rests.
+    bool clickShown(const QString &what, const std::function<bool(const QQuickItem *)> &matches);
     // Sizes a newly shown main window as the road asks and waits for the practice in it.
     void prepareWindow();
     // Counts the frames of the window now driven (see checkSurfaces()).

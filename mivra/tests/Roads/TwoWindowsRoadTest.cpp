@@ -183,7 +183,7 @@ TEST_P(TwoWindowsRoadTest, AFollowUpDeletedInOneWindowClosesItsDetailInTheOther)
 
     QQuickWindow *second = road.openAnotherWindow();
     ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(road.clickText(maria.name));
+    ASSERT_TRUE(road.openRecordOf(maria.name));
     ASSERT_TRUE(road.waitUntil([&] { return reminderRow() != nullptr; }));
     road.click(reminderRow());
     ASSERT_NE(road.waitForItem(QStringLiteral("reminderNote")), nullptr) << "the reminder's detail never opened";
@@ -326,7 +326,7 @@ TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
     ASSERT_FALSE(visitId.isNull());
     QQuickWindow *second = road.openAnotherWindow();
     ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(road.clickText(road.practice().maria.name));
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
     const auto headacheCard = [&] {
         return road.itemWhere([](const QQuickItem *item) {
             return item->property("notesPreview").toString().contains(mariasHeadacheNotes)
