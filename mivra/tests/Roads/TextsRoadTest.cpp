@@ -182,13 +182,20 @@ TEST_P(TextsRoadTest, EverySettingsSectionReadsWhole)
         QQuickItem *row = road.waitForItem(QStringLiteral("railRow:") + QLatin1String(section));
         ASSERT_NE(row, nullptr);
         road.click(row);
-        // The page scrolls there: wait until it rests with the section's row highlighted.
-        qreal restingAt = -1;
+        // The page scrolls there: wait until it rests with the section in sight (the rail's
+        // highlight may move on to the section above once the last one is scrolled to).
+        QQuickItem *frame = road.waitForItem(QStringLiteral("settingsSection:") + QLatin1String(section));
+        ASSERT_NE(frame, nullptr);
+        qreal last = -1;
+        int still = 0;
         ASSERT_TRUE(road.waitUntil([&] {
             const qreal at = content->property("contentY").toReal();
-            const bool rests = at == restingAt && !content->property("moving").toBool();
-            restingAt = at;
-            return rests && row->property("active").toBool();
+            still = at == last ? still + 1 : 0;
+            last = at;
+            const QRectF seen = sceneRect(*content);
+            const QRectF placed = sceneRect(*frame);
+            return still >= 5 && !content->property("moving").toBool() && placed.top() < seen.bottom()
+                   && placed.bottom() > seen.top();
         }));
         road.shoot(shot((std::string("texts-settings-") + section).c_str()));
     }
