@@ -574,7 +574,8 @@ TEST_F(StartupTest, AQuitWithSyncOnStopsTheEngineOnceAndEndsCleanly)
     // budget of 250 ms and runs without sync when the keychain answers later, as a busy test host's
     // may: the doctor would start Mivra again, and so does the test.
     const QString published = QStringLiteral("Published this practice's data key");
-    const QString noIdentity = QStringLiteral("Launch state=notStarted(deviceIdentityUnavailable)");
+    // (The launch state goes to the file log only; standard error says the keychain was late.)
+    const QString noIdentity = QStringLiteral("The login keychain did not respond in time");
     std::unique_ptr<QProcess> process;
     QString log;
     for (int launch = 0; launch < 5 && !log.contains(published); ++launch) {
