@@ -344,8 +344,8 @@ TEST_F(VisitAttachmentsTest, AGridClosedWhileACopyDecryptsDropsTheCopy)
     const Visit &visit = fixture.practice.visitsNewestFirst.front();
     auto model = grid(visit);
     model->drop({QUrl::fromLocalFile(fixture.original(QStringLiteral("Garganta.pdf"), test::pdfBytes()))});
-    fixture.settle();
-    ASSERT_EQ(model->count(), 1);
+    // The dropped file is stored and its card shown.
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1 && !fixture.editor->isBusy(); }));
     const auto copies = [this] {
         QStringList found;
         QDirIterator files(fixture.folder.filePath(QStringLiteral("run")), QDir::Files, QDirIterator::Subdirectories);
@@ -378,8 +378,8 @@ TEST_F(VisitAttachmentsTest, ACardShowsTheFilesOwnSizeNotTheSealedOne)
     const Visit &visit = fixture.practice.visitsNewestFirst.front();
     auto model = grid(visit);
     model->drop({QUrl::fromLocalFile(fixture.original(QStringLiteral("Nota.txt"), QByteArray(287, 'n')))});
-    fixture.settle();
-    ASSERT_EQ(model->count(), 1);
+    // The dropped file is stored and its card shown.
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1 && !fixture.editor->isBusy(); }));
     const VisitFileItem &card = model->items().front();
     EXPECT_GT(card.attachment()->fileSize, 287) << "stored sealed";
     EXPECT_EQ(card.caption().toStdString(), QLocale().formattedDataSize(287, 0, QLocale::DataSizeSIFormat).toStdString());
