@@ -55,6 +55,15 @@ class TestServer:
             self._process.wait()
 
 
+def _shut(ends):
+    """Closes both ways of each socket; one already gone is left as it is."""
+    for end in ends:
+        try:
+            end.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
 class Cable:
     """A computer's network cable to the server: a relay on 127.0.0.1 that the road can pull out
     (every connection through it is cut and new ones are closed at once) and plug in again."""
@@ -98,21 +107,13 @@ class Cable:
                 sink.sendall(data)
         except OSError:
             pass
-        for end in (source, sink):
-            try:
-                end.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        _shut((source, sink))
 
     def unplug(self):
         with self._lock:
             self._plugged = False
             cut, self._open = self._open, []
-        for end in cut:
-            try:
-                end.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        _shut(cut)
 
     def plug(self):
         with self._lock:
