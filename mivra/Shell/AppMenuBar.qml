@@ -37,7 +37,7 @@ MenuBar {
     }
     // A new window is the application's command, not a screen's: its key works over an open sheet
     // or dialog too (a modal popup blocks the window's own shortcuts), and only in the active
-    // window, so two windows never both answer it.
+    // window, so two windows never both answer it. The same holds for Quit below.
     Shortcut {
         sequence: "Ctrl+Shift+N"
         context: Qt.ApplicationShortcut
@@ -61,8 +61,14 @@ MenuBar {
         id: quit
         //: menu item that quits the application
         text: qsTr("Quit")
-        shortcut: StandardKey.Quit
         onTriggered: root.shell.quit()
+    }
+    // Quitting is the application's command as well: its key works over an open sheet too.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        enabled: root.Window.active
+        onActivated: quit.trigger()
     }
     Action {
         id: agenda

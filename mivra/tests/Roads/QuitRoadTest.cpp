@@ -3,7 +3,8 @@
 // notes an instant before are stored, with the rest of the notes, once the application has ended;
 // so is a claim form saved an instant before, whole, with its PDF, a signature drawn an instant
 // before in the settings, and a reminder created an instant before. An archive import running at
-// the quit is stopped and undone before the application ends, and the next start says so.
+// the quit is stopped and undone before the application ends, and the next start says so. The Quit
+// key quits over an open sheet too.
 #include "MariaVisit.h"
 #include "NewReminder.h"
 #include "PracticeProfile.h"
@@ -111,6 +112,32 @@ TEST_P(QuitRoadTest, NotesTypedAnInstantBeforeAreStored)
     EXPECT_TRUE(text.startsWith(visit.richNotes.plainText())) << text.toStdString();
     EXPECT_TRUE(text.endsWith(u" Ultima palabra")) << "the last words were lost: " << text.toStdString();
 }
+
+// The Quit key quits over the record, and over a sheet open on it, whose modal layer holds back
+// the window's own shortcuts.
+class QuitKeyRoadTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(QuitKeyRoadTest, TheQuitKeyQuits)
+{
+    const bool overASheet = GetParam();
+    Road road;
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
+    if (overASheet) {
+        ASSERT_TRUE(road.clickText(Road::text("PatientHeader", "Reminder")));
+        ASSERT_NE(road.waitForItem(QStringLiteral("reminderReason")), nullptr) << "the new reminder sheet never opened";
+    }
+    road.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(road.waitUntil([&] { return road.quitController().isQuitting(); }))
+        << "Ctrl+Q did not quit" << (overASheet ? " over the reminder sheet" : "");
+    road.endLikeTheApplication();
+}
+
+INSTANTIATE_TEST_SUITE_P(Over, QuitKeyRoadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "ASheet" : "TheRecord");
+                         });
 
 // "Save claim" pressed, then Quit at once, while the claim's PDF is still being drawn.
 TEST(QuitRoadTest, AClaimFormSavedAnInstantBeforeIsStoredWhole)
