@@ -537,6 +537,16 @@ bool Road::clickShown(const QString &what, const std::function<bool(const QQuick
             break;
         found = nullptr;
     }
+    // A page leaving under the one coming in can show the same text (in Spanish the record's
+    // "Generate Claim" and the visit's "Generate claim" read alike): of what shows it, the click
+    // goes to what a press would reach.
+    if (found && !reaches(found, found->mapToScene(found->boundingRect().center()))) {
+        if (QQuickItem *reached = itemWhere([&](const QQuickItem *item) {
+                auto *shown = const_cast<QQuickItem *>(item);
+                return matches(item) && reaches(shown, shown->mapToScene(shown->boundingRect().center()));
+            }))
+            found = reached;
+    }
     if (!found) {
         ADD_FAILURE() << "nothing shows \"" << what.toStdString() << "\", in "
                       << grab(QStringLiteral("failed-click")).toStdString();
