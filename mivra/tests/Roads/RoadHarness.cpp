@@ -540,11 +540,13 @@ bool Road::clickShown(const QString &what, const std::function<bool(const QQuick
     // A page leaving under the one coming in can show the same text (in Spanish the record's
     // "Generate Claim" and the visit's "Generate claim" read alike): of what shows it, the click
     // goes to what a press would reach.
-    if (found && !reaches(found, found->mapToScene(found->boundingRect().center()))) {
-        if (QQuickItem *reached = itemWhere([&](const QQuickItem *item) {
-                auto *shown = const_cast<QQuickItem *>(item);
-                return matches(item) && reaches(shown, shown->mapToScene(shown->boundingRect().center()));
-            }))
+    const auto reachedInItsMiddle = [](const QQuickItem *item) {
+        auto *shown = const_cast<QQuickItem *>(item);
+        return reaches(shown, shown->mapToScene(shown->boundingRect().center()));
+    };
+    if (found && !reachedInItsMiddle(found)) {
+        if (QQuickItem *reached =
+                itemWhere([&](const QQuickItem *item) { return matches(item) && reachedInItsMiddle(item); }))
             found = reached;
     }
     if (!found) {
