@@ -4,6 +4,7 @@
 // (and each CTest entry of one, told apart by MIVRA_TEST_INSTANCE) gets a home of its own, so programs
 // that CTest runs side by side never share settings, keys or files.
 #include "BuildPaths.h"
+#include "TestLocale.h"
 #include "TestWatchdog.h"
 #ifdef MIVRA_TEST_QML
 #include "UIKit/UIKit.h"
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 
-#include <ctime>
-
 namespace {
 
 void pinEnvironment(const char *program)
@@ -29,10 +28,7 @@ void pinEnvironment(const char *program)
         + QFileInfo(QFile::decodeName(program)).fileName();
     if (const QByteArray instance = qgetenv("MIVRA_TEST_INSTANCE"); !instance.isEmpty())
         home += QLatin1Char('-') + QString::fromUtf8(instance);
-    qputenv("TZ", "America/Santo_Domingo");
-    tzset();
-    qputenv("LANG", "C.UTF-8");
-    qputenv("LC_ALL", "C.UTF-8");
+    mivra::test::pinTimeZoneAndLocale();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application's modules, which it opens at first use, as this build made them.
     qputenv("MIVRA_MODULE_DIR", QFile::encodeName(mivra::test::inBuild(QStringLiteral(MIVRA_TEST_MODULE_DIR))));
