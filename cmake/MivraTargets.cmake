@@ -116,6 +116,23 @@ function(_mivra_moc_collection_in_batch target)
   target_sources(${target} PRIVATE "${in_batch}")
 endfunction()
 
+# The targets that qt_add_qml_module adds beside a QML module's library: the plugin class, the
+# import of the static plugin, the loader of the compiled QML and the resources. Each compiles a
+# small generated file whose time goes almost all to reading Qt's headers, so the precompiled
+# headers serve them too; only the plugin class declares a QObject, so the others need no moc run.
+function(_mivra_qml_module_helpers target)
+  foreach(helper plugin plugin_init _qmlcache)
+    if(TARGET ${target}${helper})
+      mivra_use_precompiled_headers(${target}${helper} library)
+    endif()
+  endforeach()
+  foreach(helper plugin_init _qmlcache _resources_1 _resources_2 _resources_3)
+    if(TARGET ${target}${helper})
+      set_target_properties(${target}${helper} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()
+
 # mivra_set_warnings(<target>): what every target of ours shares, warnings as errors, the
 # precompiled headers and the batches.
 function(mivra_set_warnings target)
@@ -125,6 +142,7 @@ function(mivra_set_warnings target)
     mivra_use_precompiled_headers(${target} library)
   endif()
   _mivra_unity(${target} ${MIVRA_LIBRARY_UNITY_BATCH})
+  _mivra_qml_module_helpers(${target})
 endfunction()
 
 # LLVM's linker when it is there (Debian's lld): a sanitized test program takes it a third of the time
