@@ -11,12 +11,6 @@
 
 #include <limits>
 
-// PDFium, inside QtPdf, keeps a few allocations of a failed load for the whole process.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6Pdf.so\n";
-}
-
 namespace mivra {
 namespace {
 

@@ -18,12 +18,6 @@
 
 using namespace mivra;
 
-// The HEVC encoder that makes the HEIC fixture keeps a buffer for the whole process.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libx265.so\n";
-}
-
 namespace {
 
 // Noise keeps the encoders from shrinking the fixture on their own; `left` and `right` tint the

@@ -25,12 +25,6 @@
 
 #include <future>
 
-// The HEVC encoder that writes the HEIC fixture keeps a buffer for the process's life.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libx265.so\n";
-}
-
 namespace mivra {
 namespace {
 

@@ -22,12 +22,6 @@
 
 #include <gtest/gtest.h>
 
-// The HEVC encoder that makes the HEIC fixture keeps a buffer for the whole process.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libx265.so\n";
-}
-
 namespace mivra {
 namespace {
 
