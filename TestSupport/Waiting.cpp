@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,11 @@ std::string waitsInProgress()
         listed += site.file + std::string(":") + std::to_string(site.line);
     }
     return listed;
+}
+
+bool waitForExit(QProcess &process, std::chrono::milliseconds budget)
+{
+    return process.waitForFinished(static_cast<int>(budget.count()));
 }
 
 } // namespace mivra::test

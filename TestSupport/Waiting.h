@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QProcess;
+
 namespace mivra::test {
 
 // How long a wait for a state that must come gives it before it fails the test: far beyond what
@@ -26,6 +28,11 @@ bool waitUntil(const std::function<bool()> &condition, const std::function<std::
 // Only for what must NOT happen (a stale result, a second call): the budget is the time the test
 // gives it to show.
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+
+// Waits for `process` to end, as a wait for a state: for as long as `budget`. Answers whether it
+// ended. A child that runs tests of its own, each wait of which may take stateBudget, needs a
+// larger budget than its waits.
+bool waitForExit(QProcess &process, std::chrono::milliseconds budget = stateBudget);
 
 // Gives the waits for a state `budget` instead of stateBudget while it lives: for the tests of the
 // waits themselves.

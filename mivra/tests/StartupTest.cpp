@@ -74,7 +74,7 @@ protected:
         bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                             QStringLiteral("--print-address=1"),
                             QStringLiteral("--address=unix:path=") + folder(QStringLiteral("bus"))});
-        if (!bus->waitForReadyRead(10000))
+        if (!bus->waitForReadyRead(static_cast<int>(test::stateBudget.count())))
             return false;
         busAddress = QString::fromUtf8(bus->readLine().trimmed());
         return !busAddress.isEmpty();
@@ -114,7 +114,7 @@ protected:
     QString run(int *exitCode = nullptr)
     {
         auto process = start();
-        EXPECT_TRUE(process->waitForFinished(120000));
+        EXPECT_TRUE(test::waitForExit(*process));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit); // never a crash
         if (exitCode)
             *exitCode = process->exitCode();
@@ -264,7 +264,7 @@ TEST_F(StartupTest, ASecondLaunchBringsTheRunningCopyForwardAndEnds)
     ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
 
     auto second = start({});
-    ASSERT_TRUE(second->waitForFinished(30000)) << "the second launch must not wait for the first";
+    ASSERT_TRUE(test::waitForExit(*second)) << "the second launch must not wait for the first";
     const QString secondLog = QString::fromUtf8(second->readAllStandardError());
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << qPrintable(secondLog);
@@ -342,8 +342,8 @@ TEST_F(StartupTest, ARelaunchStartsOnceItsPredecessorHasQuit)
     QString log;
     ASSERT_TRUE(waitForLine(*relaunched, log, QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);
     ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(first->waitForFinished(60000));
-    ASSERT_TRUE(relaunched->waitForFinished(120000));
+    ASSERT_TRUE(test::waitForExit(*first));
+    ASSERT_TRUE(test::waitForExit(*relaunched));
     log += QString::fromUtf8(relaunched->readAllStandardError());
     EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
     EXPECT_GE(position(log, waited), 0) << qPrintable(log);
@@ -364,7 +364,7 @@ TEST_F(StartupTest, ARelaunchNeverRunsBesideAPredecessorThatStays)
     ASSERT_TRUE(waitForLine(*first, firstLog, onboarding)) << qPrintable(firstLog);
 
     auto relaunched = start({QStringLiteral("--relaunched")});
-    ASSERT_TRUE(relaunched->waitForFinished(60000));
+    ASSERT_TRUE(test::waitForExit(*relaunched));
     const QString log = QString::fromUtf8(relaunched->readAllStandardError());
     EXPECT_EQ(relaunched->exitCode(), 0) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Waiting for the predecessor instance to exit"))) << qPrintable(log);

@@ -71,7 +71,7 @@ public:
                        QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        if (!test::waitForExit(openssl) || openssl.exitCode() != 0)
             return false;
         QFile keyData(keyFile);
         QFile certificateData(certificateFile);

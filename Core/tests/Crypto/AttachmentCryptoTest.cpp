@@ -5,6 +5,7 @@
 #include "FaultyKeychain.h"
 #include "Keychain/FileKeychain.h"
 #include "Keychain/KeychainFactory.h"
+#include "Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -486,7 +487,7 @@ protected:
     {
         QProcess process;
         process.start(m_openssl, arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(test::waitForExit(process));
         return {process.exitCode(), process.readAllStandardOutput()};
     }
 

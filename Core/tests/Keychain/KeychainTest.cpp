@@ -104,7 +104,7 @@ public:
                     QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
                     QStringLiteral("org.freedesktop.Secret.Service.Lock"),
                     QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
-        return send.waitForFinished(10000) && send.exitCode() == 0;
+        return test::waitForExit(send) && send.exitCode() == 0;
     }
 
     void TearDown() override
@@ -112,7 +112,7 @@ public:
         for (QProcess *process : {m_keyring.get(), m_bus.get()}) {
             if (process && process->state() != QProcess::NotRunning) {
                 process->kill();
-                process->waitForFinished(5000);
+                test::waitForExit(*process);
             }
         }
         m_keyring.reset();

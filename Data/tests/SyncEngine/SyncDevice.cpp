@@ -76,7 +76,8 @@ std::exception_ptr SyncDevice::wait(void (CouchSyncEngine::*operation)(SyncEngin
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    // Beyond the engine's own time-out for an answer (readTimeout), which fails it first.
+    QTimer::singleShot(std::chrono::milliseconds(m_options.readTimeout + stateBudget), &loop, &QEventLoop::quit);
     if (!done)
         loop.exec();
     if (!done)

@@ -4,6 +4,7 @@
 #include "Sync/Engine/CouchSyncEngine.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/SyncRecordStoreSQLite.h"
+#include "Waiting.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -25,7 +26,9 @@ public:
         QByteArray syncKey;
         QByteArray dataKey;
         QString deviceId;
-        std::chrono::milliseconds readTimeout{5000};
+        // How long the engine waits for the server to answer: as long as a state may take, for
+        // two cores that other work starves; tests of the time-out itself give their own.
+        std::chrono::milliseconds readTimeout = stateBudget;
         std::chrono::milliseconds liveWait{2000};
         bool automatic = false; // on: the engine's own poll and live feed run
         QString folder;         // an existing data folder to open; none: a new temporary one

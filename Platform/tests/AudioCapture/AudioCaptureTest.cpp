@@ -304,7 +304,7 @@ TEST_F(AudioCaptureTest, aCaptureCutOffByAKillIsRecoveredPlayableUnderItsPatient
         << output.toStdString();
     QThread::msleep(1500); // a fragment or two more on disk
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(waitForExit(child));
 
     RecordingSetUp setUp(folder.path(), false);
     ASSERT_EQ(setUp.recordings->fetchCapturing().size(), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Waiting.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -78,7 +80,7 @@ inline qint64 decodedSamples(const QString &path)
     ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
                                             QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
                                             QStringLiteral("1"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+    if (!waitForExit(ffmpeg) || ffmpeg.exitCode() != 0)
         return -1;
     return ffmpeg.readAllStandardOutput().size() / 2;
 }
@@ -91,7 +93,7 @@ inline QString probedCodec(const QString &path)
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
                    QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
                    QStringLiteral("default=nw=1:nk=1"), path});
-    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+    if (!waitForExit(ffprobe) || ffprobe.exitCode() != 0)
         return {};
     return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
 }

@@ -9,6 +9,7 @@
 #include "TestSupport/RepositoryTestValues.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Shortcuts/VisitsInPeriodIntent.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -17,11 +18,9 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,12 +65,8 @@ protected:
                                                               ShortcutsDBusService::objectPath(),
                                                               QStringLiteral("com.mivra.app.Shortcuts"), method);
         message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(client.asyncCall(message, 10000));
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished())
-            loop.exec();
+        QDBusPendingCallWatcher watcher(client.asyncCall(message, static_cast<int>(test::stateBudget.count())));
+        test::waitUntil([&watcher] { return watcher.isFinished(); });
         return watcher.reply();
     }
 };
@@ -90,7 +85,7 @@ TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
                                QStringLiteral("--gtest_filter=ShortcutsDBusServiceTest.AnswersOverAPrivateSessionBus")});
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(test::waitForExit(process, 2 * test::stateBudget));
         const QString output = QString::fromUtf8(process.readAll());
         EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();

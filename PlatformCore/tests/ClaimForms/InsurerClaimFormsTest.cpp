@@ -6,6 +6,7 @@
 #include "ClaimForms/InsurerFormSampleFill.h"
 #include "ClaimForms/InsurerFormTemplateStore.h"
 #include "Infrastructure/AmountParser.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ QString pdfInfo(const QByteArray &pdf)
     file.close();
     QProcess process;
     process.start(QStringLiteral("pdfinfo"), {file.fileName()});
-    process.waitForFinished(30000);
+    test::waitForExit(process);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Waiting.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -31,7 +33,7 @@ inline QString runPdftotext(const QByteArray &pdf, const QStringList &options)
     file.close();
     QProcess process;
     process.start(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
-    process.waitForFinished(30000);
+    test::waitForExit(process);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -2,6 +2,7 @@
 #include "ClaimReports/ReportPages.h"
 #include "Infrastructure/QtPrinters.h"
 #include "Infrastructure/TranslationCatalogue.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ QString poppler(const QString &tool, QStringList arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!test::waitForExit(process) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -320,7 +320,7 @@ TEST_P(InsuranceEndToEndTest, DroppedInvoicesBecomeAnExportedAndSettledReport)
     ASSERT_TRUE(report->finishExport(QUrl::fromLocalFile(exported)));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exported + QStringLiteral(".pdf"), QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    ASSERT_TRUE(test::waitForExit(pdftotext));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("Humano"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+2\\s+3,000\\.00")))) << text.toStdString();
