@@ -37,7 +37,10 @@ public:
 
 std::shared_ptr<Keychain> KeychainFactory::create(const QString &dataFolder, QSettings &settings)
 {
-    return create(dataFolder, settings, &SecretServiceKeychain::isReachable);
+    // A lambda, not the function's address: g++ 12 at -O2 warns (-Waddress) that the address a
+    // std::function tests is never null.
+    return create(dataFolder, settings,
+                  SecretServiceProbe([](QString *reason) { return SecretServiceKeychain::isReachable(reason); }));
 }
 
 std::shared_ptr<Keychain> KeychainFactory::create(const QString &dataFolder, QSettings &settings,
