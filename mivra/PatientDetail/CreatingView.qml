@@ -11,6 +11,9 @@ Item {
 
     required property EditorViewModel editor
 
+    // A new visit starts with its patient's name: the keyboard goes there first.
+    Component.onCompleted: nameField.focusText()
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -23,6 +23,11 @@ Column {
 
     spacing: 0
 
+    // Puts the keyboard's focus in the text field.
+    function focusText(): void {
+        field.forceActiveFocus()
+    }
+
     AutocompleteController {
         id: rules
         suggestionCount: root.suggestions.length

@@ -179,7 +179,8 @@ TEST_P(PatientDetailScreensTest, NewVisitSearch)
     ASSERT_NE(field, nullptr);
     auto *input = field->childItems().value(0);
     ASSERT_NE(input, nullptr);
-    input->forceActiveFocus();
+    // The name field has the keyboard from the start: typing goes straight into it.
+    EXPECT_TRUE(input->hasActiveFocus());
     for (const char key : {'J', 'o', 's'})
         QTest::keyClick(view, key);
     settle();

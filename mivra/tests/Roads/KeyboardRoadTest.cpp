@@ -192,6 +192,22 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
                }) != nullptr;
     })) << "Return did not open the insurance desk";
     road.shoot(QStringLiteral("keyboard-insurance"));
+
+    SCOPED_TRACE("a new visit");
+    // Ctrl+N from any screen: the name is typed at once, and Return creates the patient.
+    road.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem *nameField = road.waitForItem(QStringLiteral("patientNameField"));
+    ASSERT_NE(nameField, nullptr) << "Ctrl+N did not start a new visit";
+    ASSERT_TRUE(road.waitUntil([&] {
+        const QQuickItem *focused = road.window().activeFocusItem();
+        return focused && nameField->isAncestorOf(focused);
+    })) << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not to the patient's name";
+    expectFocusShown(road);
+    const QString newName = QStringLiteral("Rosa Nueva Teclado");
+    road.type(newName);
+    road.key(Qt::Key_Return);
+    EXPECT_TRUE(road.waitUntil([&] { return road.practice().patients().fetchByName(newName).size() == 1; }))
+        << "Return did not create the patient typed";
 }
 
 // The row lies wholly inside the list, clear of the margin the list keeps at its bottom.
