@@ -1,6 +1,6 @@
 """A fresh computer in English and one in Spanish, side by side: each shows the onboarding wizard,
 goes through it as a doctor does (clicks and typing), reaches the main window, takes a click on a
-page still sliding in, and quits cleanly."""
+page still sliding in, starts a new visit with the keyboard, and quits cleanly."""
 
 import sys
 
@@ -89,6 +89,16 @@ def first_click_counts(computer):
     computer.screenshot(f"first-click-{computer.language}")
 
 
+def new_visit_from_the_keyboard(computer):
+    """Ctrl+N starts a new visit with the keyboard already in the patient's name."""
+    computer.key("ctrl+n")
+    name = computer.wait_for(computer.tr("CreatingView", "Type patient name…"), "text")
+    computer.wait_until(lambda: name.refresh().focused, "the patient's name to take the keyboard")
+    computer.type("Rosa")
+    computer.wait_until(lambda: name.refresh().text == "Rosa", '"Rosa" in the patient\'s name')
+    computer.screenshot(f"new-visit-{computer.language}")
+
+
 def road(road):
     english = road.computer("A", language="en")
     spanish = road.computer("B", language="es")
@@ -98,6 +108,7 @@ def road(road):
         through_the_wizard(computer)
         computer.screenshot(f"main-window-{computer.language}")
         first_click_counts(computer)
+        new_visit_from_the_keyboard(computer)
     for computer in (english, spanish):
         computer.quit()
 
