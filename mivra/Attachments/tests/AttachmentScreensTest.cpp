@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_AttachmentsPlugin)
@@ -261,7 +262,11 @@ TEST_P(AttachmentScreensTest, PatientRailCards)
 INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
-                         [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+                         [](const auto &info) {
+                             std::string name = info.param.suffix;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The thumbnails under an item that show a picture.
 int shownPictures(QQuickItem *item)

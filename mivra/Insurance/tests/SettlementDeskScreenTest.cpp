@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace mivra::test {
@@ -306,7 +307,11 @@ TEST_P(SettlementDeskScreenTest, ReportInvoiceDetail)
 INSTANTIATE_TEST_SUITE_P(Schemes, SettlementDeskScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}),
-                         [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+                         [](const auto &info) {
+                             std::string name = info.param.suffix;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace mivra::test

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_RecordingsPlugin)
@@ -224,7 +225,11 @@ TEST_P(RecordingScreensTest, TheRecordButtonsTooltipFollowsAClick)
 INSTANTIATE_TEST_SUITE_P(Schemes, RecordingScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
-                         [](const auto &info) { return std::string(info.param.suffix).replace(2, 1, "_"); });
+                         [](const auto &info) {
+                             std::string name = info.param.suffix;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace mivra
