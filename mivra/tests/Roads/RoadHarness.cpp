@@ -5,6 +5,7 @@
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Container/MivraContainer.h"
 #include "Database/AppDatabaseProvider.h"
+#include "Infrastructure/AppLogger.h"
 #include "Keychain/InMemoryKeychain.h"
 #include "Keychain/KeychainFactory.h"
 #include "Profile/ProfileFormModel.h"
@@ -181,6 +182,9 @@ Road::Road()
 Road::Road(const Options &options)
     : m_options(options)
 {
+    // The process's log is placed on first use. Placed here, it stays in the program's own home:
+    // placed in this road's home, it would write that folder back after the road removed it.
+    AppLogger::shared();
     // A fresh home: the application's data, settings and tool folder start empty.
     m_previousHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
