@@ -31,6 +31,9 @@ namespace {
 ArchiveExportViewModel::Services exportServices(bool exportMode)
 {
     ArchiveExportViewModel::Services s;
+    // A fixed moment: the name offered for the archive holds the minute, which may turn between
+    // the picker's offer and the test's look.
+    s.clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5), QTimeZone::systemTimeZone()); };
     s.currentCode = [] {
         return QString(QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident"))
             .split(QLatin1Char(' '));
