@@ -314,6 +314,12 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
 
 TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDevicesByTheRule)
 {
+    // A silent server shows only as an answer that never comes: A gives up on one after 15 s, not
+    // after the fixture's two minutes, and still waits out a starved server's slow answers.
+    SyncDevice::Options givesUpSooner = options(QStringLiteral("a"));
+    givesUpSooner.readTimeout = std::chrono::seconds(15);
+    a.reset();
+    a = std::make_unique<SyncDevice>(givesUpSooner);
     const QString patient = newId(), visit = newId();
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
