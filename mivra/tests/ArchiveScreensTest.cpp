@@ -1,6 +1,7 @@
 #include "Archive/ArchiveExportViewModel.h"
 #include "Archive/ArchiveImportViewModel.h"
 #include "Archive/AutomaticBackupsViewModel.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -377,11 +378,7 @@ TEST(ArchiveFilePickersTest, SaveAndOpenPickersOpenWhereTheDoctorCanSave)
 INSTANTIATE_TEST_SUITE_P(Schemes, ArchiveScreensTest,
                          ::testing::Values(ArchiveShot{"en", Theme::Light, "light-en"}, ArchiveShot{"en", Theme::Dark, "dark-en"},
                                            ArchiveShot{"es", Theme::Light, "light-es"}, ArchiveShot{"es", Theme::Dark, "dark-es"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&ArchiveShot::suffix));
 
 } // namespace
 } // namespace mivra

@@ -18,6 +18,7 @@
 #include "SyncStatus/SyncStatus.h"
 #include "Transcription/TranscriptionQueueService.h"
 #include "TestSupport/FixturePractice.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -37,7 +38,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <iostream>
 
@@ -470,11 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{Window::catchUp, "es", Theme::Dark, "shell-catch-up-dark-es"},
                       Shot{Window::modelWaiting, "en", Theme::Light, "shell-model-waiting-light-en"},
                       Shot{Window::modelWaiting, "es", Theme::Dark, "shell-model-waiting-dark-es"}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+    test::caseNamedBy(&Shot::name));
 
 } // namespace mivra
 

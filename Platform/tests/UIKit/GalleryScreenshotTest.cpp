@@ -1,4 +1,5 @@
 #include "Infrastructure/AppError.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "UIKit/SymbolTable.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 namespace mivra {
@@ -55,11 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshotTest,
                                            Shot{"es", Theme::Dark, "gallery-dark-es"},
                                            Shot{"en", Theme::Light, "gallery-error-alert-light-en", true},
                                            Shot{"es", Theme::Dark, "gallery-error-alert-dark-es", true}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Shot::name));
 
 } // namespace
 } // namespace mivra

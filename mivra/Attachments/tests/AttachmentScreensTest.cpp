@@ -6,6 +6,7 @@
 #include "PatientDetail/PatientDetailScreens.h"
 #include "Repositories/ClinicalTimelineRepositorySQLite.h"
 #include "Repositories/ProviderProfileRepositorySQLite.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -262,11 +263,7 @@ TEST_P(AttachmentScreensTest, PatientRailCards)
 INSTANTIATE_TEST_SUITE_P(Schemes, AttachmentScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Scheme::suffix));
 
 // The thumbnails under an item that show a picture.
 int shownPictures(QQuickItem *item)

@@ -10,6 +10,7 @@
 #include "Database/DatabasePool.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "TestSupport/DrawnBounds.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_FollowUpsPlugin)
@@ -304,11 +304,7 @@ TEST_P(FollowUpScreensTest, MenusTakeClicksOnlyWhereTheyAreDrawn)
 INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "light-en"}, Scheme{"en", Theme::Dark, "dark-en"},
                                            Scheme{"es", Theme::Light, "light-es"}, Scheme{"es", Theme::Dark, "dark-es"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Scheme::suffix));
 
 class FollowUpsEndToEndTest : public FollowUpScreensFixture, public ::testing::Test
 {

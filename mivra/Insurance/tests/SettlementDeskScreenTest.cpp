@@ -10,6 +10,7 @@
 #include "Domain/Uuid.h"
 #include "InsuranceFixture.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 namespace mivra::test {
@@ -307,11 +307,7 @@ TEST_P(SettlementDeskScreenTest, ReportInvoiceDetail)
 INSTANTIATE_TEST_SUITE_P(Schemes, SettlementDeskScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Scheme::suffix));
 
 } // namespace
 } // namespace mivra::test

@@ -3,6 +3,7 @@
 #include "Attachments/AttachmentScreens.h"
 #include "Clinical/ClinicalTimelineProviderRegistry.h"
 #include "Domain/Uuid.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -197,11 +197,7 @@ TEST_P(PatientDetailScreensTest, NothingSelected)
 INSTANTIATE_TEST_SUITE_P(Schemes, PatientDetailScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "light-en"}, Scheme{"en", Theme::Dark, "dark-en"},
                                            Scheme{"es", Theme::Light, "light-es"}, Scheme{"es", Theme::Dark, "dark-es"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Scheme::suffix));
 
 } // namespace
 } // namespace mivra

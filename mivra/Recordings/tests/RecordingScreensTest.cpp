@@ -3,6 +3,7 @@
 #include "Recordings/PatientRecordingToolbarModel.h"
 #include "Recordings/RecordingsBrowserModel.h"
 #include "Recordings/SpeechModelChooser.h"
+#include "TestSupport/CaseName.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 #include "Waiting.h"
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_RecordingsPlugin)
@@ -225,11 +225,7 @@ TEST_P(RecordingScreensTest, TheRecordButtonsTooltipFollowsAClick)
 INSTANTIATE_TEST_SUITE_P(Schemes, RecordingScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"en", Theme::Dark, "en-dark"},
                                            Scheme{"es", Theme::Light, "es-light"}, Scheme{"es", Theme::Dark, "es-dark"}),
-                         [](const auto &info) {
-                             std::string name = info.param.suffix;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         test::caseNamedBy(&Scheme::suffix));
 
 } // namespace
 } // namespace mivra
