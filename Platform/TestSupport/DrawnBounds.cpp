@@ -29,7 +29,8 @@ void collectOutside(QQuickItem &item, const QRectF &frame, std::optional<QRectF>
         found.append(QStringLiteral("%1 at %2 runs past %3").arg(describeItem(item), describeRect(rect), describeRect(frame)));
     if (item.clip())
         clip = clip ? (*clip & sceneRect(item)) : sceneRect(item);
-    for (QQuickItem *child : item.childItems())
+    const QList<QQuickItem *> children = item.childItems();
+    for (QQuickItem *child : children)
         collectOutside(*child, frame, clip, found);
 }
 
@@ -135,7 +136,8 @@ void checkArrangedParts(const QQuickItem &item, QStringList &found)
     if (!arranges)
         return;
     QList<const QQuickItem *> parts;
-    for (const QQuickItem *child : item.childItems()) {
+    const QList<QQuickItem *> children = item.childItems();
+    for (const QQuickItem *child : children) {
         if (isShown(*child) && child->width() > 0 && child->height() > 0)
             parts.append(child);
     }
@@ -177,7 +179,8 @@ void collectLayoutFaults(QQuickItem &item, std::optional<QRectF> clip, QList<Dra
     }
     if (item.clip())
         clip = clip ? (*clip & sceneRect(item)) : sceneRect(item);
-    for (QQuickItem *child : item.childItems())
+    const QList<QQuickItem *> children = item.childItems();
+    for (QQuickItem *child : children)
         collectLayoutFaults(*child, clip, texts, found);
 }
 

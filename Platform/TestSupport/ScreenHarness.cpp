@@ -135,7 +135,8 @@ const QObject *inMotionUnder(const QObject *object, QSet<const QObject *> &seen)
             return moving;
     }
     if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
-        for (const QQuickItem *child : item->childItems()) {
+        const QList<QQuickItem *> children = item->childItems();
+        for (const QQuickItem *child : children) {
             if (const QObject *moving = inMotionUnder(child, seen))
                 return moving;
         }

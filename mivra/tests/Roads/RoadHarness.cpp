@@ -633,6 +633,11 @@ void Road::checkSurfaces()
     if (!m_window)
         return;
     countFrames();
+    // What is open, and where, shows only in a frame: with no frame drawn since the last look
+    // (the road waiting on a model, a timer), there is nothing new to hold to the rule.
+    if (m_surfacesCheckedAt == m_frames)
+        return;
+    m_surfacesCheckedAt = m_frames;
     // A fault counts once it outlives the layout pass it may belong to: seen again after the
     // window has drawn two frames since, each laying out what changed before it drew. The window
     // is asked for a frame, so a fault on a window that draws nothing more still comes to count.
@@ -666,6 +671,7 @@ void Road::countFrames()
         return;
     QObject::disconnect(m_frameCount);
     m_countedWindow = m_window;
+    m_surfacesCheckedAt.reset();
     m_frameCount = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] { ++m_frames; });
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 class QQuickItem;
@@ -187,6 +188,8 @@ private:
     QPointer<QQuickWindow> m_countedWindow;
     QMetaObject::Connection m_frameCount;
     quint64 m_frames = 0;
+    // The frame at which checkSurfaces() last looked at the driven window.
+    std::optional<quint64> m_surfacesCheckedAt;
     QHash<QString, quint64> m_seenFaults;
     QSet<QString> m_reported;
     bool m_shotGeometryFault = false;

@@ -32,7 +32,8 @@ QQuickItem *popupItem(const QObject *surface)
 QRectF drawnRect(const QQuickItem *item)
 {
     QRectF drawn = item->width() > 0 && item->height() > 0 ? sceneRect(*item) : QRectF();
-    for (const QQuickItem *child : item->childItems()) {
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
         if (isShown(*child))
             drawn |= drawnRect(child);
     }
@@ -74,7 +75,8 @@ void collectOpenUnder(QQuickItem *item, QList<QObject *> &open)
         if (isOpenSurface(child) && !open.contains(child))
             open.append(child);
     }
-    for (QQuickItem *child : item->childItems())
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
         collectOpenUnder(child, open);
 }
 
@@ -128,7 +130,8 @@ QStringList faults(const QObject *surface)
     if (!liesWithin(drawn, surfaceRect))
         found.append(QStringLiteral("takes clicks over %1, beyond what it draws %2").arg(describeRect(surfaceRect), describeRect(drawn)));
     // What is drawn lies inside the window (above), so what lies inside it does too.
-    for (QQuickItem *child : item->childItems()) {
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
         if (child != background)
             found.append(itemsOutside(drawn, *child));
     }
