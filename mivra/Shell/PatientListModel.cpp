@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace mivra {
 
 int PatientListModel::rowCount(const QModelIndex &parent) const
@@ -53,9 +55,24 @@ void PatientListModel::setItems(std::vector<PatientListItem> items)
 {
     if (items == m_items)
         return;
-    beginResetModel();
+    // Rows change in place and only the surplus goes or comes, never a reset: a reset that leaves
+    // fewer rows than a row the list is still building ahead of the scroll makes Qt's list view
+    // cancel that row by its old place, which it logs as a fault, and it rebuilds every row.
+    const int oldCount = rowCount();
+    const int newCount = static_cast<int>(items.size());
+    if (newCount < oldCount) {
+        beginRemoveRows({}, newCount, oldCount - 1);
+        m_items.erase(m_items.begin() + newCount, m_items.end());
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        m_items.insert(m_items.end(), items.begin() + oldCount, items.end());
+        endInsertRows();
+    }
+    const int kept = std::min(oldCount, newCount);
     m_items = std::move(items);
-    endResetModel();
+    if (kept > 0)
+        Q_EMIT dataChanged(index(0), index(kept - 1));
 }
 
 void PatientListModel::setSelectedId(const std::optional<QUuid> &id)

@@ -33,7 +33,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const std::vector<PatientListItem> &items() const { return m_items; }
-    // Rows are replaced only when they differ, so unchanged reloads do not redraw the list.
+    // Rows are replaced only when they differ, so unchanged reloads do not redraw the list; the
+    // rows the list already shows are changed in place.
     void setItems(std::vector<PatientListItem> items);
     void setSelectedId(const std::optional<QUuid> &id);
     void setNewlyAddedIds(const QSet<QUuid> &ids);
