@@ -48,6 +48,10 @@ public:
     virtual RepositoryObservation observeListItems(const QString &text,
                                                    std::function<void(QList<PatientListItem>)> onValue,
                                                    QObject *context = nullptr, std::function<void()> onEnd = {}) const = 0;
+    // The stored patient now and again after every commit that changed the patients (none once it
+    // is deleted), on `context`'s thread when one is given; dropping the handle stops it.
+    virtual RepositoryObservation observe(const QUuid &id, std::function<void(std::optional<Patient>)> onValue,
+                                          QObject *context = nullptr, std::function<void()> onEnd = {}) const = 0;
     // At most `limit` patients: names beginning with the text first, then names containing it.
     virtual QList<Patient> search(const QString &text, qint64 limit) const = 0;
     // touchingUpdatedAt: stamp updatedAt with the current time; otherwise keep the patient's own.

@@ -267,6 +267,21 @@ RepositoryObservation PatientRepositorySQLite::observeListItems(const QString &t
         std::move(onEnd));
 }
 
+RepositoryObservation PatientRepositorySQLite::observe(const QUuid &id, std::function<void(std::optional<Patient>)> onValue,
+                                                       QObject *context, std::function<void()> onEnd) const
+{
+    return DatabaseRecord::observe(
+        *m_db,
+        [id](SQLite::Database &db) -> std::optional<Patient> {
+            const QList<Patient> found =
+                withVisitSummary(db, fetchRecords<PatientRecord>(db, "WHERE id = ? LIMIT 1", {key(id)}));
+            if (found.isEmpty())
+                return std::nullopt;
+            return found.front();
+        },
+        std::move(onValue), context, std::move(onEnd));
+}
+
 QList<Patient> PatientRepositorySQLite::search(const QString &text, qint64 limit) const
 {
     if (limit <= 0) // SQLite reads a negative LIMIT as "no limit"

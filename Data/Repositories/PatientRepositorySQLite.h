@@ -23,6 +23,8 @@ public:
     QList<PatientListItem> search(const QString &text) const override;
     RepositoryObservation observeListItems(const QString &text, std::function<void(QList<PatientListItem>)> onValue,
                                            QObject *context = nullptr, std::function<void()> onEnd = {}) const override;
+    RepositoryObservation observe(const QUuid &id, std::function<void(std::optional<Patient>)> onValue,
+                                  QObject *context = nullptr, std::function<void()> onEnd = {}) const override;
     QList<Patient> search(const QString &text, qint64 limit) const override;
     using PatientRepository::save;
     void save(const Patient &patient, bool touchingUpdatedAt) override;

@@ -3,6 +3,7 @@
 #include "Archive/ArchiveEncryption.h"
 #include "Archive/ArchiveExportService.h"
 #include "Archive/ArchiveStagingFolder.h"
+#include "Crypto/ArchiveCipher.h"
 #include "Crypto/AttachmentCrypto.h"
 #include "Database/DatabaseBackupManager.h"
 #include "Database/PrivateFiles.h"
@@ -26,6 +27,15 @@ const QString archiveExtension = QStringLiteral(".mivra");
 // Not a ".json" name: the backup manager reads every one of those as a sidecar.
 const QString statusFileName = QStringLiteral("automatic-backup-failures.txt");
 const QString damagedListFileName = QStringLiteral("automatic-backups-set-aside.txt");
+// Backups sealed under a key this device held before (it joined a practice and took its key):
+// sound files this device can no longer open, set aside like damaged ones without a warning.
+const QString earlierKeyListFileName = QStringLiteral("automatic-backups-earlier-key.txt");
+
+bool isSealedUnderAnotherKey(const std::exception &error)
+{
+    const auto *seal = dynamic_cast<const ArchiveCipher::SealError *>(&error);
+    return seal && seal->code() == ArchiveCipher::SealError::Code::wrongKey;
+}
 
 qint64 buildNumber()
 {
@@ -99,9 +109,26 @@ ArchiveBackupService::Outcome ArchiveBackupService::runAutomatic(QString &made) 
             return Outcome::alreadyMadeToday;
         } catch (const std::exception &error) {
             setAside(backup, QStringLiteral("today's backup"), error);
+            if (isSealedUnderAnotherKey(error))
+                setAsideThoseUnderAnotherKey(key);
         }
     }
     return make(made);
+}
+
+// This device's key changed since its backups were made: the older ones are under the earlier
+// key too, and none of them is offered as a backup it could open.
+void ArchiveBackupService::setAsideThoseUnderAnotherKey(const QByteArray &key) const
+{
+    for (const DatabaseBackupInfo &backup : listBackups()) {
+        try {
+            ArchiveEncryption::checkEncryptedArchiveEnds(QDir(m_backupManager->backupDirectory()).filePath(backup.filename), key);
+        } catch (const std::exception &error) {
+            // Damage of another kind is found, as always, before a prune relies on the backup.
+            if (isSealedUnderAnotherKey(error))
+                setAside(backup, QStringLiteral("an earlier backup"), error);
+        }
+    }
 }
 
 ArchiveBackupService::Outcome ArchiveBackupService::makeBackupNow() const
@@ -177,7 +204,9 @@ void ArchiveBackupService::pruneAutomaticBackups() const
 void ArchiveBackupService::prune(const QString &verified) const
 {
     const QList<DatabaseBackupInfo> stored = storedBackups();
-    QStringList damaged = damagedNames();
+    // Everything set aside, damaged or sealed under an earlier key: neither is kept in place of a
+    // backup that opens.
+    QStringList damaged = damagedNames() + earlierKeyNames();
     QSet<QString> readThrough;
     if (!verified.isEmpty())
         readThrough.insert(verified);
@@ -228,15 +257,23 @@ void ArchiveBackupService::prune(const QString &verified) const
             damaged.append(unread->filename);
         }
     }
-    QStringList remaining;
     for (const DatabaseBackupInfo &backup : surplus)
         m_backupManager->deleteBackup(backup);
-    for (const DatabaseBackupInfo &backup : stored) {
-        if (damaged.contains(backup.filename) && !surplus.contains(backup) && !remaining.contains(backup.filename))
-            remaining.append(backup.filename);
-    }
-    if (remaining != damagedNames())
-        writeDamagedNames(remaining);
+    // Each list keeps the names still set aside that were not deleted now.
+    const auto remainingOf = [&](const QStringList &names) {
+        QStringList remaining;
+        for (const DatabaseBackupInfo &backup : stored) {
+            if (names.contains(backup.filename) && !surplus.contains(backup) && !remaining.contains(backup.filename))
+                remaining.append(backup.filename);
+        }
+        return remaining;
+    };
+    const QStringList damagedBefore = damagedNames();
+    if (const QStringList remaining = remainingOf(damagedBefore); remaining != damagedBefore)
+        writeNames(damagedListPath(), remaining);
+    const QStringList earlierKeyBefore = earlierKeyNames();
+    if (const QStringList remaining = remainingOf(earlierKeyBefore); remaining != earlierKeyBefore)
+        writeNames(earlierKeyListPath(), remaining);
 }
 
 QList<DatabaseBackupInfo> ArchiveBackupService::storedBackups() const
@@ -253,7 +290,7 @@ QList<DatabaseBackupInfo> ArchiveBackupService::storedBackups() const
 
 QList<DatabaseBackupInfo> ArchiveBackupService::listBackups() const
 {
-    const QStringList damaged = damagedNames();
+    const QStringList damaged = damagedNames() + earlierKeyNames();
     QList<DatabaseBackupInfo> out = storedBackups();
     out.removeIf([&](const DatabaseBackupInfo &backup) { return damaged.contains(backup.filename); });
     return out;
@@ -272,22 +309,37 @@ QString ArchiveBackupService::damagedListPath() const
     return QDir(m_backupManager->backupDirectory()).filePath(damagedListFileName);
 }
 
+QString ArchiveBackupService::earlierKeyListPath() const
+{
+    return QDir(m_backupManager->backupDirectory()).filePath(earlierKeyListFileName);
+}
+
 // One file name a line: the backups set aside.
 QStringList ArchiveBackupService::damagedNames() const
 {
-    QFile file(damagedListPath());
+    return readNames(damagedListPath());
+}
+
+QStringList ArchiveBackupService::earlierKeyNames() const
+{
+    return readNames(earlierKeyListPath());
+}
+
+QStringList ArchiveBackupService::readNames(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void ArchiveBackupService::writeDamagedNames(const QStringList &names) const
+void ArchiveBackupService::writeNames(const QString &path, const QStringList &names)
 {
     if (names.isEmpty()) {
-        QFile::remove(damagedListPath());
+        QFile::remove(path);
         return;
     }
-    QSaveFile file(damagedListPath());
+    QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(names.join(u'\n').toUtf8() + '\n');
         file.commit();
@@ -296,14 +348,26 @@ void ArchiveBackupService::writeDamagedNames(const QStringList &names) const
 
 void ArchiveBackupService::setAside(const DatabaseBackupInfo &backup, const QString &which, const std::exception &error) const
 {
-    m_logger.error(AppLogger::appCategory(),
-                   QStringLiteral("Automatic backup of %1 (%2) does not open; set aside, the backups that open are kept")
-                       .arg(backup.date.toUTC().toString(Qt::ISODateWithMs), which),
-                   error);
-    QStringList names = damagedNames();
+    const QString when = backup.date.toUTC().toString(Qt::ISODateWithMs);
+    QString list = damagedListPath();
+    if (isSealedUnderAnotherKey(error)) {
+        // Sealed before this device took the practice's key: not damage, and no warning. A new
+        // backup under the current key takes its place.
+        m_logger.info(AppLogger::appCategory(),
+                      QStringLiteral("Automatic backup of %1 (%2) is sealed under an earlier key of this device; set aside, "
+                                     "a backup under the current key replaces it")
+                          .arg(when, which));
+        list = earlierKeyListPath();
+    } else {
+        m_logger.error(AppLogger::appCategory(),
+                       QStringLiteral("Automatic backup of %1 (%2) does not open; set aside, the backups that open are kept")
+                           .arg(when, which),
+                       error);
+    }
+    QStringList names = readNames(list);
     if (!names.contains(backup.filename)) {
         names.append(backup.filename);
-        writeDamagedNames(names);
+        writeNames(list, names);
     }
 }
 

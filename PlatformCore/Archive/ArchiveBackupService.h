@@ -29,7 +29,9 @@ class DatabaseBackupManager;
 // launch; any backup kept instead of an older one, read through, before that one is deleted) is
 // set aside: it is not the day's backup, it is not listed, it keeps no sound backup from being
 // kept, and it is deleted once two newer backups that open are kept. The doctor is warned while
-// one is set aside.
+// one is set aside. A backup sealed under a key this device held before (it joined a practice) is
+// not damage: it is set aside the same way, replaced by one under the current key, without a
+// warning.
 class ArchiveBackupService
 {
 public:
@@ -95,9 +97,13 @@ private:
     FailedDays failedDays() const;
     void recordOutcome(bool succeeded) const;
     QString damagedListPath() const;
+    QString earlierKeyListPath() const;
     QStringList damagedNames() const;
-    void writeDamagedNames(const QStringList &names) const;
+    QStringList earlierKeyNames() const;
+    static QStringList readNames(const QString &path);
+    static void writeNames(const QString &path, const QStringList &names);
     void setAside(const DatabaseBackupInfo &backup, const QString &why, const std::exception &error) const;
+    void setAsideThoseUnderAnotherKey(const QByteArray &key) const;
 
     std::shared_ptr<const ArchiveExportService> m_exporter;
     std::shared_ptr<const DatabaseBackupManager> m_backupManager;

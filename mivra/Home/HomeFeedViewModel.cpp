@@ -153,7 +153,15 @@ void HomeFeedViewModel::load()
         [this](PageResult result) {
             m_daySummaries.clear();
             m_claimSlots.clear();
-            m_decodedProse.clear();
+            // Notes decoded for a visit as it still stands stay: the list keeps its equal rows, and
+            // they must not fall back to the placeholder.
+            QHash<QUuid, QDateTime> loaded;
+            for (const VisitFeedItem &item : result.page)
+                loaded.insert(item.id, item.updatedAt);
+            m_decodedProse.removeIf([&](QHash<QUuid, DecodedProse>::iterator entry) {
+                const auto found = loaded.constFind(entry.key());
+                return found == loaded.constEnd() || *found != entry.value().updatedAt;
+            });
             setItems({result.page.begin(), result.page.end()});
             setHasMore(result.hasMore);
             applyClaimFacts(result);
@@ -414,9 +422,26 @@ HomeFeedViewModel::Decoded HomeFeedViewModel::Decoded::of(const VisitFeedItem &i
 
 void HomeFeedViewModel::storeProse(const QList<Decoded> &decoded)
 {
-    for (const Decoded &each : decoded)
-        m_decodedProse.insert(each.item.id, each.prose);
+    for (const Decoded &each : decoded) {
+        // A decode of an older save that ends after a newer one must not replace it.
+        const VisitFeedItem *item = itemById(each.item.id);
+        if (item && item->updatedAt == each.prose.updatedAt)
+            m_decodedProse.insert(each.item.id, each.prose);
+    }
     m_rows.refreshAll();
+    requestProseOfShownRows();
+}
+
+// The rows on screen ask for their notes when they are made; a reload or a save elsewhere that
+// leaves one without the text of its current save asks again here, so no row stays pending.
+void HomeFeedViewModel::requestProseOfShownRows()
+{
+    for (auto it = m_visibleVisitDays.cbegin(); it != m_visibleVisitDays.cend(); ++it) {
+        if (const VisitFeedItem *item = itemById(it.key()); item && !prose(*item))
+            m_proseRequests.insert(item->id);
+    }
+    if (!m_proseRequests.isEmpty() && !m_proseTimer.isActive())
+        m_proseTimer.start();
 }
 
 std::optional<QString> HomeFeedViewModel::prose(const VisitFeedItem &item) const
@@ -635,6 +660,7 @@ void HomeFeedViewModel::setItems(std::vector<VisitFeedItem> items)
         Q_EMIT itemsChanged();
     }
     rebuildRows();
+    requestProseOfShownRows();
 }
 
 void HomeFeedViewModel::rebuildRows()

@@ -197,6 +197,7 @@ private:
     void restartSearchIndexing();
     void indexSearch();
     void decodePendingProse();
+    void requestProseOfShownRows();
     void storeProse(const QList<Decoded> &decoded);
     void updateClaimObservation();
     void rebuildRows();

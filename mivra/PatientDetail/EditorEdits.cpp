@@ -15,7 +15,7 @@ namespace mivra {
 void EditorViewModel::updatePatientName(const QString &name)
 {
     const std::optional<Patient> patient = currentPatient();
-    if (!patient)
+    if (!patient || refusesWrites())
         return;
     m_writes.run(
         [services = m_services, patient = *patient, name] {
@@ -50,7 +50,7 @@ void EditorViewModel::updatePatientName(const QString &name)
 void EditorViewModel::editVisit(const QUuid &visitId, VisitChange change, VisitRevision::ChangeType changeType,
                                 const QString &operation)
 {
-    if (m_state.kind != EditorState::Kind::editing)
+    if (m_state.kind != EditorState::Kind::editing || refusesWrites())
         return;
     const bool listed = std::any_of(m_timelineVisits.cbegin(), m_timelineVisits.cend(),
                                     [&](const Visit &visit) { return visit.id == visitId; });
@@ -100,7 +100,7 @@ void EditorViewModel::updateVisitType(const QUuid &visitId, VisitType visitType)
 void EditorViewModel::createNewVisit()
 {
     const std::optional<Patient> patient = currentPatient();
-    if (!patient)
+    if (!patient || refusesWrites())
         return;
     flushNotes();
     m_writes.run(
@@ -121,7 +121,7 @@ void EditorViewModel::createNewVisit()
 
 void EditorViewModel::deleteVisit(const QUuid &visitId)
 {
-    if (m_state.kind != EditorState::Kind::editing)
+    if (m_state.kind != EditorState::Kind::editing || refusesWrites())
         return;
     const Patient patient = *m_state.patient;
     // Typed notes are stored first: should the deletion fail, nothing typed is lost.
@@ -165,7 +165,7 @@ void EditorViewModel::deleteVisit(const QUuid &visitId)
 void EditorViewModel::deletePatient()
 {
     const std::optional<Patient> patient = currentPatient();
-    if (!patient)
+    if (!patient || refusesWrites())
         return;
     flushNotes();
     m_writes.run(

@@ -34,6 +34,8 @@ void EditorViewModel::loadActiveTimelines()
 
 void EditorViewModel::changeTimeline(std::function<void()> change, const QString &operation)
 {
+    if (refusesWrites())
+        return;
     m_writes.run(std::move(change),
                  [this] {
                      loadActiveTimelines();
@@ -114,6 +116,8 @@ void EditorViewModel::loadPatientRecordings(const QUuid &patientId)
 
 void EditorViewModel::addAttachment(const QUuid &visitId, const QString &fileURL, VisitAttachmentKind kind)
 {
+    if (refusesWrites())
+        return;
     m_writes.run(
         [attachments = m_services.attachments, visitId, fileURL, kind] {
             return attachments->addAttachment(visitId, fileURL, false, kind);

@@ -2,6 +2,8 @@
 #include "PatientDetail/EditorViewModel.h"
 
 #include "Clinical/VisitService.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
 #include "Infrastructure/LogCategories.h"
 #include "Repositories/VisitRepository.h"
 
@@ -16,7 +18,7 @@ void EditorViewModel::scheduleNotesSave(const QUuid &visitId, const RichText &no
     if (!m_state.isEditing(visitId))
         return;
     // A visit found deleted stays unsaved: the text stays on screen to be copied, unstored.
-    if (m_deletedVisits.contains(visitId))
+    if (m_deletedVisits.contains(visitId) || refusesWrites())
         return;
     const quint64 generation = ++m_editGeneration;
     // The new text holds everything a failed store was retrying.
@@ -64,7 +66,7 @@ void EditorViewModel::storeNotes(const PendingNotes &pending)
                 return std::nullopt;
             // Someone else stored other notes since this text was begun: theirs go into a
             // revision before ours replace them.
-            if (stored->richNotes != *notes.base && stored->richNotes != notes.notes)
+            if (stored->richNotes != notes.notes && (notes.keepsStoredText || stored->richNotes != *notes.base))
                 visitService->addRevision(*stored, VisitRevision::ChangeType::notesEdit);
             stored->richNotes = notes.notes;
             visitService->saveWithRevision(*stored, VisitRevision::ChangeType::notesEdit);
@@ -97,6 +99,8 @@ void EditorViewModel::storeNotes(const PendingNotes &pending)
                 setState(EditorState::editing(*stored, *m_state.patient));
             else
                 refreshSaveState();
+            // The home feed and the lists show the note as it now stands, as after any other edit.
+            m_eventBus.send(AppEvent::visitUpdated(*stored));
         },
         [this, notes](const std::exception_ptr &error) {
             if (m_storing.value(notes.visitId) == notes.generation)
@@ -141,7 +145,21 @@ bool EditorViewModel::hasUnsavedNotes(const QUuid &visitId) const
 
 bool EditorViewModel::visitDeleted() const
 {
-    return m_state.kind == EditorState::Kind::editing && m_deletedVisits.contains(m_state.visit->id);
+    return m_state.kind == EditorState::Kind::editing && (m_deletedVisits.contains(m_state.visit->id) || patientDeleted());
+}
+
+bool EditorViewModel::patientDeleted() const
+{
+    return m_state.patient && m_deletedPatients.contains(m_state.patient->id);
+}
+
+void EditorViewModel::restoreNotes(const QUuid &visitId, const RichText &notes)
+{
+    scheduleNotesSave(visitId, notes);
+    if (!m_pendingNotes || m_pendingNotes->visitId != visitId)
+        return;
+    m_pendingNotes->keepsStoredText = true;
+    flushNotes();
 }
 
 bool EditorViewModel::notesSaveFailing() const

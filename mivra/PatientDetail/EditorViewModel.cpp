@@ -72,6 +72,18 @@ void EditorViewModel::setState(EditorState state)
 
 void EditorViewModel::followStoredVisits()
 {
+    // The open patient's record, viewed or edited: a deletion elsewhere shows at once.
+    std::optional<QUuid> recordId;
+    if (m_state.patient)
+        recordId = m_state.patient->id;
+    if (recordId != m_observedPatientRecord) {
+        m_observedPatientRecord = recordId;
+        m_storedPatient.reset();
+        if (recordId)
+            m_storedPatient = m_services.patients->observe(
+                *recordId, [this, id = *recordId](std::optional<Patient> patient) { onStoredPatient(id, patient); }, this);
+    }
+
     std::optional<QUuid> patientId;
     if (m_state.kind == EditorState::Kind::editing)
         patientId = m_state.patient->id;
@@ -112,6 +124,28 @@ void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
             setError(AppError::visitNotFound());
         refreshSaveState();
     }
+}
+
+void EditorViewModel::onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient)
+{
+    if (patient || m_deletedPatients.contains(patientId))
+        return;
+    m_deletedPatients.insert(patientId);
+    if (!m_state.patient || m_state.patient->id != patientId)
+        return;
+    // Nothing waiting is stored any more: the record is gone, and the text stays on screen. Typed
+    // text that was to be stored is not, and that is told (unless the visit's deletion told it).
+    if (m_state.kind == EditorState::Kind::editing) {
+        const QUuid editedId = m_state.visit->id;
+        if (hasUnsavedNotes(editedId) && !m_deletedVisits.contains(editedId))
+            setError(AppError::patientNotFound());
+        m_deletedVisits.insert(editedId);
+    }
+    m_pendingNotes.reset();
+    m_notesDelay.stop();
+    for (const Visit &visit : std::as_const(m_timelineVisits))
+        m_failedNotes.remove(visit.id);
+    refreshSaveState();
 }
 
 void EditorViewModel::setError(std::optional<AppError> error)

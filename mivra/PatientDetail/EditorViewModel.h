@@ -91,6 +91,9 @@ class EditorViewModel : public QObject
     Q_PROPERTY(bool notesSaveFailing READ notesSaveFailing NOTIFY saveStateChanged)
     // The edited visit was found deleted (elsewhere) by a save: nothing more is saved into it.
     Q_PROPERTY(bool visitDeleted READ visitDeleted NOTIFY saveStateChanged)
+    // The open patient was deleted elsewhere (another computer, another window): the page stays
+    // for its text to be copied, and nothing more is written onto the record.
+    Q_PROPERTY(bool patientDeleted READ patientDeleted NOTIFY saveStateChanged)
     Q_PROPERTY(QString newPatientName READ newPatientName WRITE setNewPatientName NOTIFY newPatientNameChanged)
     // [{id, name, visitCount, lastVisitDate}] for the autocomplete field.
     Q_PROPERTY(QVariantList newPatientSuggestions READ newPatientSuggestionList NOTIFY newPatientSuggestionsChanged)
@@ -129,6 +132,7 @@ public:
     // Notes of the visit waiting for their delay, being stored or waiting for a retry.
     bool hasUnsavedNotes(const QUuid &visitId) const;
     bool visitDeleted() const;
+    bool patientDeleted() const;
     const std::optional<AppError> &error() const { return m_error; }
     Q_INVOKABLE void clearError();
     const QString &newPatientName() const { return m_newPatientName; }
@@ -175,6 +179,9 @@ public:
     void scheduleNotesSave(const QUuid &visitId, const RichText &notes);
     // Starts the store of notes still waiting for their delay now (leaving the editor).
     Q_INVOKABLE void flushNotes();
+    // Stores notes the doctor brought back over a text stored elsewhere, at once; that text is kept
+    // in a revision first.
+    void restoreNotes(const QUuid &visitId, const RichText &notes);
     // Runs the saves whose delay has passed on the injected clock (manual timer drive).
     void fireDueTimers();
 
@@ -242,6 +249,8 @@ private:
         quint64 generation = 0;
         // The stored notes this text was typed over; set when the store starts.
         std::optional<RichText> base;
+        // Whatever is stored goes into a revision before this text replaces it.
+        bool keepsStoredText = false;
     };
 
     void setState(EditorState state);
@@ -261,6 +270,9 @@ private:
     // Observes the stored visits of the edited patient while a visit is edited.
     void followStoredVisits();
     void onStoredVisits(const QList<Visit> &visits);
+    void onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient);
+    // Writes onto the open patient's record are refused once it was deleted elsewhere.
+    bool refusesWrites() const { return patientDeleted(); }
     void onNotesDelayPassed();
     void storeNotes(const PendingNotes &notes);
     void onRetryDue();
@@ -296,6 +308,9 @@ private:
     QHash<QUuid, RichText> m_notesBase;
     std::optional<QUuid> m_observedPatient;
     RepositoryObservation m_storedVisits;
+    std::optional<QUuid> m_observedPatientRecord;
+    RepositoryObservation m_storedPatient;
+    QSet<QUuid> m_deletedPatients;
     // The newest generation being stored, by visit.
     QHash<QUuid, quint64> m_storing;
     // Notes whose store failed, by visit, waiting for a retry.

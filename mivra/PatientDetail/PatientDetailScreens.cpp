@@ -47,7 +47,9 @@ void PatientDetailScreens::openVisitEditor(const QString &visitId)
     if (!patient)
         return;
     if (visitId.isEmpty()) {
-        Q_EMIT visitEditorRequested(*patient, std::nullopt);
+        // A record deleted elsewhere takes no new visit.
+        if (!m_editor.patientDeleted())
+            Q_EMIT visitEditorRequested(*patient, std::nullopt);
         return;
     }
     const std::optional<QUuid> id = Uuid::fromText(visitId);
@@ -61,6 +63,9 @@ void PatientDetailScreens::openVisitEditor(const QString &visitId)
 
 void PatientDetailScreens::requestPage(const QString &page)
 {
+    // A record deleted elsewhere takes no new follow-up.
+    if (m_editor.patientDeleted() && page.startsWith(QStringLiteral("newFollowUp:")))
+        return;
     Q_EMIT pageRequested(page);
 }
 
@@ -68,7 +73,7 @@ void PatientDetailScreens::generateClaim(const QString &visitId)
 {
     const std::optional<Patient> patient = m_editor.currentPatient();
     const std::optional<QUuid> id = Uuid::fromText(visitId);
-    if (!patient || !id)
+    if (!patient || !id || m_editor.patientDeleted())
         return;
     for (const Visit &visit : m_editor.timelineVisits()) {
         if (visit.id == *id) {

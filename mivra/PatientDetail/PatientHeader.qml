@@ -46,6 +46,28 @@ Item {
         anchors.topMargin: 22
         spacing: 16
 
+        // The record was deleted on another computer or in another window: said, and no action
+        // writes onto it.
+        RowLayout {
+            objectName: "patientDeletedNotice"
+            Layout.fillWidth: true
+            visible: root.screens.editor.patientDeleted
+            spacing: 8
+            Symbol {
+                name: "exclamationmark.triangle.fill"
+                size: 12
+                color: Theme.warning
+            }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                //: Patient record: the patient was deleted on another computer or in another window
+                text: qsTr("This patient was deleted elsewhere. Nothing more is saved to this record; copy what you need.")
+                font.pixelSize: 12
+                color: Theme.warning
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             spacing: 18
@@ -78,6 +100,7 @@ Item {
             }
             OverflowMenuButton {
                 objectName: "patientOverflowMenu"
+                enabled: !root.screens.editor.patientDeleted
                 Layout.alignment: Qt.AlignTop
                 MenuItem {
                     //: Edit patient name button and alert title
@@ -100,6 +123,7 @@ Item {
         Flow {
             Layout.fillWidth: true
             spacing: 8
+            enabled: !root.screens.editor.patientDeleted
             GlassPrimaryButton {
                 //: New visit button label
                 text: qsTr("New Visit")

@@ -45,7 +45,7 @@ void VisitEditorModel::open(const Patient &patient, const std::optional<Visit> &
         m_opened = m_waiting = true;
         m_expected = visit->id;
         m_editor.loadVisit(*visit, patient);
-    } else if (m_editor.currentPatient() && m_editor.currentPatient()->id == patient.id) {
+    } else if (m_editor.currentPatient() && m_editor.currentPatient()->id == patient.id && !m_editor.patientDeleted()) {
         m_opened = m_waiting = true;
         m_editor.createNewVisit();
     }
@@ -68,7 +68,8 @@ void VisitEditorModel::openVisit(const QString &visitId)
 
 void VisitEditorModel::newVisit()
 {
-    if (m_patient)
+    // A record deleted elsewhere takes no new visit; the screen keeps what it shows.
+    if (m_patient && !m_editor.patientDeleted())
         open(*m_patient, std::nullopt);
 }
 
@@ -92,13 +93,20 @@ void VisitEditorModel::onEditorStateChanged()
         // Another visit is now the edited one: its own notes and insurer replace the copies.
         m_notesVisitId = visit->id;
         m_notes = visit->hasNotes() ? visit->richNotes.toStoredText() : QString();
+        m_typedHere = false;
+        setReplacedNotes(std::nullopt);
         Q_EMIT notesReloaded();
         setInsurer(visitInsurer());
         m_editor.loadAttachments(visit->id);
     } else if (!m_waiting && visit && !m_editor.hasUnsavedNotes(visit->id)
                && visit->richNotes != RichText::fromStoredText(m_notes)) {
-        // The visit's notes changed elsewhere (another window) while nothing typed here is on
-        // its way: the working copy follows the stored notes, so the next keystroke builds on them.
+        // The visit's notes changed elsewhere (another window, another computer) while nothing
+        // typed here is on its way: the later edit wins and the working copy follows it, so the
+        // next keystroke builds on it. Text typed here does not vanish without a trace: it is
+        // kept, the screen says so and offers it back.
+        if (m_typedHere && !RichText::fromStoredText(m_notes).plainText().trimmed().isEmpty())
+            setReplacedNotes(m_notes);
+        m_typedHere = false;
         m_notes = visit->hasNotes() ? visit->richNotes.toStoredText() : QString();
         Q_EMIT notesReloaded();
     }
@@ -230,7 +238,32 @@ void VisitEditorModel::editNotes(const QString &storedNotes)
     if (m_notesVisitId.isNull() || storedNotes == m_notes)
         return;
     m_notes = storedNotes;
+    m_typedHere = true;
     m_editor.scheduleNotesSave(m_notesVisitId, RichText::fromStoredText(storedNotes));
+}
+
+void VisitEditorModel::restoreReplacedNotes()
+{
+    if (!m_replacedNotes || m_notesVisitId.isNull() || m_editor.visitDeleted())
+        return;
+    m_notes = *m_replacedNotes;
+    m_typedHere = true;
+    setReplacedNotes(std::nullopt);
+    Q_EMIT notesReloaded();
+    m_editor.restoreNotes(m_notesVisitId, RichText::fromStoredText(m_notes));
+}
+
+void VisitEditorModel::dismissReplacedNotes()
+{
+    setReplacedNotes(std::nullopt);
+}
+
+void VisitEditorModel::setReplacedNotes(std::optional<QString> notes)
+{
+    if (m_replacedNotes == notes)
+        return;
+    m_replacedNotes = std::move(notes);
+    Q_EMIT notesReplacedChanged();
 }
 
 void VisitEditorModel::deleteVisit()

@@ -113,6 +113,8 @@ Item {
                                 font.bold: true
                                 color: Theme.accent
                             }
+                            // A record deleted elsewhere takes no new visit.
+                            enabled: !root.editor.patientDeleted
                             onClicked: root.model.newVisit()
                         }
                     }
@@ -214,7 +216,10 @@ Item {
                             objectName: "saveStatus"
                             width: saveStatusRow.width - (warningSymbol.visible ? warningSymbol.width + saveStatusRow.spacing : 0)
                             wrapMode: Text.Wrap
-                            text: root.editor.visitDeleted
+                            text: root.editor.patientDeleted
+                                  //: Footer of the visit editor once the patient was deleted on another computer or in another window
+                                  ? qsTr("This patient was deleted elsewhere — notes are no longer saved")
+                                  : root.editor.visitDeleted
                                   //: Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored
                                   ? qsTr("This visit was deleted — notes are no longer saved")
                                   : root.editor.notesSaveFailing
@@ -360,6 +365,36 @@ Item {
                 SectionHeader {
                     //: Clinical notes section header
                     text: qsTr("Clinical notes")
+                }
+                // A later edit made elsewhere replaced the text typed here: said, and offered back.
+                RowLayout {
+                    objectName: "notesReplacedNotice"
+                    Layout.fillWidth: true
+                    visible: root.model.notesReplacedElsewhere
+                    spacing: 8
+                    Symbol {
+                        name: "exclamationmark.triangle.fill"
+                        size: 12
+                        color: Theme.warning
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        //: Visit editor: the notes typed here were replaced by a later edit on another computer or in another window
+                        text: qsTr("These notes were changed elsewhere after you typed here. Your text is kept.")
+                        font.pixelSize: 12
+                        color: Theme.warning
+                    }
+                    SecondaryButton {
+                        //: Visit editor: puts back the notes typed here over the later edit made elsewhere
+                        text: qsTr("Restore my text")
+                        onClicked: root.model.restoreReplacedNotes()
+                    }
+                    SecondaryButton {
+                        //: Visit editor: keeps the later edit made elsewhere
+                        text: qsTr("Keep theirs")
+                        onClicked: root.model.dismissReplacedNotes()
+                    }
                 }
                 RichTextEditor {
                     id: notes

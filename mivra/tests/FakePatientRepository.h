@@ -80,6 +80,11 @@ public:
     {
         throw std::logic_error("unused");
     }
+    RepositoryObservation observe(const QUuid &, std::function<void(std::optional<Patient>)>, QObject *,
+                                  std::function<void()>) const override
+    {
+        throw std::logic_error("unused");
+    }
     RemovedFiles deleteWithDependants(const QUuid &) override { throw std::logic_error("unused"); }
     RemovedFiles deleteAllWithDependants() override { throw std::logic_error("unused"); }
     QList<Patient> fetchByIds(const QList<QUuid> &) const override { throw std::logic_error("unused"); }

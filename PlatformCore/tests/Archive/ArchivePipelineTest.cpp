@@ -1043,6 +1043,7 @@ protected:
         std::make_shared<DatabaseBackupManager>(dir.filePath(QStringLiteral("source/db/mivra.sqlite")), [this] { return now; },
                                                 QTimeZone::utc());
     bool keyFails = false;
+    char deviceKey = 'b'; // the device's backup key; another letter once it joined a practice
 
     ArchiveBackupService backups()
     {
@@ -1050,7 +1051,7 @@ protected:
                                     [this] {
                                         if (keyFails)
                                             throw AttachmentCrypto::CryptoError(AttachmentCrypto::CryptoError::Code::keyUnavailable);
-                                        return archiveKey('b');
+                                        return archiveKey(deviceKey);
                                     },
                                     [this] { return now; }, Calendar(QTimeZone::utc()), staging);
     }
@@ -1281,6 +1282,37 @@ INSTANTIATE_TEST_SUITE_P(Damage, StoredBackupDamage,
                          storedDamageName);
 INSTANTIATE_TEST_SUITE_P(Damage, TodaysBackupDamage, ::testing::Values(StoredDamage::cutInHalf, StoredDamage::emptied),
                          storedDamageName);
+
+// A computer that joined a practice took the practice's key after its own backups were sealed:
+// those are sound files under an earlier key, not damage. They are set aside without a warning,
+// today's is made again under the current key, and they go like any set aside.
+TEST_F(ArchiveBackupTest, BackupsSealedUnderAnEarlierKeyOfThisDeviceAreReplacedWithoutAWarning)
+{
+    ArchiveBackupService service = backups();
+    ASSERT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    now = now.addDays(1);
+    ASSERT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    const QList<DatabaseBackupInfo> underOwnKey = service.listBackups();
+    ASSERT_EQ(underOwnKey.size(), 2);
+
+    deviceKey = 'p'; // joined the practice later that day
+    now = now.addSecs(3600);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made) << "today's is made under the new key";
+    EXPECT_TRUE(service.damagedBackups().isEmpty()) << "a backup under an earlier key was reported as damage";
+    ASSERT_EQ(service.listBackups().size(), 1);
+    EXPECT_FALSE(underOwnKey.contains(service.listBackups().first()));
+    service.downloadBackup(service.listBackups().first(), archiveKey(), dir.filePath(QStringLiteral("download.mivra")));
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::alreadyMadeToday);
+
+    now = now.addDays(1);
+    EXPECT_EQ(service.performDailyBackup(), ArchiveBackupService::Outcome::made);
+    EXPECT_TRUE(service.damagedBackups().isEmpty());
+    EXPECT_EQ(service.listBackups().size(), 2);
+    for (const DatabaseBackupInfo &old : underOwnKey)
+        EXPECT_FALSE(QFile::exists(QDir(manager->backupDirectory()).filePath(old.filename))) << "two newer ones open";
+    EXPECT_EQ(QDir(manager->backupDirectory()).entryList({QStringLiteral("*.txt")}), QStringList()) << "nothing set aside";
+    EXPECT_EQ(service.failureStreak(), 0);
+}
 
 TEST_F(ArchiveBackupTest, DownloadIsResealedUnderTheExportCode)
 {

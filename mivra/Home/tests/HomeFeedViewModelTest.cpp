@@ -354,6 +354,44 @@ TEST_F(HomeFeedViewModelTest, ObservationRestartsOnlyWhenVisibleDaysChange)
     EXPECT_EQ(visits->dayObservations.load(), 2);
 }
 
+// Every row on screen shows its note as it stands: after a reload that keeps equal rows (the one
+// that follows a synced launch), and after a note saved elsewhere, with no row left pending.
+TEST_F(HomeFeedViewModelTest, RowsOnScreenShowTheirNotesAfterReloadsAndSavesElsewhere)
+{
+    auto feed = makeFeed();
+    loadFully(*feed);
+    const auto proseOf = [&](const QUuid &id) -> std::optional<QString> {
+        for (const VisitFeedItem &item : feed->items()) {
+            if (item.id == id)
+                return feed->prose(item);
+        }
+        return std::nullopt;
+    };
+    const auto everyRowShowsItsNote = [&] {
+        return std::all_of(feed->items().begin(), feed->items().end(),
+                           [&](const VisitFeedItem &item) { return feed->prose(item).has_value(); });
+    };
+    // What the page does for each row it makes.
+    for (const VisitFeedItem &item : feed->items()) {
+        feed->visitRowVisibilityChanged(Uuid::toDatabaseText(item.id), true);
+        feed->loadProse(Uuid::toDatabaseText(item.id));
+    }
+    ASSERT_TRUE(test::settle(everyRowShowsItsNote));
+
+    EventBus::shared().send(AppEvent::dataReloadRequested());
+    settleLoading(*feed);
+    EXPECT_TRUE(test::settle(everyRowShowsItsNote)) << "a reload with equal rows keeps every note";
+
+    // A save that arrives from elsewhere: the row stays, with a newer save time and a new note.
+    Visit edited = *practice.visits().fetch(practice.visitsNewestFirst[1].id);
+    edited.richNotes = RichText(QStringLiteral("Nota escrita en el otro equipo"));
+    edited.updatedAt = practice.now().addSecs(60);
+    practice.visits().save(edited, false);
+    EventBus::shared().send(AppEvent::dataReloadRequested());
+    EXPECT_TRUE(test::settle([&] { return proseOf(edited.id) == QStringLiteral("Nota escrita en el otro equipo"); }));
+    EXPECT_TRUE(test::settle(everyRowShowsItsNote));
+}
+
 // Opening a row publishes the stored visit; one deleted meanwhile opens nothing.
 TEST_F(HomeFeedViewModelTest, OpenVisitPublishesTheStoredVisit)
 {

@@ -1,6 +1,10 @@
 #include "EditorTestFixture.h"
 
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
 #include "PatientDetail/VisitEditorModel.h"
+#include "Repositories/PatientRepositorySQLite.h"
+#include "Repositories/VisitRepository.h"
 
 namespace mivra {
 namespace {
@@ -210,6 +214,75 @@ TEST_F(EditorNotesTest, AVisitDeletedElsewhereIsMarkedDeletedBeforeAnyTyping)
     EXPECT_FALSE(visits->fetch(newest().id));
 }
 
+// A notes save announces the visit as it now stands, as every other edit does: the home feed
+// and the lists show the note as typed, not "No note drafted." or an older text.
+TEST_F(EditorNotesTest, ANotesSaveAnnouncesTheStoredVisit)
+{
+    openVisit(newest());
+    QList<Visit> announced;
+    QObject receiver;
+    EventBus::shared().subscribe(&receiver, [&](const AppEvent &event) {
+        if (event.kind() == AppEvent::Kind::visitUpdated)
+            announced.append(*event.visit());
+    });
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor lumbar")));
+    advance(1000);
+    settle();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.first().id, newest().id);
+    EXPECT_EQ(announced.first().plainNotes(), QStringLiteral("Dolor lumbar"));
+    EXPECT_EQ(announced.first().updatedAt, stored(newest().id).updatedAt);
+}
+
+// A patient deleted elsewhere (another computer, another window) while her record is open: the
+// page says so at once, typed text waiting to be stored is told lost, and no write reaches the
+// deleted record: no new visit (no foreign-key failure), no rename, no notes.
+TEST_F(EditorNotesTest, APatientDeletedElsewhereIsToldAndTakesNoWrites)
+{
+    VisitEditorModel screen{*model, nullptr};
+    screen.open(practice.maria, newest());
+    settle();
+    ASSERT_TRUE(screen.ready());
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor")));
+
+    practice.patients().deleteWithDependants(practice.maria.id);
+    ASSERT_TRUE(mivra::test::waitUntil([this] { return model->patientDeleted(); })) << "the deletion went unnoticed";
+    EXPECT_TRUE(model->visitDeleted());
+    ASSERT_TRUE(model->hasError()) << "typed text that will not be stored is told";
+    model->clearError();
+    EXPECT_EQ(model->state().patient->id, practice.maria.id) << "the page stays for its text to be copied";
+
+    screen.newVisit();
+    EXPECT_TRUE(screen.ready()) << "the screen keeps the visit it shows";
+    model->createNewVisit();
+    model->updatePatientName(QStringLiteral("María Peña"));
+    model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor torácico")));
+    advance(1000);
+    settle();
+    EXPECT_FALSE(model->hasError()) << model->errorDescription().toStdString();
+    EXPECT_TRUE(visits->fetchByPatientId(practice.maria.id).isEmpty()) << "a visit was created for the deleted patient";
+    EXPECT_FALSE(patients->fetch(practice.maria.id));
+    EXPECT_EQ(visitService->stores, 0);
+    EXPECT_NE(model->saveStateValue(), SaveState::unsaved);
+    EXPECT_EQ(model->state().visit->id, newest().id) << "the editor still shows the deleted visit's text, not a new one";
+}
+
+// A patient without visits, viewed when she is deleted elsewhere: the record says so too.
+TEST_F(EditorNotesTest, AViewedPatientDeletedElsewhereIsTold)
+{
+    model->loadPatient(practice.lucia);
+    settle();
+    ASSERT_EQ(model->state().kind, EditorState::Kind::viewing);
+    EXPECT_FALSE(model->patientDeleted());
+    practice.patients().deleteWithDependants(practice.lucia.id);
+    ASSERT_TRUE(mivra::test::waitUntil([this] { return model->patientDeleted(); }));
+    EXPECT_FALSE(model->hasError()) << "nothing typed was lost";
+    model->createNewVisit();
+    settle();
+    EXPECT_TRUE(visits->fetchByPatientId(practice.lucia.id).isEmpty());
+    EXPECT_FALSE(model->hasError());
+}
+
 // An insurer or date change and a notes save made together both stay, in either order.
 TEST_F(EditorNotesTest, ConcurrentEditsOfOneVisitKeepBothChanges)
 {
@@ -280,6 +353,38 @@ TEST_F(TwoWindowsTest, AWindowWithNothingTypedFollowsNotesStoredInTheOther)
     screen.editNotes(storedText(QStringLiteral("Dolor abdominal agudo, fiebre")));
     passDelay();
     EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Dolor abdominal agudo, fiebre"));
+}
+
+// Text typed here and stored, then replaced by a later edit stored elsewhere (another computer's,
+// arriving through sync): the later edit wins and shows, and the text typed here is kept, said
+// and can be brought back; bringing it back keeps the other text in a revision.
+TEST_F(TwoWindowsTest, TextTypedHereAndReplacedByALaterEditElsewhereIsKeptAndCanBeRestored)
+{
+    openBoth();
+    screen.editNotes(storedText(QStringLiteral("Tos seca")));
+    passDelay();
+    EXPECT_FALSE(screen.notesReplacedElsewhere());
+    ASSERT_TRUE(test::waitUntil([&] { return plain(otherScreen.notes()) == QStringLiteral("Tos seca"); }));
+    EXPECT_FALSE(otherScreen.notesReplacedElsewhere()) << "nothing was typed there";
+
+    Visit later = stored(newest().id);
+    later.richNotes = RichText(QStringLiteral("Tos con flema"));
+    later.updatedAt = later.updatedAt.addSecs(30);
+    visits->save(later, false);
+    ASSERT_TRUE(test::waitUntil([&] { return plain(screen.notes()) == QStringLiteral("Tos con flema"); }))
+        << "the later edit wins";
+    ASSERT_TRUE(screen.notesReplacedElsewhere()) << "the text typed here vanished without a trace";
+    EXPECT_EQ(plain(*screen.replacedNotes()), QStringLiteral("Tos seca"));
+
+    screen.restoreReplacedNotes();
+    settleBoth();
+    EXPECT_FALSE(screen.notesReplacedElsewhere());
+    EXPECT_EQ(plain(screen.notes()), QStringLiteral("Tos seca"));
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Tos seca"));
+    QStringList kept;
+    for (const VisitRevision &revision : visitService->revisions(newest().id))
+        kept.append(revision.richNotes.plainText());
+    EXPECT_TRUE(kept.contains(QStringLiteral("Tos con flema"))) << kept.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(TwoWindowsTest, WhenBothWindowsTypedTheOverwrittenTextIsKeptInARevision)
