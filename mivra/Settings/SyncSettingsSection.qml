@@ -37,15 +37,21 @@ ColumnLayout {
         wrapMode: Text.WordWrap
     }
 
-    ColumnLayout {
+    // A positioner, not a layout: its height follows its wrapped texts as they are drawn, where a
+    // nested layout kept the heights of a first pass (a gap above "Sync Now", and the button over
+    // the counts line, when the section was first shown after a failed attempt).
+    Column {
+        id: status
         objectName: "syncStatus"
         Layout.fillWidth: true
         visible: root.model.isSyncOn
         spacing: 4
 
-        RowLayout {
+        Row {
+            width: status.width
             spacing: 4
             Item {
+                id: statusSymbol
                 implicitWidth: 16
                 implicitHeight: 16
                 // A small spinner: eight dots fading around a circle, turning.
@@ -89,7 +95,7 @@ ColumnLayout {
                 }
             }
             Text {
-                Layout.fillWidth: true
+                width: status.width - statusSymbol.width - parent.spacing
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 text: root.model.headline
@@ -100,7 +106,7 @@ ColumnLayout {
             }
         }
         Text {
-            Layout.fillWidth: true
+            width: status.width
             visible: text.length > 0
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -5450,6 +5450,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Delete button</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This patient was deleted elsewhere. Nothing more is saved to this record; copy what you need.</source>
+        <extracomment>Patient record: the patient was deleted on another computer or in another window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PatientInsuranceClaimsView</name>
@@ -7425,6 +7430,26 @@ New patient button/title</extracomment>
     <message>
         <source>This visit was deleted — notes are no longer saved</source>
         <extracomment>Footer of the visit editor once the visit was deleted elsewhere: nothing typed is stored</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This patient was deleted elsewhere — notes are no longer saved</source>
+        <extracomment>Footer of the visit editor once the patient was deleted on another computer or in another window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These notes were changed elsewhere after you typed here. Your text is kept.</source>
+        <extracomment>Visit editor: the notes typed here were replaced by a later edit on another computer or in another window</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore my text</source>
+        <extracomment>Visit editor: puts back the notes typed here over the later edit made elsewhere</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep theirs</source>
+        <extracomment>Visit editor: keeps the later edit made elsewhere</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

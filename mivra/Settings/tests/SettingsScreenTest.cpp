@@ -564,6 +564,38 @@ TEST_P(SettingsScreen, ShowsTheSyncSectionInEachState)
     expectNoWarnings();
 }
 
+// The sync section first shown after a failed attempt lays out as the next showing does: "Sync Now"
+// below the status, the counts line below it, without a gap above the button.
+TEST_P(SettingsScreen, TheSyncSectionFirstShownAfterAFailureLaysOutItsRows)
+{
+    syncMode = SyncMode::enabled();
+    syncDecision = LaunchSyncDecision::synced(false);
+    syncStatus->setLaunchState(SyncStatus::LaunchState::started());
+    syncStatus->updateAccount({SyncAccountState::available, QStringLiteral("K")});
+    const QDateTime failed(QDate(2026, 3, 12), QTime(14, 5), Qt::UTC);
+    syncStatus->runAttempt(SyncStatus::AttemptTrigger::manual, [&] { return failed; },
+                           [](auto done) { done(std::make_exception_ptr(SyncError(SyncError::Code::unreachable))); },
+                           [](auto done) { done(qint64(0)); }, [](auto done) { done(std::nullopt); });
+    ASSERT_TRUE(test::waitUntil([&] { return !syncStatus->isAttemptRunning(); }));
+
+    QQuickView *view = show(QStringLiteral("iCloudSync"));
+    ASSERT_NE(view, nullptr) << catcher->warnings().join(u'\n').toStdString();
+    auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncNowButton"));
+    auto *counts = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncCounts"));
+    auto *status = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("syncStatus"));
+    ASSERT_TRUE(button && counts && status);
+    ASSERT_TRUE(test::waitUntil([&] { return button->isVisible(); }));
+    test::ScreenHarness::waitUntilSettled(*view);
+    const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    const QRectF countsRect = counts->mapRectToScene(QRectF(0, 0, counts->width(), counts->height()));
+    const QRectF statusRect = status->mapRectToScene(QRectF(0, 0, status->width(), status->height()));
+    save(QStringLiteral("sync-first-shown-failing"));
+    EXPECT_LE(buttonRect.bottom(), countsRect.top()) << "Sync Now drawn over the counts line";
+    EXPECT_LE(buttonRect.bottom(), statusRect.bottom() + 0.5) << "Sync Now outside its section";
+    EXPECT_LE(countsRect.top() - buttonRect.bottom(), 16.0) << "a gap between Sync Now and the counts";
+    expectNoWarnings();
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsScreen,
                          ::testing::Values(Shot{"en", Theme::Light}, Shot{"en", Theme::Dark}, Shot{"es", Theme::Light},
                                            Shot{"es", Theme::Dark}),

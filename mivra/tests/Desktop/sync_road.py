@@ -3,7 +3,8 @@
 A turns sync on in its settings (server, user, password, then "Turn on" and the restart) and shows
 its 12 words; B does the same and joins with A's words, read from A's screen. A patient with a
 visit, a note and a photo made on A opens on B, the photo byte-equal; an edit on B reaches A;
-"Sync Now" works on both; A turns sync off and B locks; both quit cleanly.
+"Sync Now" works on both; a patient A deletes while her record is open on B is said deleted on B,
+which offers no write onto it; A turns sync off and B locks; both quit cleanly.
 
 Nothing is handed in from inside: the computers are the built executable in homes of their own,
 each with its own file keychain, and they meet only at the server, each through a cable of its own
@@ -418,6 +419,58 @@ def open_photo(computer, title):
         return file.read()
 
 
+def make_visit(computer, patient, notes):
+    """A new visit with its notes for a new patient; back on the patient's record afterwards."""
+    tr = computer.tr
+    computer.click(computer.wait_for(tr("HomeView", "New Visit"), "push button"))
+    type_into(computer, computer.wait_for(tr("CreatingView", "Type patient name…"), "text"), patient)
+    computer.key("Return")  # creates the patient and the visit, and opens the visit
+    computer.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
+    type_into(computer, notes_field(computer), notes)
+    computer.click(computer.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+
+
+def delete_open_patient(computer):
+    """Deletes the patient whose record is open, from the header's menu and its confirmation."""
+    tr = computer.tr
+    menus = computer.wait_until(lambda: computer.find_all(tr("OverflowMenuButton", "More options"), "push button"),
+                                "the record's menu")
+    header_menu = min(menus, key=lambda control: control.rect[1])
+    item = computer.click_until(header_menu, lambda: computer.find(tr("PatientHeader", "Delete Patient"), "menu item"),
+                                "the menu's Delete Patient")
+    computer.click(item)
+    computer.wait_for(tr("PatientHeader", "Delete Patient?"), "heading")
+    computer.click(computer.wait_for(tr("PatientHeader", "Delete"), "push button"))
+    computer.wait_gone(tr("PatientHeader", "Delete Patient?"), "heading")
+
+
+def patient_deleted_elsewhere(a, b):
+    """A deletes a patient whose record is open on B: B's page says so and offers no write onto
+    the deleted record (no new visit, no database error), and B's list no longer holds her."""
+    patient = "Elena Tavárez"
+    make_visit(a, patient, "Cefalea tensional")
+    open_visit(b, patient)
+    b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
+    new_visit = b.wait_for(b.tr("PatientHeader", "New Visit"), "push button", where=lambda control: control.enabled)
+
+    delete_open_patient(a)
+    b.wait_for(b.tr("PatientHeader", "This patient was deleted elsewhere. Nothing more is saved to this record; "
+                                     "copy what you need."), "label")
+    b.screenshot("b-patient-deleted-elsewhere")
+    b.wait_until(lambda: not new_visit.refresh().enabled, "New Visit offered no more on the deleted record")
+    b.click(new_visit)  # a press on the disabled button opens nothing
+    expect(not _wait(lambda: b.find(b.tr("VisitEditorScreen", "Back to record"), "push button")
+                     or b.find("FOREIGN KEY", "label", match="contains"), REACTION),
+           "New Visit on a record deleted elsewhere opened an editor or a database error")
+    search = b.wait_for(b.tr("SidebarView", "Search patients"), "text")
+    b.click(search)
+    b.key("ctrl+a")
+    b.type(patient)
+    b.wait_gone(patient, "list item")
+    b.key("ctrl+a")
+    b.key("BackSpace")
+
+
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
@@ -492,6 +545,8 @@ def road(road):
         a.wait_until(edit_on_a, "B's edit on A")
         a.screenshot("a-edit-from-b")
         a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
+
+        patient_deleted_elsewhere(a, b)
 
         # A turns sync off: once the server holds it, A restarts on its own and B locks.
         open_sync_settings(a)
