@@ -168,6 +168,7 @@ void EditorViewModel::deletePatient()
     if (!patient || refusesWrites())
         return;
     flushNotes();
+    m_patientsDeletedHere.insert(patient->id);
     m_writes.run(
         // The patient with every dependant row in one transaction, then their files.
         [patientService = m_services.patientService, id = patient->id] { patientService->deletePatient(id); },
@@ -187,7 +188,10 @@ void EditorViewModel::deletePatient()
             }
             m_eventBus.send(AppEvent::patientDeleted(id));
         },
-        [this](const std::exception_ptr &error) { reportFailure(QStringLiteral("deletePatient failed"), error); });
+        [this, id = patient->id](const std::exception_ptr &error) {
+            m_patientsDeletedHere.remove(id);
+            reportFailure(QStringLiteral("deletePatient failed"), error);
+        });
 }
 
 } // namespace mivra

@@ -128,7 +128,7 @@ void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
 
 void EditorViewModel::onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient)
 {
-    if (patient || m_deletedPatients.contains(patientId))
+    if (patient || m_deletedPatients.contains(patientId) || m_patientsDeletedHere.contains(patientId))
         return;
     m_deletedPatients.insert(patientId);
     if (!m_state.patient || m_state.patient->id != patientId)

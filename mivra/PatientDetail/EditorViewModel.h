@@ -310,7 +310,8 @@ private:
     RepositoryObservation m_storedVisits;
     std::optional<QUuid> m_observedPatientRecord;
     RepositoryObservation m_storedPatient;
-    QSet<QUuid> m_deletedPatients;
+    QSet<QUuid> m_deletedPatients;   // deleted elsewhere
+    QSet<QUuid> m_patientsDeletedHere; // deleted by this model: not "elsewhere"
     // The newest generation being stored, by visit.
     QHash<QUuid, quint64> m_storing;
     // Notes whose store failed, by visit, waiting for a retry.

@@ -60,6 +60,8 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.Wrap
                 //: Patient record: the patient was deleted on another computer or in another window
                 text: qsTr("This patient was deleted elsewhere. Nothing more is saved to this record; copy what you need.")

@@ -379,6 +379,8 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         wrapMode: Text.Wrap
                         //: Visit editor: the notes typed here were replaced by a later edit on another computer or in another window
                         text: qsTr("These notes were changed elsewhere after you typed here. Your text is kept.")

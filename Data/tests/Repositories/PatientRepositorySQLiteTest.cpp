@@ -229,6 +229,27 @@ TEST_F(PatientRepositoryTest, ObservedListRowsFollowPatientsAndTheirVisits)
     EXPECT_EQ(rows->front().mostRecentInsurer, Insurer::humano);
 }
 
+// One patient observed: her stored state, her rename, then none once she is deleted (a record open
+// on screen learns of a deletion made elsewhere).
+TEST_F(PatientRepositoryTest, AnObservedPatientFollowsHerRenameAndDeletion)
+{
+    Patient ana = addPatient(QStringLiteral("Ana"));
+    addPatient(QStringLiteral("Beto"));
+    ObservedValues<std::optional<Patient>> observed;
+    const RepositoryObservation observation = repository->observe(ana.id, observed.sink());
+    const std::optional<std::optional<Patient>> first = observed.next();
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->name, QStringLiteral("Ana"));
+
+    ana.name = QStringLiteral("Ana María");
+    repository->update(ana);
+    EXPECT_TRUE(observed.nextMatching([](const std::optional<Patient> &patient) {
+        return patient && patient->name == QStringLiteral("Ana María");
+    }));
+    repository->deleteWithDependants(ana.id);
+    EXPECT_TRUE(observed.nextMatching([](const std::optional<Patient> &patient) { return !patient; }));
+}
+
 struct SearchCase {
     const char *text;
     QStringList expected;

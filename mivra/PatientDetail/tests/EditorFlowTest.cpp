@@ -271,8 +271,12 @@ TEST_F(EditorFlowTest, ANewVisitForTheOpenPatientTakesTheirInsurer)
 TEST_F(EditorFlowTest, DeletingTheOpenPatientEmptiesTheEditor)
 {
     openVisit(practice.visitsNewestFirst.first());
+    bool toldDeletedElsewhere = false;
+    QObject::connect(model.get(), &EditorViewModel::saveStateChanged,
+                     [&] { toldDeletedElsewhere = toldDeletedElsewhere || model->patientDeleted(); });
     model->deletePatient();
     settle();
+    EXPECT_FALSE(toldDeletedElsewhere) << "this window's own deletion was told as one made elsewhere";
     EXPECT_EQ(model->state().kind, EditorState::Kind::empty);
     EXPECT_TRUE(model->timelineVisits().isEmpty());
     EXPECT_FALSE(patients->fetch(practice.maria.id));

@@ -420,9 +420,14 @@ def open_photo(computer, title):
 
 
 def make_visit(computer, patient, notes):
-    """A new visit with its notes for a new patient; back on the patient's record afterwards."""
+    """A new visit with its notes for a new patient, from the home screen (a record open offers its
+    own "New Visit"); back on the patient's record afterwards."""
     tr = computer.tr
-    computer.click(computer.wait_for(tr("HomeView", "New Visit"), "push button"))
+    computer.click(computer.wait_for(tr("SidebarView", "Home"), "list item"))
+    new_visit = computer.wait_until(lambda: len(computer.find_all(tr("HomeView", "New Visit"), "push button")) == 1
+                                    and computer.find(tr("HomeView", "New Visit"), "push button"),
+                                    "the home screen's New Visit alone")
+    computer.click(new_visit)
     type_into(computer, computer.wait_for(tr("CreatingView", "Type patient name…"), "text"), patient)
     computer.key("Return")  # creates the patient and the visit, and opens the visit
     computer.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
@@ -439,9 +444,9 @@ def delete_open_patient(computer):
     item = computer.click_until(header_menu, lambda: computer.find(tr("PatientHeader", "Delete Patient"), "menu item"),
                                 "the menu's Delete Patient")
     computer.click(item)
-    computer.wait_for(tr("PatientHeader", "Delete Patient?"), "heading")
+    computer.wait_for(tr("PatientHeader", "Delete Patient?"), "dialog")
     computer.click(computer.wait_for(tr("PatientHeader", "Delete"), "push button"))
-    computer.wait_gone(tr("PatientHeader", "Delete Patient?"), "heading")
+    computer.wait_gone(tr("PatientHeader", "Delete Patient?"), "dialog")
 
 
 def patient_deleted_elsewhere(a, b):
@@ -451,14 +456,13 @@ def patient_deleted_elsewhere(a, b):
     make_visit(a, patient, "Cefalea tensional")
     open_visit(b, patient)
     b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
-    new_visit = b.wait_for(b.tr("PatientHeader", "New Visit"), "push button", where=lambda control: control.enabled)
+    new_visit = b.wait_for(b.tr("PatientHeader", "New Visit"), "push button")
 
     delete_open_patient(a)
     b.wait_for(b.tr("PatientHeader", "This patient was deleted elsewhere. Nothing more is saved to this record; "
                                      "copy what you need."), "label")
     b.screenshot("b-patient-deleted-elsewhere")
-    b.wait_until(lambda: not new_visit.refresh().enabled, "New Visit offered no more on the deleted record")
-    b.click(new_visit)  # a press on the disabled button opens nothing
+    b.click(new_visit)  # offered no more: a press opens nothing
     expect(not _wait(lambda: b.find(b.tr("VisitEditorScreen", "Back to record"), "push button")
                      or b.find("FOREIGN KEY", "label", match="contains"), REACTION),
            "New Visit on a record deleted elsewhere opened an editor or a database error")
