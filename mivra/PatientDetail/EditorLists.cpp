@@ -116,8 +116,11 @@ void EditorViewModel::loadPatientRecordings(const QUuid &patientId)
 
 void EditorViewModel::addAttachment(const QUuid &visitId, const QString &fileURL, VisitAttachmentKind kind)
 {
-    if (refusesWrites())
+    // A file dropped onto a record deleted elsewhere is not taken, and the doctor is told why.
+    if (refusesWrites()) {
+        setError(AppError::patientNotFound());
         return;
+    }
     m_writes.run(
         [attachments = m_services.attachments, visitId, fileURL, kind] {
             return attachments->addAttachment(visitId, fileURL, false, kind);

@@ -265,6 +265,10 @@ TEST_F(EditorNotesTest, APatientDeletedElsewhereIsToldAndTakesNoWrites)
     EXPECT_EQ(visitService->stores, 0);
     EXPECT_NE(model->saveStateValue(), SaveState::unsaved);
     EXPECT_EQ(model->state().visit->id, newest().id) << "the editor still shows the deleted visit's text, not a new one";
+
+    model->addAttachment(newest().id, QStringLiteral("/tmp/scan.pdf"), VisitAttachmentKind::general);
+    ASSERT_TRUE(model->hasError()) << "a file dropped onto the deleted record vanished without a word";
+    EXPECT_EQ(model->error()->errorCase(), AppError::Case::patientNotFound);
 }
 
 // A patient without visits, viewed when she is deleted elsewhere: the record says so too.
