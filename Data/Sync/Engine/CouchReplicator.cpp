@@ -543,7 +543,6 @@ QJsonValue CouchReplicator::readCheckpoint()
         CouchClient::throwForStatus(checkpoint);
     }
     m_checkpointRevision = revision;
-    m_checkpointSequence = sequence;
     // Every round that changed the server ends by writing our checkpoint. A server that does not
     // hold the last one we wrote went back in time (restored from an older copy) or lost it.
     const std::optional<QString> written = m_context.store.engineValue(checkpointKey);
@@ -552,6 +551,14 @@ QJsonValue CouchReplicator::readCheckpoint()
         resendWhatTheServerLost();
         m_context.store.setEngineValue(checkpointKey, revision);
     }
+    // The checkpoint's sequence stands for what this device holds only when it is the one this
+    // device last wrote. One written before this device's copy was removed, restored from a backup
+    // or begun afresh covers rows it no longer holds: the changes are read from the start.
+    if (!revision.isEmpty() && written != revision) {
+        qCWarning(lcSyncData) << "This device's checkpoint on the server is not the one it last wrote: reading every change from the start";
+        sequence = QStringLiteral("0");
+    }
+    m_checkpointSequence = sequence;
     return sequence;
 }
 

@@ -6,6 +6,8 @@
 #include "SyncEngine/SyncTestServer.h"
 #include "SyncStatus/SyncMaintenance.h"
 #include "SyncStatus/SyncPreferences.h"
+#include "Tables/SynchronizedTables.h"
+#include "TestSupport/SynchronizedRowFixtures.h"
 #include "Waiting.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QUuid>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,33 @@ bool hasPatient(const QString &databasePath, const QString &id)
 {
     SQLite::Database db(databasePath.toStdString(), SQLite::OPEN_READONLY);
     return Sql::fetchInteger(db, "SELECT count(*) FROM patientRecord WHERE id = ?", {id}) == 1;
+}
+
+// Every row of every synchronised table, by table, in id order.
+std::map<QString, std::vector<SynchronizedRow>> everyRow(const QString &databasePath)
+{
+    SQLite::Database db(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    std::map<QString, std::vector<SynchronizedRow>> rows;
+    for (const SynchronizedTable *table : synchronizedTables()) {
+        SQLite::Statement query(db, (QStringLiteral("SELECT ") + table->selectList() + QStringLiteral(" FROM ")
+                                     + quotedIdentifier(table->tableName()) + QStringLiteral(" ORDER BY id"))
+                                        .toStdString());
+        std::vector<SynchronizedRow> &tableRows = rows[table->tableName()];
+        while (query.executeStep())
+            tableRows.push_back(table->decode(query));
+    }
+    return rows;
+}
+
+void expectEveryTableEqual(const QString &left, const QString &right)
+{
+    const auto onLeft = everyRow(left);
+    const auto onRight = everyRow(right);
+    for (const auto &[table, rows] : onLeft) {
+        const std::vector<SynchronizedRow> &others = onRight.at(table);
+        EXPECT_EQ(rows.size(), others.size()) << table.toStdString();
+        EXPECT_TRUE(rows == others) << table.toStdString();
+    }
 }
 
 // One of the doctor's computers across launches: its data folder, its settings and its identity.
@@ -247,4 +277,54 @@ TEST_F(SyncLockoutEndToEndTest, ATurnOffReachesTheOtherDevicesThroughTheServerOr
     EXPECT_EQ(a.launch(), LaunchSyncDecision::localOnly());
     expectOk(b.device->fetch());
     EXPECT_EQ(b.launch(), LaunchSyncDecision::lockedOut(QStringLiteral("A-IDENTITY")));
+}
+
+// A turns sync off: B, locked out, removes its copy. B turns sync on from its lockout screen and
+// A follows: B, holding nothing while the server still holds its checkpoint, reads the practice
+// from the start, and both end with every table equal, A's edits made while sync was off too.
+TEST_F(SyncLockoutEndToEndTest, AComputerThatRemovedItsCopyReadsThePracticeFromTheStartWhenSyncIsOnAgain)
+{
+    a.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+    a.device->pool().write([](SQLite::Database &db) {
+        insertFixtureRows(db);
+        return 0;
+    });
+    expectOk(a.device->send());
+    b.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(b.launch().kind, LaunchSyncDecision::Kind::synced);
+    expectOk(b.device->fetch());
+    expectOk(b.device->send());
+    expectEveryTableEqual(a.databasePath(), b.databasePath());
+
+    // A turns sync off; B learns it, locks out and removes its copy.
+    ASSERT_TRUE(a.turnOffThroughServer());
+    ASSERT_EQ(a.launch(), LaunchSyncDecision::localOnly());
+    expectOk(b.device->fetch());
+    ASSERT_EQ(b.launch().kind, LaunchSyncDecision::Kind::lockedOut);
+    ASSERT_FALSE(QFile::exists(b.databasePath())) << "B removed its copy";
+
+    // B turns sync on from its lockout screen: it reads what the server holds, from the start.
+    b.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(b.launch(), LaunchSyncDecision::synced(true));
+    expectOk(b.device->send());
+    expectOk(b.device->fetch());
+    expectEveryTableEqual(a.databasePath(), b.databasePath());
+
+    // A, working alone meanwhile, follows.
+    const QString later = newId();
+    {
+        SQLite::Database db(a.databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        insertPatient(db, later, QStringLiteral("Paciente de después"));
+    }
+    {
+        SyncDevice reader(a.options); // A's run is local: a fetch stands in for its engine
+        expectOk(reader.fetch());
+    }
+    ASSERT_EQ(a.launch(), LaunchSyncDecision::synced(true));
+    expectOk(a.device->send());
+    expectOk(a.device->fetch());
+    expectOk(b.device->fetch());
+    EXPECT_TRUE(hasPatient(b.databasePath(), later));
+    expectEveryTableEqual(a.databasePath(), b.databasePath());
 }
