@@ -207,6 +207,15 @@ void CouchReplicator::prepareDatabase()
     CouchClient::throwForStatus(head);
 }
 
+bool CouchReplicator::databaseExists()
+{
+    const CouchClient::Response head = m_context.client.request("GET", {});
+    if (head.status == 404)
+        return false;
+    CouchClient::throwForStatus(head);
+    return true;
+}
+
 QByteArray CouchReplicator::exchangeDataKey(const QByteArray &localDataKey)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -54,6 +54,8 @@ public:
 
     // Creates the database when it does not exist. Throws SyncError.
     void prepareDatabase();
+    // Whether the server holds the practice's database. Throws SyncError.
+    bool databaseExists();
 
     // The practice's data key: ours is published (wrapped under the sync key) when the server has
     // none; otherwise the server's is returned (it differs from ours on a joining device). Throws

@@ -156,6 +156,7 @@ bool CouchSyncEngine::useSyncKey(const QByteArray &syncKey)
     if (m_stopped || syncKey.isEmpty())
         return false;
     m_configuration.syncKey = syncKey;
+    m_awaitingSyncKey = false;
     if (!m_workerThread) {
         start();
         return m_running;
@@ -219,6 +220,8 @@ void CouchSyncEngine::post(Job job, Completion done)
             done(std::make_exception_ptr(SyncError(SyncError::Code::notRunning)));
         return;
     }
+    if (isAutomatic(job) && m_awaitingSyncKey)
+        return; // nothing opens until the practice's words are typed here
     if (job == Job::automaticSend) {
         if (m_queuedAutomaticSends > 0)
             return;
@@ -250,6 +253,19 @@ void CouchSyncEngine::prepareOnWorker()
     m_prepared = true;
 }
 
+void CouchSyncEngine::transferOnWorker(bool sending)
+{
+    if (sending) {
+        const int count = m_replicator->sendAll();
+        if (count > 0)
+            qCInfo(lcSyncData) << "Sent" << count << "records";
+    } else {
+        const int count = m_replicator->fetchAll();
+        if (count > 0)
+            qCInfo(lcSyncData) << "Applied" << count << "records from the server";
+    }
+}
+
 // Runs on the worker thread.
 void CouchSyncEngine::runOnWorker(Job job, Completion done)
 {
@@ -261,6 +277,11 @@ void CouchSyncEngine::runOnWorker(Job job, Completion done)
     }
     std::exception_ptr error;
     bool worked = false;
+    if (isAutomatic(job) && m_awaitingSyncKey) {
+        QMetaObject::invokeMethod(this, [this, job, done = std::move(done)]() mutable { finish(job, false, {}, std::move(done)); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     try {
         if (m_client->isCancelled())
             throw SyncError(SyncError::Code::cancelled);
@@ -275,16 +296,26 @@ void CouchSyncEngine::runOnWorker(Job job, Completion done)
                 emit activityChanged();
             }, Qt::QueuedConnection);
             prepareOnWorker();
-            if (sending) {
-                const int count = m_replicator->sendAll();
-                if (count > 0)
-                    qCInfo(lcSyncData) << "Sent" << count << "records";
-            } else {
-                const int count = m_replicator->fetchAll();
-                if (count > 0)
-                    qCInfo(lcSyncData) << "Applied" << count << "records from the server";
+            try {
+                transferOnWorker(sending);
+            } catch (const SyncError &error) {
+                // A server that lost its data (emptied, or set up again at the same address) answers
+                // "not found" for the practice's database: it is made again, the data key published,
+                // and the transfer repeated, which sends what the server lacks and reads what it holds.
+                if (error.code() != SyncError::Code::rejected || error.httpStatus() != 404 || m_replicator->databaseExists())
+                    throw;
+                qCWarning(lcSyncData) << "The server no longer holds the practice's database: creating it again";
+                m_prepared = false;
+                prepareOnWorker();
+                transferOnWorker(sending);
             }
         }
+    } catch (const SyncError &syncError) {
+        error = std::current_exception();
+        // Nothing sent or read can open until the practice's words are typed here: automatic
+        // transfers wait for them (useSyncKey) instead of asking the server again and again.
+        if (syncError.code() == SyncError::Code::keyMismatch && !m_awaitingSyncKey.exchange(true))
+            qCWarning(lcSyncData) << "Automatic sync waits for the practice's 12 words on this computer";
     } catch (...) {
         error = std::current_exception();
     }
@@ -298,9 +329,6 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
     const bool sending = job == Job::send || job == Job::automaticSend;
     if (error) {
         qCWarning(lcSyncData) << (sending ? "Send" : "Fetch") << "failed:" << describeFailure(error);
-        const SyncAccountState state = accountStateFor(error);
-        if (state != SyncAccountState::checking)
-            setAccount(state);
         std::optional<std::chrono::seconds> retryAfter;
         bool transient = false;
         try {
@@ -310,7 +338,16 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
             retryAfter = syncError.retryAfter();
         } catch (...) {
         }
-        if (transient) {
+        // A server that does not answer says nothing of the account: that is told once, as the
+        // server's state, and the account stays as it is.
+        noteServerAnswer(error);
+        const SyncAccountState state = accountStateFor(error);
+        if (!transient && state != SyncAccountState::checking)
+            setAccount(state);
+        if (isAutomatic(job) && m_heldFromOutside && !m_backoffUntil.isValid())
+            m_heldAfterFailure = true; // until the status sets the wait, or the server answers
+        // Held from outside, the engine waits as long as it is told: one back-off rules.
+        if (transient && !m_heldFromOutside) {
             ++m_failures;
             qint64 delay = qint64(m_configuration.firstBackoff.count()) << std::min(m_failures - 1, 16);
             delay = std::min<qint64>(delay, m_configuration.maxBackoff.count());
@@ -320,8 +357,9 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
         }
     } else if (worked) {
         m_failures = 0;
-        m_backoffUntil = {};
         setAccount(SyncAccountState::available);
+        noteServerAnswer(nullptr);
+        serverAnsweredAgain();
     }
     if (worked) {
         --(sending ? m_sending : m_fetching);
@@ -329,6 +367,57 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
     }
     if (done)
         done(error);
+}
+
+void CouchSyncEngine::holdAutomaticTransfers(std::optional<QDateTime> until)
+{
+    m_heldFromOutside = true;
+    m_heldAfterFailure = false;
+    m_failures = 0;
+    m_backoffUntil = until.value_or(QDateTime());
+}
+
+bool CouchSyncEngine::isAutomatic(Job job)
+{
+    return job == Job::automaticSend || job == Job::automaticFetch;
+}
+
+bool CouchSyncEngine::automaticTransfersHeld() const
+{
+    return m_awaitingSyncKey || m_heldAfterFailure
+           || (m_backoffUntil.isValid() && QDateTime::currentDateTimeUtc() < m_backoffUntil);
+}
+
+void CouchSyncEngine::noteServerAnswer(const std::exception_ptr &error)
+{
+    bool silent = false;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const SyncError &syncError) {
+        silent = syncError.code() == SyncError::Code::unreachable || syncError.code() == SyncError::Code::timedOut;
+    } catch (...) {
+    }
+    if (silent == !m_serverAnswering)
+        return;
+    m_serverAnswering = !silent;
+    MivraSyncEngineDelegate::shared().serverAnsweringChanged(m_serverAnswering, silent ? describeFailure(error) : QString());
+}
+
+// The server answered while automatic transfers were held back: the wait ends, what the feed
+// announced meanwhile is fetched and what waits is sent.
+void CouchSyncEngine::serverAnsweredAgain()
+{
+    noteServerAnswer(nullptr);
+    if (!m_backoffUntil.isValid() && !m_heldAfterFailure)
+        return;
+    m_backoffUntil = {};
+    m_heldAfterFailure = false;
+    emit waitEnded();
+    if (m_running && m_configuration.automatic) {
+        post(Job::automaticFetch, {});
+        post(Job::automaticSend, {});
+    }
 }
 
 void CouchSyncEngine::setAccount(SyncAccountState state)
@@ -349,7 +438,7 @@ void CouchSyncEngine::setAccount(SyncAccountState state)
 
 void CouchSyncEngine::poll()
 {
-    if (!m_running || !m_configuration.automatic)
+    if (!m_running || !m_configuration.automatic || m_awaitingSyncKey || m_heldAfterFailure)
         return;
     if (m_backoffUntil.isValid() && QDateTime::currentDateTimeUtc() < m_backoffUntil)
         return;
@@ -370,25 +459,39 @@ void CouchSyncEngine::watchChanges()
         try {
             if (since.isEmpty()) {
                 since = feed.currentSequence();
-                // What changed before the feed began is fetched now, so nothing falls between.
-                QMetaObject::invokeMethod(this, [this] { post(Job::automaticFetch, {}); }, Qt::QueuedConnection);
+                // What changed before the feed began, or while it was broken, is fetched now, so
+                // nothing falls between; a server that answers again ends any wait.
+                QMetaObject::invokeMethod(this, [this] {
+                    post(Job::automaticFetch, {});
+                    serverAnsweredAgain();
+                }, Qt::QueuedConnection);
             }
             const QString next = feed.waitForChanges(since, m_configuration.liveWait);
             failures = 0;
             if (next != since) {
                 since = next;
                 QMetaObject::invokeMethod(this, [this] {
-                    if (!m_backoffUntil.isValid())
-                        post(Job::automaticFetch, {});
+                    post(Job::automaticFetch, {});
+                    serverAnsweredAgain();
                 }, Qt::QueuedConnection);
             }
         } catch (const SyncError &error) {
             if (error.code() == SyncError::Code::cancelled)
                 break;
-            if (error.code() == SyncError::Code::timedOut)
+            if (error.code() == SyncError::Code::timedOut && !since.isEmpty())
                 continue; // the server held the longpoll past its time-out
+            // A broken feed starts again from the server's end: the server may have been emptied or
+            // set up anew, its sequences begun again. One without the practice's database has it
+            // made again by a fetch.
+            since.clear();
+            if (error.code() == SyncError::Code::unreachable || error.code() == SyncError::Code::timedOut)
+                QMetaObject::invokeMethod(this, [this, error] { noteServerAnswer(std::make_exception_ptr(error)); },
+                                          Qt::QueuedConnection);
+            if (error.code() == SyncError::Code::rejected && error.httpStatus() == 404)
+                QMetaObject::invokeMethod(this, [this] { post(Job::automaticFetch, {}); }, Qt::QueuedConnection);
+            // Tried again soon, whatever the transfers' back-off: its answer is what ends that wait.
             const qint64 delay = std::min<qint64>(qint64(m_configuration.firstBackoff.count()) << std::min(failures++, 16),
-                                                  m_configuration.maxBackoff.count());
+                                                  m_configuration.feedRetryMax.count());
             for (qint64 waited = 0; waited < delay && !m_watcherClient->isCancelled(); waited += 100)
                 QThread::msleep(100);
         }
@@ -406,6 +509,13 @@ void CouchSyncEngine::checkAccount(AccountCheck done)
     enqueue([this, done = std::move(done)]() mutable {
         std::exception_ptr error;
         try {
+            // Asked of the server each time: a check that answered from memory would tell an
+            // account available while the server does not answer. A server that lost the practice's
+            // database has it made again.
+            if (m_prepared && !m_replicator->databaseExists()) {
+                qCWarning(lcSyncData) << "The server no longer holds the practice's database: creating it again";
+                m_prepared = false;
+            }
             prepareOnWorker();
         } catch (...) {
             error = std::current_exception();
@@ -414,6 +524,7 @@ void CouchSyncEngine::checkAccount(AccountCheck done)
             const SyncAccountState state = accountStateFor(error);
             if (state != SyncAccountState::checking)
                 setAccount(state);
+            noteServerAnswer(error);
             done(m_account, m_account == SyncAccountState::available
                                 ? std::optional(accountIdentifier(m_configuration.server))
                                 : std::nullopt);

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,7 +28,8 @@ class SyncRecordStore;
 // thread of their own; a second thread follows the server's changes feed (longpoll) so that an
 // edit on another device arrives within moments. On its own the engine sends what is captured
 // (checked every `pollInterval`) and fetches what the feed announces; failures worth retrying back
-// off, doubling up to `maxBackoff` or as long as the server asks.
+// off, doubling up to `maxBackoff` or as long as the server asks, unless the wait is set from
+// outside (holdAutomaticTransfers). News from the feed, or a request that succeeds, ends the wait.
 class CouchSyncEngine : public SyncEngine
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ public:
         std::chrono::milliseconds liveWait{25000};
         std::chrono::milliseconds firstBackoff{2000};
         std::chrono::milliseconds maxBackoff{300000};
+        // The longest pause before a broken changes feed is tried again.
+        std::chrono::milliseconds feedRetryMax{30000};
         int batchSize = 500;
         qint64 maxAnswerBytes = 0; // of each answer from the server; 0: HttpConnection's default
         // Off: transfers run only when asked (sendAllChanges, fetchAllChanges); no poll, no live feed.
@@ -82,6 +86,11 @@ public:
 
     // When automatic transfers may try again after a failure; invalid when they are not held back.
     QDateTime backoffUntil() const { return m_backoffUntil; }
+    // Whether automatic transfers wait: after a failure, or for the practice's words.
+    bool automaticTransfersHeld() const;
+    // Whether the server answered the last request (false once one found it silent).
+    bool isServerAnswering() const { return m_serverAnswering; }
+    void holdAutomaticTransfers(std::optional<QDateTime> until) override;
 
     // The identifier of an account: lower-case hex SHA-256 of address, database and user.
     static QString accountIdentifier(const SyncServerSettings &server);
@@ -92,9 +101,14 @@ private:
     void runOnWorker(Job job, Completion done);
     void finish(Job job, bool worked, std::exception_ptr error, Completion done);
     void setAccount(SyncAccountState state);
+    void serverAnsweredAgain();
+    // Tells, once per change, whether the server answers (`error` null: it did).
+    void noteServerAnswer(const std::exception_ptr &error);
+    static bool isAutomatic(Job job);
     void poll();
     void watchChanges();
     void prepareOnWorker();
+    void transferOnWorker(bool sending);
 
     Configuration m_configuration;
     bool m_running = false;
@@ -104,6 +118,10 @@ private:
     int m_queuedAutomaticFetches = 0;
     int m_failures = 0;
     QDateTime m_backoffUntil;
+    bool m_heldFromOutside = false;  // the wait is set by holdAutomaticTransfers(), not by failures
+    bool m_heldAfterFailure = false; // held from outside: a failure waits for the wait set, or an answer
+    std::atomic<bool> m_awaitingSyncKey = false; // the server's data key does not open under ours
+    bool m_serverAnswering = true;
     SyncAccountState m_account = SyncAccountState::checking;
     QTimer m_pollTimer{this}; // a child, so it moves with the engine to its thread
 

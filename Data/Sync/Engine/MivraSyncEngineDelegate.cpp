@@ -25,6 +25,15 @@ void MivraSyncEngineDelegate::accountChanged(AccountChange change)
     }
 }
 
+void MivraSyncEngineDelegate::serverAnsweringChanged(bool answering, const QString &reason)
+{
+    if (answering)
+        qCInfo(lcSyncData) << "The sync server answers again — sync resumes.";
+    else
+        qCWarning(lcSyncData).noquote() << "The sync server does not answer (" + reason
+                                               + ") — changes wait on this computer and go when it answers.";
+}
+
 MivraSyncEngineDelegate::AccountChange MivraSyncEngineDelegate::changeFor(SyncAccountState before, SyncAccountState after,
                                                                           const std::optional<QString> &previousIdentifier,
                                                                           const QString &identifier)
@@ -33,7 +42,9 @@ MivraSyncEngineDelegate::AccountChange MivraSyncEngineDelegate::changeFor(SyncAc
     const bool isAvailable = after == SyncAccountState::available;
     if (isAvailable && previousIdentifier && *previousIdentifier != identifier)
         return AccountChange::switchAccounts;
-    if (isAvailable && !wasAvailable && before != SyncAccountState::checking)
+    // A server that did not answer and answers again is the same account: not a sign-in.
+    if (isAvailable && !wasAvailable && before != SyncAccountState::checking
+        && before != SyncAccountState::temporarilyUnavailable)
         return AccountChange::signIn;
     if (wasAvailable && (after == SyncAccountState::restricted || after == SyncAccountState::noAccount))
         return AccountChange::signOut;

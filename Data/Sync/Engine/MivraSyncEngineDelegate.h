@@ -19,6 +19,9 @@ public:
     static MivraSyncEngineDelegate &shared();
 
     void accountChanged(AccountChange change);
+    // The server stopped answering (`reason`: the failure's safe description) or answers again. Not
+    // an account change: the account is the same; its changes wait on this computer meanwhile.
+    void serverAnsweringChanged(bool answering, const QString &reason);
 
     // What a move of the account state means. An account is identified by the hash of server,
     // database and user (CouchSyncEngine::accountIdentifier); `previousIdentifier` is the one the

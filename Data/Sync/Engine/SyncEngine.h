@@ -3,6 +3,7 @@
 #include "Sync/Engine/SyncAccountState.h"
 #include "Sync/Engine/SyncMetrics.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -55,11 +56,19 @@ public:
     // The four counts of the engine's bookkeeping; absent when its metadata is not available.
     virtual std::optional<MivraCloudKitSyncMetrics> metrics() const = 0;
 
+    // Holds the engine's own transfers until `until` (nothing: not held), so that the wait after a
+    // failure is the one the sync status shows; the engine's own back-off is off from then on.
+    // The wait still ends early when the server answers again (waitEnded).
+    virtual void holdAutomaticTransfers(std::optional<QDateTime> until) { Q_UNUSED(until); }
+
 signals:
     // The sending or fetching flag changed.
     void activityChanged();
     // The account state changed (a check, or a transfer that found the server refusing us).
     void accountStateChanged(mivra::SyncAccountState state);
+    // The server answered while transfers were held back after a failure (news from the changes
+    // feed, or a request that succeeded): the wait is over and the engine goes on.
+    void waitEnded();
 };
 
 } // namespace mivra

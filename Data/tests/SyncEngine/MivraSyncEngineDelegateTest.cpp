@@ -31,7 +31,8 @@ TEST(MivraSyncEngineDelegateTest, AccountMovesAreTakenAsSignInSignOutOrSwitch)
              Case{State::checking, State::available, std::nullopt, Change::none},           // the first check of a run
              Case{State::checking, State::available, QStringLiteral("abc"), Change::none},
              Case{State::restricted, State::available, QStringLiteral("abc"), Change::signIn},
-             Case{State::temporarilyUnavailable, State::available, std::nullopt, Change::signIn},
+             Case{State::temporarilyUnavailable, State::available, QStringLiteral("abc"), Change::none}, // the server answers again
+             Case{State::couldNotDetermine, State::available, QStringLiteral("abc"), Change::signIn},
              Case{State::checking, State::available, QStringLiteral("other"), Change::switchAccounts},
              Case{State::available, State::restricted, QStringLiteral("abc"), Change::signOut},
              Case{State::available, State::noAccount, QStringLiteral("abc"), Change::signOut},

@@ -41,6 +41,7 @@ SyncDevice::SyncDevice(Options options)
     configuration.pollInterval = std::chrono::milliseconds(200);
     configuration.firstBackoff = std::chrono::milliseconds(200);
     configuration.maxBackoff = std::chrono::milliseconds(1000);
+    configuration.feedRetryMax = std::chrono::milliseconds(1000);
     m_engine = std::make_unique<CouchSyncEngine>(configuration);
 }
 

@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "SyncEngine/SyncTestServer.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -31,6 +32,11 @@ QByteArray get(const QUrl &url)
 
 SyncTestServer::SyncTestServer()
 {
+    launch(QStringLiteral("0"));
+}
+
+void SyncTestServer::launch(const QString &port)
+{
     const QString folder = test::inSource(QStringLiteral(MIVRA_SYNC_TEST_SERVER_DIR));
     if (!QDir(folder + QStringLiteral("/node_modules/express-pouchdb")).exists()) {
         m_error = QStringLiteral("the test server is not installed: run scripts/install-deps");
@@ -38,7 +44,7 @@ SyncTestServer::SyncTestServer()
     }
     m_process.setWorkingDirectory(folder);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("node"), {QStringLiteral("server.js"), QStringLiteral("0")});
+    m_process.start(QStringLiteral("node"), {QStringLiteral("server.js"), port});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("node did not start");
         return;
@@ -55,6 +61,19 @@ SyncTestServer::SyncTestServer()
         return;
     }
     m_address = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(out.mid(10).trimmed()));
+}
+
+bool SyncTestServer::restartEmpty()
+{
+    if (m_paused)
+        resume();
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!waitForExit(m_process))
+        return false;
+    const QUrl address = m_address;
+    m_address.clear();
+    launch(QString::number(address.port()));
+    return m_address == address;
 }
 
 SyncTestServer::~SyncTestServer()

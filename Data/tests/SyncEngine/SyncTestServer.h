@@ -24,6 +24,9 @@ public:
 
     void pause();
     void resume();
+    // Ends the server and starts it again, empty, at the same address: a server that lost its data.
+    // False when it did not come back (the reason is in error()).
+    bool restartEmpty();
 
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
@@ -33,6 +36,9 @@ public:
     bool replicate(const QString &source, const QString &target, const QStringList &ids = {}) const;
 
 private:
+    // Starts node on `port` (0: a free one) and reads where it listens.
+    void launch(const QString &port);
+
     QProcess m_process;
     QUrl m_address;
     QString m_error;

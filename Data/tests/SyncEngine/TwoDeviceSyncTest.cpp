@@ -2,6 +2,7 @@
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/DatabaseDate.h"
 #include "Database/Sql.h"
+#include "Sync/Engine/CouchReplicator.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncHooksBinding.h"
 #include "Sync/Engine/SyncKeys.h"
@@ -11,6 +12,7 @@
 #include "SyncEngine/SyncDevice.h"
 #include "SyncEngine/SyncTestServer.h"
 #include "Tables/SynchronizedTables.h"
+#include "LogCapture.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
 #include "Waiting.h"
 
@@ -401,7 +403,8 @@ TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackO
         Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'while down' WHERE id = ?"), {visit});
     });
     ASSERT_TRUE(waitUntil([&] { return a->engine().backoffUntil().isValid(); }));
-    EXPECT_EQ(a->engine().accountState(), SyncAccountState::temporarilyUnavailable);
+    EXPECT_FALSE(a->engine().isServerAnswering());
+    EXPECT_EQ(a->engine().accountState(), SyncAccountState::available) << "a silent server is not an account change";
     EXPECT_GT(a->store().unconfirmedChangeCount(), 0);
     server.resume();
     EXPECT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("while down"); }));
@@ -1216,4 +1219,137 @@ TEST_F(TwoDeviceSyncTest, ConcurrentCopiesOfTheSharedDocumentsAreMergedAndClosed
     }
     // Every device keeps the same key: the greater revision's, the practice's own here.
     EXPECT_TRUE(b->adoptedKey().isEmpty());
+}
+
+namespace {
+
+// Both devices with their poll and live feed (B's only when `bAutomatic`), started, `visit` of
+// `patient` on both.
+void startBothWithAVisit(TwoDeviceSyncTest &test, const QString &patient, const QString &visit,
+                         std::chrono::milliseconds readTimeout = stateBudget, bool bAutomatic = true)
+{
+    for (auto *device : {&test.a, &test.b}) {
+        SyncDevice::Options automatic = test.options(device == &test.a ? QStringLiteral("a") : QStringLiteral("b"));
+        automatic.readTimeout = readTimeout;
+        automatic.automatic = device == &test.a || bAutomatic;
+        device->reset();
+        *device = std::make_unique<SyncDevice>(automatic);
+    }
+    test.write(*test.a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("first"));
+    });
+    test.a->start();
+    test.b->start();
+    ASSERT_TRUE(waitUntil([&] {
+        if (!bAutomatic)
+            expectOk(test.b->fetch());
+        return visitNotes(*test.b, visit) == QStringLiteral("first");
+    }));
+}
+
+void editNotes(TwoDeviceSyncTest &test, SyncDevice &device, const QString &visit, const QString &notes)
+{
+    test.write(device, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = ?, updatedAt = ? WHERE id = ?"),
+                     {notes, DatabaseDate::toText(QDateTime::currentDateTimeUtc()), visit});
+    });
+}
+
+} // namespace
+
+// The server ends and starts again empty at the same address while both devices run. Without a
+// restart each finds the practice's database gone, makes it again and sends what it holds; an
+// edit on either reaches the other, idle or not, and nothing stays unconfirmed.
+TEST_F(TwoDeviceSyncTest, AServerThatLostItsDataWhileBothRunIsMadeWholeAgainWithoutARestart)
+{
+    const QString patient = newId(), visit = newId();
+    startBothWithAVisit(*this, patient, visit);
+
+    ASSERT_TRUE(server.restartEmpty()) << server.error().toStdString();
+    editNotes(*this, *a, visit, QStringLiteral("after the loss, from A"));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("after the loss, from A"); }));
+    editNotes(*this, *b, visit, QStringLiteral("after the loss, from B"));
+    ASSERT_TRUE(waitUntil([&] { return visitNotes(*a, visit) == QStringLiteral("after the loss, from B"); }));
+    EXPECT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0 && b->store().unconfirmedChangeCount() == 0; }));
+    EXPECT_TRUE(serverDocument(server.address(), QStringLiteral("patientRecord:") + patient).contains(QStringLiteral("_rev")))
+        << "the patient, unchanged since the loss, is on the server again";
+    EXPECT_TRUE(serverDocument(server.address(), CouchReplicator::dataKeyDocumentId).contains(QStringLiteral("sealed")));
+}
+
+// The wait after a failure is the one set from outside (the sync status's), never the engine's
+// own; news from the changes feed ends it at once, and the outage is told once each way, never
+// as an account signing in.
+TEST_F(TwoDeviceSyncTest, TheWaitAfterAnOutageIsTheOneSetFromOutsideAndTheFeedsNewsEndsIt)
+{
+    const QString patient = newId(), visit = newId();
+    // B syncs only when told, so that the log is A's.
+    startBothWithAVisit(*this, patient, visit, std::chrono::milliseconds(1500), false);
+    a->engine().holdAutomaticTransfers(std::nullopt); // as the sync status does from the start
+    int waitsEnded = 0;
+    QObject::connect(&a->engine(), &SyncEngine::waitEnded, [&waitsEnded] { ++waitsEnded; });
+    LogCapture log;
+
+    server.pause();
+    editNotes(*this, *a, visit, QStringLiteral("while down, on A"));
+    ASSERT_TRUE(waitUntil([&] { return !a->engine().isServerAnswering(); }));
+    EXPECT_TRUE(a->engine().automaticTransfersHeld());
+    EXPECT_FALSE(a->engine().backoffUntil().isValid()) << "no back-off of its own";
+    // The status's attempt failed too and set its wait: an hour here, far beyond this test.
+    a->engine().holdAutomaticTransfers(QDateTime::currentDateTimeUtc().addSecs(3600));
+    std::optional<SyncAccountState> checked;
+    a->engine().checkAccount([&checked](SyncAccountState state, std::optional<QString>) { checked = state; });
+    ASSERT_TRUE(waitUntil([&] { return checked.has_value(); }));
+    EXPECT_EQ(*checked, SyncAccountState::temporarilyUnavailable);
+
+    server.resume();
+    editNotes(*this, *b, visit, QStringLiteral("back, from B"));
+    expectOk(b->send());
+    ASSERT_TRUE(waitUntil([&] { return waitsEnded == 1; }));
+    EXPECT_FALSE(a->engine().automaticTransfersHeld());
+    EXPECT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
+    checked.reset();
+    a->engine().checkAccount([&checked](SyncAccountState state, std::optional<QString>) { checked = state; });
+    ASSERT_TRUE(waitUntil([&] { return checked.has_value(); }));
+    EXPECT_EQ(*checked, SyncAccountState::available);
+
+    const QStringList lines = LogCapture::lines();
+    const auto count = [&lines](const QString &start) {
+        return std::count_if(lines.begin(), lines.end(), [&start](const QString &line) { return line.startsWith(start); });
+    };
+    EXPECT_EQ(count(QStringLiteral("The sync server does not answer")), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("The sync server answers again")), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("iCloud account signed in")), 0) << lines.join(u'\n').toStdString();
+}
+
+// A device whose words are another practice's cannot open the server's key: its automatic sync
+// waits for the right words instead of asking again and again, and goes on once they are typed.
+TEST_F(TwoDeviceSyncTest, AWrongPracticeKeyWaitsForTheWordsInsteadOfTryingAgain)
+{
+    const QString patient = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    expectOk(a->send());
+
+    SyncDevice::Options joiner = options(QStringLiteral("c"));
+    joiner.syncKey = SyncKeys::deriveSyncKey(CryptoPrimitives::randomBytes(16));
+    joiner.automatic = true;
+    SyncDevice joining(joiner);
+    LogCapture log;
+    const auto refusals = [] {
+        const QStringList lines = LogCapture::lines();
+        return std::count_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("The server's data key does not open"));
+        });
+    };
+    joining.start();
+    ASSERT_TRUE(waitUntil([&] { return refusals() >= 1; }));
+    EXPECT_TRUE(waitUntil([&] { return joining.engine().automaticTransfersHeld(); }));
+    EXPECT_FALSE(waitUntil([&] { return refusals() > 1; }, std::chrono::seconds(3))) << "asked again without the words";
+
+    ASSERT_TRUE(joining.engine().useSyncKey(syncKey));
+    EXPECT_TRUE(waitUntil([&] {
+        return joining.pool().read([&](SQLite::Database &db) {
+            return Sql::fetchInteger(db, "SELECT count(*) FROM patientRecord WHERE id = ?", {patient}) == 1;
+        });
+    }));
 }
