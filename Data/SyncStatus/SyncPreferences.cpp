@@ -104,7 +104,7 @@ LaunchSyncDecision SyncPreferences::launchDecision()
         m_memoizedDecision = LaunchSyncDecision::localOnly();
         return *m_memoizedDecision;
     }
-    const std::optional<QString> identity = resolveDeviceIdentity(true);
+    const std::optional<QString> identity = resolveDeviceIdentity(true, IdentityUse::launch);
     if (!identity) {
         // Nothing is written or removed, so the next launch decides afresh. A turn-off made by
         // another device still holds: this device is locked out, its data left as it is.
@@ -225,12 +225,18 @@ bool SyncPreferences::isRelaunchRequired()
     const std::optional<LaunchSyncDecision> launch = memoizedDecision();
     if (!launch)
         return false;
+    // This computer's own turn-off, written here and on its way to the server, decides the
+    // relaunch once the server holds it or refused it: a relaunch now would leave it unsent.
+    if (m_turnOffUnderWay) {
+        qCInfo(lcSyncPreferences) << "A change of the sync mode waits for this computer's turn-off to reach the server";
+        return false;
+    }
     return currentPreferenceDecision().kind != launch->kind;
 }
 
 LaunchSyncDecision SyncPreferences::currentPreferenceDecision()
 {
-    std::optional<QString> identity = resolveDeviceIdentity(false);
+    std::optional<QString> identity = resolveDeviceIdentity(false, IdentityUse::runningCheck);
     // A keychain that answers late (a busy computer) or not at all changes nothing the settings
     // say: the identity last read here stands for it, so a running sync is not relaunched
     // local-only over it.
@@ -268,7 +274,7 @@ void SyncPreferences::disableSync()
     const double now = double(nowFrom(m_env.clock).toMSecsSinceEpoch()) / 1000.0;
     ReplicatedPreferences &shared = *m_env.shared;
     shared.setValue(QString::fromLatin1(modeKey), QStringLiteral("disabled"));
-    std::optional<QString> identity = resolveDeviceIdentity(false);
+    std::optional<QString> identity = resolveDeviceIdentity(false, IdentityUse::turnOff);
     if (!identity)
         identity = cachedOrNewDeviceID();
     shared.setValue(QString::fromLatin1(authorizedDeviceIDKey), *identity);
@@ -287,9 +293,11 @@ void SyncPreferences::disableSyncThroughServer(const SendPreferences &send, std:
     for (const QString &key : keys)
         valuesBefore.append(shared.value(key));
     const ReplicatedPreferences::Snapshot before = shared.snapshot();
+    m_turnOffUnderWay = true;
     disableSync();
     const ReplicatedPreferences::Snapshot written = shared.snapshot();
     send([this, honoredKey, honoredBefore, keys, valuesBefore, before, written, done = std::move(done)] {
+        m_turnOffUnderWay = false;
         ReplicatedPreferences &shared = *m_env.shared;
         if (!shared.hasUnsentChanges()) {
             qCInfo(lcSyncPreferences) << "The server holds the turn-off of sync";
@@ -298,9 +306,13 @@ void SyncPreferences::disableSyncThroughServer(const SendPreferences &send, std:
         }
         // Left here, the turn-off would go with a later send, after the doctor was told sync stays on.
         if (!shared.restore(written, before)) {
-            // Changed since (another device's preferences came in): taken back key by key.
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                shared.setValue(keys[i], valuesBefore[i]);
+            // Changed since (another device's preferences came in): taken back key by key, where
+            // the key still holds the turn-off's own entry; another device's newer one stays.
+            const QJsonObject now = shared.snapshot().entries;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                if (now.value(keys[i]) == written.entries.value(keys[i]))
+                    shared.setValue(keys[i], valuesBefore[i]);
+            }
         }
         if (honoredBefore.isValid())
             m_env.settings->setValue(honoredKey, honoredBefore);
@@ -311,7 +323,7 @@ void SyncPreferences::disableSyncThroughServer(const SendPreferences &send, std:
     });
 }
 
-std::optional<QString> SyncPreferences::resolveDeviceIdentity(bool lockHeld)
+std::optional<QString> SyncPreferences::resolveDeviceIdentity(bool lockHeld, IdentityUse use)
 {
     const KeychainReadResult read = m_env.keychainRead ? m_env.keychainRead() : KeychainReadResult::timedOut();
     switch (read.kind) {
@@ -327,16 +339,16 @@ std::optional<QString> SyncPreferences::resolveDeviceIdentity(bool lockHeld)
         }
     case KeychainReadResult::Kind::failure:
         recordIdentityError(QStringLiteral("The login keychain is unavailable (Security status %1).").arg(read.status),
-                            lockHeld);
+                            lockHeld, use);
         return std::nullopt;
     case KeychainReadResult::Kind::timedOut:
-        recordIdentityError(QStringLiteral("The login keychain did not respond in time."), lockHeld);
+        recordIdentityError(QStringLiteral("The login keychain did not respond in time."), lockHeld, use);
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-void SyncPreferences::recordIdentityError(const QString &message, bool lockHeld)
+void SyncPreferences::recordIdentityError(const QString &message, bool lockHeld, IdentityUse use)
 {
     if (lockHeld) {
         m_launchIdentityError = message;
@@ -344,7 +356,20 @@ void SyncPreferences::recordIdentityError(const QString &message, bool lockHeld)
         const std::lock_guard lock(m_mutex);
         m_launchIdentityError = message;
     }
-    qCCritical(lcSyncPreferences).noquote() << message + QStringLiteral(" Starting local-only without a sync decision.");
+    // Only a launch starts local-only over it; a later read keeps the identity last read here.
+    switch (use) {
+    case IdentityUse::launch:
+        qCCritical(lcSyncPreferences).noquote() << message + QStringLiteral(" Starting local-only without a sync decision.");
+        break;
+    case IdentityUse::runningCheck:
+        qCWarning(lcSyncPreferences).noquote()
+            << message + QStringLiteral(" Checking the sync mode with this computer's last known identity; this run goes on as it is.");
+        break;
+    case IdentityUse::turnOff:
+        qCWarning(lcSyncPreferences).noquote()
+            << message + QStringLiteral(" Turning sync off under this computer's last known identity.");
+        break;
+    }
 }
 
 QString SyncPreferences::cachedOrNewDeviceID()

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -130,16 +131,19 @@ public:
     static void persistDeviceIdentity(KeychainProvider keychain, const QString &identity);
 
 private:
-    std::optional<QString> resolveDeviceIdentity(bool lockHeld);
+    // What a failed identity read leads to, for its log line.
+    enum class IdentityUse { launch, runningCheck, turnOff };
+    std::optional<QString> resolveDeviceIdentity(bool lockHeld, IdentityUse use);
     QString cachedOrNewDeviceID();
     LaunchSyncDecision decisionFor(const SyncMode &mode, const std::optional<QString> &identity) const;
     void lockOut(const SyncMode &mode, double decidedAt);
     void clearSyncMetadata() const;
     void wipeLocalDataForLockout() const;
-    void recordIdentityError(const QString &message, bool lockHeld);
+    void recordIdentityError(const QString &message, bool lockHeld, IdentityUse use);
 
     Environment m_env;
     mutable std::mutex m_mutex;
+    std::atomic<bool> m_turnOffUnderWay = false; // a turn-off of this computer is on its way to the server
     std::optional<LaunchSyncDecision> m_memoizedDecision;
     std::optional<QString> m_launchIdentityError;
 };

@@ -2,11 +2,13 @@
 
 #include "Database/AppDatabaseProvider.h"
 #include "Keychain/InMemoryKeychain.h"
+#include "LogCapture.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -288,11 +290,44 @@ TEST_F(SyncPreferencesTest, AKeychainThatAnswersLateMidRunRequiresNoRelaunch)
 {
     device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true));
+    test::LogCapture log;
     for (const ReadResult &late : {ReadResult::timedOut(), ReadResult::failure(SyncPreferences::statusInteractionNotAllowed)}) {
         device.keychainAnswer = late;
+        test::LogCapture::clear();
         EXPECT_FALSE(device.preferences->isRelaunchRequired());
+        const QStringList lines = test::LogCapture::lines();
+        EXPECT_TRUE(lines.filter(QStringLiteral("Starting local-only")).isEmpty()) << "this run goes on synced";
+        EXPECT_EQ(lines.filter(QStringLiteral("with this computer's last known identity; this run goes on as it is.")).size(), 1)
+            << lines.join(u'\n').toStdString();
         disabledElsewhere(2000, 0);
         EXPECT_TRUE(device.preferences->isRelaunchRequired()) << "a turn-off from elsewhere still counts";
         device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
     }
+}
+
+// A change of a shared preference from another computer that arrives while this computer's
+// turn-off is on its way does not relaunch over it: the turn-off is held by the server or taken
+// back first, and only then does the other change count.
+TEST_F(SyncPreferencesTest, AChangeFromElsewhereWaitsForTheTurnOffOnItsWay)
+{
+    device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+    EXPECT_EQ(device.launch().launchDecision().kind, LaunchSyncDecision::Kind::synced);
+    std::function<void()> ended;
+    std::optional<bool> held;
+    device.preferences->disableSyncThroughServer([&ended](std::function<void()> end) { ended = std::move(end); },
+                                                 [&held](bool answer) { held = answer; });
+    ASSERT_TRUE(ended) << "the turn-off is on its way";
+    EXPECT_FALSE(device.preferences->isRelaunchRequired()) << "a relaunch now would leave the turn-off unsent";
+    // Another computer's turn-off, newer, comes in through the engine meanwhile.
+    const double later = double(QDateTime::currentMSecsSinceEpoch() + 60000);
+    const auto entry = [later](const QJsonValue &value) { return QJsonObject{{QStringLiteral("v"), value}, {QStringLiteral("t"), later}}; };
+    device.shared.mergeRemote({{QString::fromLatin1(SyncPreferences::modeKey), entry(QStringLiteral("disabled"))},
+                               {QString::fromLatin1(SyncPreferences::authorizedDeviceIDKey), entry(otherDevice)},
+                               {QString::fromLatin1(SyncPreferences::decidedAtKey), entry(later / 1000)}});
+    EXPECT_FALSE(device.preferences->isRelaunchRequired());
+
+    ended(); // the server did not take it (it is still unsent): taken back
+    ASSERT_EQ(held, false);
+    EXPECT_EQ(device.preferences->readSyncMode(), SyncMode::disabled(otherDevice)) << "the other computer's turn-off stays";
+    EXPECT_TRUE(device.preferences->isRelaunchRequired()) << "now it counts";
 }
