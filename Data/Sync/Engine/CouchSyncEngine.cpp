@@ -344,8 +344,10 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
         const SyncAccountState state = accountStateFor(error);
         if (!transient && state != SyncAccountState::checking)
             setAccount(state);
-        if (isAutomatic(job) && m_heldFromOutside && !m_backoffUntil.isValid())
-            m_heldAfterFailure = true; // until the status sets the wait, or the server answers
+        // A server in trouble is not asked again on the engine's own: it waits for the wait the
+        // status sets after its attempt, or for the server to answer.
+        if (transient && isAutomatic(job) && m_heldFromOutside && !m_backoffUntil.isValid())
+            m_heldAfterFailure = true;
         // Held from outside, the engine waits as long as it is told: one back-off rules.
         if (transient && !m_heldFromOutside) {
             ++m_failures;
