@@ -106,6 +106,14 @@ void SyncStatus::setCatchingUp(bool value)
         Qt::QueuedConnection);
 }
 
+void SyncStatus::endRetryWait()
+{
+    if (!m_nextAutomaticAttemptAt)
+        return;
+    m_diagnosticLog(SyncDiagnosticLog::Level::info, QStringLiteral("Retry wait ended: the sync server answered"));
+    setNextAutomaticAttemptAt(std::nullopt);
+}
+
 void SyncStatus::requestAttempt()
 {
     ++m_attemptRequestCount;

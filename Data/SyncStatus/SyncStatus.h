@@ -92,6 +92,9 @@ public:
     // Any thread: the write happens on the status's thread.
     void setCatchingUp(bool value);
     Q_INVOKABLE void requestAttempt();
+    // The server answered while an automatic attempt waited after a failure: the wait ends now, so
+    // a reachable server is used at once. The back-off step is kept: a new failure goes on from it.
+    void endRetryWait();
     void updateAccount(const AccountLookup &lookup);
     // True once the engine falls idle after work it did outside an attempt: the hooks then run
     // their after-sync work.

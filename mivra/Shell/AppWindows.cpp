@@ -401,7 +401,17 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
     sync.readSyncMode = [] { return SyncPreferences::shared() ? SyncPreferences::shared()->readSyncMode() : SyncMode::unset(); };
     sync.launchDecision = [decision = m_launch.decision] { return decision; };
     sync.enableSync = m_services.enableSync;
-    sync.disableSync = m_services.disableSync;
+    // A change from another computer that came while the turn-off was on its way waited for it:
+    // a turn-off the server refused leaves that change to be applied now.
+    sync.disableSync = [this](std::function<void(bool)> done) {
+        if (!m_services.disableSync)
+            return done(false);
+        m_services.disableSync([this, done = std::move(done)](bool held) {
+            done(held);
+            if (!held)
+                handleSyncPreferenceChange();
+        });
+    };
     sync.stopSyncEngine = [services = &m_services] {
         LaunchServices::runIfAvailable(services->stopSyncEngine, QStringLiteral("Stopping the sync engine"),
                                        QStringLiteral("sync"));

@@ -184,8 +184,18 @@ std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine
     MivraSyncHooks *raw = hooks.get();
     SyncHooksBinding::connect(*engine, *raw);
     QObject::connect(status.get(), &SyncStatus::attemptRequestCountChanged, raw, [raw] { raw->attemptRequested(); });
+    // One back-off: the engine's own transfers wait as long as the status's next automatic attempt,
+    // and a server that answers again ends the wait of both.
+    engine->holdAutomaticTransfers(status->nextAutomaticAttemptAt());
     QObject::connect(status.get(), &SyncStatus::nextAutomaticAttemptAtChanged, raw,
-                     [raw, status = status.get()] { raw->nextAutomaticAttemptChanged(status->nextAutomaticAttemptAt()); });
+                     [raw, engine = engine.get(), status = status.get()] {
+                         engine->holdAutomaticTransfers(status->nextAutomaticAttemptAt());
+                         raw->nextAutomaticAttemptChanged(status->nextAutomaticAttemptAt());
+                     });
+    QObject::connect(engine.get(), &SyncEngine::waitEnded, raw, [raw, status = status.get()] {
+        status->endRetryWait();
+        raw->accountMayHaveChanged();
+    });
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, raw, [raw](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             raw->windowBecameActive();

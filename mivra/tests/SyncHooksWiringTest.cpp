@@ -44,6 +44,8 @@ public:
     }
     SyncAccountState accountState() const override { return SyncAccountState::available; }
     void checkAccount(AccountCheck done) override { done(SyncAccountState::available, QStringLiteral("K")); }
+    std::vector<std::optional<QDateTime>> holds;
+    void holdAutomaticTransfers(std::optional<QDateTime> until) override { holds.push_back(until); }
     std::optional<MivraCloudKitSyncMetrics> metrics() const override
     {
         if (metricsFail)
@@ -104,6 +106,38 @@ TEST(SyncHooksWiringTest, TheEngineAndTheRequestsDriveTheSyncStatus)
     engine->sending = false;
     emit engine->activityChanged();
     ASSERT_TRUE(waitUntil([&] { return idle == 1; }));
+}
+
+// One back-off: the engine's own transfers wait exactly as long as the status's next automatic
+// attempt, and an answer from the server ends both waits: an attempt runs at once.
+TEST(SyncHooksWiringTest, TheEngineWaitsAsTheStatusSaysAndAnAnswerFromTheServerEndsTheWait)
+{
+    QTemporaryDir dir;
+    const std::shared_ptr<AppDatabaseProvider> provider = openMigratedDatabaseFile(dir.filePath(QStringLiteral("m.sqlite")));
+    auto engine = std::make_shared<FakeEngine>();
+    auto status = std::make_shared<SyncStatus>(
+        SyncDiagnosticsStore(std::make_shared<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat)),
+        SyncDiagnosticLog{[](SyncDiagnosticLog::Level, const QString &) {}});
+    status->setLaunchState(SyncStatus::LaunchState::started());
+    const std::unique_ptr<MivraSyncHooks> hooks =
+        SyncLaunch::makeHooks(engine, status, provider->dbPool(),
+                              {dir.filePath(QStringLiteral("attachments")), dir.filePath(QStringLiteral("invoices"))}, {});
+    ASSERT_FALSE(engine->holds.empty()) << "held from the start, so its own back-off is off";
+    EXPECT_EQ(engine->holds.back(), std::nullopt);
+
+    engine->sendError = std::make_exception_ptr(SyncError(SyncError::Code::unreachable));
+    status->requestAttempt();
+    ASSERT_TRUE(waitUntil([&] {
+        return status->diagnostics().lastAttempt && status->diagnostics().lastAttempt->outcome.kind == SyncAttemptOutcome::Kind::failed;
+    }));
+    ASSERT_TRUE(status->nextAutomaticAttemptAt().has_value());
+    EXPECT_EQ(engine->holds.back(), status->nextAutomaticAttemptAt()) << "the engine waits as long as the status shows";
+
+    engine->sendError = nullptr;
+    emit engine->waitEnded();
+    ASSERT_TRUE(waitUntil([&] { return status->diagnostics().lastAttempt->outcome == SyncAttemptOutcome::succeeded(); }));
+    EXPECT_FALSE(status->nextAutomaticAttemptAt().has_value());
+    EXPECT_EQ(engine->holds.back(), std::nullopt);
 }
 
 } // namespace
