@@ -4,7 +4,11 @@ A turns sync on in its settings (server, user, password, then "Turn on" and the 
 its 12 words; B does the same and joins with A's words, read from A's screen. A patient with a
 visit, a note and a photo made on A opens on B, the photo byte-equal; an edit on B reaches A;
 "Sync Now" works on both; a patient A deletes while her record is open on B is said deleted on B,
-which offers no write onto it; A turns sync off and B locks; both quit cleanly.
+which offers no write onto it; with both cables out each computer makes a change, and once they are
+back each change reaches the other by itself; the server ends and starts again empty while both run,
+and both make it whole again without a restart; A turns sync off and B locks; B turns sync on again
+from its lockout page, and both end with the same rows in every synchronised table; both quit
+cleanly.
 
 Nothing is handed in from inside: the computers are the built executable in homes of their own,
 each with its own file keychain, and they meet only at the server, each through a cable of its own
@@ -14,24 +18,32 @@ here a viewer of the road's that keeps a copy of what it was handed.
 """
 
 import ctypes
+import glob
+import json
 import os
 import re
 import signal
 import socket
+import sqlite3
 import struct
 import subprocess
 import sys
 import threading
 import time
+import urllib.request
 import zlib
 
-from desktop import PYTHON, QUIT_BUDGET, REACTION, START_BUDGET, HERE, RoadFailure, _wait, expect, run
+from desktop import PYTHON, QUIT_BUDGET, REACTION, START_BUDGET, STATE_BUDGET, HERE, RoadFailure, _wait, expect, run
 
 SERVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Data", "tests", "SyncEngine",
                           "server")
 PR_SET_CHILD_SUBREAPER = 36
 # How long one agent looks for a restarted instance on the accessibility bus before a fresh one does.
 AGENT_PATIENCE = 60.0
+DATABASE = "mivra-practice"  # the practice's database on the server, as Mivra names it by default
+SYNCHRONISED_TABLES = ("patientRecord", "visitRecord", "visit_revisions", "visit_attachments", "insurance_invoices",
+                       "provider_profile", "action_items", "recordings", "recording_audio_payloads",
+                       "clinicalTimeline", "claim_reports", "custom_timeline_templates")
 
 
 class TestServer:
@@ -40,12 +52,30 @@ class TestServer:
     def __init__(self):
         if not os.path.isdir(os.path.join(SERVER_DIR, "node_modules", "express-pouchdb")):
             raise RoadFailure("the test server is not installed: run scripts/install-deps")
-        self._process = subprocess.Popen(["node", "server.js", "0"], cwd=SERVER_DIR, stdin=subprocess.PIPE,
+        self._start("0")
+
+    def _start(self, port):
+        self._process = subprocess.Popen(["node", "server.js", port], cwd=SERVER_DIR, stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self._process.stdout.readline()
         if not line.startswith("listening "):
             raise RoadFailure("the test server did not start")
         self.address = "http://127.0.0.1:" + line.split()[1]
+
+    def restart_empty(self):
+        """Ends the server and starts it again, empty, at the same address: a server that lost its data."""
+        address = self.address
+        self.end()
+        self._start(address.rsplit(":", 1)[1])
+        expect(self.address == address, f"the server came back at {self.address}, not {address}")
+
+    def document_ids(self):
+        """The ids of the documents the practice's database holds; none when it does not exist."""
+        try:
+            with urllib.request.urlopen(f"{self.address}/{DATABASE}/_all_docs", timeout=30) as answer:
+                return {row["id"] for row in json.load(answer)["rows"]}
+        except OSError:
+            return set()
 
     def end(self):
         self._process.stdin.close()  # the server ends with its standard input
@@ -475,6 +505,109 @@ def patient_deleted_elsewhere(a, b):
     b.key("BackSpace")
 
 
+def find_patient(computer, patient):
+    """Searches the sidebar for the patient until her row shows: the list follows what arrives."""
+    search = computer.wait_for(computer.tr("SidebarView", "Search patients"), "text")
+    computer.click(search)
+    computer.key("ctrl+a")
+    computer.type(patient)
+    computer.wait_for(patient, "list item")
+    computer.key("ctrl+a")
+    computer.key("BackSpace")
+
+
+def visit_shows(computer, patient, notes):
+    """Opens the patient's first visit until it shows `notes`: an edit from elsewhere may still be
+    on its way. Back on her record afterwards."""
+    def shown():
+        field = open_visit(computer, patient)
+        seen = field.text == notes
+        computer.click(computer.wait_for(computer.tr("VisitEditorScreen", "Back to record"), "push button"))
+        return seen
+    computer.wait_until(shown, f'"{notes}" in the visit of {patient}')
+
+
+def practice_rows(computer):
+    """Each synchronised table's rows on a computer (ids; a visit's notes too), read from its
+    database as it lies on disk; nothing while it cannot be read."""
+    found = glob.glob(os.path.join(computer.home, ".local", "share", "**", "mivra.sqlite"), recursive=True)
+    if len(found) != 1:
+        return None
+    try:
+        db = sqlite3.connect(f"file:{found[0]}?mode=ro", uri=True, timeout=5)
+        try:
+            rows = {table: sorted(row[0] for row in db.execute(f'SELECT id FROM "{table}"'))
+                    for table in SYNCHRONISED_TABLES}
+            rows["visit notes"] = sorted(db.execute('SELECT id, notes FROM "visitRecord"'))
+            return rows
+        finally:
+            db.close()
+    except sqlite3.Error:
+        return None
+
+
+def synced_status(computer):
+    """Settings → Sync says the server confirmed everything."""
+    open_sync_settings(computer)
+    computer.wait_for(computer.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+
+
+def outage_on_both(a, b):
+    """Both cables out while A edits a visit and B makes a patient; plugged in again, each change
+    reaches the other computer by itself: nobody presses "Sync Now"."""
+    a.cable.unplug()
+    b.cable.unplug()
+    notes = open_visit(a, "Rosa Almanzar")
+    a.click(notes)
+    a.key("ctrl+End")
+    a.type(". Sin fiebre")
+    edited = "Dolor de garganta desde ayer. Mejora con reposo. Sin fiebre"
+    a.wait_until(lambda: notes.refresh().text == edited, "A's edit typed")
+    a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
+    make_visit(b, "Julia Peralta", "Control de presión")
+    a.cable.plug()
+    b.cable.plug()
+    find_patient(a, "Julia Peralta")
+    visit_shows(b, "Rosa Almanzar", edited)
+    a.screenshot("a-after-the-outage")
+
+
+def server_emptied(a, b, server):
+    """The server ends and comes back empty while both run: without a restart, A's new patient
+    reaches B, the server holds every row of A's again, and "Synced" is said only then."""
+    server.restart_empty()
+    make_visit(a, "Marta Reyes", "Lumbalgia")
+    find_patient(b, "Marta Reyes")
+    synced_status(a)
+    held = server.document_ids()
+    rows = practice_rows(a)
+    expect(rows is not None, "A's database could not be read")
+    missing = [f"{table}:{row}" for table in SYNCHRONISED_TABLES for row in rows[table]
+               if f"{table}:{row}" not in held]
+    expect(not missing, f'A says "Synced" while the server lacks {missing}')
+    synced_status(b)
+    a.screenshot("a-synced-after-the-server-came-back-empty")
+
+
+def rejoin_from_the_lockout(a, b, known):
+    """B, locked out with its copy removed, turns sync on again from its lockout page and gets the
+    whole practice back from the server; A, working alone, turns sync on in its settings; both end
+    with the same rows in every synchronised table."""
+    b.click(b.wait_for(b.tr("SyncLockoutPage", "Turn on sync"), "push button"))
+    follow_restart(b, known)
+    find_patient(b, "Marta Reyes")
+    turn_sync_on(a, known)  # A's settings still show the section, at "Turn on"
+
+    def equal():
+        on_a, on_b = practice_rows(a), practice_rows(b)
+        return on_a is not None and on_a == on_b
+    if not _wait(equal, STATE_BUDGET, poll=1.0):
+        on_a, on_b = practice_rows(a) or {}, practice_rows(b) or {}
+        differing = [table for table in on_a if on_a.get(table) != on_b.get(table)]
+        raise RoadFailure(f"A and B differ in {differing} after B turned sync on again")
+    b.screenshot("b-rejoined")
+
+
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
@@ -551,6 +684,8 @@ def road(road):
         a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
 
         patient_deleted_elsewhere(a, b)
+        outage_on_both(a, b)
+        server_emptied(a, b, server)
 
         # A turns sync off: once the server holds it, A restarts on its own and B locks.
         open_sync_settings(a)
@@ -562,6 +697,7 @@ def road(road):
         b.screenshot("b-locked")
         open_sync_settings(a)
         a.wait_for(a.tr("mivra::SyncSettingsViewModel", "Off — data stays only on this device."), "label")
+        rejoin_from_the_lockout(a, b, known)
 
         for computer in (a, b):
             computer.quit()
