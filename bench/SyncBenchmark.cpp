@@ -8,8 +8,8 @@
 //   build/<dir>/bench/sync_bench [patients visits]
 // With `files`, a practice of large files instead (by default 150 of 10 MiB, then 60 of 20 MiB,
 // each set on a server of its own): another process uploads them, and a new computer downloads
-// them. Prints the times, the peak memory growth of the new computer (goal: under 128 MiB) and
-// whether every file arrived byte-equal.
+// them. Prints the times, the peak memory growth of the sending and of the receiving computer, each
+// set from its own baseline (goal: under 128 MiB each), and whether every file arrived byte-equal.
 //   build/<dir>/bench/sync_bench files [count:MiB ...]
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
@@ -58,6 +58,36 @@ qint64 peakResidentKiB()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
 }
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// The growth of this process's memory from now on: the kernel's high-water mark is brought down
+// to what the process holds now, so an earlier peak (the previous set's, the files made for the
+// upload) does not hide this one.
+class MemoryGrowth
+{
+public:
+    MemoryGrowth()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        m_baseline = residentKiB();
+    }
+    qint64 mebibytes() const { return (peakResidentKiB() - m_baseline) / 1024; }
+
+private:
+    qint64 m_baseline = 0;
+};
 
 // CPU seconds (user and system) a process has used so far: this one for 0. On a loaded machine the
 // wall times vary with the load; the CPU each side spends does not.
@@ -197,9 +227,11 @@ int uploadFiles(const QStringList &arguments)
                                  size, QStringLiteral("recordings/%1.m4a").arg(id), sealed});
         });
     }
+    plain = QByteArray();
+    const MemoryGrowth growth;
     const qint64 upload = a.run(&CouchSyncEngine::sendAllChanges);
-    std::printf("  upload: %.1f s (peak memory of the uploading process: %lld MiB)\n", double(upload) / 1000,
-                (long long)(peakResidentKiB() / 1024));
+    std::printf("  upload: %.1f s; peak memory growth of the sending computer: %lld MiB (goal < 128)\n", double(upload) / 1000,
+                (long long)growth.mebibytes());
     return a.lastFailed ? 1 : 0;
 }
 
@@ -251,12 +283,13 @@ int files(const QStringList &sets)
             return 1;
         }
 
-        const qint64 baseline = peakResidentKiB();
+        // From this set's own baseline, not the peak an earlier set left.
+        const MemoryGrowth growth;
         Device b(server.address(), filesDatabase, syncKey, dataKey, QStringLiteral("b"), false);
         const CpuMeter meter(server.pid());
         const qint64 download = b.run(&CouchSyncEngine::fetchAllChanges);
         const CpuSpent cpu = meter.spent();
-        const qint64 growth = peakResidentKiB() - baseline;
+        const qint64 grown = growth.mebibytes();
         b.engine.reset();
 
         AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);
@@ -266,7 +299,7 @@ int files(const QStringList &sets)
         failures += equal && !b.lastFailed ? 0 : 1;
         std::printf("  download to a new computer: %.1f s (CPU seconds: this process %.1f, server %.1f)\n", double(download) / 1000,
                     cpu.client, cpu.server);
-        std::printf("  peak memory growth of the new computer: %lld MiB (goal < 128)\n", (long long)(growth / 1024));
+        std::printf("  peak memory growth of the receiving computer: %lld MiB (goal < 128)\n", (long long)grown);
         int same = 0;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             same += arrived.value(it.key()) == it.value() ? 1 : 0;

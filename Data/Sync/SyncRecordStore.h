@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -50,7 +53,8 @@ private:
 //   file payload        -> {"sha256": lower-case hex, "size": bytes} (the bytes travel apart)
 //   absent (NULL)       -> null
 // The file payload columns are the three "icloudFilePayload" columns; their bytes are the stored
-// file exactly as it lies on disk (sealed with the data key), read with readPayload().
+// file exactly as it lies on disk (sealed with the data key), read with readPayload() or, a piece at a
+// time, with readPayloads().
 // Where a batch of pending changes ends (see SyncRecordStore::pendingChanges()).
 struct SyncRecordCursor {
     int tableIndex = -1;
@@ -96,6 +100,22 @@ public:
     // The bytes of a file payload column of one row; nothing when the row or its bytes are gone.
     virtual std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                                   const QString &column) = 0;
+
+    // The bytes of file payload columns of one row, read a piece at a time from one state of the
+    // row that holds while the reader is used, so a file of any size is never held whole.
+    class PayloadReader
+    {
+    public:
+        virtual ~PayloadReader() = default;
+        // The size of the `index`th column asked for.
+        virtual qint64 size(int index) const = 0;
+        // Up to `count` bytes of that column from `offset`. Throws when they cannot be read.
+        virtual QByteArray read(int index, qint64 offset, qint64 count) = 0;
+    };
+    // Runs `use` with a reader of `columns` of one row and returns true; false, without running it,
+    // when the row, a column's bytes or a column of that name is gone.
+    virtual bool readPayloads(const QString &table, const QString &recordId, const QStringList &columns,
+                              const std::function<void(PayloadReader &)> &use) = 0;
 
     // Replaces the bytes of a file payload column of one row, as a local change, when it still
     // holds `expected`; the row's pending change after it (hand its tag to markSent()). Nothing

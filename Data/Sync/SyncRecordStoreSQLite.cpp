@@ -63,6 +63,77 @@ std::string selectRow(const SynchronizedTable &table)
         .toStdString();
 }
 
+// The row's columns with its file payloads left out (NULL in their place), then its rowid, by which
+// the payloads are read apart, a piece at a time.
+std::string selectRowWithoutPayloads(const SynchronizedTable &table)
+{
+    QStringList columns;
+    for (const auto &column : table.columns())
+        columns << (column.filePayload ? QStringLiteral("NULL")
+                                       : quotedIdentifier(table.tableName()) + QLatin1Char('.') + quotedIdentifier(column.name));
+    return QStringLiteral("SELECT %1, rowid FROM %2 WHERE \"id\" = ?")
+        .arg(columns.join(QStringLiteral(", ")), quotedIdentifier(table.tableName()))
+        .toStdString();
+}
+
+// File payloads read through SQLite's incremental blob I/O: a piece at a time, within the read
+// transaction that opened them.
+class BlobPayloads final : public SyncRecordStore::PayloadReader
+{
+public:
+    BlobPayloads() = default;
+    BlobPayloads(const BlobPayloads &) = delete;
+    BlobPayloads &operator=(const BlobPayloads &) = delete;
+    ~BlobPayloads() override
+    {
+        for (sqlite3_blob *blob : m_blobs)
+            sqlite3_blob_close(blob);
+    }
+
+    // False when a column holds no bytes (NULL) or cannot be opened.
+    bool open(sqlite3 *db, const QString &table, const QString &column, sqlite3_int64 rowid)
+    {
+        sqlite3_blob *blob = nullptr;
+        const int result = sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob);
+        if (result != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return false;
+        }
+        m_blobs.push_back(blob);
+        return true;
+    }
+
+    qint64 size(int index) const override { return sqlite3_blob_bytes(m_blobs.at(size_t(index))); }
+
+    QByteArray read(int index, qint64 offset, qint64 count) override
+    {
+        count = std::min(count, size(index) - offset);
+        if (offset < 0 || count < 0)
+            throw std::out_of_range("payload read outside its bytes");
+        QByteArray bytes(count, Qt::Uninitialized);
+        if (sqlite3_blob_read(m_blobs.at(size_t(index)), bytes.data(), int(count), int(offset)) != SQLITE_OK)
+            throw std::runtime_error("payload unreadable");
+        return bytes;
+    }
+
+private:
+    std::vector<sqlite3_blob *> m_blobs;
+};
+
+// The reference of a file payload column ({"sha256", "size"}) read a piece at a time; nothing for NULL.
+std::optional<QJsonObject> payloadReference(sqlite3 *db, const QString &table, const QString &column, sqlite3_int64 rowid)
+{
+    BlobPayloads payload;
+    if (!payload.open(db, table, column, rowid))
+        return std::nullopt;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    constexpr qint64 piece = 1024 * 1024;
+    for (qint64 offset = 0; offset < payload.size(0); offset += piece)
+        digest.addData(payload.read(0, offset, piece));
+    return QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(digest.result().toHex())},
+                       {QStringLiteral("size"), payload.size(0)}};
+}
+
 struct Refusal {
     QString reason;
 };
@@ -606,7 +677,10 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
             if (!table)
                 continue;
             if (!change.deleted) {
-                CachedStatement select(db, selectRow(*table));
+                // File payloads are not read with the row: their digests are taken a piece at a time.
+                const bool carriesFiles = std::any_of(table->columns().begin(), table->columns().end(),
+                                                      [](const auto &column) { return column.filePayload; });
+                CachedStatement select(db, carriesFiles ? selectRowWithoutPayloads(*table) : selectRow(*table));
                 select->bind(1, change.recordId.toStdString());
                 if (!select->executeStep()) {
                     change.deleted = true; // gone since, its delete not yet recorded
@@ -614,14 +688,17 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
                     try {
                         const SynchronizedRow row = table->decode(*select);
                         change.columns = SyncRecordCodec::toJson(row);
-                        for (int i = 0; i < table->columnCount(); ++i) {
+                        for (int i = 0; carriesFiles && i < table->columnCount(); ++i) {
                             const auto &column = table->columns()[size_t(i)];
-                            const auto *bytes = std::get_if<QByteArray>(&row.values[size_t(i)]);
-                            if (column.filePayload && bytes) {
-                                const QJsonObject reference = change.columns.value(column.name).toObject();
-                                change.payloads.push_back({column.name, reference.value(QStringLiteral("sha256")).toString().toLatin1(),
-                                                           qint64(bytes->size())});
-                            }
+                            if (!column.filePayload)
+                                continue;
+                            const std::optional<QJsonObject> reference = payloadReference(
+                                db.getHandle(), table->tableName(), column.name, select->getColumn(table->columnCount()).getInt64());
+                            if (!reference)
+                                continue;
+                            change.columns.insert(column.name, *reference);
+                            change.payloads.push_back({column.name, reference->value(QStringLiteral("sha256")).toString().toLatin1(),
+                                                       qint64(reference->value(QStringLiteral("size")).toInteger())});
                         }
                     } catch (const std::exception &error) {
                         // An undecodable local row cannot travel; the rest of the batch still does.
@@ -652,6 +729,31 @@ std::optional<QByteArray> SyncRecordStoreSQLite::readPayload(const QString &tabl
         if (!query.executeStep() || query.getColumn(0).isNull())
             return std::nullopt;
         return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+    });
+}
+
+bool SyncRecordStoreSQLite::readPayloads(const QString &tableName, const QString &recordId, const QStringList &columns,
+                                         const std::function<void(PayloadReader &)> &use)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    for (const QString &column : columns) {
+        const auto index = table ? table->columnIndex(column) : std::nullopt;
+        if (!index || !table->columns()[size_t(*index)].filePayload)
+            return false; // only the payload columns are read this way; no other name reaches SQL
+    }
+    // One read transaction while `use` runs: every piece comes from the same state of the row.
+    return m_pool.read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, QStringLiteral("SELECT rowid FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(tableName)).toStdString());
+        query.bind(1, recordId.toStdString());
+        if (!query.executeStep())
+            return false;
+        BlobPayloads payloads;
+        for (const QString &column : columns) {
+            if (!payloads.open(db.getHandle(), tableName, column, query.getColumn(0).getInt64()))
+                return false;
+        }
+        use(payloads);
+        return true;
     });
 }
 

@@ -25,6 +25,8 @@ public:
     PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
     std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                           const QString &column) override;
+    bool readPayloads(const QString &table, const QString &recordId, const QStringList &columns,
+                      const std::function<void(PayloadReader &)> &use) override;
     std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
                                                   const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;

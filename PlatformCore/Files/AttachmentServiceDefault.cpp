@@ -1,6 +1,7 @@
 #include "Files/AttachmentServiceDefault.h"
 
 #include "Files/AttachmentServiceError.h"
+#include "Files/RecordFileLimit.h"
 #include "Files/ContentType.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -68,6 +69,8 @@ VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitId, co
     if (!visit)
         throw AttachmentServiceError(AttachmentServiceError::Code::visitNotFound);
 
+    // A file too large to travel with its row is refused before anything is stored.
+    RecordFileLimit::check(fileToStore);
     const FileStorageManager::StoredFile stored = m_fileStorageManager->storeAttachment(fileToStore, visitId);
 
     VisitAttachment attachment;

@@ -95,6 +95,8 @@ QString AppError::errorDescription() const
         return PrintfFormat::fill(format, {m_importReason});
     }
     case Case::attachmentError:
+        if (auto own = ownText(payloadError(), [](const LocalizedError &e) { return e.errorDescription(); }))
+            return *own;
         //: Attachment error
         return QCoreApplication::translate("Mivra", "Could not add attachment");
     case Case::patientNotFound:
@@ -126,6 +128,8 @@ QString AppError::recoverySuggestion() const
         //: Import error recovery suggestion
         return QCoreApplication::translate("Mivra", "Check the file format and try again.");
     case Case::attachmentError:
+        if (auto own = ownText(payloadError(), [](const LocalizedError &e) { return e.recoverySuggestion(); }))
+            return *own;
         //: Attachment error recovery suggestion
         return QCoreApplication::translate("Mivra", "Check that you have enough disk space and try again.");
     case Case::patientNotFound:

@@ -4,6 +4,7 @@
 #include "Clinical/PatientNameMatcher.h"
 #include "Files/ContentType.h"
 #include "Files/FileStorageManager.h"
+#include "Files/RecordFileLimit.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
@@ -112,6 +113,12 @@ QFuture<void> InsuranceInboxViewModel::importFile(const QString &path, const std
         this,
         [invoices = m_invoiceRepository, files = m_fileStorageManager, now = nowFrom(m_clock), path, patientId,
          visitId, patientName]() -> ImportOutcome {
+            // A file too large to travel with its row is refused before it is read or stored.
+            try {
+                RecordFileLimit::check(path);
+            } catch (const RecordFileLimit::TooLarge &tooLarge) {
+                return {std::nullopt, tooLarge.errorDescription()};
+            }
             // Nothing to read is refused here, with the reason, rather than queued for reading.
             if (std::optional<QString> refusal = InvoiceFileCheck::refusal(path))
                 return {std::nullopt, std::move(refusal)};

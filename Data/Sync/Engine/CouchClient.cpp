@@ -51,10 +51,7 @@ CouchClient::Response CouchClient::download(const QString &documentId, const QSt
     return exchange("GET", documentId, attachment, query, {}, {}, sink);
 }
 
-CouchClient::Response CouchClient::exchange(const QByteArray &method, const QString &path, const QString &attachment,
-                                            const QUrlQuery &query, const QByteArray &body,
-                                            std::chrono::milliseconds readTimeout,
-                                            const std::function<bool(QByteArrayView)> &sink)
+QByteArray CouchClient::target(const QString &path, const QString &attachment, const QUrlQuery &query) const
 {
     QUrl url = m_settings.address;
     QString base = url.path();
@@ -75,7 +72,27 @@ CouchClient::Response CouchClient::exchange(const QByteArray &method, const QStr
     url.setPath(encodedPath, QUrl::StrictMode);
     url.setQuery(query);
     url.setUserInfo({});
+    return url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+}
 
+namespace {
+
+CouchClient::Response responseOf(HttpResponse answer)
+{
+    CouchClient::Response response;
+    response.status = answer.status;
+    response.retryAfter = answer.header("Retry-After");
+    response.body = std::move(answer.body);
+    return response;
+}
+
+} // namespace
+
+CouchClient::Response CouchClient::exchange(const QByteArray &method, const QString &path, const QString &attachment,
+                                            const QUrlQuery &query, const QByteArray &body,
+                                            std::chrono::milliseconds readTimeout,
+                                            const std::function<bool(QByteArrayView)> &sink)
+{
     // An attachment comes as it was stored; an error about it, as JSON.
     HttpHeaders headers{{"Authorization", m_authorization},
                         {"Accept", attachment.isEmpty() ? QByteArray("application/json") : QByteArray("*/*")}};
@@ -83,14 +100,14 @@ CouchClient::Response CouchClient::exchange(const QByteArray &method, const QStr
         headers.emplaceBack("Content-Type", "application/json");
     const std::chrono::milliseconds timeout = readTimeout.count() > 0 ? readTimeout : m_readTimeout;
     // A redirect is never followed: it could lead the credentials to another host or to plain http.
-    HttpResponse answer = m_connection->exchange(
-        method, url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment), headers, body, timeout, sink);
+    return responseOf(m_connection->exchange(method, target(path, attachment, query), headers, body, timeout, sink));
+}
 
-    Response response;
-    response.status = answer.status;
-    response.retryAfter = answer.header("Retry-After");
-    response.body = std::move(answer.body);
-    return response;
+CouchClient::Response CouchClient::putStreamed(const QString &documentId, const QUrlQuery &query, const QByteArray &contentType,
+                                               const HttpBodySource &source)
+{
+    const HttpHeaders headers{{"Authorization", m_authorization}, {"Accept", "application/json"}, {"Content-Type", contentType}};
+    return responseOf(m_connection->exchangeStreaming("PUT", target(documentId, {}, query), headers, source, m_readTimeout));
 }
 
 void CouchClient::throwForStatus(const Response &response)

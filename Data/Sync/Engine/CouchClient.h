@@ -15,6 +15,7 @@
 namespace mivra {
 
 class HttpConnection;
+struct HttpBodySource;
 
 // Blocking requests to one database of the practice's server, for a worker thread of the engine
 // (each request spins a local event loop on the calling thread; use the client on one thread),
@@ -53,6 +54,12 @@ public:
     Response download(const QString &documentId, const QString &attachment, const QUrlQuery &query,
                       const std::function<bool(QByteArrayView piece)> &sink);
 
+    // PUT of one document with a body of `contentType` streamed from `source` (a document with its
+    // files as multipart/related), so a file of any size is never held whole. Throws as request()
+    // does; serverError too when the source refuses its rest.
+    Response putStreamed(const QString &documentId, const QUrlQuery &query, const QByteArray &contentType,
+                         const HttpBodySource &source);
+
     // request() with a JSON body and answer; throws SyncError for any status outside 2xx.
     QJsonDocument getJson(const QString &path, const QUrlQuery &query = {},
                           std::chrono::milliseconds readTimeout = {});
@@ -70,6 +77,7 @@ public:
     const SyncServerSettings &settings() const { return m_settings; }
 
 private:
+    QByteArray target(const QString &path, const QString &attachment, const QUrlQuery &query) const;
     Response exchange(const QByteArray &method, const QString &path, const QString &attachment, const QUrlQuery &query,
                       const QByteArray &body, std::chrono::milliseconds readTimeout,
                       const std::function<bool(QByteArrayView)> &sink);

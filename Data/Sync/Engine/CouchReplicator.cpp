@@ -2,6 +2,8 @@
 
 #include "Crypto/AttachmentCrypto.h"
 #include "Sync/Engine/CouchClient.h"
+#include "Sync/Engine/HttpConnection.h"
+#include "Sync/Engine/MultipartRelatedBody.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "Sync/Engine/SyncDocument.h"
 #include "Sync/Engine/SyncKeys.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -92,26 +95,34 @@ public:
             SyncRecordStore::LocalChange &change = m_changes[m_index++];
             if (m_sealedInRound.contains(SyncDocument::documentId(change.table, change.recordId)))
                 continue; // sealed and taken earlier in this round; its new change came round again
-            std::vector<std::pair<QString, QByteArray>> payloads;
+            std::vector<SyncRecordStore::PayloadReference> files;
             bool held = false;
             if (!change.deleted) {
-                for (const SyncRecordStore::PayloadReference &reference : change.payloads) {
-                    std::optional<QByteArray> payload = m_context.store.readPayload(change.table, change.recordId, reference.column);
-                    if (!payload) // changed again while we read it: the next round sends its new state
+                for (SyncRecordStore::PayloadReference file : change.payloads) {
+                    const std::optional<bool> sealed = isSealed(change, file.column);
+                    if (sealed && !*sealed) {
+                        // Sealed in its row first; a file kept before files were sealed is held
+                        // whole for that, once.
+                        const std::optional<QByteArray> plain = m_context.store.readPayload(change.table, change.recordId, file.column);
+                        const std::optional<QByteArray> sealedBytes = plain ? sealStoredPayload(change, file.column, *plain) : std::nullopt;
+                        if (!sealedBytes) {
+                            held = true;
+                            break;
+                        }
+                        file.sha256 = SyncRecordCodec::sha256Hex(*sealedBytes);
+                        file.size = sealedBytes->size();
+                    } else if (!sealed) { // changed again while we read it: the next round sends its new state
                         qCInfo(lcSyncData) << "Payload gone before sending" << SyncDocument::documentId(change.table, change.recordId);
-                    else if (!AttachmentCrypto::isEncrypted(*payload))
-                        payload = sealStoredPayload(change, reference.column, *payload);
-                    if (!payload) {
                         held = true;
                         break;
                     }
-                    bytes += payload->size();
-                    payloads.emplace_back(reference.column, std::move(*payload));
+                    bytes += file.size;
+                    files.push_back(file);
                 }
             }
             if (held)
                 continue;
-            const SyncDocument::Encoded encoded = SyncDocument::encode(change, payloads, m_context.syncKey);
+            const SyncDocument::Encoded encoded = SyncDocument::encode(change, files, m_context.syncKey);
             chunk.documents.append(encoded.document);
             QJsonObject copy = encoded.document;
             copy.remove(QStringLiteral("_attachments"));
@@ -124,6 +135,16 @@ public:
     }
 
 private:
+    // Whether the payload column's bytes are sealed, by their first bytes; nothing when they are gone.
+    std::optional<bool> isSealed(const SyncRecordStore::LocalChange &change, const QString &column)
+    {
+        std::optional<bool> sealed;
+        m_context.store.readPayloads(change.table, change.recordId, {column}, [&](SyncRecordStore::PayloadReader &payload) {
+            sealed = AttachmentCrypto::isEncrypted(payload.read(0, 0, AttachmentCrypto::headerSize + 1));
+        });
+        return sealed;
+    }
+
     // A file payload leaves this device only sealed. One stored in clear (a file kept before files
     // were sealed) is sealed in its row first and sent as the row now holds it; the row's change
     // stays pending until that state is confirmed too. Without a key it is not sent: nothing.
@@ -361,27 +382,41 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
     if (documents.isEmpty())
         return;
     // A send cut short (the process killed) is repeated with the same revisions, which the server
-    // takes as a no-op (new_edits:false). Where files ride along, the server is asked first what
-    // it lacks, so a file it holds is not uploaded again.
+    // takes as a no-op (new_edits:false). A document with files goes alone, its files streamed from
+    // their rows (putWithFiles()); the server is asked first what it lacks of those, so a file it
+    // holds is not uploaded again. The others go together in _bulk_docs.
     QJsonArray toSend;
-    const bool carriesFiles = std::any_of(documents.begin(), documents.end(), [](const QJsonObject &document) {
-        return document.contains(QStringLiteral("_attachments"));
-    });
-    if (carriesFiles) {
-        QJsonObject asked;
-        for (const QJsonObject &document : documents)
-            asked.insert(document.value(QStringLiteral("_id")).toString(), QJsonArray{document.value(QStringLiteral("_rev"))});
-        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
-        for (const QJsonObject &document : documents) {
-            const QString id = document.value(QStringLiteral("_id")).toString();
-            if (missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
-                toSend.append(document);
-        }
-    } else {
-        for (const QJsonObject &document : documents)
+    QList<const QJsonObject *> withFiles;
+    for (const QJsonObject &document : documents) {
+        if (document.contains(QStringLiteral("_attachments")))
+            withFiles.append(&document);
+        else
             toSend.append(document);
     }
     QSet<QString> refused;
+    QSet<QString> unsent; // changed since read: stays pending for its new state
+    if (!withFiles.isEmpty()) {
+        QJsonObject asked;
+        for (const QJsonObject *document : withFiles)
+            asked.insert(document->value(QStringLiteral("_id")).toString(), QJsonArray{document->value(QStringLiteral("_rev"))});
+        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
+        for (const QJsonObject *document : withFiles) {
+            const QString id = document->value(QStringLiteral("_id")).toString();
+            if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document->value(QStringLiteral("_rev"))))
+                continue;
+            const auto entry = std::find_if(sent.begin(), sent.end(), [&id](const SyncRecordStore::Sent &candidate) {
+                return SyncDocument::documentId(candidate.table, candidate.recordId) == id;
+            });
+            const std::optional<QString> refusal = entry == sent.end() ? std::nullopt : putWithFiles(*document, *entry);
+            if (entry == sent.end() || (refusal && refusal->isEmpty())) {
+                unsent.insert(id);
+            } else if (refusal) {
+                refused.insert(id);
+                failures.append({id, *refusal});
+                qCWarning(lcSyncData) << "The server refused" << id << *refusal;
+            }
+        }
+    }
     if (!toSend.isEmpty()) {
         const QJsonArray answers = m_context.client
                                        .postJson(QStringLiteral("_bulk_docs"),
@@ -404,12 +439,86 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             qCWarning(lcSyncData) << "The server refused" << id << reason;
         }
     }
-    for (const QJsonObject &document : documents)
-        m_sentRevisions.insert(document.value(QStringLiteral("_id")).toString(), document.value(QStringLiteral("_rev")).toString());
+    for (const QJsonObject &document : documents) {
+        if (!unsent.contains(document.value(QStringLiteral("_id")).toString()))
+            m_sentRevisions.insert(document.value(QStringLiteral("_id")).toString(), document.value(QStringLiteral("_rev")).toString());
+    }
     std::erase_if(sent, [&](const SyncRecordStore::Sent &entry) {
-        return refused.contains(SyncDocument::documentId(entry.table, entry.recordId));
+        const QString id = SyncDocument::documentId(entry.table, entry.recordId);
+        return refused.contains(id) || unsent.contains(id);
     });
     documents.clear();
+}
+
+std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry)
+{
+    const QString id = document.value(QStringLiteral("_id")).toString();
+    // The document's JSON names its files in this order (its members are sorted), and so follow
+    // the parts.
+    const QJsonObject attachments = document.value(QStringLiteral("_attachments")).toObject();
+    const QStringList columns = attachments.keys();
+    std::vector<MultipartRelatedBody::File> files;
+    std::vector<QByteArray> digests;
+    for (const QString &column : columns) {
+        files.push_back({column, attachments.value(column).toObject().value(QStringLiteral("length")).toInteger()});
+        digests.push_back(entry.sentColumns.value(column).toObject().value(QStringLiteral("sha256")).toString().toLatin1());
+    }
+    const MultipartRelatedBody body(QJsonDocument(document).toJson(QJsonDocument::Compact), files);
+
+    // Each file is hashed as it goes: one whose row changed since its document was sealed is cut
+    // off before its last byte, so the server never takes a file its document does not name.
+    bool changed = false;
+    std::optional<CouchClient::Response> response;
+    const bool read = m_context.store.readPayloads(entry.table, entry.recordId, columns, [&](SyncRecordStore::PayloadReader &payloads) {
+        for (size_t i = 0; i < files.size(); ++i)
+            changed = changed || payloads.size(int(i)) != files[i].size;
+        if (changed)
+            return;
+        std::vector<std::unique_ptr<QCryptographicHash>> hashes;
+        for (size_t i = 0; i < files.size(); ++i)
+            hashes.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256));
+        const auto readFile = [&](int index, qint64 offset, qint64 count) -> QByteArray {
+            QCryptographicHash &hash = *hashes[size_t(index)];
+            if (offset == 0)
+                hash.reset(); // sent again from its start on a new connection
+            QByteArray bytes;
+            try {
+                bytes = payloads.read(index, offset, count);
+            } catch (const std::exception &error) {
+                qCWarning(lcSyncData).noquote() << "Could not read the file payload of" << id << error.what();
+                changed = true;
+                return {};
+            }
+            hash.addData(bytes);
+            if (offset + bytes.size() == files[size_t(index)].size && hash.result().toHex() != digests[size_t(index)]) {
+                changed = true;
+                return {};
+            }
+            return bytes;
+        };
+        constexpr qint64 piece = 256 * 1024;
+        const HttpBodySource source{body.size(), [&](qint64 offset) { return body.read(offset, piece, readFile); }};
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("new_edits"), QStringLiteral("false"));
+        try {
+            response = m_context.client.putStreamed(id, query, body.contentType(), source);
+        } catch (const SyncError &) {
+            if (!changed)
+                throw;
+        }
+    });
+    if (!read || changed || !response) {
+        qCInfo(lcSyncData).noquote() << "Payload changed before sending" << id;
+        return QString();
+    }
+    if (response->status >= 200 && response->status < 300)
+        return std::nullopt;
+    if (response->status == 401 || response->status == 429 || response->status >= 500)
+        CouchClient::throwForStatus(*response);
+    // The server's own code ("forbidden", "bad_request"), kept to a short word for the log.
+    QString reason = response->json().object().value(QStringLiteral("error")).toString().left(40);
+    reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
+    return reason.isEmpty() ? QString::number(response->status) : reason;
 }
 
 int CouchReplicator::fetchAll()

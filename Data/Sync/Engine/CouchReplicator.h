@@ -40,7 +40,7 @@ public:
         QString checkpointId;     // "_local/<this device's replication id>"
         ReplicatedPreferences *preferences = nullptr;
         int batchSize = 500;
-        qint64 batchBytes = 16 * 1024 * 1024; // payload bytes per _bulk_docs request
+        qint64 batchBytes = 16 * 1024 * 1024; // file bytes per batch sent before it is recorded
     };
 
     explicit CouchReplicator(Context context);
@@ -94,6 +94,10 @@ private:
     void deleteLeaves(const QString &id, const std::vector<QString> &revisions);
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
                    QList<SyncRecordFailure> &failures);
+    // Sends a document with files as one multipart/related PUT, each file streamed from its row.
+    // Nothing when the server took it; the server's reason when it refused it; empty when the row
+    // changed since the document was made (it stays pending, and its new state goes later).
+    std::optional<QString> putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry);
     // One page of the changes feed: each document's leaf revisions, in the feed's order, and the
     // documents that came whole with it.
     struct RemoteChanges {

@@ -11,20 +11,37 @@
 
 namespace mivra {
 
-QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
-                                const HttpHeaders &headers, const QByteArray &body)
+namespace {
+
+// The request line and headers, with Content-Length when given.
+QByteArray requestHead(const QByteArray &method, const QByteArray &target, const QByteArray &host,
+                       const HttpHeaders &headers, std::optional<qint64> contentLength, qsizetype room)
 {
     qsizetype headerBytes = 0;
     for (const auto &[name, value] : headers)
         headerBytes += name.size() + value.size() + 4;
     QByteArray message;
-    message.reserve(method.size() + target.size() + host.size() + headerBytes + 64 + body.size());
+    message.reserve(method.size() + target.size() + host.size() + headerBytes + 64 + room);
     message += method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto &[name, value] : headers)
         message += name + ": " + value + "\r\n";
-    if (!body.isEmpty() || method == "POST" || method == "PUT")
-        message += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (contentLength)
+        message += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
     message += "\r\n";
+    return message;
+}
+
+// How much of a streamed body waits in the socket's buffer at most: enough to keep the line busy.
+constexpr qint64 bodyBufferBytes = 1024 * 1024;
+
+} // namespace
+
+QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
+                                const HttpHeaders &headers, const QByteArray &body)
+{
+    const bool sized = !body.isEmpty() || method == "POST" || method == "PUT";
+    QByteArray message = requestHead(method, target, host, headers, sized ? std::optional<qint64>(body.size()) : std::nullopt,
+                                     body.size());
     message += body;
     return message;
 }
@@ -46,9 +63,20 @@ HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray
                                       const QByteArray &body, std::chrono::milliseconds readTimeout,
                                       const HttpBodySink &bodySink)
 {
+    return exchangeMessage(method, serializeHttpRequest(method, target, m_hostHeader, headers, body), nullptr, readTimeout, bodySink);
+}
+
+HttpResponse HttpConnection::exchangeStreaming(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
+                                               const HttpBodySource &source, std::chrono::milliseconds readTimeout)
+{
+    return exchangeMessage(method, requestHead(method, target, m_hostHeader, headers, source.size, 0), &source, readTimeout, {});
+}
+
+HttpResponse HttpConnection::exchangeMessage(const QByteArray &method, const QByteArray &head, const HttpBodySource *source,
+                                             std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink)
+{
     if (m_cancelled.load())
         throw SyncError(SyncError::Code::cancelled);
-    const QByteArray message = serializeHttpRequest(method, target, m_hostHeader, headers, body);
     // A connection that was left closed, or with bytes nobody asked for, is not used again.
     if (m_socket && (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0))
         m_socket.reset();
@@ -57,9 +85,11 @@ HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray
         if (!m_socket)
             open();
         HttpResponseReader reader(method == "HEAD", m_maxAnswerBytes, bodySink);
-        const Failure failure = send(message, reader, readTimeout);
+        const Failure failure = send(head, source, reader, readTimeout);
         if (failure == Failure::none) {
-            if (!reader.keepsConnection())
+            // An answer before the whole body went (a refusal, say) leaves the rest of it unsent:
+            // the connection cannot carry another request.
+            if (!reader.keepsConnection() || m_bodyLeft > 0)
                 m_socket.reset();
             return reader.takeResponse();
         }
@@ -96,7 +126,7 @@ void HttpConnection::open()
         m_socket = std::make_unique<QTcpSocket>();
 }
 
-HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResponseReader &reader,
+HttpConnection::Failure HttpConnection::send(const QByteArray &head, const HttpBodySource *source, HttpResponseReader &reader,
                                              std::chrono::milliseconds readTimeout)
 {
     QTcpSocket &socket = *m_socket;
@@ -127,13 +157,29 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
             break;
         }
     };
+    // A streamed body goes as the socket takes it, a few pieces ahead of the line.
+    qint64 bodyOffset = 0;
+    m_bodyLeft = source ? source->size : 0;
+    const auto pump = [&] {
+        while (!end && m_bodyLeft > 0 && socket.bytesToWrite() < bodyBufferBytes) {
+            const QByteArray piece = source->read(bodyOffset);
+            if (piece.isEmpty() || piece.size() > m_bodyLeft) {
+                finish(Failure::unreadable);
+                return;
+            }
+            socket.write(piece);
+            bodyOffset += piece.size();
+            m_bodyLeft -= piece.size();
+        }
+    };
     const auto write = [&] {
         if (!m_socketReady) {
             // No waiting for acknowledgements between a request's segments (Nagle's algorithm).
             socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
             m_socketReady = true;
         }
-        socket.write(message); // head and body in one go
+        socket.write(head); // head and a whole body in one go
+        pump();
     };
     // Through one buffer kept with the connection rather than a new array for every read.
     if (m_readBuffer.isEmpty())
@@ -155,7 +201,10 @@ HttpConnection::Failure HttpConnection::send(const QByteArray &message, HttpResp
 
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finish(Failure::timedOut); });
     // Any byte that moves restarts the clock: a large file may take long, a silent server not.
-    QObject::connect(&socket, &QIODevice::bytesWritten, &loop, [&] { idle.start(readTimeout); });
+    QObject::connect(&socket, &QIODevice::bytesWritten, &loop, [&] {
+        idle.start(readTimeout);
+        pump();
+    });
     QObject::connect(&socket, &QIODevice::readyRead, &loop, [&] {
         if (end)
             return;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,14 @@ namespace mivra {
 // is a body or the method carries one (POST, PUT), then the body.
 QByteArray serializeHttpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
                                 const HttpHeaders &headers, const QByteArray &body);
+
+// A request body handed over a piece at a time, of a length known beforehand, for bodies too large
+// to hold whole. `read(offset)` gives the next bytes from `offset` on (any amount up to the end);
+// empty refuses the rest, and the request then fails without its body ever being whole.
+struct HttpBodySource {
+    qint64 size = 0;
+    std::function<QByteArray(qint64 offset)> read;
+};
 
 // One HTTP/1.1 connection to the server at a URL's scheme, host and port (http, or https with the
 // system's certificate verification and host name check), kept open between requests, with
@@ -49,6 +58,11 @@ public:
     HttpResponse exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
                           const QByteArray &body, std::chrono::milliseconds readTimeout,
                           const HttpBodySink &bodySink = {});
+    // The same with a body streamed from `source`: only a few pieces of it are in memory at a time.
+    // A source that refuses its rest fails the request (serverError), and the connection is not
+    // used again.
+    HttpResponse exchangeStreaming(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
+                                   const HttpBodySource &source, std::chrono::milliseconds readTimeout);
 
     // Aborts the request that runs and every later one (they throw SyncError::cancelled). Any
     // thread may call it.
@@ -58,7 +72,11 @@ public:
 private:
     enum class Failure { none, closedUnanswered, unreachable, timedOut, certificateRefused, cancelled, unreadable };
 
-    Failure send(const QByteArray &message, HttpResponseReader &reader, std::chrono::milliseconds readTimeout);
+    HttpResponse exchangeMessage(const QByteArray &method, const QByteArray &head, const HttpBodySource *source,
+                                 std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink);
+    // Writes `head`, then the body of `source` (when given) as the socket takes it.
+    Failure send(const QByteArray &head, const HttpBodySource *source, HttpResponseReader &reader,
+                 std::chrono::milliseconds readTimeout);
     void open();
 
     QString m_host;
@@ -69,6 +87,7 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;
     bool m_socketReady = false; // connected, and encrypted where it must be
     QByteArray m_readBuffer;
+    qint64 m_bodyLeft = 0; // of the streamed body of the request that runs, still to write
     std::atomic_bool m_cancelled{false};
     std::mutex m_loopMutex;
     QEventLoop *m_loop = nullptr; // of the request that runs

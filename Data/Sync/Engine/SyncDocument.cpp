@@ -74,8 +74,8 @@ QString documentId(const QString &table, const QString &recordId)
     return table + QLatin1Char(':') + recordId.toLower();
 }
 
-Encoded encode(const SyncRecordStore::LocalChange &change,
-               const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey)
+Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<SyncRecordStore::PayloadReference> &files,
+               const QByteArray &syncKey)
 {
     const QString id = documentId(change.table, change.recordId);
     // A server revision no child can follow is not built on: the change goes as a first revision,
@@ -103,11 +103,12 @@ Encoded encode(const SyncRecordStore::LocalChange &change,
     setRevision(document, parent, revisionDigest(syncKey, base, idBytes, plaintext));
     if (change.deleted) {
         document.insert(QStringLiteral("_deleted"), true);
-    } else if (!payloads.empty()) {
+    } else if (!files.empty()) {
         QJsonObject attachments;
-        for (const auto &[column, bytes] : payloads)
-            attachments.insert(column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
-                                                   {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}});
+        for (const SyncRecordStore::PayloadReference &file : files)
+            attachments.insert(file.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                                        {QStringLiteral("follows"), true},
+                                                        {QStringLiteral("length"), file.size}});
         document.insert(QStringLiteral("_attachments"), attachments);
     }
     return {document, document.value(QStringLiteral("_rev")).toString(), parent};

@@ -16,7 +16,7 @@ namespace mivra {
 // One row as one document on the server. Id "<table>:<lower-case uuid>"; body: the table, the
 // format version and one blob sealed under the sync key (bound to the id) holding the format, the
 // row's id, table, modification time, deleted flag, the revision it replaces and every column; file
-// payloads travel as attachments of the stored file's bytes, their SHA-256 and size inside the
+// payloads travel as attachments of the stored file's bytes, sent as binary parts beside the document, their SHA-256 and size inside the
 // sealed columns. The revision id is a keyed digest of the sealed body and the revision it
 // replaces, so a device can tell that a revision is one a device of the practice made, where it
 // stands in the record's history and whether a deletion is one. The server learns ids, revisions,
@@ -38,10 +38,12 @@ struct Encoded {
 
 // The document of a local change, a child of its server revision (a first revision when that one
 // has no generation a child can follow). The same change encodes to the same revision, so a send
-// cut short and repeated makes no second branch. `payloads` are the bytes of the change's payload
-// columns (column, bytes).
-Encoded encode(const SyncRecordStore::LocalChange &change,
-               const std::vector<std::pair<QString, QByteArray>> &payloads, const QByteArray &syncKey);
+// cut short and repeated makes no second branch. Each of `files` (the change's payload columns that
+// hold bytes) is named in `_attachments` as one that follows the document ("follows": true, its
+// length): such a document goes alone, its files as binary parts of a multipart/related PUT (see
+// MultipartRelatedBody); one without files goes in _bulk_docs.
+Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<SyncRecordStore::PayloadReference> &files,
+               const QByteArray &syncKey);
 
 struct Decoded {
     std::optional<SyncRecordStore::RemoteRecord> record;

@@ -112,6 +112,13 @@ QByteArray SyncTestServer::dumpDatabase(const QString &database) const
     return dump;
 }
 
+QJsonArray SyncTestServer::multipartUploads() const
+{
+    QUrl url = m_address;
+    url.setPath(QStringLiteral("/_mivra_test/uploads"));
+    return QJsonDocument::fromJson(get(url)).array();
+}
+
 bool SyncTestServer::replicate(const QString &source, const QString &target, const QStringList &ids) const
 {
     const auto url = [this](const QString &database) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ public:
 
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
+
+    // Every document with files that came as multipart/related (PUT /db/docid), in order: its
+    // database, id, query and each file as it arrived (name, size, sha256 in hex).
+    QJsonArray multipartUploads() const;
 
     // Copies `source` into `target` (databases of this server) with PouchDB's own replicator, all
     // documents or only `ids`; returns whether it succeeded.

@@ -16,6 +16,7 @@
 #include "TestSupport/SynchronizedRowFixtures.h"
 #include "Waiting.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -1058,6 +1059,74 @@ TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileBy
         expectSameRow(*a, device, QStringLiteral("visitRecord"), visit);
         EXPECT_EQ(waitingRecords(device), 0);
     }
+}
+
+namespace {
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            copyFolder(entry.filePath(), target);
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << target.toStdString();
+    }
+}
+
+} // namespace
+
+// A file goes apart from its document, as CouchDB's replicator sends one: the document alone in a
+// multipart/related PUT with new_edits=false, the file's bytes a binary part of their own, never
+// base64 inside _bulk_docs. Repeated from the state before the upload was recorded (a sender
+// killed just after it), the send asks the server first and uploads nothing it holds.
+TEST_F(TwoDeviceSyncTest, AFileGoesAsABinaryPartBesideItsDocumentAndIsNeverUploadedTwice)
+{
+    QTemporaryDir before, after;
+    const QString patient = newId(), visit = newId(), invoice = newId();
+    const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(3 * 1024 * 1024 + 7), dataKey);
+    SyncDevice::Options sender = options(QStringLiteral("device-c"));
+    sender.folder = before.path();
+    {
+        SyncDevice seed(sender);
+        write(seed, [&](SQLite::Database &db) {
+            insertPatient(db, patient, QStringLiteral("Paciente"));
+            insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+        });
+    }
+    copyFolder(before.path(), after.path());
+    {
+        SyncDevice device(sender);
+        expectOk(device.send());
+    }
+    const auto uploadsOf = [&] {
+        QJsonArray ours;
+        for (const QJsonValue &upload : server.multipartUploads())
+            if (upload.toObject().value(QStringLiteral("id")).toString() == QStringLiteral("insurance_invoices:") + invoice)
+                ours.append(upload);
+        return ours;
+    };
+    const QJsonArray uploads = uploadsOf();
+    ASSERT_EQ(uploads.size(), 1);
+    const QJsonObject upload = uploads.first().toObject();
+    EXPECT_EQ(upload.value(QStringLiteral("query")).toObject().value(QStringLiteral("new_edits")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(upload.value(QStringLiteral("files")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("icloudFilePayload")},
+                                      {QStringLiteral("size"), double(file.size())},
+                                      {QStringLiteral("sha256"), QString::fromLatin1(CryptoPrimitives::sha256(file).toHex())}}}));
+
+    sender.folder = after.path();
+    {
+        SyncDevice repeated(sender);
+        expectOk(repeated.send());
+    }
+    EXPECT_EQ(uploadsOf().size(), 1);
+    expectOk(b->fetch());
+    EXPECT_EQ(invoiceFile(*b, invoice), file);
+    EXPECT_TRUE(readRow(b->pool(), QStringLiteral("visitRecord"), visit).has_value());
 }
 
 // A server that gives other bytes for a file than its sealed body names, under its genuine

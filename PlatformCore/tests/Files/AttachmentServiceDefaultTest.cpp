@@ -3,6 +3,8 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Domain/Uuid.h"
 #include "Files/AttachmentServiceError.h"
+#include "Files/RecordFileLimit.h"
+#include "Infrastructure/AppError.h"
 #include "Files/SafePath.h"
 #include "RepositoryMocks.h"
 
@@ -147,6 +149,30 @@ TEST_F(AttachmentServiceDefaultTest, MissingVisitAddsNothing)
     }
     EXPECT_TRUE(m_store->storedAttachmentPaths().isEmpty());
     EXPECT_TRUE(compressorLeftovers().isEmpty());
+}
+
+// A file too large to travel with its row to the doctor's other computers is refused when it is
+// added, with a text for the doctor, rather than stored and then failing at every sync.
+TEST_F(AttachmentServiceDefaultTest, AFileTooLargeToTravelWithItsRowIsRefusedBeforeAnythingIsStored)
+{
+    EXPECT_CALL(*m_attachments, save(_)).Times(0);
+    auto attachments = service(AttachmentCompressionSettings::disabled());
+    for (const qint64 size : {RecordFileLimit::largestFileBytes + 1, qint64(4) << 30}) {
+        QFile sparse(pickedFile(QStringLiteral("scan.pdf"), "%PDF"));
+        ASSERT_TRUE(sparse.resize(size)); // sparse: no disk taken
+        try {
+            attachments.addAttachment(m_visit.id, sparse.fileName());
+            ADD_FAILURE() << "no error for " << size;
+        } catch (const RecordFileLimit::TooLarge &error) {
+            EXPECT_EQ(error.size(), size);
+            const AppError shown = AppError::attachmentError(std::current_exception());
+            EXPECT_TRUE(shown.errorDescription().contains(QLatin1String("too large"))
+                        && shown.errorDescription().contains(QLatin1String("998 MB")))
+                << shown.errorDescription().toStdString();
+            EXPECT_FALSE(shown.recoverySuggestion().contains(QLatin1String("disk space")));
+        }
+    }
+    EXPECT_TRUE(m_store->storedAttachmentPaths().isEmpty());
 }
 
 TEST_F(AttachmentServiceDefaultTest, FailedPayloadCopyStillReportsTheAddedAttachment)

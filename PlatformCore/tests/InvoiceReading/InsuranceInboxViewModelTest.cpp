@@ -1,4 +1,5 @@
 #include "InvoiceReading/InsuranceInboxViewModel.h"
+#include "Files/RecordFileLimit.h"
 #include "Files/RepositoryMocks.h"
 #include "InvoiceFileFixtures.h"
 #include "InvoiceReadingFixture.h"
@@ -103,6 +104,20 @@ TEST_F(InsuranceInboxViewModelTest, AnEmptyOrUndecodableFileIsRefusedWithItsReas
 
     settled(inbox->importInvoice(writePlainFile(QStringLiteral("photo.jpg"), invoicePhotoBytes("JPEG"))));
     EXPECT_EQ(invoices->fetchAll().size(), 1) << "a photo that decodes is taken";
+}
+
+// A file too large to travel with its row to the doctor's other computers is refused when it is
+// added, with the largest size, rather than stored and then failing at every sync.
+TEST_F(InsuranceInboxViewModelTest, AFileTooLargeToTravelWithItsRowIsRefusedBeforeItIsStored)
+{
+    const QString path = writePlainFile(QStringLiteral("scan.pdf"), invoicePdfBytes());
+    QFile sparse(path);
+    ASSERT_TRUE(sparse.resize(RecordFileLimit::largestFileBytes + 1)); // sparse: no disk taken
+    settled(inbox->importInvoice(path));
+    EXPECT_TRUE(inbox->errorMessage().contains(QLatin1String("too large")) && inbox->errorMessage().contains(QLatin1String("998 MB")))
+        << inbox->errorMessage().toStdString();
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
+    EXPECT_TRUE(storedFiles().isEmpty());
 }
 
 TEST_F(InsuranceInboxViewModelTest, AFailedSaveLeavesNoOrphanFileAndShowsTheError)

@@ -10,6 +10,76 @@ const PouchDB = require('pouchdb-core')
 
 const MemoryPouch = PouchDB.defaults({ adapter: 'memory' });
 const app = express();
+
+// The parts of a multipart/related body: each with its headers (lower-case names) and bytes.
+function multipartParts(body, boundary) {
+  const delimiter = Buffer.from('--' + boundary);
+  const parts = [];
+  let at = body.indexOf(delimiter);
+  while (at >= 0) {
+    at += delimiter.length;
+    if (body.toString('latin1', at, at + 2) === '--') return parts;
+    if (body.toString('latin1', at, at + 2) !== '\r\n') break;
+    const headEnd = body.indexOf('\r\n\r\n', at);
+    if (headEnd < 0) break;
+    const headers = {};
+    for (const line of body.toString('latin1', at + 2, headEnd).split('\r\n')) {
+      const colon = line.indexOf(':');
+      if (colon > 0) headers[line.slice(0, colon).trim().toLowerCase()] = line.slice(colon + 1).trim();
+    }
+    const start = headEnd + 4;
+    const end = headers['content-length'] !== undefined
+      ? start + Number(headers['content-length'])
+      : body.indexOf(Buffer.concat([Buffer.from('\r\n'), delimiter]), start);
+    if (end < start || end > body.length) break;
+    parts.push({ headers, data: body.subarray(start, end) });
+    at = body.indexOf(delimiter, end);
+  }
+  throw new Error('malformed multipart body');
+}
+
+// A document with its files as CouchDB takes it, PUT /db/docid as multipart/related: the document
+// as JSON first, each attachment it marks "follows" then as a binary part in the order it names
+// them. express-pouchdb reads such a body as a web form (by part names, through temporary files it
+// leaves behind), so it is turned into the JSON document with its attachments inline that
+// express-pouchdb takes, and the request goes on as that. What came is noted for the tests.
+const uploads = [];
+app.put('/:db/:id', (req, res, next) => {
+  const type = req.headers['content-type'] || '';
+  if (!/^multipart\/related/i.test(type)) return next();
+  const boundary = /boundary="?([^";]+)"?/i.exec(type);
+  const pieces = [];
+  req.on('data', (piece) => pieces.push(piece));
+  req.on('end', () => {
+    try {
+      if (!boundary) throw new Error('no boundary');
+      const parts = multipartParts(Buffer.concat(pieces), boundary[1]);
+      const doc = JSON.parse(parts[0].data.toString('utf8'));
+      const attachments = doc._attachments || {};
+      const following = Object.keys(attachments).filter((name) => attachments[name].follows);
+      if (parts.length !== following.length + 1) throw new Error('parts and attachments differ');
+      const files = [];
+      following.forEach((name, index) => {
+        const part = parts[index + 1];
+        if (attachments[name].length !== undefined && attachments[name].length !== part.data.length) {
+          throw new Error('attachment length differs');
+        }
+        attachments[name] = { content_type: attachments[name].content_type || part.headers['content-type'],
+                              data: part.data.toString('base64') };
+        files.push({ name, size: part.data.length,
+                     sha256: require('crypto').createHash('sha256').update(part.data).digest('hex') });
+      });
+      uploads.push({ db: req.params.db, id: req.params.id, query: Object.assign({}, req.query), files });
+      req.body = doc;
+      req._body = true; // read already: no body parser reads it again
+      req.headers['content-type'] = 'application/json';
+      next();
+    } catch (error) {
+      res.status(400).json({ error: 'bad_request', reason: error.message });
+    }
+  });
+});
+app.get('/_mivra_test/uploads', (req, res) => res.json(uploads));
 // Uncompressed answers, as CouchDB gives them.
 app.use('/', require('express-pouchdb')(MemoryPouch, {
   mode: 'minimumForPouchDB',
