@@ -4590,16 +4590,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 patients and %2 visits were imported.</source>
-        <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 patients imported · %2 visits · %3 not imported</source>
-        <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Nothing was imported. %1</source>
         <extracomment>Archive import total-failure explanation; %1 what went wrong</extracomment>
         <translation type="unfinished"></translation>
@@ -4720,11 +4710,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
-        <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Left out by your choice: %1.</source>
         <extracomment>Export completion chosen omissions; %1 the groups left out with their counts, as a list</extracomment>
         <translation type="unfinished"></translation>
@@ -4822,6 +4807,74 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>[part of the audio could not be read]</source>
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <extracomment>Approximate backup size inside the export summary line, after &quot; · &quot;; %1 the size, such as 52.0 MB</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1, %2, %3 and %4.</source>
+        <extracomment>Export success summary; %1 the patients, %2 the visits, %3 the attachments, %4 the invoices, each with its count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s)</source>
+        <extracomment>A count of patients in the archive sheets&apos; sentences, such as &quot;Exported 1 patient, 3 visits, …&quot;</extracomment>
+        <translation>
+            <numerusform>%Ln patient</numerusform>
+            <numerusform>%Ln patients</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visit(s)</source>
+        <extracomment>A count of visits in the archive sheets&apos; sentences</extracomment>
+        <translation>
+            <numerusform>%Ln visit</numerusform>
+            <numerusform>%Ln visits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln attachment(s)</source>
+        <extracomment>A count of visit attachments in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln attachment</numerusform>
+            <numerusform>%Ln attachments</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln invoice(s)</source>
+        <extracomment>A count of insurance invoices in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln invoice</numerusform>
+            <numerusform>%Ln invoices</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2 were imported.</source>
+        <extracomment>Archive import full-success counts; %1 the patients, %2 the visits, each with its count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s) imported</source>
+        <extracomment>Archive import partial-success counts: the patients imported</extracomment>
+        <translation>
+            <numerusform>%Ln patient imported</numerusform>
+            <numerusform>%Ln patients imported</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not imported</source>
+        <extracomment>Archive import partial-success counts: the patients not imported</extracomment>
+        <translation>
+            <numerusform>%Ln not imported</numerusform>
+            <numerusform>%Ln not imported</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No microphone was found. Connect one, then click record again.</source>
+        <extracomment>Recording session error: what to do when no audio input was found</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4797,12 +4797,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>%1 patients and %2 visits were imported.</source>
         <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
-        <translation>Se importaron %1 pacientes y %2 consultas.</translation>
+        <translation type="vanished">Se importaron %1 pacientes y %2 consultas.</translation>
     </message>
     <message>
         <source>%1 patients imported · %2 visits · %3 not imported</source>
         <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
-        <translation>%1 pacientes importados · %2 consultas · %3 sin importar</translation>
+        <translation type="vanished">%1 pacientes importados · %2 consultas · %3 sin importar</translation>
     </message>
     <message>
         <source>Nothing was imported. %1</source>
@@ -4927,7 +4927,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
         <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
-        <translation>Se exportaron %1 pacientes, %2 consultas, %3 adjuntos y %4 facturas.</translation>
+        <translation type="vanished">Se exportaron %1 pacientes, %2 consultas, %3 adjuntos y %4 facturas.</translation>
     </message>
     <message>
         <source>Left out by your choice: %1.</source>
@@ -5028,6 +5028,74 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>[part of the audio could not be read]</source>
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
         <translation>[no se pudo leer parte del audio]</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <extracomment>Approximate backup size inside the export summary line, after &quot; · &quot;; %1 the size, such as 52.0 MB</extracomment>
+        <translation>aproximadamente %1</translation>
+    </message>
+    <message>
+        <source>Exported %1, %2, %3 and %4.</source>
+        <extracomment>Export success summary; %1 the patients, %2 the visits, %3 the attachments, %4 the invoices, each with its count</extracomment>
+        <translation>Se exportaron %1, %2, %3 y %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s)</source>
+        <extracomment>A count of patients in the archive sheets&apos; sentences, such as &quot;Exported 1 patient, 3 visits, …&quot;</extracomment>
+        <translation>
+            <numerusform>%Ln paciente</numerusform>
+            <numerusform>%Ln pacientes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visit(s)</source>
+        <extracomment>A count of visits in the archive sheets&apos; sentences</extracomment>
+        <translation>
+            <numerusform>%Ln consulta</numerusform>
+            <numerusform>%Ln consultas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln attachment(s)</source>
+        <extracomment>A count of visit attachments in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln adjunto</numerusform>
+            <numerusform>%Ln adjuntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln invoice(s)</source>
+        <extracomment>A count of insurance invoices in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln factura</numerusform>
+            <numerusform>%Ln facturas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2 were imported.</source>
+        <extracomment>Archive import full-success counts; %1 the patients, %2 the visits, each with its count</extracomment>
+        <translation>Se importaron %1 y %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s) imported</source>
+        <extracomment>Archive import partial-success counts: the patients imported</extracomment>
+        <translation>
+            <numerusform>%Ln paciente importado</numerusform>
+            <numerusform>%Ln pacientes importados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not imported</source>
+        <extracomment>Archive import partial-success counts: the patients not imported</extracomment>
+        <translation>
+            <numerusform>%Ln sin importar</numerusform>
+            <numerusform>%Ln sin importar</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No microphone was found. Connect one, then click record again.</source>
+        <extracomment>Recording session error: what to do when no audio input was found</extracomment>
+        <translation>No se encontró ningún micrófono. Conecte uno y vuelva a hacer clic en grabar.</translation>
     </message>
 </context>
 <context>
