@@ -6390,6 +6390,19 @@ New patient button/title</extracomment>
         <extracomment>Recording toolbar: the audio input is there but could not be opened; a click tries again</extracomment>
         <translation>No se pudo iniciar el micrófono</translation>
     </message>
+    <message>
+        <source>The microphone could not be started. Check that no other program is using it, then click record again.</source>
+        <extracomment>Shown beside the record button: the audio input is there but could not be opened</extracomment>
+        <translation>No se pudo iniciar el micrófono. Compruebe que ningún otro programa lo esté usando y vuelva a hacer clic en grabar.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingToolbarButton</name>
+    <message>
+        <source>Close</source>
+        <extracomment>Closes the note beside the record button that says why nothing was recorded</extracomment>
+        <translation>Cerrar</translation>
+    </message>
 </context>
 <context>
     <name>RecordingsBrowser</name>
