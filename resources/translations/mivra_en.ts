@@ -6468,11 +6468,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
-        <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Invoice reading is paused because no account is currently available.</source>
         <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
         <translation type="unfinished"></translation>
@@ -6510,6 +6505,11 @@ New patient button/title</extracomment>
     <message>
         <source>Awaiting from earlier</source>
         <extracomment>Persistent older-unpaid ledger section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7989,39 +7989,22 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>insurer</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>service date</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>amount</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>category</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>a visit</source>
         <extracomment>Missing-requirement list item</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm %1 before this is ready.</source>
-        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Still missing: %1.</source>
-        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
-        <translation type="unfinished"></translation>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled; %1 what is missing, as a list (&quot;the amount and a visit&quot;), %n how many</extracomment>
+        <translation>
+            <numerusform>Still missing: %1.</numerusform>
+            <numerusform>Still missing: %1.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Ready to confirm.</source>
@@ -8051,6 +8034,36 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the insurer</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service date</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the amount</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the category</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a visit before this is ready.</source>
+        <extracomment>Decision summary: only the visit blocks readiness</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm %1 and choose a visit before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6762,7 +6762,7 @@ New patient button/title</extracomment>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
+        <translation type="vanished">Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
@@ -6803,6 +6803,11 @@ New patient button/title</extracomment>
         <source>Awaiting from earlier</source>
         <extracomment>Persistent older-unpaid ledger section header</extracomment>
         <translation>Pendientes de meses anteriores</translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto.</translation>
     </message>
 </context>
 <context>
@@ -8323,22 +8328,22 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>insurer</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>aseguradora</translation>
+        <translation type="vanished">aseguradora</translation>
     </message>
     <message>
         <source>service date</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>fecha de servicio</translation>
+        <translation type="vanished">fecha de servicio</translation>
     </message>
     <message>
         <source>amount</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>monto</translation>
+        <translation type="vanished">monto</translation>
     </message>
     <message>
         <source>category</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>categoría</translation>
+        <translation type="vanished">categoría</translation>
     </message>
     <message>
         <source>a visit</source>
@@ -8347,13 +8352,16 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Confirm %1 before this is ready.</source>
-        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation>Confirme %1 para que quede lista.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Still missing: %1.</source>
-        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
-        <translation>Falta: %1.</translation>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled; %1 what is missing, as a list (&quot;the amount and a visit&quot;), %n how many</extracomment>
+        <translation>
+            <numerusform>Falta: %1.</numerusform>
+            <numerusform>Faltan: %1.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Ready to confirm.</source>
@@ -8384,6 +8392,36 @@ Visit attachment invoice caption</extracomment>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
         <translation>Esta consulta ya tiene otra factura autorizada. Asegúrese de que no sea la misma reclamación antes de confirmar.</translation>
+    </message>
+    <message>
+        <source>the insurer</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la aseguradora</translation>
+    </message>
+    <message>
+        <source>the service date</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la fecha de servicio</translation>
+    </message>
+    <message>
+        <source>the amount</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>el monto</translation>
+    </message>
+    <message>
+        <source>the category</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la categoría</translation>
+    </message>
+    <message>
+        <source>Choose a visit before this is ready.</source>
+        <extracomment>Decision summary: only the visit blocks readiness</extracomment>
+        <translation>Elija una consulta para que quede lista.</translation>
+    </message>
+    <message>
+        <source>Confirm %1 and choose a visit before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
+        <translation>Confirme %1 y elija una consulta para que quede lista.</translation>
     </message>
 </context>
 <context>
