@@ -85,8 +85,9 @@ QString sizeText(std::optional<qint64> bytes)
     return bytes ? QLocale::c().formattedDataSize(*bytes, 2, QLocale::DataSizeSIFormat) : QStringLiteral("unknown");
 }
 
-// Patients whose visits one query reads.
-constexpr qsizetype patientsPerVisitQuery = 200;
+// Patients whose visits one query reads and whose records are encoded together. Two such groups
+// are held at once: at 200 the export's peak memory came near its 64 MiB goal.
+constexpr qsizetype patientsPerVisitQuery = 100;
 
 // Stored files up to this size are opened in memory; larger ones go through the staging folder.
 constexpr qint64 inMemoryFileLimit = qint64(4) << 20;
@@ -99,13 +100,14 @@ public:
     struct Result {
         QByteArray bytes;
         std::exception_ptr error;
+        bool large = false; // or not sized: left to the writer
     };
 
     StoredFileReadAhead() { m_pool.setMaxThreadCount(2); }
     ~StoredFileReadAhead() { m_pool.waitForDone(); }
 
     // Files in about the order the writer will ask for them.
-    void plan(const SealedFolder &folder, const QString &storedPath) { m_plan.push_back({&folder, storedPath, std::nullopt}); }
+    void plan(const SealedFolder &folder, const QString &storedPath) { m_plan.push_back({&folder, storedPath}); }
 
     // The plain bytes of a small stored file; nothing for a large one (or one that cannot be
     // sized), which the caller stages on disk. Throws what opening the file threw.
@@ -120,18 +122,17 @@ public:
         }
         Result result;
         if (found != m_running.end()) {
-            result = found->second.future.result();
+            result = found->second.future.takeResult();
             m_inFlight -= found->second.size;
             m_running.erase(found);
         } else {
-            const std::optional<qint64> size = smallSize(folder, storedPath);
-            if (!size)
-                return std::nullopt;
             result = open(&folder, storedPath);
         }
         fill();
         if (result.error)
             std::rethrow_exception(result.error);
+        if (result.large)
+            return std::nullopt;
         return std::move(result.bytes);
     }
 
@@ -139,11 +140,10 @@ private:
     struct Planned {
         const SealedFolder *folder;
         QString storedPath;
-        std::optional<std::optional<qint64>> size; // once looked up: nothing for a large file
     };
     struct Running {
         QFuture<Result> future;
-        qint64 size = 0;
+        qint64 size = 0; // what it may hold: the most a file opened in memory holds until it is done
     };
     static constexpr qint64 budget = qint64(16) << 20;
 
@@ -163,9 +163,15 @@ private:
         return std::nullopt;
     }
 
+    // Sized and opened on the pool: looking a file up (its path checked and resolved) cost the
+    // writer's thread as much as packing it.
     static Result open(const SealedFolder *folder, const QString &storedPath)
     {
         Result result;
+        if (!smallSize(*folder, storedPath)) {
+            result.large = true;
+            return result;
+        }
         try {
             result.bytes = folder->decryptedData(storedPath);
         } catch (...) {
@@ -174,25 +180,33 @@ private:
         return result;
     }
 
-    // Starts the planned reads that fit the budget, in order; a large file is left to the writer.
+    // The reads done by now hold what they hold; the others are counted at the most they may.
+    void recount()
+    {
+        for (auto &[key, running] : m_running) {
+            if (running.size == inMemoryFileLimit && running.future.isFinished()) {
+                const Result &done = running.future.result();
+                m_inFlight -= running.size - done.bytes.size();
+                running.size = done.bytes.size();
+            }
+        }
+    }
+
+    // Starts the planned reads that fit the budget, in order.
     void fill()
     {
+        recount();
         while (!m_plan.empty()) {
-            Planned &next = m_plan.front();
-            if (!next.size)
-                next.size = smallSize(*next.folder, next.storedPath);
-            const std::optional<qint64> size = *next.size;
-            if (size && m_inFlight + *size > budget && !m_running.empty())
+            if (m_inFlight + inMemoryFileLimit > budget && !m_running.empty())
                 return;
-            if (size) {
-                const QString key = keyOf(*next.folder, next.storedPath);
-                // One read already taken (out of plan order) is never started again.
-                if (!m_taken.contains(key) && m_running.find(key) == m_running.end()) {
-                    m_running.emplace(key, Running{QtConcurrent::run(&m_pool, &StoredFileReadAhead::open, next.folder,
-                                                                     next.storedPath),
-                                                   *size});
-                    m_inFlight += *size;
-                }
+            const Planned &next = m_plan.front();
+            const QString key = keyOf(*next.folder, next.storedPath);
+            // One read already taken (out of plan order) is never started again.
+            if (!m_taken.contains(key) && m_running.find(key) == m_running.end()) {
+                m_running.emplace(key, Running{QtConcurrent::run(&m_pool, &StoredFileReadAhead::open, next.folder,
+                                                                 next.storedPath),
+                                               inMemoryFileLimit});
+                m_inFlight += inMemoryFileLimit;
             }
             m_plan.pop_front();
         }
@@ -203,6 +217,134 @@ private:
     std::unordered_map<QString, Running> m_running;
     QSet<QString> m_taken;
     qint64 m_inFlight = 0;
+};
+
+// A list's record file; nothing for an empty list, which gets no file.
+template <typename T, typename Encode>
+std::optional<QByteArray> encodeList(const QList<T> &items, Encode encode)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    QJsonArray array;
+    for (const T &item : items)
+        array.append(encode(item));
+    return ArchiveJson::encode(array);
+}
+
+// One visit's record files, encoded ahead of the writer.
+struct EncodedVisit {
+    QUuid id;
+    QString folder; // "patients/<patient>/visits/<visit>"
+    std::optional<QByteArray> revisions; // revisions/revisions.json
+    QByteArray record; // visit.json
+};
+
+// One patient's record files; the stored files are left to the writer.
+struct EncodedPatient {
+    QString folder; // "patients/<patient>"
+    std::optional<QByteArray> timelines; // clinical-timelines/timelines.json
+    QByteArray record; // patient.json
+    std::vector<EncodedVisit> visits; // in the checksum's order
+};
+
+// The patients whose visits one query reads, encoded together.
+struct EncodedGroup {
+    std::vector<EncodedPatient> patients;
+    std::vector<UndecodableRow> undecodable; // visit rows, logged by the writer
+    qint64 visitRowsRead = 0;
+    std::exception_ptr error;
+};
+
+// What the patients' record files are made from; read by one thread while another writes.
+struct PatientRecordSources {
+    const VisitRepository &visits;
+    const QHash<QUuid, QList<VisitRevision>> &revisionsByVisit;
+    const QHash<QUuid, QList<ClinicalTimeline>> &timelinesByPatient;
+
+    EncodedPatient encode(const Patient &patient, QList<Visit> patientVisits) const
+    {
+        EncodedPatient encoded;
+        encoded.folder = QStringLiteral("patients/") + idText(patient.id);
+        encoded.timelines = encodeList(timelinesByPatient.value(patient.id), ArchiveRecords::exportTimeline);
+        encoded.record = ArchiveJson::encode(ArchiveRecords::exportPatient(patient));
+        sortByIdText(patientVisits, [](const Visit &visit) { return visit.id; });
+        encoded.visits.reserve(size_t(patientVisits.size()));
+        for (const Visit &visit : std::as_const(patientVisits)) {
+            encoded.visits.push_back({visit.id, encoded.folder + QStringLiteral("/visits/") + idText(visit.id),
+                                      encodeList(revisionsByVisit.value(visit.id), ArchiveRecords::exportRevision),
+                                      ArchiveJson::encode(ArchiveRecords::exportVisit(visit))});
+        }
+        return encoded;
+    }
+
+    EncodedGroup encode(const QList<const Patient *> &group) const
+    {
+        EncodedGroup encoded;
+        try {
+            QList<QUuid> ids;
+            ids.reserve(group.size());
+            for (const Patient *patient : group)
+                ids.append(patient->id);
+            auto fetch = visits.fetchByPatientIdsTolerant(ids);
+            encoded.visitRowsRead = qint64(fetch.items.size() + fetch.undecodable.size());
+            encoded.undecodable = std::move(fetch.undecodable);
+            QHash<QUuid, QList<Visit>> byPatient;
+            for (Visit &visit : fetch.items)
+                byPatient[visit.patientId].append(std::move(visit));
+            encoded.patients.reserve(size_t(group.size()));
+            for (const Patient *patient : group)
+                encoded.patients.push_back(encode(*patient, byPatient.take(patient->id)));
+        } catch (...) {
+            encoded.error = std::current_exception();
+        }
+        return encoded;
+    }
+};
+
+// Reads and encodes the next group of patients on a thread of its own while the writer packs,
+// compresses and seals the group before: encoding the records took as long as writing them. Two
+// groups are held at most, the one being written and the next.
+class PatientRecordsAhead
+{
+public:
+    PatientRecordsAhead(const PatientRecordSources &sources, const QList<const Patient *> &patients)
+        : m_sources(sources)
+        , m_patients(patients)
+    {
+        m_pool.setMaxThreadCount(1);
+    }
+    // Whatever stopped the writer, the thread is done with the sources before they go.
+    ~PatientRecordsAhead() { m_pool.waitForDone(); }
+    PatientRecordsAhead(const PatientRecordsAhead &) = delete;
+    PatientRecordsAhead &operator=(const PatientRecordsAhead &) = delete;
+
+    // The group that begins at patient `first` (a multiple of patientsPerVisitQuery, in order).
+    // Throws what reading it threw.
+    EncodedGroup take(qsizetype first)
+    {
+        if (!m_next)
+            start(first);
+        EncodedGroup group = m_next->takeResult();
+        m_next.reset();
+        if (first + patientsPerVisitQuery < m_patients.size())
+            start(first + patientsPerVisitQuery);
+        if (group.error)
+            std::rethrow_exception(group.error);
+        return group;
+    }
+
+private:
+    void start(qsizetype first)
+    {
+        m_next = QtConcurrent::run(&m_pool, [this, first] {
+            return m_sources.encode(m_patients.mid(first, patientsPerVisitQuery));
+        });
+    }
+
+    const PatientRecordSources &m_sources;
+    const QList<const Patient *> &m_patients;
+    QThreadPool m_pool;
+    std::optional<QFuture<EncodedGroup>> m_next;
 };
 
 } // namespace
@@ -243,23 +385,20 @@ struct ArchiveExportService::Run {
     qint64 temporaryFiles = 0;
     qint64 packedBytes = 0;
 
-    void addJson(const QString &relative, const QJsonValue &value)
+    void addBytes(const QString &relative, const QByteArray &bytes)
     {
-        const QByteArray bytes = ArchiveJson::encode(value);
         checksum->update(relative.toUtf8());
         checksum->update(bytes);
         writer->addFile(relative, bytes);
     }
 
+    void addJson(const QString &relative, const QJsonValue &value) { addBytes(relative, ArchiveJson::encode(value)); }
+
     template <typename T, typename Encode>
     void addList(const QString &relative, const QList<T> &items, Encode encode)
     {
-        if (items.isEmpty())
-            return;
-        QJsonArray array;
-        for (const T &item : items)
-            array.append(encode(item));
-        addJson(relative, array);
+        if (const std::optional<QByteArray> bytes = encodeList(items, encode))
+            addBytes(relative, *bytes);
     }
 
     StoredFileReadAhead readAhead;
@@ -630,30 +769,25 @@ struct ArchiveExportService::Run {
         qint64 visitRowsRead = 0;
         qint64 undecodableVisits = 0;
         // Visits are read for a group of patients at a time: one query per group, and never the
-        // whole table in memory.
-        QHash<QUuid, QList<Visit>> groupVisits;
+        // whole table in memory. The next group is read and encoded while this one is written.
+        const PatientRecordSources sources{*repos.visits, revisionsByVisit, timelinesByPatient};
+        PatientRecordsAhead recordsAhead(sources, patientOrder);
+        EncodedGroup group;
         for (qsizetype index = 0; index < patientOrder.size(); ++index) {
             const Patient *patient = patientOrder[index];
             ++patientIndex;
             if (index % patientsPerVisitQuery == 0) {
                 phase = QStringLiteral("fetching visits");
-                QList<QUuid> group;
-                for (qsizetype i = index; i < std::min(index + patientsPerVisitQuery, patientOrder.size()); ++i)
-                    group.append(patientOrder[i]->id);
-                auto visitFetch = repos.visits->fetchByPatientIdsTolerant(group);
-                undecodableVisits += logUndecodable(visitFetch.undecodable, QStringLiteral("visits"));
-                visitRowsRead += qint64(visitFetch.items.size() + visitFetch.undecodable.size());
-                groupVisits.clear();
-                for (Visit &visit : visitFetch.items)
-                    groupVisits[visit.patientId].append(std::move(visit));
+                group = recordsAhead.take(index);
+                undecodableVisits += logUndecodable(group.undecodable, QStringLiteral("visits"));
+                visitRowsRead += group.visitRowsRead;
             }
-            QList<Visit> patientVisits = groupVisits.take(patient->id);
-            for (const Visit &visit : std::as_const(patientVisits))
+            EncodedPatient records = std::move(group.patients[size_t(index % patientsPerVisitQuery)]);
+            for (const EncodedVisit &visit : records.visits)
                 exportedVisits.insert(visit.id);
             phase = QStringLiteral("writing patient");
-            currentPatientVisits = patientVisits.size();
-            exportPatient(*patient, patientVisits, attachmentsByVisit, revisionsByVisit,
-                          timelinesByPatient.value(patient->id), recordingsByPatient.value(patient->id));
+            currentPatientVisits = qint64(records.visits.size());
+            exportPatient(*patient, records, attachmentsByVisit, recordingsByPatient.value(patient->id));
             ++summary.patientsExported;
             tracedAttachments = summary.attachmentsExported;
             tracedRecordings = summary.recordingsExported;
@@ -701,35 +835,30 @@ struct ArchiveExportService::Run {
 
     // One patient's folder, entries in the checksum's order: "clinical-timelines",
     // "patient.json", "recordings", "visits" (each visit: "attachments", "revisions", "visit.json").
-    void exportPatient(const Patient &patient, QList<Visit> &visits,
-                       const QHash<QUuid, QList<VisitAttachment>> &attachmentsByVisit,
-                       const QHash<QUuid, QList<VisitRevision>> &revisionsByVisit, const QList<ClinicalTimeline> &timelines,
-                       const QList<Recording> &recordings)
+    void exportPatient(const Patient &patient, const EncodedPatient &records,
+                       const QHash<QUuid, QList<VisitAttachment>> &attachmentsByVisit, const QList<Recording> &recordings)
     {
-        const QString folder = QStringLiteral("patients/") + idText(patient.id);
+        const QString &folder = records.folder;
         writer->addFolder(folder);
-        if (!timelines.isEmpty()) {
+        if (records.timelines) {
             writer->addFolder(folder + QStringLiteral("/clinical-timelines"));
-            addList(folder + QStringLiteral("/clinical-timelines/timelines.json"), timelines, ArchiveRecords::exportTimeline);
+            addBytes(folder + QStringLiteral("/clinical-timelines/timelines.json"), *records.timelines);
         }
-        addJson(folder + QStringLiteral("/patient.json"), ArchiveRecords::exportPatient(patient));
+        addBytes(folder + QStringLiteral("/patient.json"), records.record);
         exportRecordings(recordings, patient.name, folder);
-        if (visits.isEmpty())
+        if (records.visits.empty())
             return;
-        sortByIdText(visits, [](const Visit &visit) { return visit.id; });
         writer->addFolder(folder + QStringLiteral("/visits"));
-        for (const Visit &visit : std::as_const(visits)) {
-            const QString visitFolder = folder + QStringLiteral("/visits/") + idText(visit.id);
-            writer->addFolder(visitFolder);
+        for (const EncodedVisit &visit : records.visits) {
+            writer->addFolder(visit.folder);
             const QList<VisitAttachment> visitAttachments = attachmentsByVisit.value(visit.id);
             if (!visitAttachments.isEmpty())
-                exportAttachments(visitAttachments, patient.name, visitFolder);
-            const QList<VisitRevision> revisions = revisionsByVisit.value(visit.id);
-            if (!revisions.isEmpty()) {
-                writer->addFolder(visitFolder + QStringLiteral("/revisions"));
-                addList(visitFolder + QStringLiteral("/revisions/revisions.json"), revisions, ArchiveRecords::exportRevision);
+                exportAttachments(visitAttachments, patient.name, visit.folder);
+            if (visit.revisions) {
+                writer->addFolder(visit.folder + QStringLiteral("/revisions"));
+                addBytes(visit.folder + QStringLiteral("/revisions/revisions.json"), *visit.revisions);
             }
-            addJson(visitFolder + QStringLiteral("/visit.json"), ArchiveRecords::exportVisit(visit));
+            addBytes(visit.folder + QStringLiteral("/visit.json"), visit.record);
             ++summary.visitsExported;
         }
     }

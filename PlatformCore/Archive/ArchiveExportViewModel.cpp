@@ -29,10 +29,12 @@ QString approximateSizeText(qint64 bytes)
     return QCoreApplication::translate("Mivra", "About %1.").arg(byteCountText(bytes));
 }
 
-// The count a plural text takes, which is an int.
-int pluralCount(qint64 count)
+// The size inside the summary line, written as everywhere else: lower-casing the sentence would
+// turn "kB" and "MB" into units of bits.
+QString approximateSizeInLine(qint64 bytes)
 {
-    return int(std::clamp(count, qint64(0), qint64(INT_MAX)));
+    //: Approximate backup size inside the export summary line, after " · "; %1 the size, such as 52.0 MB
+    return QCoreApplication::translate("Mivra", "about %1").arg(byteCountText(bytes));
 }
 
 const ArchiveContentGroup optionalGroupOrder[] = {ArchiveContentGroup::visitAttachments, ArchiveContentGroup::insuranceInvoices,
@@ -345,7 +347,7 @@ QString ArchiveExportViewModel::summaryDetail() const
         detail = QCoreApplication::translate("Mivra", "leaves out %1").arg(QLocale().createSeparatedList(titles));
     }
     if (m_inventory)
-        detail += QStringLiteral(" · ") + QLocale().toLower(approximateSizeText(m_inventory->estimatedBytes(effectiveScope())));
+        detail += QStringLiteral(" · ") + approximateSizeInLine(m_inventory->estimatedBytes(effectiveScope()));
     return detail;
 }
 
@@ -436,10 +438,12 @@ QString ArchiveExportViewModel::outcomeCounts() const
 {
     if (!m_finished || !m_summary)
         return {};
-    //: Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices
-    return QCoreApplication::translate("Mivra", "Exported %1 patients, %2 visits, %3 attachments, %4 invoices.")
-        .arg(QLocale().toString(m_summary->patientsExported), QLocale().toString(m_summary->visitsExported),
-             QLocale().toString(m_summary->attachmentsExported), QLocale().toString(m_summary->insuranceInvoicesExported));
+    // Each count takes its own plural form; the sentence only joins them.
+    //: Export success summary; %1 the patients, %2 the visits, %3 the attachments, %4 the invoices, each with its count
+    return QCoreApplication::translate("Mivra", "Exported %1, %2, %3 and %4.")
+        .arg(ArchiveGroupText::patients(m_summary->patientsExported), ArchiveGroupText::visits(m_summary->visitsExported),
+             ArchiveGroupText::attachments(m_summary->attachmentsExported),
+             ArchiveGroupText::invoices(m_summary->insuranceInvoicesExported));
 }
 
 QString ArchiveExportViewModel::outcomeLeftOut() const
@@ -475,7 +479,7 @@ QStringList ArchiveExportViewModel::outcomeSkippedFiles() const
     };
     for (const auto &entry : skipped) {
         if (entry.count > 0)
-            lines.append(QCoreApplication::translate("Mivra", entry.text, nullptr, pluralCount(entry.count)));
+            lines.append(QCoreApplication::translate("Mivra", entry.text, nullptr, ArchiveGroupText::pluralCount(entry.count)));
     }
     return lines;
 }
@@ -484,10 +488,11 @@ QString ArchiveExportViewModel::outcomeUnreadable() const
 {
     if (!m_finished || !m_summary || m_summary->recordsSkipped <= 0)
         return {};
+    const int records = ArchiveGroupText::pluralCount(m_summary->recordsSkipped);
     //: Export completion: database rows that could not be decoded
     return QCoreApplication::translate("Mivra",
                                        "%n record(s) couldn't be read and aren't in this export. Details are in the diagnostic logs.",
-                                       nullptr, pluralCount(m_summary->recordsSkipped));
+                                       nullptr, records);
 }
 
 } // namespace mivra

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <climits>
+
 namespace mivra {
 
 QString ArchiveGroupText::title(ArchiveContentGroup group)
@@ -46,6 +49,35 @@ QString ArchiveGroupText::hint(ArchiveContentGroup group)
         return QCoreApplication::translate("Mivra", "Audio files only. Transcripts and visit notes remain included.");
     }
     return {};
+}
+
+QString ArchiveGroupText::patients(qint64 count)
+{
+    //: A count of patients in the archive sheets' sentences, such as "Exported 1 patient, 3 visits, …"
+    return QCoreApplication::translate("Mivra", "%Ln patient(s)", nullptr, pluralCount(count));
+}
+
+QString ArchiveGroupText::visits(qint64 count)
+{
+    //: A count of visits in the archive sheets' sentences
+    return QCoreApplication::translate("Mivra", "%Ln visit(s)", nullptr, pluralCount(count));
+}
+
+QString ArchiveGroupText::attachments(qint64 count)
+{
+    //: A count of visit attachments in the export's summary
+    return QCoreApplication::translate("Mivra", "%Ln attachment(s)", nullptr, pluralCount(count));
+}
+
+QString ArchiveGroupText::invoices(qint64 count)
+{
+    //: A count of insurance invoices in the export's summary
+    return QCoreApplication::translate("Mivra", "%Ln invoice(s)", nullptr, pluralCount(count));
+}
+
+int ArchiveGroupText::pluralCount(qint64 count)
+{
+    return int(std::clamp(count, qint64(0), qint64(INT_MAX)));
 }
 
 } // namespace mivra

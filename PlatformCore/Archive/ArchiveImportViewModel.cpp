@@ -197,17 +197,21 @@ QString ArchiveImportViewModel::resultCountsText() const
 {
     if (!m_result)
         return {};
-    const QLocale locale;
     switch (m_result->verdict) {
     case ArchiveImportVerdict::complete:
-        //: Archive import full-success counts; %1 patients, %2 visits
-        return QCoreApplication::translate("Mivra", "%1 patients and %2 visits were imported.")
-            .arg(locale.toString(m_result->patientsImported), locale.toString(m_result->visitsImported));
+        //: Archive import full-success counts; %1 the patients, %2 the visits, each with its count
+        return QCoreApplication::translate("Mivra", "%1 and %2 were imported.")
+            .arg(ArchiveGroupText::patients(m_result->patientsImported), ArchiveGroupText::visits(m_result->visitsImported));
     case ArchiveImportVerdict::completedWithIssues:
-        //: Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported
-        return QCoreApplication::translate("Mivra", "%1 patients imported · %2 visits · %3 not imported")
-            .arg(locale.toString(m_result->patientsImported), locale.toString(m_result->visitsImported),
-                 locale.toString(m_result->patientsNotImported));
+    {
+        const int imported = ArchiveGroupText::pluralCount(m_result->patientsImported);
+        const int notImported = ArchiveGroupText::pluralCount(m_result->patientsNotImported);
+        //: Archive import partial-success counts: the patients imported
+        const QString patients = QCoreApplication::translate("Mivra", "%Ln patient(s) imported", nullptr, imported);
+        //: Archive import partial-success counts: the patients not imported
+        const QString left = QCoreApplication::translate("Mivra", "%Ln not imported", nullptr, notImported);
+        return patients + QStringLiteral(" · ") + ArchiveGroupText::visits(m_result->visitsImported) + QStringLiteral(" · ") + left;
+    }
     case ArchiveImportVerdict::failed:
         if (m_result->failureMessage && !m_result->failureMessage->isEmpty())
             //: Archive import total-failure explanation; %1 what went wrong

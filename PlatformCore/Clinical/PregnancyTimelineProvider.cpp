@@ -212,6 +212,11 @@ QString PregnancyTimelineProvider::progressLabel(const ClinicalTimeline &timelin
     const GestationalAge age = gestationalAge(timeline.referenceDate, now);
     if (age.weeks > longestShownWeeks)
         return QString(QChar(0x2013));
+    return gestationalAgeText(age);
+}
+
+QString PregnancyTimelineProvider::gestationalAgeText(const GestationalAge &age)
+{
     //: Gestational age weeks abbreviation, no space (e.g. "37w")
     const QString weeks = PrintfFormat::fill(QCoreApplication::translate("Mivra", "%lldw"), {age.weeks});
     //: Gestational age days abbreviation, no space (e.g. "2d")

@@ -51,6 +51,8 @@ public:
     // Whole weeks and days from the reference date (moved to its nearer day start) to the day of
     // `to`; a date before the reference counts as 0.
     static GestationalAge gestationalAge(const QDateTime &from, const QDateTime &to);
+    // A gestational age as every screen writes it, in the current language ("24w 3d").
+    static QString gestationalAgeText(const GestationalAge &age);
     // 1, 2 or 3.
     static int trimester(qint64 weeks);
     // The one row for the detail screen; empty for a type that is no pregnancy.

@@ -20,6 +20,14 @@ QString RecordingSessionError::errorDescription() const
     return {};
 }
 
+QString RecordingSessionError::recoverySuggestion() const
+{
+    if (m_code == Code::microphonePermissionDenied)
+        //: Recording session error: what to do when no audio input was found
+        return QCoreApplication::translate("Mivra", "No microphone was found. Connect one, then click record again.");
+    return {};
+}
+
 const char *RecordingSessionError::what() const noexcept
 {
     switch (m_code) {

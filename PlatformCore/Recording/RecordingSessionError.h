@@ -17,7 +17,7 @@ public:
 
     Code code() const { return m_code; }
     QString errorDescription() const override;
-    QString recoverySuggestion() const override { return {}; }
+    QString recoverySuggestion() const override;
     const char *what() const noexcept override;
 
     bool operator==(const RecordingSessionError &other) const { return m_code == other.m_code; }

@@ -10,6 +10,7 @@
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 
 #include <QFutureWatcher>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -622,41 +623,82 @@ std::optional<qint64> InvoiceAuthorizationSheetModel::parsedAmountCents() const
     return AmountParser::parse(m_amountText).cents;
 }
 
-QStringList InvoiceAuthorizationSheetModel::missingRequirements() const
+QList<InvoiceAuthorizationSheetModel::Requirement> InvoiceAuthorizationSheetModel::missingRequirements() const
 {
-    QStringList missing;
+    QList<Requirement> missing;
     if (trimmedOfSpaces(m_insurerText).isEmpty())
-        //: Missing-requirement list item
-        missing.append(tr("insurer"));
+        missing.append(Requirement::insurer);
     if (!m_serviceDate)
-        //: Missing-requirement list item
-        missing.append(tr("service date"));
+        missing.append(Requirement::serviceDate);
     const std::optional<qint64> cents = parsedAmountCents();
     if (!cents || *cents <= 0)
-        //: Missing-requirement list item
-        missing.append(tr("amount"));
+        missing.append(Requirement::amount);
     if (!m_visitType)
-        //: Missing-requirement list item
-        missing.append(tr("category"));
+        missing.append(Requirement::category);
     if (!m_selectedVisit)
-        //: Missing-requirement list item
-        missing.append(tr("a visit"));
+        missing.append(Requirement::visit);
     return missing;
 }
 
+namespace {
+
+// A missing item as it reads inside a sentence, with its article.
+QString requirementText(InvoiceAuthorizationSheetModel::Requirement requirement)
+{
+    using Requirement = InvoiceAuthorizationSheetModel::Requirement;
+    switch (requirement) {
+    case Requirement::insurer:
+        //: Missing-requirement list item, inside "Confirm … before this is ready." and "Still missing: …."
+        return InvoiceAuthorizationSheetModel::tr("the insurer");
+    case Requirement::serviceDate:
+        //: Missing-requirement list item, inside "Confirm … before this is ready." and "Still missing: …."
+        return InvoiceAuthorizationSheetModel::tr("the service date");
+    case Requirement::amount:
+        //: Missing-requirement list item, inside "Confirm … before this is ready." and "Still missing: …."
+        return InvoiceAuthorizationSheetModel::tr("the amount");
+    case Requirement::category:
+        //: Missing-requirement list item, inside "Confirm … before this is ready." and "Still missing: …."
+        return InvoiceAuthorizationSheetModel::tr("the category");
+    case Requirement::visit:
+        //: Missing-requirement list item
+        return InvoiceAuthorizationSheetModel::tr("a visit");
+    }
+    return {};
+}
+
+// The items as one list of the texts' language ("a, b and c").
+QString requirementList(const QList<InvoiceAuthorizationSheetModel::Requirement> &requirements)
+{
+    QStringList texts;
+    for (const auto requirement : requirements)
+        texts.append(requirementText(requirement));
+    return QLocale().createSeparatedList(texts);
+}
+
+} // namespace
+
 QString InvoiceAuthorizationSheetModel::blockingSummary() const
 {
-    const QStringList missing = missingRequirements();
-    if (missing.isEmpty())
+    QList<Requirement> fields = missingRequirements();
+    if (fields.isEmpty())
         return {};
-    //: Decision summary: what blocks readiness
-    return tr("Confirm %1 before this is ready.").arg(missing.join(QStringLiteral(", ")));
+    // A visit is chosen, not confirmed: it gets a verb of its own.
+    const bool visitMissing = fields.removeAll(Requirement::visit) > 0;
+    if (fields.isEmpty())
+        //: Decision summary: only the visit blocks readiness
+        return tr("Choose a visit before this is ready.");
+    if (visitMissing)
+        //: Decision summary: what blocks readiness; %1 the fields to confirm, as a list ("the amount and the category")
+        return tr("Confirm %1 and choose a visit before this is ready.").arg(requirementList(fields));
+    //: Decision summary: what blocks readiness; %1 the fields to confirm, as a list ("the amount and the category")
+    return tr("Confirm %1 before this is ready.").arg(requirementList(fields));
 }
 
 QString InvoiceAuthorizationSheetModel::missingRequirementsHelp() const
 {
-    //: Authorization sheet: why Confirm & Ready is disabled
-    return tr("Still missing: %1.").arg(missingRequirements().join(QStringLiteral(", ")));
+    const QList<Requirement> missing = missingRequirements();
+    //: Authorization sheet: why Confirm & Ready is disabled; %1 what is missing, as a list ("the amount and a visit"), %n how many
+    return tr("Still missing: %1.", nullptr, int(missing.size())).arg(requirementList(missing));
 }
 
 QString InvoiceAuthorizationSheetModel::readinessText() const

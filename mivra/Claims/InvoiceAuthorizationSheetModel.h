@@ -167,7 +167,9 @@ public:
     // Decision summary.
     // The amount typed, in cents; absent when it is not an amount.
     std::optional<qint64> parsedAmountCents() const;
-    QStringList missingRequirements() const;
+    // What the invoice still lacks before it can be confirmed, in the order the summary names it.
+    enum class Requirement { insurer, serviceDate, amount, category, visit };
+    QList<Requirement> missingRequirements() const;
     bool canCommit() const { return missingRequirements().isEmpty(); }
     QString blockingSummary() const;
     QString missingRequirementsHelp() const;

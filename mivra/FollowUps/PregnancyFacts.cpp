@@ -11,16 +11,11 @@ PregnancyFacts PregnancyFacts::of(const ClinicalTimeline &timeline, const QDateT
     PregnancyFacts facts;
     facts.dueDateText = timeline.targetDate ? CustomTimelineText::mediumDate(*timeline.targetDate, calendar)
                                             : QStringLiteral("\u2013");
-    const auto age = PregnancyTimelineProvider::gestationalAge(timeline.referenceDate, now);
-    facts.gestationalAgeText = ageText(age.weeks, age.days);
+    facts.gestationalAgeText =
+        PregnancyTimelineProvider::gestationalAgeText(PregnancyTimelineProvider::gestationalAge(timeline.referenceDate, now));
     facts.trimesterText = provider.phaseLabel(timeline, now).value_or(QStringLiteral("\u2013"));
     facts.milestones = provider.clinicalMilestones(timeline, now);
     return facts;
-}
-
-QString PregnancyFacts::ageText(qint64 weeks, qint64 days)
-{
-    return QStringLiteral("%1s %2d").arg(weeks).arg(days);
 }
 
 } // namespace mivra

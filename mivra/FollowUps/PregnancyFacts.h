@@ -10,7 +10,7 @@
 
 namespace mivra {
 
-// What a pregnancy shows at a moment: due date, gestational age ("12s 3d"), trimester and the
+// What a pregnancy shows at a moment: due date, gestational age ("12w 3d"), trimester and the
 // six milestones with their state. The dating form's preview and the saved pregnancy's detail
 // read the same figures.
 struct PregnancyFacts
@@ -21,7 +21,6 @@ struct PregnancyFacts
     QList<ClinicalMilestone> milestones;
 
     static PregnancyFacts of(const ClinicalTimeline &timeline, const QDateTime &now, const Calendar &calendar);
-    static QString ageText(qint64 weeks, qint64 days);
 };
 
 } // namespace mivra

@@ -58,7 +58,7 @@ Rectangle {
                 //: Settlement Desk first-use empty state title
                 title: qsTr("Drop claims here")
                 //: Settlement Desk first-use empty state description
-                description: qsTr("Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.")
+                description: qsTr("Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.")
                 //: Add claim action
                 actionText: qsTr("Add Claims…")
                 onActionTriggered: presenter.addClaims()

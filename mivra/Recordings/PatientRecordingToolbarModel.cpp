@@ -1,5 +1,7 @@
 #include "Recordings/PatientRecordingToolbarModel.h"
 
+#include "Recording/RecordingSessionError.h"
+
 #include <QCoreApplication>
 
 namespace mivra {
@@ -40,6 +42,9 @@ void PatientRecordingToolbarModel::setState(Phase phase, Microphone microphone)
 {
     if (phase == m_phase && microphone == m_microphone)
         return;
+    // A new trouble with the microphone is told again, even after the last one was closed.
+    if (microphone != m_microphone)
+        m_noticeDismissed = false;
     m_phase = phase;
     m_microphone = microphone;
     Q_EMIT stateChanged();
@@ -94,10 +99,43 @@ QString PatientRecordingToolbarModel::indicator() const
     return m_microphone != Microphone::ready ? QStringLiteral("microphone") : QStringLiteral("idle");
 }
 
+QString PatientRecordingToolbarModel::notice() const
+{
+    // Paused, a click resumes; starting or recording, nothing went wrong.
+    if (m_noticeDismissed || (m_phase != Phase::idle && m_phase != Phase::otherPatient))
+        return {};
+    switch (m_microphone) {
+    case Microphone::notFound: {
+        const RecordingSessionError refused(RecordingSessionError::Code::microphonePermissionDenied);
+        return refused.errorDescription() + QLatin1Char(' ') + refused.recoverySuggestion();
+    }
+    case Microphone::notStarted:
+        //: Shown beside the record button: the audio input is there but could not be opened
+        return QCoreApplication::translate("RecordingToolbar", "The microphone could not be started. Check that no other program is using it, then click record again.");
+    case Microphone::ready:
+        break;
+    }
+    return {};
+}
+
+void PatientRecordingToolbarModel::dismissNotice()
+{
+    if (m_noticeDismissed)
+        return;
+    m_noticeDismissed = true;
+    Q_EMIT stateChanged();
+}
+
 void PatientRecordingToolbarModel::handleTap()
 {
-    if (isEnabled() && m_controller)
-        m_controller->toggleRecording(m_patientId, m_presentation);
+    if (!isEnabled() || !m_controller)
+        return;
+    // A click that meets the same trouble tells it again.
+    if (m_noticeDismissed) {
+        m_noticeDismissed = false;
+        Q_EMIT stateChanged();
+    }
+    m_controller->toggleRecording(m_patientId, m_presentation);
 }
 
 } // namespace mivra

@@ -25,6 +25,9 @@ class PatientRecordingToolbarModel : public QObject
     Q_PROPERTY(QString indicator READ indicator NOTIFY stateChanged)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY stateChanged)
     Q_PROPERTY(QString patientId READ patientIdText NOTIFY stateChanged)
+    // Why the last click recorded nothing (no microphone, or one that would not start), shown
+    // beside the button until the doctor closes it or clicks again; empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
     // Recordings wait for a transcription model: said beside what a click does; empty otherwise.
     Q_PROPERTY(QString modelWarning READ modelWarning NOTIFY modelWarningChanged)
 
@@ -48,6 +51,8 @@ public:
     const QString &modelWarning() const { return m_modelWarning; }
     void setModelWarning(const QString &warning);
     QString indicator() const;
+    QString notice() const;
+    Q_INVOKABLE void dismissNotice();
     bool isEnabled() const { return m_phase != Phase::starting && m_phase != Phase::finishing; }
 
     // Records, stops or resumes; after a microphone problem a click tries again, so a microphone
@@ -66,6 +71,7 @@ private:
     QUuid m_patientId;
     Phase m_phase = Phase::idle;
     Microphone m_microphone = Microphone::ready;
+    bool m_noticeDismissed = false;
     QString m_modelWarning;
 };
 

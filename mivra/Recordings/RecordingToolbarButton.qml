@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Recordings
 
 // The record button of the focused patient: a ring with a mark that tells the state (a red
 // pulsing dot while recording, orange when the last start found no microphone or could not start
 // it); its tooltip, also its accessible name, says what a click does. A small warning sign, and a
-// second line of the tooltip, tell while recordings wait for a transcription model.
+// second line of the tooltip, tell while recordings wait for a transcription model. When a click
+// recorded nothing, a card under the button says why until the doctor closes it or clicks again.
 AbstractButton {
     id: root
 
@@ -29,6 +31,54 @@ AbstractButton {
         delay: 600
         text: root.toolbar.modelWarning.length > 0 ? root.toolbar.helpText + "\n" + root.toolbar.modelWarning
                                                    : root.toolbar.helpText
+    }
+
+    Rectangle {
+        objectName: "recordNotice"
+        visible: root.toolbar.notice.length > 0
+        anchors.top: parent.bottom
+        anchors.topMargin: 6
+        anchors.right: parent.right
+        width: 300
+        height: noticeRow.implicitHeight + 20
+        radius: 8
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.6)
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.toolbar.notice
+
+        RowLayout {
+            id: noticeRow
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            Symbol {
+                Layout.alignment: Qt.AlignTop
+                name: "exclamationmark.triangle.fill"
+                size: 13
+                color: Theme.orange
+            }
+            Text {
+                objectName: "recordNoticeText"
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: Theme.primaryText
+                text: root.toolbar.notice
+            }
+            AbstractButton {
+                objectName: "recordNoticeClose"
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 18
+                implicitHeight: 18
+                focusPolicy: Qt.StrongFocus
+                //: Closes the note beside the record button that says why nothing was recorded
+                Accessible.name: qsTr("Close")
+                contentItem: Symbol { name: "xmark.circle.fill"; size: 16; color: Theme.secondaryText }
+                onClicked: root.toolbar.dismissNotice()
+            }
+        }
     }
 
     background: Rectangle {

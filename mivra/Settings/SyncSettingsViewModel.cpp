@@ -1,6 +1,7 @@
 #include "Settings/SyncSettingsViewModel.h"
 
 #include "Crypto/RecoveryPhrase.h"
+#include "Infrastructure/EventBus.h"
 #include "SyncStatus/SyncStatus.h"
 
 #include <QRegularExpression>
@@ -44,6 +45,12 @@ SyncSettingsViewModel::SyncSettingsViewModel(Services services, QObject *parent)
         if (m_services.status->diagnostics().lastAttempt != m_countedAttempt)
             loadCounts();
     });
+    if (m_services.events) {
+        m_services.events->subscribe(this, [this](const AppEvent &event) {
+            if (event.kind() == AppEvent::Kind::dataReloadRequested)
+                loadCounts();
+        });
+    }
     refreshStatus();
 }
 

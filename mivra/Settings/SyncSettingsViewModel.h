@@ -16,6 +16,7 @@
 
 namespace mivra {
 
+class EventBus;
 class SyncStatus;
 
 // The sync section of the settings page: turning sync on and off for the practice (each through
@@ -79,6 +80,8 @@ public:
         // Run in the background; throw on failure.
         std::function<qint64()> countPatients;
         std::function<qint64()> countVisits;
+        // Where rows changed in bulk (an archive import) is told: the counts are read again.
+        EventBus *events = nullptr;
         std::function<SyncServerSettings()> loadServer;
         // Run in the background.
         std::function<bool()> hasStoredPassword;

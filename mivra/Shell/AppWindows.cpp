@@ -419,6 +419,7 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
     sync.relaunch = [this] { return relaunch(); };
     sync.countPatients = [patients = m_container.patientRepository().resolve()] { return patients->count(); };
     sync.countVisits = [visits = m_container.visitRepository().resolve()] { return visits->count(); };
+    sync.events = m_container.eventBus().resolve().get();
     sync.loadServer = [] {
         QSettings settings;
         return SyncServerSettings::load(settings);

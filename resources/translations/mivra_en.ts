@@ -4590,16 +4590,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 patients and %2 visits were imported.</source>
-        <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 patients imported · %2 visits · %3 not imported</source>
-        <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Nothing was imported. %1</source>
         <extracomment>Archive import total-failure explanation; %1 what went wrong</extracomment>
         <translation type="unfinished"></translation>
@@ -4720,11 +4710,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
-        <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Left out by your choice: %1.</source>
         <extracomment>Export completion chosen omissions; %1 the groups left out with their counts, as a list</extracomment>
         <translation type="unfinished"></translation>
@@ -4822,6 +4807,74 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>[part of the audio could not be read]</source>
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <extracomment>Approximate backup size inside the export summary line, after &quot; · &quot;; %1 the size, such as 52.0 MB</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1, %2, %3 and %4.</source>
+        <extracomment>Export success summary; %1 the patients, %2 the visits, %3 the attachments, %4 the invoices, each with its count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s)</source>
+        <extracomment>A count of patients in the archive sheets&apos; sentences, such as &quot;Exported 1 patient, 3 visits, …&quot;</extracomment>
+        <translation>
+            <numerusform>%Ln patient</numerusform>
+            <numerusform>%Ln patients</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visit(s)</source>
+        <extracomment>A count of visits in the archive sheets&apos; sentences</extracomment>
+        <translation>
+            <numerusform>%Ln visit</numerusform>
+            <numerusform>%Ln visits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln attachment(s)</source>
+        <extracomment>A count of visit attachments in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln attachment</numerusform>
+            <numerusform>%Ln attachments</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln invoice(s)</source>
+        <extracomment>A count of insurance invoices in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln invoice</numerusform>
+            <numerusform>%Ln invoices</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2 were imported.</source>
+        <extracomment>Archive import full-success counts; %1 the patients, %2 the visits, each with its count</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s) imported</source>
+        <extracomment>Archive import partial-success counts: the patients imported</extracomment>
+        <translation>
+            <numerusform>%Ln patient imported</numerusform>
+            <numerusform>%Ln patients imported</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not imported</source>
+        <extracomment>Archive import partial-success counts: the patients not imported</extracomment>
+        <translation>
+            <numerusform>%Ln not imported</numerusform>
+            <numerusform>%Ln not imported</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No microphone was found. Connect one, then click record again.</source>
+        <extracomment>Recording session error: what to do when no audio input was found</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6045,6 +6098,19 @@ New patient button/title</extracomment>
         <extracomment>Recording toolbar: the audio input is there but could not be opened; a click tries again</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The microphone could not be started. Check that no other program is using it, then click record again.</source>
+        <extracomment>Shown beside the record button: the audio input is there but could not be opened</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecordingToolbarButton</name>
+    <message>
+        <source>Close</source>
+        <extracomment>Closes the note beside the record button that says why nothing was recorded</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RecordingsBrowser</name>
@@ -6402,11 +6468,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
-        <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Invoice reading is paused because no account is currently available.</source>
         <extracomment>Not-connected banner: queued claims can&apos;t be read yet</extracomment>
         <translation type="unfinished"></translation>
@@ -6444,6 +6505,11 @@ New patient button/title</extracomment>
     <message>
         <source>Awaiting from earlier</source>
         <extracomment>Persistent older-unpaid ledger section header</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7923,39 +7989,22 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>insurer</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>service date</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>amount</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>category</source>
-        <extracomment>Missing-requirement list item</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>a visit</source>
         <extracomment>Missing-requirement list item</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm %1 before this is ready.</source>
-        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Still missing: %1.</source>
-        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
-        <translation type="unfinished"></translation>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled; %1 what is missing, as a list (&quot;the amount and a visit&quot;), %n how many</extracomment>
+        <translation>
+            <numerusform>Still missing: %1.</numerusform>
+            <numerusform>Still missing: %1.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Ready to confirm.</source>
@@ -7985,6 +8034,36 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the insurer</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service date</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the amount</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the category</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a visit before this is ready.</source>
+        <extracomment>Decision summary: only the visit blocks readiness</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm %1 and choose a visit before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4797,12 +4797,12 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>%1 patients and %2 visits were imported.</source>
         <extracomment>Archive import full-success counts; %1 patients, %2 visits</extracomment>
-        <translation>Se importaron %1 pacientes y %2 consultas.</translation>
+        <translation type="vanished">Se importaron %1 pacientes y %2 consultas.</translation>
     </message>
     <message>
         <source>%1 patients imported · %2 visits · %3 not imported</source>
         <extracomment>Archive import partial-success counts; %1 patients imported, %2 visits, %3 patients not imported</extracomment>
-        <translation>%1 pacientes importados · %2 consultas · %3 sin importar</translation>
+        <translation type="vanished">%1 pacientes importados · %2 consultas · %3 sin importar</translation>
     </message>
     <message>
         <source>Nothing was imported. %1</source>
@@ -4927,7 +4927,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Exported %1 patients, %2 visits, %3 attachments, %4 invoices.</source>
         <extracomment>Export success summary; %1 patients, %2 visits, %3 attachments, %4 invoices</extracomment>
-        <translation>Se exportaron %1 pacientes, %2 consultas, %3 adjuntos y %4 facturas.</translation>
+        <translation type="vanished">Se exportaron %1 pacientes, %2 consultas, %3 adjuntos y %4 facturas.</translation>
     </message>
     <message>
         <source>Left out by your choice: %1.</source>
@@ -5028,6 +5028,74 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>[part of the audio could not be read]</source>
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
         <translation>[no se pudo leer parte del audio]</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <extracomment>Approximate backup size inside the export summary line, after &quot; · &quot;; %1 the size, such as 52.0 MB</extracomment>
+        <translation>aproximadamente %1</translation>
+    </message>
+    <message>
+        <source>Exported %1, %2, %3 and %4.</source>
+        <extracomment>Export success summary; %1 the patients, %2 the visits, %3 the attachments, %4 the invoices, each with its count</extracomment>
+        <translation>Se exportaron %1, %2, %3 y %4.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s)</source>
+        <extracomment>A count of patients in the archive sheets&apos; sentences, such as &quot;Exported 1 patient, 3 visits, …&quot;</extracomment>
+        <translation>
+            <numerusform>%Ln paciente</numerusform>
+            <numerusform>%Ln pacientes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln visit(s)</source>
+        <extracomment>A count of visits in the archive sheets&apos; sentences</extracomment>
+        <translation>
+            <numerusform>%Ln consulta</numerusform>
+            <numerusform>%Ln consultas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln attachment(s)</source>
+        <extracomment>A count of visit attachments in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln adjunto</numerusform>
+            <numerusform>%Ln adjuntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln invoice(s)</source>
+        <extracomment>A count of insurance invoices in the export&apos;s summary</extracomment>
+        <translation>
+            <numerusform>%Ln factura</numerusform>
+            <numerusform>%Ln facturas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2 were imported.</source>
+        <extracomment>Archive import full-success counts; %1 the patients, %2 the visits, each with its count</extracomment>
+        <translation>Se importaron %1 y %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln patient(s) imported</source>
+        <extracomment>Archive import partial-success counts: the patients imported</extracomment>
+        <translation>
+            <numerusform>%Ln paciente importado</numerusform>
+            <numerusform>%Ln pacientes importados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not imported</source>
+        <extracomment>Archive import partial-success counts: the patients not imported</extracomment>
+        <translation>
+            <numerusform>%Ln sin importar</numerusform>
+            <numerusform>%Ln sin importar</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No microphone was found. Connect one, then click record again.</source>
+        <extracomment>Recording session error: what to do when no audio input was found</extracomment>
+        <translation>No se encontró ningún micrófono. Conecte uno y vuelva a hacer clic en grabar.</translation>
     </message>
 </context>
 <context>
@@ -6322,6 +6390,19 @@ New patient button/title</extracomment>
         <extracomment>Recording toolbar: the audio input is there but could not be opened; a click tries again</extracomment>
         <translation>No se pudo iniciar el micrófono</translation>
     </message>
+    <message>
+        <source>The microphone could not be started. Check that no other program is using it, then click record again.</source>
+        <extracomment>Shown beside the record button: the audio input is there but could not be opened</extracomment>
+        <translation>No se pudo iniciar el micrófono. Compruebe que ningún otro programa lo esté usando y vuelva a hacer clic en grabar.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingToolbarButton</name>
+    <message>
+        <source>Close</source>
+        <extracomment>Closes the note beside the record button that says why nothing was recorded</extracomment>
+        <translation>Cerrar</translation>
+    </message>
 </context>
 <context>
     <name>RecordingsBrowser</name>
@@ -6681,7 +6762,7 @@ New patient button/title</extracomment>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient. Invoices scanned on your iPhone land here too.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
-        <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
+        <translation type="vanished">Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto. Las facturas escaneadas en su iPhone también llegan aquí.</translation>
     </message>
     <message>
         <source>Invoice reading is paused because no account is currently available.</source>
@@ -6722,6 +6803,11 @@ New patient button/title</extracomment>
         <source>Awaiting from earlier</source>
         <extracomment>Persistent older-unpaid ledger section header</extracomment>
         <translation>Pendientes de meses anteriores</translation>
+    </message>
+    <message>
+        <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
+        <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto.</translation>
     </message>
 </context>
 <context>
@@ -8242,22 +8328,22 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>insurer</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>aseguradora</translation>
+        <translation type="vanished">aseguradora</translation>
     </message>
     <message>
         <source>service date</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>fecha de servicio</translation>
+        <translation type="vanished">fecha de servicio</translation>
     </message>
     <message>
         <source>amount</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>monto</translation>
+        <translation type="vanished">monto</translation>
     </message>
     <message>
         <source>category</source>
         <extracomment>Missing-requirement list item</extracomment>
-        <translation>categoría</translation>
+        <translation type="vanished">categoría</translation>
     </message>
     <message>
         <source>a visit</source>
@@ -8266,13 +8352,16 @@ Visit attachment invoice caption</extracomment>
     </message>
     <message>
         <source>Confirm %1 before this is ready.</source>
-        <extracomment>Decision summary: what blocks readiness</extracomment>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation>Confirme %1 para que quede lista.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Still missing: %1.</source>
-        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled</extracomment>
-        <translation>Falta: %1.</translation>
+        <extracomment>Authorization sheet: why Confirm &amp; Ready is disabled; %1 what is missing, as a list (&quot;the amount and a visit&quot;), %n how many</extracomment>
+        <translation>
+            <numerusform>Falta: %1.</numerusform>
+            <numerusform>Faltan: %1.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Ready to confirm.</source>
@@ -8303,6 +8392,36 @@ Visit attachment invoice caption</extracomment>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
         <translation>Esta consulta ya tiene otra factura autorizada. Asegúrese de que no sea la misma reclamación antes de confirmar.</translation>
+    </message>
+    <message>
+        <source>the insurer</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la aseguradora</translation>
+    </message>
+    <message>
+        <source>the service date</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la fecha de servicio</translation>
+    </message>
+    <message>
+        <source>the amount</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>el monto</translation>
+    </message>
+    <message>
+        <source>the category</source>
+        <extracomment>Missing-requirement list item, inside &quot;Confirm … before this is ready.&quot; and &quot;Still missing: ….&quot;</extracomment>
+        <translation>la categoría</translation>
+    </message>
+    <message>
+        <source>Choose a visit before this is ready.</source>
+        <extracomment>Decision summary: only the visit blocks readiness</extracomment>
+        <translation>Elija una consulta para que quede lista.</translation>
+    </message>
+    <message>
+        <source>Confirm %1 and choose a visit before this is ready.</source>
+        <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
+        <translation>Confirme %1 y elija una consulta para que quede lista.</translation>
     </message>
 </context>
 <context>

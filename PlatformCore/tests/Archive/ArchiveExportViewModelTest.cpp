@@ -1,5 +1,6 @@
 #include "Archive/ArchiveExportViewModel.h"
 
+#include "ArchiveTestSupport.h"
 #include "Waiting.h"
 
 #include <QClipboard>
@@ -97,6 +98,8 @@ TEST_F(ArchiveExportViewModelTest, OutcomeCountsWhatWasWrittenAndWhatWasNot)
     result->insuranceInvoicesExported = 2;
     result->attachmentsSkipped = {{QStringLiteral("scan.pdf"), QStringLiteral("Ana"), SkippedExportFile::Reason::missingOnDisk}};
     result->insuranceInvoicesSkipped = {{QStringLiteral("inv.jpg"), std::nullopt, SkippedExportFile::Reason::unreadable}};
+    const test::ShownLanguage language(test::english);
+    ASSERT_TRUE(language.installed);
     ArchiveExportViewModel model(services());
     model.load();
     EXPECT_TRUE(model.outcomeTitle().isEmpty());
@@ -107,13 +110,57 @@ TEST_F(ArchiveExportViewModelTest, OutcomeCountsWhatWasWrittenAndWhatWasNot)
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(writtenTo, QStringLiteral("/tmp/x.mivra"));
     EXPECT_EQ(model.outcomeTitle(), QStringLiteral("Export complete"));
-    EXPECT_EQ(model.outcomeCounts(), QStringLiteral("Exported 3 patients, 1,200 visits, 7 attachments, 2 invoices."));
+    EXPECT_EQ(model.outcomeCounts(), QStringLiteral("Exported 3 patients, 1,200 visits, 7 attachments and 2 invoices."));
     // A full export leaves nothing out by choice and read every row.
     EXPECT_TRUE(model.outcomeLeftOut().isEmpty());
     EXPECT_TRUE(model.outcomeUnreadable().isEmpty());
     // Files that could not be read are counted; their names and patients stay off the sheet.
-    EXPECT_EQ(model.outcomeSkippedFiles(), (QStringList{QStringLiteral("1 attachment(s) could not be included."),
-                                                        QStringLiteral("1 insurance invoice(s) could not be included.")}));
+    EXPECT_EQ(model.outcomeSkippedFiles(), (QStringList{QStringLiteral("1 attachment could not be included."),
+                                                        QStringLiteral("1 insurance invoice could not be included.")}));
+}
+
+// Each count of the outcome and the size in the summary as the doctor reads them in either
+// language: one of a kind in the singular, sizes in one spelling wherever they show.
+TEST_F(ArchiveExportViewModelTest, OutcomeAndSizeWordsInEachLanguage)
+{
+    const struct {
+        const char *name;
+        QLocale locale;
+        qint64 patients, visits, attachments, invoices;
+        QString counts;
+        QString subtitleSize;
+        QString detail;
+    } cases[] = {
+        {"English, one of each", test::english, 1, 1, 1, 1,
+         QStringLiteral("Exported 1 patient, 1 visit, 1 attachment and 1 invoice."), QStringLiteral("About 2.0 kB."),
+         QStringLiteral("everything on this computer · about 2.0 kB")},
+        {"English, many and none", test::english, 2, 1200, 0, 3,
+         QStringLiteral("Exported 2 patients, 1,200 visits, 0 attachments and 3 invoices."), QStringLiteral("About 2.0 kB."),
+         QStringLiteral("everything on this computer · about 2.0 kB")},
+        {"Spanish, one of each", test::spanish, 1, 1, 1, 1,
+         QStringLiteral("Se exportaron 1 paciente, 1 consulta, 1 adjunto y 1 factura."), QStringLiteral("Aproximadamente 2.0 kB."),
+         QStringLiteral("todo lo que hay en esta computadora · aproximadamente 2.0 kB")},
+        {"Spanish, many and none", test::spanish, 2, 1200, 0, 3,
+         QStringLiteral("Se exportaron 2 pacientes, 1,200 consultas, 0 adjuntos y 3 facturas."),
+         QStringLiteral("Aproximadamente 2.0 kB."), QStringLiteral("todo lo que hay en esta computadora · aproximadamente 2.0 kB")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ShownLanguage language(c.locale);
+        ASSERT_TRUE(language.installed);
+        result->patientsExported = c.patients;
+        result->visitsExported = c.visits;
+        result->attachmentsExported = c.attachments;
+        result->insuranceInvoicesExported = c.invoices;
+        ArchiveExportViewModel model(services());
+        model.load();
+        ASSERT_TRUE(test::waitUntil([&] { return model.inventoryLoadFinished(); }));
+        EXPECT_TRUE(model.fullScopeSubtitle().endsWith(c.subtitleSize)) << model.fullScopeSubtitle().toStdString();
+        EXPECT_EQ(model.summaryDetail(), c.detail);
+        model.exportTo(QStringLiteral("/tmp/x.mivra"));
+        ASSERT_TRUE(test::waitUntil([&] { return model.finished(); }));
+        EXPECT_EQ(model.outcomeCounts(), c.counts);
+    }
 }
 
 struct LeftOutCase {
@@ -322,17 +369,17 @@ TEST_F(ArchiveExportViewModelTest, CustomScopeSummaryAndNote)
     const ArchiveExportScope all = ArchiveExportScope::full();
     const Case cases[] = {
         {"full mode ignores the toggles", false, false, {false, false, false, false}, all, QStringLiteral("Full backup"),
-         QStringLiteral("everything on this computer · about 3.1 kb."), {}},
+         QStringLiteral("everything on this computer · about 3.1 kB"), {}},
         {"custom with everything on", false, true, all, all, QStringLiteral("Full backup"),
-         QStringLiteral("everything on this computer · about 3.1 kb."), {}},
+         QStringLiteral("everything on this computer · about 3.1 kB"), {}},
         {"attachments and audio left out", false, true, {false, true, true, false}, {false, true, true, false},
-         QStringLiteral("Partial backup"), QStringLiteral("leaves out Visit Attachments and Recording Audio · about 1.0 kb."), {}},
+         QStringLiteral("Partial backup"), QStringLiteral("leaves out Visit Attachments and Recording Audio · about 1.0 kB"), {}},
         {"reports left out", false, true, {true, true, false, true}, {true, true, false, true}, QStringLiteral("Partial backup"),
-         QStringLiteral("leaves out Insurance Reports · about 3.1 kb."), invoiceNote},
+         QStringLiteral("leaves out Insurance Reports · about 3.1 kB"), invoiceNote},
         {"invoices left out", false, true, {true, false, true, true}, {true, false, true, true}, QStringLiteral("Partial backup"),
-         QStringLiteral("leaves out Insurance Invoices · about 2.1 kb."), reportNote},
+         QStringLiteral("leaves out Insurance Invoices · about 2.1 kB"), reportNote},
         {"no invoices stored: not exported, not named, report note", true, true, all, {true, false, true, true},
-         QStringLiteral("Full backup"), QStringLiteral("everything on this computer · about 2.1 kb."), reportNote},
+         QStringLiteral("Full backup"), QStringLiteral("everything on this computer · about 2.1 kB"), reportNote},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

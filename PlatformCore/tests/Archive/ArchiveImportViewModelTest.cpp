@@ -108,6 +108,8 @@ TEST_F(ArchiveImportViewModelTest, AnImportRunsUntilItHasReturnedAndStopsWhenAsk
 
 TEST_F(ArchiveImportViewModelTest, PickConfirmCodeImportResult)
 {
+    const test::ShownLanguage language(test::english);
+    ASSERT_TRUE(language.installed);
     ArchiveImportViewModel model(services());
     model.pickFile(other);
     EXPECT_EQ(model.state(), State::rejected);
@@ -146,6 +148,45 @@ TEST_F(ArchiveImportViewModelTest, PickConfirmCodeImportResult)
     const QVariantMap block = patients.value(QStringLiteral("items")).toList().first().toMap();
     EXPECT_EQ(block.value(QStringLiteral("title")).toString(), QStringLiteral("All 1 share one cause: broken"));
     EXPECT_EQ(block.value(QStringLiteral("lines")).toStringList(), QStringList{QStringLiteral("Ana: control")});
+}
+
+// The result's counts in either language: one of a kind in the singular.
+TEST_F(ArchiveImportViewModelTest, ResultCountsInEachLanguage)
+{
+    const struct {
+        const char *name;
+        QLocale locale;
+        qint64 patients, visits;
+        bool oneNotImported;
+        QString counts;
+    } cases[] = {
+        {"English, one of each", test::english, 1, 1, false, QStringLiteral("1 patient and 1 visit were imported.")},
+        {"English, many", test::english, 2, 1500, false, QStringLiteral("2 patients and 1,500 visits were imported.")},
+        {"English, with issues", test::english, 1, 1, true, QStringLiteral("1 patient imported · 1 visit · 1 not imported")},
+        {"Spanish, one of each", test::spanish, 1, 1, false, QStringLiteral("Se importaron 1 paciente y 1 consulta.")},
+        {"Spanish, many", test::spanish, 2, 1500, false, QStringLiteral("Se importaron 2 pacientes y 1,500 consultas.")},
+        {"Spanish, with issues", test::spanish, 1, 1, true,
+         QStringLiteral("1 paciente importado · 1 consulta · 1 sin importar")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ShownLanguage language(c.locale);
+        ASSERT_TRUE(language.installed);
+        summary.patientsImported = c.patients;
+        summary.visitsImported = c.visits;
+        if (!c.oneNotImported)
+            summary.skippedPatients.clear();
+        else
+            summary.skippedPatients = {{QStringLiteral("Ana: control"), QStringLiteral("broken")}};
+        ArchiveImportViewModel model(services());
+        model.pickFile(archive);
+        model.confirm();
+        model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+        model.startImport();
+        release.release();
+        ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
+        EXPECT_EQ(model.resultCountsText(), c.counts);
+    }
 }
 
 TEST_F(ArchiveImportViewModelTest, AMalformedCodeFailsWithoutImporting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Crypto/ArchiveCipher.h"
+#include "Infrastructure/TranslationCatalogue.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +14,21 @@
 #include <cstring>
 
 namespace mivra::test {
+
+// The application's texts and numbers in one language for as long as it lives.
+struct ShownLanguage {
+    explicit ShownLanguage(const QLocale &locale)
+        : installed(TranslationCatalogue::install(locale))
+    {
+    }
+    ~ShownLanguage() { TranslationCatalogue::uninstall(); }
+    ShownLanguage(const ShownLanguage &) = delete;
+    ShownLanguage &operator=(const ShownLanguage &) = delete;
+    const bool installed;
+};
+
+inline const QLocale english(QLocale::English, QLocale::UnitedStates);
+inline const QLocale spanish(QLocale::Spanish, QLocale::DominicanRepublic);
 
 inline QByteArray archiveKey(char fill = 'k')
 {

@@ -1,5 +1,6 @@
 #include "Claims/InvoiceAuthorizationSheetModel.h"
 
+#include "Infrastructure/TranslationCatalogue.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
 #include "InvoiceReadingFixture.h"
@@ -16,6 +17,12 @@ namespace mivra::test {
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+// The catalogue of a language for as long as it lives; English keys again after.
+struct ShownLanguage {
+    explicit ShownLanguage(const QLocale &locale) { EXPECT_TRUE(TranslationCatalogue::install(locale)); }
+    ~ShownLanguage() { TranslationCatalogue::uninstall(); }
+};
 
 // Lets the event loop run until `done` holds (then once more, for what it queued).
 bool spinUntil(const std::function<bool()> &done, CallSite where = CallSite::here())
@@ -274,6 +281,7 @@ TEST_F(InvoiceAuthorizationSheetModelTest, FillsFromTheInvoiceAndComparesValuesN
 
 TEST_F(InvoiceAuthorizationSheetModelTest, SummaryListsWhatBlocksReadiness)
 {
+    const ShownLanguage language(english);
     InsuranceInvoice invoice = storePendingInvoice();
     invoice.status = InsuranceInvoiceStatus::needsReview;
     invoices->savePreservingFilePayload(invoice);
@@ -281,9 +289,9 @@ TEST_F(InvoiceAuthorizationSheetModelTest, SummaryListsWhatBlocksReadiness)
 
     EXPECT_EQ(sheet->patientLine(), QStringLiteral("Unlinked photo"));
     EXPECT_EQ(sheet->readinessText(),
-              QStringLiteral("Confirm insurer, service date, amount, category, a visit before this is ready."));
+              QStringLiteral("Confirm the insurer, the service date, the amount, and the category and choose a visit before this is ready."));
     EXPECT_EQ(sheet->missingRequirementsHelp(),
-              QStringLiteral("Still missing: insurer, service date, amount, category, a visit."));
+              QStringLiteral("Still missing: the insurer, the service date, the amount, the category, and a visit."));
     EXPECT_EQ(sheet->insurerFact(), QStringLiteral("insurer unknown"));
     EXPECT_EQ(sheet->amountFact(), QStringLiteral("amount unknown"));
     EXPECT_FALSE(sheet->canCommit());
@@ -292,14 +300,14 @@ TEST_F(InvoiceAuthorizationSheetModelTest, SummaryListsWhatBlocksReadiness)
     sheet->setAmountText(QStringLiteral("0"));
     EXPECT_EQ(sheet->insurerFact(), QStringLiteral("   "));
     EXPECT_EQ(sheet->amountFact(), QStringLiteral("RD$ 0.00"));
-    EXPECT_TRUE(sheet->missingRequirements().contains(QStringLiteral("amount")));
+    EXPECT_TRUE(sheet->missingRequirements().contains(InvoiceAuthorizationSheetModel::Requirement::amount));
 
     // Picking a visit fills an empty date and category and names the patient.
     sheet->setInsurerText(QStringLiteral("Humano"));
     sheet->setAmountText(QStringLiteral("RD$ 2,000"));
     sheet->leaveUnlinked();
     EXPECT_TRUE(sheet->explicitlyUnlinked());
-    EXPECT_EQ(sheet->readinessText(), QStringLiteral("Confirm service date, category, a visit before this is ready."));
+    EXPECT_EQ(sheet->readinessText(), QStringLiteral("Confirm the service date and the category and choose a visit before this is ready."));
     linkFixtureVisit(*sheet);
     EXPECT_FALSE(sheet->explicitlyUnlinked());
     EXPECT_EQ(sheet->serviceDate(), visit.date);
@@ -313,6 +321,59 @@ TEST_F(InvoiceAuthorizationSheetModelTest, SummaryListsWhatBlocksReadiness)
     sheet->changeVisit();
     sheet->selectVisitById(visit.id.toString());
     EXPECT_EQ(sheet->visitType(), VisitType::emergency) << "a category the doctor chose stays";
+}
+
+// What still blocks the invoice, as one sentence of each language: the fields to confirm as a
+// list of that language, the visit to choose with a verb of its own.
+TEST_F(InvoiceAuthorizationSheetModelTest, WhatIsMissingReadsAsASentenceInEachLanguage)
+{
+    const QLocale spanish(QLocale::Spanish, QLocale::DominicanRepublic);
+    enum class Left { everything, categoryAndVisit, visit, amount };
+    const struct {
+        const char *name;
+        QLocale language;
+        Left left;
+        QString readiness;
+        QString help;
+    } cases[] = {
+        {"English, category and visit", english, Left::categoryAndVisit,
+         QStringLiteral("Confirm the category and choose a visit before this is ready."),
+         QStringLiteral("Still missing: the category and a visit.")},
+        {"Spanish, category and visit", spanish, Left::categoryAndVisit,
+         QStringLiteral("Confirme la categoría y elija una consulta para que quede lista."),
+         QStringLiteral("Faltan: la categoría y una consulta.")},
+        {"English, only the visit", english, Left::visit, QStringLiteral("Choose a visit before this is ready."),
+         QStringLiteral("Still missing: a visit.")},
+        {"Spanish, only the visit", spanish, Left::visit, QStringLiteral("Elija una consulta para que quede lista."),
+         QStringLiteral("Falta: una consulta.")},
+        {"English, only the amount", english, Left::amount, QStringLiteral("Confirm the amount before this is ready."),
+         QStringLiteral("Still missing: the amount.")},
+        {"Spanish, only the amount", spanish, Left::amount, QStringLiteral("Confirme el monto para que quede lista."),
+         QStringLiteral("Falta: el monto.")},
+        {"Spanish, everything", spanish, Left::everything,
+         QStringLiteral("Confirme la aseguradora, la fecha de servicio, el monto y la categoría y elija una consulta para "
+                        "que quede lista."),
+         QStringLiteral("Faltan: la aseguradora, la fecha de servicio, el monto, la categoría y una consulta.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownLanguage language(c.language);
+        InsuranceInvoice invoice = storeInvoiceNeedingReview();
+        if (c.left == Left::everything) {
+            invoice = storePendingInvoice();
+            invoice.status = InsuranceInvoiceStatus::needsReview;
+        }
+        if (c.left == Left::categoryAndVisit)
+            invoice.visitType.reset();
+        invoices->savePreservingFilePayload(invoice);
+        auto sheet = open({invoice.id, {}, false}, c.language);
+        if (c.left == Left::amount) {
+            linkFixtureVisit(*sheet);
+            sheet->setAmountText(QString());
+        }
+        EXPECT_EQ(sheet->readinessText(), c.readiness);
+        EXPECT_EQ(sheet->missingRequirementsHelp(), c.help);
+    }
 }
 
 struct TypedAmount {
@@ -343,7 +404,7 @@ TEST_P(TypedAmountTest, ReadsTheAmountTheDoctorMeant)
 
     EXPECT_EQ(sheet->parsedAmountCents(), typed.cents);
     const bool usable = typed.cents && *typed.cents > 0;
-    EXPECT_EQ(sheet->missingRequirements().contains(QStringLiteral("amount")), !usable);
+    EXPECT_EQ(sheet->missingRequirements().contains(InvoiceAuthorizationSheetModel::Requirement::amount), !usable);
     if (QLocale(QString::fromLatin1(locale)) == english) {
         EXPECT_EQ(sheet->amountFact(), QString::fromUtf8(typed.fact));
     }

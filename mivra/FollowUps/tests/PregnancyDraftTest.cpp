@@ -3,7 +3,9 @@
 
 #include "Domain/ClinicalDateMath.h"
 #include "Domain/ClinicalTimelineType.h"
+#include "Clinical/PregnancyTimelineProvider.h"
 #include "FollowUpTestSupport.h"
+#include "Infrastructure/TranslationCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +50,16 @@ TEST_P(PregnancyDatingTable, DatesThePregnancy)
 INSTANTIATE_TEST_SUITE_P(
     Methods, PregnancyDatingTable,
     ::testing::Values(
-        DatingCase{"LastPeriod", "lmp", {{"lmp_date", "2026-01-01"}}, {2026, 1, 1}, "Oct 8, 2026", "10s 0d"},
+        DatingCase{"LastPeriod", "lmp", {{"lmp_date", "2026-01-01"}}, {2026, 1, 1}, "Oct 8, 2026", "10w 0d"},
         DatingCase{"Sonogram", "ultrasound", {{"us_date", "2026-03-12"}, {"us_ga_weeks", "8"}, {"us_ga_days", "3"}},
-                   {2026, 1, 12}, "Oct 19, 2026", "8s 3d"},
+                   {2026, 1, 12}, "Oct 19, 2026", "8w 3d"},
         DatingCase{"SonogramWithoutDays", "ultrasound", {{"us_date", "2026-03-01"}, {"us_ga_weeks", "00"}},
-                   {2026, 3, 1}, "Dec 6, 2026", "1s 4d"},
+                   {2026, 3, 1}, "Dec 6, 2026", "1w 4d"},
         DatingCase{"TransferDay5", "ivf", {{"ivf_transfer_date", "2026-02-01"}, {"ivf_embryo_type", "day5"}},
-                   {2026, 1, 13}, "Oct 20, 2026", "8s 2d"},
+                   {2026, 1, 13}, "Oct 20, 2026", "8w 2d"},
         DatingCase{"TransferDay3", "ivf", {{"ivf_transfer_date", "2026-02-01"}, {"ivf_embryo_type", "day3"}},
-                   {2026, 1, 15}, "Oct 22, 2026", "8s 0d"},
-        DatingCase{"KnownDueDate", "known_edd", {{"edd_date", "2026-10-08"}}, {2026, 1, 1}, "Oct 8, 2026", "10s 0d"}),
+                   {2026, 1, 15}, "Oct 22, 2026", "8w 0d"},
+        DatingCase{"KnownDueDate", "known_edd", {{"edd_date", "2026-10-08"}}, {2026, 1, 1}, "Oct 8, 2026", "10w 0d"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class PregnancyFormTest : public ::testing::Test
@@ -143,16 +145,41 @@ TEST_F(PregnancyFormTest, PreviewShowsTheNextThreeMilestones)
         const char *trimester;
         QStringList upcoming;
     } cases[] = {
-        {0, "0s 0d", "T1", {"First Prenatal Ultrasound", "First Trimester Screening", "Anatomy Scan"}},
-        {12, "12s 0d", "T1", {"First Prenatal Ultrasound", "First Trimester Screening", "Anatomy Scan"}},
-        {20, "20s 0d", "T2", {"Anatomy Scan", "Glucose Challenge Test", "Group B Strep Test"}},
-        {41, "41s 0d", "T3", {}},
+        {0, "0w 0d", "T1", {"First Prenatal Ultrasound", "First Trimester Screening", "Anatomy Scan"}},
+        {12, "12w 0d", "T1", {"First Prenatal Ultrasound", "First Trimester Screening", "Anatomy Scan"}},
+        {20, "20w 0d", "T2", {"Anatomy Scan", "Glucose Challenge Test", "Group B Strep Test"}},
+        {41, "41w 0d", "T3", {}},
     };
     for (const auto &c : cases) {
         form.setDate(QStringLiteral("lmp_date"), *fixture.calendar.addWeeks(fixture.now(), -c.weeksAgo));
         EXPECT_EQ(form.gestationalAgeText(), QLatin1String(c.age));
         EXPECT_EQ(form.trimesterText(), QLatin1String(c.trimester));
         EXPECT_EQ(form.upcomingMilestones(), c.upcoming) << c.weeksAgo;
+    }
+}
+
+// The sheet's preview writes the gestational age as the card and the agenda do, in either language.
+TEST_F(PregnancyFormTest, PreviewWritesTheAgeAsTheCardDoes)
+{
+    const struct English {
+        ~English() { TranslationCatalogue::uninstall(); }
+    } backToEnglish;
+    const struct {
+        QLocale language;
+        const char *age;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "24w 3d"},
+        {QLocale(QLocale::Spanish, QLocale::DominicanRepublic), "24s 3d"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(TranslationCatalogue::install(c.language));
+        form.selectMethod(QStringLiteral("lmp"));
+        form.setDate(QStringLiteral("lmp_date"), fixture.now().addDays(-(24 * 7 + 3)));
+        EXPECT_EQ(form.gestationalAgeText(), QLatin1String(c.age)) << c.age;
+        const auto timeline = form.draft().timeline(PregnancyDatingMethod::lastMenstrualPeriod, fixture.practice.maria.id,
+                                                    fixture.now(), fixture.calendar);
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(PregnancyTimelineProvider().progressLabel(*timeline, fixture.now()), QLatin1String(c.age));
     }
 }
 

@@ -181,10 +181,10 @@ TEST_F(TrackingHistoryTest, PregnancyDetailAtTheWeeksThatMatter)
         const char *trimester;
         QList<ClinicalMilestone::Status> firstTwo;
     } cases[] = {
-        {12, "12s 0d", "T1", {ClinicalMilestone::Status::current, ClinicalMilestone::Status::current}},
-        {13, "13s 0d", "T1", {ClinicalMilestone::Status::passed, ClinicalMilestone::Status::current}},
-        {14, "14s 0d", "T2", {ClinicalMilestone::Status::passed, ClinicalMilestone::Status::passed}},
-        {-2, "0s 0d", "T1", {ClinicalMilestone::Status::upcoming, ClinicalMilestone::Status::upcoming}},
+        {12, "12w 0d", "T1", {ClinicalMilestone::Status::current, ClinicalMilestone::Status::current}},
+        {13, "13w 0d", "T1", {ClinicalMilestone::Status::passed, ClinicalMilestone::Status::current}},
+        {14, "14w 0d", "T2", {ClinicalMilestone::Status::passed, ClinicalMilestone::Status::passed}},
+        {-2, "0w 0d", "T1", {ClinicalMilestone::Status::upcoming, ClinicalMilestone::Status::upcoming}},
     };
     for (const auto &c : cases) {
         const ClinicalTimeline timeline =

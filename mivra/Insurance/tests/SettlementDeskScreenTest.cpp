@@ -195,6 +195,13 @@ TEST_P(SettlementDeskScreenTest, FirstUseThenLoadedWithAttentionCards)
     hub->start();
     ASSERT_TRUE(waitUntil([&] { return desk->contentState() != SettlementDeskPresenter::ContentState::loading; }));
     EXPECT_EQ(desk->contentState(), SettlementDeskPresenter::ContentState::firstUse);
+    // It promises only what this computer does: files dropped or added here, no phone scanner.
+    auto *firstUse = findItem(harness.view()->rootObject(), QStringLiteral("deskFirstUse"));
+    ASSERT_NE(firstUse, nullptr);
+    EXPECT_EQ(firstUse->property("description").toString(),
+              QString::fromLatin1(GetParam().language) == QLatin1String("es")
+                  ? QStringLiteral("Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto.")
+                  : QStringLiteral("Photos or PDFs, in any order. Mivra reads each one and files it to the right patient."));
     shoot("desk-first-use");
 
     // The hub follows the stored claims: the desk fills as they are written.

@@ -326,25 +326,31 @@ TEST_F(RecordingModelsTest, RecordingsWaitingForAModelAreToldAtTheRecordButton)
 TEST(RecordingToolbarModel, EachPhase)
 {
     using Microphone = PatientRecordingToolbarModel::Microphone;
+    const char *noMicrophone =
+        "Microphone access is required to record. No microphone was found. Connect one, then click record again.";
+    const char *notStarted =
+        "The microphone could not be started. Check that no other program is using it, then click record again.";
+    // The notice tells without hovering why a click recorded nothing.
     const struct {
         Phase phase;
         Microphone microphone;
         const char *help;
         const char *indicator;
         bool enabled;
+        const char *notice;
     } cases[] = {
-        {Phase::idle, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
-        {Phase::idle, Microphone::notFound, "No microphone was found", "microphone", true},
-        {Phase::idle, Microphone::notStarted, "The microphone could not be started", "microphone", true},
-        {Phase::otherPatient, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
-        {Phase::otherPatient, Microphone::notFound, "No microphone was found", "microphone", true},
-        {Phase::otherPatient, Microphone::notStarted, "The microphone could not be started", "microphone", true},
-        {Phase::starting, Microphone::notFound, "Recording", "microphone", false},
-        {Phase::recording, Microphone::notStarted, "Recording \u2014 click to stop", "recording", true},
-        {Phase::paused, Microphone::ready, "Not recording \u2014 click to record", "idle", true},
+        {Phase::idle, Microphone::ready, "Not recording \u2014 click to record", "idle", true, ""},
+        {Phase::idle, Microphone::notFound, "No microphone was found", "microphone", true, noMicrophone},
+        {Phase::idle, Microphone::notStarted, "The microphone could not be started", "microphone", true, notStarted},
+        {Phase::otherPatient, Microphone::ready, "Not recording \u2014 click to record", "idle", true, ""},
+        {Phase::otherPatient, Microphone::notFound, "No microphone was found", "microphone", true, noMicrophone},
+        {Phase::otherPatient, Microphone::notStarted, "The microphone could not be started", "microphone", true, notStarted},
+        {Phase::starting, Microphone::notFound, "Recording", "microphone", false, ""},
+        {Phase::recording, Microphone::notStarted, "Recording \u2014 click to stop", "recording", true, ""},
+        {Phase::paused, Microphone::ready, "Not recording \u2014 click to record", "idle", true, ""},
         // The click resumes: the tooltip says so instead of the last start's trouble.
-        {Phase::paused, Microphone::notFound, "Paused \u2014 click to resume recording", "microphone", true},
-        {Phase::finishing, Microphone::ready, "Recording", "idle", false},
+        {Phase::paused, Microphone::notFound, "Paused \u2014 click to resume recording", "microphone", true, ""},
+        {Phase::finishing, Microphone::ready, "Recording", "idle", false, ""},
     };
     for (const auto &c : cases) {
         PatientRecordingToolbarModel toolbar(nullptr, QUuid::createUuid());
@@ -352,7 +358,25 @@ TEST(RecordingToolbarModel, EachPhase)
         EXPECT_EQ(toolbar.helpText(), QString::fromUtf8(c.help)) << int(c.phase) << int(c.microphone);
         EXPECT_EQ(toolbar.indicator(), QLatin1String(c.indicator)) << int(c.phase) << int(c.microphone);
         EXPECT_EQ(toolbar.isEnabled(), c.enabled) << int(c.phase);
+        EXPECT_EQ(toolbar.notice(), QString::fromUtf8(c.notice)) << int(c.phase) << int(c.microphone);
     }
+}
+
+// The doctor closes the notice; a new trouble shows again, and none is left once a start works.
+TEST(RecordingToolbarModel, TheNoticeClosesAndComesBackWithNewTrouble)
+{
+    using Microphone = PatientRecordingToolbarModel::Microphone;
+    PatientRecordingToolbarModel toolbar(nullptr, QUuid::createUuid());
+    toolbar.setState(Phase::idle, Microphone::notFound);
+    ASSERT_FALSE(toolbar.notice().isEmpty());
+    toolbar.dismissNotice();
+    EXPECT_TRUE(toolbar.notice().isEmpty());
+    toolbar.setState(Phase::idle, Microphone::notStarted);
+    EXPECT_TRUE(toolbar.notice().startsWith(QLatin1String("The microphone could not be started")));
+    toolbar.setState(Phase::recording, Microphone::ready);
+    EXPECT_TRUE(toolbar.notice().isEmpty());
+    toolbar.setState(Phase::idle, Microphone::ready);
+    EXPECT_TRUE(toolbar.notice().isEmpty());
 }
 
 TEST(SpeechModelChooserTest, KeepsOnlyAFileThatLoads)

@@ -185,6 +185,10 @@ TEST_P(RecordingScreensTest, RecordButtonInEachPhase)
         ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
         EXPECT_EQ(view->rootObject()->isEnabled(), toolbar.isEnabled());
         EXPECT_EQ(findItem(view->rootObject(), QStringLiteral("modelWarningBadge"))->isVisible(), p.modelWarning);
+        // Why a click recorded nothing shows without hovering.
+        EXPECT_EQ(findItem(view->rootObject(), QStringLiteral("recordNotice"))->isVisible(),
+                  p.phase == Phase::idle && p.microphone != Microphone::ready)
+            << p.name;
         shoot((QByteArray("button-") + p.name).constData());
     }
 }

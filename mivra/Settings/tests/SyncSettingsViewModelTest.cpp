@@ -1,6 +1,7 @@
 #include "Settings/SyncSettingsViewModel.h"
 
 #include "Crypto/RecoveryPhrase.h"
+#include "Infrastructure/EventBus.h"
 #include "Infrastructure/TranslationCatalogue.h"
 #include "Sync/Engine/SyncError.h"
 #include "SyncStatus/SyncStatus.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace mivra::test {
 namespace {
@@ -29,8 +32,9 @@ struct SyncSettingsTest : ::testing::Test {
     QStringList calls;
     bool relaunchStarts = true;
     bool countsFail = false;
-    qint64 patientCount = 1234;
-    qint64 visitCount = 56789;
+    // What the database holds; shared with the counts, which may outlive the test.
+    std::shared_ptr<std::atomic<qint64>> patientCount = std::make_shared<std::atomic<qint64>>(1234);
+    std::shared_ptr<std::atomic<qint64>> visitCount = std::make_shared<std::atomic<qint64>>(56789);
     std::optional<QByteArray> storedCode;
     std::optional<QByteArray> usedCode;  // handed to the running engine
     bool engineRuns = true;
@@ -54,13 +58,15 @@ struct SyncSettingsTest : ::testing::Test {
             calls << QStringLiteral("relaunch");
             return relaunchStarts;
         };
-        // The counts run in the background and may outlive the test: they hold nothing of it.
+        // The counts run in the background and may outlive the test: they hold nothing of it but
+        // the shared counts.
         services.countPatients = [fail = countsFail, count = patientCount]() -> qint64 {
             if (fail)
                 throw std::runtime_error("database");
-            return count;
+            return count->load();
         };
-        services.countVisits = [count = visitCount] { return count; };
+        services.countVisits = [count = visitCount] { return count->load(); };
+        services.events = &EventBus::shared();
         services.loadServer = [] { return SyncServerSettings{}; };
         services.saveServer = [this](const SyncServerSettings &server, const QString &password) {
             savedServer = {server, password};
@@ -218,11 +224,24 @@ TEST_F(SyncSettingsTest, CountsUseTheLocaleAndShowADashWhenACountFails)
         << model->countsText().toStdString();
 }
 
+// An archive import adds rows while the section shows: its counts follow.
+TEST_F(SyncSettingsTest, CountsFollowAnImport)
+{
+    auto model = make();
+    EXPECT_TRUE(waitUntil([&] { return model->countsText() == QStringLiteral("1,234 patients · 56,789 visits on this device"); }))
+        << model->countsText().toStdString();
+    *patientCount = 1240;
+    *visitCount = 56800;
+    EventBus::shared().send(AppEvent::dataReloadRequested());
+    EXPECT_TRUE(waitUntil([&] { return model->countsText() == QStringLiteral("1,240 patients · 56,800 visits on this device"); }))
+        << model->countsText().toStdString();
+}
+
 // One patient or visit reads in the singular in both languages.
 TEST_F(SyncSettingsTest, CountsOfOneReadInTheSingular)
 {
-    patientCount = 1;
-    visitCount = 1;
+    *patientCount = 1;
+    *visitCount = 1;
     ASSERT_TRUE(TranslationCatalogue::install(QLocale(QLocale::English, QLocale::UnitedStates)));
     auto model = make();
     EXPECT_TRUE(waitUntil([&] { return model->countsText() == QStringLiteral("1 patient · 1 visit on this device"); }))
