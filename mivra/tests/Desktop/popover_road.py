@@ -1,9 +1,10 @@
-"""A click just beside an open popover or menu only closes it: nothing under it is activated,
-nothing is saved. For each popover, on each side, the road clicks just outside its card (over an
-active control where one lies there) and compares the window's controls with what they were
-before it opened."""
+"""A click just beside an open popover or menu only closes it, and one beside an open file dialog
+does nothing: nothing under either is activated, nothing is saved. For each popover and dialog, on
+each side, the road clicks just outside its card (over an active control where one lies there) and
+compares the window's controls with what they were before it opened."""
 
 import sys
+import time
 
 from desktop import expect, run
 
@@ -14,13 +15,26 @@ ACTIVE_ROLES = ("push button", "check box", "radio button", "list item", "menu i
                 "toggle button", "menu bar", "link", "text", "combo box", "spin button")
 
 
+# How long the window is watched for the late effects of a click that must change nothing (a page
+# replaced on a later turn of the event loop).
+SETTLE = 3.0
+
+
 def state(computer):
     """What a stray click could change: every shown control's role, name, text and checked or
-    selected state, and which text field has the keyboard (a stray click there puts the caret in
-    the doctor's notes), not its place."""
-    return sorted((c.role, c.name, c.text or "", "checked" in c.states, "selected" in c.states,
-                   c.role == "text" and "focused" in c.states)
-                  for c in computer.find_all(limit=5000))
+    selected state, not its place; and the text fields that have the keyboard (a stray click there
+    puts the caret in the doctor's notes)."""
+    controls = computer.find_all(limit=5000)
+    return (sorted((c.role, c.name, c.text or "", "checked" in c.states, "selected" in c.states) for c in controls),
+            {(c.name, c.text or "") for c in controls if c.role == "text" and c.focused})
+
+
+def changes(before, after):
+    """What differs between two states: controls that came or went or changed, and text fields
+    that took the keyboard (one that lost it to the control that opened a popup is no change)."""
+    controls = sorted(set(after[0]) ^ set(before[0]))
+    focused = sorted(after[1] - before[1])
+    return controls[:20] + [("took the keyboard", name) for name, _ in focused]
 
 
 def popup(computer, before):
@@ -73,9 +87,40 @@ def check_popover(computer, label, opener):
         computer.click_at(px, py)
         computer.wait_until(lambda: not popup(computer, before_controls),
                             f"the {label} to close after a click just {side} of it")
-        after = state(computer)
-        if after != before:
-            changed = sorted(set(after) ^ set(before))[:20]
+        changed = changes(before, state(computer))
+        if changed:
+            computer.screenshot(f"{label.replace(' ', '-')}-{side}-changed")
+            expect(False, f"a click just {side} of the {label} (over {under}) changed the window: {changed}")
+    expect(over_controls > 0, f"no click beside the {label} fell over an active control")
+
+
+def check_file_dialog(computer, label, opener):
+    """Opens a file dialog with a click on `opener()` (a control) once per side, clicks just beside
+    it, closes it with its Cancel, and checks that the window under it did not change: a dialog
+    blocks the window behind it until it is answered."""
+    over_controls = 0
+    for side in SIDES:
+        before_controls = computer.find_all(limit=5000)
+        before = state(computer)
+        dialog = computer.click_until(opener(), lambda: popup(computer, before_controls), f"the {label} to open")
+        (px, py), under = point_beside(dialog, side, before_controls)
+        if 0 <= px < computer.display.width and 0 <= py < computer.display.height:
+            computer.road.log(f"{label}, {side}: beside at {px},{py} over {under}")
+            over_controls += under is not None
+            computer.click_at(px, py)
+        if popup(computer, before_controls):
+            x, y, w, h = dialog.rect
+            cancel = computer.wait_for("Cancel", "push button",
+                                       where=lambda c: c.rect and x <= c.rect[0] < x + w and y <= c.rect[1] < y + h)
+            computer.click(cancel)
+            computer.wait_until(lambda: not popup(computer, before_controls), f"the {label} to close on Cancel")
+        # The click's effects, had it reached the window, may come a moment later: watched briefly.
+        deadline = time.monotonic() + SETTLE
+        changed = changes(before, state(computer))
+        while not changed and time.monotonic() < deadline:
+            time.sleep(0.2)
+            changed = changes(before, state(computer))
+        if changed:
             computer.screenshot(f"{label.replace(' ', '-')}-{side}-changed")
             expect(False, f"a click just {side} of the {label} (over {under}) changed the window: {changed}")
     expect(over_controls > 0, f"no click beside the {label} fell over an active control")
@@ -106,14 +151,42 @@ def new_patient(computer, name):
     computer.wait_for(computer.tr("VisitEditorScreen", "Back to record"))
 
 
+def scrolled_into_sight(a, name, role, above):
+    """The control, once the wheel turned over the visit brought it whole above the control `above`
+    (the visit's footer)."""
+    def shown():
+        control = a.find(name, role)
+        if control and control.rect and control.rect[1] + control.rect[3] < above.rect[1] - 8:
+            return control
+        a.wheel(above.rect[0] - 300, above.rect[1] - 200, 1)
+        return None
+    return a.wait_until(shown, f"{name} to show whole above the visit's footer")
+
+
 def road(road):
     a = road.computer("A", language="en")
+    tr = a.tr
     new_patient(a, "María Pérez")
     # The size the doctor's laptop gives it, where the date popover lies beside the visit's type.
     a.resize(1024, 700)
     a.screenshot("visit-editor")
     check_popover(a, "date popover", "Date: ")
-    check_popover(a, "insurer menu", a.tr("VisitEditorScreen", "Insurer") + ": ")
+    check_popover(a, "insurer menu", tr("VisitEditorScreen", "Insurer") + ": ")
+
+    # Qt's own file dialog over the visit: the doctor's files to attach.
+    footer = a.wait_for(tr("VisitEditorScreen", "Save and return"), "push button")
+    add = scrolled_into_sight(a, tr("AttachmentListView", "Add"), "push button", footer)
+    check_file_dialog(a, "visit's file dialog", lambda: a.wait_for(add.name, "push button"))
+    a.screenshot("visit-after-file-dialog")
+
+    a.click(footer)
+    a.wait_for(tr("PatientHeader", "New Visit"), "push button")
+
+    # Over the insurance desk: the claims to add.
+    a.click(a.wait_for(tr("SidebarView", "Insurance")))
+    add_claims = tr("InsuranceView", "Add Claims…")
+    a.wait_for(add_claims, "push button")
+    check_file_dialog(a, "desk's file dialog", lambda: a.wait_for(add_claims, "push button"))
     a.quit()
 
 
