@@ -1,7 +1,11 @@
 """A click just beside an open popover or menu only closes it, and one beside an open file dialog
 does nothing: nothing under either is activated, nothing is saved. For each popover and dialog, on
 each side, the road clicks just outside its card (over an active control where one lies there) and
-compares the window's controls with what they were before it opened."""
+compares the window's controls with what they were before it opened.
+
+The keyboard alone: a new visit takes it in its notes, the visit's date is reached with Tab and
+changed from there, a page that closes gives it back to the control that opened it, and a page
+over the record hides the record from the keyboard and assistive technology."""
 
 import sys
 import time
@@ -126,6 +130,78 @@ def check_file_dialog(computer, label, opener):
     expect(over_controls > 0, f"no click beside the {label} fell over an active control")
 
 
+def focused_control(computer):
+    """The shown control that has the keyboard, or None: the innermost of those that say they are
+    focused (the focus scopes around it say so too), the last of them in the tree's order."""
+    focused = [control for control in computer.find_all(limit=5000) if control.focused]
+    return focused[-1] if focused else None
+
+
+def wait_focus(computer, what, name, match="exact", role=None):
+    """Waits until the control with the keyboard is the one named (`match` as in find)."""
+    def holds():
+        control = focused_control(computer)
+        if control and (role is None or control.role == role) and (
+                control.name == name if match == "exact" else name in control.name):
+            return control
+        return None
+    return computer.wait_until(holds, f"{what} to have the keyboard (it is on {focused_control(computer)})")
+
+
+def keyboard_in_the_visit(a):
+    """The new visit has the keyboard in its notes; Tab reaches its date, which Space opens, and
+    the keyboard comes back to the date when the editor closes."""
+    notes = a.tr("VisitEditorScreen", "Start typing your notes…")
+    wait_focus(a, "the new visit's notes", notes, role="text")
+    a.type("Tos seca")
+    a.wait_until(lambda: "Tos seca" in (a.find(notes, "text").refresh().text or ""), "the notes typed")
+    # Out of the notes (Tab types into them) and back through the visit's fields to its date.
+    a.key("ctrl+shift+Tab")
+    identity = lambda control: control and (control.role, control.name, control.rect)  # noqa: E731
+    for _ in range(40):
+        control = focused_control(a)
+        if control and control.name.startswith("Date: "):
+            break
+        a.key("shift+Tab")
+        a.wait_until(lambda: identity(focused_control(a)) != identity(control), "the keyboard to move on Shift+Tab")
+    date = wait_focus(a, "the visit's date, reached with Tab", "Date: ", match="contains")
+    before = a.find_all(limit=5000)
+    a.key("space")
+    a.wait_until(lambda: popup(a, before), "the date editor to open from the keyboard")
+    a.screenshot("date-editor-from-keyboard")
+    a.key("Escape")
+    a.wait_until(lambda: not popup(a, before), "the date editor to close on Escape")
+    wait_focus(a, "the date, after its editor closed", date.name)
+
+
+def keyboard_back_on_the_record(a):
+    """Leaving the visit gives the keyboard to its card; the follow-ups' history hides the record
+    while it is open and gives the keyboard back to its link; the header's New Visit opens the
+    notes of the new visit, and coming back gives the keyboard to New Visit."""
+    tr = a.tr
+    a.click(a.wait_for(tr("VisitEditorScreen", "Save and return"), "push button"))
+    new_visit = tr("PatientHeader", "New Visit")
+    a.wait_for(new_visit, "push button")
+    visit_number = tr("VisitPresentation", "Visit #%1")
+    wait_focus(a, "the card of the visit left", visit_number.replace("%1", "1"), match="contains", role="push button")
+
+    history = tr("FollowUpsRailCard", "History")
+    a.click(a.wait_for(history, "push button"))
+    back = a.wait_for(tr("TrackingHistoryView", "Back to record"), "push button")
+    a.screenshot("history-over-record")
+    expect(a.find(new_visit, "push button") is None,
+           "the record's controls show under the follow-ups' history: " + str(a.find(new_visit, "push button")))
+    a.click(back)
+    a.wait_for(new_visit, "push button")
+    wait_focus(a, "the history link that opened the history", history, role="push button")
+
+    a.click(a.wait_for(new_visit, "push button"))
+    wait_focus(a, "the notes of the visit made by New Visit", tr("VisitEditorScreen", "Start typing your notes…"),
+               role="text")
+    a.click(a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    wait_focus(a, "New Visit, which opened the visit", new_visit, role="push button")
+
+
 def new_patient(computer, name):
     """Past the wizard, a new patient from the File menu's New Patient, with her first visit open."""
     computer.click(computer.wait_for(computer.tr("OnboardingWizard", "Skip for now"), "push button"))
@@ -170,6 +246,7 @@ def road(road):
     # The size the doctor's laptop gives it, where the date popover lies beside the visit's type.
     a.resize(1024, 700)
     a.screenshot("visit-editor")
+    keyboard_in_the_visit(a)
     check_popover(a, "date popover", "Date: ")
     check_popover(a, "insurer menu", tr("VisitEditorScreen", "Insurer") + ": ")
 
@@ -179,8 +256,7 @@ def road(road):
     check_file_dialog(a, "visit's file dialog", lambda: a.wait_for(add.name, "push button"))
     a.screenshot("visit-after-file-dialog")
 
-    a.click(footer)
-    a.wait_for(tr("PatientHeader", "New Visit"), "push button")
+    keyboard_back_on_the_record(a)
 
     # Over the insurance desk: the claims to add.
     a.click(a.wait_for(tr("SidebarView", "Insurance")))
