@@ -24,6 +24,7 @@ Item {
 
     function beginEditing(): void {
         root.editingDate = root.date
+        label.hintAllowed = false
         editor.returnsKeyboard = label.activeFocus
         editor.show()
     }
@@ -67,13 +68,20 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.onPressAction: root.beginEditing()
 
-        ToolTip.visible: hover.hovered
+        // Not over the open editor, whose lower edge it would hide, nor after it until the pointer
+        // comes back: the date goes on being hovered until the pointer next moves.
+        property bool hintAllowed: true
+        ToolTip.visible: hover.hovered && label.hintAllowed && !editor.visible
         ToolTip.delay: 600
         ToolTip.text: qsTranslate("Mivra", "Click to change date")
 
         HoverHandler {
             id: hover
             cursorShape: Qt.PointingHandCursor
+            onHoveredChanged: {
+                if (hover.hovered)
+                    label.hintAllowed = true
+            }
         }
         onClicked: root.beginEditing()
         Keys.onReturnPressed: root.beginEditing()

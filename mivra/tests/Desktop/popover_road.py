@@ -174,6 +174,22 @@ def keyboard_in_the_visit(a):
     wait_focus(a, "the date, after its editor closed", date.name)
 
 
+def no_tooltip_over_the_date_editor(a):
+    """The date's tooltip, shown while the pointer rests on it, goes when the editor opens: it
+    would cover the editor's lower edge."""
+    date = a.wait_for("Date: ", match="contains")
+    hint = a.tr("Mivra", "Click to change date")
+    a.display.xdotool("mousemove", "--sync", *date.centre)
+    a.wait_for(hint)
+    before = a.find_all(limit=5000)
+    a.click(date)
+    a.wait_until(lambda: popup(a, before), "the date editor to open")
+    a.wait_gone(hint)
+    a.screenshot("date-editor-without-tooltip")
+    a.key("Escape")
+    a.wait_until(lambda: not popup(a, before), "the date editor to close on Escape")
+
+
 def keyboard_back_on_the_record(a):
     """Leaving the visit gives the keyboard to its card; the follow-ups' history hides the record
     while it is open and gives the keyboard back to its link; the header's New Visit opens the
@@ -247,6 +263,7 @@ def road(road):
     a.resize(1024, 700)
     a.screenshot("visit-editor")
     keyboard_in_the_visit(a)
+    no_tooltip_over_the_date_editor(a)
     check_popover(a, "date popover", "Date: ")
     check_popover(a, "insurer menu", tr("VisitEditorScreen", "Insurer") + ": ")
 
