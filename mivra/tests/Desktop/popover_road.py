@@ -107,6 +107,8 @@ def check_file_dialog(computer, label, opener):
         before_controls = computer.find_all(limit=5000)
         before = state(computer)
         dialog = computer.click_until(opener(), lambda: popup(computer, before_controls), f"the {label} to open")
+        if side == SIDES[0]:
+            computer.screenshot(label.replace(" ", "-").replace("'", ""))
         (px, py), under = point_beside(dialog, side, before_controls)
         if 0 <= px < computer.display.width and 0 <= py < computer.display.height:
             computer.road.log(f"{label}, {side}: beside at {px},{py} over {under}")
