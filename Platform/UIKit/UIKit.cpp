@@ -1,6 +1,7 @@
 #include "UIKit/UIKit.h"
 
 #include "UIKit/ImageThreadEnd.h"
+#include "UIKit/ModalDialogs.h"
 #include "UIKit/SlicedIncubationController.h"
 #include "UIKit/SymbolImageProvider.h"
 
@@ -16,6 +17,7 @@ void prepareApplication()
     // The style can be set only before the first engine loads the controls.
     static const bool styled = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        ModalDialogs::install();
         return true;
     }();
     Q_UNUSED(styled);

@@ -4,8 +4,9 @@ class QQmlEngine;
 
 namespace mivra::UIKit {
 
-// Once, before the first QML engine: the controls' Basic style, which the kit restyles, so the
-// look never depends on the desktop's Qt style.
+// Once, before the first QML engine and after the application object: the controls' Basic style,
+// which the kit restyles, so the look never depends on the desktop's Qt style; and Qt's own
+// dialogs made to block the window they open over (ModalDialogs).
 void prepareApplication();
 
 // For every engine that shows the kit: the module's import path (and not Qt's resource folder),

@@ -49,6 +49,7 @@ Item {
         id: history
         anchors.fill: parent
         visible: root.recordShown
+        onLoaded: history.item.forceActiveFocus()
     }
     Loader {
         id: sheet

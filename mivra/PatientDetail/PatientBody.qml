@@ -53,6 +53,7 @@ ScrollView {
                 delegate: VisitSummaryCard {
                     required property string visitId
                     Layout.fillWidth: true
+                    buttonName: root.screens.visitCardName(visitId)
                     onOpened: root.screens.openVisitEditor(visitId)
                     onGenerateClaimRequested: root.screens.generateClaim(visitId)
                 }

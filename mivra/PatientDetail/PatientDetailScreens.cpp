@@ -18,8 +18,11 @@ PatientDetailScreens::PatientDetailScreens(Sources sources, EventBus &eventBus, 
     , m_record(m_editor, sources.invoices, options.clock)
     , m_visitEditor(m_editor, sources.profiles)
 {
-    connect(&m_editor, &EditorViewModel::newVisitOpened, this,
-            [this](const Patient &patient, const Visit &visit) { Q_EMIT visitEditorRequested(patient, visit); });
+    connect(&m_editor, &EditorViewModel::newVisitOpened, this, [this](const Patient &patient, const Visit &visit) {
+        // Made from the new-visit search, which is gone: back on the record, its card.
+        setRecordFocus(visitCardName(Uuid::toDatabaseText(visit.id)));
+        Q_EMIT visitEditorRequested(patient, visit);
+    });
     // The patient's last visit was deleted: back to the patient on their own.
     connect(&m_editor, &EditorViewModel::editedVisitGone, this, &PatientDetailScreens::closeVisitEditorRequested);
     connect(&m_visitEditor, &VisitEditorModel::closeRequested, this, &PatientDetailScreens::closeVisitEditorRequested);
@@ -41,6 +44,24 @@ PatientDetailScreens::Sources PatientDetailScreens::sourcesFrom(const MivraConta
     return sources;
 }
 
+QString PatientDetailScreens::visitEditorFocus()
+{
+    return QStringLiteral("notesEditor");
+}
+
+QString PatientDetailScreens::visitCardName(const QString &visitId)
+{
+    return QStringLiteral("visitCard:") + visitId;
+}
+
+void PatientDetailScreens::setRecordFocus(const QString &name)
+{
+    if (m_recordFocus == name)
+        return;
+    m_recordFocus = name;
+    Q_EMIT recordFocusChanged();
+}
+
 void PatientDetailScreens::openVisitEditor(const QString &visitId)
 {
     const std::optional<Patient> patient = m_editor.currentPatient();
@@ -48,13 +69,16 @@ void PatientDetailScreens::openVisitEditor(const QString &visitId)
         return;
     if (visitId.isEmpty()) {
         // A record deleted elsewhere takes no new visit.
-        if (!m_editor.patientDeleted())
+        if (!m_editor.patientDeleted()) {
+            setRecordFocus(QStringLiteral("newVisitButton"));
             Q_EMIT visitEditorRequested(*patient, std::nullopt);
+        }
         return;
     }
     const std::optional<QUuid> id = Uuid::fromText(visitId);
     for (const Visit &visit : m_editor.timelineVisits()) {
         if (id && visit.id == *id) {
+            setRecordFocus(visitCardName(Uuid::toDatabaseText(visit.id)));
             Q_EMIT visitEditorRequested(*patient, visit);
             return;
         }
@@ -66,6 +90,11 @@ void PatientDetailScreens::requestPage(const QString &page)
     // A record deleted elsewhere takes no new follow-up.
     if (m_editor.patientDeleted() && page.startsWith(QStringLiteral("newFollowUp:")))
         return;
+    // The pages that take the record's place give the keyboard back to what opened them.
+    if (page == QLatin1String("history"))
+        setRecordFocus(QStringLiteral("historyLink"));
+    else if (page == QLatin1String("recordings"))
+        setRecordFocus(QStringLiteral("recordingsRailCard"));
     Q_EMIT pageRequested(page);
 }
 

@@ -33,6 +33,12 @@ class PatientDetailScreens : public QObject
     Q_PROPERTY(mivra::VisitListModel *visits READ visits CONSTANT)
     Q_PROPERTY(mivra::PatientRecordModel *record READ record CONSTANT)
     Q_PROPERTY(mivra::VisitEditorModel *visitEditor READ visitEditor CONSTANT)
+    // Where the keyboard goes when the visit editor or the record appears: the object name of a
+    // control on it (see KeyboardFocus). The visit editor starts in the notes; the record goes
+    // back to the control that opened the page that covered it: the visit's card, New Visit, the
+    // follow-ups' history link.
+    Q_PROPERTY(QString visitEditorFocus READ visitEditorFocus CONSTANT)
+    Q_PROPERTY(QString recordFocus READ recordFocus NOTIFY recordFocusChanged)
 
 public:
     struct Sources {
@@ -50,6 +56,10 @@ public:
     VisitListModel *visits() { return &m_visits; }
     PatientRecordModel *record() { return &m_record; }
     VisitEditorModel *visitEditor() { return &m_visitEditor; }
+    static QString visitEditorFocus();
+    QString recordFocus() const { return m_recordFocus; }
+    // The object name of a visit's card on the record.
+    Q_INVOKABLE static QString visitCardName(const QString &visitId);
 
     // The visit editor on one of the open patient's visits, or on a new visit ("").
     Q_INVOKABLE void openVisitEditor(const QString &visitId);
@@ -66,12 +76,16 @@ Q_SIGNALS:
     void claimFormRequested(const mivra::Visit &visit, const mivra::Patient &patient, const QList<mivra::Insurer> &accepted);
     // A follow-up changed elsewhere in the application.
     void clinicalTimelineDidUpdate();
+    void recordFocusChanged();
 
 private:
+    void setRecordFocus(const QString &name);
+
     EditorViewModel m_editor;
     VisitListModel m_visits;
     PatientRecordModel m_record;
     VisitEditorModel m_visitEditor;
+    QString m_recordFocus;
 };
 
 } // namespace mivra

@@ -127,6 +127,7 @@ Item {
             spacing: 8
             enabled: !root.screens.editor.patientDeleted
             GlassPrimaryButton {
+                objectName: "newVisitButton"
                 //: New visit button label
                 text: qsTr("New Visit")
                 symbol: "plus"

@@ -178,6 +178,7 @@ Item {
                     width: scroll.availableWidth
                     active: root.model.ready
                     sourceComponent: editedVisit
+                    onLoaded: KeyboardFocus.giveTo(contentLoader.item, root.screens.visitEditorFocus)
                 }
             }
 

@@ -17,6 +17,8 @@ HoverRaise {
     // "loading", "none", "generated" or "unknown".
     required property string claimState
     required property string claimAmount
+    // The object name of the card's button, by which the keyboard comes back to it.
+    property alias buttonName: card.objectName
 
     signal opened()
     // The pill: the visit's claim form, over the record.

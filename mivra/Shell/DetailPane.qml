@@ -111,6 +111,9 @@ Item {
         id: stack
         objectName: "detailStack"
         anchors.fill: parent
+        // A page over the record hides it: what it covers is neither shown nor reachable, by the
+        // mouse, Tab or assistive technology.
+        visible: !root.recordCovered
         initialItem: root.screenFor(root.viewModel.mode)
 
         // Where the incoming screen starts: the slide distance towards the model's edge.
@@ -137,6 +140,7 @@ Item {
             for (let focused = root.Window.activeFocusItem; focused; focused = focused.parent) {
                 if (focused === stack) {
                     stack.currentItem.forceActiveFocus()
+                    root.returnKeyboardToRecord()
                     return
                 }
             }
@@ -179,6 +183,24 @@ Item {
     // Whether the patient's record is what the pane shows: the follow-ups' tracking history and
     // the recordings browser take only its place, and close when it goes.
     readonly property bool recordShown: root.viewModel.mode === "patientDetail"
+    // Whether one of them is open over the record.
+    readonly property bool recordCovered: root.recordShown
+                                          && ((root.viewModel.followUps !== null && root.viewModel.followUps.history !== null)
+                                              || (root.viewModel.recordings !== null && root.viewModel.recordings.browser !== null))
+    onRecordCoveredChanged: {
+        if (!root.recordCovered)
+            root.returnKeyboardToRecord()
+    }
+    // On the record shown again, the keyboard goes back to the control that opened the page that
+    // covered it (the model's rule), once the record is laid out in the stack.
+    function returnKeyboardToRecord(): void {
+        if (root.recordShown && root.viewModel.patientDetail)
+            Qt.callLater(root.giveRecordTheKeyboard)
+    }
+    function giveRecordTheKeyboard(): void {
+        if (root.recordShown && !root.recordCovered && root.viewModel.patientDetail)
+            KeyboardFocus.giveTo(stack.currentItem, root.viewModel.patientDetail.recordFocus)
+    }
     onRecordShownChanged: {
         if (root.recordShown)
             return

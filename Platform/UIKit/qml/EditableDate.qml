@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Mivra.UI
 
-// A date shown as quiet tinted text; a click opens an editor with the date, the time when asked,
-// and Cancel and Save. Save reports a changed date through committed; an unchanged one, Cancel,
-// Escape or a click outside report nothing, and the next click starts again from the date given.
+// A date shown as quiet tinted text; a click, or Space or Return once Tab reached it, opens an
+// editor with the date, the time when asked, and Cancel and Save. Save reports a changed date
+// through committed; an unchanged one, Cancel, Escape or a click outside report nothing, and the
+// next click starts again from the date given. The keyboard that opened the editor comes back to
+// the date when it closes.
 Item {
     id: root
 
@@ -22,6 +24,8 @@ Item {
 
     function beginEditing(): void {
         root.editingDate = root.date
+        label.hintAllowed = false
+        editor.returnsKeyboard = label.activeFocus
         editor.show()
     }
 
@@ -35,15 +39,25 @@ Item {
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 
-    T.Label {
+    // A button to Tab and to assistive technology; a click leaves the keyboard where it was (the
+    // notes keep their caret).
+    T.AbstractButton {
         id: label
         text: root.formatter ? root.formatter(root.date) : DateText.medium(root.date, root.showsTime)
         font: root.font
-        color: Theme.secondaryText
+        focusPolicy: Qt.TabFocus
+        implicitWidth: leftPadding + rightPadding + dateText.implicitWidth
+        implicitHeight: topPadding + bottomPadding + dateText.implicitHeight
         leftPadding: DesignSystem.spacing.sm
         rightPadding: DesignSystem.spacing.sm
         topPadding: DesignSystem.spacing.xs
         bottomPadding: DesignSystem.spacing.xs
+        contentItem: Text {
+            id: dateText
+            text: label.text
+            font: label.font
+            color: Theme.secondaryText
+        }
         background: Rectangle {
             radius: DesignSystem.cornerRadius.sm
             color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.1)
@@ -54,22 +68,35 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.onPressAction: root.beginEditing()
 
-        ToolTip.visible: hover.hovered
+        // Not over the open editor, whose lower edge it would hide, nor after it until the pointer
+        // comes back: the date goes on being hovered until the pointer next moves.
+        property bool hintAllowed: true
+        ToolTip.visible: hover.hovered && label.hintAllowed && !editor.visible
         ToolTip.delay: 600
         ToolTip.text: qsTranslate("Mivra", "Click to change date")
 
         HoverHandler {
             id: hover
             cursorShape: Qt.PointingHandCursor
+            onHoveredChanged: {
+                if (hover.hovered)
+                    label.hintAllowed = true
+            }
         }
-        TapHandler {
-            onTapped: root.beginEditing()
-        }
+        onClicked: root.beginEditing()
+        Keys.onReturnPressed: root.beginEditing()
+        Keys.onEnterPressed: root.beginEditing()
     }
 
     ArrowPopup {
         id: editor
         anchorItem: label
+        // Whether the keyboard was on the date when the editor opened.
+        property bool returnsKeyboard: false
+        onClosed: {
+            if (editor.returnsKeyboard)
+                label.forceActiveFocus(Qt.TabFocusReason)
+        }
 
         ColumnLayout {
             spacing: DesignSystem.spacing.lg

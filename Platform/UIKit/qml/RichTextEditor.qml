@@ -4,8 +4,9 @@ import Mivra.UI
 
 // The editor of clinical notes: the formatting toolbar over a rich text area, in one framed box
 // with a focus ring. It edits the notes in their stored form: set storedText to show notes, and
-// read it again after edited(); the caller decides when to save.
-Item {
+// read it again after edited(); the caller decides when to save. Given the keyboard, it puts
+// it in the text.
+FocusScope {
     id: root
 
     property alias storedText: controller.storedText
@@ -88,6 +89,7 @@ Item {
 
                 TextArea.flickable: TextArea {
                     id: textArea
+                    focus: true
                     textFormat: TextEdit.RichText
                     wrapMode: TextEdit.Wrap
                     persistentSelection: true

@@ -1,6 +1,7 @@
 // The main window with the keyboard alone, as a doctor who does not reach for the mouse: Tab and
 // Shift+Tab reach the sidebar and the record, the focus is always on something shown and ringed,
-// Space or Return act, Escape closes a sheet and gives the focus back to what opened it, and the
+// Space or Return act, Escape closes a sheet and gives the focus back to what opened it, a visit
+// opens with the focus in its notes and gives it back to its card when it closes, and the
 // notes, where Tab types a tab, are left with Ctrl+Tab; the sidebar's patients are gone through
 // with the arrow keys.
 #include "RoadHarness.h"
@@ -160,8 +161,11 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     road.key(Qt::Key_Space);
     ASSERT_NE(road.waitForItem(QStringLiteral("notesEditor")), nullptr) << "Space did not open the visit";
     SCOPED_TRACE("the visit editor, open");
-    ASSERT_TRUE(tabTo(road, [](const QQuickItem *item) { return item->inherits("QQuickTextEdit"); }))
-        << "the notes are out of the keyboard's reach";
+    // The visit opens with the keyboard in its notes.
+    ASSERT_TRUE(road.waitUntil([&] {
+        const QQuickItem *focused = road.window().activeFocusItem();
+        return focused && focused->inherits("QQuickTextEdit");
+    })) << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not to the notes";
     road.key(Qt::Key_End, Qt::ControlModifier);
     road.type(QStringLiteral(" Sin fiebre"));
     QQuickItem *notes = road.window().activeFocusItem();
@@ -174,6 +178,9 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     road.shoot(QStringLiteral("keyboard-editor"));
     road.key(Qt::Key_Space);
     ASSERT_NE(road.waitForText(reminder), nullptr) << "Save and return did not return to the record";
+    EXPECT_TRUE(road.waitUntil([&] { return isInVisitCard(road.window().activeFocusItem()); }))
+        << "the focus went to " << describe(road.window().activeFocusItem()).toStdString()
+        << ", not back to the card that opened the visit";
     bool stored = false;
     road.waitUntil([&] {
         for (const Visit &visit : road.container().visitRepository().resolve()->fetchByPatientId(maria.id))
