@@ -1,5 +1,6 @@
-// Options that every sanitized program of this project starts with; ASAN_OPTIONS from the
-// environment is read after them and still wins.
+// Options and leak suppressions that every sanitized program of this project (the application,
+// every test program, the tools) starts with; ASAN_OPTIONS and LSAN_OPTIONS from the environment
+// are read after them and still win.
 //
 // intercept_tls_get_addr=0: the sanitizer runtime of clang 14 (and of GCC 12, the same code) takes
 // any thread-local block of a dlopen()ed library that happens to begin 16 bytes into a page for one
@@ -13,4 +14,28 @@
 extern "C" const char *__asan_default_options()
 {
     return "intercept_tls_get_addr=0";
+}
+
+// Blocks that system libraries keep for good. Each library is named rather than its function: it
+// is built without frame pointers, so the fast unwinder sees only the library's frame that called
+// malloc, never a caller of ours; and the frames of a library unloaded before the check read
+// "<unknown module>", which nothing can name, so the loaded library that allocated is named.
+// - libfontconfig, which Qt's font database opens: a 192-byte block, reported at the end of
+//   programs whose tests all passed, on starved cores.
+// - libx265, the HEVC encoder that writes HEIC photos: a buffer for the process's life.
+// - libQt6Pdf (PDFium): a few allocations of a failed load, for the process's life (the print
+//   process ends right after a claim it could not open).
+// - libglib-2.0, whose g_malloc0 is the one frame the fast unwinder sees of libsecret's and GIO's
+//   blocks: each Secret Service search (secret_service_search_sync) makes its items as D-Bus
+//   proxies, and GIO's initialisation of each proxy keeps 8 bytes it never frees, one block per
+//   keychain read although every item, the list and the service are released (seen with
+//   fast_unwind_on_malloc=0: g_malloc0 <- libgio <- libsecret <- g_initable_new <-
+//   secret_item_new_for_dbus_path_sync <- secret_service_search_sync). The GLib values the
+//   application makes itself (the keychain's attribute tables and lists) have owners that free them.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libx265.so\n"
+           "leak:libQt6Pdf.so\n"
+           "leak:libglib-2.0.so\n";
 }

@@ -51,18 +51,6 @@ void pinEnvironment(const char *program)
 
 } // namespace
 
-// Blocks that system libraries keep for good, for every test program. Each library is named rather
-// than its function: it is built without frame pointers, so the fast unwinder sees only the
-// library's frame that called malloc, never a caller of ours.
-// - libfontconfig, which Qt's font database opens: a 192-byte block, reported at the end of
-//   programs whose tests all passed, on starved cores.
-// - libx265, the HEVC encoder that writes the tests' HEIC photos: a buffer for the process's life.
-// - libQt6Pdf (PDFium): a few allocations of a failed load, for the process's life.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libx265.so\nleak:libQt6Pdf.so\n";
-}
-
 int main(int argc, char **argv)
 {
     // OpenSSL keeps state for each thread that uses it (its random generators, its error queue),

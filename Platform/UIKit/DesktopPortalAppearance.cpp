@@ -1,6 +1,8 @@
 #include "UIKit/DesktopPortalAppearance.h"
+#include "Infrastructure/LogCategories.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -39,8 +41,13 @@ DesktopPortalAppearance::DesktopPortalAppearance(QDBusConnection bus, const QStr
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(m_service, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // Qt D-Bus finds the slot's parameter types by name, and Qt registers the name of
+    // QDBusVariant only once a variant has crossed a bus; at start-up none has, and connect()
+    // failed without a word: the desktop's changes never reached the app.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(m_service, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qCWarning(lcUIKit) << "The desktop's appearance changes cannot be followed:" << m_bus.lastError().message();
     read(appearanceGroup, colorSchemeKey, QStringLiteral("ReadOne"));
     read(interfaceGroup, animationsKey, QStringLiteral("ReadOne"));
 }

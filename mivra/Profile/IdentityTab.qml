@@ -17,10 +17,17 @@ ColumnLayout {
     spacing: 16
     enabled: root.form.isLoaded
 
-    RowLayout {
+    // Placed by hand, not by a layout: its height follows the help's wrapped lines as they are
+    // drawn, where a nested layout kept the heights of a first pass (on the first showing the
+    // button sat low and the section's last field ran under the next section's title).
+    Item {
+        id: helpRow
         Layout.fillWidth: true
+        implicitHeight: Math.max(help.implicitHeight, configure.implicitHeight)
         Label {
-            Layout.fillWidth: true
+            id: help
+            width: helpRow.width - configure.width - 12
+            anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.WordWrap
             font.pixelSize: 12
             color: Theme.secondaryText
@@ -28,7 +35,10 @@ ColumnLayout {
             text: qsTr("Used to pre-fill claims and documents. Synced across your devices.")
         }
         ProfileButton {
+            id: configure
             objectName: "configureButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             //: Launch the onboarding flow
             text: qsTr("Configure…")
             onClicked: root.configureRequested()

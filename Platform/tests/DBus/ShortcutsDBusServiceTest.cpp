@@ -9,17 +9,15 @@
 #include "TestSupport/RepositoryTestValues.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "Shortcuts/VisitsInPeriodIntent.h"
+#include "PrivateSessionBus.h"
 #include "Waiting.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -29,9 +27,6 @@
 using namespace mivra;
 
 namespace {
-
-// Set inside the private bus session that the outer run starts.
-constexpr const char *privateBusMarker = "MIVRA_TEST_PRIVATE_BUS";
 
 class ShortcutsDBusServiceTest : public test::RepositoryTest
 {
@@ -73,24 +68,8 @@ protected:
 
 TEST_F(ShortcutsDBusServiceTest, AnswersOverAPrivateSessionBus)
 {
-    if (!qEnvironmentVariableIsSet(privateBusMarker)) {
-        // Never the user's own bus: run this test again inside a bus session of its own.
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (runner.isEmpty())
-            GTEST_SKIP() << "dbus-run-session is not installed";
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(privateBusMarker), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                               QStringLiteral("--gtest_filter=ShortcutsDBusServiceTest.AnswersOverAPrivateSessionBus")});
-        ASSERT_TRUE(test::waitForExit(process, 2 * test::stateBudget));
-        const QString output = QString::fromUtf8(process.readAll());
-        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    if (!test::onPrivateSessionBus())
         return;
-    }
 
     const Patient ana = test::makePatient(QStringLiteral("Ana Pérez"), at(1));
     patients->save(ana, false);

@@ -2,7 +2,8 @@
 file manager onto the open visit's drop zone, and a second one onto its file grid, are stored and
 shown as the visit's cards; the "Generate Claim" pill on the record's visit card opens the visit's
 claim form (not the visit), and a photo of an invoice dragged onto the insurance desk is stored and
-waits in the desk's queue."""
+waits in the desk's queue. The files' key lives in the Secret Service (a gnome-keyring of the
+computer's own), and the application still quits cleanly after reading it."""
 
 import os
 import sys
@@ -49,7 +50,7 @@ def drop_on_the_visit(a, photos):
 
 
 def road(road):
-    a = road.computer("A", language="es")
+    a = road.computer("A", language="es", keychain="secret-service")
     tr = a.tr
     new_patient(a, "María Pérez")
     photos = os.path.join(a.home, "Pictures")

@@ -1,6 +1,7 @@
 """A fresh computer in English and one in Spanish, side by side: each shows the onboarding wizard,
-goes through it as a doctor does (clicks and typing), reaches the main window, takes a click on a
-page still sliding in, starts a new visit with the keyboard, and quits cleanly."""
+goes through it as a doctor does (clicks and typing), reaches the main window, sees the settings'
+profile section whole as they first show, takes a click on a page still sliding in, starts a new
+visit with the keyboard, and quits cleanly."""
 
 import sys
 
@@ -64,12 +65,25 @@ def through_the_wizard(computer):
     computer.wait_gone(tr("Finish"), "push button")
 
 
+def profile_lies_above_the_next_section(computer):
+    """As the settings first show after a start, at the window's default size, the profile
+    section's last field (RNC) lies above the next section's title."""
+    rnc = computer.wait_for(computer.tr("IdentityTab", "RNC"), "text")
+    computer.wait_until(lambda: rnc.rect == rnc.refresh().rect and rnc.rect, "the settings to rest")
+    title = computer.tr("SettingsPage", "Signature & stamp")
+    # The section's title, right of the rail's row of the same name.
+    heading = max(computer.find_all(title, "label"), key=lambda label: label.rect[0])
+    expect(heading.rect[1] >= rnc.rect[1] + rnc.rect[3],
+           f"the settings' first showing puts {heading} over the field {rnc}")
+
+
 def first_click_counts(computer):
     """A click on a page that is still sliding in counts: the settings' rail row clicked right
     after the sidebar's Settings, both in one move of the hand, scrolls to its section."""
     sidebar = lambda text: computer.wait_for(computer.tr("SidebarView", text), "list item")  # noqa: E731
     storage = computer.tr("SettingsPage", "Storage")
     computer.click(sidebar("Settings"))
+    profile_lies_above_the_next_section(computer)
     # Where the row rests, learnt on a first visit.
     row = computer.wait_for(storage, "push button")
     computer.wait_until(lambda: row.rect == row.refresh().rect and row.rect, "the settings to rest")
