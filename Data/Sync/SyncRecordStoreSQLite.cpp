@@ -1,6 +1,7 @@
 #include "Sync/SyncRecordStoreSQLite.h"
 
 #include "Crypto/CryptoPrimitives.h"
+#include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
@@ -304,27 +305,18 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
     QFile file(spooled.file->path());
     if (!file.open(QIODevice::ReadOnly) || file.size() != spooled.file->size())
         throw mismatch;
-    sqlite3_blob *blob = nullptr;
-    const QByteArray tableName = table.tableName().toUtf8();
-    const QByteArray columnName = column.toUtf8();
-    if (sqlite3_blob_open(db.getHandle(), "main", tableName.constData(), columnName.constData(), rowId, 1, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        throw SQLite::Exception(db.getHandle());
-    }
-    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
-    if (sqlite3_blob_bytes(blob) != spooled.file->size())
+    BlobHandle blob(db, "main", table.tableName(), column, rowId, BlobHandle::Access::write);
+    if (blob.size() != spooled.file->size())
         throw mismatch;
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    QByteArray piece(qsizetype(BlobHandle::pieceSize), Qt::Uninitialized);
     qint64 offset = 0;
     while (offset < spooled.file->size()) {
         const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
         if (count <= 0)
             throw mismatch;
         digest.addData(QByteArrayView(piece.constData(), count));
-        const int written = sqlite3_blob_write(blob, piece.constData(), int(count), int(offset));
-        if (written != SQLITE_OK)
-            throw SQLite::Exception(db.getHandle(), written);
+        blob.write(piece.constData(), count, offset);
         offset += count;
     }
     if (digest.result().toHex() != spooled.sha256)
