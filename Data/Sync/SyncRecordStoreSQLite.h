@@ -25,6 +25,10 @@ public:
     PendingBatch pendingChanges(int limit, const Cursor &after = {}) override;
     std::optional<QByteArray> readPayload(const QString &table, const QString &recordId,
                                           const QString &column) override;
+    bool holdsPayload(const QString &table, const QString &recordId, const QString &column, const QByteArray &sha256,
+                      qint64 size) override;
+    // Beside the database file: "<database file>-downloads".
+    QString downloadFolder() override;
     std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
                                                   const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;

@@ -93,6 +93,25 @@ QByteArray SyncTestServer::dumpDatabase(const QString &database) const
     return dump;
 }
 
+int SyncTestServer::fileDownloads() const
+{
+    QUrl url = m_address;
+    url.setPath(QStringLiteral("/_test/file-downloads"));
+    return QJsonDocument::fromJson(get(url)).object().value(QStringLiteral("count")).toInt(-1);
+}
+
+void SyncTestServer::failDownload(int n) const
+{
+    QUrl url = m_address;
+    url.setPath(QStringLiteral("/_test/fail-download/%1").arg(n));
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.put(QNetworkRequest(url), QByteArray());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    delete reply;
+}
+
 bool SyncTestServer::replicate(const QString &source, const QString &target, const QStringList &ids) const
 {
     const auto url = [this](const QString &database) {
