@@ -1,13 +1,12 @@
 #include "Sync/ICloudFileMaterializer.h"
 
-#include "Crypto/CryptoPrimitives.h"
+#include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
 #include "Database/PrivateFiles.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
 #include "Sync/SyncLog.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
@@ -17,6 +16,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -33,26 +34,53 @@ struct Candidate {
     qint64 payloadLength = 0;
 };
 
-std::optional<QByteArray> fileDigest(const QString &path)
+// The row whose file is to be read a piece at a time; nothing when the row or its bytes are gone
+// (changed since the list was read).
+std::optional<qint64> payloadRow(SQLite::Database &db, const QString &table, const QString &id)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    SQLite::Statement query(db, QStringLiteral("SELECT rowid FROM %1 WHERE id = ? AND typeof(icloudFilePayload) = 'blob'"
+                                               " AND length(icloudFilePayload) > 0")
+                                    .arg(table)
+                                    .toStdString());
+    query.bind(1, id.toStdString());
+    if (!query.executeStep())
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result();
+    return query.getColumn(0).getInt64();
 }
 
-std::optional<QByteArray> readPayload(DatabasePool &database, const QString &table, const QString &id)
+// Whether `path` holds exactly the bytes of `blob`, read side by side a piece at a time.
+bool holdsSameBytes(const QString &path, BlobHandle &blob)
 {
-    return database.read([&](SQLite::Database &db) -> std::optional<QByteArray> {
-        SQLite::Statement query(db, QStringLiteral("SELECT icloudFilePayload FROM %1 WHERE id = ?").arg(table).toStdString());
-        query.bind(1, id.toStdString());
-        if (!query.executeStep() || query.getColumn(0).isNull())
-            return std::nullopt;
-        return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
-    });
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != blob.size())
+        return false;
+    QByteArray stored(qsizetype(std::min(BlobHandle::pieceSize, blob.size())), Qt::Uninitialized);
+    QByteArray onDisk(stored.size(), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < blob.size(); offset += stored.size()) {
+        const qint64 count = std::min<qint64>(stored.size(), blob.size() - offset);
+        blob.read(stored.data(), count, offset);
+        if (file.read(onDisk.data(), count) != count || std::memcmp(stored.constData(), onDisk.constData(), size_t(count)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool writeAtomically(const QString &target, BlobHandle &blob)
+{
+    if (!PrivateFiles::makeFolder(QFileInfo(target).absolutePath()))
+        return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray piece(qsizetype(std::min(BlobHandle::pieceSize, blob.size())), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < blob.size(); offset += piece.size()) {
+        const qint64 count = std::min<qint64>(piece.size(), blob.size() - offset);
+        blob.read(piece.data(), count, offset);
+        if (file.write(piece.constData(), count) != count)
+            return false; // the file aside is dropped, the one in place stays
+    }
+    return file.commit();
 }
 
 // The files found or written equal to their rows' payloads in this process, by path: a later run
@@ -85,17 +113,6 @@ void remember(const QString &path, const KnownFile &file)
 {
     const std::lock_guard lock(knownMutex);
     knownFiles.insert(path, file);
-}
-
-bool writeAtomically(const QString &target, const QByteArray &bytes)
-{
-    if (!PrivateFiles::makeFolder(QFileInfo(target).absolutePath()))
-        return false;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -131,35 +148,39 @@ int materialize(DatabasePool &database, Table which, const QString &filesRoot)
             continue;
         }
         const QFileInfo existing(*target);
-        // A file of the payload's size may still hold other bytes: only the same digest leaves it be.
+        // A file of the payload's size may still hold other bytes: only the same bytes leave it be.
         const bool sameSize = existing.exists() && existing.isFile() && existing.size() == candidate.payloadLength;
         if (sameSize && isKnown(*target, describe(candidate.id, *target)))
             continue;
-        std::optional<QByteArray> payload;
+        // The row's file goes to disk a piece at a time, read once; a file of its size is compared
+        // with it side by side.
+        enum class Outcome { gone, alreadyThere, written, unwritten };
+        Outcome outcome = Outcome::unwritten;
         try {
-            if (sameSize) {
-                payload = readPayload(database, table, candidate.id);
-                if (!payload || payload->isEmpty())
-                    continue; // emptied since the list was read
-                if (fileDigest(*target) == CryptoPrimitives::sha256(*payload)) {
-                    remember(*target, describe(candidate.id, *target));
-                    continue;
-                }
-            } else {
-                payload = readPayload(database, table, candidate.id);
-            }
+            outcome = database.read([&](SQLite::Database &db) {
+                const std::optional<qint64> rowId = payloadRow(db, table, candidate.id);
+                if (!rowId)
+                    return Outcome::gone; // emptied since the list was read
+                BlobHandle blob(db, "main", table, QStringLiteral("icloudFilePayload"), *rowId, BlobHandle::Access::read);
+                if (sameSize && holdsSameBytes(*target, blob))
+                    return Outcome::alreadyThere;
+                return writeAtomically(*target, blob) ? Outcome::written : Outcome::unwritten;
+            });
         } catch (const std::exception &) {
-            ++unwritten;
-            continue;
+            outcome = Outcome::unwritten;
         }
-        if (!payload || payload->isEmpty())
+        switch (outcome) {
+        case Outcome::gone:
             continue;
-        if (!writeAtomically(*target, *payload)) {
+        case Outcome::unwritten:
             qCWarning(lcSyncData).noquote() << "Could not write the file of" << table << candidate.id;
             ++unwritten;
             continue;
+        case Outcome::alreadyThere:
+        case Outcome::written:
+            remember(*target, describe(candidate.id, *target));
+            continue;
         }
-        remember(*target, describe(candidate.id, *target));
     }
     return unwritten;
 }

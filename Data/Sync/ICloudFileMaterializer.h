@@ -14,8 +14,8 @@ namespace ICloudFileMaterializer {
 enum class Table { visitAttachments, insuranceInvoices };
 
 // Writes every payload of `table` whose file under
-// `filesRoot` is missing or holds other bytes (compared by SHA-256 when the sizes agree); each
-// write is atomic. A storage path that would leave `filesRoot` is refused and logged with the
+// `filesRoot` is missing or holds other bytes (compared byte by byte when the sizes agree); each
+// file is read from its row and written a piece at a time, and each write is atomic. A storage path that would leave `filesRoot` is refused and logged with the
 // row's id only. Returns how many files were due but not written (refused paths included).
 // Throws SQLite::Exception when the list of rows cannot be read.
 int materialize(DatabasePool &database, Table table, const QString &filesRoot);

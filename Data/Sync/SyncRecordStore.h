@@ -116,6 +116,15 @@ public:
     // when the row, a column's bytes or a column of that name is gone.
     virtual bool readPayloads(const QString &table, const QString &recordId, const QStringList &columns,
                               const std::function<void(PayloadReader &)> &use) = 0;
+    // Whether the row already holds, in its file payload column `column`, the bytes that hash to
+    // `sha256` (lower-case hex) and number `size`: such a file need not come again. Read a piece
+    // at a time.
+    virtual bool holdsPayload(const QString &table, const QString &recordId, const QString &column, const QByteArray &sha256,
+                              qint64 size) = 0;
+
+    // A folder of this database's own for the files on their way into its rows; nothing else lies
+    // there.
+    virtual QString downloadFolder() = 0;
 
     // Replaces the bytes of a file payload column of one row, as a local change, when it still
     // holds `expected`; the row's pending change after it (hand its tag to markSent()). Nothing
@@ -160,6 +169,9 @@ public:
             // A payload brought in apart lies in this file instead, never held whole: its bytes
             // go to the row a piece at a time and must match the column's "sha256" and "size".
             std::shared_ptr<const SpooledFile> file = {};
+            // The row already holds these very bytes (see holdsPayload()), as when a join was cut
+            // short after the file came: they stay as they are, checked again as the row is written.
+            bool held = false;
         };
         std::vector<Payload> payloads;
         QByteArray serverCopy; // the document as received: kept while the record waits, its digest for the confirmation count

@@ -1,6 +1,7 @@
 #include "Sync/SyncRecordStoreSQLite.h"
 
 #include "Crypto/CryptoPrimitives.h"
+#include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Files/StoredPath.h"
@@ -137,6 +138,34 @@ std::optional<QJsonObject> payloadReference(sqlite3 *db, const QString &table, c
 struct Refusal {
     QString reason;
 };
+
+// The record cannot apply as things stand here; it may once it comes again.
+struct Deferral {
+    QString reason;
+};
+
+// Whether the file payload `column` of the row `recordId` holds the bytes of `sha256` (lower-case
+// hex) and `size`, read a piece at a time.
+bool rowHoldsPayload(SQLite::Database &db, const SynchronizedTable &table, const QString &column, const QString &recordId,
+                     const QByteArray &sha256, qint64 size)
+{
+    SQLite::Statement query(db, QStringLiteral("SELECT rowid FROM %1 WHERE \"id\" = ? AND typeof(%2) = 'blob' AND length(%2) = ?")
+                                    .arg(quotedIdentifier(table.tableName()), quotedIdentifier(column))
+                                    .toStdString());
+    query.bind(1, recordId.toStdString());
+    query.bind(2, static_cast<int64_t>(size));
+    if (!query.executeStep())
+        return false;
+    BlobHandle blob(db, "main", table.tableName(), column, query.getColumn(0).getInt64(), BlobHandle::Access::read);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QByteArray piece(qsizetype(std::min(BlobHandle::pieceSize, std::max<qint64>(size, 1))), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size; offset += piece.size()) {
+        const qint64 count = std::min<qint64>(piece.size(), size - offset);
+        blob.read(piece.data(), count, offset);
+        digest.addData(QByteArrayView(piece.constData(), count));
+    }
+    return digest.result().toHex() == sha256;
+}
 
 // The folder a table's `storagePath` lies under; nothing for tables without one.
 std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRecordStoreSQLite::FileRoots &roots)
@@ -364,6 +393,13 @@ struct PreparedRecord {
         QByteArray sha256; // lower-case hex
     };
     std::vector<Spooled> spooled;
+    // Payloads the row already holds: left as they are, checked again as the row is written.
+    struct Held {
+        int column = -1;
+        QByteArray sha256; // lower-case hex
+        qint64 size = 0;
+    };
+    std::vector<Held> held;
 };
 
 // Copies a spooled payload into the row's column (written with room for it) a piece at a time,
@@ -375,27 +411,18 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
     QFile file(spooled.file->path());
     if (!file.open(QIODevice::ReadOnly) || file.size() != spooled.file->size())
         throw mismatch;
-    sqlite3_blob *blob = nullptr;
-    const QByteArray tableName = table.tableName().toUtf8();
-    const QByteArray columnName = column.toUtf8();
-    if (sqlite3_blob_open(db.getHandle(), "main", tableName.constData(), columnName.constData(), rowId, 1, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        throw SQLite::Exception(db.getHandle());
-    }
-    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
-    if (sqlite3_blob_bytes(blob) != spooled.file->size())
+    BlobHandle blob(db, "main", table.tableName(), column, rowId, BlobHandle::Access::write);
+    if (blob.size() != spooled.file->size())
         throw mismatch;
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    QByteArray piece(qsizetype(BlobHandle::pieceSize), Qt::Uninitialized);
     qint64 offset = 0;
     while (offset < spooled.file->size()) {
         const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
         if (count <= 0)
             throw mismatch;
         digest.addData(QByteArrayView(piece.constData(), count));
-        const int written = sqlite3_blob_write(blob, piece.constData(), int(count), int(offset));
-        if (written != SQLITE_OK)
-            throw SQLite::Exception(db.getHandle(), written);
+        blob.write(piece.constData(), count, offset);
         offset += count;
     }
     if (digest.result().toHex() != spooled.sha256)
@@ -404,32 +431,40 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
 
 void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
 {
-    if (prepared.spooled.empty()) {
+    if (prepared.spooled.empty() && prepared.held.empty()) {
         statements.execute(rowTexts(tableIndex).upsert, prepared.values);
         return;
     }
-    // The row with room for each spooled payload (zeroblob of its size bound in its place).
     const SynchronizedTable &table = *synchronizedTables()[size_t(tableIndex)];
+    for (const PreparedRecord::Held &held : prepared.held) {
+        if (!rowHoldsPayload(statements.db(), table, table.columns()[size_t(held.column)].name, recordId, held.sha256, held.size))
+            throw Deferral{QStringLiteral("its file is no longer held here")};
+    }
+    // The row with room for each spooled payload (zeroblob of its size bound in its place); a held
+    // payload is not written at all.
     QStringList columns;
     QStringList placeholders;
     QStringList assignments;
+    Sql::Arguments values;
     for (int i = 0; i < table.columnCount(); ++i) {
+        if (std::any_of(prepared.held.begin(), prepared.held.end(), [i](const PreparedRecord::Held &held) { return held.column == i; }))
+            continue;
         const QString quoted = quotedIdentifier(table.columns()[size_t(i)].name);
         columns << quoted;
-        const bool spooled = std::any_of(prepared.spooled.begin(), prepared.spooled.end(),
-                                         [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
-        placeholders << (spooled ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
+        const auto spooled = std::find_if(prepared.spooled.begin(), prepared.spooled.end(),
+                                          [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
+        placeholders << (spooled != prepared.spooled.end() ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
+        values.push_back(spooled != prepared.spooled.end() ? DatabaseValue(spooled->file->size()) : prepared.values[size_t(i)]);
         if (table.columns()[size_t(i)].name != QLatin1String("id"))
             assignments << quoted + QLatin1String(" = excluded.") + quoted;
     }
-    Sql::Arguments values = prepared.values;
-    for (const PreparedRecord::Spooled &spooled : prepared.spooled)
-        values[size_t(spooled.column)] = spooled.file->size();
     statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
                            .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
                                 placeholders.join(QLatin1String(", ")), assignments.join(QLatin1String(", ")))
                            .toStdString(),
                        values);
+    if (prepared.spooled.empty())
+        return;
     SQLite::Statement &rowIdQuery =
         statements.prepared(QStringLiteral("SELECT rowid FROM %1 WHERE \"id\" = ?").arg(quotedIdentifier(table.tableName())).toStdString());
     rowIdQuery.bind(1, recordId.toStdString());
@@ -501,6 +536,11 @@ void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQL
                                               [&column](const auto &p) { return p.column == column; });
             if (payload == record.payloads.end())
                 throw Refusal{QStringLiteral("payload of %1 is missing").arg(column)};
+            if (payload->held) {
+                prepared.held.push_back({reference.column, reference.sha256, reference.size});
+                decoded.row.values[size_t(reference.column)] = QByteArray();
+                continue;
+            }
             if (payload->file) {
                 // Its digest is checked as it is copied in.
                 if (payload->file->size() != reference.size)
@@ -757,6 +797,21 @@ bool SyncRecordStoreSQLite::readPayloads(const QString &tableName, const QString
     });
 }
 
+bool SyncRecordStoreSQLite::holdsPayload(const QString &tableName, const QString &recordId, const QString &column,
+                                         const QByteArray &sha256, qint64 size)
+{
+    const SynchronizedTable *table = synchronizedTable(tableName);
+    const auto index = table ? table->columnIndex(column) : std::nullopt;
+    if (!index || !table->columns()[size_t(*index)].filePayload)
+        return false; // only the payload columns are read this way; no other name reaches SQL
+    return m_pool.read([&](SQLite::Database &db) { return rowHoldsPayload(db, *table, column, recordId, sha256, size); });
+}
+
+QString SyncRecordStoreSQLite::downloadFolder()
+{
+    return m_pool.path() + QStringLiteral("-downloads");
+}
+
 std::optional<SyncRecordStore::ReplacedPayload> SyncRecordStoreSQLite::replacePayload(const QString &tableName,
                                                                                      const QString &recordId,
                                                                                      const QString &column,
@@ -848,6 +903,8 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                 continue;
             } catch (const Refusal &refusal) {
                 result = {ApplyResult::Outcome::refused, refusal.reason};
+            } catch (const Deferral &deferral) {
+                result = {ApplyResult::Outcome::deferred, deferral.reason};
             } catch (const SQLite::Exception &error) {
                 // SQLite's own text for the code names no value. Most often a row it points to has
                 // not arrived yet: the engine tries it again as more rows come in.

@@ -27,6 +27,10 @@ public:
                                           const QString &column) override;
     bool readPayloads(const QString &table, const QString &recordId, const QStringList &columns,
                       const std::function<void(PayloadReader &)> &use) override;
+    bool holdsPayload(const QString &table, const QString &recordId, const QString &column, const QByteArray &sha256,
+                      qint64 size) override;
+    // Beside the database file: "<database file>-downloads".
+    QString downloadFolder() override;
     std::optional<ReplacedPayload> replacePayload(const QString &table, const QString &recordId, const QString &column,
                                                   const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;

@@ -1,6 +1,7 @@
 #include "Sync/Engine/CouchReplicator.h"
 
 #include "Crypto/AttachmentCrypto.h"
+#include "Database/PrivateFiles.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/HttpConnection.h"
 #include "Sync/Engine/MultipartRelatedBody.h"
@@ -208,11 +209,28 @@ std::vector<SyncDocument::Decoded> decodeAll(const std::vector<const QJsonObject
     return decoded;
 }
 
+// A file on its way into a row is spooled under this name in the store's download folder.
+const QString downloadPrefix = QStringLiteral("mivra-sync-");
+
+// Removes what earlier runs left of their downloads: a process killed mid-download leaves its
+// part behind. None is in use: this replicator has started none yet.
+void removeLeftoverDownloads(const QString &folder)
+{
+    const QDir downloads(folder);
+    const QStringList leftovers = downloads.entryList({downloadPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(downloads.filePath(name));
+    if (!leftovers.isEmpty())
+        qCInfo(lcSyncData) << "Removed" << leftovers.size() << "files left by a download that stopped";
+}
+
 } // namespace
 
 CouchReplicator::CouchReplicator(Context context)
     : m_context(std::move(context))
+    , m_downloadFolder(m_context.store.downloadFolder())
 {
+    removeLeftoverDownloads(m_downloadFolder);
 }
 
 void CouchReplicator::prepareDatabase()
@@ -576,62 +594,75 @@ int CouchReplicator::fetchAll()
         }
     };
 
-    // What the server could not give last time is asked for again, as it is now.
-    if (!m_unavailable.isEmpty()) {
-        RemoteChanges again;
-        again.order = QStringList(m_unavailable.begin(), m_unavailable.end());
-        m_unavailable.clear();
-        enqueue(openChanges(again, failures));
-    }
-    for (;;) {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
-        query.addQueryItem(QStringLiteral("since"), sequenceText(since));
-        query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
-        // A document with a single leaf comes with its change; only conflicts need _bulk_get. Its
-        // files come as stubs, and each alone afterwards.
-        query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
-        const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
-        const QJsonArray results = page.value(QStringLiteral("results")).toArray();
-        if (results.isEmpty())
-            break;
-        RemoteChanges changes;
-        bool preferencesChanged = false;
-        for (const QJsonValue &result : results) {
-            const QJsonObject change = result.toObject();
-            const QString id = change.value(QStringLiteral("id")).toString();
-            if (id == preferencesDocumentId) {
-                preferencesChanged = true;
-                continue;
-            }
-            if (id.startsWith(QLatin1Char('_')) || id == dataKeyDocumentId)
-                continue;
-            QStringList revisions;
-            for (const QJsonValue &leaf : change.value(QStringLiteral("changes")).toArray())
-                revisions.append(leaf.toObject().value(QStringLiteral("rev")).toString());
-            // Our own last send coming back, and nothing else: nothing to apply.
-            if (revisions.size() == 1 && m_sentRevisions.value(id) == revisions.first())
-                continue;
-            if (!changes.leaves.contains(id))
-                changes.order.append(id);
-            changes.leaves.insert(id, revisions);
-            // Taken as it came only when it is that single leaf with its sealed body; anything else
-            // (a conflict, a bare deletion, another revision meanwhile) is asked for by revision.
-            const QJsonObject document = change.value(QStringLiteral("doc")).toObject();
-            if (revisions.size() == 1 && document.value(QStringLiteral("_rev")).toString() == revisions.first()
-                && !SyncDocument::isResolutionTombstone(document))
-                changes.included.insert(id, document);
-            else
-                changes.included.remove(id);
+    try {
+        // What the server could not give last time is asked for again, as it is now.
+        if (!m_unavailable.isEmpty()) {
+            RemoteChanges again;
+            again.order = QStringList(m_unavailable.begin(), m_unavailable.end());
+            m_unavailable.clear();
+            enqueue(openChanges(again, failures));
         }
-        if (preferencesChanged && m_context.preferences)
-            syncPreferences(false);
-        enqueue(openChanges(changes, failures));
-        queuedSequence = page.value(QStringLiteral("last_seq"));
-        const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
-            startWriting();
-        since = page.value(QStringLiteral("last_seq"));
+        for (;;) {
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("style"), QStringLiteral("all_docs"));
+            query.addQueryItem(QStringLiteral("since"), sequenceText(since));
+            query.addQueryItem(QStringLiteral("limit"), QString::number(m_context.batchSize));
+            // A document with a single leaf comes with its change; only conflicts need _bulk_get. Its
+            // files come as stubs, and each alone afterwards.
+            query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
+            const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
+            const QJsonArray results = page.value(QStringLiteral("results")).toArray();
+            if (results.isEmpty())
+                break;
+            RemoteChanges changes;
+            bool preferencesChanged = false;
+            for (const QJsonValue &result : results) {
+                const QJsonObject change = result.toObject();
+                const QString id = change.value(QStringLiteral("id")).toString();
+                if (id == preferencesDocumentId) {
+                    preferencesChanged = true;
+                    continue;
+                }
+                if (id.startsWith(QLatin1Char('_')) || id == dataKeyDocumentId)
+                    continue;
+                QStringList revisions;
+                for (const QJsonValue &leaf : change.value(QStringLiteral("changes")).toArray())
+                    revisions.append(leaf.toObject().value(QStringLiteral("rev")).toString());
+                // Our own last send coming back, and nothing else: nothing to apply.
+                if (revisions.size() == 1 && m_sentRevisions.value(id) == revisions.first())
+                    continue;
+                if (!changes.leaves.contains(id))
+                    changes.order.append(id);
+                changes.leaves.insert(id, revisions);
+                // Taken as it came only when it is that single leaf with its sealed body; anything else
+                // (a conflict, a bare deletion, another revision meanwhile) is asked for by revision.
+                const QJsonObject document = change.value(QStringLiteral("doc")).toObject();
+                if (revisions.size() == 1 && document.value(QStringLiteral("_rev")).toString() == revisions.first()
+                    && !SyncDocument::isResolutionTombstone(document))
+                    changes.included.insert(id, document);
+                else
+                    changes.included.remove(id);
+            }
+            if (preferencesChanged && m_context.preferences)
+                syncPreferences(false);
+            enqueue(openChanges(changes, failures));
+            queuedSequence = page.value(QStringLiteral("last_seq"));
+            const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
+                startWriting();
+            since = page.value(QStringLiteral("last_seq"));
+        }
+    } catch (...) {
+        // Cut short (the connection, the server, this disk): what came whole is written before the
+        // failure is told, so that a file that came is not fetched again.
+        try {
+            if (!queued.empty())
+                startWriting();
+            finishWriting();
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncData) << "Could not write what came before a failure:" << error.what();
+        }
+        throw;
     }
     if (queuedSequence || !queued.empty()) {
         if (!queuedSequence)
@@ -942,6 +973,9 @@ bool CouchReplicator::bringFiles(SyncRecordStore::RemoteRecord &record, QList<Sy
             failure = QStringLiteral("hashMismatch");
         } else if (expectedSize == 0) {
             record.payloads.push_back({column, {}, {}});
+        } else if (m_context.store.holdsPayload(record.table, record.recordId, column, expectedDigest, expectedSize)) {
+            // Came whole in an earlier round that was cut short: it does not come again.
+            record.payloads.push_back({column, {}, {}, true});
         } else {
             auto payload = downloadFile(id, record.revision, column, expectedSize, expectedDigest, failure);
             if (payload)
@@ -963,8 +997,8 @@ std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadF
                                                                                     const QString &column, qint64 expectedSize,
                                                                                     const QByteArray &expectedDigest, QString &failure)
 {
-    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/mivra-sync-XXXXXX"));
-    if (!spool.open()) {
+    QTemporaryFile spool(m_downloadFolder + QLatin1Char('/') + downloadPrefix + QStringLiteral("XXXXXX"));
+    if (!PrivateFiles::makeFolder(m_downloadFolder) || !spool.open()) {
         qCWarning(lcSyncData) << "Could not make a file for a download:" << spool.errorString();
         throw std::system_error(std::make_error_code(std::errc::io_error));
     }
@@ -1056,6 +1090,11 @@ void CouchReplicator::keepWaiting(QList<SyncRecordFailure> &failures)
         const QString reason = m_deferredReasons.value(id);
         qCWarning(lcSyncData) << "Kept to apply later" << id << record.revision << reason;
         failures.append({id, QStringLiteral("waiting")});
+        // A file the row held is not at hand to keep: the document is asked for again instead.
+        if (std::any_of(record.payloads.begin(), record.payloads.end(), [](const auto &payload) { return payload.held; })) {
+            m_unavailable.insert(id);
+            continue;
+        }
         QJsonObject document = QJsonDocument::fromJson(record.serverCopy).object();
         if (!record.payloads.empty()) {
             QJsonObject attachments;

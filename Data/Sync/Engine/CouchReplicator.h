@@ -130,6 +130,7 @@ private:
     void saveCheckpoint(const QJsonValue &sequence);
 
     Context m_context;
+    QString m_downloadFolder; // the store's, where files are spooled on their way into rows
     PayloadSealer m_sealPayload;
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;

@@ -113,6 +113,7 @@ const char *const pinnedIdentifiers[] = {
     "2026-12-15-PatientLastVisitDateIndex",
     "2026-12-15-VisitPatientIndexCoveredByNewest",
     "2026-12-15-PatientNotedOnceWhateverFiresIt",
+    "2026-12-16-FilePayloadsLast",
 };
 
 } // namespace
@@ -139,7 +140,7 @@ TEST(MigrationListTest, FreshDatabaseReachesTheFinalSchema)
 
     const DatabaseMigrator migrator(migrationList());
     EXPECT_TRUE(migrator.hasCompletedMigrations(*db));
-    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 84);
+    EXPECT_EQ(migrator.appliedIdentifiers(*db).size(), 85);
 
     const QString expectedSql = fixture(QStringLiteral("final-schema.sql"));
     ASSERT_FALSE(expectedSql.isEmpty());
@@ -190,5 +191,5 @@ TEST(MigrationListTest, IdentifierOfANewerBuildIsIgnoredAndKept)
     migrateThrough(*db, QStringLiteral("2026-08-10-PatientInsuranceDefaults"));
     exec(*db, QStringLiteral("INSERT INTO schema_migrations (identifier) VALUES ('2099-01-01-FromANewerBuild')"));
     EXPECT_NO_THROW(migrateAll(*db));
-    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 85);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM schema_migrations")).toInt(), 86);
 }

@@ -100,3 +100,29 @@ TEST_F(FileMaterializerTest, AFolderThatCannotBeMadeCountsThatFileOnlyAndInvoice
     EXPECT_EQ(readFile(invoices + QLatin1Char('/') + std::get<QString>(invoice.values[4])),
               std::get<QByteArray>(invoice.values.back()));
 }
+
+// A large file goes from its row to disk without the row's bytes ever held whole, whether it is
+// missing or a file of its size holds other bytes.
+TEST_F(FileMaterializerTest, ALargeFileIsWrittenWithoutBeingHeldWhole)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    constexpr qsizetype size = 24 * 1024 * 1024;
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 8);
+    addAttachment(1, QStringLiteral("visit/missing.bin"), bytes);
+    addAttachment(2, QStringLiteral("visit/other.bin"), bytes);
+    QByteArray other = bytes;
+    other[size - 1] = char(other[size - 1] ^ 0x01);
+    writeFile(attachments() + QStringLiteral("/visit/other.bin"), other);
+
+    int unwritten = -1;
+    const qint64 growth = sqlitePeakGrowth([&] { unwritten = VisitAttachmentICloudMaterializer::materialize(pool(), attachments()); });
+    EXPECT_EQ(unwritten, 0);
+    EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    EXPECT_TRUE(readFile(attachments() + QStringLiteral("/visit/missing.bin")) == bytes);
+    EXPECT_TRUE(readFile(attachments() + QStringLiteral("/visit/other.bin")) == bytes);
+}

@@ -933,3 +933,107 @@ TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
     EXPECT_TRUE(*row(table, fixtureId(table)) == attachment);
     EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "each file goes with the last record that held it";
 }
+
+// A large file received goes into its row without SQLite ever holding it whole, in both tables
+// whose rows carry files, and arrives byte-equal.
+TEST_F(SyncRecordStoreTest, ALargeSpooledPayloadGoesIntoItsRowWithoutBeingHeldWhole)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    confirmAll();
+    constexpr qint64 size = 24 * 1024 * 1024;
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 8);
+    QTemporaryDir folder;
+    for (const SynchronizedTable *table : {&VisitAttachmentSynchronized(), &InsuranceInvoiceSynchronized()}) {
+        SCOPED_TRACE(table->tableName().toStdString());
+        SynchronizedRow large = fixtureRow(*table);
+        large.values[size_t(*table->columnIndex(QStringLiteral("icloudFilePayload")))] = bytes;
+        auto record = remote(large, QStringLiteral("1-aaa"), clock.now().addSecs(60));
+        QFile file(folder.filePath(table->tableName()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        file.close();
+        record.payloads.front().bytes.clear();
+        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), size);
+
+        std::vector<SyncRecordStore::ApplyResult> results;
+        const qint64 growth = sqlitePeakGrowth([&] { results = store->applyRemote({std::move(record)}); });
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().outcome, Outcome::applied);
+        EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+        EXPECT_TRUE(*row(*table, fixtureId(*table)) == large);
+    }
+}
+
+// A synced device updating to the release that keeps each file at the end of its row: the files
+// (a large one, an empty one, a row without one) stay as they were and nothing is sent again.
+TEST_F(SyncRecordStoreTest, MovingTheFileColumnKeepsEveryFileAndChangesNoRecord)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
+    const QString moveIdentifier = QStringLiteral("2026-12-16-FilePayloadsLast");
+    auto before = migrationList();
+    std::erase_if(before, [&](const Migration &migration) { return migration.identifier == moveIdentifier; });
+    ASSERT_EQ(before.size() + 1, migrationList().size());
+    open(std::make_shared<AppDatabaseProvider>(path(), true, before, AppDatabaseProvider::VersionStamp::current(), clock.clock()));
+
+    const SynchronizedTable &attachments = VisitAttachmentSynchronized();
+    const auto payload = [](const SynchronizedTable &table) { return size_t(*table.columnIndex(QStringLiteral("icloudFilePayload"))); };
+    SynchronizedRow large = fixtureRow(attachments, QStringLiteral("large"));
+    large.values.front() = QStringLiteral("00000000-0000-4000-8000-00000000f001");
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 31 + (i >> 12));
+    large.values[payload(attachments)] = bytes;
+    SynchronizedRow empty = fixtureRow(attachments, QStringLiteral("empty"));
+    empty.values.front() = QStringLiteral("00000000-0000-4000-8000-00000000f002");
+    empty.values[payload(attachments)] = QByteArray("");
+    SynchronizedRow none = fixtureRow(attachments, QStringLiteral("none"));
+    none.values.front() = QStringLiteral("00000000-0000-4000-8000-00000000f003");
+    none.values[payload(attachments)] = std::monostate();
+    pool().write([&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        for (const SynchronizedRow *row : {&large, &empty, &none})
+            insertRow(db, *row);
+    });
+    confirmAll();
+    const auto rowsNow = [&] {
+        std::vector<std::optional<SynchronizedRow>> rows;
+        for (const SynchronizedTable *table : {&attachments, &InsuranceInvoiceSynchronized()})
+            rows.push_back(row(*table, fixtureId(*table)));
+        for (const SynchronizedRow *kept : {&large, &empty, &none})
+            rows.push_back(row(attachments, std::get<QString>(kept->values.front())));
+        return rows;
+    };
+    const auto rowsBefore = rowsNow();
+    const auto lastColumn = [&](const QString &table) {
+        return pool().read([&](SQLite::Database &db) {
+            return Sql::fetchOptionalText(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid DESC LIMIT 1", {table});
+        });
+    };
+    EXPECT_NE(lastColumn(QStringLiteral("visit_attachments")), QStringLiteral("icloudFilePayload"));
+    provider.reset();
+    store.reset();
+
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    EXPECT_EQ(lastColumn(QStringLiteral("visit_attachments")), QStringLiteral("icloudFilePayload"));
+    EXPECT_EQ(lastColumn(QStringLiteral("insurance_invoices")), QStringLiteral("icloudFilePayload"));
+    const auto rowsAfter = rowsNow();
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+    for (size_t i = 0; i < rowsBefore.size(); ++i) {
+        ASSERT_TRUE(rowsBefore[i] && rowsAfter[i]);
+        EXPECT_TRUE(*rowsAfter[i] == *rowsBefore[i]) << "row " << i;
+    }
+    EXPECT_TRUE(*rowsAfter[2] == large);
+    EXPECT_TRUE(pending().empty()) << "the move is no change of any record";
+    // Changes after the move are captured as before.
+    exec(QStringLiteral("UPDATE visit_attachments SET filename = 'renamed.pdf' WHERE id = ?"),
+         {std::get<QString>(large.values.front())});
+    EXPECT_EQ(pending().size(), 1u);
+}

@@ -119,6 +119,25 @@ QJsonArray SyncTestServer::multipartUploads() const
     return QJsonDocument::fromJson(get(url)).array();
 }
 
+int SyncTestServer::fileDownloads() const
+{
+    QUrl url = m_address;
+    url.setPath(QStringLiteral("/_test/file-downloads"));
+    return QJsonDocument::fromJson(get(url)).object().value(QStringLiteral("count")).toInt(-1);
+}
+
+void SyncTestServer::failDownload(int n) const
+{
+    QUrl url = m_address;
+    url.setPath(QStringLiteral("/_test/fail-download/%1").arg(n));
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.put(QNetworkRequest(url), QByteArray());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    delete reply;
+}
+
 bool SyncTestServer::replicate(const QString &source, const QString &target, const QStringList &ids) const
 {
     const auto url = [this](const QString &database) {

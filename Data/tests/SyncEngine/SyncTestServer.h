@@ -29,6 +29,11 @@ public:
     // False when it did not come back (the reason is in error()).
     bool restartEmpty();
 
+    // How many files (a document's attachment, alone) the server has given so far.
+    int fileDownloads() const;
+    // The `n`-th file asked for from now is refused, as by a server in trouble (503).
+    void failDownload(int n) const;
+
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
 

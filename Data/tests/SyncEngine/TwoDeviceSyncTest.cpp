@@ -1189,6 +1189,66 @@ TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWh
     EXPECT_EQ(waitingRecords(*b), 0);
 }
 
+// A join cut short part-way through its files (the server refuses the 13th of 20, as a server in
+// trouble or a cut connection would) resumes where it stopped: the files that came are written
+// before the failure is told and are never fetched again, nothing of a stopped download stays in
+// the download folder, and what a killed run left there goes when the engine starts. A file the
+// row already holds does not come again with a later revision of its record either.
+TEST_F(TwoDeviceSyncTest, AJoinCutShortResumesWithoutFetchingAFileAgainAndLeavesNoPartBehind)
+{
+    const QString patient = newId(), visit = newId();
+    QHash<QString, QByteArray> files;
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        for (int i = 0; i < 20; ++i) {
+            const QString invoice = newId();
+            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+            files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(16 * 1024), dataKey));
+            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {files[invoice], invoice});
+        }
+    });
+    expectOk(a->send());
+
+    const QDir downloads(b->store().downloadFolder());
+    ASSERT_TRUE(QDir().mkpath(downloads.path()));
+    QFile leftover(downloads.filePath(QStringLiteral("mivra-sync-Kd81xZ")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly) && leftover.write("the part a killed run wrote") > 0);
+    leftover.close();
+    const auto filesIn = [](const QDir &folder) { return folder.entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const auto invoicesHeld = [&] {
+        return b->pool().read([](SQLite::Database &db) {
+            return Sql::fetchInteger(db, "SELECT count(*) FROM insurance_invoices WHERE icloudFilePayload IS NOT NULL");
+        });
+    };
+
+    const int before = server.fileDownloads();
+    server.failDownload(13);
+    const auto cut = syncError(b->fetch());
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(server.fileDownloads() - before, 13);
+    EXPECT_EQ(invoicesHeld(), 12) << "the files that came are written";
+    EXPECT_EQ(filesIn(downloads), QStringList()) << "nothing of the stopped download is left";
+
+    const int resumed = server.fileDownloads();
+    expectOk(b->fetch());
+    EXPECT_EQ(server.fileDownloads() - resumed, 8) << "only the files that had not come";
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        EXPECT_EQ(invoiceFile(*b, it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(waitingRecords(*b), 0);
+    EXPECT_EQ(filesIn(downloads), QStringList());
+
+    const QString edited = files.keys().first();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET status = 'submitted' WHERE id = ?"), {edited});
+    });
+    expectOk(a->send());
+    const int again = server.fileDownloads();
+    expectOk(b->fetch());
+    EXPECT_EQ(server.fileDownloads() - again, 0);
+    expectSameRow(*a, *b, QStringLiteral("insurance_invoices"), edited);
+}
+
 namespace {
 
 // The sync log's warnings while it lives, from any thread.

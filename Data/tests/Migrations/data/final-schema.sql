@@ -61,9 +61,9 @@ CREATE TABLE visit_attachments (
     createdAt DATETIME NOT NULL,
     storagePath TEXT NOT NULL,
     isInternal BOOLEAN NOT NULL DEFAULT 0,
-    icloudFilePayload BLOB,
     kind TEXT NOT NULL DEFAULT 'general',
-    patientId TEXT NOT NULL DEFAULT ''
+    patientId TEXT NOT NULL DEFAULT '',
+    icloudFilePayload BLOB
 );
 CREATE INDEX idx_visit_attachments_visitId ON visit_attachments(visitId);
 CREATE INDEX idx_visit_attachments_kind ON visit_attachments(kind);
@@ -87,14 +87,14 @@ CREATE TABLE insurance_invoices (
     visitType TEXT,
     rawOCRText TEXT,
     updatedAt DATETIME NOT NULL,
-    icloudFilePayload BLOB,
     formDataJSON TEXT,
     insurerId TEXT,
     submissionStatus TEXT,
     claimReportId TEXT,
     reviewAuthorizedAt DATETIME,
     fieldConfidenceJSON TEXT,
-    fieldProvenanceJSON TEXT
+    fieldProvenanceJSON TEXT,
+    icloudFilePayload BLOB
 );
 CREATE INDEX idx_insurance_invoices_attachedAt ON insurance_invoices(attachedAt);
 CREATE INDEX idx_insurance_invoices_linkedVisitId ON insurance_invoices(linkedVisitId);

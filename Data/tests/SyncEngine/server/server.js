@@ -80,6 +80,26 @@ app.put('/:db/:id', (req, res, next) => {
   });
 });
 app.get('/_mivra_test/uploads', (req, res) => res.json(uploads));
+// For the tests: how many files (a document's attachment) the server gave, and one download to
+// refuse as a server in trouble would (503): `PUT /_test/fail-download/<n>`, the n-th from now.
+let fileDownloads = 0;
+let failingDownload = 0;
+app.get('/_test/file-downloads', (req, res) => res.json({ count: fileDownloads }));
+app.put('/_test/fail-download/:n', (req, res) => {
+  failingDownload = fileDownloads + Number(req.params.n);
+  res.json({ ok: true });
+});
+app.use((req, res, next) => {
+  const segments = req.path.split('/').filter((segment) => segment.length > 0);
+  if (req.method === 'GET' && segments.length === 3 && !segments[0].startsWith('_') && !segments[1].startsWith('_')) {
+    fileDownloads += 1;
+    if (fileDownloads === failingDownload) {
+      res.status(503).json({ error: 'unavailable', reason: 'refused for the test' });
+      return;
+    }
+  }
+  next();
+});
 // Uncompressed answers, as CouchDB gives them.
 app.use('/', require('express-pouchdb')(MemoryPouch, {
   mode: 'minimumForPouchDB',

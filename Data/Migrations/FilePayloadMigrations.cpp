@@ -1,0 +1,98 @@
+// Where a row keeps its file.
+#include "Migrations/MigrationBodies.h"
+
+#include "Database/BlobHandle.h"
+#include "Database/Sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <vector>
+
+namespace mivra::migrations {
+
+namespace {
+
+const QString payloadColumn = QStringLiteral("icloudFilePayload");
+
+bool payloadIsLast(SQLite::Database &db, const QString &table)
+{
+    return Sql::fetchOptionalText(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid DESC LIMIT 1", {table})
+        == payloadColumn;
+}
+
+struct HeldPayload {
+    qint64 rowId = 0;
+    qint64 size = 0;
+};
+
+// Copies one row's file from `fromTable` to the row `toRowId` of `toTable`, whose value has been
+// made its size, a piece at a time.
+void copyPayload(SQLite::Database &db, const QString &fromTable, const QString &fromColumn, qint64 fromRowId,
+                 const QString &toTable, const QString &toColumn, qint64 toRowId)
+{
+    BlobHandle from(db, "main", fromTable, fromColumn, fromRowId, BlobHandle::Access::read);
+    BlobHandle to(db, "main", toTable, toColumn, toRowId, BlobHandle::Access::write);
+    BlobHandle::copy(from, to);
+}
+
+void movePayloadLast(SQLite::Database &db, const QString &table)
+{
+    if (payloadIsLast(db, table))
+        return;
+    const QString quoted = QStringLiteral("\"%1\"").arg(table);
+    // This connection's change capture, when sync is on: the move changes no record. The database
+    // installs it again once the migrations are done.
+    for (const QString &trigger : Sql::fetchTexts(db, "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?",
+                                                  {table}))
+        db.exec(QStringLiteral("DROP TRIGGER temp.\"%1\"").arg(trigger).toStdString());
+
+    // Other kinds of value (none is stored there by the application) move as they are.
+    Sql::execute(db, QStringLiteral("CREATE TABLE mivra_payloads_aside (rowId INTEGER PRIMARY KEY, payload)"));
+    Sql::execute(db, QStringLiteral("INSERT INTO mivra_payloads_aside (rowId, payload) SELECT rowid, icloudFilePayload FROM %1"
+                                    " WHERE icloudFilePayload IS NOT NULL AND typeof(icloudFilePayload) <> 'blob'")
+                         .arg(quoted));
+    std::vector<HeldPayload> files;
+    {
+        SQLite::Statement query(db, QStringLiteral("SELECT rowid, length(icloudFilePayload) FROM %1"
+                                                   " WHERE typeof(icloudFilePayload) = 'blob'")
+                                        .arg(quoted)
+                                        .toStdString());
+        while (query.executeStep())
+            files.push_back({query.getColumn(0).getInt64(), query.getColumn(1).getInt64()});
+    }
+    // Each file goes aside before the next, so the space one leaves serves the next one.
+    for (const HeldPayload &file : files) {
+        Sql::execute(db, "INSERT INTO mivra_payloads_aside (rowId, payload) VALUES (?, zeroblob(?))", {file.rowId, file.size});
+        copyPayload(db, table, payloadColumn, file.rowId, QStringLiteral("mivra_payloads_aside"), QStringLiteral("payload"), file.rowId);
+        Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = NULL WHERE rowid = ?").arg(quoted), {file.rowId});
+    }
+    Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = NULL").arg(quoted));
+    db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN icloudFilePayload").arg(quoted).toStdString());
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN icloudFilePayload BLOB").arg(quoted).toStdString());
+    for (const HeldPayload &file : files) {
+        Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = zeroblob(?) WHERE rowid = ?").arg(quoted),
+                     {file.size, file.rowId});
+        copyPayload(db, QStringLiteral("mivra_payloads_aside"), QStringLiteral("payload"), file.rowId, table, payloadColumn, file.rowId);
+        Sql::execute(db, "DELETE FROM mivra_payloads_aside WHERE rowId = ?", {file.rowId});
+    }
+    Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = (SELECT payload FROM mivra_payloads_aside AS a"
+                                    " WHERE a.rowId = %1.rowid) WHERE rowid IN (SELECT rowId FROM mivra_payloads_aside)")
+                         .arg(quoted));
+    db.exec("DROP TABLE mivra_payloads_aside");
+}
+
+} // namespace
+
+// A file received by sync goes into its row a piece at a time. SQLite builds each row in memory
+// whole, except a value of zeros at the row's very end, which it writes on disk directly: with the
+// file's column in the middle of the row, writing it held the file's size in memory twice. The
+// column moves to the end of its rows (its files moved aside and back, a piece at a time, so the
+// move holds no file whole either).
+void migration20261216FilePayloadsLast(SQLite::Database &db)
+{
+    movePayloadLast(db, QStringLiteral("visit_attachments"));
+    movePayloadLast(db, QStringLiteral("insurance_invoices"));
+}
+
+} // namespace mivra::migrations
