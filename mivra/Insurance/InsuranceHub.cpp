@@ -60,7 +60,10 @@ InsuranceHub::InsuranceHub(Services services, QObject *parent)
             &InsuranceHub::queuedCountMayHaveChanged);
 }
 
-InsuranceHub::~InsuranceHub() = default;
+InsuranceHub::~InsuranceHub()
+{
+    m_lifetime.cancel();
+}
 
 void InsuranceHub::start()
 {
@@ -235,10 +238,12 @@ QFuture<void> InsuranceHub::refreshAccountAvailability()
         setAccountConnected(false);
         return QtFuture::makeReadyFuture();
     }
-    return runInBackground(this, m_services.hasUsableAccount, [this, generation](bool usable) {
-        if (generation == m_availabilityGeneration)
-            setAccountConnected(usable);
-    });
+    return runInBackground(
+        this, [check = m_services.hasUsableAccount, cancellation = m_lifetime] { return check(cancellation); },
+        [this, generation](bool usable) {
+            if (generation == m_availabilityGeneration)
+                setAccountConnected(usable);
+        });
 }
 
 void InsuranceHub::accountsMayHaveChanged()

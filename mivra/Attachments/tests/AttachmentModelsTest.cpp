@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 namespace mivra {
@@ -406,8 +407,9 @@ TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)
     EXPECT_FALSE(OpenedFiles::isHeldOpen(mine.fileName()));
 }
 
-// Quitting while the check for programs holding a released copy still runs: the check ends
-// after the object has gone, and nothing is left to run (it aborted before).
+// Quitting while the check for programs holding a released copy still runs: the check (which
+// calls the holder check the object was given) ends before the object has gone, and nothing is
+// left to run.
 TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
 {
     QTemporaryDir folder;
@@ -416,18 +418,23 @@ TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
     plain.write("%PDF-1.4");
     plain.close();
     QSemaphore checking, answer;
+    std::atomic<bool> checkReturned{false};
     auto opened = std::make_unique<OpenedFiles>([](const QString &) { return true; }, [&](const QString &) {
         checking.release();
         answer.acquire();
+        checkReturned = true;
         return false;
     });
     QObject opener;
     ASSERT_TRUE(opened->open(FileStorageManager::DecryptedFile(plain.fileName(), true), &opener));
     opened->release(&opener);
     checking.acquire();
+    // The check answers only once the quit has begun.
+    QObject::connect(opened.get(), &QObject::destroyed, [&] { answer.release(); });
     opened.reset(); // quit
+    EXPECT_TRUE(checkReturned) << "the check still ran after its object was gone";
     EXPECT_FALSE(plain.exists());
-    answer.release();
+    answer.release(); // when the check was left running, it returns now
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 }

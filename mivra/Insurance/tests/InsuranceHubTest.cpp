@@ -55,7 +55,7 @@ protected:
         services.pauseStore = pauseStore;
         services.tellQueue = [this](bool paused) { toldQueue.append(paused); };
         if (readerTellsAccounts) {
-            services.hasUsableAccount = [this] {
+            services.hasUsableAccount = [this](const CLIRunCancellation &) {
                 ++accountChecks;
                 return accountUsable.load();
             };
