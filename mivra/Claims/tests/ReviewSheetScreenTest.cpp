@@ -785,6 +785,33 @@ TEST_P(ReviewSheetScreenTest, AddInsurerStepsAsideForTheSettings)
     EXPECT_EQ(form->claim()->memberId(), QStringLiteral("00112345678"));
 }
 
+// The claim form's question after a save, in its 420 px alert: the title wraps and shows whole.
+TEST_P(ReviewSheetScreenTest, TheDefaultsQuestionAfterASaveShowsWhole)
+{
+    QFile host(hostFolder.filePath(QStringLiteral("AlertHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\n"
+               "Rectangle {\n  color: Theme.windowBackground\n"
+               "  AlertDialog {\n    objectName: \"defaultsAlert\"\n    visible: true\n"
+               "    title: qsTranslate(\"GenerateClaimView\", \"Make these the default for future claims?\")\n"
+               "    message: \"Patient: member number\"\n"
+               "    SecondaryButton { text: \"Just this claim\" }\n  }\n}\n");
+    host.close();
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1024, 420}), nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QObject *alert = harness.view()->contentItem()->findChild<QObject *>(QStringLiteral("defaultsAlert"));
+        title = alert ? alert->property("header").value<QQuickItem *>() : nullptr;
+        return title && title->isVisible() && title->width() > 0;
+    }));
+    ScreenHarness::waitUntilSettled(*harness.view());
+    shoot("claim-defaults-question");
+    EXPECT_FALSE(title->property("truncated").toBool())
+        << "cut: " << title->property("text").toString().toStdString();
+    EXPECT_LE(title->property("contentWidth").toReal(), title->width() - title->property("leftPadding").toReal()
+                                                             - title->property("rightPadding").toReal() + 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "en-light"}, Scheme{"es", Theme::Dark, "es-dark"},
                                            Scheme{"en", Theme::Dark, "en-dark"}, Scheme{"es", Theme::Light, "es-light"}));
