@@ -4824,6 +4824,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>Accessible actionable-claim state: a claim form the doctor saved before it could be claimed (no amount, say)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit already has an authorized claim. Finish this claim form from the visit: it can&apos;t be confirmed here as a second claim.</source>
+        <extracomment>Review of a claim form the doctor saved: the chosen visit already has an authorised claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish claim form</source>
+        <extracomment>Attention shelf/queue action: finish a claim form the doctor saved before it could be claimed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5459,8 +5474,8 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
 <context>
     <name>PatientInsuranceClaimsView</name>
     <message>
-        <source>Cancel</source>
-        <extracomment>Cancel button</extracomment>
+        <source>Close</source>
+        <extracomment>Close button of the patient&apos;s read-only claims list</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7552,11 +7567,6 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Filed</source>
-        <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Needs review</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation type="unfinished"></translation>
@@ -7564,6 +7574,16 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Visit-linked card title of a claim form the doctor saved from the claim form editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <extracomment>Invoice card lifecycle caption: a claim form saved before it could be claimed (no amount, say)</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7985,6 +8005,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the claim form you saved for this visit, before it could be claimed. Complete what is missing to make it the visit&apos;s claim.</source>
+        <extracomment>Review sheet: the invoice under review is the doctor&apos;s own claim form, not a read invoice</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

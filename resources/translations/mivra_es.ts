@@ -5029,6 +5029,21 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>In a transcript, where part of the recording&apos;s audio could not be read</extracomment>
         <translation>[no se pudo leer parte del audio]</translation>
     </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>Accessible actionable-claim state: a claim form the doctor saved before it could be claimed (no amount, say)</extracomment>
+        <translation>Formulario de reclamación sin terminar</translation>
+    </message>
+    <message>
+        <source>This visit already has an authorized claim. Finish this claim form from the visit: it can&apos;t be confirmed here as a second claim.</source>
+        <extracomment>Review of a claim form the doctor saved: the chosen visit already has an authorised claim</extracomment>
+        <translation>Esta consulta ya tiene una reclamación autorizada. Termine este formulario de reclamación desde la consulta: aquí no se puede confirmar como una segunda reclamación.</translation>
+    </message>
+    <message>
+        <source>Finish claim form</source>
+        <extracomment>Attention shelf/queue action: finish a claim form the doctor saved before it could be claimed</extracomment>
+        <translation>Terminar formulario de reclamación</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5736,9 +5751,9 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
 <context>
     <name>PatientInsuranceClaimsView</name>
     <message>
-        <source>Cancel</source>
-        <extracomment>Cancel button</extracomment>
-        <translation>Cancelar</translation>
+        <source>Close</source>
+        <extracomment>Close button of the patient&apos;s read-only claims list</extracomment>
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Insurance Claims</source>
@@ -7861,7 +7876,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Filed</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation>Presentada</translation>
+        <translation type="vanished">Presentada</translation>
     </message>
     <message>
         <source>Needs review</source>
@@ -7872,6 +7887,16 @@ Visit attachment invoice caption</extracomment>
         <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation>No se pudo leer</translation>
+    </message>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Visit-linked card title of a claim form the doctor saved from the claim form editor</extracomment>
+        <translation>Formulario de reclamación</translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <extracomment>Invoice card lifecycle caption: a claim form saved before it could be claimed (no amount, say)</extracomment>
+        <translation>Sin terminar</translation>
     </message>
 </context>
 <context>
@@ -8303,6 +8328,11 @@ Visit attachment invoice caption</extracomment>
         <source>Another invoice is already authorized for this visit. Make sure this is not the same claim before you confirm.</source>
         <extracomment>Review visit matcher: the chosen visit already has another authorised invoice</extracomment>
         <translation>Esta consulta ya tiene otra factura autorizada. Asegúrese de que no sea la misma reclamación antes de confirmar.</translation>
+    </message>
+    <message>
+        <source>This is the claim form you saved for this visit, before it could be claimed. Complete what is missing to make it the visit&apos;s claim.</source>
+        <extracomment>Review sheet: the invoice under review is the doctor&apos;s own claim form, not a read invoice</extracomment>
+        <translation>Este es el formulario de reclamación que guardó para esta consulta antes de que pudiera reclamarse. Complete lo que falta para que sea la reclamación de la consulta.</translation>
     </message>
 </context>
 <context>

@@ -152,8 +152,37 @@ TEST_F(VisitAttachmentsTest, AttachmentsComeFirstAndLinkedInvoicesLast)
     EXPECT_EQ(model->items().at(1).title(), QStringLiteral("Analítica"));
     ASSERT_TRUE(model->items().at(2).isInvoice());
     EXPECT_EQ(model->items().at(2).title(), QStringLiteral("Insurance invoice"));
-    EXPECT_EQ(model->items().at(2).caption(), QStringLiteral("Filed"));
+    EXPECT_EQ(model->items().at(2).caption(), QStringLiteral("Not yet sent")) << "as the claims list says it";
     EXPECT_TRUE(model->items().at(2).showsThumbnail());
+}
+
+// A claim is named where it stands with the insurer, as the claims list and the report name it; a
+// claim form the doctor saved before it could be claimed says it is that, not an invoice to review.
+TEST_F(VisitAttachmentsTest, AClaimSaysWhereItStandsAndAnUnfinishedClaimFormSaysWhatItIs)
+{
+    const Visit &visit = fixture.firstVisit();
+    InsuranceInvoice sent = fixture.practice.invoice;
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    fixture.invoices->save(sent, false, false);
+    InsuranceInvoice form = fixture.practice.invoice;
+    form.id = QUuid::createUuid();
+    form.formDataJSON = QStringLiteral("{}");
+    form.amountClaimed.reset();
+    fixture.invoices->save(form, true, false);
+    auto model = grid(visit);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 3; }));
+    const auto item = [&](const QUuid &id) {
+        for (const VisitFileItem &shown : model->items()) {
+            if (shown.id() == id)
+                return shown;
+        }
+        ADD_FAILURE() << "no card for " << id.toString().toStdString();
+        return model->items().front();
+    };
+    EXPECT_EQ(item(sent.id).title(), QStringLiteral("Insurance invoice"));
+    EXPECT_EQ(item(sent.id).caption(), QStringLiteral("Sent"));
+    EXPECT_EQ(item(form.id).title(), QStringLiteral("Claim form"));
+    EXPECT_EQ(item(form.id).caption(), QStringLiteral("Unfinished"));
 }
 
 TEST_F(VisitAttachmentsTest, AVisitWithoutFilesHasThePlainHeader)
@@ -204,7 +233,7 @@ TEST_P(InvoiceRoutingTest, FiledInvoicesOpenTheirClaimAndAllOthersTheirReview)
 
 INSTANTIATE_TEST_SUITE_P(
     States, InvoiceRoutingTest,
-    ::testing::Values(RoutingCase{InsuranceInvoiceStatus::processed, true, true, "Filed"},
+    ::testing::Values(RoutingCase{InsuranceInvoiceStatus::processed, true, true, "Not yet sent"},
                       RoutingCase{InsuranceInvoiceStatus::processed, false, false, "Needs review"},
                       RoutingCase{InsuranceInvoiceStatus::needsReview, true, false, "Needs review"},
                       RoutingCase{InsuranceInvoiceStatus::pending, true, false, "Queued"},
@@ -505,7 +534,7 @@ TEST_F(VisitAttachmentsTest, ChangesMadeElsewhereReachTheOpenGrid)
         stored.status = InsuranceInvoiceStatus::processed;
         return true;
     });
-    ASSERT_TRUE(test::waitUntil([&] { return model->items().at(1).caption() == QLatin1String("Filed"); }))
+    ASSERT_TRUE(test::waitUntil([&] { return model->items().at(1).caption() == QLatin1String("Not yet sent"); }))
         << model->items().at(1).caption().toStdString();
     QSignalSpy claim(model.get(), &VisitAttachmentsModel::claimDetailRequested);
     model->open(1);

@@ -350,6 +350,10 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
               nullptr);
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
+    // The list changes nothing: it closes, it does not cancel.
+    ASSERT_NE(find("claimsListClose"), nullptr);
+    EXPECT_EQ(find("claimsListClose")->property("text").toString(),
+              QCoreApplication::translate("PatientInsuranceClaimsView", "Close"));
 
     // Held in a Loader without a size, as the main window holds it, the sheet still takes its size.
     QObject *list = find("claimsLoader")->property("item").value<QObject *>();
