@@ -168,8 +168,10 @@ void InsuranceHub::returnToDesk()
 QList<QUuid> InsuranceHub::reviewableClaimIDs() const
 {
     QList<QUuid> ids;
+    // A session walks the read invoices that await review; a claim form the doctor saved is
+    // finished on its own.
     for (const ActionableClaim &claim : m_desk->actionableClaims()) {
-        if (claim.kind != ActionableClaimKind::failedExtraction)
+        if (claim.kind != ActionableClaimKind::failedExtraction && !claim.isClaimForm)
             ids.append(claim.id);
     }
     return ids;
