@@ -39,6 +39,11 @@ namespace mivra {
 // returned; it ends canceled when the call is dropped, whether stale, cancelled or orphaned, so a
 // caller may await it either way.
 //
+// The work ends with the owner: the owner's destruction waits for every call still running (one
+// not yet started runs there and then; WorkEndsWithOwner), so the services and hooks a call's work
+// uses, which the view model's maker keeps for the view model's life and not longer, are never
+// used after it. Work that can run long takes a cancellation that the owner's destructor sets.
+//
 // Create, run and cancel on the owner's thread only.
 class AsyncCall
 {
@@ -73,10 +78,12 @@ public:
                 return Outcome(std::in_place_index<1>, std::current_exception());
             }
         });
+        auto *ending = new WorkEndsWithOwner(m_owner, QFuture<void>(future));
         return deliverOnOwnerThread<R>(
             m_owner, std::move(future),
-            [generations = m_generations, generation, onResult = std::move(onResult),
+            [generations = m_generations, generation, ending, onResult = std::move(onResult),
              onError = std::move(onError)](QFuture<Outcome> done, QPromise<R> &promise) mutable {
+                delete ending; // the work has ended
                 if (generation != generations->started)
                     return; // a newer call (or a cancel) replaced this one
                 generations->finished = generation;

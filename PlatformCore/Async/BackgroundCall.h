@@ -39,12 +39,38 @@ QFuture<R> deliverOnOwnerThread(QObject *owner, QFuture<T> future, Deliver deliv
     return delivered;
 }
 
+// Ends pool work with the object that started it. A child of the owner: when the owner is destroyed
+// before the work ended, this waits for it (work not yet started runs there and then), so nothing
+// the work uses that the owner's maker keeps only as long as the owner (a service, a hook given by
+// a screen or a test) is used after it.
+class WorkEndsWithOwner : public QObject
+{
+public:
+    WorkEndsWithOwner(QObject *owner, QFuture<void> work)
+        : QObject(owner)
+        , m_work(std::move(work))
+    {
+    }
+    ~WorkEndsWithOwner() override
+    {
+        try {
+            m_work.waitForFinished();
+        } catch (...) {
+            // What the work threw is its caller's to handle, not this wait's.
+        }
+    }
+
+private:
+    QFuture<void> m_work;
+};
+
 // Runs `work` on the global thread pool and hands its outcome to `apply` on the receiver's thread.
 // `apply` takes either the finished future, to read the result (or catch what `work` threw) where
 // the receiver lives, or the result itself, for work that catches its own failures: should such
 // work throw all the same, the error is logged and nothing is applied. Returns a future of what
 // `apply` returns; nothing is applied, and that future ends canceled, once the receiver is
-// destroyed. Every call is applied: none replaces another (AsyncCall's calls do).
+// destroyed; the receiver's destruction waits for `work` to end (WorkEndsWithOwner). Every call is
+// applied: none replaces another (AsyncCall's calls do).
 template <typename Work, typename Apply>
 auto runInBackground(QObject *receiver, Work work, Apply apply)
 {
@@ -53,9 +79,12 @@ auto runInBackground(QObject *receiver, Work work, Apply apply)
     using Applied = typename std::conditional_t<
         takesFuture, std::invoke_result<Apply &, QFuture<Result>>,
         std::conditional_t<std::is_void_v<Result>, std::invoke_result<Apply &>, std::invoke_result<Apply &, Result>>>::type;
+    QFuture<Result> running = QtConcurrent::run(std::move(work));
+    auto *ending = new WorkEndsWithOwner(receiver, QFuture<void>(running));
     return deliverOnOwnerThread<Applied>(
-        receiver, QtConcurrent::run(std::move(work)),
-        [apply = std::move(apply)](QFuture<Result> done, QPromise<Applied> &promise) mutable {
+        receiver, std::move(running),
+        [apply = std::move(apply), ending](QFuture<Result> done, QPromise<Applied> &promise) mutable {
+            delete ending; // the work has ended
             if constexpr (!takesFuture) {
                 try {
                     done.waitForFinished(); // throws what `work` threw

@@ -31,8 +31,7 @@ QString coarseElapsedText(qint64 seconds)
 
 std::optional<ActionableClaimKind> ActionableClaim::kindFor(const InsuranceInvoice &invoice)
 {
-    // A claim saved from the claim form is finished in that form, never reviewed as a read invoice.
-    if (invoice.submissionStatus || isBeingRead(invoice.status) || invoice.formDataJSON)
+    if (invoice.submissionStatus || isBeingRead(invoice.status))
         return std::nullopt;
     if (invoice.status == InsuranceInvoiceStatus::failed)
         return ActionableClaimKind::failedExtraction;
@@ -61,6 +60,7 @@ std::optional<ActionableClaim> ActionableClaim::fromInvoice(const InsuranceInvoi
     claim.lowestConfidence = invoice.lowestConfidenceNeedingReview();
     claim.attentionFieldCount = invoice.fieldsNeedingReview().size();
     claim.requiresVisitSelection = !invoice.linkedPatientId || !invoice.linkedVisitId;
+    claim.isClaimForm = invoice.formDataJSON.has_value();
     return claim;
 }
 
@@ -79,6 +79,10 @@ QString ActionableClaim::stateLabel() const
     if (requiresVisitSelection) {
         //: Accessible actionable-claim state
         return QCoreApplication::translate("Mivra", "Visit required");
+    }
+    if (isClaimForm) {
+        //: Accessible actionable-claim state: a claim form the doctor saved before it could be claimed (no amount, say)
+        return QCoreApplication::translate("Mivra", "Unfinished claim form");
     }
     //: Accessible actionable-claim state
     return QCoreApplication::translate("Mivra", "Needs review");
@@ -99,6 +103,10 @@ QString ActionableClaim::actionLabel() const
     if (requiresVisitSelection) {
         //: Attention shelf/queue action: link a claim to a visit
         return QCoreApplication::translate("Mivra", "Choose visit");
+    }
+    if (isClaimForm) {
+        //: Attention shelf/queue action: finish a claim form the doctor saved before it could be claimed
+        return QCoreApplication::translate("Mivra", "Finish claim form");
     }
     if (attentionFieldCount > 1) {
         //: Attention shelf/queue action: review multiple flagged fields

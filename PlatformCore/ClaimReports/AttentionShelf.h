@@ -25,6 +25,9 @@ struct ActionableClaim {
     std::optional<double> lowestConfidence;
     qint64 attentionFieldCount = 0;
     bool requiresVisitSelection = false; // no linked patient or no linked visit
+    // The doctor's own claim form, saved before it could be claimed (no amount, say), not a read
+    // invoice.
+    bool isClaimForm = false;
 
     // Nothing for a submitted invoice, one still being read, or a processed claim-ready one.
     static std::optional<ActionableClaimKind> kindFor(const InsuranceInvoice &invoice);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace mivra::StorageOptimizationRules {
 
 QString comparablePath(const QString &relativePath)
@@ -50,11 +52,22 @@ bool isWithinGracePeriod(const QString &path, const QDateTime &now, double grace
 
 QList<QUuid> revisionsToPrune(const QList<VisitRevision> &newestFirst, const Calendar &calendar)
 {
+    // The original stays. Revisions written before the creation one was marked carry no mark: the
+    // oldest of such a visit is its original.
+    const bool creationMarked = std::any_of(newestFirst.cbegin(), newestFirst.cend(), [](const VisitRevision &revision) {
+        return revision.changeType == VisitRevision::ChangeType::creation;
+    });
+    const auto isOriginal = [&](qsizetype index) {
+        if (creationMarked)
+            return newestFirst[index].changeType == VisitRevision::ChangeType::creation;
+        return index == newestFirst.size() - 1;
+    };
     QSet<QDate> seenDays;
     QList<QUuid> doomed;
-    for (const VisitRevision &revision : newestFirst) {
-        if (revision.changeType == VisitRevision::ChangeType::creation)
+    for (qsizetype index = 0; index < newestFirst.size(); ++index) {
+        if (isOriginal(index))
             continue;
+        const VisitRevision &revision = newestFirst[index];
         const QDate day = calendar.dayOf(revision.createdAt);
         if (seenDays.contains(day))
             doomed.append(revision.id);

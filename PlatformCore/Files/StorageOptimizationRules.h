@@ -29,8 +29,9 @@ QSet<QString> unreferencedPaths(const QSet<QString> &onDisk, const QSet<QString>
 // before `now`. False for a grace of 0 or less, and for a file whose dates cannot be read.
 bool isWithinGracePeriod(const QString &path, const QDateTime &now, double graceSeconds);
 
-// The revisions of one visit (newest createdAt first) that go: creation revisions always stay and
-// mark no day; of the others, the newest of each calendar day stays.
+// The revisions of one visit (newest createdAt first) that go: the original always stays and marks
+// no day; of the others, the newest of each calendar day stays. The original is the creation
+// revision, or, for a visit without one, its oldest revision.
 QList<QUuid> revisionsToPrune(const QList<VisitRevision> &newestFirst, const Calendar &calendar);
 
 } // namespace StorageOptimizationRules

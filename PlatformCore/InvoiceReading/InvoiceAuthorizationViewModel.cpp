@@ -49,7 +49,22 @@ QString racedInvoiceMessage()
         "Mivra", "This claim changed before it could be confirmed. Review the latest version and try again.");
 }
 
+// Thrown inside a write to leave the row as it is.
+struct NothingToWrite {};
+
 } // namespace
+
+bool InvoiceAuthorizationViewModel::isAuthorizedClaim(const InsuranceInvoice &invoice)
+{
+    return invoice.submissionStatus || invoice.isProcessedAndClaimReady();
+}
+
+QString InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage()
+{
+    //: Review of a claim form the doctor saved: the chosen visit already has an authorised claim
+    return QCoreApplication::translate("Mivra", "This visit already has an authorized claim. Finish this claim form "
+                                                "from the visit: it can't be confirmed here as a second claim.");
+}
 
 InvoiceAuthorizationViewModel::InvoiceAuthorizationViewModel(
     std::shared_ptr<InsuranceInvoiceRepository> invoiceRepository, std::shared_ptr<PatientRepository> patientRepository,
@@ -186,17 +201,50 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
                 return {false, staleVisitMessage()};
             }
             bool applied = false;
+            bool gone = false;
+            bool visitClaimed = false;
             try {
-                // Applied to the invoice as stored now, in the write that saves it.
-                const std::optional<InsuranceInvoice> stored = invoices->modify(invoiceID, [&](InsuranceInvoice &fresh) {
-                    applied = fresh.applyReviewAuthorization(authorization, now);
-                    return applied;
-                });
-                if (!stored)
+                const std::optional<InsuranceInvoice> current = invoices->fetch(invoiceID);
+                if (!current)
                     return {false, std::nullopt};
+                if (current->formDataJSON) {
+                    // The doctor's own claim form: authorised in the write that reads the visit's
+                    // invoices, and never as a second claim of a visit that has one.
+                    invoices->saveGeneratedClaim(
+                        invoiceID, *authorization.linkedVisitId,
+                        [&](const std::optional<InsuranceInvoice> &saved, const QList<InsuranceInvoice> &linked) {
+                            gone = !saved;
+                            if (gone)
+                                throw NothingToWrite{};
+                            visitClaimed = std::ranges::any_of(linked, [&](const InsuranceInvoice &other) {
+                                return other.id != invoiceID && isAuthorizedClaim(other);
+                            });
+                            if (visitClaimed)
+                                throw NothingToWrite{};
+                            InsuranceInvoice fresh = *saved;
+                            applied = fresh.applyReviewAuthorization(authorization, now);
+                            if (!applied)
+                                throw NothingToWrite{};
+                            return fresh;
+                        });
+                } else {
+                    // Applied to the invoice as stored now, in the write that saves it.
+                    const std::optional<InsuranceInvoice> stored =
+                        invoices->modify(invoiceID, [&](InsuranceInvoice &fresh) {
+                            applied = fresh.applyReviewAuthorization(authorization, now);
+                            return applied;
+                        });
+                    if (!stored)
+                        return {false, std::nullopt};
+                }
+            } catch (const NothingToWrite &) {
             } catch (...) {
                 return {false, AppError::localizedDescription(std::current_exception())};
             }
+            if (gone)
+                return {false, std::nullopt};
+            if (visitClaimed)
+                return {false, visitAlreadyClaimedMessage()};
             if (!applied)
                 return {false, racedInvoiceMessage()};
             return {true, std::nullopt};
@@ -240,7 +288,7 @@ QFuture<int> InvoiceAuthorizationViewModel::otherAuthorizedInvoiceCount(const QU
             try {
                 const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visitID);
                 return int(std::ranges::count_if(linked, [&](const InsuranceInvoice &other) {
-                    return other.id != invoiceID && (other.submissionStatus || other.isProcessedAndClaimReady());
+                    return other.id != invoiceID && isAuthorizedClaim(other);
                 }));
             } catch (const std::exception &error) {
                 qCWarning(lcAppError).noquote() << "Could not look up the visit's other invoices:"

@@ -73,7 +73,9 @@ public:
     QFuture<void> loadVisits();
     // Reads the invoice again through the registered reader, then reloads it.
     QFuture<void> retryExtraction(const QUuid &invoiceID);
-    // Whether the authorisation was applied and saved.
+    // Whether the authorisation was applied and saved. A claim form the doctor saved is never
+    // confirmed as a second claim of a visit that already has an authorised one: it is refused, in
+    // the write that reads the visit's invoices, with visitAlreadyClaimedMessage().
     QFuture<bool> confirm(const QUuid &invoiceID, const InsuranceInvoiceReviewAuthorization &authorization);
 
     // The visits of the patients whose name holds `query`, older ones included (the recent
@@ -85,6 +87,10 @@ public:
     // claim-ready, or submitted): the same visit claimed twice is most often one invoice read
     // twice. 0 for a failed read.
     QFuture<int> otherAuthorizedInvoiceCount(const QUuid &visitID, const QUuid &invoiceID);
+    // Whether the invoice stands as its visit's claim: processed and claim-ready, or submitted.
+    static bool isAuthorizedClaim(const InsuranceInvoice &invoice);
+    // Why a saved claim form cannot be confirmed for a visit that already has an authorised claim.
+    static QString visitAlreadyClaimedMessage();
 
     // The recent visits by calendar day, newest day first.
     std::vector<VisitGroup<VisitListItem>> recentVisitGroups() const;

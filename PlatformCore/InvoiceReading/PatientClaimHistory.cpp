@@ -8,11 +8,31 @@
 #include "Repositories/ClaimReportRepository.h"
 #include "Repositories/InsuranceInvoiceRepository.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
 
 namespace mivra {
+
+QString claimLifecycleLabel(const std::optional<InsuranceClaimSubmissionStatus> &state)
+{
+    if (!state)
+        //: Claim lifecycle state
+        return QCoreApplication::translate("PatientClaimListModel", "Not yet sent");
+    switch (*state) {
+    case InsuranceClaimSubmissionStatus::sent:
+        //: Claim lifecycle state
+        return QCoreApplication::translate("PatientClaimListModel", "Sent");
+    case InsuranceClaimSubmissionStatus::rejected:
+        //: Claim lifecycle state
+        return QCoreApplication::translate("PatientClaimListModel", "Rejected");
+    case InsuranceClaimSubmissionStatus::paid:
+        //: Claim lifecycle state
+        return QCoreApplication::translate("PatientClaimListModel", "Paid");
+    }
+    return {};
+}
 
 namespace PatientClaimHistory {
 

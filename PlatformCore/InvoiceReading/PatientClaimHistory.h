@@ -38,6 +38,10 @@ QList<PatientClaimHistoryEntry> entries(const QList<InsuranceInvoice> &invoices,
 
 } // namespace PatientClaimHistory
 
+// The one text of a claim's submission state, wherever the claim shows (its visit's files, the
+// claims list and detail, the report): "Sent", "Rejected", "Paid", or "Not yet sent".
+QString claimLifecycleLabel(const std::optional<InsuranceClaimSubmissionStatus> &state);
+
 // The state behind a patient's list of insurance claims: the entries and two filters (insurer
 // text, year of service). Lives on the GUI thread; loading runs on the pool. Properties notify
 // only when they change.

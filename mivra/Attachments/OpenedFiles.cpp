@@ -1,11 +1,11 @@
 #include "Attachments/OpenedFiles.h"
 
+#include "Async/BackgroundCall.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -103,31 +103,29 @@ void OpenedFiles::sweep()
         return;
     }
     m_sweeping = true;
-    // Watched rather than continued with `then(this, …)`: a continuation whose object has gone
-    // (the application quitting while a check runs) aborts in Qt 6.4; the watcher goes with us.
-    auto *watcher = new QFutureWatcher<std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const auto unused = watcher->result();
-        watcher->deleteLater();
-        m_sweeping = false;
-        std::erase_if(m_entries, [&](const Entry &entry) {
-            const bool remove = !entry.opener && std::find(unused.begin(), unused.end(), entry.file) != unused.end();
-            if (remove)
-                entry.file->cleanup();
-            return remove;
+    // The check ends with this object (runInBackground): the holder check it calls is ours.
+    runInBackground(
+        this,
+        [released, holders = m_holders] {
+            std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> unused;
+            for (const auto &file : released) {
+                if (!holders(file->url()))
+                    unused.push_back(file);
+            }
+            return unused;
+        },
+        [this](const std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> &unused) {
+            m_sweeping = false;
+            std::erase_if(m_entries, [&](const Entry &entry) {
+                const bool remove = !entry.opener && std::find(unused.begin(), unused.end(), entry.file) != unused.end();
+                if (remove)
+                    entry.file->cleanup();
+                return remove;
+            });
+            if (std::none_of(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return !entry.opener; }))
+                m_sweepTimer.stop();
+            Q_EMIT swept();
         });
-        if (std::none_of(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return !entry.opener; }))
-            m_sweepTimer.stop();
-        Q_EMIT swept();
-    });
-    watcher->setFuture(QtConcurrent::run([released, holders = m_holders] {
-        std::vector<std::shared_ptr<FileStorageManager::DecryptedFile>> unused;
-        for (const auto &file : released) {
-            if (!holders(file->url()))
-                unused.push_back(file);
-        }
-        return unused;
-    }));
 }
 
 } // namespace mivra

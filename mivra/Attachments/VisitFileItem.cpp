@@ -3,6 +3,7 @@
 #include "Attachments/FileKind.h"
 #include "Attachments/ThumbnailLoader.h"
 #include "Files/ContentType.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 
 namespace mivra {
 
@@ -25,6 +26,10 @@ QString VisitFileItem::title() const
 {
     if (attachment())
         return attachment()->displayName();
+    if (invoice()->formDataJSON) {
+        //: Visit-linked card title of a claim form the doctor saved from the claim form editor
+        return tr("Claim form");
+    }
     //: Visit-linked invoice card title
     return tr("Insurance invoice");
 }
@@ -51,9 +56,12 @@ QString VisitFileItem::lifecycleCaption(const InsuranceInvoice &invoice)
         //: Invoice card lifecycle caption
         return tr("Reading invoice…");
     case InsuranceInvoiceStatus::processed:
-        if (invoice.isClaimReady()) {
-            //: Invoice card lifecycle caption
-            return tr("Filed");
+        // A claim: where it stands with the insurer, named as every other screen names it.
+        if (invoice.isClaimReady())
+            return claimLifecycleLabel(invoice.submissionStatus);
+        if (invoice.formDataJSON) {
+            //: Invoice card lifecycle caption: a claim form saved before it could be claimed (no amount, say)
+            return tr("Unfinished");
         }
         [[fallthrough]];
     case InsuranceInvoiceStatus::needsReview:

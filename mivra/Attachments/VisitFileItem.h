@@ -30,9 +30,11 @@ public:
     // The stored file's relative path in its folder.
     QString storagePath() const;
 
-    // "Insurance invoice" for an invoice, the file name without its extension for an attachment.
+    // "Claim form" for a claim form the doctor saved, "Insurance invoice" for another invoice, the
+    // file name without its extension for an attachment.
     QString title() const;
-    // An invoice's reading state; "Insurance invoice" for an attachment of that kind; else the size.
+    // An invoice's reading state, or, once it is a claim, where it stands with the insurer;
+    // "Insurance invoice" for an attachment of that kind; else the size.
     QString caption() const;
     // The symbol of the file's kind: the card's picture when no thumbnail can be made.
     QString symbol() const;

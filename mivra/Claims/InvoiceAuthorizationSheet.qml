@@ -157,6 +157,17 @@ Popup {
                                 width: form.availableWidth
                                 spacing: 16
 
+                                // The doctor's own claim form says it is one, not a read invoice.
+                                Label {
+                                    objectName: "claimFormNote"
+                                    visible: text.length > 0
+                                    Layout.fillWidth: true
+                                    Layout.topMargin: 16
+                                    wrapMode: Text.WordWrap
+                                    font.pixelSize: 12
+                                    color: Theme.primaryText
+                                    text: root.sheet.claimFormNote
+                                }
                                 ReviewSection {
                                     Layout.topMargin: 16
                                     ReviewDecisionSummary { sheet: root.sheet; Layout.fillWidth: true }

@@ -590,10 +590,29 @@ void InvoiceAuthorizationSheetModel::checkVisitClaims()
     whenDone(m_vm->otherAuthorizedInvoiceCount(wanted->first, wanted->second), [this, wanted, setWarning](int others) {
         if (m_visitClaimChecked != wanted || others == 0)
             return; // another visit or invoice meanwhile, or nothing to say
+        if (isClaimForm()) {
+            setWarning(InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage());
+            return;
+        }
         //: Review visit matcher: the chosen visit already has another authorised invoice
         setWarning(tr("Another invoice is already authorized for this visit. Make sure this is not the same "
                       "claim before you confirm."));
     });
+}
+
+bool InvoiceAuthorizationSheetModel::isClaimForm() const
+{
+    const std::optional<InsuranceInvoice> &invoice = m_vm->invoice();
+    return invoice && invoice->id == m_currentInvoiceID && invoice->formDataJSON;
+}
+
+QString InvoiceAuthorizationSheetModel::claimFormNote() const
+{
+    if (!isClaimForm())
+        return {};
+    //: Review sheet: the invoice under review is the doctor's own claim form, not a read invoice
+    return tr("This is the claim form you saved for this visit, before it could be claimed. Complete what is "
+              "missing to make it the visit's claim.");
 }
 
 void InvoiceAuthorizationSheetModel::rebuildLikelyRows()

@@ -62,6 +62,8 @@ class InvoiceAuthorizationSheetModel : public QObject
     Q_PROPERTY(QString selectedVisitDetail READ selectedVisitDetail NOTIFY formChanged)
     Q_PROPERTY(bool explicitlyUnlinked READ explicitlyUnlinked NOTIFY formChanged)
     Q_PROPERTY(QString visitClaimWarning READ visitClaimWarning NOTIFY visitClaimWarningChanged)
+    // Said over the fields when the invoice is the doctor's own saved claim form; empty otherwise.
+    Q_PROPERTY(QString claimFormNote READ claimFormNote NOTIFY sessionChanged)
     Q_PROPERTY(QString visitQuery READ visitQuery WRITE setVisitQuery NOTIFY formChanged)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY formChanged)
     Q_PROPERTY(bool showingBrowseVisits READ showingBrowseVisits WRITE setShowingBrowseVisits NOTIFY formChanged)
@@ -160,6 +162,9 @@ public:
     // Said before Confirm when the chosen visit already has another authorised invoice; empty
     // otherwise (and until the check is back).
     QString visitClaimWarning() const { return m_visitClaimWarning; }
+    // Whether the invoice under review is a claim form the doctor saved, not a read invoice.
+    bool isClaimForm() const;
+    QString claimFormNote() const;
     VisitRowListModel *likelyVisits() { return &m_likelyRows; }
     VisitRowListModel *searchResults() { return &m_searchRows; }
     VisitRowListModel *recentVisits() { return &m_recentRows; }

@@ -8,25 +8,6 @@
 
 namespace mivra {
 
-QString claimLifecycleLabel(const std::optional<InsuranceClaimSubmissionStatus> &state)
-{
-    if (!state)
-        //: Claim lifecycle state
-        return QCoreApplication::translate("PatientClaimListModel", "Not yet sent");
-    switch (*state) {
-    case InsuranceClaimSubmissionStatus::sent:
-        //: Claim lifecycle state
-        return QCoreApplication::translate("PatientClaimListModel", "Sent");
-    case InsuranceClaimSubmissionStatus::rejected:
-        //: Claim lifecycle state
-        return QCoreApplication::translate("PatientClaimListModel", "Rejected");
-    case InsuranceClaimSubmissionStatus::paid:
-        //: Claim lifecycle state
-        return QCoreApplication::translate("PatientClaimListModel", "Paid");
-    }
-    return {};
-}
-
 PatientClaimListModel::PatientClaimListModel(PatientInsuranceClaimsViewModel *viewModel, QUuid patientId,
                                              QString patientName, QLocale locale, QObject *parent)
     : QAbstractListModel(parent)

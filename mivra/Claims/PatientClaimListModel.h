@@ -13,9 +13,6 @@
 
 namespace mivra {
 
-// The text of a claim's submission state: "Sent", "Rejected", "Paid", or "Not yet sent".
-QString claimLifecycleLabel(const std::optional<InsuranceClaimSubmissionStatus> &state);
-
 // One patient's finished claims as the claims list shows them, newest first, narrowed by the
 // insurer and year filters of the view model it owns; the rows follow every reload and filter.
 class PatientClaimListModel : public QAbstractListModel

@@ -44,8 +44,10 @@ Popup {
             Layout.margins: 12
             spacing: 12
             SecondaryButton {
-                //: Cancel button
-                text: qsTr("Cancel")
+                objectName: "claimsListClose"
+                // The list changes nothing: it is closed, not cancelled.
+                //: Close button of the patient's read-only claims list
+                text: qsTr("Close")
                 onClicked: root.close()
             }
             Label {

@@ -60,7 +60,10 @@ InsuranceHub::InsuranceHub(Services services, QObject *parent)
             &InsuranceHub::queuedCountMayHaveChanged);
 }
 
-InsuranceHub::~InsuranceHub() = default;
+InsuranceHub::~InsuranceHub()
+{
+    m_lifetime.cancel();
+}
 
 void InsuranceHub::start()
 {
@@ -165,8 +168,10 @@ void InsuranceHub::returnToDesk()
 QList<QUuid> InsuranceHub::reviewableClaimIDs() const
 {
     QList<QUuid> ids;
+    // A session walks the read invoices that await review; a claim form the doctor saved is
+    // finished on its own.
     for (const ActionableClaim &claim : m_desk->actionableClaims()) {
-        if (claim.kind != ActionableClaimKind::failedExtraction)
+        if (claim.kind != ActionableClaimKind::failedExtraction && !claim.isClaimForm)
             ids.append(claim.id);
     }
     return ids;
@@ -235,10 +240,12 @@ QFuture<void> InsuranceHub::refreshAccountAvailability()
         setAccountConnected(false);
         return QtFuture::makeReadyFuture();
     }
-    return runInBackground(this, m_services.hasUsableAccount, [this, generation](bool usable) {
-        if (generation == m_availabilityGeneration)
-            setAccountConnected(usable);
-    });
+    return runInBackground(
+        this, [check = m_services.hasUsableAccount, cancellation = m_lifetime] { return check(cancellation); },
+        [this, generation](bool usable) {
+            if (generation == m_availabilityGeneration)
+                setAccountConnected(usable);
+        });
 }
 
 void InsuranceHub::accountsMayHaveChanged()

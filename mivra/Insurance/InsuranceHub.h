@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Domain/Clock.h"
+#include "InvoiceReading/CLIRunCancellation.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -70,9 +71,10 @@ public:
         std::shared_ptr<InvoiceReadingPauseStore> pauseStore;
         // Tells the extraction queue of the doctor's pause (true) or resume (false).
         std::function<void(bool paused)> tellQueue;
-        // Whether an account can read invoices now; blocking, run on the pool. Empty when the
-        // registered reader cannot tell, which counts as no account.
-        std::function<bool()> hasUsableAccount;
+        // Whether an account can read invoices now; blocking, run on the pool, and given up once the
+        // cancellation is set (the hub goes, and waits for it). Empty when the registered reader
+        // cannot tell, which counts as no account.
+        std::function<bool(const CLIRunCancellation &)> hasUsableAccount;
         // A fresh account store for each connect-account sheet.
         std::function<InvoiceAccountStore *()> makeAccountStore;
         Clock clock;
@@ -173,6 +175,8 @@ private:
     quint64 m_openedReport = 0;
     bool m_isAccountConnected = true;
     quint64 m_availabilityGeneration = 0;
+    // Set when the hub goes: an account check still running gives up.
+    CLIRunCancellation m_lifetime;
     qint64 m_lastQueuedCount = -1;
     bool m_showNotConnectedBanner = false;
     QString m_importError;

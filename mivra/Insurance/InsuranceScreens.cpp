@@ -35,7 +35,9 @@ InsuranceHub::Services InsuranceScreens::servicesFrom(const MivraContainer &cont
             queue.resolve()->resumeByDoctor();
     };
     if (auto provider = std::dynamic_pointer_cast<InvoiceExtractionConnectionStateProviding>(reader))
-        services.hasUsableAccount = [provider] { return provider->isConnectionAvailable(CLIRunCancellation()); };
+        services.hasUsableAccount = [provider](const CLIRunCancellation &cancellation) {
+            return provider->isConnectionAvailable(cancellation);
+        };
     return services;
 }
 

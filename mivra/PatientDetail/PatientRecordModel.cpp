@@ -135,18 +135,22 @@ void PatientRecordModel::loadRail()
         m_claimCount = 0;
         Q_EMIT claimCountChanged();
     }
-    m_claimLoad.run(
+    m_claimObservation = m_invoices->observeAll(
         // The claims card counts what the claims list it opens lists.
-        [invoices = m_invoices, id = patient->id] {
-            return int(PatientClaimHistory::entries(invoices->fetchByLinkedPatientId(id), {}).size());
-        },
-        [this](int count) {
+        [this, id = patient->id](const QList<InsuranceInvoice> &all) {
+            QList<InsuranceInvoice> patients;
+            for (const InsuranceInvoice &invoice : all) {
+                if (invoice.linkedPatientId == id)
+                    patients.append(invoice);
+            }
+            const int count = int(PatientClaimHistory::entries(patients, {}).size());
             if (m_claimCount == count)
                 return;
             m_claimCount = count;
             Q_EMIT claimCountChanged();
         },
-        [this](const ErrorState &) {
+        this,
+        [this] {
             m_claimCount = -1;
             Q_EMIT claimCountChanged();
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Async/AsyncCall.h"
+#include "Database/DatabaseObservation.h"
 #include "Domain/Clock.h"
 
 #include <QObject>
@@ -56,7 +56,9 @@ public:
     Q_INVOKABLE bool canRename(const QString &draft) const;
     Q_INVOKABLE void rename(const QString &draft);
     QString deleteConfirmation() const;
-    // Loads the recordings, the attachments of every visit and the claim count.
+    // Loads the recordings and the attachments of every visit, and follows the claim count: a claim
+    // saved or changed anywhere (the claim form over this record, another window, sync) counts at
+    // once.
     Q_INVOKABLE void loadRail();
 
 Q_SIGNALS:
@@ -70,7 +72,7 @@ private:
     std::shared_ptr<const InsuranceInvoiceRepository> m_invoices;
     Clock m_clock;
     int m_claimCount = 0;
-    AsyncCall m_claimLoad{this};
+    RepositoryObservation m_claimObservation;
 };
 
 } // namespace mivra

@@ -1,10 +1,10 @@
 #include "Recordings/SpeechModelChooser.h"
 
+#include "Async/BackgroundCall.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace mivra {
 
@@ -42,30 +42,29 @@ void SpeechModelChooser::check(const QString &path, bool storeWhenInstalled)
     const quint64 generation = ++m_generation;
     m_checking = true;
     Q_EMIT stateChanged();
-    auto *watcher = new QFutureWatcher<SpeechModel::State>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path, storeWhenInstalled] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        const SpeechModel::State state = watcher->result();
-        m_checking = false;
-        if (storeWhenInstalled && state != SpeechModel::State::installed) {
-            // The previous choice stays; the doctor is told why this file was not taken.
-            m_rejectedPick = true;
+    runInBackground(
+        this, [inspect = m_services.inspect, path] { return inspect(path); },
+        [this, generation, path, storeWhenInstalled](QFuture<SpeechModel::State> done) {
+            if (generation != m_generation)
+                return;
+            const SpeechModel::State state = done.result();
+            m_checking = false;
+            if (storeWhenInstalled && state != SpeechModel::State::installed) {
+                // The previous choice stays; the doctor is told why this file was not taken.
+                m_rejectedPick = true;
+                m_state = state;
+                Q_EMIT stateChanged();
+                return;
+            }
+            m_rejectedPick = false;
+            m_path = path;
             m_state = state;
+            if (storeWhenInstalled && m_services.store)
+                m_services.store(path);
             Q_EMIT stateChanged();
-            return;
-        }
-        m_rejectedPick = false;
-        m_path = path;
-        m_state = state;
-        if (storeWhenInstalled && m_services.store)
-            m_services.store(path);
-        Q_EMIT stateChanged();
-        if (state == SpeechModel::State::installed && m_services.modelInstalled)
-            m_services.modelInstalled();
-    });
-    watcher->setFuture(QtConcurrent::run([inspect = m_services.inspect, path] { return inspect(path); }));
+            if (state == SpeechModel::State::installed && m_services.modelInstalled)
+                m_services.modelInstalled();
+        });
 }
 
 QString SpeechModelChooser::stateName() const

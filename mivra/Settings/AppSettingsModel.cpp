@@ -7,7 +7,9 @@
 #include "Infrastructure/LocalizedStrings.h"
 #include "UIKit/Theme.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -156,13 +158,18 @@ void AppSettingsModel::runStorageOptimization()
     Q_EMIT optimizationChanged();
     // Written by the run's thread only; read here once the run has ended.
     auto partial = std::make_shared<std::optional<StorageOptimizationResult>>();
+    // The run holds only the shared service and goes on when the doctor leaves Settings, so leaving
+    // never waits for it; what it tells this screen is checked on the main thread against a guard,
+    // and reaches no screen that is gone.
     StorageOptimizationObserver observer;
-    observer.stepStarted = [this](StorageOptimizationStep step) {
+    observer.stepStarted = [self = QPointer<AppSettingsModel>(this)](StorageOptimizationStep step) {
         QMetaObject::invokeMethod(
-            this,
-            [this, step] {
-                m_step = stepText(step);
-                Q_EMIT optimizationChanged();
+            QCoreApplication::instance(),
+            [self, step] {
+                if (!self)
+                    return;
+                self->m_step = stepText(step);
+                Q_EMIT self->optimizationChanged();
             },
             Qt::QueuedConnection);
     };
@@ -172,20 +179,22 @@ void AppSettingsModel::runStorageOptimization()
         std::optional<StorageOptimizationResult> result;
         std::exception_ptr failure;
     };
-    runInBackground(
+    deliverOnOwnerThread<void>(
         this,
-        [optimizer = m_services.optimizer, options, observer]() -> Outcome {
+        QtConcurrent::run([optimizer = m_services.optimizer, options, observer]() -> Outcome {
             try {
                 return {optimizer->optimize(options, observer), nullptr};
             } catch (...) {
                 return {std::nullopt, std::current_exception()};
             }
-        },
-        [this, partial](const Outcome &outcome) {
+        }),
+        [this, partial](QFuture<Outcome> done, QPromise<void> &promise) {
+            const Outcome outcome = done.result();
             if (outcome.result)
                 finishOptimization(outcome.result, {}, std::nullopt);
             else
                 finishOptimization(std::nullopt, ErrorState::from(outcome.failure).description, *partial);
+            promise.finish();
         });
 }
 

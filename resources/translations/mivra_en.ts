@@ -4877,6 +4877,31 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Recording session error: what to do when no audio input was found</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>Accessible actionable-claim state: a claim form the doctor saved before it could be claimed (no amount, say)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit already has an authorized claim. Finish this claim form from the visit: it can&apos;t be confirmed here as a second claim.</source>
+        <extracomment>Review of a claim form the doctor saved: the chosen visit already has an authorised claim</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish claim form</source>
+        <extracomment>Attention shelf/queue action: finish a claim form the doctor saved before it could be claimed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file is too large to add (%1 MB). Files of up to %2 MB can be kept and reach your other computers.</source>
+        <extracomment>A file refused when added: %1 its size, %2 the largest size, both in MB</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compress the file or split it into smaller ones, then add those.</source>
+        <extracomment>Recovery suggestion for a file too large to add</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5512,11 +5537,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
 <context>
     <name>PatientInsuranceClaimsView</name>
     <message>
-        <source>Cancel</source>
-        <extracomment>Cancel button</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Insurance Claims</source>
         <extracomment>Patient insurance claims route title</extracomment>
         <translation type="unfinished"></translation>
@@ -5534,6 +5554,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Year</source>
         <extracomment>Year filter picker</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close button of the patient&apos;s read-only claims list</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7618,11 +7643,6 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Filed</source>
-        <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Needs review</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation type="unfinished"></translation>
@@ -7630,6 +7650,16 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Visit-linked card title of a claim form the doctor saved from the claim form editor</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <extracomment>Invoice card lifecycle caption: a claim form saved before it could be claimed (no amount, say)</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8064,6 +8094,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Confirm %1 and choose a visit before this is ready.</source>
         <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the claim form you saved for this visit, before it could be claimed. Complete what is missing to make it the visit&apos;s claim.</source>
+        <extracomment>Review sheet: the invoice under review is the doctor&apos;s own claim form, not a read invoice</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

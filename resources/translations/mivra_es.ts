@@ -5097,6 +5097,31 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Recording session error: what to do when no audio input was found</extracomment>
         <translation>No se encontró ningún micrófono. Conecte uno y vuelva a hacer clic en grabar.</translation>
     </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>Accessible actionable-claim state: a claim form the doctor saved before it could be claimed (no amount, say)</extracomment>
+        <translation>Formulario de reclamación sin terminar</translation>
+    </message>
+    <message>
+        <source>This visit already has an authorized claim. Finish this claim form from the visit: it can&apos;t be confirmed here as a second claim.</source>
+        <extracomment>Review of a claim form the doctor saved: the chosen visit already has an authorised claim</extracomment>
+        <translation>Esta consulta ya tiene una reclamación autorizada. Termine este formulario de reclamación desde la consulta: aquí no se puede confirmar como una segunda reclamación.</translation>
+    </message>
+    <message>
+        <source>Finish claim form</source>
+        <extracomment>Attention shelf/queue action: finish a claim form the doctor saved before it could be claimed</extracomment>
+        <translation>Terminar formulario de reclamación</translation>
+    </message>
+    <message>
+        <source>This file is too large to add (%1 MB). Files of up to %2 MB can be kept and reach your other computers.</source>
+        <extracomment>A file refused when added: %1 its size, %2 the largest size, both in MB</extracomment>
+        <translation>Este archivo es demasiado grande para agregarlo (%1 MB). Se guardan y llegan a sus otras computadoras archivos de hasta %2 MB.</translation>
+    </message>
+    <message>
+        <source>Compress the file or split it into smaller ones, then add those.</source>
+        <extracomment>Recovery suggestion for a file too large to add</extracomment>
+        <translation>Comprima el archivo o divídalo en otros más pequeños y agregue esos.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5806,7 +5831,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Cancel</source>
         <extracomment>Cancel button</extracomment>
-        <translation>Cancelar</translation>
+        <translation type="vanished">Cancelar</translation>
     </message>
     <message>
         <source>Insurance Claims</source>
@@ -5827,6 +5852,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Year</source>
         <extracomment>Year filter picker</extracomment>
         <translation>Año</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <extracomment>Close button of the patient&apos;s read-only claims list</extracomment>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
@@ -7947,7 +7977,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Filed</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
-        <translation>Presentada</translation>
+        <translation type="vanished">Presentada</translation>
     </message>
     <message>
         <source>Needs review</source>
@@ -7958,6 +7988,16 @@ Visit attachment invoice caption</extracomment>
         <source>Couldn&apos;t read</source>
         <extracomment>Invoice card lifecycle caption</extracomment>
         <translation>No se pudo leer</translation>
+    </message>
+    <message>
+        <source>Claim form</source>
+        <extracomment>Visit-linked card title of a claim form the doctor saved from the claim form editor</extracomment>
+        <translation>Formulario de reclamación</translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <extracomment>Invoice card lifecycle caption: a claim form saved before it could be claimed (no amount, say)</extracomment>
+        <translation>Sin terminar</translation>
     </message>
 </context>
 <context>
@@ -8422,6 +8462,11 @@ Visit attachment invoice caption</extracomment>
         <source>Confirm %1 and choose a visit before this is ready.</source>
         <extracomment>Decision summary: what blocks readiness; %1 the fields to confirm, as a list (&quot;the amount and the category&quot;)</extracomment>
         <translation>Confirme %1 y elija una consulta para que quede lista.</translation>
+    </message>
+    <message>
+        <source>This is the claim form you saved for this visit, before it could be claimed. Complete what is missing to make it the visit&apos;s claim.</source>
+        <extracomment>Review sheet: the invoice under review is the doctor&apos;s own claim form, not a read invoice</extracomment>
+        <translation>Este es el formulario de reclamación que guardó para esta consulta antes de que pudiera reclamarse. Complete lo que falta para que sea la reclamación de la consulta.</translation>
     </message>
 </context>
 <context>

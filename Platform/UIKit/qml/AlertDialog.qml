@@ -38,7 +38,8 @@ Dialog {
         color: Theme.primaryText
         font.pixelSize: DesignSystem.fontSize.subtitle
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
+        // A question longer than a line (in Spanish most are) wraps and shows whole.
+        wrapMode: Text.Wrap
     }
 
     contentItem: Text {

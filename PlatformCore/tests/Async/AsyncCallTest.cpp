@@ -7,6 +7,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -115,18 +116,21 @@ TEST_F(AsyncCallTest, NothingArrivesAfterCancelOrOnceTheOwnerIsGone)
     call.cancel();
     EXPECT_FALSE(call.isRunning());
 
-    // The owner dies while the work is still running: its result has nobody to go to.
+    // The owner dies while the work is still running: the work ends first, and its result has
+    // nobody to go to.
+    std::latch started(1);
     std::latch release(1);
     const QFuture<void> orphaned = call.run(
         [&] {
+            started.count_down();
             release.wait();
             return 2;
         },
         [&](int) { ++deliveries; }, [&](const ErrorState &) { ++deliveries; });
+    started.wait();
+    QObject::connect(owner.get(), &QObject::destroyed, [&] { release.count_down(); });
     owner.reset();
-    EXPECT_TRUE(orphaned.isCanceled()) << "ended with its owner, before the work finished";
-    release.count_down();
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(orphaned.isCanceled()) << "ended with its owner";
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(deliveries, 0);
     EXPECT_TRUE(cancelled.isCanceled());
@@ -144,21 +148,72 @@ TEST(BackgroundCallTest, ApplyRunsOnTheReceiversThreadUnlessTheReceiverIsGone)
     EXPECT_EQ(applied.result(), 21);
     EXPECT_EQ(applyThread, QThread::currentThread());
 
+    // The receiver goes while the work runs: the work ends first, and nothing is applied.
+    std::latch started(1);
     std::latch release(1);
     bool appliedLate = false;
     const QFuture<void> orphaned = runInBackground(
         receiver.get(),
         [&] {
+            started.count_down();
             release.wait();
             return 1;
         },
         [&](QFuture<int>) { appliedLate = true; });
+    started.wait();
+    QObject::connect(receiver.get(), &QObject::destroyed, [&] { release.count_down(); });
     receiver.reset();
-    release.count_down();
-    QThreadPool::globalInstance()->waitForDone();
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_TRUE(orphaned.isCanceled());
     EXPECT_FALSE(appliedLate);
+}
+
+// What a view model's work calls (a service or hook that its maker keeps for the view model's
+// life) must not be used once the view model is gone: its work ends with it.
+TEST(BackgroundCallTest, WorkRunningWhenTheReceiverGoesEndsBeforeItIsGone)
+{
+    auto receiver = std::make_unique<QObject>();
+    auto hookState = std::make_unique<std::atomic<int>>(0);
+    std::latch started(1);
+    std::latch release(1);
+    runInBackground(
+        receiver.get(),
+        [&started, &release, hook = hookState.get()] {
+            started.count_down();
+            release.wait();
+            hook->store(1);
+        },
+        [] {});
+    started.wait();
+    // Released only as the receiver's destruction begins.
+    QObject::connect(receiver.get(), &QObject::destroyed, [&] { release.count_down(); });
+    receiver.reset();
+    EXPECT_EQ(hookState->load(), 1) << "the work ended before its receiver was gone";
+    hookState.reset();
+}
+
+TEST(AsyncCallEndTest, WorkOfACallEndsBeforeItsOwnerIsGoneEvenWhenItHadNotStarted)
+{
+    // A pool whose one thread is busy: the call's work waits behind it.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::latch blockerStarted(1);
+    std::latch releaseBlocker(1);
+    pool.start([&] {
+        blockerStarted.count_down();
+        releaseBlocker.wait();
+    });
+    blockerStarted.wait();
+
+    auto owner = std::make_unique<QObject>();
+    auto hookState = std::make_unique<int>(0);
+    AsyncCall call(owner.get(), &pool);
+    call.run([hook = hookState.get()] { *hook = 1; }, [] {}, [](const ErrorState &) {});
+    owner.reset();
+    EXPECT_EQ(*hookState, 1) << "the work ran before its owner was gone";
+    hookState.reset();
+    releaseBlocker.count_down();
+    pool.waitForDone();
 }
 
 } // namespace

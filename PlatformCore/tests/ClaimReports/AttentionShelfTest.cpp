@@ -18,7 +18,7 @@ InsuranceInvoice invoiceAt(InsuranceInvoiceStatus status, int minute)
     return invoice;
 }
 
-enum class Change { none, submitted, savedFormWithoutAmount, noVisit, noPatientBlankName, noPatientEmptyName, noPatientNoName };
+enum class Change { none, submitted, savedForm, savedFormWithoutAmount, noVisit, noPatientBlankName, noPatientEmptyName, noPatientNoName };
 
 struct KindCase {
     const char *name;
@@ -42,6 +42,9 @@ TEST_P(ShelfKindTest, DecidesKindAndTexts)
         break;
     case Change::submitted:
         invoice.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+        break;
+    case Change::savedForm:
+        invoice.formDataJSON = QStringLiteral("{}");
         break;
     case Change::savedFormWithoutAmount:
         invoice.formDataJSON = QStringLiteral("{}");
@@ -77,8 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Pending", InsuranceInvoiceStatus::pending, Change::none, std::nullopt, "", ""},
         KindCase{"Processing", InsuranceInvoiceStatus::processing, Change::none, std::nullopt, "", ""},
         KindCase{"ClaimReady", InsuranceInvoiceStatus::processed, Change::none, std::nullopt, "", ""},
+        KindCase{"SavedClaimForm", InsuranceInvoiceStatus::processed, Change::savedForm, std::nullopt, "", ""},
+        // A claim form saved before it could be claimed waits on the shelf as what it is.
         KindCase{"SavedClaimFormWithoutAmount", InsuranceInvoiceStatus::processed, Change::savedFormWithoutAmount,
-                 std::nullopt, "", ""},
+                 ActionableClaimKind::needsReview, "Unfinished claim form", "Finish claim form"},
         KindCase{"Failed", InsuranceInvoiceStatus::failed, Change::none, ActionableClaimKind::failedExtraction,
                  "Photo could not be read", "Try again"},
         KindCase{"ProcessedWithoutVisit", InsuranceInvoiceStatus::processed, Change::noVisit,

@@ -305,8 +305,9 @@ TEST_F(ClaimSummaryViewModelTest, AViewModelGoneBeforeItsCallsFinishIsHandedNoth
     reports->gate = &gate;
     const QFuture<void> loading = model->load();
     const QFuture<bool> saving = model->savePayment(humano, ClaimReportStatus::paid, 1500, std::nullopt);
+    // The repository answers once the view model's end has begun: its calls end with it.
+    QObject::connect(model.get(), &QObject::destroyed, [&] { gate.count_down(); });
     model.reset();
-    gate.count_down();
 
     settle(loading);
     settle(saving);

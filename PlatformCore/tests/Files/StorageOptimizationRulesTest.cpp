@@ -43,7 +43,7 @@ TEST(StorageOptimizationRulesTest, GracePeriodCountsFromTheNewerDate)
                                                                fifteenMinutes));
 }
 
-TEST(StorageOptimizationRulesTest, KeepsCreationAndTheNewestRevisionOfEachDay)
+TEST(StorageOptimizationRulesTest, KeepsTheOriginalAndTheNewestRevisionOfEachDay)
 {
     const Calendar calendar(QTimeZone("America/Santo_Domingo"));
     const auto at = [](int day, int hour) {
@@ -70,6 +70,13 @@ TEST(StorageOptimizationRulesTest, KeepsCreationAndTheNewestRevisionOfEachDay)
     const QList<QUuid> expected = {revisions[1].id, revisions[4].id, revisions[5].id};
     EXPECT_EQ(StorageOptimizationRules::revisionsToPrune(revisions, calendar), expected);
     EXPECT_TRUE(StorageOptimizationRules::revisionsToPrune({revisions[3]}, calendar).isEmpty());
+
+    // Notes saved before the creation revision was marked: the oldest is the original and stays
+    // beside the newest of its day.
+    const QList<VisitRevision> unmarked = {revision(at(10, 20), T::notesEdit), revision(at(10, 18), T::notesEdit),
+                                           revision(at(10, 9), T::notesEdit)};
+    EXPECT_EQ(StorageOptimizationRules::revisionsToPrune(unmarked, calendar), QList<QUuid>{unmarked[1].id});
+    EXPECT_TRUE(StorageOptimizationRules::revisionsToPrune({unmarked[2]}, calendar).isEmpty());
 }
 
 } // namespace

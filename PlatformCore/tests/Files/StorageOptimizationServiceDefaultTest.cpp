@@ -236,9 +236,10 @@ TEST_F(StorageOptimizationServiceDefaultTest, RevisionPruningDeletesPerVisitInOn
         r.createdAt = QDateTime(QDate(2024, 6, day), QTime(hour, 0), QTimeZone::utc());
         return r;
     };
-    // Newest first: three edits on the 11th, two on the 10th (local time, UTC-4).
-    const QList<VisitRevision> revisions = {revision(11, 22), revision(11, 18), revision(11, 15), revision(10, 20),
-                                            revision(10, 14)};
+    // Newest first: three edits on the 11th, three on the 10th (local time, UTC-4), none marked as
+    // the creation: the oldest is the original and stays.
+    const QList<VisitRevision> revisions = {revision(11, 22), revision(11, 18), revision(11, 15),
+                                            revision(10, 20), revision(10, 16), revision(10, 14)};
     ON_CALL(*m_revisions, visitIDsWithRevisions()).WillByDefault(Return(QList<QUuid>{visit, QUuid::createUuid()}));
     ON_CALL(*m_revisions, fetchByVisitId(visit)).WillByDefault(Return(revisions));
     EXPECT_CALL(*m_revisions, deleteByIds(QList<QUuid>{revisions[1].id, revisions[2].id, revisions[4].id})).Times(1);

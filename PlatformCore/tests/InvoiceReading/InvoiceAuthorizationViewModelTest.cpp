@@ -96,6 +96,41 @@ TEST_F(InvoiceAuthorizationViewModelTest, InvalidStaleAndRacedConfirmationsWrite
     EXPECT_EQ(stored(invoice.id), sent);
 }
 
+// A claim form the doctor saved before it had an amount is a draft of its visit's claim: once the
+// visit has an authorised claim, no confirmation in review makes the form a second one.
+TEST_F(InvoiceAuthorizationViewModelTest, ASavedClaimFormIsNeverConfirmedAsAVisitsSecondClaim)
+{
+    InsuranceInvoice authorised = stored(invoice.id);
+    authorised.status = InsuranceInvoiceStatus::processed;
+    authorised.linkedVisitId = visit.id;
+    authorised.reviewAuthorizedAt = at(9);
+    invoices->savePreservingFilePayload(authorised);
+    ASSERT_TRUE(authorised.isClaimReady());
+
+    InsuranceInvoice form = storePendingInvoice();
+    form.status = InsuranceInvoiceStatus::processed;
+    form.formDataJSON = QStringLiteral("{\"version\":2}");
+    form.insurer = QStringLiteral("Humano");
+    form.patientName = patient.name;
+    form.serviceDate = at(2);
+    form.visitType = VisitType::consultation;
+    form.linkedPatientId = patient.id;
+    form.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(form);
+    const InsuranceInvoice before = stored(form.id);
+
+    EXPECT_FALSE(settled(model->confirm(form.id, authorization())));
+    EXPECT_EQ(model->errorMessage(), InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage());
+    EXPECT_EQ(stored(form.id), before) << "the form was confirmed as a second claim";
+
+    // Without an authorised claim on the visit, completing the form makes it the visit's claim.
+    invoices->deleteInvoice(authorised.id);
+    model->setErrorMessage({});
+    EXPECT_TRUE(settled(model->confirm(form.id, authorization())));
+    EXPECT_TRUE(stored(form.id).isProcessedAndClaimReady());
+    EXPECT_TRUE(model->errorMessage().isEmpty());
+}
+
 TEST_F(InvoiceAuthorizationViewModelTest, LoadingFindsTheImageAndKeepsItWhenTheInvoiceIsGone)
 {
     settled(model->load(invoice.id));

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 namespace mivra {
@@ -151,8 +152,37 @@ TEST_F(VisitAttachmentsTest, AttachmentsComeFirstAndLinkedInvoicesLast)
     EXPECT_EQ(model->items().at(1).title(), QStringLiteral("Analítica"));
     ASSERT_TRUE(model->items().at(2).isInvoice());
     EXPECT_EQ(model->items().at(2).title(), QStringLiteral("Insurance invoice"));
-    EXPECT_EQ(model->items().at(2).caption(), QStringLiteral("Filed"));
+    EXPECT_EQ(model->items().at(2).caption(), QStringLiteral("Not yet sent")) << "as the claims list says it";
     EXPECT_TRUE(model->items().at(2).showsThumbnail());
+}
+
+// A claim is named where it stands with the insurer, as the claims list and the report name it; a
+// claim form the doctor saved before it could be claimed says it is that, not an invoice to review.
+TEST_F(VisitAttachmentsTest, AClaimSaysWhereItStandsAndAnUnfinishedClaimFormSaysWhatItIs)
+{
+    const Visit &visit = fixture.firstVisit();
+    InsuranceInvoice sent = fixture.practice.invoice;
+    sent.submissionStatus = InsuranceClaimSubmissionStatus::sent;
+    fixture.invoices->save(sent, false, false);
+    InsuranceInvoice form = fixture.practice.invoice;
+    form.id = QUuid::createUuid();
+    form.formDataJSON = QStringLiteral("{}");
+    form.amountClaimed.reset();
+    fixture.invoices->save(form, true, false);
+    auto model = grid(visit);
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 3; }));
+    const auto item = [&](const QUuid &id) {
+        for (const VisitFileItem &shown : model->items()) {
+            if (shown.id() == id)
+                return shown;
+        }
+        ADD_FAILURE() << "no card for " << id.toString().toStdString();
+        return model->items().front();
+    };
+    EXPECT_EQ(item(sent.id).title(), QStringLiteral("Insurance invoice"));
+    EXPECT_EQ(item(sent.id).caption(), QStringLiteral("Sent"));
+    EXPECT_EQ(item(form.id).title(), QStringLiteral("Claim form"));
+    EXPECT_EQ(item(form.id).caption(), QStringLiteral("Unfinished"));
 }
 
 TEST_F(VisitAttachmentsTest, AVisitWithoutFilesHasThePlainHeader)
@@ -203,7 +233,7 @@ TEST_P(InvoiceRoutingTest, FiledInvoicesOpenTheirClaimAndAllOthersTheirReview)
 
 INSTANTIATE_TEST_SUITE_P(
     States, InvoiceRoutingTest,
-    ::testing::Values(RoutingCase{InsuranceInvoiceStatus::processed, true, true, "Filed"},
+    ::testing::Values(RoutingCase{InsuranceInvoiceStatus::processed, true, true, "Not yet sent"},
                       RoutingCase{InsuranceInvoiceStatus::processed, false, false, "Needs review"},
                       RoutingCase{InsuranceInvoiceStatus::needsReview, true, false, "Needs review"},
                       RoutingCase{InsuranceInvoiceStatus::pending, true, false, "Queued"},
@@ -406,8 +436,9 @@ TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)
     EXPECT_FALSE(OpenedFiles::isHeldOpen(mine.fileName()));
 }
 
-// Quitting while the check for programs holding a released copy still runs: the check ends
-// after the object has gone, and nothing is left to run (it aborted before).
+// Quitting while the check for programs holding a released copy still runs: the check (which
+// calls the holder check the object was given) ends before the object has gone, and nothing is
+// left to run.
 TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
 {
     QTemporaryDir folder;
@@ -416,18 +447,23 @@ TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
     plain.write("%PDF-1.4");
     plain.close();
     QSemaphore checking, answer;
+    std::atomic<bool> checkReturned{false};
     auto opened = std::make_unique<OpenedFiles>([](const QString &) { return true; }, [&](const QString &) {
         checking.release();
         answer.acquire();
+        checkReturned = true;
         return false;
     });
     QObject opener;
     ASSERT_TRUE(opened->open(FileStorageManager::DecryptedFile(plain.fileName(), true), &opener));
     opened->release(&opener);
     checking.acquire();
+    // The check answers only once the quit has begun.
+    QObject::connect(opened.get(), &QObject::destroyed, [&] { answer.release(); });
     opened.reset(); // quit
+    EXPECT_TRUE(checkReturned) << "the check still ran after its object was gone";
     EXPECT_FALSE(plain.exists());
-    answer.release();
+    answer.release(); // when the check was left running, it returns now
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 }
@@ -498,7 +534,7 @@ TEST_F(VisitAttachmentsTest, ChangesMadeElsewhereReachTheOpenGrid)
         stored.status = InsuranceInvoiceStatus::processed;
         return true;
     });
-    ASSERT_TRUE(test::waitUntil([&] { return model->items().at(1).caption() == QLatin1String("Filed"); }))
+    ASSERT_TRUE(test::waitUntil([&] { return model->items().at(1).caption() == QLatin1String("Not yet sent"); }))
         << model->items().at(1).caption().toStdString();
     QSignalSpy claim(model.get(), &VisitAttachmentsModel::claimDetailRequested);
     model->open(1);

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 #include <QThreadPool>
 #include <QTemporaryDir>
 #include <QTest>
@@ -509,6 +510,31 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     screen->writeExport(QUrl::fromLocalFile(target.filePath(QStringLiteral("missing/claim.pdf"))).toString());
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
     EXPECT_FALSE(screen->errorMessage().isEmpty());
+}
+
+// The preview is drawn by a hook the screen's maker gives it (here the fixture's): a screen closed
+// while a preview is being drawn ends the drawing before it is gone.
+TEST_F(GenerateClaimScreenModelTest, AScreenClosedWhileItsPreviewIsDrawnEndsTheDrawingFirst)
+{
+    auto screen = makeScreen(collaborators());
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
+    std::atomic<bool> closing{false};
+    screen->setPreviewRenderer([&](const InsurerFormRenderer::PreviewRequest &request) -> std::optional<QByteArray> {
+        ++begun;
+        while (!closing)
+            QThread::yieldCurrentThread();
+        const std::optional<QByteArray> png = InsurerFormRenderer::preview(request);
+        ++ended;
+        return png;
+    });
+    screen->appear();
+    ASSERT_TRUE(waitUntil([&] { return begun > 0; }));
+    QObject::connect(screen.get(), &QObject::destroyed, [&] { closing = true; });
+    screen.reset();
+    EXPECT_EQ(ended.load(), begun.load()) << "a preview was still being drawn after its screen was gone";
+    closing = true;
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

@@ -169,6 +169,33 @@ TEST_F(InvoiceAuthorizationSheetModelTest, AVisitAlreadyClaimedIsSaidBeforeConfi
     EXPECT_TRUE(spinUntil([&] { return !sheet->visitClaimWarning().isEmpty(); })) << "asked again for the visit chosen again";
 }
 
+// The doctor's own claim form, saved before it had an amount, is reviewed as what it is: the sheet
+// says so, and for a visit that already has an authorised claim it says it cannot become a second.
+TEST_F(InvoiceAuthorizationSheetModelTest, ASavedClaimFormSaysWhatItIsAndThatItCannotBeASecondClaim)
+{
+    InsuranceInvoice authorised = storeInvoiceNeedingReview();
+    authorised.status = InsuranceInvoiceStatus::processed;
+    authorised.linkedVisitId = visit.id;
+    authorised.reviewAuthorizedAt = at(9);
+    invoices->savePreservingFilePayload(authorised);
+    ASSERT_TRUE(authorised.isClaimReady());
+    InsuranceInvoice form = storeInvoiceNeedingReview();
+    form.status = InsuranceInvoiceStatus::processed;
+    form.formDataJSON = QStringLiteral("{\"version\":2}");
+    form.amountClaimed.reset();
+    form.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(form);
+
+    auto scanned = open({authorised.id, {}, false});
+    EXPECT_TRUE(scanned->claimFormNote().isEmpty()) << "a read invoice is no claim form";
+    auto sheet = open({form.id, {}, false});
+    EXPECT_FALSE(sheet->claimFormNote().isEmpty());
+    linkFixtureVisit(*sheet);
+    EXPECT_TRUE(spinUntil([&] {
+        return sheet->visitClaimWarning() == InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage();
+    })) << sheet->visitClaimWarning().toStdString();
+}
+
 // A second press while the first confirmation runs must neither confirm again nor act on the
 // invoice the session has moved on to.
 TEST_F(InvoiceAuthorizationSheetModelTest, ASecondConfirmPressWhileConfirmingIsIgnored)

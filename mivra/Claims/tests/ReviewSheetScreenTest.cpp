@@ -350,6 +350,10 @@ TEST_P(ReviewSheetScreenTest, ShowsAPatientsClaims)
               nullptr);
     ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 2; }));
     shoot("patient-claims");
+    // The list changes nothing: it closes, it does not cancel.
+    ASSERT_NE(find("claimsListClose"), nullptr);
+    EXPECT_EQ(find("claimsListClose")->property("text").toString(),
+              QCoreApplication::translate("PatientInsuranceClaimsView", "Close"));
 
     // Held in a Loader without a size, as the main window holds it, the sheet still takes its size.
     QObject *list = find("claimsLoader")->property("item").value<QObject *>();
@@ -783,6 +787,33 @@ TEST_P(ReviewSheetScreenTest, AddInsurerStepsAsideForTheSettings)
     EXPECT_TRUE(waitUntil([&] { return sheet->property("visible").toBool(); }));
     EXPECT_FALSE(form->parked());
     EXPECT_EQ(form->claim()->memberId(), QStringLiteral("00112345678"));
+}
+
+// The claim form's question after a save, in its 420 px alert: the title wraps and shows whole.
+TEST_P(ReviewSheetScreenTest, TheDefaultsQuestionAfterASaveShowsWhole)
+{
+    QFile host(hostFolder.filePath(QStringLiteral("AlertHost.qml")));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write("import QtQuick\nimport QtQuick.Controls\nimport Mivra.UI\n"
+               "Rectangle {\n  color: Theme.windowBackground\n"
+               "  AlertDialog {\n    objectName: \"defaultsAlert\"\n    visible: true\n"
+               "    title: qsTranslate(\"GenerateClaimView\", \"Make these the default for future claims?\")\n"
+               "    message: \"Patient: member number\"\n"
+               "    SecondaryButton { text: \"Just this claim\" }\n  }\n}\n");
+    host.close();
+    ASSERT_NE(harness.show(QUrl::fromLocalFile(host.fileName()), {1024, 420}), nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QObject *alert = harness.view()->contentItem()->findChild<QObject *>(QStringLiteral("defaultsAlert"));
+        title = alert ? alert->property("header").value<QQuickItem *>() : nullptr;
+        return title && title->isVisible() && title->width() > 0;
+    }));
+    ScreenHarness::waitUntilSettled(*harness.view());
+    shoot("claim-defaults-question");
+    EXPECT_FALSE(title->property("truncated").toBool())
+        << "cut: " << title->property("text").toString().toStdString();
+    EXPECT_LE(title->property("contentWidth").toReal(), title->width() - title->property("leftPadding").toReal()
+                                                             - title->property("rightPadding").toReal() + 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ReviewSheetScreenTest,

@@ -55,7 +55,7 @@ protected:
         services.pauseStore = pauseStore;
         services.tellQueue = [this](bool paused) { toldQueue.append(paused); };
         if (readerTellsAccounts) {
-            services.hasUsableAccount = [this] {
+            services.hasUsableAccount = [this](const CLIRunCancellation &) {
                 ++accountChecks;
                 return accountUsable.load();
             };
@@ -128,17 +128,26 @@ TEST_F(InsuranceHubTest, AReviewWalksTheShelfOnlyFromAShelfClaim)
     invoices->savePreservingFilePayload(failed);
     InsuranceInvoice review = addClaim(700, 3, QStringLiteral("Humano"), InsuranceInvoiceStatus::needsReview);
     const InsuranceInvoice waiting = storePendingInvoice();
+    // A claim form saved before it had an amount: on the shelf, finished on its own.
+    InsuranceInvoice form = addClaim(0, 4, QStringLiteral("Humano"), InsuranceInvoiceStatus::processed);
+    form.formDataJSON = QStringLiteral("{}");
+    form.amountClaimed.reset();
+    invoices->savePreservingFilePayload(form);
     auto hub = makeHub();
+    ASSERT_EQ(hub->desk()->actionableClaims().size(), 3);
     QSignalSpy requests(hub.get(), &InsuranceHub::reviewRequested);
 
     hub->openReview(Uuid::toDatabaseText(review.id));
     hub->openReview(Uuid::toDatabaseText(failed.id));
     hub->openReview(Uuid::toDatabaseText(waiting.id));
+    hub->openReview(Uuid::toDatabaseText(form.id));
 
-    ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests.at(0).at(1).toStringList(), QStringList{Uuid::toDatabaseText(review.id)});
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests.at(0).at(1).toStringList(), QStringList{Uuid::toDatabaseText(review.id)})
+        << "a walk through read invoices stops at no claim form";
     EXPECT_TRUE(requests.at(1).at(1).toStringList().isEmpty()) << "a failed reading is not walked";
     EXPECT_TRUE(requests.at(2).at(1).toStringList().isEmpty());
+    EXPECT_TRUE(requests.at(3).at(1).toStringList().isEmpty()) << "a claim form is reviewed alone";
     EXPECT_FALSE(requests.at(0).at(2).toBool());
 }
 

@@ -84,7 +84,7 @@ protected:
         services.reports = reports;
         services.makeInbox = [this] { return std::make_unique<InsuranceInboxViewModel>(invoices, patients, reader, store); };
         services.pauseStore = pauseStore;
-        services.hasUsableAccount = [] { return false; };
+        services.hasUsableAccount = [](const CLIRunCancellation &) { return false; };
         services.makeAccountStore = [] { return quietAccountStore(); };
         hub = std::make_unique<InsuranceHub>(std::move(services));
     }

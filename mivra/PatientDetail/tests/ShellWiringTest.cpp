@@ -279,6 +279,23 @@ TEST_F(ShellWiringTest, TheClaimsCardCountsTheClaimsItsListShows)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == listed; }))
         << "the card counts " << record.claimCount() << ", the list shows " << listed;
+
+    // A claim saved while the record shows (the claim form over it) counts at once.
+    InsuranceInvoice savedForm = authorised;
+    savedForm.id = QUuid::createUuid();
+    for (const Visit &other : practice.visitsNewestFirst) {
+        if (other.patientId == practice.maria.id && other.id != visit.id && other.id != practice.invoice.linkedVisitId)
+            savedForm.linkedVisitId = other.id; // María's middle visit, with no invoice
+    }
+    ASSERT_NE(savedForm.linkedVisitId, authorised.linkedVisitId);
+    savedForm.formDataJSON = QStringLiteral("{}");
+    savedForm.amountClaimed = 2500.0;
+    practice.invoices().save(savedForm, false);
+    const qsizetype listedNow =
+        PatientClaimHistory::entries(practice.invoices().fetchByLinkedPatientId(practice.maria.id), {}).size();
+    ASSERT_EQ(listedNow, listed + 1);
+    EXPECT_TRUE(test::waitUntil([&] { return record.claimCount() == listedNow; }))
+        << "the card still counts " << record.claimCount() << " after a claim was saved";
     test::ScreenHarness::waitForFrame(*view);
 }
 

@@ -114,6 +114,7 @@ public:
     std::optional<StorageOptimizationStep> failAt;
     std::atomic<bool> hold{false};
     std::atomic<int> runs{0};
+    std::atomic<int> ended{0};
 
     using StorageOptimizationService::optimize;
     StorageOptimizationResult optimize(const StorageOptimizationOptions &options,
@@ -141,6 +142,7 @@ public:
             }
             observer.stepFinished(soFar);
         }
+        ++ended;
         return soFar;
     }
 };
@@ -221,6 +223,20 @@ TEST_F(AppSettingsModelTest, ARunWithNothingToDoIsAlreadyLean)
     EXPECT_EQ(model->lastOptimizationSummary(), QStringLiteral("You're all set—storage is already lean."));
     EXPECT_FALSE(model->isOptimizing());
     EXPECT_FALSE(model->showOptimizeStorageError());
+}
+
+// The doctor leaves Settings while a run works: leaving does not wait for the run, which goes on
+// with its shared service, and what the run tells afterwards reaches no screen that is gone.
+TEST_F(AppSettingsModelTest, LeavingSettingsDuringARunNeitherWaitsForItNorReachesTheGoneScreen)
+{
+    optimizer->hold = true;
+    model->runStorageOptimization();
+    ASSERT_TRUE(waitUntil([&] { return model->optimizationStep() == QStringLiteral("Converting recordings…"); }));
+    model.reset();
+    optimizer->hold = false;
+    ASSERT_TRUE(waitUntil([&] { return optimizer->ended.load() == 1; }));
+    // The steps it told after the screen went are handled, against nothing.
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
 }
 
 // Runs could overlap, showed nothing while they worked, and a failing step hid what the steps

@@ -226,7 +226,7 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     });
     ASSERT_NE(invoiceCard, nullptr) << "the visit shows no invoice card";
     EXPECT_TRUE(road.waitUntil([&] {
-        return invoiceCard->property("caption").toString() == Road::text("VisitFileItem", "Filed");
+        return invoiceCard->property("caption").toString() == Road::text("PatientClaimListModel", "Not yet sent");
     })) << "the visit's invoice card reads " << invoiceCard->property("caption").toString().toStdString();
     road.shoot(QStringLiteral("claim-payment-visit"));
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
@@ -459,7 +459,7 @@ QQuickItem *attentionCardOf(Road &road, const QUuid &id)
 // her claims (the card's count is the list's), the desk's ledger for March (among the months
 // awaiting from earlier, and on March's own page), and from there into March's claim report,
 // which sends it. A claim form saved for the same visit without an amount takes nothing away and
-// never waits in the insurance queue as an invoice to review.
+// waits on the desk as an unfinished claim form.
 TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
 {
     const Scheme scheme = GetParam();
@@ -490,7 +490,13 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
         },
         std::chrono::seconds(60)))
         << "the photo was never read onto the desk";
-    EXPECT_EQ(attentionCardOf(road, form.id), nullptr) << "the saved claim form waits on the desk as an invoice to review";
+    // The claim form saved without an amount waits on the desk as what it is.
+    const auto formCardSays = [&] {
+        QQuickItem *card = attentionCardOf(road, form.id);
+        return card ? card->property("card").toMap().value(QStringLiteral("actionLine")).toString() : QString();
+    };
+    EXPECT_TRUE(road.waitUntil([&] { return formCardSays() == Road::text("Mivra", "Finish claim form"); }))
+        << "the unfinished claim form's card says " << formCardSays().toStdString();
     road.shoot(QStringLiteral("authorised-invoice-desk-read"));
 
     // Confirmed for her visit of 12 March; the invoice keeps its own service day, 11 March.
@@ -514,9 +520,9 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     })) << "the confirmed invoice is not ready to claim";
     EXPECT_EQ(Calendar::current().dayOf(*read->serviceDate), QDate(2026, 3, 11));
 
-    // Nothing waits on the desk: the invoice is confirmed, and the form is no invoice to review.
+    // The invoice is confirmed and leaves the desk; the unfinished claim form still waits there.
     EXPECT_TRUE(road.waitUntil([&] { return attentionCardOf(road, read->id) == nullptr; }));
-    EXPECT_EQ(attentionCardOf(road, form.id), nullptr) << "the saved claim form waits on the desk as an invoice to review";
+    EXPECT_EQ(formCardSays(), Road::text("Mivra", "Finish claim form"));
     road.shoot(QStringLiteral("authorised-invoice-desk-confirmed"));
 
     // Her claims: the card counts what its list shows, the confirmed invoice among them, not yet sent.
