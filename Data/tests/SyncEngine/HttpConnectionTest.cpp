@@ -181,3 +181,32 @@ TEST(HttpConnectionTest, CancelFromAnotherThreadEndsTheRequestAndEveryLaterOne)
     EXPECT_EQ(failureOf([&] { connection.exchange("GET", "/db", {}, {}, answerWait); }), SyncError::Code::cancelled);
     EXPECT_EQ(server.requestCount(), 1);
 }
+
+// A body streamed from a source arrives whole, a piece at a time, with its length announced; a
+// source that refuses its rest fails the request before the body is whole, and the connection is
+// not used again.
+TEST(HttpConnectionTest, AStreamedBodyArrivesWholeAndOneCutShortNeverDoes)
+{
+    ScriptedHttpServer server([](QTcpSocket &connection, int) { ScriptedHttpServer::answer(connection, okAnswer("ok")); });
+    HttpConnection connection(server.url());
+    QByteArray body(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7 % 251);
+    constexpr qint64 piece = 64 * 1024;
+    int reads = 0;
+    const HttpBodySource whole{body.size(), [&](qint64 offset) {
+                                   ++reads;
+                                   return body.mid(offset, piece);
+                               }};
+    EXPECT_EQ(connection.exchangeStreaming("PUT", "/db/doc", {{"Content-Type", "multipart/related"}}, whole, answerWait).status, 200);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"));
+    EXPECT_TRUE(server.requests()[0].endsWith("\r\n\r\n" + body));
+    EXPECT_EQ(reads, (body.size() + piece - 1) / piece);
+
+    const HttpBodySource cut{body.size(), [&](qint64 offset) { return offset < body.size() / 2 ? body.mid(offset, piece) : QByteArray(); }};
+    EXPECT_EQ(failureOf([&] { connection.exchangeStreaming("PUT", "/db/doc", {}, cut, answerWait); }), SyncError::Code::serverError);
+    EXPECT_EQ(connection.exchange("GET", "/db", {}, {}, answerWait).status, 200);
+    EXPECT_EQ(server.requests().size(), 2); // the one cut short never came whole
+    EXPECT_EQ(server.connections(), 2);
+}
