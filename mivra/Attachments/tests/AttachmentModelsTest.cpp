@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <future>
+#include <latch>
 
 namespace mivra {
 namespace {
@@ -436,9 +437,9 @@ TEST(OpenedFilesTest, ACopyStillHeldByAProgramStaysUntilQuit)
     EXPECT_FALSE(OpenedFiles::isHeldOpen(mine.fileName()));
 }
 
-// Quitting while the check for programs holding a released copy still runs: the check (which
-// calls the holder check the object was given) ends before the object has gone, and nothing is
-// left to run.
+// Quitting while the check for programs holding a released copy waits for a thread: the check
+// (which calls the holder check the object was given) ends before the object has gone, and
+// nothing is left to run.
 TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
 {
     QTemporaryDir folder;
@@ -446,25 +447,33 @@ TEST(OpenedFilesTest, QuittingDuringACheckEndsCleanly)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.write("%PDF-1.4");
     plain.close();
-    QSemaphore checking, answer;
-    std::atomic<bool> checkReturned{false};
-    auto opened = std::make_unique<OpenedFiles>([](const QString &) { return true; }, [&](const QString &) {
-        checking.release();
-        answer.acquire();
-        checkReturned = true;
-        return false;
+    // The pool's one thread is taken: the check waits behind it.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    std::latch blockerStarted(1);
+    std::latch releaseBlocker(1);
+    pool.start([&] {
+        blockerStarted.count_down();
+        releaseBlocker.wait();
     });
+    blockerStarted.wait();
+    auto checkRan = std::make_unique<std::atomic<bool>>(false);
+    auto opened = std::make_unique<OpenedFiles>([](const QString &) { return true; },
+                                                [ran = checkRan.get()](const QString &) {
+                                                    *ran = true;
+                                                    return false;
+                                                });
     QObject opener;
     ASSERT_TRUE(opened->open(FileStorageManager::DecryptedFile(plain.fileName(), true), &opener));
     opened->release(&opener);
-    checking.acquire();
-    // The check answers only once the quit has begun.
-    QObject::connect(opened.get(), &QObject::destroyed, [&] { answer.release(); });
     opened.reset(); // quit
-    EXPECT_TRUE(checkReturned) << "the check still ran after its object was gone";
+    EXPECT_TRUE(*checkRan) << "the check was left to run after its object was gone";
     EXPECT_FALSE(plain.exists());
-    answer.release(); // when the check was left running, it returns now
-    QThreadPool::globalInstance()->waitForDone();
+    checkRan.reset();
+    releaseBlocker.count_down();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
     QCoreApplication::processEvents();
 }
 
