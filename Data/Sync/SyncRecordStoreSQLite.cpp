@@ -182,6 +182,46 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
 // (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
 constexpr int batchCheckpointPages = 8000;
 
+// While a batch of remote records is written, each file's pages stay in a cache of this size
+// (KiB) instead of SQLite's 2 MB, so pages the batch changes again are not spilled to the log and
+// read back; the cache goes back to its size when the batch ends.
+constexpr int batchCacheKiB = 8 * 1024;
+
+class BatchPageCache
+{
+public:
+    explicit BatchPageCache(SQLite::Database &db)
+        : m_db(db)
+    {
+        for (const char *schema : schemas) {
+            m_sizes.push_back(Sql::fetchInteger(db, QStringLiteral("PRAGMA %1.cache_size").arg(QLatin1String(schema)).toStdString()));
+            resize(schema, -batchCacheKiB);
+        }
+    }
+    ~BatchPageCache()
+    {
+        try {
+            for (size_t i = 0; i < m_sizes.size(); ++i)
+                resize(schemas[i], m_sizes[i]);
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncData) << "Could not give back a batch's page cache:" << error.what();
+        }
+    }
+    BatchPageCache(const BatchPageCache &) = delete;
+    BatchPageCache &operator=(const BatchPageCache &) = delete;
+
+private:
+    static constexpr const char *schemas[] = {"main", "sync_metadata"};
+
+    void resize(const char *schema, qint64 size)
+    {
+        m_db.exec(QStringLiteral("PRAGMA %1.cache_size = %2").arg(QLatin1String(schema)).arg(size).toStdString());
+    }
+
+    SQLite::Database &m_db;
+    std::vector<qint64> m_sizes;
+};
+
 // The statements one batch of remote records runs again and again, prepared once for the batch:
 // the write holds the writer for the batch's whole length, so nothing else uses them meanwhile.
 class BatchStatements
@@ -887,6 +927,7 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
         // A batch changes pages all over the indexes of random ids: copied back after every
         // batch, most of them would be copied again after the next.
         DatabasePool::checkpointPast(db, batchCheckpointPages);
+        const BatchPageCache cache(db);
         BatchStatements statements(db);
         // Rows written here are the server's state, not local changes to send back.
         SyncChangeCapture::ApplyingRemote applying(db);
