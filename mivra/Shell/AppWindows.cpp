@@ -29,6 +29,7 @@
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncStatus.h"
 #include "UIKit/DesignTokens.h"
+#include "UIKit/QtDialogColors.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
@@ -176,6 +177,7 @@ QQuickWindow *AppWindows::createWindow(const QString &file)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    QtDialogColors::follow(*window);
     window->show();
     return window;
 }

@@ -33,7 +33,10 @@ Row {
     Text {
         id: label
         readonly property real room: root.maximumWidth - (symbol.visible ? symbol.width + root.spacing : 0)
-        width: oneLine.advanceWidth > room ? room : undefined
+        // Always a width of its own, from the words and the room alone: narrowed where the room is
+        // short, and back to one line as soon as it is not. Left to its implicit width once narrowed,
+        // a wrapping text kept the width of its narrowest pass (a label broken into syllables).
+        width: Math.max(0, Math.min(Math.ceil(oneLine.advanceWidth), room))
         wrapMode: Text.Wrap
         text: root.text
         color: root.color

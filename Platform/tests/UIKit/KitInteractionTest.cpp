@@ -223,6 +223,30 @@ TEST_F(KitInteractionTest, TheButtonsActOnClickOnlyWhileEnabledAndSinkWhilePress
 
 // A raised card grows by its scale and casts its shadow while the pointer is over it, and settles
 // back when the pointer leaves.
+// A button label given less room than its words wraps them, and reads on one line again as soon
+// as the room is back, however narrow it was: its width follows the room, not its narrowest pass.
+TEST_F(KitInteractionTest, AButtonLabelWidensAgainWhenTheRoomComesBack)
+{
+    const QString words = QStringLiteral("Reclamación generada");
+    show("ButtonLabel", {{QStringLiteral("text"), words}, {QStringLiteral("symbol"), QStringLiteral("checkmark.circle.fill")}},
+         {400, 200});
+    QQuickItem *label = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(root())->childItems()) {
+        if (child->property("text").toString() == words)
+            label = child;
+    }
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->property("lineCount").toInt(), 1);
+    for (const qreal room : {140.0, 60.0, 30.0}) {
+        root()->setProperty("maximumWidth", room);
+        EXPECT_TRUE(test::waitUntil([&] { return label->property("lineCount").toInt() > 1; })) << "room " << room;
+        root()->setProperty("maximumWidth", 400.0);
+        EXPECT_TRUE(test::waitUntil([&] { return label->property("lineCount").toInt() == 1; }))
+            << "after a room of " << room << " px the label stays " << label->width() << " px wide in "
+            << label->property("lineCount").toInt() << " lines";
+    }
+}
+
 TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
 {
     show("HoverRaise", {{QStringLiteral("raisedScale"), 1.01}, {QStringLiteral("shadowRadius"), 10.0}}, {300, 200});

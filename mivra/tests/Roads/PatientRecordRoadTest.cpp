@@ -9,12 +9,16 @@
 #include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 
+#include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mivra::test {
@@ -35,12 +39,10 @@ QQuickItem *descendant(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
-TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
+// María's three visit cards once her record has slid in and they rest inside the window; fewer
+// (the test has failed) when they never do.
+QList<QQuickItem *> mariasCards(Road &road)
 {
-    const Scheme scheme = GetParam();
-    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
-
     QList<QQuickItem *> cards;
     const auto findCards = [&] {
         cards.clear();
@@ -51,7 +53,6 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
         });
         return cards.size() == 3;
     };
-    // The record has slid in once its cards rest inside the window.
     qreal lastX = -1;
     const auto cardsRest = [&] {
         if (!findCards())
@@ -61,7 +62,18 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
         lastX = x;
         return rests;
     };
-    ASSERT_TRUE(road.waitUntil(cardsRest)) << "María's three visit cards; found " << cards.size();
+    if (!road.waitUntil(cardsRest))
+        cards.clear();
+    return cards;
+}
+
+TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
+    const QList<QQuickItem *> cards = mariasCards(road);
+    ASSERT_EQ(cards.size(), 3) << "María's three visit cards";
     road.shoot(QStringLiteral("patient-record"));
 
     for (QQuickItem *card : cards) {
@@ -84,6 +96,58 @@ TEST_P(PatientRecordRoadTest, VisitCardsShowTheirWholeTitleAndDate)
             return false;
         });
     }
+}
+
+// A visit whose claim is generated while the record shows says so beside its amount: the mark's
+// words stay whole, on one line where the card has the room, and the card keeps the same layout through the window's
+// relayouts (a resize and back) instead of narrowing the mark at each.
+TEST_P(PatientRecordRoadTest, AGeneratedClaimsMarkKeepsItsWordsWhole)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    ASSERT_TRUE(road.openRecordOf(road.practice().maria.name));
+    const QList<QQuickItem *> cards = mariasCards(road);
+    ASSERT_EQ(cards.size(), 3) << "María's three visit cards";
+    ASSERT_NE(road.waitForItem(QStringLiteral("generateClaimPill")), nullptr);
+    // The claim form of her first visit saved while her record shows.
+    InsuranceInvoice claim = road.practice().invoice;
+    claim.formDataJSON = QStringLiteral("{}");
+    road.practice().invoices().savePreservingFilePayload(claim);
+    const QString generated = Road::text("VisitSummaryCard", "Claim generated");
+    QQuickItem *mark = road.waitForText(generated);
+    ASSERT_NE(mark, nullptr) << "no card says its claim was generated";
+    QQuickItem *card = *std::find_if(cards.begin(), cards.end(), [&](QQuickItem *c) { return c->isAncestorOf(mark); });
+
+    // Each word of the mark fits the mark's width: no word is cut into pieces.
+    const QFontMetricsF metrics(mark->property("font").value<QFont>());
+    const auto wordsWhole = [&] {
+        for (const QString &word : generated.split(u' ')) {
+            if (metrics.horizontalAdvance(word) > mark->width() + 0.5)
+                return false;
+        }
+        return mark->property("lineCount").toInt() <= generated.count(u' ') + 1;
+    };
+    road.checkLayout();
+    EXPECT_TRUE(wordsWhole()) << "\"" << generated.toStdString() << "\" in " << mark->property("lineCount").toInt()
+                              << " lines, " << mark->width() << " px wide, in a card " << card->width() << " px wide, in "
+                              << road.shoot(QStringLiteral("patient-record-claim-generated")).toStdString();
+    const bool oneLineFits = metrics.horizontalAdvance(generated) + 40 < card->width() - 34;
+    if (oneLineFits)
+        EXPECT_EQ(mark->property("lineCount").toInt(), 1) << "the card has the room for the mark on one line";
+
+    // Relayouts leave the card as it was.
+    const QSizeF markSize = mark->size();
+    const qreal cardHeight = card->height();
+    const QSize size = road.window().size();
+    for (const QSize other : {road.window().minimumSize(), size}) {
+        road.window().resize(other);
+        ASSERT_TRUE(road.waitUntil([&] { return road.window().contentItem()->size().toSize() == other; }));
+    }
+    ASSERT_TRUE(road.waitUntil([&] { return mark->size() == markSize && card->height() == cardHeight; }, std::chrono::seconds(5)))
+        << "after a resize and back the mark is " << mark->width() << " x " << mark->height() << " px (was "
+        << markSize.width() << " x " << markSize.height() << "), the card " << card->height() << " px high (was "
+        << cardHeight << ")";
+    road.shoot(QStringLiteral("patient-record-claim-generated"));
 }
 
 // Every action of the record's header lies whole inside the window, the overflow menu among them,

@@ -13,6 +13,7 @@
 #include "Shell/AppWindows.h"
 #include "TestSupport/DrawnBounds.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -21,6 +22,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace mivra::test {
 namespace {
@@ -41,6 +45,55 @@ QQuickItem *option(const Road &road, const QString &field, const QString &label)
         }
         return false;
     });
+}
+
+// The texts of Qt's own file picker (shown where no portal serves one) that do not stand out from
+// what is drawn under them: a contrast under 3:1 between a text's colour and the commonest colour
+// of the window's picture in its place.
+QStringList unreadablePickerTexts(Road &road)
+{
+    QQuickItem *picker = nullptr;
+    for (QObject *object : road.window().findChildren<QObject *>()) {
+        if (object->inherits("QQuickFileDialogImpl") && object->property("visible").toBool())
+            picker = object->property("contentItem").value<QQuickItem *>();
+    }
+    if (!picker)
+        return {QStringLiteral("no file picker shown")};
+    while (picker->parentItem() && !picker->parentItem()->inherits("QQuickOverlay"))
+        picker = picker->parentItem();
+    const auto luminance = [](QColor colour) {
+        const auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const QImage shot = road.window().grabWindow();
+    const qreal scale = qreal(shot.width()) / road.window().width();
+    QStringList unreadable;
+    road.itemWhere([&](const QQuickItem *item) {
+        if (!picker->isAncestorOf(item) || !item->inherits("QQuickText") || !isShown(*item)
+            || item->property("text").toString().isEmpty())
+            return false;
+        const QRect place = QRectF(sceneRect(*item).topLeft() * scale, sceneRect(*item).size() * scale).toAlignedRect()
+                                .intersected(shot.rect());
+        QHash<QRgb, int> counts;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        }
+        if (counts.isEmpty())
+            return false;
+        const QRgb under = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                            [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+        const qreal text = luminance(item->property("color").value<QColor>());
+        const qreal ground = luminance(QColor(under));
+        const qreal contrast = (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
+        if (contrast < 3)
+            unreadable << QStringLiteral("\"%1\" in %2 on %3 (%4:1)")
+                              .arg(item->property("text").toString(), item->property("color").value<QColor>().name(),
+                                   QColor(under).name())
+                              .arg(contrast, 0, 'f', 1);
+        return false;
+    });
+    return unreadable;
 }
 
 void openSection(Road &road, const QString &section)
@@ -176,6 +229,11 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     QObject *dialog = road.waitForFileDialog();
     ASSERT_NE(dialog, nullptr) << "the file picker never opened";
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(road.home()));
+    ASSERT_NE(road.waitForText(QStringLiteral("firma.png")), nullptr);
+    // Qt's picker is held to no layout rule of ours: only its texts' colours.
+    const QStringList unreadable = unreadablePickerTexts(road);
+    const QString picture = road.grab(QStringLiteral("settings-signature-picker"));
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u'\n').toStdString() << "\nin " << picture.toStdString();
     if (scheme.language == std::string("es")) {
         // Qt's own texts of the picker, in Spanish too.
         EXPECT_EQ(road.itemWithText(QStringLiteral("Cancel")), nullptr) << "the Spanish file picker says Cancel";
