@@ -104,7 +104,7 @@ private:
     ArchiveImportProgress m_progress;
     std::optional<ArchiveImportResultPresentation> m_result;
     QSet<QString> m_expandedSections;
-    AsyncCall m_import{this};
+    AsyncCall m_import{this, AsyncCall::WorkEnd::onItsOwn};
 };
 
 } // namespace mivra

@@ -43,14 +43,26 @@ namespace mivra {
 // not yet started runs there and then; WorkEndsWithOwner), so the services and hooks a call's work
 // uses, which the view model's maker keeps for the view model's life and not longer, are never
 // used after it. Work that can run long takes a cancellation that the owner's destructor sets.
+// Work that must run to its end whatever becomes of its screen (an import, which only the
+// application's quit may stop) captures what it uses by value and is started by an AsyncCall made
+// with `WorkEnd::onItsOwn`: its owner's destruction does not wait for it, and only its result is
+// dropped.
 //
 // Create, run and cancel on the owner's thread only.
 class AsyncCall
 {
 public:
+    enum class WorkEnd { withOwner, onItsOwn };
+
     explicit AsyncCall(QObject *owner, QThreadPool *pool = QThreadPool::globalInstance())
         : m_owner(owner)
         , m_pool(pool)
+    {
+    }
+    AsyncCall(QObject *owner, WorkEnd end)
+        : m_owner(owner)
+        , m_pool(QThreadPool::globalInstance())
+        , m_end(end)
     {
     }
     AsyncCall(const AsyncCall &) = delete;
@@ -78,7 +90,7 @@ public:
                 return Outcome(std::in_place_index<1>, std::current_exception());
             }
         });
-        auto *ending = new WorkEndsWithOwner(m_owner, QFuture<void>(future));
+        auto *ending = m_end == WorkEnd::withOwner ? new WorkEndsWithOwner(m_owner, QFuture<void>(future)) : nullptr;
         return deliverOnOwnerThread<R>(
             m_owner, std::move(future),
             [generations = m_generations, generation, ending, onResult = std::move(onResult),
@@ -122,6 +134,7 @@ private:
 
     QObject *m_owner;
     QThreadPool *m_pool;
+    WorkEnd m_end = WorkEnd::withOwner;
     // Shared with the continuations, which may outlive this object (never its owner).
     std::shared_ptr<Generations> m_generations = std::make_shared<Generations>();
 };
