@@ -17,16 +17,15 @@ ColumnLayout {
     spacing: 16
     enabled: root.form.isLoaded
 
-    // Placed by hand, not by a layout: its height follows the help's wrapped lines as they are
-    // drawn, where a nested layout kept the heights of a first pass (on the first showing the
-    // button sat low and the section's last field ran under the next section's title).
-    Item {
+    // A positioner, not a layout: its height follows the help's wrapped lines as they are drawn,
+    // where a nested layout kept the heights of a first pass (on the first showing the button sat
+    // low and the section's last field ran under the next section's title).
+    Row {
         id: helpRow
         Layout.fillWidth: true
-        implicitHeight: Math.max(help.implicitHeight, configure.implicitHeight)
+        spacing: 12
         Label {
-            id: help
-            width: helpRow.width - configure.width - 12
+            width: helpRow.width - configure.width - helpRow.spacing
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.WordWrap
             font.pixelSize: 12
@@ -37,7 +36,6 @@ ColumnLayout {
         ProfileButton {
             id: configure
             objectName: "configureButton"
-            anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             //: Launch the onboarding flow
             text: qsTr("Configure…")
