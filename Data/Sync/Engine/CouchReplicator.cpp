@@ -402,44 +402,32 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
     // A send cut short (the process killed) is repeated with the same revisions, which the server
     // takes as a no-op (new_edits:false). A document with files goes alone, its files streamed from
     // their rows (putWithFiles()); the server is asked first what it lacks of those, so a file it
-    // holds is not uploaded again. The others go together in _bulk_docs.
-    QJsonArray toSend;
+    // holds is not uploaded again. The others go together in _bulk_docs. The server keeps them in
+    // the order they come (parents first), which is the order in which another computer reads
+    // them: a document with files goes in its place, after the run of others before it, so that a
+    // file's row never comes before the row it points to.
     QList<const QJsonObject *> withFiles;
     for (const QJsonObject &document : documents) {
         if (document.contains(QStringLiteral("_attachments")))
             withFiles.append(&document);
-        else
-            toSend.append(document);
     }
-    QSet<QString> refused;
-    QSet<QString> unsent; // changed since read: stays pending for its new state
+    QJsonObject missing;
     if (!withFiles.isEmpty()) {
         QJsonObject asked;
         for (const QJsonObject *document : withFiles)
             asked.insert(document->value(QStringLiteral("_id")).toString(), QJsonArray{document->value(QStringLiteral("_rev"))});
-        const QJsonObject missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
-        for (const QJsonObject *document : withFiles) {
-            const QString id = document->value(QStringLiteral("_id")).toString();
-            if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document->value(QStringLiteral("_rev"))))
-                continue;
-            const auto entry = std::find_if(sent.begin(), sent.end(), [&id](const SyncRecordStore::Sent &candidate) {
-                return SyncDocument::documentId(candidate.table, candidate.recordId) == id;
-            });
-            const std::optional<QString> refusal = entry == sent.end() ? std::nullopt : putWithFiles(*document, *entry);
-            if (entry == sent.end() || (refusal && refusal->isEmpty())) {
-                unsent.insert(id);
-            } else if (refusal) {
-                refused.insert(id);
-                failures.append({id, *refusal});
-                qCWarning(lcSyncData) << "The server refused" << id << *refusal;
-            }
-        }
+        missing = m_context.client.postJson(QStringLiteral("_revs_diff"), QJsonDocument(asked)).object();
     }
-    if (!toSend.isEmpty()) {
+    QSet<QString> refused;
+    QSet<QString> unsent; // changed since read: stays pending for its new state
+    QJsonArray toSend;
+    const auto sendTogether = [&] {
+        if (toSend.isEmpty())
+            return;
         const QJsonArray answers = m_context.client
                                        .postJson(QStringLiteral("_bulk_docs"),
                                                  QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false},
-                                                                           {QStringLiteral("docs"), toSend}}))
+                                                                           {QStringLiteral("docs"), std::exchange(toSend, {})}}))
                                        .array();
         for (const QJsonValue &answer : answers) {
             const QJsonObject object = answer.toObject();
@@ -456,7 +444,29 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             failures.append({id, reason});
             qCWarning(lcSyncData) << "The server refused" << id << reason;
         }
+    };
+    for (const QJsonObject &document : documents) {
+        if (!document.contains(QStringLiteral("_attachments"))) {
+            toSend.append(document);
+            continue;
+        }
+        const QString id = document.value(QStringLiteral("_id")).toString();
+        if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+            continue;
+        sendTogether();
+        const auto entry = std::find_if(sent.begin(), sent.end(), [&id](const SyncRecordStore::Sent &candidate) {
+            return SyncDocument::documentId(candidate.table, candidate.recordId) == id;
+        });
+        const std::optional<QString> refusal = entry == sent.end() ? std::nullopt : putWithFiles(document, *entry);
+        if (entry == sent.end() || (refusal && refusal->isEmpty())) {
+            unsent.insert(id);
+        } else if (refusal) {
+            refused.insert(id);
+            failures.append({id, *refusal});
+            qCWarning(lcSyncData) << "The server refused" << id << *refusal;
+        }
     }
+    sendTogether();
     for (const QJsonObject &document : documents) {
         if (!unsent.contains(document.value(QStringLiteral("_id")).toString()))
             m_sentRevisions.insert(document.value(QStringLiteral("_id")).toString(), document.value(QStringLiteral("_rev")).toString());

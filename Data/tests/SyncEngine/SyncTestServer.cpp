@@ -63,12 +63,19 @@ void SyncTestServer::launch(const QString &port)
     m_address = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(out.mid(10).trimmed()));
 }
 
-bool SyncTestServer::restartEmpty()
+bool SyncTestServer::stop()
 {
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
     if (m_paused)
         resume();
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    if (!waitForExit(m_process))
+    return waitForExit(m_process);
+}
+
+bool SyncTestServer::restartEmpty()
+{
+    if (!stop())
         return false;
     const QUrl address = m_address;
     m_address.clear();

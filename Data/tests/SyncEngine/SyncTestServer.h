@@ -25,7 +25,9 @@ public:
 
     void pause();
     void resume();
-    // Ends the server and starts it again, empty, at the same address: a server that lost its data.
+    // Ends the server: its port refuses connections until restartEmpty(). False when it did not end.
+    bool stop();
+    // Ends the server (when it runs) and starts it again, empty, at the same address: a server that lost its data.
     // False when it did not come back (the reason is in error()).
     bool restartEmpty();
 

@@ -1451,6 +1451,25 @@ TEST_F(TwoDeviceSyncTest, TheWaitAfterAnOutageIsTheOneSetFromOutsideAndTheFeedsN
     EXPECT_EQ(count(QStringLiteral("iCloud account signed in")), 0) << lines.join(u'\n').toStdString();
 }
 
+// A server that goes away while this computer has nothing to send is found silent by the changes
+// feed before any transfer: the transfers wait from then on as after a failure of their own (a
+// server told as silent is not asked on the engine's own), and the server's answer ends the wait.
+TEST_F(TwoDeviceSyncTest, AServerTheFeedFindsSilentHoldsTheTransfersUntilItAnswers)
+{
+    const QString patient = newId(), visit = newId();
+    startBothWithAVisit(*this, patient, visit, std::chrono::milliseconds(1500), false);
+    a->engine().holdAutomaticTransfers(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
+
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(waitUntil([&] { return !a->engine().isServerAnswering(); }));
+    EXPECT_TRUE(a->engine().automaticTransfersHeld());
+    EXPECT_FALSE(a->engine().backoffUntil().isValid()) << "no back-off of its own";
+
+    ASSERT_TRUE(server.restartEmpty()) << server.error().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return a->engine().isServerAnswering() && !a->engine().automaticTransfersHeld(); }));
+}
+
 // A device whose words are another practice's cannot open the server's key: its automatic sync
 // waits for the right words instead of asking again and again, and goes on once they are typed.
 TEST_F(TwoDeviceSyncTest, AWrongPracticeKeyWaitsForTheWordsInsteadOfTryingAgain)
