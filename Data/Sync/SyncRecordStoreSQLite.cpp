@@ -498,9 +498,13 @@ void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord 
         if (table.columns()[size_t(i)].name != QLatin1String("id"))
             assignments << quoted + QLatin1String(" = excluded.") + quoted;
     }
-    statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
+    // A row whose only other column is a held payload (recording_audio_payloads) has nothing left to
+    // set: it stays as it is.
+    const QString onConflict = assignments.isEmpty() ? QStringLiteral("DO NOTHING")
+                                                     : QLatin1String("DO UPDATE SET ") + assignments.join(QLatin1String(", "));
+    statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") %4")
                            .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
-                                placeholders.join(QLatin1String(", ")), assignments.join(QLatin1String(", ")))
+                                placeholders.join(QLatin1String(", ")), onConflict)
                            .toStdString(),
                        values);
     if (prepared.spooled.empty())
