@@ -934,6 +934,33 @@ TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
     EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "each file goes with the last record that held it";
 }
 
+// A record whose file the row already holds (a join cut short after the file came) applies
+// without the file: in every table that carries files, including one with no column but its id
+// beside the file, the row keeps its bytes.
+TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsAppliesAndKeepsTheFile)
+{
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    confirmAll();
+    for (const SynchronizedTable *table :
+         {&VisitAttachmentSynchronized(), &InsuranceInvoiceSynchronized(), &RecordingAudioPayloadSynchronized()}) {
+        SCOPED_TRACE(table->tableName().toStdString());
+        const SynchronizedRow local = fixtureRow(*table);
+        auto record = remote(local, QStringLiteral("2-bbb"), clock.now().addSecs(60));
+        ASSERT_EQ(record.payloads.size(), 1u);
+        ASSERT_TRUE(store->holdsPayload(table->tableName(), record.recordId, record.payloads.front().column,
+                                        SyncRecordCodec::sha256Hex(record.payloads.front().bytes),
+                                        record.payloads.front().bytes.size()));
+        record.payloads.front().bytes.clear();
+        record.payloads.front().held = true;
+
+        const auto results = store->applyRemote({record});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().outcome, Outcome::applied) << results.front().reason.toStdString();
+        EXPECT_TRUE(*row(*table, fixtureId(*table)) == local);
+    }
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+}
+
 // A large file received goes into its row without SQLite ever holding it whole, in both tables
 // whose rows carry files, and arrives byte-equal.
 TEST_F(SyncRecordStoreTest, ALargeSpooledPayloadGoesIntoItsRowWithoutBeingHeldWhole)
