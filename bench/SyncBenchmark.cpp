@@ -7,8 +7,8 @@
 // under 128 MiB).
 //   build/<dir>/bench/sync_bench [patients visits]
 // With `files`, a practice of large files instead (by default 150 of 10 MiB, then 60 of 20 MiB,
-// each set on a server of its own): another process uploads them, and a new computer downloads
-// them. Prints the times, the peak memory growth of the sending and of the receiving computer, each
+// each set on a server of its own): one process uploads them, and a new computer, in another,
+// downloads them. Prints the times, the peak memory growth of the sending and of the receiving computer, each
 // set from its own baseline (goal: under 128 MiB each), and whether every file arrived byte-equal.
 //   build/<dir>/bench/sync_bench files [count:MiB ...]
 #include "Crypto/AttachmentCrypto.h"
@@ -235,6 +235,29 @@ int uploadFiles(const QStringList &arguments)
     return a.lastFailed ? 1 : 0;
 }
 
+// The downloading computer of `files`, in a process of its own, so that what an earlier set left
+// in this process's heap (kept by the allocator, not given back) does not take this set's growth
+// unseen: a new computer at `folder` fetching everything. Prints its time, the CPU it and the
+// server spent, and its own peak memory.
+int downloadFiles(const QStringList &arguments)
+{
+    const QUrl server(arguments.value(0));
+    const QString folder = arguments.value(1);
+    const QByteArray syncKey = QByteArray::fromHex(arguments.value(2).toLatin1());
+    const QByteArray dataKey = QByteArray::fromHex(arguments.value(3).toLatin1());
+    const qint64 serverPid = arguments.value(4).toLongLong();
+    const MemoryGrowth growth;
+    Device b(server, filesDatabase, syncKey, dataKey, QStringLiteral("b"), false, folder);
+    const CpuMeter meter(serverPid);
+    const qint64 download = b.run(&CouchSyncEngine::fetchAllChanges);
+    const CpuSpent cpu = meter.spent();
+    std::printf("  download to a new computer: %.1f s (CPU seconds: this process %.1f, server %.1f)\n", double(download) / 1000,
+                cpu.client, cpu.server);
+    std::printf("  peak memory growth of the receiving computer: %lld MiB (goal < 128)\n", (long long)growth.mebibytes());
+    std::fflush(stdout);
+    return b.lastFailed ? 1 : 0;
+}
+
 // The SHA-256 of every attachment's file payload, by row id, read one at a time.
 QHash<QString, QByteArray> payloadDigests(DatabasePool &pool)
 {
@@ -283,23 +306,20 @@ int files(const QStringList &sets)
             return 1;
         }
 
-        // From this set's own baseline, not the peak an earlier set left.
-        const MemoryGrowth growth;
-        Device b(server.address(), filesDatabase, syncKey, dataKey, QStringLiteral("b"), false);
-        const CpuMeter meter(server.pid());
-        const qint64 download = b.run(&CouchSyncEngine::fetchAllChanges);
-        const CpuSpent cpu = meter.spent();
-        const qint64 grown = growth.mebibytes();
-        b.engine.reset();
+        QTemporaryDir downloader;
+        QProcess download;
+        download.setProcessChannelMode(QProcess::ForwardedChannels);
+        download.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("download-files"), server.address().toString(), downloader.path(),
+                        QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex()), QString::number(server.pid())});
+        const bool downloaded = download.waitForFinished(-1) && download.exitStatus() == QProcess::NormalExit && download.exitCode() == 0;
 
         AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);
+        AppDatabaseProvider received(downloader.filePath(QStringLiteral("mivra.sqlite")), true);
         const QHash<QString, QByteArray> expected = payloadDigests(sent.dbPool());
-        const QHash<QString, QByteArray> arrived = payloadDigests(b.provider->dbPool());
+        const QHash<QString, QByteArray> arrived = payloadDigests(received.dbPool());
         const bool equal = expected.size() == count && arrived == expected;
-        failures += equal && !b.lastFailed ? 0 : 1;
-        std::printf("  download to a new computer: %.1f s (CPU seconds: this process %.1f, server %.1f)\n", double(download) / 1000,
-                    cpu.client, cpu.server);
-        std::printf("  peak memory growth of the receiving computer: %lld MiB (goal < 128)\n", (long long)grown);
+        failures += equal && downloaded ? 0 : 1;
         int same = 0;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             same += arrived.value(it.key()) == it.value() ? 1 : 0;
@@ -354,6 +374,8 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("upload-files"))
         return uploadFiles(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("download-files"))
+        return downloadFiles(arguments.mid(1));
     if (arguments.value(0) == QLatin1String("files"))
         return files(arguments.mid(1));
     const int patients = argc > 2 ? std::atoi(argv[1]) : 10000;
