@@ -313,6 +313,8 @@ int files(const QStringList &sets)
                        {QStringLiteral("download-files"), server.address().toString(), downloader.path(),
                         QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex()), QString::number(server.pid())});
         const bool downloaded = download.waitForFinished(-1) && download.exitStatus() == QProcess::NormalExit && download.exitCode() == 0;
+        if (!downloaded)
+            std::fprintf(stderr, "the download failed\n");
 
         AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);
         AppDatabaseProvider received(downloader.filePath(QStringLiteral("mivra.sqlite")), true);
