@@ -344,8 +344,10 @@ void CouchSyncEngine::finish(Job job, bool worked, std::exception_ptr error, Com
         const SyncAccountState state = accountStateFor(error);
         if (!transient && state != SyncAccountState::checking)
             setAccount(state);
-        if (transient && isAutomatic(job))
-            holdForAServerInTrouble();
+        // A server in trouble is not asked again on the engine's own: it waits for the wait the
+        // status sets after its attempt, or for the server to answer.
+        if (transient && isAutomatic(job) && m_heldFromOutside && !m_backoffUntil.isValid())
+            m_heldAfterFailure = true;
         // Held from outside, the engine waits as long as it is told: one back-off rules.
         if (transient && !m_heldFromOutside) {
             ++m_failures;
@@ -375,14 +377,6 @@ void CouchSyncEngine::holdAutomaticTransfers(std::optional<QDateTime> until)
     m_heldAfterFailure = false;
     m_failures = 0;
     m_backoffUntil = until.value_or(QDateTime());
-}
-
-// A server in trouble is not asked again on the engine's own: it waits for the wait the status
-// sets after its attempt, or for the server to answer.
-void CouchSyncEngine::holdForAServerInTrouble()
-{
-    if (m_heldFromOutside && !m_backoffUntil.isValid())
-        m_heldAfterFailure = true;
 }
 
 bool CouchSyncEngine::isAutomatic(Job job)
@@ -492,14 +486,9 @@ void CouchSyncEngine::watchChanges()
             // set up anew, its sequences begun again. One without the practice's database has it
             // made again by a fetch.
             since.clear();
-            // The feed may find the server silent before a transfer does (at its start, say, or
-            // after it broke): the transfers wait then as after a failure of their own, so that
-            // a server told as silent is never one the engine still asks on its own.
             if (error.code() == SyncError::Code::unreachable || error.code() == SyncError::Code::timedOut)
-                QMetaObject::invokeMethod(this, [this, error] {
-                    holdForAServerInTrouble();
-                    noteServerAnswer(std::make_exception_ptr(error));
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this, error] { noteServerAnswer(std::make_exception_ptr(error)); },
+                                          Qt::QueuedConnection);
             if (error.code() == SyncError::Code::rejected && error.httpStatus() == 404)
                 QMetaObject::invokeMethod(this, [this] { post(Job::automaticFetch, {}); }, Qt::QueuedConnection);
             // Tried again soon, whatever the transfers' back-off: its answer is what ends that wait.

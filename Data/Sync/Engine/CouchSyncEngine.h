@@ -104,8 +104,6 @@ private:
     void serverAnsweredAgain();
     // Tells, once per change, whether the server answers (`error` null: it did).
     void noteServerAnswer(const std::exception_ptr &error);
-    // Held from outside, automatic transfers wait after the server failed them or went silent.
-    void holdForAServerInTrouble();
     static bool isAutomatic(Job job);
     void poll();
     void watchChanges();

@@ -1421,8 +1421,9 @@ TEST_F(TwoDeviceSyncTest, TheWaitAfterAnOutageIsTheOneSetFromOutsideAndTheFeedsN
 
     server.pause();
     editNotes(*this, *a, visit, QStringLiteral("while down, on A"));
-    ASSERT_TRUE(waitUntil([&] { return !a->engine().isServerAnswering(); }));
-    EXPECT_TRUE(a->engine().automaticTransfersHeld());
+    // The changes feed may find the server silent before the edit's send fails: what holds the
+    // transfers is that failure.
+    ASSERT_TRUE(waitUntil([&] { return !a->engine().isServerAnswering() && a->engine().automaticTransfersHeld(); }));
     EXPECT_FALSE(a->engine().backoffUntil().isValid()) << "no back-off of its own";
     // The status's attempt failed too and set its wait: an hour here, far beyond this test.
     a->engine().holdAutomaticTransfers(QDateTime::currentDateTimeUtc().addSecs(3600));
@@ -1449,25 +1450,6 @@ TEST_F(TwoDeviceSyncTest, TheWaitAfterAnOutageIsTheOneSetFromOutsideAndTheFeedsN
     EXPECT_EQ(count(QStringLiteral("The sync server does not answer")), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("The sync server answers again")), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("iCloud account signed in")), 0) << lines.join(u'\n').toStdString();
-}
-
-// A server that goes away while this computer has nothing to send is found silent by the changes
-// feed before any transfer: the transfers wait from then on as after a failure of their own (a
-// server told as silent is not asked on the engine's own), and the server's answer ends the wait.
-TEST_F(TwoDeviceSyncTest, AServerTheFeedFindsSilentHoldsTheTransfersUntilItAnswers)
-{
-    const QString patient = newId(), visit = newId();
-    startBothWithAVisit(*this, patient, visit, std::chrono::milliseconds(1500), false);
-    a->engine().holdAutomaticTransfers(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
-
-    ASSERT_TRUE(server.stop());
-    ASSERT_TRUE(waitUntil([&] { return !a->engine().isServerAnswering(); }));
-    EXPECT_TRUE(a->engine().automaticTransfersHeld());
-    EXPECT_FALSE(a->engine().backoffUntil().isValid()) << "no back-off of its own";
-
-    ASSERT_TRUE(server.restartEmpty()) << server.error().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return a->engine().isServerAnswering() && !a->engine().automaticTransfersHeld(); }));
 }
 
 // A device whose words are another practice's cannot open the server's key: its automatic sync
