@@ -228,6 +228,7 @@ TEST_F(EditorNotesTest, ANotesSaveAnnouncesTheStoredVisit)
     model->scheduleNotesSave(newest().id, RichText(QStringLiteral("Dolor lumbar")));
     advance(1000);
     settle();
+    ASSERT_TRUE(mivra::test::waitUntil([&] { return !announced.isEmpty(); })) << "the save was never announced";
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.first().id, newest().id);
     EXPECT_EQ(announced.first().plainNotes(), QStringLiteral("Dolor lumbar"));
