@@ -116,11 +116,20 @@ void scrollSidewaysIntoSight(Road &road, QQuickItem *cell)
 }
 
 // The desk's ledger row of the insurer.
-QQuickItem *ledgerRowOf(Road &road, const QString &insurer)
+// The row of the insurer's month, in the ledger named (the month's own or the one of months awaiting
+// from earlier) or in either.
+QQuickItem *ledgerRowOf(Road &road, const QString &insurer, const QString &ledger = {})
 {
     return waitForItemWhere(road, [&](const QQuickItem *item) {
         if (!item->objectName().startsWith(QStringLiteral("ledgerRow_")))
             return false;
+        if (!ledger.isEmpty()) {
+            const QQuickItem *table = item->parentItem();
+            while (table && table->objectName() != ledger)
+                table = table->parentItem();
+            if (!table)
+                return false;
+        }
         return road.itemWhere([&](const QQuickItem *cell) {
                    return cell->objectName() == u"ledgerCell_insurer" && item->isAncestorOf(cell)
                           && cell->property("text").toString() == insurer;
@@ -570,7 +579,8 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     const QDate today = QDateTime::currentDateTime().date();
     for (int step = 0; step < (today.year() - 2026) * 12 + today.month() - 3; ++step)
         road.click(previousMonth);
-    QQuickItem *march = ledgerRowOf(road, QStringLiteral("SeNaSa"));
+    // The earlier months' row of the pages stepped through goes as March's own comes.
+    QQuickItem *march = ledgerRowOf(road, QStringLiteral("SeNaSa"), QStringLiteral("mainLedger"));
     ASSERT_NE(march, nullptr) << "March's page lists no SeNaSa month, in "
                               << road.shoot(QStringLiteral("authorised-invoice-no-march")).toStdString();
     road.shoot(QStringLiteral("authorised-invoice-march"));
