@@ -49,14 +49,25 @@ void BlobHandle::write(const char *from, qint64 count, qint64 offset)
         throw SQLite::Exception(m_db.getHandle(), result);
 }
 
+bool BlobHandle::forEachPiece(const std::function<bool(QByteArrayView piece, qint64 offset)> &use)
+{
+    const qint64 total = size();
+    QByteArray piece(qsizetype(std::min(pieceSize, total)), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < total; offset += piece.size()) {
+        const qint64 count = std::min<qint64>(piece.size(), total - offset);
+        read(piece.data(), count, offset);
+        if (!use(QByteArrayView(piece.constData(), count), offset))
+            return false;
+    }
+    return true;
+}
+
 void BlobHandle::copy(BlobHandle &from, BlobHandle &to)
 {
-    QByteArray piece(qsizetype(std::min(pieceSize, from.size())), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < from.size(); offset += piece.size()) {
-        const qint64 count = std::min<qint64>(piece.size(), from.size() - offset);
-        from.read(piece.data(), count, offset);
-        to.write(piece.constData(), count, offset);
-    }
+    from.forEachPiece([&to](QByteArrayView piece, qint64 offset) {
+        to.write(piece.data(), piece.size(), offset);
+        return true;
+    });
 }
 
 } // namespace mivra

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 struct sqlite3_blob;
 
@@ -28,6 +31,10 @@ public:
     qint64 size() const;
     void read(char *into, qint64 count, qint64 offset);
     void write(const char *from, qint64 count, qint64 offset);
+
+    // Hands the whole value to `use` a piece at a time, in order, with each piece's offset; stops
+    // early when `use` answers false. Whether every piece was handed over.
+    bool forEachPiece(const std::function<bool(QByteArrayView piece, qint64 offset)> &use);
 
     // Copies the whole of `from` into `to`, which has its size.
     static void copy(BlobHandle &from, BlobHandle &to);

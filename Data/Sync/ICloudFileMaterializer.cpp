@@ -54,15 +54,12 @@ bool holdsSameBytes(const QString &path, BlobHandle &blob)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() != blob.size())
         return false;
-    QByteArray stored(qsizetype(std::min(BlobHandle::pieceSize, blob.size())), Qt::Uninitialized);
-    QByteArray onDisk(stored.size(), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < blob.size(); offset += stored.size()) {
-        const qint64 count = std::min<qint64>(stored.size(), blob.size() - offset);
-        blob.read(stored.data(), count, offset);
-        if (file.read(onDisk.data(), count) != count || std::memcmp(stored.constData(), onDisk.constData(), size_t(count)) != 0)
-            return false;
-    }
-    return true;
+    QByteArray onDisk;
+    return blob.forEachPiece([&](QByteArrayView stored, qint64) {
+        onDisk.resize(stored.size());
+        return file.read(onDisk.data(), stored.size()) == stored.size()
+            && std::memcmp(stored.data(), onDisk.constData(), size_t(stored.size())) == 0;
+    });
 }
 
 bool writeAtomically(const QString &target, BlobHandle &blob)
@@ -73,14 +70,9 @@ bool writeAtomically(const QString &target, BlobHandle &blob)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray piece(qsizetype(std::min(BlobHandle::pieceSize, blob.size())), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < blob.size(); offset += piece.size()) {
-        const qint64 count = std::min<qint64>(piece.size(), blob.size() - offset);
-        blob.read(piece.data(), count, offset);
-        if (file.write(piece.constData(), count) != count)
-            return false; // the file aside is dropped, the one in place stays
-    }
-    return file.commit();
+    // A write that fails drops the file aside; the one in place stays.
+    return blob.forEachPiece([&file](QByteArrayView piece, qint64) { return file.write(piece.data(), piece.size()) == piece.size(); })
+        && file.commit();
 }
 
 // The files found or written equal to their rows' payloads in this process, by path: a later run

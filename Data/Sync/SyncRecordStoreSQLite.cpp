@@ -77,34 +77,35 @@ std::string selectRowWithoutPayloads(const SynchronizedTable &table)
         .toStdString();
 }
 
-// File payloads read through SQLite's incremental blob I/O: a piece at a time, within the read
-// transaction that opened them.
+// The SHA-256 of a file payload (lower-case hex), read a piece at a time.
+QByteArray payloadDigest(BlobHandle &blob)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    blob.forEachPiece([&digest](QByteArrayView piece, qint64) {
+        digest.addData(piece);
+        return true;
+    });
+    return digest.result().toHex();
+}
+
+// File payloads read a piece at a time, within the read transaction that opened them.
 class BlobPayloads final : public SyncRecordStore::PayloadReader
 {
 public:
-    BlobPayloads() = default;
-    BlobPayloads(const BlobPayloads &) = delete;
-    BlobPayloads &operator=(const BlobPayloads &) = delete;
-    ~BlobPayloads() override
-    {
-        for (sqlite3_blob *blob : m_blobs)
-            sqlite3_blob_close(blob);
-    }
-
     // False when a column holds no bytes (NULL) or cannot be opened.
-    bool open(sqlite3 *db, const QString &table, const QString &column, sqlite3_int64 rowid)
+    bool open(SQLite::Database &db, const QString &table, const QString &column, qint64 rowid)
     {
-        sqlite3_blob *blob = nullptr;
-        const int result = sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob);
-        if (result != SQLITE_OK) {
-            sqlite3_blob_close(blob);
+        try {
+            m_blobs.push_back(std::make_unique<BlobHandle>(db, "main", table, column, rowid, BlobHandle::Access::read));
+        } catch (const SQLite::Exception &) {
             return false;
         }
-        m_blobs.push_back(blob);
         return true;
     }
 
-    qint64 size(int index) const override { return sqlite3_blob_bytes(m_blobs.at(size_t(index))); }
+    BlobHandle &blob(int index) { return *m_blobs.at(size_t(index)); }
+
+    qint64 size(int index) const override { return m_blobs.at(size_t(index))->size(); }
 
     QByteArray read(int index, qint64 offset, qint64 count) override
     {
@@ -112,26 +113,21 @@ public:
         if (offset < 0 || count < 0)
             throw std::out_of_range("payload read outside its bytes");
         QByteArray bytes(count, Qt::Uninitialized);
-        if (sqlite3_blob_read(m_blobs.at(size_t(index)), bytes.data(), int(count), int(offset)) != SQLITE_OK)
-            throw std::runtime_error("payload unreadable");
+        blob(index).read(bytes.data(), count, offset);
         return bytes;
     }
 
 private:
-    std::vector<sqlite3_blob *> m_blobs;
+    std::vector<std::unique_ptr<BlobHandle>> m_blobs;
 };
 
 // The reference of a file payload column ({"sha256", "size"}) read a piece at a time; nothing for NULL.
-std::optional<QJsonObject> payloadReference(sqlite3 *db, const QString &table, const QString &column, sqlite3_int64 rowid)
+std::optional<QJsonObject> payloadReference(SQLite::Database &db, const QString &table, const QString &column, qint64 rowid)
 {
     BlobPayloads payload;
     if (!payload.open(db, table, column, rowid))
         return std::nullopt;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    constexpr qint64 piece = 1024 * 1024;
-    for (qint64 offset = 0; offset < payload.size(0); offset += piece)
-        digest.addData(payload.read(0, offset, piece));
-    return QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(digest.result().toHex())},
+    return QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(payloadDigest(payload.blob(0)))},
                        {QStringLiteral("size"), payload.size(0)}};
 }
 
@@ -157,14 +153,7 @@ bool rowHoldsPayload(SQLite::Database &db, const SynchronizedTable &table, const
     if (!query.executeStep())
         return false;
     BlobHandle blob(db, "main", table.tableName(), column, query.getColumn(0).getInt64(), BlobHandle::Access::read);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    QByteArray piece(qsizetype(std::min(BlobHandle::pieceSize, std::max<qint64>(size, 1))), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < size; offset += piece.size()) {
-        const qint64 count = std::min<qint64>(piece.size(), size - offset);
-        blob.read(piece.data(), count, offset);
-        digest.addData(QByteArrayView(piece.constData(), count));
-    }
-    return digest.result().toHex() == sha256;
+    return payloadDigest(blob) == sha256;
 }
 
 // The folder a table's `storagePath` lies under; nothing for tables without one.
@@ -776,7 +765,7 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
                             if (!column.filePayload)
                                 continue;
                             const std::optional<QJsonObject> reference = payloadReference(
-                                db.getHandle(), table->tableName(), column.name, select->getColumn(table->columnCount()).getInt64());
+                                db, table->tableName(), column.name, select->getColumn(table->columnCount()).getInt64());
                             if (!reference)
                                 continue;
                             change.columns.insert(column.name, *reference);
@@ -832,7 +821,7 @@ bool SyncRecordStoreSQLite::readPayloads(const QString &tableName, const QString
             return false;
         BlobPayloads payloads;
         for (const QString &column : columns) {
-            if (!payloads.open(db.getHandle(), tableName, column, query.getColumn(0).getInt64()))
+            if (!payloads.open(db, tableName, column, query.getColumn(0).getInt64()))
                 return false;
         }
         use(payloads);
