@@ -16,13 +16,15 @@
 namespace mivra {
 
 // A file the engine wrote a downloaded payload into, removed when the last record holding it
-// goes (applied, refused or dropped).
+// goes (applied, refused or dropped). It carries the SHA-256 of the bytes written into it, taken as
+// they were written, so that they are not read again only to hash them.
 class SpooledFile
 {
 public:
-    explicit SpooledFile(QString path, qint64 size)
+    explicit SpooledFile(QString path, qint64 size, QByteArray sha256)
         : m_path(std::move(path))
         , m_size(size)
+        , m_sha256(std::move(sha256))
     {
     }
     ~SpooledFile() { QFile::remove(m_path); }
@@ -31,10 +33,12 @@ public:
 
     const QString &path() const { return m_path; }
     qint64 size() const { return m_size; }
+    const QByteArray &sha256() const { return m_sha256; } // lower-case hex
 
 private:
     QString m_path;
     qint64 m_size;
+    QByteArray m_sha256;
 };
 
 // What the sync engine sees of the local database: rows as records, one per row of the twelve
@@ -167,7 +171,8 @@ public:
             QString column;
             QByteArray bytes; // must hash to the "sha256" of that column in `columns`
             // A payload brought in apart lies in this file instead, never held whole: its bytes
-            // go to the row a piece at a time and must match the column's "sha256" and "size".
+            // go to the row a piece at a time; the file's digest and size must be the column's
+            // "sha256" and "size".
             std::shared_ptr<const SpooledFile> file = {};
             // The row already holds these very bytes (see holdsPayload()), as when a join was cut
             // short after the file came: they stay as they are, checked again as the row is written.

@@ -419,7 +419,6 @@ struct PreparedRecord {
     struct Spooled {
         int column = -1;
         std::shared_ptr<const SpooledFile> file;
-        QByteArray sha256; // lower-case hex
     };
     std::vector<Spooled> spooled;
     // Payloads the row already holds: left as they are, checked again as the row is written.
@@ -431,8 +430,8 @@ struct PreparedRecord {
     std::vector<Held> held;
 };
 
-// Copies a spooled payload into the row's column (written with room for it) a piece at a time,
-// checking its digest as it goes: a file is never held whole.
+// Copies a spooled payload into the row's column (written with room for it) a piece at a time: a
+// file is never held whole. Its digest was taken as it was spooled and checked before.
 void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 rowId, const PreparedRecord::Spooled &spooled)
 {
     const QString column = table.columns()[size_t(spooled.column)].name;
@@ -443,19 +442,15 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
     BlobHandle blob(db, "main", table.tableName(), column, rowId, BlobHandle::Access::write);
     if (blob.size() != spooled.file->size())
         throw mismatch;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
     QByteArray piece(qsizetype(BlobHandle::pieceSize), Qt::Uninitialized);
     qint64 offset = 0;
     while (offset < spooled.file->size()) {
         const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
         if (count <= 0)
             throw mismatch;
-        digest.addData(QByteArrayView(piece.constData(), count));
         blob.write(piece.constData(), count, offset);
         offset += count;
     }
-    if (digest.result().toHex() != spooled.sha256)
-        throw mismatch;
 }
 
 void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
@@ -574,10 +569,10 @@ void check(const SyncRecordStore::RemoteRecord &record, const SyncRecordStoreSQL
                 continue;
             }
             if (payload->file) {
-                // Its digest is checked as it is copied in.
-                if (payload->file->size() != reference.size)
+                // Its digest was taken as it was spooled; its bytes go in as they are copied.
+                if (payload->file->size() != reference.size || payload->file->sha256() != reference.sha256)
                     throw Refusal{QStringLiteral("payload of %1 does not match its digest").arg(column)};
-                prepared.spooled.push_back({reference.column, payload->file, reference.sha256});
+                prepared.spooled.push_back({reference.column, payload->file});
                 decoded.row.values[size_t(reference.column)] = QByteArray();
                 continue;
             }

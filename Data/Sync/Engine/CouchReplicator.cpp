@@ -1059,7 +1059,7 @@ std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadF
         qCWarning(lcSyncData) << "Could not write a downloaded file:" << spool.errorString();
         throw std::system_error(std::make_error_code(std::errc::io_error));
     }
-    auto file = std::make_shared<const SpooledFile>(spool.fileName(), expectedSize);
+    auto file = std::make_shared<const SpooledFile>(spool.fileName(), expectedSize, expectedDigest);
     spool.setAutoRemove(false); // the spooled file removes it now
     spool.close();
     return SyncRecordStore::RemoteRecord::Payload{column, {}, std::move(file)};

@@ -898,8 +898,8 @@ TEST_F(SyncRecordStoreTest, HostileRecordsRefuseOnlyThemselves)
     EXPECT_FALSE(store->readPayload(QStringLiteral("sqlite_master"), QString(), QStringLiteral("icloudFilePayload")).has_value());
 }
 
-// A payload the engine spooled to a file goes into its row a piece at a time, checked against its
-// digest as it goes: one that does not match refuses its record and writes nothing.
+// A payload the engine spooled to a file goes into its row a piece at a time, checked by the digest
+// taken as it was spooled: one that does not match refuses its record and writes nothing.
 TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
 {
     pool().write([](SQLite::Database &db) {
@@ -916,7 +916,8 @@ TEST_F(SyncRecordStoreTest, ASpooledPayloadIsCopiedIntoItsRowAndChecked)
         QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
         record.payloads.front().bytes.clear();
-        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), content.size());
+        record.payloads.front().file =
+            std::make_shared<const SpooledFile>(file.fileName(), content.size(), SyncRecordCodec::sha256Hex(content));
         return record;
     };
     QByteArray other = bytes;
@@ -984,7 +985,7 @@ TEST_F(SyncRecordStoreTest, ALargeSpooledPayloadGoesIntoItsRowWithoutBeingHeldWh
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
         file.close();
         record.payloads.front().bytes.clear();
-        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), size);
+        record.payloads.front().file = std::make_shared<const SpooledFile>(file.fileName(), size, SyncRecordCodec::sha256Hex(bytes));
 
         std::vector<SyncRecordStore::ApplyResult> results;
         const qint64 growth = sqlitePeakGrowth([&] { results = store->applyRemote({std::move(record)}); });
