@@ -453,6 +453,66 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
     }
 }
 
+// Writes the row of a record whose file the row already holds (checked just before): only the
+// columns whose values changed, each spooled file's in place too, and nothing at all when none
+// did. SQLite rebuilds a row it updates whole in memory, the file it holds twice over, so a record
+// that brings the row's own state again must not update it.
+void updateChangedColumns(BatchStatements &statements, const SynchronizedTable &table, const PreparedRecord &prepared,
+                          const QString &recordId)
+{
+    const auto spooledAt = [&prepared](int column) {
+        const auto found = std::find_if(prepared.spooled.begin(), prepared.spooled.end(),
+                                        [column](const PreparedRecord::Spooled &spooled) { return spooled.column == column; });
+        return found != prepared.spooled.end() ? &*found : nullptr;
+    };
+    const auto isHeld = [&prepared](int column) {
+        return std::any_of(prepared.held.begin(), prepared.held.end(), [column](const PreparedRecord::Held &held) { return held.column == column; });
+    };
+    const QString tableName = quotedIdentifier(table.tableName());
+    // Compared by SQLite, under each column's own affinity, as a write would store the value.
+    std::vector<int> compared;
+    QStringList comparisons;
+    Sql::Arguments arguments;
+    const auto isId = [&table](int column) { return table.columns()[size_t(column)].name == QLatin1String("id"); };
+    for (int i = 0; i < table.columnCount(); ++i) {
+        if (isId(i) || isHeld(i) || spooledAt(i))
+            continue;
+        compared.push_back(i);
+        comparisons << quotedIdentifier(table.columns()[size_t(i)].name) + QLatin1String(" IS NOT ?");
+        arguments.push_back(prepared.values[size_t(i)]);
+    }
+    arguments.push_back(recordId);
+    std::vector<int> changed;
+    if (!compared.empty()) {
+        SQLite::Statement &query = statements.prepared(QStringLiteral("SELECT %1 FROM %2 WHERE \"id\" = ?")
+                                                           .arg(comparisons.join(QLatin1String(", ")), tableName)
+                                                           .toStdString());
+        Sql::bindAll(query, arguments);
+        const bool found = query.executeStep();
+        for (size_t k = 0; found && k < compared.size(); ++k) {
+            if (query.getColumn(int(k)).getInt() != 0)
+                changed.push_back(compared[k]);
+        }
+        query.reset();
+        if (!found)
+            throw Deferral{QStringLiteral("its file is no longer held here")};
+    }
+    QStringList assignments;
+    Sql::Arguments values;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const PreparedRecord::Spooled *spooled = spooledAt(i);
+        if (!spooled && std::find(changed.begin(), changed.end(), i) == changed.end())
+            continue;
+        assignments << quotedIdentifier(table.columns()[size_t(i)].name) + (spooled ? QLatin1String(" = zeroblob(?)") : QLatin1String(" = ?"));
+        values.push_back(spooled ? DatabaseValue(spooled->file->size()) : prepared.values[size_t(i)]);
+    }
+    if (assignments.isEmpty())
+        return;
+    values.push_back(recordId);
+    statements.execute(QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(tableName, assignments.join(QLatin1String(", "))).toStdString(),
+                       values);
+}
+
 void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
 {
     if (prepared.spooled.empty() && prepared.held.empty()) {
@@ -464,32 +524,30 @@ void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord 
         if (!rowHoldsPayload(statements.db(), table, table.columns()[size_t(held.column)].name, recordId, held.sha256, held.size))
             throw Deferral{QStringLiteral("its file is no longer held here")};
     }
-    // The row with room for each spooled payload (zeroblob of its size bound in its place); a held
-    // payload is not written at all.
-    QStringList columns;
-    QStringList placeholders;
-    QStringList assignments;
-    Sql::Arguments values;
-    for (int i = 0; i < table.columnCount(); ++i) {
-        if (std::any_of(prepared.held.begin(), prepared.held.end(), [i](const PreparedRecord::Held &held) { return held.column == i; }))
-            continue;
-        const QString quoted = quotedIdentifier(table.columns()[size_t(i)].name);
-        columns << quoted;
-        const auto spooled = std::find_if(prepared.spooled.begin(), prepared.spooled.end(),
-                                          [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
-        placeholders << (spooled != prepared.spooled.end() ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
-        values.push_back(spooled != prepared.spooled.end() ? DatabaseValue(spooled->file->size()) : prepared.values[size_t(i)]);
-        if (table.columns()[size_t(i)].name != QLatin1String("id"))
-            assignments << quoted + QLatin1String(" = excluded.") + quoted;
+    if (!prepared.held.empty()) {
+        updateChangedColumns(statements, table, prepared, recordId);
+    } else {
+        // The row with room for each spooled payload: zeroblob of its size bound in its place.
+        QStringList columns;
+        QStringList placeholders;
+        QStringList assignments;
+        Sql::Arguments values;
+        for (int i = 0; i < table.columnCount(); ++i) {
+            const QString quoted = quotedIdentifier(table.columns()[size_t(i)].name);
+            columns << quoted;
+            const auto spooled = std::find_if(prepared.spooled.begin(), prepared.spooled.end(),
+                                              [i](const PreparedRecord::Spooled &entry) { return entry.column == i; });
+            placeholders << (spooled != prepared.spooled.end() ? QStringLiteral("zeroblob(?)") : QStringLiteral("?"));
+            values.push_back(spooled != prepared.spooled.end() ? DatabaseValue(spooled->file->size()) : prepared.values[size_t(i)]);
+            if (table.columns()[size_t(i)].name != QLatin1String("id"))
+                assignments << quoted + QLatin1String(" = excluded.") + quoted;
+        }
+        statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") DO UPDATE SET %4")
+                               .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
+                                    placeholders.join(QLatin1String(", ")), assignments.join(QLatin1String(", ")))
+                               .toStdString(),
+                           values);
     }
-    // A row of only its id and a file it holds already has nothing else to change.
-    const QString onConflict = assignments.isEmpty() ? QStringLiteral("DO NOTHING")
-                                                     : QLatin1String("DO UPDATE SET ") + assignments.join(QLatin1String(", "));
-    statements.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (\"id\") %4")
-                           .arg(quotedIdentifier(table.tableName()), columns.join(QLatin1String(", ")),
-                                placeholders.join(QLatin1String(", ")), onConflict)
-                           .toStdString(),
-                       values);
     if (prepared.spooled.empty())
         return;
     SQLite::Statement &rowIdQuery =

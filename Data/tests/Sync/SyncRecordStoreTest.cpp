@@ -962,6 +962,47 @@ TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsAppliesAndKeepsTheFile)
     EXPECT_EQ(store->unconfirmedChangeCount(), 0);
 }
 
+// A record whose file the row already holds writes only the columns that changed: one that brings
+// the row's own state again under a new revision leaves the row unwritten, so SQLite never reads its
+// large file whole; one that renames the attachment writes the name and keeps the file.
+TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsWritesOnlyWhatChanged)
+{
+    pool().write([](SQLite::Database &db) {
+        insertRow(db, fixtureRow(PatientSynchronized()));
+        insertRow(db, fixtureRow(VisitSynchronized()));
+    });
+    const SynchronizedTable &table = VisitAttachmentSynchronized();
+    constexpr qint64 size = 24 * 1024 * 1024;
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 8);
+    SynchronizedRow large = fixtureRow(table);
+    large.values[size_t(*table.columnIndex(QStringLiteral("icloudFilePayload")))] = bytes;
+    pool().write([&](SQLite::Database &db) { insertRow(db, large); });
+    confirmAll();
+    const auto heldRecord = [&](const SynchronizedRow &state, const QString &revision, int seconds) {
+        auto record = remote(state, revision, clock.now().addSecs(seconds));
+        record.payloads.front().bytes.clear();
+        record.payloads.front().held = true;
+        return record;
+    };
+
+    std::vector<SyncRecordStore::ApplyResult> results;
+    const qint64 growth = sqlitePeakGrowth([&] { results = store->applyRemote({heldRecord(large, QStringLiteral("2-bbb"), 60)}); });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().outcome, Outcome::applied) << results.front().reason.toStdString();
+    EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    EXPECT_TRUE(*row(table, fixtureId(table)) == large);
+
+    SynchronizedRow renamed = large;
+    renamed.values[size_t(*table.columnIndex(QStringLiteral("filename")))] = QStringLiteral("renamed.pdf");
+    results = store->applyRemote({heldRecord(renamed, QStringLiteral("3-ccc"), 120)});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().outcome, Outcome::applied) << results.front().reason.toStdString();
+    EXPECT_TRUE(*row(table, fixtureId(table)) == renamed);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+}
+
 // A large file received goes into its row without SQLite ever holding it whole, in both tables
 // whose rows carry files, and arrives byte-equal.
 TEST_F(SyncRecordStoreTest, ALargeSpooledPayloadGoesIntoItsRowWithoutBeingHeldWhole)
