@@ -1,6 +1,7 @@
 #include "Database/BlobHandle.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -58,6 +59,20 @@ bool BlobHandle::forEachPiece(const std::function<bool(QByteArrayView piece, qin
         read(piece.data(), count, offset);
         if (!use(QByteArrayView(piece.constData(), count), offset))
             return false;
+    }
+    return true;
+}
+
+bool BlobHandle::fillFrom(QIODevice &source)
+{
+    const qint64 total = size();
+    QByteArray piece(qsizetype(std::min(pieceSize, total)), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < total;) {
+        const qint64 count = source.read(piece.data(), std::min<qint64>(piece.size(), total - offset));
+        if (count <= 0)
+            return false;
+        write(piece.constData(), count, offset);
+        offset += count;
     }
     return true;
 }

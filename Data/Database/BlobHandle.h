@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QIODevice;
 struct sqlite3_blob;
 
 namespace SQLite {
@@ -35,6 +36,9 @@ public:
     // Hands the whole value to `use` a piece at a time, in order, with each piece's offset; stops
     // early when `use` answers false. Whether every piece was handed over.
     bool forEachPiece(const std::function<bool(QByteArrayView piece, qint64 offset)> &use);
+
+    // Fills the whole value from `source` a piece at a time; false when `source` ends or fails first.
+    bool fillFrom(QIODevice &source);
 
     // Copies the whole of `from` into `to`, which has its size.
     static void copy(BlobHandle &from, BlobHandle &to);

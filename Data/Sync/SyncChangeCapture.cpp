@@ -296,6 +296,12 @@ void install(SQLite::Database &db, Clock clock)
             " documentId TEXT PRIMARY KEY NOT NULL,"
             " document BLOB NOT NULL,"
             " reason TEXT NOT NULL)");
+    // The files of those records, apart from their documents, so that they are never held whole.
+    db.exec("CREATE TABLE IF NOT EXISTS " + schema + ".sync_metadata_waiting_files ("
+            " documentId TEXT NOT NULL,"
+            " \"column\" TEXT NOT NULL,"
+            " bytes BLOB NOT NULL,"
+            " PRIMARY KEY (documentId, \"column\"))");
     // A deletion the server confirmed leaves its record's history here: the revision and the
     // modification time it was deleted at, so an older state a server serves later (one restored
     // from an earlier copy) is refused and the deletion sent again. Kept for good: a row a tombstone,

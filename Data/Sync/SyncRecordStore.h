@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Sync/SpooledFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -14,32 +15,6 @@
 #include <vector>
 
 namespace mivra {
-
-// A file the engine wrote a downloaded payload into, removed when the last record holding it
-// goes (applied, refused or dropped). It carries the SHA-256 of the bytes written into it, taken as
-// they were written, so that they are not read again only to hash them.
-class SpooledFile
-{
-public:
-    explicit SpooledFile(QString path, qint64 size, QByteArray sha256)
-        : m_path(std::move(path))
-        , m_size(size)
-        , m_sha256(std::move(sha256))
-    {
-    }
-    ~SpooledFile() { QFile::remove(m_path); }
-    SpooledFile(const SpooledFile &) = delete;
-    SpooledFile &operator=(const SpooledFile &) = delete;
-
-    const QString &path() const { return m_path; }
-    qint64 size() const { return m_size; }
-    const QByteArray &sha256() const { return m_sha256; } // lower-case hex
-
-private:
-    QString m_path;
-    qint64 m_size;
-    QByteArray m_sha256;
-};
 
 // What the sync engine sees of the local database: rows as records, one per row of the twelve
 // synchronised tables. The engine owns the network, the sealing and the documents; this side owns
@@ -238,11 +213,15 @@ public:
     virtual std::vector<ConfirmedRevision> confirmedRevisions(int limit, const QString &after) = 0;
 
     // Server documents that could not apply yet (deferred), kept across rounds and runs until they
-    // do, with the reason; `document` is the sealed document as received (attachments inline).
+    // do, with the reason; `document` is the sealed document as received, its files standing in it
+    // as stubs (earlier versions kept them inline). The files are kept beside it as they are, never
+    // as text: handed over as bytes or spooled files, they come back as spooled files in
+    // downloadFolder(), each copied a piece at a time.
     struct WaitingDocument {
         QString documentId;
         QByteArray document;
         QString reason;
+        std::vector<RemoteRecord::Payload> files = {};
     };
     virtual std::vector<WaitingDocument> waitingDocuments() = 0;
     virtual void replaceWaitingDocuments(const std::vector<WaitingDocument> &documents) = 0;

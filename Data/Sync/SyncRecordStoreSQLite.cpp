@@ -4,6 +4,7 @@
 #include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
+#include "Database/SyncMetadataAttachment.h"
 #include "Files/StoredPath.h"
 #include "Sync/PatientSummaryUpkeep.h"
 #include "Sync/SyncChangeCapture.h"
@@ -30,6 +31,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 
 namespace mivra {
@@ -442,15 +444,8 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
     BlobHandle blob(db, "main", table.tableName(), column, rowId, BlobHandle::Access::write);
     if (blob.size() != spooled.file->size())
         throw mismatch;
-    QByteArray piece(qsizetype(BlobHandle::pieceSize), Qt::Uninitialized);
-    qint64 offset = 0;
-    while (offset < spooled.file->size()) {
-        const qint64 count = file.read(piece.data(), std::min<qint64>(piece.size(), spooled.file->size() - offset));
-        if (count <= 0)
-            throw mismatch;
-        blob.write(piece.constData(), count, offset);
-        offset += count;
-    }
+    if (!blob.fillFrom(file))
+        throw mismatch;
 }
 
 // Writes the row of a record whose file the row already holds (checked just before): only the
@@ -1075,13 +1070,27 @@ std::vector<SyncRecordStore::ConfirmedRevision> SyncRecordStoreSQLite::confirmed
 
 std::vector<SyncRecordStore::WaitingDocument> SyncRecordStoreSQLite::waitingDocuments()
 {
-    return m_pool.read([](SQLite::Database &db) {
+    const QString folder = downloadFolder();
+    return m_pool.read([&folder](SQLite::Database &db) {
         std::vector<WaitingDocument> documents;
         SQLite::Statement query(db, "SELECT documentId, document, reason FROM sync_metadata.sync_metadata_waiting ORDER BY rowid");
-        while (query.executeStep())
-            documents.push_back({Sql::text(query.getColumn(0)),
-                                 QByteArray(static_cast<const char *>(query.getColumn(1).getBlob()), query.getColumn(1).getBytes()),
-                                 Sql::text(query.getColumn(2))});
+        SQLite::Statement files(db, "SELECT \"column\", rowid FROM sync_metadata.sync_metadata_waiting_files WHERE documentId = ?");
+        while (query.executeStep()) {
+            WaitingDocument document{Sql::text(query.getColumn(0)),
+                                     QByteArray(static_cast<const char *>(query.getColumn(1).getBlob()), query.getColumn(1).getBytes()),
+                                     Sql::text(query.getColumn(2))};
+            files.bind(1, document.documentId.toStdString());
+            while (files.executeStep()) {
+                BlobHandle blob(db, SyncMetadataAttachment::schemaName, QStringLiteral("sync_metadata_waiting_files"),
+                                QStringLiteral("bytes"), files.getColumn(1).getInt64(), BlobHandle::Access::read);
+                SpoolWriter spool(folder);
+                if (!blob.forEachPiece([&spool](QByteArrayView piece, qint64) { return spool.write(piece); }))
+                    throw std::system_error(std::make_error_code(std::errc::io_error), "a kept file could not be spooled");
+                document.files.push_back({Sql::text(files.getColumn(0)), {}, spool.finish()});
+            }
+            files.reset();
+            documents.push_back(std::move(document));
+        }
         return documents;
     });
 }
@@ -1090,12 +1099,32 @@ void SyncRecordStoreSQLite::replaceWaitingDocuments(const std::vector<WaitingDoc
 {
     m_pool.write([&](SQLite::Database &db) {
         db.exec("DELETE FROM sync_metadata.sync_metadata_waiting");
+        db.exec("DELETE FROM sync_metadata.sync_metadata_waiting_files");
         SQLite::Statement insert(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_waiting (documentId, document, reason)"
                                      " VALUES (?, ?, ?)");
+        SQLite::Statement insertBytes(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_waiting_files"
+                                          " (documentId, \"column\", bytes) VALUES (?, ?, ?)");
+        SQLite::Statement insertRoom(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_waiting_files"
+                                         " (documentId, \"column\", bytes) VALUES (?, ?, zeroblob(?))");
         for (const WaitingDocument &document : documents) {
             Sql::bindAll(insert, {document.documentId, document.document, document.reason});
             insert.exec();
             insert.reset();
+            for (const RemoteRecord::Payload &file : document.files) {
+                SQLite::Statement &row = file.file ? insertRoom : insertBytes;
+                Sql::bindAll(row, {document.documentId, file.column,
+                                   file.file ? DatabaseValue(file.file->size()) : DatabaseValue(file.bytes)});
+                row.exec();
+                row.reset();
+                if (!file.file)
+                    continue;
+                // The spooled file goes in a piece at a time.
+                QFile spooled(file.file->path());
+                BlobHandle blob(db, SyncMetadataAttachment::schemaName, QStringLiteral("sync_metadata_waiting_files"),
+                                QStringLiteral("bytes"), db.getLastInsertRowid(), BlobHandle::Access::write);
+                if (!spooled.open(QIODevice::ReadOnly) || !blob.fillFrom(spooled))
+                    throw std::system_error(std::make_error_code(std::errc::io_error), "a waiting file could not be kept");
+            }
         }
     });
 }

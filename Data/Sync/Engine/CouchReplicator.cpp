@@ -209,28 +209,14 @@ std::vector<SyncDocument::Decoded> decodeAll(const std::vector<const QJsonObject
     return decoded;
 }
 
-// A file on its way into a row is spooled under this name in the store's download folder.
-const QString downloadPrefix = QStringLiteral("mivra-sync-");
-
-// Removes what earlier runs left of their downloads: a process killed mid-download leaves its
-// part behind. None is in use: this replicator has started none yet.
-void removeLeftoverDownloads(const QString &folder)
-{
-    const QDir downloads(folder);
-    const QStringList leftovers = downloads.entryList({downloadPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : leftovers)
-        QFile::remove(downloads.filePath(name));
-    if (!leftovers.isEmpty())
-        qCInfo(lcSyncData) << "Removed" << leftovers.size() << "files left by a download that stopped";
-}
-
 } // namespace
 
 CouchReplicator::CouchReplicator(Context context)
     : m_context(std::move(context))
     , m_downloadFolder(m_context.store.downloadFolder())
 {
-    removeLeftoverDownloads(m_downloadFolder);
+    // None is in use: this replicator has started none yet.
+    SpoolWriter::removeLeftovers(m_downloadFolder);
 }
 
 void CouchReplicator::prepareDatabase()
@@ -1007,12 +993,7 @@ std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadF
                                                                                     const QString &column, qint64 expectedSize,
                                                                                     const QByteArray &expectedDigest, QString &failure)
 {
-    QTemporaryFile spool(m_downloadFolder + QLatin1Char('/') + downloadPrefix + QStringLiteral("XXXXXX"));
-    if (!PrivateFiles::makeFolder(m_downloadFolder) || !spool.open()) {
-        qCWarning(lcSyncData) << "Could not make a file for a download:" << spool.errorString();
-        throw std::system_error(std::make_error_code(std::errc::io_error));
-    }
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    SpoolWriter spool(m_downloadFolder);
     qint64 received = 0;
     bool tooLong = false;
     bool unwritten = false;
@@ -1022,8 +1003,7 @@ std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadF
             tooLong = true;
             return false;
         }
-        digest.addData(piece);
-        if (spool.write(piece.data(), piece.size()) != piece.size()) {
+        if (!spool.write(piece)) {
             unwritten = true;
             return false;
         }
@@ -1051,18 +1031,11 @@ std::optional<SyncRecordStore::RemoteRecord::Payload> CouchReplicator::downloadF
         failure = QStringLiteral("unavailable");
         return std::nullopt;
     }
-    if (received != expectedSize || digest.result().toHex() != expectedDigest) {
+    if (received != expectedSize || spool.sha256() != expectedDigest) {
         failure = QStringLiteral("hashMismatch");
         return std::nullopt;
     }
-    if (!spool.flush()) {
-        qCWarning(lcSyncData) << "Could not write a downloaded file:" << spool.errorString();
-        throw std::system_error(std::make_error_code(std::errc::io_error));
-    }
-    auto file = std::make_shared<const SpooledFile>(spool.fileName(), expectedSize, expectedDigest);
-    spool.setAutoRemove(false); // the spooled file removes it now
-    spool.close();
-    return SyncRecordStore::RemoteRecord::Payload{column, {}, std::move(file)};
+    return SyncRecordStore::RemoteRecord::Payload{column, {}, spool.finish()};
 }
 
 void CouchReplicator::loadWaiting()
@@ -1071,9 +1044,9 @@ void CouchReplicator::loadWaiting()
     m_deferredReasons.clear();
     m_deferredFromStore.clear();
     m_unavailable.clear();
-    const std::vector<SyncRecordStore::WaitingDocument> stored = m_context.store.waitingDocuments();
+    std::vector<SyncRecordStore::WaitingDocument> stored = m_context.store.waitingDocuments();
     m_hadWaiting = !stored.empty();
-    for (const SyncRecordStore::WaitingDocument &waiting : stored) {
+    for (SyncRecordStore::WaitingDocument &waiting : stored) {
         if (waiting.document.isEmpty()) {
             m_unavailable.insert(waiting.documentId);
             continue;
@@ -1082,6 +1055,12 @@ void CouchReplicator::loadWaiting()
             SyncDocument::decode(QJsonDocument::fromJson(waiting.document).object(), m_context.syncKey, m_context.tables);
         if (!decoded.record) {
             qCWarning(lcSyncData) << "Dropped a kept record that no longer opens" << waiting.documentId << decoded.refusal;
+            continue;
+        }
+        for (SyncRecordStore::RemoteRecord::Payload &file : waiting.files)
+            decoded.record->payloads.push_back(std::move(file));
+        if (!SyncDocument::missingPayloads(*decoded.record).isEmpty()) {
+            m_unavailable.insert(waiting.documentId); // its files were not kept: it is asked for again
             continue;
         }
         m_deferredReasons.insert(waiting.documentId, waiting.reason);
@@ -1105,21 +1084,17 @@ void CouchReplicator::keepWaiting(QList<SyncRecordFailure> &failures)
             m_unavailable.insert(id);
             continue;
         }
+        // The files go beside the document as they are, and stand in it as stubs.
         QJsonObject document = QJsonDocument::fromJson(record.serverCopy).object();
         if (!record.payloads.empty()) {
-            QJsonObject attachments;
-            for (const auto &payload : record.payloads) {
-                QByteArray bytes = payload.bytes;
-                if (payload.file) {
-                    QFile file(payload.file->path());
-                    bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                }
-                attachments.insert(payload.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
-                                                               {QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}});
-            }
-            document.insert(QStringLiteral("_attachments"), attachments);
+            QJsonObject stubs;
+            for (const auto &payload : record.payloads)
+                stubs.insert(payload.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                                         {QStringLiteral("length"), payload.file ? payload.file->size() : payload.bytes.size()},
+                                                         {QStringLiteral("stub"), true}});
+            document.insert(QStringLiteral("_attachments"), stubs);
         }
-        waiting.push_back({id, QJsonDocument(document).toJson(QJsonDocument::Compact), reason});
+        waiting.push_back({id, QJsonDocument(document).toJson(QJsonDocument::Compact), reason, record.payloads});
     }
     for (const QString &id : std::as_const(m_unavailable))
         waiting.push_back({id, {}, QStringLiteral("unavailable")});

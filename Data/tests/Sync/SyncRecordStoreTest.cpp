@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <map>
@@ -1035,6 +1036,56 @@ TEST_F(SyncRecordStoreTest, ALargeSpooledPayloadGoesIntoItsRowWithoutBeingHeldWh
         EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
         EXPECT_TRUE(*row(*table, fixtureId(*table)) == large);
     }
+}
+
+// The files of records that wait to apply are kept beside their documents, a spooled file and
+// bytes alike, and come back as spooled files in the store's download folder, byte-equal and with
+// their digests, without SQLite ever holding a large one whole.
+TEST_F(SyncRecordStoreTest, AWaitingRecordsFilesAreKeptApartAndComeBackSpooled)
+{
+    constexpr qint64 size = 24 * 1024 * 1024;
+    QByteArray large(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        large[i] = char((i * 7919) >> 8);
+    const QByteArray small("a small file");
+    QTemporaryDir spoolFolder;
+    QFile spool(spoolFolder.filePath(QStringLiteral("large")));
+    ASSERT_TRUE(spool.open(QIODevice::WriteOnly) && spool.write(large) == size);
+    spool.close();
+    const QString column = QStringLiteral("icloudFilePayload");
+    std::vector<SyncRecordStore::WaitingDocument> waiting{
+        {QStringLiteral("visit_attachments:one"), "{\"one\":1}", QStringLiteral("waits for its visit"),
+         {{column, {}, std::make_shared<const SpooledFile>(spool.fileName(), size, SyncRecordCodec::sha256Hex(large))}}},
+        {QStringLiteral("insurance_invoices:two"), "{\"two\":2}", QStringLiteral("waits for its patient"), {{column, small}}}};
+
+    const qint64 keeping = sqlitePeakGrowth([&] { store->replaceWaitingDocuments(waiting); });
+    EXPECT_LT(keeping, size / 2) << "SQLite held " << keeping << " bytes at once";
+    waiting.clear(); // the spooled file goes with its last holder
+    std::vector<SyncRecordStore::WaitingDocument> back;
+    const qint64 reading = sqlitePeakGrowth([&] { back = store->waitingDocuments(); });
+    EXPECT_LT(reading, size / 2) << "SQLite held " << reading << " bytes at once";
+
+    ASSERT_EQ(back.size(), 2u);
+    const std::vector<std::pair<QByteArray, QByteArray>> expected{{"{\"one\":1}", large}, {"{\"two\":2}", small}};
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(back[i].documentId.toStdString());
+        EXPECT_EQ(back[i].document, expected[i].first);
+        ASSERT_EQ(back[i].files.size(), 1u);
+        const auto &file = back[i].files.front();
+        EXPECT_EQ(file.column, column);
+        ASSERT_TRUE(file.file);
+        EXPECT_EQ(QFileInfo(file.file->path()).absolutePath(), QFileInfo(store->downloadFolder()).absoluteFilePath());
+        EXPECT_EQ(file.file->size(), expected[i].second.size());
+        EXPECT_EQ(file.file->sha256(), SyncRecordCodec::sha256Hex(expected[i].second));
+        QFile spooled(file.file->path());
+        ASSERT_TRUE(spooled.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(spooled.readAll() == expected[i].second);
+    }
+
+    store->replaceWaitingDocuments({});
+    EXPECT_TRUE(store->waitingDocuments().empty());
+    back.clear();
+    EXPECT_TRUE(QDir(store->downloadFolder()).isEmpty()) << "each spooled file goes with the last record that held it";
 }
 
 // A synced device updating to the release that keeps each file at the end of its row: the files

@@ -1061,6 +1061,59 @@ TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileBy
     }
 }
 
+// An invoice replicated before its visit waits with its file, which is kept beside its document as
+// it came (never as text inside it), round after round, and arrives whole once the visit does.
+TEST_F(TwoDeviceSyncTest, AFileWhoseRowMustWaitIsKeptAsItCameAndArrivesWithItsRow)
+{
+    SyncDevice::Options elsewhere = options(QStringLiteral("device-a"));
+    elsewhere.database = QStringLiteral("elsewhere");
+    a = std::make_unique<SyncDevice>(elsewhere);
+    const QString patient = newId(), visit = newId(), invoice = newId();
+    const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(2 * 1024 * 1024), dataKey);
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Paciente"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
+        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+    });
+    expectOk(a->send());
+    const QString document = QStringLiteral("insurance_invoices:") + invoice;
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database,
+                                 {QStringLiteral("mivra:datakey"), QStringLiteral("patientRecord:") + patient, document}));
+
+    const auto kept = [&] {
+        return b->pool().read([&](SQLite::Database &db) {
+            const qint64 documentBytes = Sql::fetchInteger(
+                db, "SELECT IFNULL(SUM(length(document)), 0) FROM sync_metadata.sync_metadata_waiting WHERE documentId = ?", {document});
+            SQLite::Statement files(db, "SELECT bytes FROM sync_metadata.sync_metadata_waiting_files WHERE documentId = ?");
+            files.bind(1, document.toStdString());
+            QByteArrayList bytes;
+            while (files.executeStep())
+                bytes << QByteArray(static_cast<const char *>(files.getColumn(0).getBlob()), files.getColumn(0).getBytes());
+            return std::pair(documentBytes, bytes);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        const auto error = syncError(b->fetch());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->recordFailures(), (QList<SyncRecordFailure>{{document, QStringLiteral("waiting")}}));
+        EXPECT_FALSE(readRow(b->pool(), QStringLiteral("insurance_invoices"), invoice).has_value());
+        EXPECT_EQ(waitingRecords(*b), 1);
+        const auto [documentBytes, files] = kept();
+        EXPECT_GT(documentBytes, 0);
+        EXPECT_LT(documentBytes, file.size() / 16) << "the file is kept beside its document, not inside it";
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.front() == file) << "the kept file is the one that came";
+    }
+
+    ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database));
+    expectOk(b->fetch());
+    EXPECT_EQ(invoiceFile(*b, invoice), file);
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_EQ(waitingRecords(*b), 0);
+    EXPECT_TRUE(kept().second.isEmpty());
+}
+
 namespace {
 
 void copyFolder(const QString &from, const QString &to)
