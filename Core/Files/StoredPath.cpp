@@ -78,11 +78,19 @@ std::optional<Refusal> check(const QString &root, const QString &relativePath)
     return std::nullopt;
 }
 
+std::variant<QString, Refusal> locate(const QString &root, const QString &relativePath)
+{
+    if (const auto refusal = check(root, relativePath))
+        return *refusal;
+    return QDir::cleanPath(root) + QLatin1Char('/') + components(relativePath).join(QLatin1Char('/'));
+}
+
 std::optional<QString> location(const QString &root, const QString &relativePath)
 {
-    if (check(root, relativePath))
-        return std::nullopt;
-    return QDir::cleanPath(root) + QLatin1Char('/') + components(relativePath).join(QLatin1Char('/'));
+    auto located = locate(root, relativePath);
+    if (auto *path = std::get_if<QString>(&located))
+        return std::move(*path);
+    return std::nullopt;
 }
 
 } // namespace mivra::StoredPath

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace mivra {
 
@@ -21,8 +22,11 @@ QString refusalText(Refusal refusal);
 // Why the path would be refused under `root`; nothing when it is safe.
 std::optional<Refusal> check(const QString &root, const QString &relativePath);
 
-// The location of `relativePath` under `root` ("." and empty components dropped), or nothing when
-// check() refuses it.
+// The location of `relativePath` under `root` ("." and empty components dropped), or why check()
+// refuses it: the path is checked once.
+std::variant<QString, Refusal> locate(const QString &root, const QString &relativePath);
+
+// As locate(), without the reason: nothing when the path is refused.
 std::optional<QString> location(const QString &root, const QString &relativePath);
 
 } // namespace StoredPath

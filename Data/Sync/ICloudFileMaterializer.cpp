@@ -130,12 +130,11 @@ int materialize(DatabasePool &database, Table which, const QString &filesRoot)
 
     int unwritten = 0;
     for (const Candidate &candidate : candidates) {
-        const auto target = StoredPath::location(filesRoot, candidate.storagePath);
+        const auto located = StoredPath::locate(filesRoot, candidate.storagePath);
+        const auto *target = std::get_if<QString>(&located);
         if (!target) {
-            const auto refusal = StoredPath::check(filesRoot, candidate.storagePath);
             qCWarning(lcSyncData).noquote() << "Refused the storage path of" << table << candidate.id << "("
-                                            << StoredPath::refusalText(refusal.value_or(StoredPath::Refusal::leavesRoot))
-                                            << ")";
+                                            << StoredPath::refusalText(std::get<StoredPath::Refusal>(located)) << ")";
             ++unwritten;
             continue;
         }

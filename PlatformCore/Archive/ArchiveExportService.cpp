@@ -98,9 +98,10 @@ class StoredFileReadAhead
 {
 public:
     struct Result {
-        QByteArray bytes;
-        std::exception_ptr error;
-        bool large = false; // or not sized: left to the writer
+        std::optional<SealedFolder::Found> found; // nothing for a refused path
+        QByteArray bytes; // the plain bytes of a small file
+        bool inMemory = false;
+        std::exception_ptr error; // what opening a small file threw
     };
 
     StoredFileReadAhead() { m_pool.setMaxThreadCount(2); }
@@ -109,9 +110,9 @@ public:
     // Files in about the order the writer will ask for them.
     void plan(const SealedFolder &folder, const QString &storedPath) { m_plan.push_back({&folder, storedPath}); }
 
-    // The plain bytes of a small stored file; nothing for a large one (or one that cannot be
-    // sized), which the caller stages on disk. Throws what opening the file threw.
-    std::optional<QByteArray> take(const SealedFolder &folder, const QString &storedPath)
+    // The stored file as its one look-up found it, with the plain bytes of a small one; a larger
+    // one (or anything but a file) is left to the caller, which stages it on disk.
+    Result take(const SealedFolder &folder, const QString &storedPath)
     {
         const QString key = keyOf(folder, storedPath);
         m_taken.insert(key);
@@ -129,11 +130,7 @@ public:
             result = open(&folder, storedPath);
         }
         fill();
-        if (result.error)
-            std::rethrow_exception(result.error);
-        if (result.large)
-            return std::nullopt;
-        return std::move(result.bytes);
+        return result;
     }
 
 private:
@@ -152,28 +149,17 @@ private:
         return QString::number(quintptr(&folder)) + QLatin1Char(':') + storedPath;
     }
 
-    static std::optional<qint64> smallSize(const SealedFolder &folder, const QString &storedPath)
-    {
-        try {
-            const QFileInfo info(folder.url(storedPath));
-            if (info.isFile() && info.size() <= inMemoryFileLimit)
-                return info.size();
-        } catch (const std::exception &) {
-        }
-        return std::nullopt;
-    }
-
-    // Sized and opened on the pool: looking a file up (its path checked and resolved) cost the
-    // writer's thread as much as packing it.
+    // Looked up, and a small file opened, on the pool: looking a file up (its path checked and
+    // resolved) cost the writer's thread as much as packing it.
     static Result open(const SealedFolder *folder, const QString &storedPath)
     {
         Result result;
-        if (!smallSize(*folder, storedPath)) {
-            result.large = true;
+        result.found = folder->find(storedPath);
+        if (!result.found || !result.found->isFile() || result.found->size() > inMemoryFileLimit)
             return result;
-        }
         try {
-            result.bytes = folder->decryptedData(storedPath);
+            result.bytes = folder->decryptedData(*result.found);
+            result.inMemory = true;
         } catch (...) {
             result.error = std::current_exception();
         }
@@ -407,7 +393,7 @@ struct ArchiveExportService::Run {
     // staging folder; then packed, and its copy dropped.
     struct StoredFile {
         QString name;
-        bool exists = false;
+        bool mustBeFile = false; // an invoice's: anything else at its path counts as missing
         const SealedFolder *folder = nullptr;
         QString storedPath;
         SkippedExportFile skipped;
@@ -426,34 +412,40 @@ struct ArchiveExportService::Run {
         file.skippedList->append(file.skipped);
     }
 
-    // Decrypts the file unless done; a missing or unreadable one is listed and left out.
-    // `inMemory` false: staged on disk whatever its size (files held until their folder's
-    // record file is written).
+    // Decrypts the file unless done, looking it up once; a missing or unreadable one is listed and
+    // left out. `inMemory` false: staged on disk whatever its size (files held until their
+    // folder's record file is written).
     bool decrypt(StoredFile &file, bool inMemory = true)
     {
         if (file.plain || file.bytes || file.failed)
             return !file.failed;
         file.failed = true;
-        if (!file.exists) {
+        StoredFileReadAhead::Result read;
+        if (inMemory)
+            read = readAhead.take(*file.folder, file.storedPath);
+        else
+            read.found = file.folder->find(file.storedPath);
+        if (!read.found || !(file.mustBeFile ? read.found->isFile() : read.found->exists())) {
             file.skipped.reason = SkippedExportFile::Reason::missingOnDisk;
             file.skippedList->append(file.skipped);
             return false;
         }
-        if (inMemory) {
+        if (read.error) {
             try {
-                file.bytes = readAhead.take(*file.folder, file.storedPath);
+                std::rethrow_exception(read.error);
             } catch (const std::exception &error) {
                 skipUnreadable(file, error);
                 return false;
             }
-            if (file.bytes) {
-                file.failed = false;
-                return true;
-            }
+        }
+        if (read.inMemory) {
+            file.bytes = std::move(read.bytes);
+            file.failed = false;
+            return true;
         }
         const QString path = staging->filePath(QStringLiteral("file-%1").arg(++temporaryFiles));
         try {
-            file.folder->exportDecrypted(file.storedPath, path, false);
+            file.folder->exportDecrypted(*read.found, path, false);
         } catch (const std::exception &error) {
             QFile::remove(path);
             if (isWriteFailure(error))
@@ -522,7 +514,7 @@ struct ArchiveExportService::Run {
         const FileStorageManager &fileStore = *service.m_files;
         for (const VisitAttachment &attachment : attachments) {
             const QString name = uniqueExportFilename(attachment.filename, used);
-            files.push_back({name, fileStore.attachmentFileExists(attachment.storagePath), &fileStore.attachments(),
+            files.push_back({name, false, &fileStore.attachments(),
                              attachment.storagePath, {attachment.filename, patientName, {}}, &summary.attachmentsSkipped,
                              &summary.attachmentsExported, std::nullopt, std::nullopt, false});
             records.append(ArchiveRecords::exportAttachment(attachment, name));
@@ -547,7 +539,7 @@ struct ArchiveExportService::Run {
             const QString path = *recording.storagePath;
             const QString name = uniqueExportFilename(QFileInfo(path).fileName(), used);
             fileOf[size_t(i)] = qsizetype(files.size());
-            files.push_back({name, fileStore.attachmentFileExists(path), &fileStore.attachments(), path,
+            files.push_back({name, false, &fileStore.attachments(), path,
                              {name, patientName, {}}, &summary.recordingsSkipped, &summary.recordingsExported,
                              std::nullopt, std::nullopt, false});
         }
@@ -584,8 +576,7 @@ struct ArchiveExportService::Run {
         const FileStorageManager &fileStore = *service.m_files;
         for (const InsuranceInvoice &invoice : invoices) {
             const QString name = uniqueExportFilename(invoice.filename, used);
-            files.push_back({name, fileStore.existingInsuranceInvoiceURL(invoice.storagePath).has_value(),
-                             &fileStore.insuranceInvoices(), invoice.storagePath, {invoice.filename, std::nullopt, {}},
+            files.push_back({name, true, &fileStore.insuranceInvoices(), invoice.storagePath, {invoice.filename, std::nullopt, {}},
                              &summary.insuranceInvoicesSkipped, &summary.insuranceInvoicesExported, std::nullopt,
                              std::nullopt, false});
             records.append(ArchiveRecords::exportInvoice(invoice, name));

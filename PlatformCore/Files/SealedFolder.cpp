@@ -13,9 +13,8 @@ namespace mivra {
 
 namespace {
 
-bool somethingAt(const QString &path)
+bool somethingAt(const QFileInfo &info)
 {
-    const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
@@ -49,7 +48,16 @@ DecryptedFile SealedFolder::decryptedCopy(const QString &relativePath) const
 
 QByteArray SealedFolder::decryptedData(const QString &relativePath) const
 {
-    const QString location = url(relativePath);
+    return decryptedDataAt(url(relativePath));
+}
+
+QByteArray SealedFolder::decryptedData(const Found &file) const
+{
+    return decryptedDataAt(file.location());
+}
+
+QByteArray SealedFolder::decryptedDataAt(const QString &location) const
+{
     // The key is read only for a sealed file.
     return AttachmentCrypto::readFileDecryptingIfNeeded(
         location, SealedFile::isSealed(location) ? std::optional<QByteArray>(m_key->get()) : std::nullopt);
@@ -60,10 +68,29 @@ void SealedFolder::exportDecrypted(const QString &relativePath, const QString &d
     SealedFile::writePlain(url(relativePath), destination, *m_key, durable);
 }
 
-bool SealedFolder::exists(const QString &relativePath) const
+void SealedFolder::exportDecrypted(const Found &file, const QString &destination, bool durable) const
+{
+    SealedFile::writePlain(file.location(), destination, *m_key, durable);
+}
+
+std::optional<SealedFolder::Found> SealedFolder::find(const QString &relativePath) const
 {
     const auto location = SafePath::resolve(m_path, relativePath);
-    return location && somethingAt(*location);
+    if (!location)
+        return std::nullopt;
+    const QFileInfo info(*location);
+    Found found;
+    found.m_location = *location;
+    found.m_exists = somethingAt(info);
+    found.m_isFile = info.isFile();
+    found.m_size = found.m_isFile ? info.size() : 0;
+    return found;
+}
+
+bool SealedFolder::exists(const QString &relativePath) const
+{
+    const auto found = find(relativePath);
+    return found && found->exists();
 }
 
 bool SealedFolder::remove(const QString &relativePath) const
@@ -72,13 +99,13 @@ bool SealedFolder::remove(const QString &relativePath) const
     if (!location)
         return false;
     removeItem(*location);
-    return !somethingAt(*location);
+    return !somethingAt(QFileInfo(*location));
 }
 
 std::optional<qint64> SealedFolder::removeReturningSize(const QString &relativePath) const
 {
     const auto target = SafePath::resolve(m_path, relativePath);
-    if (!target || !somethingAt(*target))
+    if (!target || !somethingAt(QFileInfo(*target)))
         return std::nullopt;
     const QFileInfo info(*target);
     const qint64 size = info.isSymLink() ? 0 : info.size();

@@ -34,6 +34,28 @@ public:
     // `durable` false skips the sync to disk, for copies into a temporary folder.
     void exportDecrypted(const QString &relativePath, const QString &destination, bool durable = true) const;
 
+    // One look-up of a stored file: its location (the path checked once) and what lies there.
+    // Reading by it looks the file up no further.
+    class Found
+    {
+    public:
+        const QString &location() const { return m_location; }
+        bool exists() const { return m_exists; } // anything at all, as exists() answers
+        bool isFile() const { return m_isFile; }
+        qint64 size() const { return m_size; }
+
+    private:
+        friend class SealedFolder;
+        QString m_location;
+        bool m_exists = false;
+        bool m_isFile = false;
+        qint64 m_size = 0;
+    };
+    // Nothing for a refused path.
+    std::optional<Found> find(const QString &relativePath) const;
+    QByteArray decryptedData(const Found &file) const;
+    void exportDecrypted(const Found &file, const QString &destination, bool durable = true) const;
+
     // Whether anything lies at the path; false for a refused path.
     bool exists(const QString &relativePath) const;
 
@@ -46,6 +68,8 @@ public:
     std::optional<qint64> removeReturningSize(const QString &relativePath) const;
 
 private:
+    QByteArray decryptedDataAt(const QString &location) const;
+
     QString m_path;
     QString m_decryptedFolder;
     std::shared_ptr<const SealingKey> m_key;
