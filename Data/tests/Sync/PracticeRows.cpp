@@ -53,4 +53,11 @@ void insertInvoice(SQLite::Database &db, const QString &id, const QString &linke
                          generatedClaim ? DatabaseValue(QStringLiteral("{}")) : DatabaseValue(), updatedAt});
 }
 
+void insertInvoiceHolding(SQLite::Database &db, const QString &id, const QString &linkedVisitId, const QString &linkedPatientId,
+                          const QByteArray &file, const QString &updatedAt)
+{
+    insertInvoice(db, id, linkedVisitId, false, updatedAt, linkedPatientId);
+    Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, id});
+}
+
 } // namespace mivra::test

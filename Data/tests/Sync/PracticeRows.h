@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace SQLite {
@@ -19,5 +20,8 @@ void insertRecording(SQLite::Database &db, const QString &id, const QString &pat
                      const QString &targetType = QString(), const QString &targetId = QString());
 void insertInvoice(SQLite::Database &db, const QString &id, const QString &linkedVisitId, bool generatedClaim,
                    const QString &updatedAt, const QString &linkedPatientId = QString());
+// An invoice whose row holds `file`, as a device that scanned it keeps it.
+void insertInvoiceHolding(SQLite::Database &db, const QString &id, const QString &linkedVisitId, const QString &linkedPatientId,
+                          const QByteArray &file, const QString &updatedAt = QStringLiteral("2026-03-01 11:00:00.000"));
 
 } // namespace mivra::test

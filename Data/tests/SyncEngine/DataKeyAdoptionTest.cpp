@@ -83,9 +83,8 @@ TEST_F(DataKeyAdoptionTest, ResealsFilesAndPayloadsThenInstallsThePracticeKey)
     store(QStringLiteral("c.pdf"), "done before", practice); // an earlier, killed run got this far
     const QString invoice = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001");
     provider->dbPool().write([&](SQLite::Database &db) {
-        test::insertInvoice(db, invoice, QString(), false, QStringLiteral("2026-01-01 09:00:00.000"));
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
-                     {AttachmentCrypto::encrypt("payload", local), invoice});
+        test::insertInvoiceHolding(db, invoice, QString(), QString(), AttachmentCrypto::encrypt("payload", local),
+                                   QStringLiteral("2026-01-01 09:00:00.000"));
         return 0;
     });
 

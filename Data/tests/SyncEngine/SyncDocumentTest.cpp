@@ -84,6 +84,13 @@ QJsonObject withFileOfSize(double size)
     return document;
 }
 
+// `document` with its member `key` set to `value`.
+QJsonObject documentWith(QJsonObject document, const QString &key, const QJsonValue &value)
+{
+    document.insert(key, value);
+    return document;
+}
+
 struct DocumentCase {
     const char *name;
     std::function<QJsonObject()> document;
@@ -115,57 +122,29 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"currentDeletion", [] { return currentDocument(true); }, "", true, true},
         DocumentCase{"earlierFormat", earlierDocument, "", false, false},
         DocumentCase{"deletedFlagOutsideTheSeal",
-                     [] {
-                         QJsonObject document = currentDocument();
-                         document.insert(QStringLiteral("_deleted"), true);
-                         return document;
-                     },
+                     [] { return documentWith(currentDocument(), QStringLiteral("_deleted"), true); },
                      "unsealedDeletion", false, false},
         DocumentCase{"deletedFlagOutsideAnEarlierSeal",
-                     [] {
-                         QJsonObject document = earlierDocument();
-                         document.insert(QStringLiteral("_deleted"), true);
-                         return document;
-                     },
+                     [] { return documentWith(earlierDocument(), QStringLiteral("_deleted"), true); },
                      "unsealedDeletion", false, false},
         DocumentCase{"anotherRevision",
-                     [] {
-                         QJsonObject document = currentDocument();
-                         document.insert(QStringLiteral("_rev"), QStringLiteral("9-0123456789abcdef0123456789abcdef"));
-                         return document;
-                     },
+                     [] { return documentWith(currentDocument(), QStringLiteral("_rev"), QStringLiteral("9-0123456789abcdef0123456789abcdef")); },
                      "wrongRevision", false, false},
         DocumentCase{"currentPresentedAsEarlier",
-                     [] {
-                         QJsonObject document = currentDocument();
-                         document.insert(QStringLiteral("format"), 1);
-                         return document;
-                     },
+                     [] { return documentWith(currentDocument(), QStringLiteral("format"), 1); },
                      "tampered", false, false},
         DocumentCase{"unknownFormat",
-                     [] {
-                         QJsonObject document = currentDocument();
-                         document.insert(QStringLiteral("format"), 3);
-                         return document;
-                     },
+                     [] { return documentWith(currentDocument(), QStringLiteral("format"), 3); },
                      "unsupportedFormat", false, false},
         // Numbers no device writes: refused, never cast or counted past their type's end.
         DocumentCase{"baseOfTheLargestGeneration",
                      [] { return handSealed({{QStringLiteral("base"), largestGeneration}}, QStringLiteral("5-0123456789abcdef0123456789abcdef")); },
                      "outOfRange", false, false},
         DocumentCase{"earlierFormatAtTheLargestGeneration",
-                     [] {
-                         QJsonObject document = earlierDocument();
-                         document.insert(QStringLiteral("_rev"), largestGeneration);
-                         return document;
-                     },
+                     [] { return documentWith(earlierDocument(), QStringLiteral("_rev"), largestGeneration); },
                      "outOfRange", false, false},
         DocumentCase{"generationPastTheLargest",
-                     [] {
-                         QJsonObject document = earlierDocument();
-                         document.insert(QStringLiteral("_rev"), QStringLiteral("99999999999999999999-abc"));
-                         return document;
-                     },
+                     [] { return documentWith(earlierDocument(), QStringLiteral("_rev"), QStringLiteral("99999999999999999999-abc")); },
                      "outOfRange", false, false},
         DocumentCase{"modificationTimePastAnyClock",
                      [] { return handSealed({{QStringLiteral("modifiedAt"), 1e300}}, QStringLiteral("1-0123456789abcdef0123456789abcdef")); },

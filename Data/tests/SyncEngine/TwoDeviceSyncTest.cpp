@@ -212,9 +212,7 @@ TEST_F(TwoDeviceSyncTest, CreateEditAndDeleteOnOneDeviceReachTheOtherEqual)
         insertPatient(db, patient, QStringLiteral("Altagracia Fermín"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("hipertensión leve"));
         insertRecording(db, recording, patient);
-        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
-                     {invoiceBytes, invoice});
+        insertInvoiceHolding(db, invoice, visit, patient, invoiceBytes);
     });
     expectOk(a->send());
     expectOk(b->fetch());
@@ -267,9 +265,7 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
         insertPatient(db, patient, QStringLiteral("Paciente uno"));
         insertPatient(db, moved, QStringLiteral("Paciente dos"));
         insertVisit(db, visit, moved, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), moved);
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
-                     {QByteArrayLiteral("sealed invoice bytes"), invoice});
+        insertInvoiceHolding(db, invoice, visit, moved, QByteArrayLiteral("sealed invoice bytes"));
     });
     expectOk(a->send());
 
@@ -738,9 +734,7 @@ TEST_F(TwoDeviceSyncTest, ADeletionNoDeviceSealedIsRefusedOnEveryDeviceAndTheRow
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"),
-                     {CryptoPrimitives::randomBytes(4096), invoice});
+        insertInvoiceHolding(db, invoice, visit, patient, CryptoPrimitives::randomBytes(4096));
     });
     expectOk(a->send());
     expectOk(b->fetch());
@@ -1034,9 +1028,8 @@ TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileBy
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
         for (int i = 0; i < 4; ++i) {
             const QString invoice = newId();
-            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
             files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(1024 * 1024), dataKey));
-            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {files[invoice], invoice});
+            insertInvoiceHolding(db, invoice, visit, patient, files[invoice]);
         }
     });
     expectOk(a->send());
@@ -1073,8 +1066,7 @@ TEST_F(TwoDeviceSyncTest, AFileWhoseRowMustWaitIsKeptAsItCameAndArrivesWithItsRo
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+        insertInvoiceHolding(db, invoice, visit, patient, file);
     });
     expectOk(a->send());
     const QString document = QStringLiteral("insurance_invoices:") + invoice;
@@ -1146,8 +1138,7 @@ TEST_F(TwoDeviceSyncTest, AFileGoesAsABinaryPartBesideItsDocumentAndIsNeverUploa
         write(seed, [&](SQLite::Database &db) {
             insertPatient(db, patient, QStringLiteral("Paciente"));
             insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
-            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+            insertInvoiceHolding(db, invoice, visit, patient, file);
         });
     }
     copyFolder(before.path(), after.path());
@@ -1193,8 +1184,7 @@ TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWh
     write(*a, [&](SQLite::Database &db) {
         insertPatient(db, patient, QStringLiteral("Paciente"));
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
-        Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {file, invoice});
+        insertInvoiceHolding(db, invoice, visit, patient, file);
     });
     expectOk(a->send());
 
@@ -1256,9 +1246,8 @@ TEST_F(TwoDeviceSyncTest, AJoinCutShortResumesWithoutFetchingAFileAgainAndLeaves
         insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
         for (int i = 0; i < 20; ++i) {
             const QString invoice = newId();
-            insertInvoice(db, invoice, visit, false, QStringLiteral("2026-03-01 11:00:00.000"), patient);
             files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(16 * 1024), dataKey));
-            Sql::execute(db, QStringLiteral("UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?"), {files[invoice], invoice});
+            insertInvoiceHolding(db, invoice, visit, patient, files[invoice]);
         }
     });
     expectOk(a->send());
