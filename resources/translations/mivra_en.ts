@@ -7552,21 +7552,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Submitted</source>
-        <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rejected</source>
-        <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Paid</source>
-        <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Visit note preview</source>
         <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
         <translation type="unfinished"></translation>

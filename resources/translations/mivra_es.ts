@@ -7886,17 +7886,17 @@ New patient button/title</extracomment>
     <message>
         <source>Submitted</source>
         <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
-        <translation>Enviada</translation>
+        <translation type="vanished">Enviada</translation>
     </message>
     <message>
         <source>Rejected</source>
         <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
-        <translation>Rechazada</translation>
+        <translation type="vanished">Rechazada</translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
-        <translation>Pagada</translation>
+        <translation type="vanished">Pagada</translation>
     </message>
     <message>
         <source>Visit note preview</source>

@@ -37,7 +37,9 @@ Row {
         // short, and back to one line as soon as it is not. Left to its implicit width once narrowed,
         // a wrapping text kept the width of its narrowest pass (a label broken into syllables).
         width: Math.max(0, Math.min(Math.ceil(oneLine.advanceWidth), room))
-        wrapMode: Text.Wrap
+        // Wrapped only where narrowed: the measured words and the laid-out glyphs round apart by a
+        // fraction of a pixel at some sizes, and a width of exactly the words would break them.
+        wrapMode: Math.ceil(oneLine.advanceWidth) > room ? Text.Wrap : Text.NoWrap
         text: root.text
         color: root.color
         font.pixelSize: DesignSystem.fontSize.body
