@@ -247,6 +247,27 @@ TEST_F(KitInteractionTest, AButtonLabelWidensAgainWhenTheRoomComesBack)
     }
 }
 
+// With all the room it wants, a button label reads on one line: short words whose drawn width
+// runs past their measured advance ("Cerrar", "Reminder") once broke before their last letter.
+TEST_F(KitInteractionTest, AButtonLabelWithRoomReadsOnOneLine)
+{
+    show("ButtonLabel", {{QStringLiteral("text"), QString()}}, {400, 200});
+    QQuickItem *label = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(root())->childItems()) {
+        if (child->inherits("QQuickText") && child->isVisible())
+            label = child;
+    }
+    ASSERT_NE(label, nullptr);
+    QStringList broken;
+    for (const char *words : {"Cerrar", "Close", "Reminder", "Recordatorio", "Imprimir…", "Exportar PDF…", "Guardar",
+                              "Cancelar", "Pregnancy", "Embarazo", "Personalizado", "Custom", "Nueva consulta"}) {
+        root()->setProperty("text", QString::fromUtf8(words));
+        if (label->property("lineCount").toInt() != 1)
+            broken << QString::fromUtf8(words);
+    }
+    EXPECT_TRUE(broken.isEmpty()) << "broken over lines: " << broken.join(u", ").toStdString();
+}
+
 TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
 {
     show("HoverRaise", {{QStringLiteral("raisedScale"), 1.01}, {QStringLiteral("shadowRadius"), 10.0}}, {300, 200});
