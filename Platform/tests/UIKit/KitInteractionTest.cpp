@@ -249,19 +249,20 @@ TEST_F(KitInteractionTest, AButtonLabelWidensAgainWhenTheRoomComesBack)
 
 // A label with room for its words reads on one line: measured widths and laid-out glyphs round
 // apart at some sizes, and a width of exactly the measured words broke "Reminder" into
-// "Reminde" and "r".
+// "Reminde" and "r", and "Cerrar" before its last letter.
 TEST_F(KitInteractionTest, AButtonLabelWithRoomNeverBreaksItsWords)
 {
     show("ButtonLabel", {{QStringLiteral("text"), QString()}}, {600, 200});
     QQuickItem *label = nullptr;
     for (QQuickItem *child : qobject_cast<QQuickItem *>(root())->childItems()) {
-        if (child->inherits("QQuickText"))
+        if (child->inherits("QQuickText") && child->isVisible())
             label = child;
     }
     ASSERT_NE(label, nullptr);
     QStringList broken;
-    for (const char *words : {"Reminder", "Recordatorio", "Pregnancy", "Embarazo", "Custom", "Personalizado",
-                              "New Visit", "Nueva consulta", "Save and return", "Guardar y volver", "Generate claim",
+    for (const char *words : {"Cerrar", "Close", "Guardar", "Cancelar", "Imprimir…", "Exportar PDF…", "Reminder",
+                              "Recordatorio", "Pregnancy", "Embarazo", "Custom", "Personalizado", "New Visit",
+                              "Nueva consulta", "Save and return", "Guardar y volver", "Generate claim",
                               "Generar reclamación", "Add Insurance Invoice", "Optimize…", "Draw…", "Upload…"}) {
         for (const int pixelSize : {11, 12, 13, 14, 15}) {
             root()->setProperty("text", QString::fromUtf8(words));
