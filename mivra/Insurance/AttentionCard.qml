@@ -46,7 +46,8 @@ AbstractButton {
         Text {
             Layout.fillWidth: true
             text: root.card.actionLine
-            elide: Text.ElideRight
+            // Whole, on a second line where the card is too narrow ("Terminar formulario de reclamación").
+            wrapMode: Text.Wrap
             color: root.kindColor
             font.pixelSize: 12
             font.weight: Font.DemiBold

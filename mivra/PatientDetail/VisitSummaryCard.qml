@@ -33,7 +33,10 @@ HoverRaise {
         id: card
         width: root.width
         implicitHeight: column.implicitHeight + 30
+        // The claim's state is said with the card: its words are drawn inside the button.
         Accessible.name: root.title + ", " + root.cardDate
+                         + (generatedLabel.visible ? ", " + generatedLabel.text : "")
+                         + (unfinishedLabel.visible ? ", " + unfinishedLabel.text : "")
         onClicked: root.opened()
 
         background: Rectangle {
@@ -158,6 +161,7 @@ HoverRaise {
                     }
                 }
                 ButtonLabel {
+                    id: generatedLabel
                     visible: root.claimState === "generated"
                     maximumWidth: claimLine.width
                     //: Claim already generated for this visit
@@ -167,6 +171,7 @@ HoverRaise {
                 }
                 // A form saved before it could be claimed: the desk waits for the doctor to finish it.
                 ButtonLabel {
+                    id: unfinishedLabel
                     visible: root.claimState === "unfinished"
                     maximumWidth: claimLine.width
                     //: A claim form saved for this visit that cannot be claimed yet (no amount, say)

@@ -211,6 +211,41 @@ TEST_P(SettlementDeskScreenTest, FirstUseThenLoadedWithAttentionCards)
     shoot("desk-loaded");
 }
 
+// The shelf's cards say their whole action, in either language: "Terminar formulario de
+// reclamación" was cut to "Terminar formulario de reclam…" on a card of the desk's width.
+TEST_P(SettlementDeskScreenTest, AnAttentionCardsWordsAreWhole)
+{
+    InsuranceInvoice form = storePhoto(InsuranceInvoiceStatus::processed, patient.name, QStringLiteral("Humano Seguros"),
+                                       std::nullopt);
+    form.linkedPatientId = patient.id;
+    form.linkedVisitId = visit.id;
+    form.formDataJSON = QStringLiteral("{}");
+    invoices->savePreservingFilePayload(form);
+    SettlementDeskPresenter *desk = showDesk();
+    ASSERT_NE(desk, nullptr);
+    hub->start();
+    ASSERT_TRUE(waitUntil([&] { return desk->attentionCount() == 1; }));
+    QQuickItem *shelf = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        shelf = findItem(harness.view()->rootObject(), QStringLiteral("attentionShelf"));
+        return shelf && shelf->isVisible();
+    }));
+    QStringList texts, cut;
+    std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+        if (item->inherits("QQuickText") && item->isVisible()) {
+            texts << item->property("text").toString();
+            if (item->property("truncated").toBool())
+                cut << item->property("text").toString();
+        }
+        for (QQuickItem *child : item->childItems())
+            look(child);
+    };
+    look(shelf);
+    shoot("desk-unfinished-form");
+    EXPECT_TRUE(texts.contains(QCoreApplication::translate("Mivra", "Finish claim form"))) << texts.join(u" | ").toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << "cut: " << cut.join(u" | ").toStdString();
+}
+
 TEST_P(SettlementDeskScreenTest, ClickingTheSelectedLedgerRowOpensItsReportAgain)
 {
     arrangePractice();

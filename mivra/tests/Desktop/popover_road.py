@@ -42,10 +42,11 @@ def changes(before, after):
 
 
 def popup(computer, before):
-    """The card of the popup that opened: the shown popup that was not there before."""
-    known = {(c.role, c.name) for c in before}
+    """The card of the popup that opened: the shown popup that was not there before (a nameless
+    dialog over another, a file dialog over a sheet, told apart by its place)."""
+    known = {(c.role, c.name, c.rect) for c in before}
     for control in computer.find_all(limit=5000):
-        if control.role in POPUP_ROLES and control.rect and (control.role, control.name) not in known:
+        if control.role in POPUP_ROLES and control.rect and (control.role, control.name, control.rect) not in known:
             return control
     return None
 
@@ -98,6 +99,10 @@ def check_popover(computer, label, opener):
     expect(over_controls > 0, f"no click beside the {label} fell over an active control")
 
 
+# Qt's own button that closes its file dialog, in the computer's language (Qt's texts, not ours).
+QT_CANCEL = {"en": "Cancel", "es": "Cancelar"}
+
+
 def check_file_dialog(computer, label, opener):
     """Opens a file dialog with a click on `opener()` (a control) once per side, clicks just beside
     it, closes it with its Cancel, and checks that the window under it did not change: a dialog
@@ -116,7 +121,7 @@ def check_file_dialog(computer, label, opener):
             computer.click_at(px, py)
         if popup(computer, before_controls):
             x, y, w, h = dialog.rect
-            cancel = computer.wait_for("Cancel", "push button",
+            cancel = computer.wait_for(QT_CANCEL[computer.language], "push button",
                                        where=lambda c: c.rect and x <= c.rect[0] < x + w and y <= c.rect[1] < y + h)
             computer.click(cancel)
             computer.wait_until(lambda: not popup(computer, before_controls), f"the {label} to close on Cancel")

@@ -318,7 +318,8 @@ TEST_P(TwoWindowsRoadTest, TheNewWindowKeyWorksOverAnOpenClaimForm)
 }
 
 // A claim generated in one window: the other window's record of the patient shows the visit's
-// claim as generated, not the invitation to generate one.
+// claim, not the invitation to generate one. The practice has set no price, so the form is saved
+// without an amount and shows as an unfinished claim form, as the insurance desk lists it.
 TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
 {
     addProviderProfile(road);
@@ -354,7 +355,7 @@ TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
     })) << "the claim was never saved";
 
     road.drive(second);
-    EXPECT_TRUE(road.waitUntil([&] { return claimState() == u"generated"; }))
+    EXPECT_TRUE(road.waitUntil([&] { return claimState() == u"unfinished"; }))
         << "the other window still offers to generate the claim just saved: " << claimState().toStdString();
     road.shoot(QStringLiteral("two-windows-claim-generated"));
 }
