@@ -147,10 +147,11 @@ ColumnLayout {
                     AbstractButton {
                         id: swatch
                         required property string modelData
+                        required property int index
                         readonly property bool selected: editor.inkName === modelData
                         implicitWidth: 24
                         implicitHeight: 24
-                        Accessible.name: modelData
+                        Accessible.name: editor.inkSwatchNames[swatch.index]
                         Accessible.checkable: true
                         Accessible.checked: selected
                         onClicked: editor.inkColor = modelData

@@ -13,6 +13,7 @@
 #include "Shell/AppWindows.h"
 #include "TestSupport/DrawnBounds.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -294,6 +295,12 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     ASSERT_TRUE(road.clickText(Road::text("SignatureStampTab", "Generate or upload…")));
     ASSERT_NE(road.waitForSurface(QStringLiteral("stampSheet")), nullptr);
     road.shoot(QStringLiteral("settings-stamp-sheet"));
+    // The inks are named in words for a screen reader.
+    const QString navy = Road::text("mivra::StampEditorModel", "Navy blue");
+    EXPECT_NE(road.itemWhere([&](const QQuickItem *item) {
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        return accessible && accessible->text(QAccessible::Name) == navy;
+    }), nullptr) << "no ink of the stamp editor is called " << navy.toStdString();
     road.key(Qt::Key_Return);
     ASSERT_TRUE(road.waitUntil([&] { return !storedStamp(road).isEmpty(); })) << "Return did not keep the stamp";
     EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("stampSheet")) == nullptr; })) << "the stamp sheet stays open";
