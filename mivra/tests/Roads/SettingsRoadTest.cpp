@@ -151,6 +151,22 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     // The AI account, in the insurance settings.
     openSection(road, QStringLiteral("insurance"));
     road.checkLayout(road.waitForItem(QStringLiteral("settingsSection:insurance")));
+    // A screen reader tells the two accounts' Connect… apart.
+    QStringList connectsSaid;
+    road.waitUntil([&] {
+        connectsSaid.clear();
+        road.itemWhere([&](const QQuickItem *item) {
+            if (item->objectName() == u"connectButton") {
+                const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+                connectsSaid << (accessible ? accessible->text(QAccessible::Name) + u'|' + accessible->text(QAccessible::Description)
+                                            : QString());
+            }
+            return false;
+        });
+        return connectsSaid.size() == 2;
+    });
+    ASSERT_EQ(connectsSaid.size(), 2) << connectsSaid.join(u", ").toStdString();
+    EXPECT_NE(connectsSaid.first().toStdString(), connectsSaid.last().toStdString()) << "both accounts' buttons say " << connectsSaid.first().toStdString();
     connectClaude(road);
     road.shoot(QStringLiteral("settings-account-connected"));
     disconnectClaude(road);
