@@ -179,7 +179,7 @@ ColumnLayout {
                 id: dateToggle
                 Layout.fillWidth: inkAndDate.columns === 1
                 Item { Layout.fillWidth: true }
-                Switch {
+                ToggleSwitch {
                     id: dateSwitch
                     checked: editor.includeDate
                     onToggled: editor.includeDate = checked

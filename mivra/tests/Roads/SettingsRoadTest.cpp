@@ -137,6 +137,18 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() == startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("dark") : QStringLiteral("light"));
 
+    // A switch tells on from off by its track in either appearance: the accent colour when on.
+    QQuickItem *optimize = road.waitForItem(QStringLiteral("optimizeImagesSwitch"));
+    ASSERT_NE(optimize, nullptr);
+    const auto track = [&] { return optimize->property("indicator").value<QQuickItem *>()->property("color").value<QColor>(); };
+    for (bool on : {true, false}) {
+        if (optimize->property("checked").toBool() != on)
+            road.click(optimize);
+        ASSERT_TRUE(road.waitUntil([&] { return optimize->property("checked").toBool() == on; }));
+        EXPECT_EQ(track() == Theme::instance()->accent(), on)
+            << (on ? "on" : "off") << ", the switch's track is " << track().name().toStdString();
+    }
+
     // Another language needs a restart: cancelled, nothing changes.
     const QString otherLanguage = scheme.language == std::string("es") ? QStringLiteral("English") : QStringLiteral("Español");
     road.click(option(road, QStringLiteral("languageField"), otherLanguage));
