@@ -400,7 +400,7 @@ ColumnLayout {
                     wrapMode: Text.WordWrap
                 }
             }
-            Switch {
+            ToggleSwitch {
                 objectName: "saveAsTemplate"
                 checked: root.form.saveAsTemplate
                 //: Save as template toggle title

@@ -147,10 +147,11 @@ ColumnLayout {
                     AbstractButton {
                         id: swatch
                         required property string modelData
+                        required property int index
                         readonly property bool selected: editor.inkName === modelData
                         implicitWidth: 24
                         implicitHeight: 24
-                        Accessible.name: modelData
+                        Accessible.name: editor.inkSwatchNames[swatch.index]
                         Accessible.checkable: true
                         Accessible.checked: selected
                         onClicked: editor.inkColor = modelData
@@ -178,7 +179,7 @@ ColumnLayout {
                 id: dateToggle
                 Layout.fillWidth: inkAndDate.columns === 1
                 Item { Layout.fillWidth: true }
-                Switch {
+                ToggleSwitch {
                     id: dateSwitch
                     checked: editor.includeDate
                     onToggled: editor.includeDate = checked

@@ -87,10 +87,45 @@ QStringList StampEditorModel::styleTitles() const
     return titles;
 }
 
+namespace {
+
+struct Ink {
+    const char *rgb;
+    const char *name;
+};
+
+// The inks offered, the first the initial one, each with the name a screen reader says.
+constexpr Ink inks[] = {
+    //: Stamp ink colour swatch, for screen readers
+    {"#1a338c", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Navy blue")},
+    //: Stamp ink colour swatch, for screen readers
+    {"#111111", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Black")},
+    //: Stamp ink colour swatch, for screen readers
+    {"#0b4f8a", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Blue")},
+    //: Stamp ink colour swatch, for screen readers
+    {"#9b1c1c", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Red")},
+    //: Stamp ink colour swatch, for screen readers
+    {"#1f6b3a", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Green")},
+    //: Stamp ink colour swatch, for screen readers
+    {"#5b2a86", QT_TRANSLATE_NOOP("mivra::StampEditorModel", "Purple")},
+};
+
+} // namespace
+
 QStringList StampEditorModel::inkSwatches()
 {
-    return {QStringLiteral("#1a338c"), QStringLiteral("#111111"), QStringLiteral("#0b4f8a"),
-            QStringLiteral("#9b1c1c"), QStringLiteral("#1f6b3a"), QStringLiteral("#5b2a86")};
+    QStringList swatches;
+    for (const Ink &ink : inks)
+        swatches.append(QString::fromLatin1(ink.rgb));
+    return swatches;
+}
+
+QStringList StampEditorModel::inkSwatchNames()
+{
+    QStringList names;
+    for (const Ink &ink : inks)
+        names.append(tr(ink.name));
+    return names;
 }
 
 QStringList StampEditorModel::dateSamples() const

@@ -37,6 +37,8 @@ class StampEditorModel : public QObject
     Q_PROPERTY(QColor inkColor READ inkColor WRITE setInkColor NOTIFY controlsChanged)
     // The inks offered, as "#rrggbb" (the first is the initial ink), and the current one alike.
     Q_PROPERTY(QStringList inkSwatches READ inkSwatches CONSTANT)
+    // Their names in words, in the same order ("Navy blue", ...).
+    Q_PROPERTY(QStringList inkSwatchNames READ inkSwatchNames CONSTANT)
     Q_PROPERTY(QString inkName READ inkName NOTIFY controlsChanged)
     Q_PROPERTY(bool includeDate READ includeDate WRITE setIncludeDate NOTIFY controlsChanged)
     Q_PROPERTY(QString stampTitle READ stampTitle WRITE setStampTitle NOTIFY controlsChanged)
@@ -70,6 +72,7 @@ public:
     QStringList styleTitles() const;
     QColor inkColor() const { return m_inkColor; }
     static QStringList inkSwatches();
+    static QStringList inkSwatchNames();
     QString inkName() const { return m_inkColor.name(); }
     bool includeDate() const { return m_includeDate; }
     QString stampTitle() const { return m_stampTitle; }

@@ -8,7 +8,8 @@ import Mivra.Recordings
 // pulsing dot while recording, orange when the last start found no microphone or could not start
 // it); its tooltip, also its accessible name, says what a click does. A small warning sign, and a
 // second line of the tooltip, tell while recordings wait for a transcription model. When a click
-// recorded nothing, a card under the button says why until the doctor closes it or clicks again.
+// recorded nothing, a card under the button says why until the doctor closes it (its close button
+// or Escape) or clicks again.
 AbstractButton {
     id: root
 
@@ -22,6 +23,14 @@ AbstractButton {
     Accessible.name: root.toolbar.helpText
     Accessible.description: root.toolbar.modelWarning
     onClicked: root.toolbar.handleTap()
+    // Escape closes the card of why nothing was recorded, as it closes a popover; with no card it
+    // goes on to the screen.
+    Keys.onEscapePressed: (event) => {
+        if (root.toolbar.notice.length > 0)
+            root.toolbar.dismissNotice()
+        else
+            event.accepted = false
+    }
 
     // A tooltip of its own, bound to the model: the shared attached one keeps the text it had
     // when it was asked to show, so a click that changes the state left it stale.

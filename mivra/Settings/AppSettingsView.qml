@@ -73,7 +73,7 @@ ColumnLayout {
             title: root.model.texts.optimizeImagesOnAttach
             //: Settings: optimize images subtitle
             subtitle: qsTr("Reduces the size of attached photos")
-            Switch {
+            ToggleSwitch {
                 objectName: "optimizeImagesSwitch"
                 checked: root.model.optimizeImagesEnabled
                 Accessible.name: root.model.texts.optimizeImagesOnAttach

@@ -80,13 +80,16 @@ Rectangle {
             implicitHeight: 24
             palette.dark: Theme.secondaryText
         }
+        // Each action names its account for a screen reader: both cards offer the same words.
         SettingsButton {
             visible: root.state_ === "settingUp"
+            Accessible.description: root.name
             text: qsTr("Cancel")
             onClicked: root.store.cancelConnection(root.vendor)
         }
         SettingsButton {
             visible: root.state_ === "upgradeAvailable"
+            Accessible.description: root.name
             text: qsTr("Connect…")
             onClicked: root.store.requestConnection(root.vendor)
         }
@@ -96,6 +99,7 @@ Rectangle {
             bottomPadding: 5
             leftPadding: 12
             rightPadding: 12
+            Accessible.description: root.name
             text: qsTr("Upgrade…")
             onClicked: root.store.requestUpgrade(root.vendor)
         }
@@ -106,6 +110,7 @@ Rectangle {
             bottomPadding: 5
             leftPadding: 12
             rightPadding: 12
+            Accessible.description: root.name
             text: root.state_ === "signedOut" ? qsTr("Sign in again…") : qsTr("Connect…")
             onClicked: root.store.requestConnection(root.vendor)
         }
@@ -115,6 +120,7 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             text: qsTr("Disconnect")
             Accessible.name: disconnectLink.text
+            Accessible.description: root.name
             onClicked: root.store.disconnect(root.vendor)
             contentItem: Label {
                 text: disconnectLink.text

@@ -8424,6 +8424,36 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Navy blue</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::SyncSettingsViewModel</name>

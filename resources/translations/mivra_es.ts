@@ -8821,6 +8821,36 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Stamp editor: the chosen file cannot be used as a stamp</extracomment>
         <translation>Este archivo no es una imagen que Mivra pueda usar como sello (hasta 20 MB).</translation>
     </message>
+    <message>
+        <source>Navy blue</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Azul marino</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Azul</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Rojo</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <extracomment>Stamp ink colour swatch, for screen readers</extracomment>
+        <translation>Morado</translation>
+    </message>
 </context>
 <context>
     <name>mivra::SyncSettingsViewModel</name>

@@ -60,6 +60,12 @@ Rectangle {
                 SecondaryButton { text: qsTranslate("Mivra", "Cancel"); enabled: false }
                 SecondaryButton { text: qsTranslate("Mivra", "Close"); symbol: "xmark" }
             }
+            Row {
+                spacing: DesignSystem.spacing.sm
+                ToggleSwitch { checked: true; Accessible.name: "on" }
+                ToggleSwitch { checked: false; Accessible.name: "off" }
+                ToggleSwitch { checked: true; enabled: false; Accessible.name: "on, disabled" }
+            }
         }
 
         Section {

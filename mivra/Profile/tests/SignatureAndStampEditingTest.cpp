@@ -317,6 +317,20 @@ TEST(StampEditor, TheCurrentInkIsOneOfTheSwatches)
     EXPECT_EQ(StampEditorModel::inkSwatches().indexOf(editor.inkName()), 3);
 }
 
+// Each ink is named in words for a screen reader, not by its colour code.
+TEST(StampEditor, EveryInkHasANameInWords)
+{
+    const QStringList swatches = StampEditorModel::inkSwatches();
+    const QStringList names = StampEditorModel::inkSwatchNames();
+    ASSERT_EQ(names.size(), swatches.size());
+    EXPECT_EQ(names.first().toStdString(), "Navy blue");
+    for (const QString &name : names) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.startsWith(u'#')) << name.toStdString();
+        EXPECT_EQ(names.count(name), 1) << name.toStdString() << " names two inks";
+    }
+}
+
 TEST(StampEditor, AnUploadIsDecodedCappedAndKeptAsPng)
 {
     QTemporaryDir folder;

@@ -193,6 +193,24 @@ TEST_P(RecordingScreensTest, RecordButtonInEachPhase)
     }
 }
 
+// The card of why a click recorded nothing closes with Escape from the button, as a popover does.
+TEST_P(RecordingScreensTest, EscapeClosesTheRecordButtonsNotice)
+{
+    using Phase = PatientRecordingController::Phase;
+    auto &toolbar = own(new PatientRecordingToolbarModel(nullptr, QUuid::createUuid()));
+    toolbar.setState(Phase::idle, PatientRecordingToolbarModel::Microphone::notFound);
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Recordings/RecordingToolbarButton.qml")),
+                                    {22, 22}, {{QStringLiteral("toolbar"), QVariant::fromValue(&toolbar)}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    QQuickItem *notice = findItem(view->rootObject(), QStringLiteral("recordNotice"));
+    ASSERT_TRUE(notice->isVisible());
+    view->rootObject()->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return view->rootObject()->hasActiveFocus(); }));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !notice->isVisible(); })) << "Escape left the notice open";
+    EXPECT_TRUE(toolbar.notice().isEmpty());
+}
+
 // The tooltip under the pointer follows a click's change of state: the controller starts a session
 // (through `starting`, which disables the button for a moment), and the doctor must not have to
 // move the pointer away and back to learn that it records.

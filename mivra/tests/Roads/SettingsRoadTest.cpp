@@ -13,6 +13,7 @@
 #include "Shell/AppWindows.h"
 #include "TestSupport/DrawnBounds.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -136,6 +137,18 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     EXPECT_TRUE(road.waitUntil([&] { return Theme::instance()->isDark() == startsDark; }));
     EXPECT_EQ(road.windows().appearance(), startsDark ? QStringLiteral("dark") : QStringLiteral("light"));
 
+    // A switch tells on from off by its track in either appearance: the accent colour when on.
+    QQuickItem *optimize = road.waitForItem(QStringLiteral("optimizeImagesSwitch"));
+    ASSERT_NE(optimize, nullptr);
+    const auto track = [&] { return optimize->property("indicator").value<QQuickItem *>()->property("color").value<QColor>(); };
+    for (bool on : {true, false}) {
+        if (optimize->property("checked").toBool() != on)
+            road.click(optimize);
+        ASSERT_TRUE(road.waitUntil([&] { return optimize->property("checked").toBool() == on; }));
+        EXPECT_EQ(track() == Theme::instance()->accent(), on)
+            << (on ? "on" : "off") << ", the switch's track is " << track().name().toStdString();
+    }
+
     // Another language needs a restart: cancelled, nothing changes.
     const QString otherLanguage = scheme.language == std::string("es") ? QStringLiteral("English") : QStringLiteral("Español");
     road.click(option(road, QStringLiteral("languageField"), otherLanguage));
@@ -150,6 +163,22 @@ TEST_P(SettingsRoadTest, AppearanceLanguageAccountAndBackups)
     // The AI account, in the insurance settings.
     openSection(road, QStringLiteral("insurance"));
     road.checkLayout(road.waitForItem(QStringLiteral("settingsSection:insurance")));
+    // A screen reader tells the two accounts' Connect… apart.
+    QStringList connectsSaid;
+    road.waitUntil([&] {
+        connectsSaid.clear();
+        road.itemWhere([&](const QQuickItem *item) {
+            if (item->objectName() == u"connectButton") {
+                const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+                connectsSaid << (accessible ? accessible->text(QAccessible::Name) + u'|' + accessible->text(QAccessible::Description)
+                                            : QString());
+            }
+            return false;
+        });
+        return connectsSaid.size() == 2;
+    });
+    ASSERT_EQ(connectsSaid.size(), 2) << connectsSaid.join(u", ").toStdString();
+    EXPECT_NE(connectsSaid.first().toStdString(), connectsSaid.last().toStdString()) << "both accounts' buttons say " << connectsSaid.first().toStdString();
     connectClaude(road);
     road.shoot(QStringLiteral("settings-account-connected"));
     disconnectClaude(road);
@@ -294,6 +323,12 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     ASSERT_TRUE(road.clickText(Road::text("SignatureStampTab", "Generate or upload…")));
     ASSERT_NE(road.waitForSurface(QStringLiteral("stampSheet")), nullptr);
     road.shoot(QStringLiteral("settings-stamp-sheet"));
+    // The inks are named in words for a screen reader.
+    const QString navy = Road::text("mivra::StampEditorModel", "Navy blue");
+    EXPECT_NE(road.itemWhere([&](const QQuickItem *item) {
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        return accessible && accessible->text(QAccessible::Name) == navy;
+    }), nullptr) << "no ink of the stamp editor is called " << navy.toStdString();
     road.key(Qt::Key_Return);
     ASSERT_TRUE(road.waitUntil([&] { return !storedStamp(road).isEmpty(); })) << "Return did not keep the stamp";
     EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("stampSheet")) == nullptr; })) << "the stamp sheet stays open";
