@@ -58,4 +58,14 @@ void finish(SQLite::Database &db)
     db.exec("DELETE FROM patientSummaryDeferral");
 }
 
+void keepNoted(SQLite::Database &db)
+{
+    db.exec("DELETE FROM patientSummaryDeferral");
+}
+
+bool hasNoted(SQLite::Database &db)
+{
+    return db.execAndGet("SELECT EXISTS (SELECT 1 FROM patientSummaryPending)").getInt() != 0;
+}
+
 } // namespace mivra::PatientSummaryUpkeep

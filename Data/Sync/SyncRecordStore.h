@@ -189,6 +189,14 @@ public:
     // remote row is never captured as a local change. One result per record, in order.
     virtual std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) = 0;
 
+    // A round of several applyRemote() calls (a computer joining the practice takes in every record
+    // in one): what each call would derive again from many rows at its end (the patients' visit
+    // summaries) is derived once, for every row the round touched, by finishRemoteRound(). Until
+    // then each call's rows are in, but a summary they change may lag. finishRemoteRound() also
+    // derives what a round cut short before it (the process ended) left noted.
+    virtual void beginRemoteRound() = 0;
+    virtual void finishRemoteRound() = 0;
+
     // Queues confirmed records to be sent again, their row's current state on top of `base` (the
     // server's revision of it; nothing: the revision last confirmed). For a server that lost them
     // or holds an older state. A deleted record goes again as the deletion of its tombstone. With

@@ -169,13 +169,13 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
     return std::nullopt;
 }
 
-// The size of the write-ahead log, in pages, that a batch of remote records leaves unchecked
-// (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
+// The size of the write-ahead log, in pages, that a batch of remote records (or of records the
+// server took) leaves unchecked (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
 constexpr int batchCheckpointPages = 8000;
 
-// While a batch of remote records is written, each file's pages stay in a cache of this size
-// (KiB) instead of SQLite's 2 MB, so pages the batch changes again are not spilled to the log and
-// read back; the cache goes back to its size when the batch ends.
+// While a batch of remote records (or of records the server took) is written, each file's pages
+// stay in a cache of this size (KiB) instead of SQLite's 2 MB, so pages the batch changes again
+// are not spilled to the log and read back; the cache goes back to its size when the batch ends.
 constexpr int batchCacheKiB = 8 * 1024;
 
 class BatchPageCache
@@ -928,6 +928,10 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
     if (sent.empty())
         return;
     m_pool.write([&](SQLite::Database &db) {
+        // Each record's metadata row grows by what the server now holds: as when applying a batch,
+        // its pages and those of the index by name are kept and copied back once.
+        DatabasePool::checkpointPast(db, batchCheckpointPages);
+        const BatchPageCache cache(db);
         BatchStatements statements(db);
         // A row sent again after its deletion (an archive restored, say) ends its tombstone.
         const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
@@ -1003,9 +1007,32 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
                 qCWarning(lcSyncData).noquote() << "Refused a remote record of" << type << id << result.reason;
         }
         // Still applying: a patient whose summary changes here is touched in passing, as before.
-        PatientSummaryUpkeep::finish(db);
+        // Within a round, the patients stay noted for its end: the next batch would most often
+        // change the same ones again.
+        if (m_inRemoteRound)
+            PatientSummaryUpkeep::keepNoted(db);
+        else
+            PatientSummaryUpkeep::finish(db);
     });
     return results;
+}
+
+void SyncRecordStoreSQLite::beginRemoteRound()
+{
+    m_inRemoteRound = true;
+}
+
+void SyncRecordStoreSQLite::finishRemoteRound()
+{
+    m_inRemoteRound = false;
+    if (!m_pool.read([](SQLite::Database &db) { return PatientSummaryUpkeep::hasNoted(db); }))
+        return;
+    m_pool.write([](SQLite::Database &db) {
+        // The summaries are the server's rows' doing: a patient changed here is touched in passing.
+        SyncChangeCapture::ApplyingRemote applying(db);
+        PatientSummaryUpkeep::deferUntilFinished(db);
+        PatientSummaryUpkeep::finish(db);
+    });
 }
 
 void SyncRecordStoreSQLite::resend(const std::vector<Resend> &records)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace mivra {
 
 class DatabasePool;
@@ -35,6 +37,8 @@ public:
                                                   const QByteArray &expected, const QByteArray &replacement) override;
     void markSent(const std::vector<Sent> &sent) override;
     std::vector<ApplyResult> applyRemote(const std::vector<RemoteRecord> &records) override;
+    void beginRemoteRound() override;
+    void finishRemoteRound() override;
     void resend(const std::vector<Resend> &records) override;
     std::vector<ConfirmedRevision> confirmedRevisions(int limit, const QString &after) override;
     std::vector<WaitingDocument> waitingDocuments() override;
@@ -47,6 +51,7 @@ public:
 private:
     DatabasePool &m_pool;
     FileRoots m_roots;
+    std::atomic<bool> m_inRemoteRound = false;
 };
 
 } // namespace mivra

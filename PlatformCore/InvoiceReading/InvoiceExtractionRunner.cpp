@@ -30,7 +30,7 @@ const QList<Key> &readKeys()
 QString readOnlyMessage()
 {
     //: Extraction retry lifecycle error
-    return QCoreApplication::translate("Mivra", "Submitted claims are read-only.");
+    return QCoreApplication::translate("Mivra", "Sent claims are read-only.");
 }
 
 InvoiceExtractionRunResult readOnly()

@@ -232,7 +232,7 @@ QFuture<void> PatientClaimDetailModel::save()
                 return;
             case SaveOutcome::submitted:
                 //: Claim edit raced submission error
-                setError(tr("This claim was submitted while you were editing and is now read-only."));
+                setError(tr("This claim was sent while you were editing and is now read-only."));
                 m_isEditing = false;
                 setBusy(m_isSaving, false);
                 load();

@@ -217,7 +217,7 @@ Popup {
                             font.pixelSize: 11
                             color: Theme.secondaryText
                             //: Patient claim detail: read-only explanation
-                            text: qsTr("This claim has been submitted and is read-only.")
+                            text: qsTr("This claim has been sent and is read-only.")
                         }
                     }
 

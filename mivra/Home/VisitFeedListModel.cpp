@@ -2,6 +2,7 @@
 
 #include "Home/HomeFeedViewModel.h"
 #include "Domain/Uuid.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,14 +12,7 @@
 
 namespace mivra {
 
-namespace {
-
-struct Badge {
-    QString text;
-    QString tone;
-};
-
-Badge badgeOf(const std::optional<VisitClaimSlot> &slot)
+VisitFeedListModel::Badge VisitFeedListModel::badgeOf(const std::optional<VisitClaimSlot> &slot)
 {
     if (!slot)
         return {};
@@ -27,21 +21,9 @@ Badge badgeOf(const std::optional<VisitClaimSlot> &slot)
         return {QCoreApplication::translate("VisitFeedRow", "Needs review"), QStringLiteral("warning")};
     if (!slot->submission)
         return {};
-    switch (*slot->submission) {
-    case InsuranceClaimSubmissionStatus::sent:
-        //: Visit Home row claim badge: the claim was sent to the insurer
-        return {QCoreApplication::translate("VisitFeedRow", "Submitted"), QStringLiteral("secondary")};
-    case InsuranceClaimSubmissionStatus::rejected:
-        //: Visit Home row claim badge: the insurer rejected the claim
-        return {QCoreApplication::translate("VisitFeedRow", "Rejected"), QStringLiteral("secondary")};
-    case InsuranceClaimSubmissionStatus::paid:
-        //: Visit Home row claim badge: the insurer paid the claim
-        return {QCoreApplication::translate("VisitFeedRow", "Paid"), QStringLiteral("secondary")};
-    }
-    return {};
+    // The same word for a claim's state as its visit's files and the claims list use.
+    return {claimLifecycleLabel(slot->submission), QStringLiteral("secondary")};
 }
-
-} // namespace
 
 VisitFeedListModel::VisitFeedListModel(const HomeFeedViewModel &feed, QObject *parent)
     : QAbstractListModel(parent)

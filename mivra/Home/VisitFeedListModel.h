@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Domain/VisitClaimSlot.h"
 #include "Domain/VisitFeedItem.h"
 
 #include <QAbstractListModel>
@@ -28,7 +29,7 @@ public:
         ProseStateRole,    // "pending", "empty" or "text"
         PatientNameRole,
         IdentityDetailRole, // "34 F · Humano" and its shorter forms; empty when nothing is known
-        BadgeTextRole,     // "Needs review", "Submitted", "Rejected", "Paid" or empty
+        BadgeTextRole,     // "Needs review", "Sent", "Rejected", "Paid" or empty
         BadgeToneRole,     // "warning", "secondary" or empty
         ShowsTopDividerRole,
         UpdatedAtRole,     // changes when the visit is saved again
@@ -54,6 +55,13 @@ public:
     // The claim slots, note texts or the locale changed: every row redraws.
     void refreshAll();
     int rowOf(const QUuid &visitId) const;
+
+    struct Badge {
+        QString text;
+        QString tone; // "warning", "secondary" or empty
+    };
+    // A row's claim badge: review first, then the claim's state in the words the claims list uses.
+    static Badge badgeOf(const std::optional<VisitClaimSlot> &slot);
 
     // "34 F · Humano": age and sex joined by a space, then the insurer after " · ".
     static QString identityDetail(const VisitFeedItem &item);

@@ -1,11 +1,14 @@
 #include "PatientDetail/VisitClaimStatus.h"
 
+#include "ClaimReports/AttentionShelf.h"
+
 namespace mivra {
 namespace {
 
 VisitClaimStatus statusOf(const InsuranceInvoice &invoice)
 {
-    return {invoice.amountClaimed, invoice.insurer};
+    // Finished unless the desk's attention shelf holds it for the doctor.
+    return {invoice.amountClaimed, invoice.insurer, !ActionableClaim::kindFor(invoice).has_value()};
 }
 
 } // namespace

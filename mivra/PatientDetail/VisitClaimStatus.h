@@ -13,9 +13,12 @@ namespace mivra {
 
 // Whether a claim form was generated for a visit: a generated claim is an invoice linked to the
 // visit that carries claim-form data. Present with both fields empty still means "generated".
+// A form saved before it could be claimed (no amount, say, or sent back to review) is unfinished:
+// the insurance desk asks the doctor to finish it, and the visit says so too.
 struct VisitClaimStatus {
     std::optional<double> amount; // Dominican pesos
     std::optional<QString> insurer;
+    bool finished = true;
 };
 
 // Of the invoices linked to one visit (most recently attached first), the generated claim with the

@@ -72,20 +72,27 @@ Item {
                     }
                     Repeater {
                         model: root.screens.record.followUps
-                        delegate: PlainCard {
+                        // A card to click, and a stop of the Tab chain that Space or Return opens.
+                        delegate: AbstractButton {
+                            id: followUpCard
                             required property var modelData
+                            objectName: "railFollowUp"
                             Layout.fillWidth: true
-                            cornerRadius: 10
-                            implicitHeight: followUpText.implicitHeight + 18
-                            Column {
+                            focusPolicy: Qt.TabFocus
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 9
+                            bottomPadding: 9
+                            Accessible.name: followUpCard.modelData.title + ", " + followUpCard.modelData.progress
+                            background: PlainCard { cornerRadius: 10 }
+                            contentItem: Column {
                                 id: followUpText
-                                x: 10
-                                y: 9
-                                width: parent.width - 20
-                                Text { text: parent.parent.modelData.title; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.primaryText }
-                                Text { text: parent.parent.modelData.progress; font.pixelSize: 11; color: Theme.secondaryText; width: parent.width; elide: Text.ElideRight }
+                                Text { text: followUpCard.modelData.title; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.primaryText; width: followUpText.width; elide: Text.ElideRight }
+                                Text { text: followUpCard.modelData.progress; font.pixelSize: 11; color: Theme.secondaryText; width: followUpText.width; elide: Text.ElideRight }
                             }
-                            TapHandler { onTapped: root.screens.requestPage("timeline:" + parent.modelData.id) }
+                            onClicked: root.screens.requestPage("timeline:" + followUpCard.modelData.id)
+                            Keys.onReturnPressed: followUpCard.clicked()
+                            Keys.onEnterPressed: followUpCard.clicked()
                         }
                     }
                 }

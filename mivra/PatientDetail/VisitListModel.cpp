@@ -66,7 +66,7 @@ QVariant VisitListModel::data(const QModelIndex &index, int role) const
         return isOpen;
     case ClaimStateRole:
         if (hasClaim)
-            return QStringLiteral("generated");
+            return claim->finished ? QStringLiteral("generated") : QStringLiteral("unfinished");
         if (m_claimsFailed)
             return QStringLiteral("unknown");
         return m_claims ? QStringLiteral("none") : QStringLiteral("loading");

@@ -39,7 +39,7 @@ public:
         NotesPreviewRole, // the notes as plain text
         HasNotesRole,
         IsOpenRole,       // the visit the editor edits
-        ClaimStateRole,   // "loading", "none", "generated" or "unknown"
+        ClaimStateRole,   // "loading", "none", "generated", "unfinished" or "unknown"
         ClaimAmountRole,  // "RD$ 1,500 · Humano" or ""
     };
 

@@ -165,8 +165,18 @@ HoverRaise {
                     symbol: "checkmark.circle.fill"
                     color: Theme.accent
                 }
+                // A form saved before it could be claimed: the desk waits for the doctor to finish it.
+                ButtonLabel {
+                    visible: root.claimState === "unfinished"
+                    maximumWidth: claimLine.width
+                    //: A claim form saved for this visit that cannot be claimed yet (no amount, say)
+                    text: qsTr("Unfinished claim form")
+                    symbol: "doc.text.magnifyingglass"
+                    color: Theme.warning
+                }
                 Text {
-                    visible: root.claimState === "generated" && root.claimAmount.length > 0
+                    visible: (root.claimState === "generated" || root.claimState === "unfinished")
+                             && root.claimAmount.length > 0
                     height: Math.max(implicitHeight, DesignSystem.fontSize.body * 1.3)
                     verticalAlignment: Text.AlignVCenter
                     text: root.claimAmount

@@ -34,7 +34,9 @@ GridLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 132
         radius: 12
-        color: "white"
+        // Paper under a picture, dark ink or coloured stamp alike; the empty state reads as the
+        // page's own controls, never a white block on a dark page.
+        color: picture.status === Image.Ready ? "white" : Theme.controlBackground
         border.color: Theme.separator
         Image {
             id: picture
@@ -52,13 +54,13 @@ GridLayout {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: preview.symbol
                 size: 22
-                color: "#9a9a9a"
+                color: Theme.tertiaryText
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: preview.emptyText
                 font.pixelSize: 12
-                color: "#6e6e6e"
+                color: Theme.secondaryText
             }
         }
     }
@@ -77,6 +79,7 @@ GridLayout {
             text: qsTr("Signature")
         }
         Preview {
+            objectName: "signaturePreview"
             source: root.form.signatureSource
             present: root.form.hasSignature
             symbol: "signature"
@@ -131,6 +134,7 @@ GridLayout {
             text: qsTr("Stamp")
         }
         Preview {
+            objectName: "stampPreview"
             source: root.form.stampSource
             present: root.form.hasStamp
             symbol: "seal"

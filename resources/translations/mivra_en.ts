@@ -3988,11 +3988,6 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Submitted claims are read-only.</source>
-        <extracomment>Extraction retry lifecycle error</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Image not available on this device yet.</source>
         <extracomment>Extraction error</extracomment>
         <translation type="unfinished"></translation>
@@ -4902,6 +4897,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Recovery suggestion for a file too large to add</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Sent claims are read-only.</source>
+        <extracomment>Extraction retry lifecycle error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5395,11 +5395,6 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This claim has been submitted and is read-only.</source>
-        <extracomment>Patient claim detail: read-only explanation</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Insurer</source>
         <extracomment>Field label</extracomment>
         <translation type="unfinished"></translation>
@@ -5427,6 +5422,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>Category</source>
         <extracomment>Field label</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim has been sent and is read-only.</source>
+        <extracomment>Patient claim detail: read-only explanation</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7552,21 +7552,6 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Submitted</source>
-        <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rejected</source>
-        <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Paid</source>
-        <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Visit note preview</source>
         <extracomment>Loading copy while Visit Home note prose decodes</extracomment>
         <translation type="unfinished"></translation>
@@ -7714,6 +7699,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>Claim status unavailable</source>
         <extracomment>A visit&apos;s claim state could not be read</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>A claim form saved for this visit that cannot be claimed yet (no amount, say)</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8185,11 +8175,6 @@ Visit attachment invoice caption</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This claim was submitted while you were editing and is now read-only.</source>
-        <extracomment>Claim edit raced submission error</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Complete every required claim field before saving.</source>
         <extracomment>Claim edit validation error</extracomment>
         <translation type="unfinished"></translation>
@@ -8202,6 +8187,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This claim changed before it could be sent back. Try again.</source>
         <extracomment>Send Back to Review raced error</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This claim was sent while you were editing and is now read-only.</source>
+        <extracomment>Claim edit raced submission error</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

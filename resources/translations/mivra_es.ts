@@ -4146,7 +4146,7 @@ Attention shelf/queue action: link a claim to a visit</extracomment>
     <message>
         <source>Submitted claims are read-only.</source>
         <extracomment>Extraction retry lifecycle error</extracomment>
-        <translation>Las reclamaciones enviadas son de solo lectura.</translation>
+        <translation type="vanished">Las reclamaciones enviadas son de solo lectura.</translation>
     </message>
     <message>
         <source>Image not available on this device yet.</source>
@@ -5122,6 +5122,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Recovery suggestion for a file too large to add</extracomment>
         <translation>Comprima el archivo o divídalo en otros más pequeños y agregue esos.</translation>
     </message>
+    <message>
+        <source>Sent claims are read-only.</source>
+        <extracomment>Extraction retry lifecycle error</extracomment>
+        <translation>Las reclamaciones enviadas son de solo lectura.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5689,7 +5694,7 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>This claim has been submitted and is read-only.</source>
         <extracomment>Patient claim detail: read-only explanation</extracomment>
-        <translation>Esta reclamación ya fue enviada y es de solo lectura.</translation>
+        <translation type="vanished">Esta reclamación ya fue enviada y es de solo lectura.</translation>
     </message>
     <message>
         <source>Insurer</source>
@@ -5720,6 +5725,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>Category</source>
         <extracomment>Field label</extracomment>
         <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>This claim has been sent and is read-only.</source>
+        <extracomment>Patient claim detail: read-only explanation</extracomment>
+        <translation>Esta reclamación ya fue enviada y es de solo lectura.</translation>
     </message>
 </context>
 <context>
@@ -7886,17 +7896,17 @@ New patient button/title</extracomment>
     <message>
         <source>Submitted</source>
         <extracomment>Visit Home row claim badge: the claim was sent to the insurer</extracomment>
-        <translation>Enviada</translation>
+        <translation type="vanished">Enviada</translation>
     </message>
     <message>
         <source>Rejected</source>
         <extracomment>Visit Home row claim badge: the insurer rejected the claim</extracomment>
-        <translation>Rechazada</translation>
+        <translation type="vanished">Rechazada</translation>
     </message>
     <message>
         <source>Paid</source>
         <extracomment>Visit Home row claim badge: the insurer paid the claim</extracomment>
-        <translation>Pagada</translation>
+        <translation type="vanished">Pagada</translation>
     </message>
     <message>
         <source>Visit note preview</source>
@@ -8057,6 +8067,11 @@ Visit attachment invoice caption</extracomment>
         <source>Claim status unavailable</source>
         <extracomment>A visit&apos;s claim state could not be read</extracomment>
         <translation>Estado de la reclamación no disponible</translation>
+    </message>
+    <message>
+        <source>Unfinished claim form</source>
+        <extracomment>A claim form saved for this visit that cannot be claimed yet (no amount, say)</extracomment>
+        <translation>Formulario de reclamación sin terminar</translation>
     </message>
 </context>
 <context>
@@ -8554,7 +8569,7 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This claim was submitted while you were editing and is now read-only.</source>
         <extracomment>Claim edit raced submission error</extracomment>
-        <translation>Esta reclamación se envió mientras la editaba y ahora es de solo lectura.</translation>
+        <translation type="vanished">Esta reclamación se envió mientras la editaba y ahora es de solo lectura.</translation>
     </message>
     <message>
         <source>Complete every required claim field before saving.</source>
@@ -8570,6 +8585,11 @@ Visit attachment invoice caption</extracomment>
         <source>This claim changed before it could be sent back. Try again.</source>
         <extracomment>Send Back to Review raced error</extracomment>
         <translation>Esta reclamación cambió antes de poder devolverla. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>This claim was sent while you were editing and is now read-only.</source>
+        <extracomment>Claim edit raced submission error</extracomment>
+        <translation>Esta reclamación se envió mientras la editaba y ahora es de solo lectura.</translation>
     </message>
 </context>
 <context>

@@ -531,10 +531,48 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
     return reason.isEmpty() ? QString::number(response->status) : reason;
 }
 
+namespace {
+
+// The store's round of applying around one fetch: whatever ends it, what the round left noted is
+// derived once its writes are done.
+class RemoteRound
+{
+public:
+    explicit RemoteRound(SyncRecordStore &store)
+        : m_store(store)
+    {
+        m_store.beginRemoteRound();
+    }
+    ~RemoteRound()
+    {
+        try {
+            finish();
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncData) << "Could not finish a round of received records:" << error.what();
+        }
+    }
+    RemoteRound(const RemoteRound &) = delete;
+    RemoteRound &operator=(const RemoteRound &) = delete;
+
+    void finish()
+    {
+        if (std::exchange(m_open, false))
+            m_store.finishRemoteRound();
+    }
+
+private:
+    SyncRecordStore &m_store;
+    bool m_open = true;
+};
+
+} // namespace
+
 int CouchReplicator::fetchAll()
 {
     QJsonValue since = readCheckpoint();
     loadWaiting();
+    // Declared before the writer's future, so it ends after the writer has.
+    RemoteRound round(m_context.store);
 
     int applied = 0;
     bool moved = false;
@@ -662,6 +700,7 @@ int CouchReplicator::fetchAll()
         startWriting();
     }
     finishWriting();
+    round.finish();
     // Kept before the checkpoint moves past them.
     keepWaiting(failures);
     if (moved)

@@ -301,6 +301,26 @@ TEST_F(SyncRecordStoreTest, BatchesFollowTheCursorAndAChangeDuringASendStaysPend
     EXPECT_EQ(still->columns.value(QStringLiteral("notes")).toString(), QStringLiteral("later"));
 }
 
+// Recording what the server took and applying what it sent each write a batch with a larger page
+// cache and log; the writer has its own sizes back for whatever it writes next.
+TEST_F(SyncRecordStoreTest, ABatchGivesBackItsPageCacheAndLogSize)
+{
+    const auto sizes = [&] {
+        return pool().write([](SQLite::Database &db) {
+            return QStringLiteral("%1 %2 %3")
+                .arg(Sql::fetchInteger(db, "PRAGMA main.cache_size"))
+                .arg(Sql::fetchInteger(db, "PRAGMA sync_metadata.cache_size"))
+                .arg(Sql::fetchInteger(db, "PRAGMA wal_autocheckpoint"));
+        });
+    };
+    const QString before = sizes();
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    confirmAll();
+    EXPECT_EQ(sizes(), before);
+    store->applyRemote({remote(fixtureRow(PatientSynchronized(), QStringLiteral("b")), QStringLiteral("1-bbb"), clock.now())});
+    EXPECT_EQ(sizes(), before);
+}
+
 TEST_F(SyncRecordStoreTest, RemoteRowsApplyWithoutBeingCapturedAndDeletesCascadeQuietly)
 {
     std::vector<SyncRecordStore::RemoteRecord> records;
@@ -404,43 +424,63 @@ TEST_F(SyncRecordStoreTest, ApplyingARowKeepsOtherLocalChangesPendingAndEndsWith
     EXPECT_EQ(store->unconfirmedChangeCount(), 2);
 }
 
-// A batch notes the patients its rows touch and writes each one's summary once, at its end: right
-// for every reader after the batch, whatever the order of the rows and a refused one among them,
-// and with local writes keeping it up to date again afterwards.
-TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
+namespace {
+
+// One patient's visits arriving from the server, and the summary its row keeps of them.
+class RemotePatientSummary : public SyncRecordStoreTest
 {
+protected:
     const SynchronizedTable &visits = VisitSynchronized();
     const QString patientId = fixtureId(PatientSynchronized());
     const QString newest = QStringLiteral("00000000-0000-4000-8000-0000000000a1");
     const QString oldest = QStringLiteral("00000000-0000-4000-8000-0000000000a2");
-    const auto visit = [&](const QString &id, const char *date, const char *type) {
+
+    SyncRecordStore::RemoteRecord patient() { return remote(fixtureRow(PatientSynchronized()), QStringLiteral("1-aaa"), clock.now()); }
+
+    SyncRecordStore::RemoteRecord visit(const QString &id, const char *date, const char *type)
+    {
         SynchronizedRow row = fixtureRow(visits);
         row.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = id;
         row.values[size_t(*visits.columnIndex(QStringLiteral("date")))] =
             QDateTime::fromString(QString::fromLatin1(date), Qt::ISODate);
         row.values[size_t(*visits.columnIndex(QStringLiteral("visitType")))] = QString::fromLatin1(type);
         return remote(row, QStringLiteral("1-aaa"), clock.now());
-    };
-    const auto summary = [&] {
+    }
+
+    // "count|newest date|newest type"
+    QString summary()
+    {
         return pool().read([&](SQLite::Database &db) {
             SQLite::Statement query(db, "SELECT visitCount || '|' || lastVisitDate || '|' || mostRecentVisitType"
                                         " FROM patientRecord WHERE id = ?");
             query.bind(1, patientId.toStdString());
             return query.executeStep() ? Sql::text(query.getColumn(0)) : QString();
         });
-    };
-    const auto noted = [&] {
+    }
+
+    // Patients noted for a summary still to write, and whether summaries are being deferred.
+    qint64 noted()
+    {
         return pool().read([](SQLite::Database &db) {
             return Sql::fetchInteger(db, "SELECT (SELECT count(*) FROM patientSummaryDeferral)"
                                          " + (SELECT count(*) FROM patientSummaryPending)");
         });
-    };
+    }
+};
+
+} // namespace
+
+// A batch notes the patients its rows touch and writes each one's summary once, at its end: right
+// for every reader after the batch, whatever the order of the rows and a refused one among them,
+// and with local writes keeping it up to date again afterwards.
+TEST_F(RemotePatientSummary, ABatchWritesItsPatientsSummariesAtItsEnd)
+{
     SynchronizedRow orphan = fixtureRow(visits, QStringLiteral("b"));
     orphan.values[size_t(*visits.columnIndex(QStringLiteral("id")))] = QStringLiteral("00000000-0000-4000-8000-0000000000a3");
     orphan.values[size_t(*visits.columnIndex(QStringLiteral("patientId")))] = QStringLiteral("00000000-0000-4000-8000-0000000000ff");
 
     const auto results = store->applyRemote({
-        remote(fixtureRow(PatientSynchronized()), QStringLiteral("1-aaa"), clock.now()),
+        patient(),
         visit(newest, "2026-03-01T10:00:00Z", "emergency"),
         visit(oldest, "2026-01-01T10:00:00Z", "consultation"),
         remote(orphan, QStringLiteral("1-aaa"), clock.now()),
@@ -460,6 +500,33 @@ TEST_F(SyncRecordStoreTest, ABatchWritesItsPatientsSummariesAtItsEnd)
     exec(QStringLiteral("UPDATE visitRecord SET visitType = 'outpatientProcedure' WHERE id = ?"), {oldest});
     EXPECT_TRUE(summary().endsWith(QStringLiteral("|outpatientProcedure"))) << summary().toStdString();
     EXPECT_EQ(noted(), 0);
+}
+
+// Batches of one round keep their patients noted between them, and the round's end writes each
+// summary once, as the server's doing (no local change to send back). A round cut short (the
+// process ended) leaves its patients noted, and the next round's end writes them too.
+TEST_F(RemotePatientSummary, ARoundWritesItsPatientsSummariesAtItsEndAndAfterOneCutShort)
+{
+    store->beginRemoteRound();
+    store->applyRemote({patient(), visit(newest, "2026-03-01T10:00:00Z", "emergency")});
+    store->applyRemote({visit(oldest, "2026-01-01T10:00:00Z", "consultation")});
+    EXPECT_EQ(noted(), 1); // the patient, with no batch deferring any more
+    store->finishRemoteRound();
+    EXPECT_EQ(summary().left(2), QStringLiteral("2|"));
+    EXPECT_TRUE(summary().endsWith(QStringLiteral("|emergency"))) << summary().toStdString();
+    EXPECT_EQ(noted(), 0);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
+
+    store->beginRemoteRound();
+    store->applyRemote({remoteDelete(visits, newest, QStringLiteral("2-bbb"), clock.now())});
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    store->beginRemoteRound();
+    store->finishRemoteRound();
+    EXPECT_EQ(summary().left(2), QStringLiteral("1|"));
+    EXPECT_TRUE(summary().endsWith(QStringLiteral("|consultation"))) << summary().toStdString();
+    EXPECT_EQ(noted(), 0);
+    EXPECT_EQ(store->unconfirmedChangeCount(), 0);
 }
 
 // A batch's rows may be written in another order than they came; each outcome still answers its

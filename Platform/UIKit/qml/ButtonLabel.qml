@@ -24,9 +24,12 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
     }
     // The words' width on one line, measured apart from the text it narrows: a wrapping text's own
-    // implicit width follows the width it is given, and would feed back into it.
-    TextMetrics {
+    // implicit width follows the width it is given, and would feed back into it. Measured as laid
+    // out, not as the font's advance: the laid-out line of a word such as "Cerrar" is a fraction
+    // wider than its advance, and a label cut to the advance broke before its last letter.
+    Text {
         id: oneLine
+        visible: false
         text: label.text
         font: label.font
     }
@@ -36,8 +39,9 @@ Row {
         // Always a width of its own, from the words and the room alone: narrowed where the room is
         // short, and back to one line as soon as it is not. Left to its implicit width once narrowed,
         // a wrapping text kept the width of its narrowest pass (a label broken into syllables).
-        width: Math.max(0, Math.min(Math.ceil(oneLine.advanceWidth), room))
-        wrapMode: Text.Wrap
+        width: Math.max(0, Math.min(Math.ceil(oneLine.implicitWidth), room))
+        // Wrapped only where narrowed: a width of exactly the words must never break them.
+        wrapMode: Math.ceil(oneLine.implicitWidth) > room ? Text.Wrap : Text.NoWrap
         text: root.text
         color: root.color
         font.pixelSize: DesignSystem.fontSize.body

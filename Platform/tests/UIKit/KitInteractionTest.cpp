@@ -247,6 +247,38 @@ TEST_F(KitInteractionTest, AButtonLabelWidensAgainWhenTheRoomComesBack)
     }
 }
 
+// A label with room for its words reads on one line: measured widths and laid-out glyphs round
+// apart at some sizes, and a width of exactly the measured words broke "Reminder" into
+// "Reminde" and "r", and "Cerrar" before its last letter.
+TEST_F(KitInteractionTest, AButtonLabelWithRoomNeverBreaksItsWords)
+{
+    show("ButtonLabel", {{QStringLiteral("text"), QString()}}, {600, 200});
+    QQuickItem *label = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(root())->childItems()) {
+        if (child->inherits("QQuickText") && child->isVisible())
+            label = child;
+    }
+    ASSERT_NE(label, nullptr);
+    QStringList broken;
+    for (const char *words : {"Cerrar", "Close", "Guardar", "Cancelar", "Imprimir…", "Exportar PDF…", "Reminder",
+                              "Recordatorio", "Pregnancy", "Embarazo", "Custom", "Personalizado", "New Visit",
+                              "Nueva consulta", "Save and return", "Guardar y volver", "Generate claim",
+                              "Generar reclamación", "Add Insurance Invoice", "Optimize…", "Draw…", "Upload…"}) {
+        for (const int pixelSize : {11, 12, 13, 14, 15}) {
+            root()->setProperty("text", QString::fromUtf8(words));
+            label->setProperty("font", QVariant::fromValue([&] {
+                QFont font = label->property("font").value<QFont>();
+                font.setPixelSize(pixelSize);
+                return font;
+            }()));
+            QCoreApplication::processEvents();
+            if (label->property("lineCount").toInt() != 1)
+                broken << QStringLiteral("%1 at %2 px").arg(QString::fromUtf8(words)).arg(pixelSize);
+        }
+    }
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(u", ").toStdString();
+}
+
 TEST_F(KitInteractionTest, HoverRaiseLiftsTheCardOnlyWhileThePointerIsOverIt)
 {
     show("HoverRaise", {{QStringLiteral("raisedScale"), 1.01}, {QStringLiteral("shadowRadius"), 10.0}}, {300, 200});

@@ -80,6 +80,77 @@ TEST_F(SettlementDeskViewModelTest, LoadBuildsShelfLedgerAndRail)
     EXPECT_EQ(model->railTotals(), (MoneyInFlightTotals{1500, 700, 1500}));
 }
 
+// A year of a real practice: the 18 insurers, each with claims every month. Months before
+// January were sent (every third paid), January to September wait to be sent. Each month of the
+// ledger holds one row per insurer with that month's own count and total, to the cent.
+TEST_F(SettlementDeskViewModelTest, AYearOfEighteenInsurersKeepsEveryMonthsRowsAndTotals)
+{
+    QHash<QString, qint64> expectedCents; // "insurer month" → cents
+    QHash<QString, qint64> expectedCounts;
+    qint64 readyCents = 0, awaitingCents = 0, overdueCents = 0;
+    int claims = 0;
+    const QList<Insurer> insurers = allCases<Insurer>();
+    ASSERT_EQ(insurers.size(), 18);
+    for (int monthsBack = 11; monthsBack >= 0; --monthsBack) {
+        const QDate first = QDate(2026, 9, 1).addMonths(-monthsBack);
+        const QDateTime monthStart = QDateTime(first, QTime(0, 0), deskZone).toUTC();
+        for (qsizetype i = 0; i < insurers.size(); ++i) {
+            const QString insurer = displayName(insurers[i]);
+            const QString key = insurer + QLatin1Char(' ') + QString::number(first.month());
+            const int count = 2 + int((i + monthsBack) % 3);
+            qint64 cents = 0;
+            for (int c = 0; c < count; ++c) {
+                const qint64 amount = 150000 + 1999 * (c + 1) + 7 * i; // RD$ 1,519.99 and up, odd cents
+                cents += amount;
+                if (first.year() == 2026)
+                    addInvoice(double(amount) / 100, QDateTime(first.addDays(c * 7 + int(i % 5)), QTime(10, 0), deskZone).toUTC(),
+                               insurer);
+                ++claims;
+            }
+            expectedCounts.insert(key, count);
+            expectedCents.insert(key, cents);
+            if (first.year() == 2026) {
+                readyCents += cents;
+                continue;
+            }
+            // Sent in the month after, due 30 days later: overdue by now unless paid.
+            const bool paid = i % 3 == 0;
+            ClaimReport report = addReport(insurer, monthStart, paid ? ClaimReportStatus::paid : ClaimReportStatus::sent,
+                                           monthStart.addDays(62), double(cents) / 100,
+                                           paid ? std::optional<double>(double(cents) / 100) : std::nullopt);
+            report.claimCount = count;
+            reports->update(report);
+            if (!paid)
+                overdueCents += cents;
+        }
+    }
+    ASSERT_GT(claims, 500);
+
+    settle(model->load());
+    EXPECT_EQ(model->allLedgerRows().size(), 12 * 18);
+    for (int monthsBack = 11; monthsBack >= 0; --monthsBack) {
+        const QDate first = QDate(2026, 9, 1).addMonths(-monthsBack);
+        model->setSelectedMonth(QDateTime(first, QTime(0, 0), deskZone).toUTC());
+        const QList<LedgerRow> rows = model->ledgerMainRows();
+        EXPECT_EQ(rows.size(), 18) << first.toString(Qt::ISODate).toStdString();
+        for (const LedgerRow &row : rows) {
+            const QString key = row.insurer + QLatin1Char(' ') + QString::number(first.month());
+            EXPECT_EQ(row.claimCount, expectedCounts.value(key)) << key.toStdString();
+            EXPECT_EQ(qRound64(row.claimed * 100), expectedCents.value(key)) << key.toStdString();
+            EXPECT_EQ(row.bucket, first.year() == 2026 ? LedgerBucket::readyToSend
+                                  : row.report->status == ClaimReportStatus::paid ? LedgerBucket::paid
+                                                                                  : LedgerBucket::overdue)
+                << key.toStdString();
+        }
+    }
+    // Earlier months' unpaid rows: the sent, unpaid ones and the unsent months of this year.
+    EXPECT_EQ(model->ledgerAwaitingEarlierRows().size(), 3 * 12 + 8 * 18);
+    const MoneyInFlightTotals rail = model->railTotals();
+    EXPECT_EQ(qRound64(rail.readyToSend * 100), readyCents);
+    EXPECT_EQ(qRound64(rail.awaitingPayment * 100), awaitingCents);
+    EXPECT_EQ(qRound64(rail.overdue * 100), overdueCents);
+}
+
 TEST_F(SettlementDeskViewModelTest, SelectingTheSameMonthRefreshesOverdueStatesQuietly)
 {
     arrangeLedger();

@@ -186,7 +186,7 @@ TEST_F(InvoiceExtractionRunnerTest, SubmittedMissingOrUnsafeFilesAreNotRead)
     unsafe.storagePath = QStringLiteral("../../outside.pdf");
     invoices->savePreservingFilePayload(unsafe);
 
-    EXPECT_EQ(run(submitted.id), InvoiceExtractionRunResult::failed(QStringLiteral("Submitted claims are read-only.")));
+    EXPECT_EQ(run(submitted.id), InvoiceExtractionRunResult::failed(QStringLiteral("Sent claims are read-only.")));
     EXPECT_EQ(run(missing.id), InvoiceExtractionRunResult::failed(QStringLiteral("Image not available on this device yet.")));
     EXPECT_EQ(run(unsafe.id).kind, Kind::failed);
     EXPECT_EQ(run(QUuid::createUuid()), InvoiceExtractionRunResult::completed());
@@ -214,7 +214,7 @@ TEST_F(InvoiceExtractionRunnerTest, AClaimSubmittedDuringTheReadingKeepsItsField
             invoices->savePreservingFilePayload(sent);
         };
 
-        EXPECT_EQ(run(invoice.id), InvoiceExtractionRunResult::failed(QStringLiteral("Submitted claims are read-only.")))
+        EXPECT_EQ(run(invoice.id), InvoiceExtractionRunResult::failed(QStringLiteral("Sent claims are read-only.")))
             << "answer " << answer.index();
 
         const InsuranceInvoice after = stored(invoice.id);

@@ -155,7 +155,7 @@ TEST_F(PatientClaimDetailModelTest, SaveKeepsTheTrimmedFieldsAndRefusesAClaimSen
     QSignalSpy edited(model.get(), &PatientClaimDetailModel::edited);
     settled(model->save());
     EXPECT_EQ(model->errorMessage(),
-              QStringLiteral("This claim was submitted while you were editing and is now read-only."));
+              QStringLiteral("This claim was sent while you were editing and is now read-only."));
     EXPECT_EQ(stored(claim.id).insurer, QStringLiteral("Senasa")) << "a sent claim is not overwritten";
     EXPECT_EQ(edited.count(), 0);
     EXPECT_FALSE(model->isEditing());

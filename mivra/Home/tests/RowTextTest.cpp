@@ -3,6 +3,8 @@
 #include "Home/HomeHeaderLayout.h"
 #include "Home/PatientRowText.h"
 #include "Home/RecencyText.h"
+#include "Home/VisitFeedListModel.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 
 #include <QTimeZone>
 
@@ -150,6 +152,36 @@ TEST_F(HeaderLayoutTest, SizesForTheProposal)
     EXPECT_EQ(rules.sizeThatFits(std::numeric_limits<qreal>::infinity(), 200, greeting, search), QSizeF(440, 32));
     EXPECT_EQ(rules.sizeThatFits(-5, 200, greeting, search), QSizeF(0, 60 + 12 + 28));
 }
+
+struct BadgeCase {
+    std::optional<VisitClaimSlot> slot;
+    const char *text;
+    const char *tone;
+};
+
+class VisitFeedBadgeTest : public ::testing::TestWithParam<BadgeCase>
+{
+};
+
+// A claim's state reads as the claims list and the visit's files name it: a claim that went to the
+// insurer is "Sent" wherever it shows; review comes before any state.
+TEST_P(VisitFeedBadgeTest, NamesTheClaimAsTheClaimsListDoes)
+{
+    const VisitFeedListModel::Badge badge = VisitFeedListModel::badgeOf(GetParam().slot);
+    EXPECT_EQ(badge.text.toStdString(), GetParam().text);
+    EXPECT_EQ(badge.tone.toStdString(), GetParam().tone);
+    if (GetParam().slot && !GetParam().slot->needsReview && GetParam().slot->submission)
+        EXPECT_EQ(badge.text.toStdString(), claimLifecycleLabel(GetParam().slot->submission).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, VisitFeedBadgeTest,
+    ::testing::Values(BadgeCase{std::nullopt, "", ""},
+                      BadgeCase{VisitClaimSlot{}, "", ""},
+                      BadgeCase{VisitClaimSlot{false, InsuranceClaimSubmissionStatus::sent}, "Sent", "secondary"},
+                      BadgeCase{VisitClaimSlot{false, InsuranceClaimSubmissionStatus::rejected}, "Rejected", "secondary"},
+                      BadgeCase{VisitClaimSlot{false, InsuranceClaimSubmissionStatus::paid}, "Paid", "secondary"},
+                      BadgeCase{VisitClaimSlot{true, InsuranceClaimSubmissionStatus::paid}, "Needs review", "warning"}));
 
 } // namespace
 } // namespace mivra

@@ -45,5 +45,45 @@ TEST(VisitClaimStatusTest, InvoicesWithoutClaimFormDataAreNoClaim)
     EXPECT_FALSE(status->insurer);
 }
 
+// Whether the visit's claim is finished: as the desk's attention shelf sees it, a form saved
+// without a claimable amount, or sent back to review, waits for the doctor.
+struct FinishedCase {
+    const char *what;
+    InsuranceInvoiceStatus status;
+    std::optional<double> amount;
+    std::optional<InsuranceClaimSubmissionStatus> submission;
+    bool finished;
+};
+
+class VisitClaimFinishedTest : public testing::TestWithParam<FinishedCase> {};
+
+TEST_P(VisitClaimFinishedTest, FollowsTheDesk)
+{
+    const FinishedCase &c = GetParam();
+    const QUuid visit = QUuid::createUuid();
+    InsuranceInvoice invoice = generated(visit, 1, 1, 0);
+    invoice.linkedPatientId = QUuid::createUuid();
+    invoice.insurer = QStringLiteral("Humano");
+    invoice.serviceDate = invoice.attachedAt;
+    invoice.visitType = VisitType::consultation;
+    invoice.status = c.status;
+    invoice.amountClaimed = c.amount;
+    invoice.submissionStatus = c.submission;
+    const auto status = claimStatusOf({invoice});
+    ASSERT_TRUE(status) << c.what;
+    EXPECT_EQ(status->finished, c.finished) << c.what;
+    EXPECT_EQ(claimStatusesOf({invoice}).value(visit).finished, c.finished) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, VisitClaimFinishedTest,
+    testing::Values(
+        FinishedCase{"claimable", InsuranceInvoiceStatus::processed, 1500.0, std::nullopt, true},
+        FinishedCase{"saved without an amount", InsuranceInvoiceStatus::processed, std::nullopt, std::nullopt, false},
+        FinishedCase{"saved with a zero amount", InsuranceInvoiceStatus::processed, 0.0, std::nullopt, false},
+        FinishedCase{"sent back to review", InsuranceInvoiceStatus::needsReview, 1500.0, std::nullopt, false},
+        FinishedCase{"sent", InsuranceInvoiceStatus::processed, 1500.0, InsuranceClaimSubmissionStatus::sent, true},
+        FinishedCase{"paid", InsuranceInvoiceStatus::needsReview, 1500.0, InsuranceClaimSubmissionStatus::paid, true}));
+
 } // namespace
 } // namespace mivra

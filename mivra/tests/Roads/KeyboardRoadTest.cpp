@@ -5,6 +5,7 @@
 // notes, where Tab types a tab, are left with Ctrl+Tab; the sidebar's patients are gone through
 // with the arrow keys.
 #include "RoadHarness.h"
+#include "NewReminder.h"
 #include "RoadScheme.h"
 
 #include "Container/MivraContainer.h"
@@ -17,6 +18,7 @@
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/RepositoryTestValues.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -59,6 +61,13 @@ void expectFocusShown(Road &road)
     road.waitUntil(inSight);
     EXPECT_TRUE(inSight()) << describe(focused).toStdString() << " '" << focused->objectName().toStdString()
                            << "' has the focus out of sight";
+    // What a screen reader says of the stop: a name, never just its role.
+    const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+    ASSERT_NE(accessible, nullptr) << describe(focused).toStdString() << " is hidden from assistive technology";
+    EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+        << describe(focused).toStdString() << " '" << focused->objectName().toStdString() << "' (in "
+        << (focused->parentItem() ? focused->parentItem()->metaObject()->className() : "nothing")
+        << ") has no accessible name";
     if (focused->property("visualFocus").toBool() && !focused->property("cursorPosition").isValid()) {
         QQuickItem *ring = road.item(QStringLiteral("focusFrame"));
         ASSERT_NE(ring, nullptr) << "no focus ring around " << describe(focused).toStdString();
@@ -215,6 +224,41 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     road.key(Qt::Key_Return);
     EXPECT_TRUE(road.waitUntil([&] { return road.practice().patients().fetchByName(newName).size() == 1; }))
         << "Return did not create the patient typed";
+}
+
+// A visit's rail lists the patient's open follow-ups: each is a stop of the Tab chain, named for
+// a screen reader, and Space opens its detail, which Escape closes again.
+TEST_P(KeyboardRoadTest, TheFollowUpsBesideAVisitWithTheKeyboard)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    const Patient &maria = road.practice().maria;
+    const QString reason = QStringLiteral("Resultados de laboratorio");
+    ASSERT_TRUE(createReminder(road, maria, reason));
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderReason")) == nullptr; }))
+        << "the reminder was not created";
+
+    ASSERT_TRUE(tabTo(road, isInVisitCard)) << "no visit card is in the keyboard's reach";
+    road.key(Qt::Key_Space);
+    ASSERT_NE(road.waitForItem(QStringLiteral("notesEditor")), nullptr) << "Space did not open the visit";
+    ASSERT_TRUE(road.waitUntil([&] {
+        const QQuickItem *focused = road.window().activeFocusItem();
+        return focused && focused->inherits("QQuickTextEdit");
+    }));
+    road.key(Qt::Key_Tab, Qt::ControlModifier);
+    const auto isFollowUp = [](const QQuickItem *item) { return item->objectName() == u"railFollowUp"; };
+    ASSERT_TRUE(tabTo(road, isFollowUp)) << "the follow-up beside the visit is out of the keyboard's reach";
+    const QAccessibleInterface *card = QAccessible::queryAccessibleInterface(road.window().activeFocusItem());
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->text(QAccessible::Name).contains(reason)) << card->text(QAccessible::Name).toStdString();
+    road.shoot(QStringLiteral("keyboard-editor-follow-up"));
+
+    road.key(Qt::Key_Space);
+    ASSERT_NE(road.waitForSurface(QStringLiteral("timelineDetailSheet")), nullptr) << "Space did not open the follow-up";
+    ASSERT_NE(road.waitForItem(QStringLiteral("reminderNote")), nullptr) << "the follow-up opened is not the reminder";
+    road.key(Qt::Key_Escape);
+    EXPECT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderNote")) == nullptr; }))
+        << "Escape left the follow-up open";
 }
 
 // The row lies wholly inside the list, clear of the margin the list keeps at its bottom.

@@ -47,6 +47,29 @@ QQuickItem *option(const Road &road, const QString &field, const QString &label)
     });
 }
 
+qreal luminance(QColor colour)
+{
+    const auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The commonest colour of `shot` (the window's picture) inside the scene rectangle `place`;
+// invalid when the place lies outside the picture.
+QColor commonestColour(const QImage &shot, Road &road, const QRectF &place)
+{
+    const qreal scale = qreal(shot.width()) / road.window().width();
+    const QRect pixels = QRectF(place.topLeft() * scale, place.size() * scale).toAlignedRect().intersected(shot.rect());
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    if (counts.isEmpty())
+        return {};
+    return QColor(std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                   [](const auto &a, const auto &b) { return a.second < b.second; })->first);
+}
+
 // The texts of Qt's own file picker (shown where no portal serves one) that do not stand out from
 // what is drawn under them: a contrast under 3:1 between a text's colour and the commonest colour
 // of the window's picture in its place.
@@ -61,35 +84,22 @@ QStringList unreadablePickerTexts(Road &road)
         return {QStringLiteral("no file picker shown")};
     while (picker->parentItem() && !picker->parentItem()->inherits("QQuickOverlay"))
         picker = picker->parentItem();
-    const auto luminance = [](QColor colour) {
-        const auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    };
     const QImage shot = road.window().grabWindow();
-    const qreal scale = qreal(shot.width()) / road.window().width();
     QStringList unreadable;
     road.itemWhere([&](const QQuickItem *item) {
         if (!picker->isAncestorOf(item) || !item->inherits("QQuickText") || !isShown(*item)
             || item->property("text").toString().isEmpty())
             return false;
-        const QRect place = QRectF(sceneRect(*item).topLeft() * scale, sceneRect(*item).size() * scale).toAlignedRect()
-                                .intersected(shot.rect());
-        QHash<QRgb, int> counts;
-        for (int y = place.top(); y <= place.bottom(); ++y) {
-            for (int x = place.left(); x <= place.right(); ++x)
-                ++counts[shot.pixel(x, y)];
-        }
-        if (counts.isEmpty())
+        const QColor under = commonestColour(shot, road, sceneRect(*item));
+        if (!under.isValid())
             return false;
-        const QRgb under = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                            [](const auto &a, const auto &b) { return a.second < b.second; })->first;
         const qreal text = luminance(item->property("color").value<QColor>());
-        const qreal ground = luminance(QColor(under));
+        const qreal ground = luminance(under);
         const qreal contrast = (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
         if (contrast < 3)
             unreadable << QStringLiteral("\"%1\" in %2 on %3 (%4:1)")
                               .arg(item->property("text").toString(), item->property("color").value<QColor>().name(),
-                                   QColor(under).name())
+                                   under.name())
                               .arg(contrast, 0, 'f', 1);
         return false;
     });
@@ -183,6 +193,30 @@ void sign(Road &road, QQuickItem *pad)
     QTest::mouseRelease(&road.window(), Qt::LeftButton, Qt::NoModifier, at(0.8, 0.6));
 }
 
+// How light the preview box `name` is drawn: the luminance of its commonest colour.
+qreal previewLightness(Road &road, const char *name)
+{
+    QQuickItem *preview = road.waitForItem(QString::fromLatin1(name));
+    if (!preview)
+        return -1;
+    return luminance(commonestColour(road.window().grabWindow(), road, sceneRect(*preview)));
+}
+
+// An empty preview reads as the page's controls (no white block on a dark page); a picture lies
+// on white paper in either appearance.
+void expectEmptyPreviewsMatchThePage(Road &road, bool dark)
+{
+    const auto matches = [&](const char *name) {
+        const qreal lightness = previewLightness(road, name);
+        return dark ? lightness >= 0 && lightness < 0.2 : lightness > 0.8;
+    };
+    road.waitUntil([&] { return matches("signaturePreview") && matches("stampPreview"); });
+    for (const char *name : {"signaturePreview", "stampPreview"}) {
+        EXPECT_TRUE(matches(name)) << name << " is drawn at lightness " << previewLightness(road, name) << " in "
+                                   << road.grab(QStringLiteral("settings-empty-previews")).toStdString();
+    }
+}
+
 // A photographed signature: dark ink on grey paper.
 QString signaturePhoto(const Road &road)
 {
@@ -211,6 +245,8 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Settings")));
     openSection(road, QStringLiteral("signature"));
     road.checkLayout(road.waitForItem(QStringLiteral("settingsSection:signature")));
+    const bool dark = scheme.appearance == Theme::Dark;
+    expectEmptyPreviewsMatchThePage(road, dark);
 
     // Drawn on the pad and taken with Return.
     road.click(road.waitForItem(QStringLiteral("drawSignature")));
@@ -222,6 +258,8 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("signaturePad")) == nullptr; })) << "Return left the sheet open";
     ASSERT_TRUE(road.waitUntil([&] { return !storedSignature(road).isEmpty(); })) << "the drawn signature was not stored";
     const QByteArray drawn = storedSignature(road);
+    EXPECT_TRUE(road.waitUntil([&] { return previewLightness(road, "signaturePreview") > 0.8; }))
+        << "the drawn signature is not shown on white paper";
 
     // Uploaded: picked in the file picker, cropped, taken with Return.
     signaturePhoto(road);
@@ -273,6 +311,7 @@ TEST_P(SettingsRoadTest, SignatureAndStampMadeAndRemoved)
     road.click(road.waitForItem(QStringLiteral("removeStamp")));
     road.click(road.waitForItem(QStringLiteral("confirmRemove")));
     ASSERT_TRUE(road.waitUntil([&] { return storedStamp(road).isEmpty(); })) << "the stamp was not removed";
+    expectEmptyPreviewsMatchThePage(road, dark);
     EXPECT_EQ(storedProfile(road).value_or(ProviderProfile()).doctorName, QStringLiteral("Dra. Carmen Almonte"))
         << "the rest of the profile was lost";
 }
