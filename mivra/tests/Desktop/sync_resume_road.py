@@ -7,7 +7,8 @@ ends with every synchronised table equal to A's and every file byte-equal (a sea
 and is kept exactly as A sealed it), fetches only the files it did not hold whole when it was
 killed, leaves nothing in its downloads folder, and its settings never say "Synced" while a row or
 a file of A's is still missing. Then A edits the visit's notes while B has the visit open: B shows
-A's text. Both quit cleanly.
+A's text; and once more after B typed there with its cable out: B shows A's later text, says its
+own was replaced and gives it back, and the restored text reaches A. Both quit cleanly.
 """
 
 import ctypes
@@ -96,8 +97,13 @@ def attach_files(a, patient):
 
 def cut_the_join_short(b):
     """Kills B once some of the practice's files, not all, have come whole: answers those it held."""
+    synced = b.tr("SyncStatusPresentation", "Synced with the sync server")
+
     def arriving():
+        says_synced = b.find(synced, "label") is not None
         held = held_files(b)
+        if says_synced and held is not None and len(held) < FILES:
+            raise b.failure(f'B\'s settings to say "Synced" only once it holds every file; it holds {len(held)}')
         return held is not None and 0 < len(held) < FILES
     if not _wait(arriving, FILES_BUDGET, poll=0.05):
         raise b.failure(f"some of the {FILES} files, not all, to have come when B is killed")
@@ -163,6 +169,42 @@ def edited_while_open(a, b, patient):
     b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
 
 
+def visit_notes(computer, text):
+    """Whether the notes of a visit as the computer stores them hold `text`."""
+    rows = practice_rows(computer)
+    return rows is not None and any(text in (notes or "") for _, notes in rows["visit notes"])
+
+
+def edited_after_typing(a, b, patient):
+    """B types in the open visit while its cable is out; A edits the same notes later and sends
+    them. Once B's cable is back, A's later edit shows on B, B says its own text was replaced and
+    keeps it: restored, it reaches A. Nothing typed on either computer is lost."""
+    b.cable.unplug()
+    b_notes = open_visit(b, patient)
+    b.click(b_notes)
+    b.key("ctrl+End")
+    b.type(". Revisado en B")
+    b.wait_until(lambda: visit_notes(b, "Revisado en B"), "B's text stored on B")
+
+    a_notes = open_visit(a, patient)
+    a.click(a_notes)
+    a.key("ctrl+End")
+    a.type(". Revisado en A")
+    a.wait_until(lambda: a_notes.refresh().text.endswith(". Revisado en A"), "A's edit typed")
+    a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
+    b.cable.plug()
+
+    tr = b.tr
+    b.wait_for(tr("VisitEditorScreen", "These notes were changed elsewhere after you typed here. Your text is kept."),
+               "label")
+    expect(notes_field(b).text.endswith(". Revisado en A"), f"B shows {notes_field(b).text!r}, not A's later edit")
+    b.screenshot("replaced-elsewhere")
+    b.click(b.wait_for(tr("VisitEditorScreen", "Restore my text"), "push button"))
+    b.wait_until(lambda: notes_field(b).text.endswith(". Revisado en B"), "B's own text restored")
+    b.click(b.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    a.wait_until(lambda: visit_notes(a, "Revisado en B"), "B's restored text on A")
+
+
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
@@ -188,6 +230,7 @@ def road(road):
         resumes_to_equal(a, b, server)
         b.resize(1400, 940)
         edited_while_open(a, b, patient)
+        edited_after_typing(a, b, patient)
         for computer in (a, b):
             computer.quit()
     finally:
