@@ -25,6 +25,7 @@ from sync_road import (PR_SET_CHILD_SUBREAPER, SYNCHRONISED_TABLES, TestServer, 
 
 FILES = 20
 FILE_BYTES = 10 * 1000 * 1000
+B_LINE = FILE_BYTES  # bytes per second
 # Sealing, sending and fetching 200 MB in two sanitized executables on a busy host.
 FILES_BUDGET = 900.0
 
@@ -212,7 +213,9 @@ def road(road):
     cables = []
     try:
         known = set()
-        a, b = start_computers(road, server, cables, known)
+        # B's line carries about one file a second: the files arrive over a while, so that B is
+        # killed part-way through them however quick the machine is.
+        a, b = start_computers(road, server, cables, known, speeds={"B": B_LINE})
         set_up_server(a, a.cable)
         words = turn_sync_on(a, known)
         expect(words, "A's 12 words were not shown")

@@ -104,8 +104,11 @@ class Cable:
     """A computer's network cable to the server: a relay on 127.0.0.1 that the road can pull out
     (every connection through it is cut and new ones are closed at once) and plug in again."""
 
-    def __init__(self, server_address):
+    def __init__(self, server_address, bytes_per_second=None):
+        """`bytes_per_second`: the line's speed each way of each connection; None for as fast as
+        it goes."""
         self._target = ("127.0.0.1", int(server_address.rsplit(":", 1)[1]))
+        self._bytes_per_second = bytes_per_second
         self._listener = socket.create_server(("127.0.0.1", 0))
         self.address = "http://127.0.0.1:%d" % self._listener.getsockname()[1]
         self._lock = threading.Lock()
@@ -141,6 +144,8 @@ class Cable:
                 if not data:
                     break
                 sink.sendall(data)
+                if self._bytes_per_second:
+                    time.sleep(len(data) / self._bytes_per_second)
         except OSError:
             pass
         _shut((source, sink))
@@ -458,7 +463,8 @@ def make_visit(computer, patient, notes):
     """A new visit with its notes for a new patient, from the home screen (a record open offers its
     own "New Visit"); back on the patient's record afterwards."""
     tr = computer.tr
-    computer.click(computer.wait_for(tr("SidebarView", "Home"), "list item"))
+    press_until(computer, lambda: computer.wait_for(tr("SidebarView", "Home"), "list item"),
+                lambda: computer.find(tr("HomeView", "New Visit"), "push button"), "the home screen")
     new_visit = computer.wait_until(lambda: len(computer.find_all(tr("HomeView", "New Visit"), "push button")) == 1
                                     and computer.find(tr("HomeView", "New Visit"), "push button"),
                                     "the home screen's New Visit alone")
@@ -613,12 +619,13 @@ def rejoin_from_the_lockout(a, b, known):
     b.screenshot("b-rejoined")
 
 
-def start_computers(road, server, cables, known):
+def start_computers(road, server, cables, known, speeds=None):
     """Computers A (in English) and B (in Spanish), each with its cable to the server (added to
-    `cables`) and its viewer, past the first-run wizard; their pids added to `known`."""
+    `cables`; `speeds` maps a name to its line's bytes per second) and its viewer, past the
+    first-run wizard; their pids added to `known`."""
     computers = {}
     for name, language in (("A", "en"), ("B", "es")):
-        cable = Cable(server.address)
+        cable = Cable(server.address, (speeds or {}).get(name))
         cables.append(cable)
         home = os.path.join(road.work, f"computer-{name}")
         os.makedirs(home)
