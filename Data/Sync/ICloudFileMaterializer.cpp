@@ -16,7 +16,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <optional>

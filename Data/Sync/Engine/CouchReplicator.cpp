@@ -1,7 +1,6 @@
 #include "Sync/Engine/CouchReplicator.h"
 
 #include "Crypto/AttachmentCrypto.h"
-#include "Database/PrivateFiles.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/HttpConnection.h"
 #include "Sync/Engine/MultipartRelatedBody.h"
@@ -13,13 +12,10 @@
 #include "Sync/SyncRecordCodec.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>

@@ -170,6 +170,27 @@ struct TwoDeviceSyncTest : ::testing::Test {
         });
     }
 
+    // `count` files of `size` random bytes sealed with the practice's key, by new invoice id.
+    QHash<QString, QByteArray> sealedInvoiceFiles(int count, int size) const
+    {
+        QHash<QString, QByteArray> files;
+        for (int i = 0; i < count; ++i)
+            files.insert(newId(), AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(size), dataKey));
+        return files;
+    }
+
+    // A patient, a visit of theirs and an invoice of the visit holding each of `files` (by invoice
+    // id), written on `device`.
+    void writeInvoicesHolding(SyncDevice &device, const QString &patient, const QString &visit, const QHash<QString, QByteArray> &files)
+    {
+        write(device, [&](SQLite::Database &db) {
+            insertPatient(db, patient, QStringLiteral("Paciente"));
+            insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                insertInvoiceHolding(db, it.key(), visit, patient, it.value());
+        });
+    }
+
     // A copy of the practice's database as a backup takes it: every document, and the devices'
     // checkpoints as they stand.
     struct ServerCopy {
@@ -1022,16 +1043,8 @@ QByteArray invoiceFile(SyncDevice &device, const QString &invoice)
 TEST_F(TwoDeviceSyncTest, APageWhoseFilesTogetherPassTheAnswerLimitArrivesFileByFile)
 {
     const QString patient = newId(), visit = newId();
-    QHash<QString, QByteArray> files;
-    write(*a, [&](SQLite::Database &db) {
-        insertPatient(db, patient, QStringLiteral("Paciente"));
-        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        for (int i = 0; i < 4; ++i) {
-            const QString invoice = newId();
-            files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(1024 * 1024), dataKey));
-            insertInvoiceHolding(db, invoice, visit, patient, files[invoice]);
-        }
-    });
+    const QHash<QString, QByteArray> files = sealedInvoiceFiles(4, 1024 * 1024);
+    writeInvoicesHolding(*a, patient, visit, files);
     expectOk(a->send());
 
     for (const bool askedAgain : {false, true}) {
@@ -1063,11 +1076,7 @@ TEST_F(TwoDeviceSyncTest, AFileWhoseRowMustWaitIsKeptAsItCameAndArrivesWithItsRo
     a = std::make_unique<SyncDevice>(elsewhere);
     const QString patient = newId(), visit = newId(), invoice = newId();
     const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(2 * 1024 * 1024), dataKey);
-    write(*a, [&](SQLite::Database &db) {
-        insertPatient(db, patient, QStringLiteral("Paciente"));
-        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoiceHolding(db, invoice, visit, patient, file);
-    });
+    writeInvoicesHolding(*a, patient, visit, {{invoice, file}});
     expectOk(a->send());
     const QString document = QStringLiteral("insurance_invoices:") + invoice;
     ASSERT_TRUE(server.replicate(elsewhere.database, SyncDevice::database,
@@ -1135,11 +1144,7 @@ TEST_F(TwoDeviceSyncTest, AFileGoesAsABinaryPartBesideItsDocumentAndIsNeverUploa
     sender.folder = before.path();
     {
         SyncDevice seed(sender);
-        write(seed, [&](SQLite::Database &db) {
-            insertPatient(db, patient, QStringLiteral("Paciente"));
-            insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-            insertInvoiceHolding(db, invoice, visit, patient, file);
-        });
+        writeInvoicesHolding(seed, patient, visit, {{invoice, file}});
     }
     copyFolder(before.path(), after.path());
     {
@@ -1181,11 +1186,7 @@ TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWh
     const QString patient = newId(), visit = newId(), invoice = newId();
     const QString document = QStringLiteral("insurance_invoices:") + invoice;
     const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(64 * 1024), dataKey);
-    write(*a, [&](SQLite::Database &db) {
-        insertPatient(db, patient, QStringLiteral("Paciente"));
-        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        insertInvoiceHolding(db, invoice, visit, patient, file);
-    });
+    writeInvoicesHolding(*a, patient, visit, {{invoice, file}});
     expectOk(a->send());
 
     // A copy of the practice's database whose invoice holds as many other bytes.
@@ -1240,16 +1241,8 @@ TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWh
 TEST_F(TwoDeviceSyncTest, AJoinCutShortResumesWithoutFetchingAFileAgainAndLeavesNoPartBehind)
 {
     const QString patient = newId(), visit = newId();
-    QHash<QString, QByteArray> files;
-    write(*a, [&](SQLite::Database &db) {
-        insertPatient(db, patient, QStringLiteral("Paciente"));
-        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
-        for (int i = 0; i < 20; ++i) {
-            const QString invoice = newId();
-            files.insert(invoice, AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(16 * 1024), dataKey));
-            insertInvoiceHolding(db, invoice, visit, patient, files[invoice]);
-        }
-    });
+    const QHash<QString, QByteArray> files = sealedInvoiceFiles(20, 16 * 1024);
+    writeInvoicesHolding(*a, patient, visit, files);
     expectOk(a->send());
 
     const QDir downloads(b->store().downloadFolder());

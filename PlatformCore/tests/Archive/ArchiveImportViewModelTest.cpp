@@ -39,6 +39,15 @@ protected:
         summary.skippedPatients = {{QStringLiteral("Ana: control"), QStringLiteral("broken")}};
     }
 
+    // The import of `archive` started as the doctor starts it: picked, confirmed, its code typed.
+    void startImport(ArchiveImportViewModel &model)
+    {
+        model.pickFile(archive);
+        model.confirm();
+        model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+        model.startImport();
+    }
+
     ArchiveImportViewModel::Services services()
     {
         return {[this](const QString &path) { return path == archive; },
@@ -68,10 +77,7 @@ TEST_F(ArchiveImportViewModelTest, StreamedProgressFollowsTheArchiveBytes)
 {
     reported = {ArchiveImportProgress::Phase::importing, 0, 3, 250, 1000};
     ArchiveImportViewModel model(services());
-    model.pickFile(archive);
-    model.confirm();
-    model.setCode(QStringLiteral("a b c d e f g h i j k l"));
-    model.startImport();
+    startImport(model);
     ASSERT_TRUE(test::waitUntil([&] { return model.progress() == 0.25; }));
     EXPECT_EQ(model.progressText(), QStringLiteral("Importing patients: 3 imported"));
     release.release();
@@ -179,10 +185,7 @@ TEST_F(ArchiveImportViewModelTest, ResultCountsInEachLanguage)
         else
             summary.skippedPatients = {{QStringLiteral("Ana: control"), QStringLiteral("broken")}};
         ArchiveImportViewModel model(services());
-        model.pickFile(archive);
-        model.confirm();
-        model.setCode(QStringLiteral("a b c d e f g h i j k l"));
-        model.startImport();
+        startImport(model);
         release.release();
         ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
         EXPECT_EQ(model.resultCountsText(), c.counts);
@@ -272,11 +275,8 @@ TEST_F(ArchiveImportViewModelTest, ResultSaysWhatBecameOfTheArchivesProfile)
     for (const auto &c : cases) {
         summary.providerProfile = c.outcome;
         ArchiveImportViewModel model(services());
-        model.pickFile(archive);
-        model.confirm();
-        model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+        startImport(model);
         release.release();
-        model.startImport();
         ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
         EXPECT_EQ(model.resultProfileNote().left(qstrlen(c.says)), QString::fromUtf8(c.says)) << model.resultProfileNote().toStdString();
         EXPECT_EQ(model.resultProfileNote().isEmpty(), c.outcome == ImportedProfileOutcome::none);
@@ -294,11 +294,8 @@ TEST_F(ArchiveImportViewModelTest, ResultSheetListsOmissionsAndOpensOnlyThem)
                                {ArchiveContentGroup::recordingAudio, 1, 0}};
     summary.attachmentsSkipped = {QStringLiteral("eco.pdf")};
     ArchiveImportViewModel model(services());
-    model.pickFile(archive);
-    model.confirm();
-    model.setCode(QStringLiteral("a b c d e f g h i j k l"));
+    startImport(model);
     release.release();
-    model.startImport();
     ASSERT_TRUE(test::waitUntil([&] { return model.state() == State::result; }));
 
     const QVariantList sections = model.resultSections();

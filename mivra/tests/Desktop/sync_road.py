@@ -77,6 +77,11 @@ class TestServer:
         except OSError:
             return set()
 
+    def file_downloads(self):
+        """How many files (a document's attachment) the server has given since it started."""
+        with urllib.request.urlopen(f"{self.address}/_test/file-downloads", timeout=30) as answer:
+            return json.load(answer)["count"]
+
     def end(self):
         self._process.stdin.close()  # the server ends with its standard input
         try:
@@ -99,8 +104,11 @@ class Cable:
     """A computer's network cable to the server: a relay on 127.0.0.1 that the road can pull out
     (every connection through it is cut and new ones are closed at once) and plug in again."""
 
-    def __init__(self, server_address):
+    def __init__(self, server_address, bytes_per_second=None):
+        """`bytes_per_second`: the line's speed each way of each connection; None for as fast as
+        it goes."""
         self._target = ("127.0.0.1", int(server_address.rsplit(":", 1)[1]))
+        self._bytes_per_second = bytes_per_second
         self._listener = socket.create_server(("127.0.0.1", 0))
         self.address = "http://127.0.0.1:%d" % self._listener.getsockname()[1]
         self._lock = threading.Lock()
@@ -136,6 +144,8 @@ class Cable:
                 if not data:
                     break
                 sink.sendall(data)
+                if self._bytes_per_second:
+                    time.sleep(len(data) / self._bytes_per_second)
         except OSError:
             pass
         _shut((source, sink))
@@ -453,7 +463,8 @@ def make_visit(computer, patient, notes):
     """A new visit with its notes for a new patient, from the home screen (a record open offers its
     own "New Visit"); back on the patient's record afterwards."""
     tr = computer.tr
-    computer.click(computer.wait_for(tr("SidebarView", "Home"), "list item"))
+    press_until(computer, lambda: computer.wait_for(tr("SidebarView", "Home"), "list item"),
+                lambda: computer.find(tr("HomeView", "New Visit"), "push button"), "the home screen")
     new_visit = computer.wait_until(lambda: len(computer.find_all(tr("HomeView", "New Visit"), "push button")) == 1
                                     and computer.find(tr("HomeView", "New Visit"), "push button"),
                                     "the home screen's New Visit alone")
@@ -608,6 +619,36 @@ def rejoin_from_the_lockout(a, b, known):
     b.screenshot("b-rejoined")
 
 
+def start_computers(road, server, cables, known, speeds=None):
+    """Computers A (in English) and B (in Spanish), each with its cable to the server (added to
+    `cables`; `speeds` maps a name to its line's bytes per second) and its viewer, past the
+    first-run wizard; their pids added to `known`."""
+    computers = {}
+    for name, language in (("A", "en"), ("B", "es")):
+        cable = Cable(server.address, (speeds or {}).get(name))
+        cables.append(cable)
+        home = os.path.join(road.work, f"computer-{name}")
+        os.makedirs(home)
+        env = {"PATH": make_opener(home) + ":" + os.environ.get("PATH", "/usr/bin:/bin")}
+        computer = road.computer(name, language=language, size=(1600, 1000), env=env)
+        computer.cable, computer.opened, computer.start_env = cable, os.path.join(home, "opened"), env
+        known.add(computer.process.pid)
+        skip_the_wizard(computer)
+        computers[name] = computer
+    return computers["A"], computers["B"]
+
+
+def join_with_words(computer, words):
+    """A computer with sync on takes the practice's code: it syncs with its own code until the 12
+    words are entered in its settings."""
+    open_sync_settings(computer)
+    tr = computer.tr
+    enter(computer, field_beside(computer, tr("SyncSettingsSection", "12 words")), words)
+    computer.click(computer.wait_for(tr("SyncSettingsSection", "Use"), "push button"))
+    computer.wait_for(tr("mivra::SyncSettingsViewModel", "The practice's code is kept on this device, and sync uses it "
+                         "now."), "label")
+
+
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
@@ -615,20 +656,7 @@ def road(road):
     cables = []
     try:
         known = set()
-        computers = {}
-        for name, language in (("A", "en"), ("B", "es")):
-            cable = Cable(server.address)
-            cables.append(cable)
-            home = os.path.join(road.work, f"computer-{name}")
-            os.makedirs(home)
-            programs = make_opener(home)
-            computer = road.computer(name, language=language, size=(1600, 1000),
-                                     env={"PATH": programs + ":" + os.environ.get("PATH", "/usr/bin:/bin")})
-            computer.cable, computer.opened = cable, os.path.join(home, "opened")
-            known.add(computer.process.pid)
-            skip_the_wizard(computer)
-            computers[name] = computer
-        a, b = computers["A"], computers["B"]
+        a, b = start_computers(road, server, cables, known)
 
         a_cable, b_cable = cables
         set_up_server(a, a_cable)
@@ -637,14 +665,8 @@ def road(road):
 
         set_up_server(b, b_cable)
         turn_sync_on(b, known)
-        # B syncs with its own code until it takes the practice's: it asks for the 12 words.
-        open_sync_settings(b)
-        tr = b.tr
-        enter(b, field_beside(b, tr("SyncSettingsSection", "12 words")), words)
-        b.click(b.wait_for(tr("SyncSettingsSection", "Use"), "push button"))
-        b.wait_for(tr("mivra::SyncSettingsViewModel", "The practice's code is kept on this device, and sync uses it now."),
-                   "label")
-        b.wait_for(tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+        join_with_words(b, words)
+        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
         b.screenshot("b-joined")
         for computer in (a, b):
             computer.resize(1400, 940)  # the visit's attachments in view below its notes
