@@ -152,6 +152,8 @@ public:
         QJsonObject sentColumns;
         bool deleted = false;
         std::optional<QString> base = std::nullopt;
+        // SyncRecordCodec::canonicalText(sentColumns) when the sender made it already; empty: made here.
+        QByteArray canonicalColumns = QByteArray();
     };
     virtual void markSent(const std::vector<Sent> &sent) = 0;
 

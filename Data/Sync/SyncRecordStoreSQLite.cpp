@@ -77,6 +77,22 @@ std::string selectRowWithoutPayloads(const SynchronizedTable &table)
         .toStdString();
 }
 
+// The text that reads a local row to send, made once per table: the row's columns, its file
+// payloads left out where the table has any.
+const std::string &selectRowToSend(int tableIndex)
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (const SynchronizedTable *table : synchronizedTables()) {
+            const bool carriesFiles = std::any_of(table->columns().begin(), table->columns().end(),
+                                                  [](const auto &column) { return column.filePayload; });
+            all.push_back(carriesFiles ? selectRowWithoutPayloads(*table) : selectRow(*table));
+        }
+        return all;
+    }();
+    return texts[size_t(tableIndex)];
+}
+
 // File payloads read through SQLite's incremental blob I/O: a piece at a time, within the read
 // transaction that opened them.
 class BlobPayloads final : public SyncRecordStore::PayloadReader
@@ -756,14 +772,15 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
             change.serverRevision = Sql::optionalText(query.getColumn(5));
             change.changeTag = query.getColumn(6).getInt64();
             batch.next = {tableIndex, change.changeTag};
-            const SynchronizedTable *table = synchronizedTable(change.table);
-            if (!table)
+            const int index = synchronizedTableIndex(change.table);
+            if (index < 0)
                 continue;
+            const SynchronizedTable *table = synchronizedTables()[size_t(index)];
             if (!change.deleted) {
                 // File payloads are not read with the row: their digests are taken a piece at a time.
                 const bool carriesFiles = std::any_of(table->columns().begin(), table->columns().end(),
                                                       [](const auto &column) { return column.filePayload; });
-                CachedStatement select(db, carriesFiles ? selectRowWithoutPayloads(*table) : selectRow(*table));
+                CachedStatement select(db, selectRowToSend(index));
                 select->bind(1, change.recordId.toStdString());
                 if (!select->executeStep()) {
                     change.deleted = true; // gone since, its delete not yet recorded
@@ -918,7 +935,9 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
                                " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
                                " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
                                " WHERE recordName = ?5",
-                               {record.revision, serverCopyDigest(record.sentCopy), SyncRecordCodec::canonicalText(record.sentColumns),
+                               {record.revision, serverCopyDigest(record.sentCopy),
+                                record.canonicalColumns.isEmpty() ? SyncRecordCodec::canonicalText(record.sentColumns)
+                                                                  : record.canonicalColumns,
                                 record.changeTag, name});
         }
     });

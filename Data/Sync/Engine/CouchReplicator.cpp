@@ -129,7 +129,7 @@ public:
             copy.remove(QStringLiteral("_attachments"));
             chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
                                   QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted,
-                                  encoded.base});
+                                  encoded.base, encoded.canonicalColumns});
             if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
                 return chunk;
         }
