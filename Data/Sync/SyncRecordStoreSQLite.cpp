@@ -198,9 +198,9 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
 // server took) leaves unchecked (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
 constexpr int batchCheckpointPages = 8000;
 
-// While a batch of remote records (or of records the server took) is written, each file's pages
-// stay in a cache of this size (KiB) instead of SQLite's 2 MB, so pages the batch changes again
-// are not spilled to the log and read back; the cache goes back to its size when the batch ends.
+// While a batch of remote records is written, each file's pages stay in a cache of this size
+// (KiB) instead of SQLite's 2 MB, so pages the batch changes again are not spilled to the log and
+// read back; the cache goes back to its size when the batch ends.
 constexpr int batchCacheKiB = 8 * 1024;
 
 class BatchPageCache
@@ -909,9 +909,10 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
         return;
     m_pool.write([&](SQLite::Database &db) {
         // Each record's metadata row grows by what the server now holds: as when applying a batch,
-        // its pages and those of the index by name are kept and copied back once.
+        // the log is copied back after several batches instead of after each. (Not the batch's page
+        // cache: the pages it takes in this thread would stay with the allocator and add to the
+        // download's.)
         DatabasePool::checkpointPast(db, batchCheckpointPages);
-        const BatchPageCache cache(db);
         BatchStatements statements(db);
         // A row sent again after its deletion (an archive restored, say) ends its tombstone.
         const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
