@@ -131,6 +131,8 @@ public:
         QJsonObject sentColumns;
         bool deleted = false;
         std::optional<QString> base = std::nullopt;
+        // SyncRecordCodec::canonicalText(sentColumns) when the sender made it already; empty: made here.
+        QByteArray canonicalColumns = QByteArray();
     };
     virtual void markSent(const std::vector<Sent> &sent) = 0;
 
@@ -193,7 +195,8 @@ public:
     // in one): what each call would derive again from many rows at its end (the patients' visit
     // summaries) is derived once, for every row the round touched, by finishRemoteRound(). Until
     // then each call's rows are in, but a summary they change may lag. finishRemoteRound() also
-    // derives what a round cut short before it (the process ended) left noted.
+    // derives what a round cut short before it (the process ended) left noted; it may be called
+    // without beginRemoteRound().
     virtual void beginRemoteRound() = 0;
     virtual void finishRemoteRound() = 0;
 

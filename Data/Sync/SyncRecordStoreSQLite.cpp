@@ -90,6 +90,22 @@ QByteArray payloadDigest(BlobHandle &blob)
     return digest.result().toHex();
 }
 
+// The text that reads a local row to send, made once per table: the row's columns, its file
+// payloads left out where the table has any.
+const std::string &selectRowToSend(int tableIndex)
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (const SynchronizedTable *table : synchronizedTables()) {
+            const bool carriesFiles = std::any_of(table->columns().begin(), table->columns().end(),
+                                                  [](const auto &column) { return column.filePayload; });
+            all.push_back(carriesFiles ? selectRowWithoutPayloads(*table) : selectRow(*table));
+        }
+        return all;
+    }();
+    return texts[size_t(tableIndex)];
+}
+
 // File payloads read a piece at a time, within the read transaction that opened them.
 class BlobPayloads final : public SyncRecordStore::PayloadReader
 {
@@ -173,9 +189,9 @@ std::optional<QString> storageRoot(const SynchronizedTable &table, const SyncRec
 // server took) leaves unchecked (32 MiB at SQLite's 4 KiB pages; it is 1000 pages otherwise).
 constexpr int batchCheckpointPages = 8000;
 
-// While a batch of remote records (or of records the server took) is written, each file's pages
-// stay in a cache of this size (KiB) instead of SQLite's 2 MB, so pages the batch changes again
-// are not spilled to the log and read back; the cache goes back to its size when the batch ends.
+// While a batch of remote records is written, each file's pages stay in a cache of this size
+// (KiB) instead of SQLite's 2 MB, so pages the batch changes again are not spilled to the log and
+// read back; the cache goes back to its size when the batch ends.
 constexpr int batchCacheKiB = 8 * 1024;
 
 class BatchPageCache
@@ -793,14 +809,15 @@ SyncRecordStore::PendingBatch SyncRecordStoreSQLite::pendingChanges(int limit, c
             change.serverRevision = Sql::optionalText(query.getColumn(5));
             change.changeTag = query.getColumn(6).getInt64();
             batch.next = {tableIndex, change.changeTag};
-            const SynchronizedTable *table = synchronizedTable(change.table);
-            if (!table)
+            const int index = synchronizedTableIndex(change.table);
+            if (index < 0)
                 continue;
+            const SynchronizedTable *table = synchronizedTables()[size_t(index)];
             if (!change.deleted) {
                 // File payloads are not read with the row: their digests are taken a piece at a time.
                 const bool carriesFiles = std::any_of(table->columns().begin(), table->columns().end(),
                                                       [](const auto &column) { return column.filePayload; });
-                CachedStatement select(db, carriesFiles ? selectRowWithoutPayloads(*table) : selectRow(*table));
+                CachedStatement select(db, selectRowToSend(index));
                 select->bind(1, change.recordId.toStdString());
                 if (!select->executeStep()) {
                     change.deleted = true; // gone since, its delete not yet recorded
@@ -929,9 +946,10 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
         return;
     m_pool.write([&](SQLite::Database &db) {
         // Each record's metadata row grows by what the server now holds: as when applying a batch,
-        // its pages and those of the index by name are kept and copied back once.
+        // the log is copied back after several batches instead of after each. (Not the batch's page
+        // cache: the pages it takes in this thread would stay with the allocator and add to the
+        // download's.)
         DatabasePool::checkpointPast(db, batchCheckpointPages);
-        const BatchPageCache cache(db);
         BatchStatements statements(db);
         // A row sent again after its deletion (an archive restored, say) ends its tombstone.
         const bool tombstones = Sql::fetchInteger(db, "SELECT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones)") != 0;
@@ -955,7 +973,9 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
                                " _lastKnownServerRecordAllFields = ?3, hasLastKnownServerRecord = 1,"
                                " confirmedTag = CASE WHEN changeTag = ?4 THEN changeTag ELSE confirmedTag END"
                                " WHERE recordName = ?5",
-                               {record.revision, serverCopyDigest(record.sentCopy), SyncRecordCodec::canonicalText(record.sentColumns),
+                               {record.revision, serverCopyDigest(record.sentCopy),
+                                record.canonicalColumns.isEmpty() ? SyncRecordCodec::canonicalText(record.sentColumns)
+                                                                  : record.canonicalColumns,
                                 record.changeTag, name});
         }
     });

@@ -125,7 +125,7 @@ public:
             copy.remove(QStringLiteral("_attachments"));
             chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
                                   QJsonDocument(copy).toJson(QJsonDocument::Compact), change.columns, change.deleted,
-                                  encoded.base});
+                                  encoded.base, encoded.canonicalColumns});
             if (bytes >= m_context.batchBytes || chunk.documents.size() >= m_context.batchSize)
                 return chunk;
         }
@@ -533,15 +533,15 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
 
 namespace {
 
-// The store's round of applying around one fetch: whatever ends it, what the round left noted is
-// derived once its writes are done.
+// The store's round of applying around one fetch, begun once a second batch follows the first (a
+// fetch of one batch, as a live change brings, writes its summaries with its rows): whatever ends
+// it, what the round left noted, or a round cut short before it, is derived once its writes are done.
 class RemoteRound
 {
 public:
     explicit RemoteRound(SyncRecordStore &store)
         : m_store(store)
     {
-        m_store.beginRemoteRound();
     }
     ~RemoteRound()
     {
@@ -554,6 +554,13 @@ public:
     RemoteRound(const RemoteRound &) = delete;
     RemoteRound &operator=(const RemoteRound &) = delete;
 
+    // Called with no batch being written.
+    void beginBeforeBatch()
+    {
+        if (m_open && m_batches++ == 1)
+            m_store.beginRemoteRound();
+    }
+
     void finish()
     {
         if (std::exchange(m_open, false))
@@ -563,6 +570,7 @@ public:
 private:
     SyncRecordStore &m_store;
     bool m_open = true;
+    int m_batches = 0;
 };
 
 } // namespace
@@ -604,6 +612,7 @@ int CouchReplicator::fetchAll()
     };
     const auto startWriting = [&] {
         finishWriting();
+        round.beginBeforeBatch();
         writingSequence = std::exchange(queuedSequence, std::nullopt);
         queuedBytes = 0;
         writing = std::async(std::launch::async, [this, records = std::exchange(queued, {})]() mutable {

@@ -83,16 +83,20 @@ Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<Syn
     const std::optional<QString> parent =
         change.serverRevision && followableGeneration(*change.serverRevision) ? change.serverRevision : std::nullopt;
     const QString base = parent.value_or(QString());
-    const QByteArray plaintext = QJsonDocument(QJsonObject{
-                                                   {QStringLiteral("format"), formatVersion},
-                                                   {QStringLiteral("id"), change.recordId.toLower()},
-                                                   {QStringLiteral("table"), change.table},
-                                                   {QStringLiteral("deleted"), change.deleted},
-                                                   {QStringLiteral("modifiedAt"), double(change.localModifiedAt.toMSecsSinceEpoch())},
-                                                   {QStringLiteral("base"), base},
-                                                   {QStringLiteral("columns"), change.deleted ? QJsonObject() : change.columns},
-                                               })
-                                     .toJson(QJsonDocument::Compact);
+    // The compact JSON of the object of every member below, the columns among them: its members
+    // go in key order, so the columns' own canonical text (which the store keeps as the server's
+    // copy) stands in it between "base" and "deleted", and is serialised once for both.
+    const QByteArray canonicalColumns = SyncRecordCodec::canonicalText(change.deleted ? QJsonObject() : change.columns);
+    const QByteArray head = QJsonDocument(QJsonObject{{QStringLiteral("base"), base}}).toJson(QJsonDocument::Compact);
+    const QByteArray tail = QJsonDocument(QJsonObject{
+                                              {QStringLiteral("format"), formatVersion},
+                                              {QStringLiteral("id"), change.recordId.toLower()},
+                                              {QStringLiteral("table"), change.table},
+                                              {QStringLiteral("deleted"), change.deleted},
+                                              {QStringLiteral("modifiedAt"), double(change.localModifiedAt.toMSecsSinceEpoch())},
+                                          })
+                                .toJson(QJsonDocument::Compact);
+    const QByteArray plaintext = head.chopped(1) + ",\"columns\":" + canonicalColumns + ',' + tail.mid(1);
     const QByteArray idBytes = id.toUtf8();
     QJsonObject document{
         {QStringLiteral("_id"), id},
@@ -111,7 +115,7 @@ Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<Syn
                                                         {QStringLiteral("length"), file.size}});
         document.insert(QStringLiteral("_attachments"), attachments);
     }
-    return {document, document.value(QStringLiteral("_rev")).toString(), parent};
+    return {document, document.value(QStringLiteral("_rev")).toString(), parent, canonicalColumns};
 }
 
 Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables)

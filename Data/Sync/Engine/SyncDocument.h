@@ -34,6 +34,7 @@ struct Encoded {
     QJsonObject document; // ready for _bulk_docs with new_edits:false
     QString revision;
     std::optional<QString> base; // the server's revision it replaces
+    QByteArray canonicalColumns; // SyncRecordCodec::canonicalText() of the columns sealed
 };
 
 // The document of a local change, a child of its server revision (a first revision when that one

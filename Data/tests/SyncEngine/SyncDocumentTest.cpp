@@ -172,4 +172,64 @@ TEST(SyncDocumentEncode, AChangeOnARevisionNoChildCanFollowGoesAsAFirstRevision)
     EXPECT_TRUE(decoded.record->base.isEmpty());
 }
 
+// The sealed body is the compact JSON of its members, whatever the columns hold: a change encodes
+// to the revision it always did, so a send repeated by a later version makes no second branch.
+struct SealedBody {
+    const char *name;
+    bool deleted;
+    std::optional<QString> serverRevision;
+    QJsonObject columns;
+};
+
+class SyncDocumentSealedBody : public ::testing::TestWithParam<SealedBody>
+{
+};
+
+TEST_P(SyncDocumentSealedBody, IsTheCompactJsonOfItsMembers)
+{
+    SyncRecordStore::LocalChange change;
+    change.table = QStringLiteral("patientRecord");
+    change.recordId = recordId;
+    change.deleted = GetParam().deleted;
+    change.columns = GetParam().columns;
+    change.localModifiedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    change.serverRevision = GetParam().serverRevision;
+    const SyncDocument::Encoded encoded = SyncDocument::encode(change, {}, syncKey);
+
+    const QJsonObject columns = change.deleted ? QJsonObject() : change.columns;
+    const QString base = change.serverRevision.value_or(QString());
+    const QByteArray plaintext = QJsonDocument(QJsonObject{{QStringLiteral("format"), SyncDocument::formatVersion},
+                                                           {QStringLiteral("id"), recordId},
+                                                           {QStringLiteral("table"), QStringLiteral("patientRecord")},
+                                                           {QStringLiteral("deleted"), change.deleted},
+                                                           {QStringLiteral("modifiedAt"), 1'700'000'000'123.0},
+                                                           {QStringLiteral("base"), base},
+                                                           {QStringLiteral("columns"), columns}})
+                                     .toJson(QJsonDocument::Compact);
+    const QString generation = change.serverRevision ? QStringLiteral("4-") : QStringLiteral("1-");
+    EXPECT_EQ(encoded.revision,
+              generation + QString::fromLatin1(SyncKeys::keyedDigest(syncKey, base.toUtf8() + '\n' + documentId.toUtf8() + '\n' + plaintext)));
+    EXPECT_EQ(encoded.canonicalColumns, QJsonDocument(columns).toJson(QJsonDocument::Compact));
+    const SyncDocument::Decoded decoded = SyncDocument::decode(encoded.document, syncKey, tables);
+    ASSERT_TRUE(decoded.record.has_value()) << decoded.refusal.toStdString();
+    EXPECT_EQ(decoded.record->columns, columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SyncDocumentSealedBody,
+    ::testing::Values(
+        SealedBody{"FirstRevision", false, std::nullopt, QJsonObject{{QStringLiteral("name"), QStringLiteral("Paciente")}}},
+        SealedBody{"EmptyColumns", false, QStringLiteral("3-0123456789abcdef0123456789abcdef"), QJsonObject()},
+        SealedBody{"Deletion", true, QStringLiteral("3-0123456789abcdef0123456789abcdef"),
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("ignored")}}},
+        SealedBody{"EveryKindOfValue", false, QStringLiteral("3-0123456789abcdef0123456789abcdef"),
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("Jos\u00e9 \"Pepe\" \\ N\u00fa\u00f1ez\n\t\u2603 \U0001F600 </b>")},
+                               {QStringLiteral("zeta"), QJsonValue::Null},
+                               {QStringLiteral("amount"), 1234.5},
+                               {QStringLiteral("count"), 42},
+                               {QStringLiteral("flag"), true},
+                               {QStringLiteral("\u00e1rbol"), QStringLiteral("\x01\x1f")},
+                               {QStringLiteral("largest"), 9007199254740991.0}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -537,6 +537,54 @@ TEST_F(TwoDeviceSyncTest, AStoragePathLeavingTheStoreIsRefusedAndNothingIsWritte
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(b->invoicesRoot() + QStringLiteral("/../../escaped.pdf")).absoluteFilePath()));
 }
 
+// A computer joining takes the practice in many batches: each patient's visit summary is the
+// sender's once the fetch ends, written as the server's state (nothing to send back); a later
+// change of one visit, fetched alone, brings its patient's summary along.
+TEST_F(TwoDeviceSyncTest, AJoinInManyBatchesEndsWithEveryPatientsSummary)
+{
+    const QStringList patients{newId(), newId(), newId()};
+    QStringList visits;
+    write(*a, [&](SQLite::Database &db) {
+        for (int i = 0; i < patients.size(); ++i)
+            insertPatient(db, patients[i], QStringLiteral("Paciente %1").arg(i));
+        for (int i = 0; i < 12; ++i) {
+            visits << newId();
+            insertVisit(db, visits.back(), patients[i % 3], QStringLiteral("2026-0%1-1%2 10:00:00.000").arg(1 + i / 3).arg(i % 3),
+                        QStringLiteral("notes"), i % 2 ? QStringLiteral("ARS Palic") : QString());
+        }
+    });
+    expectOk(a->send());
+    SyncDevice::Options joining = options(QStringLiteral("device-b"));
+    joining.batchSize = 2;
+    b = std::make_unique<SyncDevice>(joining);
+    const auto summaries = [](SyncDevice &device) {
+        return device.pool().read([](SQLite::Database &db) {
+            QStringList all;
+            SQLite::Statement query(db, "SELECT id || '|' || visitCount || '|' || IFNULL(lastVisitDate, '') || '|'"
+                                        " || IFNULL(mostRecentVisitType, '') || '|' || IFNULL(mostRecentInsurer, '')"
+                                        " FROM patientRecord ORDER BY id");
+            while (query.executeStep())
+                all << QString::fromStdString(query.getColumn(0).getString());
+            return all;
+        });
+    };
+    const auto unsent = [](SyncDevice &device) {
+        return device.pool().read([](SQLite::Database &db) { return measureSyncMetrics(db)->unsyncedRecordIDCount; });
+    };
+    expectOk(b->fetch());
+    EXPECT_EQ(summaries(*b), summaries(*a));
+    EXPECT_TRUE(summaries(*b).front().contains(QStringLiteral("|4|"))) << summaries(*b).front().toStdString();
+    EXPECT_EQ(unsent(*b), 0);
+
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, "UPDATE visitRecord SET date = '2026-12-01 10:00:00.000', visitType = 'emergency' WHERE id = ?", {visits.front()});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    EXPECT_EQ(summaries(*b), summaries(*a));
+    EXPECT_EQ(unsent(*b), 0);
+}
+
 // The sender is killed with SIGKILL in the middle of a send: the next start sends again and the
 // server ends with one branch per record.
 TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
