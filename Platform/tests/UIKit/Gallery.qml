@@ -62,9 +62,9 @@ Rectangle {
             }
             Row {
                 spacing: DesignSystem.spacing.sm
-                ToggleSwitch { checked: true; Accessible.name: "on" }
-                ToggleSwitch { checked: false; Accessible.name: "off" }
-                ToggleSwitch { checked: true; enabled: false; Accessible.name: "on, disabled" }
+                ToggleSwitch { checked: true; Accessible.name: qsTranslate("Mivra", "On") }
+                ToggleSwitch { checked: false; Accessible.name: qsTranslate("Mivra", "Off") }
+                ToggleSwitch { checked: true; enabled: false; Accessible.name: qsTranslate("Mivra", "On, disabled") }
             }
         }
 

@@ -124,7 +124,8 @@ TEST_F(SettlementDeskViewModelTest, AYearOfEighteenInsurersKeepsEveryMonthsRowsA
                 overdueCents += cents;
         }
     }
-    ASSERT_GT(claims, 500);
+    // 18 insurers over 12 months, two to four claims each a month.
+    ASSERT_EQ(claims, 648);
 
     settle(model->load());
     EXPECT_EQ(model->allLedgerRows().size(), 12 * 18);
