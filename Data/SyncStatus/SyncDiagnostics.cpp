@@ -77,9 +77,9 @@ std::pair<std::size_t, QJsonObject> singleCase(const QJsonValue &value, const st
     return {*found, objectOf(object.value(QLatin1String(names[*found])), names[*found])};
 }
 
-constexpr std::array<const char *, 9> failureNames = {
+constexpr std::array<const char *, 10> failureNames = {
     "networkUnavailable", "notSignedIn", "accountTemporarilyUnavailable", "iCloudFull", "iCloudBusy",
-    "restricted",         "notConfigured", "engineStopped",               "other"};
+    "restricted",         "notConfigured", "engineStopped",               "other",     "recordsTooLarge"};
 constexpr std::array<const char *, 3> outcomeNames = {"succeeded", "failed", "incomplete"};
 
 QJsonValue required(const QJsonObject &object, const char *member)
@@ -121,7 +121,7 @@ QJsonObject encode(const SyncRemainingWork &work)
 QJsonObject encode(const SyncFailure &failure)
 {
     QJsonObject payload;
-    if (failure.kind == SyncFailure::Kind::other)
+    if (failure.hasCode())
         payload.insert(QStringLiteral("code"), QJsonValue(failure.code));
     return QJsonObject{{QLatin1String(failureNames[std::size_t(failure.kind)]), payload}};
 }
@@ -168,6 +168,8 @@ SyncFailure decodeFailure(const QJsonValue &value)
     const auto kind = SyncFailure::Kind(index);
     if (kind == SyncFailure::Kind::other)
         return SyncFailure::otherCode(integerOf(required(payload, "code"), "code"));
+    if (kind == SyncFailure::Kind::recordsTooLarge)
+        return SyncFailure::tooLarge(integerOf(required(payload, "code"), "code"));
     return SyncFailure::of(kind);
 }
 

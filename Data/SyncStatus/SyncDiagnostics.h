@@ -31,15 +31,21 @@ struct SyncFailure {
         notConfigured,
         engineStopped,
         other,
+        // The server refused records as larger than it takes; they stay on this device.
+        recordsTooLarge,
     };
     Kind kind = Kind::other;
-    qint64 code = 0; // other only
+    // other: the error's code. recordsTooLarge: which kinds of record, bit n for the n-th
+    // synchronised table (0: not known).
+    qint64 code = 0;
 
     static SyncFailure of(Kind kind) { return {kind, 0}; }
     static SyncFailure otherCode(qint64 code) { return {Kind::other, code}; }
+    static SyncFailure tooLarge(qint64 tables) { return {Kind::recordsTooLarge, tables}; }
+    bool hasCode() const { return kind == Kind::other || kind == Kind::recordsTooLarge; }
     bool operator==(const SyncFailure &other) const
     {
-        return kind == other.kind && (kind != Kind::other || code == other.code);
+        return kind == other.kind && (!hasCode() || code == other.code);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Sync/Engine/SyncError.h"
 #include "Sync/MivraSyncHooks.h"
+#include "Tables/SynchronizedTables.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <system_error>
 
 namespace mivra {
@@ -129,8 +131,9 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
         case SyncError::Code::serverError:
             return SyncFailure::of(sync.httpStatus() == 507 ? Kind::iCloudFull : Kind::iCloudBusy);
         case SyncError::Code::rejected:
+            // 413 is CouchDB's answer to a document or file above its limits, not to a full disk.
             if (sync.httpStatus() == 413)
-                return SyncFailure::of(Kind::iCloudFull);
+                return SyncFailure::tooLarge(0);
             return SyncFailure::otherCode(sync.httpStatus());
         case SyncError::Code::notConfigured:
         case SyncError::Code::insecureTransport:
@@ -143,6 +146,17 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
             for (const SyncRecordFailure &record : sync.recordFailures()) {
                 if (record.reason == QLatin1String("forbidden") || record.reason == QLatin1String("unauthorized"))
                     return SyncFailure::of(Kind::restricted);
+            }
+            // Records too large for the server are named to the doctor by their kind.
+            if (std::any_of(sync.recordFailures().begin(), sync.recordFailures().end(),
+                            [](const SyncRecordFailure &record) { return record.reason == QLatin1String("tooLarge"); })) {
+                qint64 tables = 0;
+                for (const SyncRecordFailure &record : sync.recordFailures()) {
+                    const int index = synchronizedTableIndex(record.documentId.section(QLatin1Char(':'), 0, 0));
+                    if (record.reason == QLatin1String("tooLarge") && index >= 0)
+                        tables |= qint64(1) << index;
+                }
+                return SyncFailure::tooLarge(tables);
             }
             return SyncFailure::otherCode(qint64(sync.code()));
         case SyncError::Code::cancelled:

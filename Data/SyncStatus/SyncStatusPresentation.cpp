@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <iterator>
+
 namespace mivra {
 
 namespace {
@@ -112,6 +114,41 @@ SyncStatusPresentation decide(const SyncStatusPresentation::Inputs &in)
                false, true);
 }
 
+// What the server refused as too large, named by the kinds of record (bit n: the n-th
+// synchronised table), in the tables' order.
+QString tooLargeExplanation(qint64 tables)
+{
+    static const struct {
+        const char *source;
+        const char *comment;
+    } names[] = {
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a patient's record", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a visit", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an earlier version of a visit's notes", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a file attached to a visit", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an insurance invoice's file", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "the doctor's profile with its signature and stamp images", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a to-do", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's details", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's audio", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a claim report", "Sync: a kind of record too large for the server"),
+        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up template", "Sync: a kind of record too large for the server"),
+    };
+    QStringList kinds;
+    for (int i = 0; i < int(std::size(names)); ++i)
+        if (tables & (qint64(1) << i))
+            kinds << QCoreApplication::translate("SyncStatusPresentation", names[i].source, names[i].comment);
+    if (kinds.isEmpty())
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused a record because it's larger than the server accepts. It stays on this "
+                                           "device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.",
+                                           "Sync failure: a record too large for the server, of a kind not known");
+    return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused %1 because it's larger than the server accepts. It stays on this device "
+                                       "and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.",
+                                       "Sync failure: records too large for the server; %1 lists their kinds")
+        .arg(kinds.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 SyncStatusPresentation SyncStatusPresentation::make(const Inputs &inputs)
@@ -161,6 +198,8 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
                   "Sync failure: server, certificate or sync key");
     case SyncFailure::Kind::engineStopped:
         return QCoreApplication::translate("SyncStatusPresentation", "Sync stopped on this device. Quit and reopen Mivra to resume.", "Sync failure: engine stopped");
+    case SyncFailure::Kind::recordsTooLarge:
+        return tooLargeExplanation(failure.code);
     case SyncFailure::Kind::other:
         break;
     }

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 namespace mivra {
 
 namespace {
@@ -51,6 +53,12 @@ CouchClient::Response CouchClient::download(const QString &documentId, const QSt
     return exchange("GET", documentId, attachment, query, {}, {}, sink);
 }
 
+CouchClient::Response CouchClient::readStreamed(const QString &path, const QUrlQuery &query,
+                                                const std::function<bool(QByteArrayView)> &sink)
+{
+    return exchange("GET", path, {}, query, {}, {}, sink, std::numeric_limits<qint64>::max());
+}
+
 QByteArray CouchClient::target(const QString &path, const QString &attachment, const QUrlQuery &query) const
 {
     QUrl url = m_settings.address;
@@ -91,7 +99,7 @@ CouchClient::Response responseOf(HttpResponse answer)
 CouchClient::Response CouchClient::exchange(const QByteArray &method, const QString &path, const QString &attachment,
                                             const QUrlQuery &query, const QByteArray &body,
                                             std::chrono::milliseconds readTimeout,
-                                            const std::function<bool(QByteArrayView)> &sink)
+                                            const std::function<bool(QByteArrayView)> &sink, qint64 maxBodyBytes)
 {
     // An attachment comes as it was stored; an error about it, as JSON.
     HttpHeaders headers{{"Authorization", m_authorization},
@@ -100,7 +108,7 @@ CouchClient::Response CouchClient::exchange(const QByteArray &method, const QStr
         headers.emplaceBack("Content-Type", "application/json");
     const std::chrono::milliseconds timeout = readTimeout.count() > 0 ? readTimeout : m_readTimeout;
     // A redirect is never followed: it could lead the credentials to another host or to plain http.
-    return responseOf(m_connection->exchange(method, target(path, attachment, query), headers, body, timeout, sink));
+    return responseOf(m_connection->exchange(method, target(path, attachment, query), headers, body, timeout, sink, maxBodyBytes));
 }
 
 CouchClient::Response CouchClient::putStreamed(const QString &documentId, const QUrlQuery &query, const QByteArray &contentType,

@@ -54,6 +54,11 @@ public:
     Response download(const QString &documentId, const QString &attachment, const QUrlQuery &query,
                       const std::function<bool(QByteArrayView piece)> &sink);
 
+    // GET below the database whose JSON answer, when 2xx, goes to `sink` as it arrives and is
+    // held by nobody here: the sink bounds what it keeps, this answer has no limit of its own.
+    // Throws as request() does; serverError too when the sink refuses the rest.
+    Response readStreamed(const QString &path, const QUrlQuery &query, const std::function<bool(QByteArrayView piece)> &sink);
+
     // PUT of one document with a body of `contentType` streamed from `source` (a document with its
     // files as multipart/related), so a file of any size is never held whole. Throws as request()
     // does; serverError too when the source refuses its rest.
@@ -80,7 +85,7 @@ private:
     QByteArray target(const QString &path, const QString &attachment, const QUrlQuery &query) const;
     Response exchange(const QByteArray &method, const QString &path, const QString &attachment, const QUrlQuery &query,
                       const QByteArray &body, std::chrono::milliseconds readTimeout,
-                      const std::function<bool(QByteArrayView)> &sink);
+                      const std::function<bool(QByteArrayView)> &sink, qint64 maxBodyBytes = 0);
 
     SyncServerSettings m_settings;
     QByteArray m_authorization;

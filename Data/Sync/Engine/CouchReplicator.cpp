@@ -12,6 +12,7 @@
 #include "Sync/SyncRecordCodec.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,19 @@ namespace {
 
 // The engine value that holds the revision of the checkpoint we last wrote on the server.
 const QString checkpointKey = QStringLiteral("checkpointRevision");
+// The engine value that holds the documents with files the server refused, by revision.
+const QString refusedUploadsKey = QStringLiteral("refusedUploads");
+
+// Why the server refused a document, as a short word for the log and the status: "tooLarge" for
+// a body or a file above its limits (413), else its own code ("forbidden", "bad_request").
+QString refusalReason(const CouchClient::Response &response)
+{
+    if (response.status == 413)
+        return QStringLiteral("tooLarge");
+    QString reason = response.json().object().value(QStringLiteral("error")).toString().left(40);
+    reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
+    return reason.isEmpty() ? QString::number(response.status) : reason;
+}
 
 QString sequenceText(const QJsonValue &sequence)
 {
@@ -65,6 +79,7 @@ public:
     struct Chunk {
         QList<QJsonObject> documents; // empty: nothing more to send
         std::vector<SyncRecordStore::Sent> sent;
+        CouchReplicator::ApartByDocument apart;
     };
 
     OutgoingReader(const CouchReplicator::Context &context, const CouchReplicator::PayloadSealer &seal)
@@ -119,8 +134,12 @@ public:
             }
             if (held)
                 continue;
-            const SyncDocument::Encoded encoded = SyncDocument::encode(change, files, m_context.syncKey);
+            SyncDocument::Encoded encoded = SyncDocument::encode(change, files, m_context.syncKey);
             chunk.documents.append(encoded.document);
+            for (const SyncDocument::ApartBytes &apart : encoded.apart)
+                bytes += apart.sealed.size();
+            if (!encoded.apart.empty())
+                chunk.apart.insert(SyncDocument::documentId(change.table, change.recordId), std::move(encoded.apart));
             QJsonObject copy = encoded.document;
             copy.remove(QStringLiteral("_attachments"));
             chunk.sent.push_back({change.table, change.recordId, change.changeTag, encoded.revision,
@@ -182,6 +201,112 @@ private:
     SyncRecordStore::Cursor m_cursor;
     std::vector<SyncRecordStore::LocalChange> m_changes;
     size_t m_index = 0;
+};
+
+// One page of the changes feed read as it arrives, a row at a time: only the row being read is
+// held as text, each row is kept parsed, and rows beyond the `limit` asked for are refused (the
+// reading stops at the first of them). The rest of the answer (its "last_seq") is kept apart,
+// without the rows.
+class ChangesPageReader
+{
+public:
+    // A row larger than this is not one a page of this engine holds (a document's body is bounded
+    // by the server's document limit, its files come apart).
+    static constexpr qsizetype maxRowBytes = 64 * 1024 * 1024;
+    static constexpr qsizetype maxOuterBytes = 1024 * 1024;
+
+    explicit ChangesPageReader(int limit)
+        : m_limit(limit)
+    {
+    }
+
+    // False stops the answer: a row past the limit began, or the answer is not a page.
+    bool feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            if (m_inString) {
+                keep(c);
+                if (m_escape)
+                    m_escape = false;
+                else if (c == '\\')
+                    m_escape = true;
+                else if (c == '"')
+                    m_inString = false;
+                else if (m_depth == 1)
+                    m_string.append(c);
+            } else if (c == '"') {
+                keep(c);
+                m_inString = true;
+                if (m_depth == 1)
+                    m_string.clear();
+            } else if (c == ':' && m_depth == 1) {
+                keep(c);
+                m_key = m_string;
+            } else if (c == '{' || c == '[') {
+                ++m_depth;
+                if (m_inResults && m_depth == 3) {
+                    if (int(m_rows.size()) >= m_limit) {
+                        m_overflow = true;
+                        return false;
+                    }
+                    m_row.clear();
+                }
+                keep(c);
+                if (m_depth == 2 && c == '[' && m_key == QByteArrayLiteral("results"))
+                    m_inResults = true;
+            } else if (c == '}' || c == ']') {
+                keep(c);
+                if (m_inResults && m_depth == 3) {
+                    const QJsonDocument row = QJsonDocument::fromJson(m_row);
+                    if (!row.isObject())
+                        return fail();
+                    m_rows.push_back(row.object());
+                    m_row.clear();
+                } else if (m_inResults && m_depth == 2) {
+                    m_inResults = false;
+                }
+                --m_depth;
+            } else {
+                keep(c);
+            }
+            if (m_row.size() > maxRowBytes || m_outer.size() > maxOuterBytes)
+                return fail();
+        }
+        return true;
+    }
+
+    const std::vector<QJsonObject> &rows() const { return m_rows; }
+    bool overflowed() const { return m_overflow; }
+    bool broken() const { return m_broken; }
+    // The answer without its rows: "last_seq" and the like.
+    QJsonObject rest() const { return QJsonDocument::fromJson(m_outer).object(); }
+
+private:
+    void keep(char c)
+    {
+        if (m_inResults && m_depth >= 3)
+            m_row.append(c);
+        else if (!m_inResults || m_depth < 2 || c == ']')
+            m_outer.append(c);
+    }
+    bool fail()
+    {
+        m_broken = true;
+        return false;
+    }
+
+    int m_limit;
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escape = false;
+    bool m_inResults = false;
+    bool m_overflow = false;
+    bool m_broken = false;
+    QByteArray m_string;
+    QByteArray m_key;
+    QByteArray m_row;
+    QByteArray m_outer;
+    std::vector<QJsonObject> m_rows;
 };
 
 // Opens `documents` on several threads: pure work, one result per document, in order.
@@ -344,7 +469,7 @@ int CouchReplicator::sendAll()
             if (chunk.documents.isEmpty())
                 break;
             next = std::async(std::launch::async, [&reader] { return reader.next(); });
-            flushSend(chunk.documents, chunk.sent, failures);
+            flushSend(chunk.documents, chunk.sent, failures, chunk.apart);
             sentCount += int(chunk.sent.size());
             std::move(chunk.sent.begin(), chunk.sent.end(), std::back_inserter(unmarked));
             const bool markerIdle = !marking.valid() || marking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -377,7 +502,7 @@ int CouchReplicator::sendAll()
 
 // Sends what the server lacks of `documents`; removes from `sent` what the server refused.
 void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
-                                QList<SyncRecordFailure> &failures)
+                                QList<SyncRecordFailure> &failures, const ApartByDocument &apart)
 {
     if (documents.isEmpty())
         return;
@@ -404,28 +529,8 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
     QSet<QString> unsent; // changed since read: stays pending for its new state
     QJsonArray toSend;
     const auto sendTogether = [&] {
-        if (toSend.isEmpty())
-            return;
-        const QJsonArray answers = m_context.client
-                                       .postJson(QStringLiteral("_bulk_docs"),
-                                                 QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false},
-                                                                           {QStringLiteral("docs"), std::exchange(toSend, {})}}))
-                                       .array();
-        for (const QJsonValue &answer : answers) {
-            const QJsonObject object = answer.toObject();
-            if (!object.contains(QStringLiteral("error")))
-                continue;
-            const QString id = object.value(QStringLiteral("id")).toString();
-            if (!std::any_of(documents.begin(), documents.end(),
-                             [&id](const QJsonObject &document) { return document.value(QStringLiteral("_id")).toString() == id; }))
-                continue; // not one of ours: nothing to tell
-            // The server's own code ("conflict", "forbidden"), kept to a short word for the log.
-            QString reason = object.value(QStringLiteral("error")).toString().left(40);
-            reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
-            refused.insert(id);
-            failures.append({id, reason});
-            qCWarning(lcSyncData) << "The server refused" << id << reason;
-        }
+        if (!toSend.isEmpty())
+            postTogether(std::exchange(toSend, {}), documents, refused, failures);
     };
     for (const QJsonObject &document : documents) {
         if (!document.contains(QStringLiteral("_attachments"))) {
@@ -433,19 +538,37 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             continue;
         }
         const QString id = document.value(QStringLiteral("_id")).toString();
-        if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(document.value(QStringLiteral("_rev"))))
+        const QString revision = document.value(QStringLiteral("_rev")).toString();
+        if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(revision))
             continue;
         sendTogether();
         const auto entry = std::find_if(sent.begin(), sent.end(), [&id](const SyncRecordStore::Sent &candidate) {
             return SyncDocument::documentId(candidate.table, candidate.recordId) == id;
         });
-        const std::optional<QString> refusal = entry == sent.end() ? std::nullopt : putWithFiles(document, *entry);
-        if (entry == sent.end() || (refusal && refusal->isEmpty())) {
+        if (entry == sent.end()) {
+            unsent.insert(id);
+            continue;
+        }
+        if (const std::optional<QString> before = refusedBefore(id, revision)) {
+            refused.insert(id);
+            failures.append({id, *before});
+            qCInfo(lcSyncData) << "Not sent again: the server refused" << id << *before;
+            continue;
+        }
+        std::optional<QString> refusal;
+        const StubbedPut stubbed = putWithStubs(document, *entry);
+        if (stubbed.upload)
+            refusal = putWithFiles(document, *entry, apart.value(id));
+        else
+            refusal = stubbed.refusal;
+        if (refusal && refusal->isEmpty()) {
             unsent.insert(id);
         } else if (refusal) {
             refused.insert(id);
             failures.append({id, *refusal});
             qCWarning(lcSyncData) << "The server refused" << id << *refusal;
+            if (stubbed.upload)
+                rememberRefusedUpload(id, revision, entry->changeTag, *refusal);
         }
     }
     sendTogether();
@@ -460,18 +583,35 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
     documents.clear();
 }
 
-std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry)
+std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry,
+                                                     const std::vector<SyncDocument::ApartBytes> &apart)
 {
     const QString id = document.value(QStringLiteral("_id")).toString();
     // The document's JSON names its files in this order (its members are sorted), and so follow
-    // the parts.
+    // the parts. The files are read from the row; byte columns sent beside the document are at
+    // hand already.
     const QJsonObject attachments = document.value(QStringLiteral("_attachments")).toObject();
     const QStringList columns = attachments.keys();
     std::vector<MultipartRelatedBody::File> files;
     std::vector<QByteArray> digests;
+    std::vector<const QByteArray *> inMemory;
+    std::vector<int> rowIndex;
+    QStringList stored;
     for (const QString &column : columns) {
         files.push_back({column, attachments.value(column).toObject().value(QStringLiteral("length")).toInteger()});
-        digests.push_back(entry.sentColumns.value(column).toObject().value(QStringLiteral("sha256")).toString().toLatin1());
+        const auto held = std::find_if(apart.begin(), apart.end(), [&column](const SyncDocument::ApartBytes &bytes) {
+            return bytes.column == column;
+        });
+        if (held != apart.end()) {
+            digests.push_back(SyncRecordCodec::sha256Hex(held->sealed));
+            inMemory.push_back(&held->sealed);
+            rowIndex.push_back(-1);
+        } else {
+            digests.push_back(entry.sentColumns.value(column).toObject().value(QStringLiteral("sha256")).toString().toLatin1());
+            inMemory.push_back(nullptr);
+            rowIndex.push_back(int(stored.size()));
+            stored << column;
+        }
     }
     const MultipartRelatedBody body(QJsonDocument(document).toJson(QJsonDocument::Compact), files);
 
@@ -479,9 +619,9 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
     // off before its last byte, so the server never takes a file its document does not name.
     bool changed = false;
     std::optional<CouchClient::Response> response;
-    const bool read = m_context.store.readPayloads(entry.table, entry.recordId, columns, [&](SyncRecordStore::PayloadReader &payloads) {
+    const auto send = [&](SyncRecordStore::PayloadReader *payloads) {
         for (size_t i = 0; i < files.size(); ++i)
-            changed = changed || payloads.size(int(i)) != files[i].size;
+            changed = changed || (inMemory[i] ? inMemory[i]->size() : payloads->size(rowIndex[i])) != files[i].size;
         if (changed)
             return;
         std::vector<std::unique_ptr<QCryptographicHash>> hashes;
@@ -493,7 +633,8 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
                 hash.reset(); // sent again from its start on a new connection
             QByteArray bytes;
             try {
-                bytes = payloads.read(index, offset, count);
+                bytes = inMemory[size_t(index)] ? inMemory[size_t(index)]->mid(offset, count)
+                                                : payloads->read(rowIndex[size_t(index)], offset, count);
             } catch (const std::exception &error) {
                 qCWarning(lcSyncData).noquote() << "Could not read the file payload of" << id << error.what();
                 changed = true;
@@ -516,7 +657,10 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
             if (!changed)
                 throw;
         }
-    });
+    };
+    const bool read = stored.isEmpty()
+        ? (send(nullptr), true)
+        : m_context.store.readPayloads(entry.table, entry.recordId, stored, [&](SyncRecordStore::PayloadReader &payloads) { send(&payloads); });
     if (!read || changed || !response) {
         qCInfo(lcSyncData).noquote() << "Payload changed before sending" << id;
         return QString();
@@ -525,10 +669,161 @@ std::optional<QString> CouchReplicator::putWithFiles(const QJsonObject &document
         return std::nullopt;
     if (response->status == 401 || response->status == 429 || response->status >= 500)
         CouchClient::throwForStatus(*response);
-    // The server's own code ("forbidden", "bad_request"), kept to a short word for the log.
-    QString reason = response->json().object().value(QStringLiteral("error")).toString().left(40);
-    reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
-    return reason.isEmpty() ? QString::number(response->status) : reason;
+    return refusalReason(*response);
+}
+
+CouchReplicator::StubbedPut CouchReplicator::putWithStubs(const QJsonObject &document, const SyncRecordStore::Sent &entry)
+{
+    if (!entry.base)
+        return {true, std::nullopt};
+    const QString id = document.value(QStringLiteral("_id")).toString();
+    // The revision this one replaces, as the server holds it: its files stand in it as stubs,
+    // each with the server's `revpos` and digest, and its sealed body names their digests.
+    QUrlQuery at;
+    at.addQueryItem(QStringLiteral("rev"), *entry.base);
+    const CouchClient::Response parent = m_context.client.request("GET", id, at);
+    if (parent.status == 401 || parent.status == 429 || parent.status >= 500)
+        CouchClient::throwForStatus(parent);
+    if (parent.status != 200)
+        return {true, std::nullopt};
+    const QJsonObject parentDocument = parent.json().object();
+    const SyncDocument::Decoded opened = SyncDocument::decode(parentDocument, m_context.syncKey, m_context.tables);
+    if (!opened.record || opened.record->deleted)
+        return {true, std::nullopt};
+    const QJsonObject held = parentDocument.value(QStringLiteral("_attachments")).toObject();
+    QJsonObject stubs;
+    const QJsonObject attachments = document.value(QStringLiteral("_attachments")).toObject();
+    for (auto it = attachments.begin(); it != attachments.end(); ++it) {
+        const QJsonObject reference = entry.sentColumns.value(it.key()).toObject();
+        QJsonObject stub = held.value(it.key()).toObject();
+        if (reference.isEmpty() || opened.record->columns.value(it.key()).toObject() != reference
+            || !stub.value(QStringLiteral("stub")).toBool() || stub.value(QStringLiteral("length")).toInteger(-1) != reference.value(QStringLiteral("size")).toInteger())
+            return {true, std::nullopt}; // the file changed: it goes whole
+        stubs.insert(it.key(), stub);
+    }
+    QJsonObject stubbed = document;
+    stubbed.insert(QStringLiteral("_attachments"), stubs);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("new_edits"), QStringLiteral("false"));
+    const CouchClient::Response put =
+        m_context.client.request("PUT", id, query, QJsonDocument(stubbed).toJson(QJsonDocument::Compact));
+    if (put.status >= 200 && put.status < 300)
+        return {false, std::nullopt};
+    if (put.status == 401 || put.status == 429 || put.status >= 500)
+        CouchClient::throwForStatus(put);
+    // The server lacks a file it held ("missing_stub", 412): it goes whole.
+    if (put.status == 412)
+        return {true, std::nullopt};
+    return {false, refusalReason(put)};
+}
+
+void CouchReplicator::postTogether(QJsonArray documents, const QList<QJsonObject> &ours, QSet<QString> &refused,
+                                   QList<SyncRecordFailure> &failures)
+{
+    const auto refuse = [&](const QString &id, const QString &reason) {
+        refused.insert(id);
+        failures.append({id, reason});
+        qCWarning(lcSyncData) << "The server refused" << id << reason;
+    };
+    std::vector<QJsonArray> requests{std::move(documents)};
+    while (!requests.empty()) {
+        QJsonArray batch = std::move(requests.back());
+        requests.pop_back();
+        if (batch.isEmpty())
+            continue;
+        const CouchClient::Response response = m_context.client.request(
+            "POST", QStringLiteral("_bulk_docs"), {},
+            QJsonDocument(QJsonObject{{QStringLiteral("new_edits"), false}, {QStringLiteral("docs"), batch}}).toJson(QJsonDocument::Compact));
+        if (response.status == 413) {
+            // One document too large fails the whole request; CouchDB names it. It is refused
+            // alone and the rest goes again; a request without a name is halved until one is.
+            const QString named = response.json().object().value(QStringLiteral("reason")).toString();
+            qsizetype index = -1;
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                if (batch.at(i).toObject().value(QStringLiteral("_id")).toString() == named)
+                    index = i;
+            if (index < 0 && batch.size() > 1) {
+                QJsonArray first, second;
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    (i < batch.size() / 2 ? first : second).append(batch.at(i));
+                requests.push_back(std::move(second));
+                requests.push_back(std::move(first));
+                continue;
+            }
+            if (index < 0)
+                index = 0;
+            refuse(batch.at(index).toObject().value(QStringLiteral("_id")).toString(), QStringLiteral("tooLarge"));
+            batch.removeAt(index);
+            requests.push_back(std::move(batch));
+            continue;
+        }
+        CouchClient::throwForStatus(response);
+        for (const QJsonValue &answer : response.json().array()) {
+            const QJsonObject object = answer.toObject();
+            if (!object.contains(QStringLiteral("error")))
+                continue;
+            const QString id = object.value(QStringLiteral("id")).toString();
+            if (!std::any_of(ours.begin(), ours.end(),
+                             [&id](const QJsonObject &document) { return document.value(QStringLiteral("_id")).toString() == id; }))
+                continue; // not one of ours: nothing to tell
+            // The server's own code ("conflict", "forbidden"), kept to a short word for the log.
+            QString reason = object.value(QStringLiteral("error")).toString().left(40);
+            reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
+            refuse(id, reason);
+        }
+    }
+}
+
+void CouchReplicator::loadRefusedUploads()
+{
+    if (std::exchange(m_refusedUploadsLoaded, true))
+        return;
+    const QJsonObject stored = QJsonDocument::fromJson(m_context.store.engineValue(refusedUploadsKey).value_or(QString()).toUtf8()).object();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        m_refusedUploads.insert(it.key(), {entry.value(QStringLiteral("revision")).toString(),
+                                           entry.value(QStringLiteral("changeTag")).toInteger(),
+                                           entry.value(QStringLiteral("reason")).toString(),
+                                           QDateTime::fromString(entry.value(QStringLiteral("at")).toString(), Qt::ISODateWithMs)});
+    }
+}
+
+void CouchReplicator::rememberRefusedUpload(const QString &id, const QString &revision, qint64 changeTag, const QString &reason)
+{
+    loadRefusedUploads();
+    m_refusedUploads.insert(id, {revision, changeTag, reason, QDateTime::currentDateTimeUtc()});
+    QJsonObject stored;
+    for (auto it = m_refusedUploads.cbegin(); it != m_refusedUploads.cend(); ++it)
+        stored.insert(it.key(), QJsonObject{{QStringLiteral("revision"), it->revision},
+                                            {QStringLiteral("changeTag"), double(it->changeTag)},
+                                            {QStringLiteral("reason"), it->reason},
+                                            {QStringLiteral("at"), it->at.toString(Qt::ISODateWithMs)}});
+    m_context.store.setEngineValue(refusedUploadsKey, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+}
+
+bool CouchReplicator::hasChangesToSend()
+{
+    loadRefusedUploads();
+    constexpr int looked = 64;
+    const SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(looked);
+    if (batch.changes.size() >= size_t(looked))
+        return true;
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    return std::any_of(batch.changes.begin(), batch.changes.end(), [&](const SyncRecordStore::LocalChange &change) {
+        const auto found = m_refusedUploads.constFind(SyncDocument::documentId(change.table, change.recordId));
+        return found == m_refusedUploads.cend() || found->changeTag != change.changeTag || !found->at.isValid() || found->at < dayAgo;
+    });
+}
+
+std::optional<QString> CouchReplicator::refusedBefore(const QString &id, const QString &revision)
+{
+    loadRefusedUploads();
+    const auto found = m_refusedUploads.constFind(id);
+    // A day on, it is tried once more: the server's limit may have been raised meanwhile.
+    if (found == m_refusedUploads.cend() || found->revision != revision || !found->at.isValid()
+        || found->at.addDays(1) < QDateTime::currentDateTimeUtc())
+        return std::nullopt;
+    return found->reason;
 }
 
 namespace {
@@ -623,7 +918,7 @@ int CouchReplicator::fetchAll()
     // files reach the batch's bytes: a page of many large files is never all on disk at once.
     const auto enqueue = [&](std::vector<SyncRecordStore::RemoteRecord> records) {
         for (SyncRecordStore::RemoteRecord &record : records) {
-            if (!bringFiles(record, failures))
+            if (!bringFiles(record, failures) || !openApartBytes(record, failures))
                 continue;
             for (const auto &payload : record.payloads)
                 queuedBytes += payload.file ? payload.file->size() : payload.bytes.size();
@@ -649,14 +944,31 @@ int CouchReplicator::fetchAll()
             // A document with a single leaf comes with its change; only conflicts need _bulk_get. Its
             // files come as stubs, and each alone afterwards.
             query.addQueryItem(QStringLiteral("include_docs"), QStringLiteral("true"));
-            const QJsonObject page = m_context.client.getJson(QStringLiteral("_changes"), query).object();
-            const QJsonArray results = page.value(QStringLiteral("results")).toArray();
-            if (results.isEmpty())
+            // Read a row at a time; a server that gives more rows than asked for is read only as
+            // far as asked, and the next page starts after the last row taken.
+            ChangesPageReader reader(m_context.batchSize);
+            CouchClient::Response answer;
+            try {
+                answer = m_context.client.readStreamed(QStringLiteral("_changes"), query,
+                                                       [&reader](QByteArrayView piece) { return reader.feed(piece); });
+            } catch (const SyncError &error) {
+                if (!reader.overflowed() || error.code() != SyncError::Code::serverError)
+                    throw;
+                answer.status = 200;
+                qCWarning(lcSyncData) << "The server gave more changes than the" << m_context.batchSize
+                                      << "asked for; the rest is read from the next page";
+            }
+            CouchClient::throwForStatus(answer);
+            if (reader.broken())
+                throw SyncError(SyncError::Code::serverError);
+            const std::vector<QJsonObject> &results = reader.rows();
+            if (results.empty())
                 break;
+            const QJsonValue lastSequence = reader.overflowed() ? results.back().value(QStringLiteral("seq"))
+                                                                : reader.rest().value(QStringLiteral("last_seq"));
             RemoteChanges changes;
             bool preferencesChanged = false;
-            for (const QJsonValue &result : results) {
-                const QJsonObject change = result.toObject();
+            for (const QJsonObject &change : results) {
                 const QString id = change.value(QStringLiteral("id")).toString();
                 if (id == preferencesDocumentId) {
                     preferencesChanged = true;
@@ -685,11 +997,11 @@ int CouchReplicator::fetchAll()
             if (preferencesChanged && m_context.preferences)
                 syncPreferences(false);
             enqueue(openChanges(changes, failures));
-            queuedSequence = page.value(QStringLiteral("last_seq"));
+            queuedSequence = lastSequence;
             const bool writerIdle = !writing.valid() || writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             if (writerIdle || queued.size() >= size_t(4 * m_context.batchSize) || queuedBytes >= m_context.batchBytes)
                 startWriting();
-            since = page.value(QStringLiteral("last_seq"));
+            since = lastSequence;
         }
     } catch (...) {
         // Cut short (the connection, the server, this disk): what came whole is written before the
@@ -805,6 +1117,7 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
         return {};
     // One result per revision asked for: the branches of a document are gathered first.
     QHash<QString, QList<QJsonObject>> branches;
+    QSet<QString> notGiven;
     QJsonArray wanted;
     for (const QString &id : changes.order) {
         if (const auto included = changes.included.constFind(id); included != changes.included.cend()) {
@@ -844,6 +1157,7 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                 if (!m_unavailable.contains(id))
                     failures.append({id, QStringLiteral("unavailable")});
                 m_unavailable.insert(id);
+                notGiven.insert(id);
             }
         }
     }
@@ -883,6 +1197,11 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
                 const QString revision = document.value(QStringLiteral("_rev")).toString();
                 qCWarning(lcSyncData) << "Refused" << id << revision << decoded.refusal;
                 failures.append({id, decoded.refusal});
+                // Asked for again in later rounds, counted as waiting meanwhile, until it opens or
+                // a later revision replaces it: a server whose copy was damaged may be repaired,
+                // and the checkpoint moves on past this page.
+                if (decoded.refusal != QStringLiteral("badId"))
+                    m_unavailable.insert(id);
                 // The server's only state of a row of ours is not one a device made (a forged
                 // deletion, an older body replayed): ours goes again on top of it, as after a
                 // server that went back.
@@ -896,6 +1215,8 @@ std::vector<SyncRecordStore::RemoteRecord> CouchReplicator::openChanges(const Re
             refuseUnsealedState(id, leaves, failures, resend);
             continue;
         }
+        if (!notGiven.contains(id))
+            m_unavailable.remove(id); // refused before, replaced by a revision that opens
         // Every device picks the same branch: the newer modification, ties to the greater revision.
         auto winner = candidates.begin();
         for (auto it = candidates.begin() + 1; it != candidates.end(); ++it)
@@ -1029,6 +1350,35 @@ bool CouchReplicator::bringFiles(SyncRecordStore::RemoteRecord &record, QList<Sy
             failures.append({id, failure});
         m_unavailable.insert(id);
         return false;
+    }
+    return true;
+}
+
+bool CouchReplicator::openApartBytes(SyncRecordStore::RemoteRecord &record, QList<SyncRecordFailure> &failures)
+{
+    const QString id = SyncDocument::documentId(record.table, record.recordId);
+    for (auto payload = record.payloads.begin(); payload != record.payloads.end();) {
+        if (!SyncDocument::isBytesColumn(record.table, payload->column)) {
+            ++payload;
+            continue;
+        }
+        // Checked against its digest and size already, as a file is; then opened into its column.
+        QByteArray sealed = payload->bytes;
+        if (payload->file) {
+            QFile file(payload->file->path());
+            sealed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        try {
+            const QByteArray bytes = SyncDocument::openBytesColumn(m_context.syncKey, id, payload->column, sealed);
+            record.columns.insert(payload->column, QString::fromLatin1(bytes.toBase64()));
+        } catch (const std::exception &) {
+            qCWarning(lcSyncData) << "Refused" << id << record.revision << "tampered";
+            if (!m_unavailable.contains(id))
+                failures.append({id, QStringLiteral("tampered")});
+            m_unavailable.insert(id);
+            return false;
+        }
+        payload = record.payloads.erase(payload);
     }
     return true;
 }

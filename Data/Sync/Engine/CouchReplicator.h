@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Sync/Engine/SyncDocument.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/SyncRecordStore.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -45,6 +47,9 @@ public:
 
     explicit CouchReplicator(Context context);
 
+    // Byte columns that go beside their documents, by document id (see SyncDocument::Encoded).
+    using ApartByDocument = QHash<QString, std::vector<SyncDocument::ApartBytes>>;
+
     // Seals a file payload that was stored unsealed, under the practice's data key; nothing when
     // no key is at hand (the payload is then not sent). Called on the replicator's thread.
     using PayloadSealer = std::function<std::optional<QByteArray>(const QByteArray &plain)>;
@@ -64,6 +69,9 @@ public:
 
     // Sends every pending change; returns how many records the server now holds from us.
     int sendAll();
+    // Whether a pending change waits that sendAll() would send: not only ones the server refused
+    // before, as they stand.
+    bool hasChangesToSend();
     // Fetches and applies every change since the checkpoint; returns how many records were applied.
     int fetchAll();
 
@@ -93,11 +101,39 @@ private:
     std::vector<SingletonLeaf> readSingleton(const QString &id);
     void deleteLeaves(const QString &id, const std::vector<QString> &revisions);
     void flushSend(QList<QJsonObject> &documents, std::vector<SyncRecordStore::Sent> &sent,
-                   QList<SyncRecordFailure> &failures);
+                   QList<SyncRecordFailure> &failures, const ApartByDocument &apart);
     // Sends a document with files as one multipart/related PUT, each file streamed from its row.
     // Nothing when the server took it; the server's reason when it refused it; empty when the row
     // changed since the document was made (it stays pending, and its new state goes later).
-    std::optional<QString> putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry);
+    std::optional<QString> putWithFiles(const QJsonObject &document, const SyncRecordStore::Sent &entry,
+                                        const std::vector<SyncDocument::ApartBytes> &apart);
+    // The byte columns of `record` that came beside its document, opened into its columns as if
+    // they had come inside. False, told, when one does not open.
+    bool openApartBytes(SyncRecordStore::RemoteRecord &record, QList<SyncRecordFailure> &failures);
+    // A document whose files the server already holds in the revision it replaces goes without
+    // them, each standing as a stub of the server's own copy (its `revpos` and digest), so an edit
+    // of a row never uploads its unchanged file again. `upload` when the files must go (they
+    // changed, or the server lacks them: it answers so); the server's reason when it refused it.
+    struct StubbedPut {
+        bool upload = false;
+        std::optional<QString> refusal;
+    };
+    StubbedPut putWithStubs(const QJsonObject &document, const SyncRecordStore::Sent &entry);
+    // Sends `documents` (none with files that follow) in _bulk_docs. One too large for the server
+    // fails a whole request (413): it is refused alone ("tooLarge") and the others go still.
+    void postTogether(QJsonArray documents, const QList<QJsonObject> &ours, QSet<QString> &refused,
+                      QList<SyncRecordFailure> &failures);
+    // A document the server refused as too large, in this very revision, is not uploaded again at
+    // full cost: it is told again without being sent until the row changes or a day has passed.
+    struct RefusedUpload {
+        QString revision;
+        qint64 changeTag = 0;
+        QString reason;
+        QDateTime at;
+    };
+    void loadRefusedUploads();
+    void rememberRefusedUpload(const QString &id, const QString &revision, qint64 changeTag, const QString &reason);
+    std::optional<QString> refusedBefore(const QString &id, const QString &revision);
     // One page of the changes feed: each document's leaf revisions, in the feed's order, and the
     // documents that came whole with it.
     struct RemoteChanges {
@@ -141,6 +177,8 @@ private:
     QSet<QString> m_deferredFromStore; // read back from the store: maybe no longer the server's newest
     QSet<QString> m_unavailable;       // documents the server could not give: asked for again
     bool m_hadWaiting = false;         // the store held waiting documents at the start of the round
+    QHash<QString, RefusedUpload> m_refusedUploads;
+    bool m_refusedUploadsLoaded = false;
 };
 
 } // namespace mivra

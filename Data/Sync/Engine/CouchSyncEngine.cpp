@@ -286,8 +286,9 @@ void CouchSyncEngine::runOnWorker(Job job, Completion done)
         if (m_client->isCancelled())
             throw SyncError(SyncError::Code::cancelled);
         // An automatic send with nothing to send leaves the activity flags alone.
-        const bool hasWork = job != Job::automaticSend || !m_prepared
-                             || !m_configuration.store->pendingChanges(1).changes.empty()
+        // Nor does one whose only pending changes are files the server refused as they stand:
+        // those are told again at the next send asked for, never uploaded again on a poll.
+        const bool hasWork = job != Job::automaticSend || !m_prepared || m_replicator->hasChangesToSend()
                              || (m_configuration.preferences && m_configuration.preferences->hasUnsentChanges());
         if (hasWork) {
             worked = true;

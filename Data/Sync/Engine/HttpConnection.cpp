@@ -61,9 +61,10 @@ HttpConnection::~HttpConnection() = default;
 
 HttpResponse HttpConnection::exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
                                       const QByteArray &body, std::chrono::milliseconds readTimeout,
-                                      const HttpBodySink &bodySink)
+                                      const HttpBodySink &bodySink, qint64 maxBodyBytes)
 {
-    return exchangeMessage(method, serializeHttpRequest(method, target, m_hostHeader, headers, body), nullptr, readTimeout, bodySink);
+    return exchangeMessage(method, serializeHttpRequest(method, target, m_hostHeader, headers, body), nullptr, readTimeout, bodySink,
+                           maxBodyBytes);
 }
 
 HttpResponse HttpConnection::exchangeStreaming(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
@@ -73,7 +74,7 @@ HttpResponse HttpConnection::exchangeStreaming(const QByteArray &method, const Q
 }
 
 HttpResponse HttpConnection::exchangeMessage(const QByteArray &method, const QByteArray &head, const HttpBodySource *source,
-                                             std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink)
+                                             std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink, qint64 maxBodyBytes)
 {
     if (m_cancelled.load())
         throw SyncError(SyncError::Code::cancelled);
@@ -84,7 +85,7 @@ HttpResponse HttpConnection::exchangeMessage(const QByteArray &method, const QBy
     for (;;) {
         if (!m_socket)
             open();
-        HttpResponseReader reader(method == "HEAD", m_maxAnswerBytes, bodySink);
+        HttpResponseReader reader(method == "HEAD", maxBodyBytes > 0 ? maxBodyBytes : m_maxAnswerBytes, bodySink);
         const Failure failure = send(head, source, reader, readTimeout);
         if (failure == Failure::none) {
             // An answer before the whole body went (a refusal, say) leaves the rest of it unsent:

@@ -55,9 +55,11 @@ public:
     // Throws SyncError: unreachable (no connection, or it ended before the answer was whole),
     // timedOut, certificateRefused, cancelled, serverError (not an HTTP answer, over the limit, or
     // refused by the sink).
+    // `maxBodyBytes` bounds this answer's body instead of the connection's limit (0: that limit),
+    // for a sink that bounds what it keeps itself.
     HttpResponse exchange(const QByteArray &method, const QByteArray &target, const HttpHeaders &headers,
                           const QByteArray &body, std::chrono::milliseconds readTimeout,
-                          const HttpBodySink &bodySink = {});
+                          const HttpBodySink &bodySink = {}, qint64 maxBodyBytes = 0);
     // The same with a body streamed from `source`: only a few pieces of it are in memory at a time.
     // A source that refuses its rest fails the request (serverError), and the connection is not
     // used again.
@@ -73,7 +75,7 @@ private:
     enum class Failure { none, closedUnanswered, unreachable, timedOut, certificateRefused, cancelled, unreadable };
 
     HttpResponse exchangeMessage(const QByteArray &method, const QByteArray &head, const HttpBodySource *source,
-                                 std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink);
+                                 std::chrono::milliseconds readTimeout, const HttpBodySink &bodySink, qint64 maxBodyBytes = 0);
     // Writes `head`, then the body of `source` (when given) as the socket takes it.
     Failure send(const QByteArray &head, const HttpBodySource *source, HttpResponseReader &reader,
                  std::chrono::milliseconds readTimeout);

@@ -4,11 +4,13 @@
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncRecordCodec.h"
+#include "Tables/SynchronizedTables.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <algorithm>
 #include <limits>
 
 namespace mivra::SyncDocument {
@@ -86,7 +88,31 @@ Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<Syn
     // The compact JSON of the object of every member below, the columns among them: its members
     // go in key order, so the columns' own canonical text (which the store keeps as the server's
     // copy) stands in it between "base" and "deleted", and is serialised once for both.
-    const QByteArray canonicalColumns = SyncRecordCodec::canonicalText(change.deleted ? QJsonObject() : change.columns);
+    QJsonObject columns = change.deleted ? QJsonObject() : change.columns;
+    const QByteArray changeColumns = SyncRecordCodec::canonicalText(columns);
+    std::vector<ApartBytes> apart;
+    // The sealed body is base64 of the plaintext, which holds the columns and about 300 bytes more.
+    qint64 estimated = (qint64(changeColumns.size()) + 400) * 4 / 3;
+    if (estimated > inlineBodyLimit) {
+        QStringList largest;
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            if (it.value().isString() && isBytesColumn(change.table, it.key()))
+                largest << it.key();
+        std::sort(largest.begin(), largest.end(), [&columns](const QString &left, const QString &right) {
+            return columns.value(left).toString().size() > columns.value(right).toString().size();
+        });
+        for (const QString &column : std::as_const(largest)) {
+            if (estimated <= inlineBodyLimit)
+                break;
+            const QString text = columns.value(column).toString();
+            const QByteArray sealed = sealBytesColumn(syncKey, id, column, QByteArray::fromBase64(text.toLatin1()));
+            columns.insert(column, QJsonObject{{QStringLiteral("sha256"), QString::fromLatin1(SyncRecordCodec::sha256Hex(sealed))},
+                                               {QStringLiteral("size"), qint64(sealed.size())}});
+            estimated -= qint64(text.size()) * 4 / 3;
+            apart.push_back({column, sealed});
+        }
+    }
+    const QByteArray canonicalColumns = apart.empty() ? changeColumns : SyncRecordCodec::canonicalText(columns);
     const QByteArray head = QJsonDocument(QJsonObject{{QStringLiteral("base"), base}}).toJson(QJsonDocument::Compact);
     const QByteArray tail = QJsonDocument(QJsonObject{
                                               {QStringLiteral("format"), formatVersion},
@@ -107,15 +133,58 @@ Encoded encode(const SyncRecordStore::LocalChange &change, const std::vector<Syn
     setRevision(document, parent, revisionDigest(syncKey, base, idBytes, plaintext));
     if (change.deleted) {
         document.insert(QStringLiteral("_deleted"), true);
-    } else if (!files.empty()) {
+    } else if (!files.empty() || !apart.empty()) {
+        // Each file names the generation of the revision that brings it (its `revpos`): CouchDB
+        // stores 0 for a file without one, and a reader asking with `atts_since` would then take a
+        // changed file for an unchanged one.
+        const qint64 generation = parent ? *followableGeneration(*parent) + 1 : 1;
         QJsonObject attachments;
         for (const SyncRecordStore::PayloadReference &file : files)
             attachments.insert(file.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
                                                         {QStringLiteral("follows"), true},
-                                                        {QStringLiteral("length"), file.size}});
+                                                        {QStringLiteral("length"), file.size},
+                                                        {QStringLiteral("revpos"), double(generation)}});
+        for (const ApartBytes &bytes : apart)
+            attachments.insert(bytes.column, QJsonObject{{QStringLiteral("content_type"), QStringLiteral("application/octet-stream")},
+                                                         {QStringLiteral("follows"), true},
+                                                         {QStringLiteral("length"), qint64(bytes.sealed.size())},
+                                                         {QStringLiteral("revpos"), double(generation)}});
         document.insert(QStringLiteral("_attachments"), attachments);
     }
-    return {document, document.value(QStringLiteral("_rev")).toString(), parent, canonicalColumns};
+    return {document, document.value(QStringLiteral("_rev")).toString(), parent, changeColumns, std::move(apart)};
+}
+
+namespace {
+
+QByteArray bytesColumnContext(const QString &documentId, const QString &column)
+{
+    return documentId.toUtf8() + '/' + column.toUtf8();
+}
+
+} // namespace
+
+QByteArray sealBytesColumn(const QByteArray &syncKey, const QString &documentId, const QString &column, const QByteArray &bytes)
+{
+    // The nonce is a keyed digest of what it seals (a synthetic one): the same bytes seal alike,
+    // and no two different contents share a nonce.
+    const QByteArray context = bytesColumnContext(documentId, column);
+    const QByteArray nonce = QByteArray::fromHex(SyncKeys::keyedDigest(syncKey, "bytes\n" + context + '\n' + bytes)).left(12);
+    return SyncKeys::sealWithNonce(syncKey, context, bytes, nonce);
+}
+
+QByteArray openBytesColumn(const QByteArray &syncKey, const QString &documentId, const QString &column, const QByteArray &sealed)
+{
+    return SyncKeys::open(syncKey, bytesColumnContext(documentId, column), sealed);
+}
+
+bool isBytesColumn(const QString &table, const QString &column)
+{
+    const SynchronizedTable *description = synchronizedTable(table);
+    const std::optional<int> index = description ? description->columnIndex(column) : std::nullopt;
+    if (!index)
+        return false;
+    const auto &definition = description->columns()[size_t(*index)];
+    return definition.kind == SynchronizedTable::Kind::bytes && !definition.filePayload;
 }
 
 Decoded decode(const QJsonObject &document, const QByteArray &syncKey, const QStringList &tables)

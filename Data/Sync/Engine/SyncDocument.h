@@ -30,12 +30,35 @@ inline constexpr int firstFormatVersion = 1;
 
 QString documentId(const QString &table, const QString &recordId);
 
+// CouchDB refuses a document whose body is larger than its `max_document_size` (8,000,000 bytes
+// by default), and the sealed body is base64 of bytes that hold a byte column's base64 again. A
+// body estimated above this goes without its largest byte columns that are not files (the
+// profile's signature and stamp images): each travels beside the document like a file, sealed
+// under the sync key and bound to its document and column, its digest and size standing in the
+// sealed columns. Bodies within it stay as every earlier version reads them.
+inline constexpr qint64 inlineBodyLimit = 7'000'000;
+
+struct ApartBytes {
+    QString column;
+    QByteArray sealed; // what travels: sealBytesColumn() of the column's bytes
+};
+
 struct Encoded {
     QJsonObject document; // ready for _bulk_docs with new_edits:false
     QString revision;
     std::optional<QString> base; // the server's revision it replaces
-    QByteArray canonicalColumns; // SyncRecordCodec::canonicalText() of the columns sealed
+    QByteArray canonicalColumns; // SyncRecordCodec::canonicalText() of the change's columns
+    std::vector<ApartBytes> apart; // byte columns that go beside the body (see inlineBodyLimit)
 };
+
+// A byte column sent beside its document: sealed under the sync key, bound to the document and
+// column, alike for the same bytes (so the same change makes the same revision). openBytesColumn()
+// throws for a box that does not open there.
+QByteArray sealBytesColumn(const QByteArray &syncKey, const QString &documentId, const QString &column, const QByteArray &bytes);
+QByteArray openBytesColumn(const QByteArray &syncKey, const QString &documentId, const QString &column, const QByteArray &sealed);
+// Whether `column` of `table` holds bytes that are not a file: such a column that came as a
+// reference ({"sha256", "size"}) was sent beside its document.
+bool isBytesColumn(const QString &table, const QString &column);
 
 // The document of a local change, a child of its server revision (a first revision when that one
 // has no generation a child can follow). The same change encodes to the same revision, so a send

@@ -23,7 +23,11 @@ QByteArray deriveSyncKey(const QByteArray &entropy)
 
 QByteArray seal(const QByteArray &syncKey, const QByteArray &context, const QByteArray &plaintext)
 {
-    const QByteArray nonce = randomBytes(aesGcmNonceSize);
+    return sealWithNonce(syncKey, context, plaintext, randomBytes(aesGcmNonceSize));
+}
+
+QByteArray sealWithNonce(const QByteArray &syncKey, const QByteArray &context, const QByteArray &plaintext, const QByteArray &nonce)
+{
     AesGcmStream stream(AesGcmStream::Direction::seal, syncKey, nonce);
     stream.authenticate(context.constData(), context.size());
     QByteArray out = nonce;

@@ -22,6 +22,9 @@ QByteArray deriveSyncKey(const QByteArray &entropy);
 // AES-256-GCM under the sync key, bound to `context` (a document id) as associated data, so a
 // blob moved to another document does not open. The result is nonce, ciphertext and tag.
 QByteArray seal(const QByteArray &syncKey, const QByteArray &context, const QByteArray &plaintext);
+// The same with the nonce given (12 bytes), for a box that must come out alike each time.
+QByteArray sealWithNonce(const QByteArray &syncKey, const QByteArray &context, const QByteArray &plaintext,
+                         const QByteArray &nonce);
 // Throws CipherError::authenticationFailure for a wrong key, another context or any altered byte.
 QByteArray open(const QByteArray &syncKey, const QByteArray &context, const QByteArray &sealed);
 

@@ -145,6 +145,41 @@ void SyncTestServer::failDownload(int n) const
     delete reply;
 }
 
+namespace {
+
+void putCommand(QUrl url, const QString &path)
+{
+    url.setPath(path);
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.put(QNetworkRequest(url), QByteArray());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    delete reply;
+}
+
+} // namespace
+
+void SyncTestServer::setMaxDocumentSize(qint64 bytes) const
+{
+    putCommand(m_address, QStringLiteral("/_test/max-document-size/%1").arg(bytes));
+}
+
+void SyncTestServer::setMaxAttachmentSize(qint64 bytes) const
+{
+    putCommand(m_address, QStringLiteral("/_test/max-attachment-size/%1").arg(bytes));
+}
+
+void SyncTestServer::damageOnce(const QString &database, const QString &id) const
+{
+    putCommand(m_address, QStringLiteral("/_test/damage-once/%1/%2").arg(database, id));
+}
+
+void SyncTestServer::ignoreChangesLimit() const
+{
+    putCommand(m_address, QStringLiteral("/_test/ignore-changes-limit"));
+}
+
 bool SyncTestServer::replicate(const QString &source, const QString &target, const QStringList &ids) const
 {
     const auto url = [this](const QString &database) {

@@ -36,6 +36,16 @@ public:
     // The `n`-th file asked for from now is refused, as by a server in trouble (503).
     void failDownload(int n) const;
 
+    // CouchDB's limits on one document's body (`max_document_size`, 8,000,000 bytes unless set)
+    // and on one file (none unless set), lowered for a test.
+    void setMaxDocumentSize(qint64 bytes) const;
+    void setMaxAttachmentSize(qint64 bytes) const;
+    // The next time the server gives the document `id` of `database`, its sealed body comes
+    // damaged (one character changed), as from a faulty disk or proxy; afterwards as it is.
+    void damageOnce(const QString &database, const QString &id) const;
+    // From now on the changes feed answers every change after `since`, whatever `limit` asks.
+    void ignoreChangesLimit() const;
+
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
 

@@ -44,6 +44,86 @@ function multipartParts(body, boundary) {
 // leaves behind), so it is turned into the JSON document with its attachments inline that
 // express-pouchdb takes, and the request goes on as that. What came is noted for the tests.
 const uploads = [];
+
+// CouchDB 3 refuses a document whose body (its members but the ones starting with "_") is larger
+// than `max_document_size` (8,000,000 bytes by default) with 413 "document_too_large", the id as
+// the reason; in _bulk_docs one such document fails the whole request. express-pouchdb has no such
+// limit, so it is enforced here, as CouchDB does. The tests lower it (`PUT
+// /_test/max-document-size/<n>`), and set a limit on one file of a document
+// (`PUT /_test/max-attachment-size/<n>`, 413 "attachment_too_large" as CouchDB's
+// `max_attachment_size` answers; none by default).
+let maxDocumentSize = 8000000;
+let maxAttachmentSize = Infinity;
+app.put('/_test/max-document-size/:n', (req, res) => {
+  maxDocumentSize = Number(req.params.n);
+  res.json({ ok: true });
+});
+app.put('/_test/max-attachment-size/:n', (req, res) => {
+  maxAttachmentSize = Number(req.params.n);
+  res.json({ ok: true });
+});
+function bodySize(doc) {
+  const body = {};
+  for (const key of Object.keys(doc || {})) if (!key.startsWith('_')) body[key] = doc[key];
+  return Buffer.byteLength(JSON.stringify(body), 'utf8');
+}
+function tooLarge(res, doc) {
+  if (bodySize(doc) <= maxDocumentSize) return false;
+  res.status(413).json({ error: 'document_too_large', reason: String(doc._id) });
+  return true;
+}
+app.post('/:db/_bulk_docs', express.json({ limit: '1gb' }), (req, res, next) => {
+  for (const doc of (req.body && req.body.docs) || []) if (tooLarge(res, doc)) return;
+  next();
+});
+// For the tests: a changes feed that answers every change, whatever `limit` asks
+// (`PUT /_test/ignore-changes-limit`), as a server that was not asked for a page would.
+let ignoreChangesLimit = false;
+app.put('/_test/ignore-changes-limit', (req, res) => {
+  ignoreChangesLimit = true;
+  res.json({ ok: true });
+});
+app.get('/:db/_changes', (req, res, next) => {
+  if (ignoreChangesLimit && req.query.feed !== 'longpoll' && req.query.since !== 'now') delete req.query.limit;
+  next();
+});
+// For the tests: the next time one document is given (in _changes, _bulk_get or alone), its
+// sealed body comes with one character changed, as from a server whose disk or proxy damaged it
+// (`PUT /_test/damage-once/<db>/<id>`).
+const damageOnce = new Set();
+app.put('/_test/damage-once/:db/:id', (req, res) => {
+  damageOnce.add(req.params.db + '/' + req.params.id);
+  res.json({ ok: true });
+});
+function damaged(doc, db) {
+  if (!doc || typeof doc !== 'object' || typeof doc.sealed !== 'string' || !damageOnce.delete(db + '/' + doc._id)) return doc;
+  const flipped = doc.sealed[10] === 'A' ? 'B' : 'A';
+  return Object.assign({}, doc, { sealed: doc.sealed.slice(0, 10) + flipped + doc.sealed.slice(11) });
+}
+app.use('/:db', (req, res, next) => {
+  if (damageOnce.size === 0 || req.params.db.startsWith('_')) return next();
+  const db = req.params.db;
+  const send = res.send.bind(res);
+  res.send = (body) => {
+    try {
+      const text = Buffer.isBuffer(body) ? body.toString('utf8') : body;
+      const answer = typeof text === 'string' ? JSON.parse(text) : text;
+      if (answer && Array.isArray(answer.results)) {
+        for (const result of answer.results) {
+          if (result.doc) result.doc = damaged(result.doc, db);
+          for (const entry of result.docs || []) if (entry.ok) entry.ok = damaged(entry.ok, db);
+        }
+      } else if (answer && answer._id) {
+        return send(JSON.stringify(damaged(answer, db)));
+      }
+      return send(typeof text === 'string' ? JSON.stringify(answer) : answer);
+    } catch (error) {
+      return send(body);
+    }
+  };
+  next();
+});
+
 app.put('/:db/:id', (req, res, next) => {
   const type = req.headers['content-type'] || '';
   if (!/^multipart\/related/i.test(type)) return next();
@@ -55,6 +135,7 @@ app.put('/:db/:id', (req, res, next) => {
       if (!boundary) throw new Error('no boundary');
       const parts = multipartParts(Buffer.concat(pieces), boundary[1]);
       const doc = JSON.parse(parts[0].data.toString('utf8'));
+      if (tooLarge(res, doc)) return;
       const attachments = doc._attachments || {};
       const following = Object.keys(attachments).filter((name) => attachments[name].follows);
       if (parts.length !== following.length + 1) throw new Error('parts and attachments differ');
@@ -64,9 +145,17 @@ app.put('/:db/:id', (req, res, next) => {
         if (attachments[name].length !== undefined && attachments[name].length !== part.data.length) {
           throw new Error('attachment length differs');
         }
+        if (part.data.length > maxAttachmentSize) {
+          uploads.push({ db: req.params.db, id: req.params.id, query: Object.assign({}, req.query), refused: true,
+                         files: [{ name, size: part.data.length }] });
+          const error = new Error(name);
+          error.status = 413;
+          throw error;
+        }
+        const revpos = attachments[name].revpos;
         attachments[name] = { content_type: attachments[name].content_type || part.headers['content-type'],
                               data: part.data.toString('base64') };
-        files.push({ name, size: part.data.length,
+        files.push({ name, size: part.data.length, revpos,
                      sha256: require('crypto').createHash('sha256').update(part.data).digest('hex') });
       });
       uploads.push({ db: req.params.db, id: req.params.id, query: Object.assign({}, req.query), files });
@@ -75,9 +164,16 @@ app.put('/:db/:id', (req, res, next) => {
       req.headers['content-type'] = 'application/json';
       next();
     } catch (error) {
-      res.status(400).json({ error: 'bad_request', reason: error.message });
+      if (error.status === 413) res.status(413).json({ error: 'attachment_too_large', reason: error.message });
+      else res.status(400).json({ error: 'bad_request', reason: error.message });
     }
   });
+});
+// A document alone as JSON (a file it keeps standing as a stub in it) is held to the same limit.
+app.put('/:db/:id', express.json({ limit: '1gb' }), (req, res, next) => {
+  if (req.params.id.startsWith('_') || !req.body || typeof req.body !== 'object') return next();
+  if (tooLarge(res, req.body)) return;
+  next();
 });
 app.get('/_mivra_test/uploads', (req, res) => res.json(uploads));
 // For the tests: how many files (a document's attachment) the server gave, and one download to
