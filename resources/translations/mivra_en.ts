@@ -7264,6 +7264,76 @@ New patient button/title</extracomment>
         <comment>Sync status: received files could not be checked</comment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a patient&apos;s record</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a visit</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an earlier version of a visit&apos;s notes</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a file attached to a visit</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an insurance invoice&apos;s file</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the doctor&apos;s profile with its signature and stamp images</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a to-do</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a recording&apos;s details</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a recording&apos;s audio</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a follow-up</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a claim report</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a follow-up template</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sync server refused a record because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <comment>Sync failure: a record too large for the server, of a kind not known</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sync server refused %1 because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

@@ -7591,6 +7591,76 @@ New patient button/title</extracomment>
         <comment>Sync status: received files could not be checked</comment>
         <translation>archivos recibidos sin revisar: no se pudo leer su lista</translation>
     </message>
+    <message>
+        <source>a patient&apos;s record</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>la ficha de un paciente</translation>
+    </message>
+    <message>
+        <source>a visit</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>una visita</translation>
+    </message>
+    <message>
+        <source>an earlier version of a visit&apos;s notes</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>una versión anterior de las notas de una visita</translation>
+    </message>
+    <message>
+        <source>a file attached to a visit</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>un adjunto de una visita</translation>
+    </message>
+    <message>
+        <source>an insurance invoice&apos;s file</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>el archivo de una factura de seguro</translation>
+    </message>
+    <message>
+        <source>the doctor&apos;s profile with its signature and stamp images</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>el perfil del médico con las imágenes de su firma y su sello</translation>
+    </message>
+    <message>
+        <source>a to-do</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>una tarea pendiente</translation>
+    </message>
+    <message>
+        <source>a recording&apos;s details</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>los datos de una grabación</translation>
+    </message>
+    <message>
+        <source>a recording&apos;s audio</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>el audio de una grabación</translation>
+    </message>
+    <message>
+        <source>a follow-up</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>un seguimiento</translation>
+    </message>
+    <message>
+        <source>a claim report</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>un reporte de reclamaciones</translation>
+    </message>
+    <message>
+        <source>a follow-up template</source>
+        <comment>Sync: a kind of record too large for the server</comment>
+        <translation>una plantilla de seguimiento</translation>
+    </message>
+    <message>
+        <source>The sync server refused a record because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <comment>Sync failure: a record too large for the server, of a kind not known</comment>
+        <translation>El servidor de sincronización rechazó un registro porque es más grande de lo que el servidor acepta. Se queda en este dispositivo y todo lo demás se sigue sincronizando. Con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
+    </message>
+    <message>
+        <source>The sync server refused %1 because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
+        <translation>El servidor de sincronización rechazó %1 porque es más grande de lo que el servidor acepta. Se queda en este dispositivo y todo lo demás se sigue sincronizando. Con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>
