@@ -140,11 +140,11 @@ QString tooLargeExplanation(qint64 tables)
         if (tables & (qint64(1) << i))
             kinds << QCoreApplication::translate("SyncStatusPresentation", names[i].source, names[i].comment);
     if (kinds.isEmpty())
-        return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused a record because it's larger than the server accepts. It stays on this "
-                                           "device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.",
+        return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused a record as larger than it accepts. It stays on this device, and "
+                                           "everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.",
                                            "Sync failure: a record too large for the server, of a kind not known");
-    return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused %1 because it's larger than the server accepts. It stays on this device "
-                                       "and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.",
+    return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused %1 as larger than it accepts. What it refused stays on this device, and "
+                                       "everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.",
                                        "Sync failure: records too large for the server; %1 lists their kinds")
         .arg(kinds.join(QStringLiteral(", ")));
 }

@@ -7325,12 +7325,12 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server refused a record because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <source>The sync server refused a record as larger than it accepts. It stays on this device, and everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.</source>
         <comment>Sync failure: a record too large for the server, of a kind not known</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The sync server refused %1 because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <source>The sync server refused %1 as larger than it accepts. What it refused stays on this device, and everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.</source>
         <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
         <translation type="unfinished"></translation>
     </message>

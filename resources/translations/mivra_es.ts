@@ -7652,14 +7652,14 @@ New patient button/title</extracomment>
         <translation>una plantilla de seguimiento</translation>
     </message>
     <message>
-        <source>The sync server refused a record because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <source>The sync server refused a record as larger than it accepts. It stays on this device, and everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.</source>
         <comment>Sync failure: a record too large for the server, of a kind not known</comment>
-        <translation>El servidor de sincronización rechazó un registro porque es más grande de lo que el servidor acepta. Se queda en este dispositivo y todo lo demás se sigue sincronizando. Con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
+        <translation>El servidor de sincronización rechazó un registro por ser más grande de lo que acepta. Se queda en este dispositivo y todo lo demás se sigue sincronizando; con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
     </message>
     <message>
-        <source>The sync server refused %1 because it&apos;s larger than the server accepts. It stays on this device and everything else keeps syncing. A smaller file, or a higher limit on the server, lets it go.</source>
+        <source>The sync server refused %1 as larger than it accepts. What it refused stays on this device, and everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.</source>
         <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
-        <translation>El servidor de sincronización rechazó %1 porque es más grande de lo que el servidor acepta. Se queda en este dispositivo y todo lo demás se sigue sincronizando. Con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
+        <translation>El servidor de sincronización rechazó %1 por ser más grande de lo que acepta. Lo rechazado se queda en este dispositivo y todo lo demás se sigue sincronizando; con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
     </message>
 </context>
 <context>

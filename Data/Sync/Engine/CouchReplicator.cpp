@@ -533,12 +533,17 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
             postTogether(std::exchange(toSend, {}), documents, refused, failures);
     };
     for (const QJsonObject &document : documents) {
+        const QString id = document.value(QStringLiteral("_id")).toString();
+        const QString revision = document.value(QStringLiteral("_rev")).toString();
         if (!document.contains(QStringLiteral("_attachments"))) {
+            if (const std::optional<QString> before = refusedBefore(id, revision)) {
+                refused.insert(id);
+                failures.append({id, *before});
+                continue;
+            }
             toSend.append(document);
             continue;
         }
-        const QString id = document.value(QStringLiteral("_id")).toString();
-        const QString revision = document.value(QStringLiteral("_rev")).toString();
         if (!missing.value(id).toObject().value(QStringLiteral("missing")).toArray().contains(revision))
             continue;
         sendTogether();
@@ -572,6 +577,21 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
         }
     }
     sendTogether();
+    // A body too large for the server is not sent again, whole, on every round either.
+    for (const QJsonObject &document : documents) {
+        const QString id = document.value(QStringLiteral("_id")).toString();
+        const QString revision = document.value(QStringLiteral("_rev")).toString();
+        if (document.contains(QStringLiteral("_attachments")) || !refused.contains(id) || refusedBefore(id, revision))
+            continue;
+        const auto entry = std::find_if(sent.begin(), sent.end(), [&id](const SyncRecordStore::Sent &candidate) {
+            return SyncDocument::documentId(candidate.table, candidate.recordId) == id;
+        });
+        const auto failure = std::find_if(failures.begin(), failures.end(), [&id](const SyncRecordFailure &candidate) {
+            return candidate.documentId == id && candidate.reason == QStringLiteral("tooLarge");
+        });
+        if (entry != sent.end() && failure != failures.end())
+            rememberRefusedUpload(id, revision, entry->changeTag, failure->reason);
+    }
     for (const QJsonObject &document : documents) {
         if (!unsent.contains(document.value(QStringLiteral("_id")).toString()))
             m_sentRevisions.insert(document.value(QStringLiteral("_id")).toString(), document.value(QStringLiteral("_rev")).toString());

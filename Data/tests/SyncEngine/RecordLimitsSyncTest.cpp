@@ -223,6 +223,7 @@ TEST_F(RecordLimitsSyncTest, ADocumentTooLargeForTheServerIsRefusedAloneAndTheRe
                   (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + large, QStringLiteral("tooLarge")}}));
         EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)), SyncFailure::tooLarge(1 << 0));
         EXPECT_EQ(metrics(*a).pendingRecordZoneChangeCount, 1) << "never told as synced while the server lacks it";
+        EXPECT_EQ(uploadsOf(QStringLiteral("patientRecord:") + large).size(), 1) << "not sent whole again";
     }
     succeeds(b->fetch());
     for (const QString &patient : patients)

@@ -117,3 +117,21 @@ TEST(SyncStatusPresentationTest, CopiesTheHistoryWhateverTheRowAndWritesItsRows)
     EXPECT_EQ(p.remainingWorkText(), QStringLiteral("Not counted yet: counted at the end of each sync"));
     EXPECT_FALSE(p.lastAttemptText(time));
 }
+
+// Records the server refused as too large are named to the doctor by their kinds, in the tables'
+// order, and the failure keeps which kinds through its stored form.
+TEST(SyncStatusPresentationTest, NamesTheKindsOfRecordTheServerRefusedAsTooLarge)
+{
+    const SyncFailure profileAndInvoice = SyncFailure::tooLarge((1 << 5) | (1 << 4));
+    EXPECT_EQ(SyncStatusPresentation::failureExplanation(profileAndInvoice),
+              QStringLiteral("The sync server refused an insurance invoice's file, the doctor's profile with its signature and stamp "
+                             "images as larger than it accepts. What it refused stays on this device, and everything else keeps "
+                             "syncing; a smaller file, or a higher limit on the server, lets it go."));
+    EXPECT_TRUE(SyncStatusPresentation::failureExplanation(SyncFailure::tooLarge(0)).startsWith(QStringLiteral("The sync server refused a record ")));
+    EXPECT_EQ(SyncRecordsJson::decodeFailure(SyncRecordsJson::encode(profileAndInvoice)), profileAndInvoice);
+    EXPECT_NE(profileAndInvoice, SyncFailure::tooLarge(1 << 5));
+    const SyncStatusPresentation shown = SyncStatusPresentation::make(started(SyncAccountState::available, false, false, std::nullopt,
+                                                                              SyncAttemptOutcome::failed(profileAndInvoice)));
+    EXPECT_EQ(shown.headline, QStringLiteral("Last sync attempt failed"));
+    EXPECT_EQ(shown.explanation, SyncStatusPresentation::failureExplanation(profileAndInvoice));
+}

@@ -69,6 +69,8 @@ function bodySize(doc) {
 }
 function tooLarge(res, doc) {
   if (bodySize(doc) <= maxDocumentSize) return false;
+  // Noted among the uploads (refused), so a test sees how often it came.
+  uploads.push({ db: res.req.params.db, id: String(doc._id), refused: true, files: [] });
   res.status(413).json({ error: 'document_too_large', reason: String(doc._id) });
   return true;
 }
