@@ -1213,6 +1213,7 @@ TEST_F(TwoDeviceSyncTest, AFileGoesAsABinaryPartBesideItsDocumentAndIsNeverUploa
     EXPECT_EQ(upload.value(QStringLiteral("files")).toArray(),
               (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("icloudFilePayload")},
                                       {QStringLiteral("size"), double(file.size())},
+                                      {QStringLiteral("revpos"), 1},
                                       {QStringLiteral("sha256"), QString::fromLatin1(CryptoPrimitives::sha256(file).toHex())}}}));
 
     sender.folder = after.path();
