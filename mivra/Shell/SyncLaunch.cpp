@@ -151,6 +151,9 @@ std::unique_ptr<MivraSyncHooks> SyncLaunch::makeHooks(std::shared_ptr<SyncEngine
         });
     };
     env.startAttempt = [engine, status, log, transfer, attemptTrigger, writeFiles](Trigger trigger, std::function<void(bool)> ran) {
+        // "Sync Now" tries again what the server refused before: its limits may have been raised.
+        if (trigger == Trigger::manual)
+            engine->retryRefusedRecords();
         status->runAttempt(
             attemptTrigger(trigger), systemClock(),
             [transfer](std::function<void(std::exception_ptr)> done) { MivraSyncHooks::transferChanges(transfer, done); },

@@ -32,7 +32,7 @@ namespace {
 
 // The engine value that holds the revision of the checkpoint we last wrote on the server.
 const QString checkpointKey = QStringLiteral("checkpointRevision");
-// The engine value that holds the documents with files the server refused, by revision.
+// The engine value that holds the documents the server refused as they stood, by revision.
 const QString refusedUploadsKey = QStringLiteral("refusedUploads");
 
 // Why the server refused a document, as a short word for the log and the status: "tooLarge" for
@@ -600,6 +600,12 @@ void CouchReplicator::flushSend(QList<QJsonObject> &documents, std::vector<SyncR
         const QString id = SyncDocument::documentId(entry.table, entry.recordId);
         return refused.contains(id) || unsent.contains(id);
     });
+    // What the server took since is no longer a refusal to remember.
+    bool forgotten = false;
+    for (const SyncRecordStore::Sent &entry : sent)
+        forgotten = m_refusedUploads.remove(SyncDocument::documentId(entry.table, entry.recordId)) > 0 || forgotten;
+    if (forgotten)
+        saveRefusedUploads();
     documents.clear();
 }
 
@@ -812,6 +818,11 @@ void CouchReplicator::rememberRefusedUpload(const QString &id, const QString &re
 {
     loadRefusedUploads();
     m_refusedUploads.insert(id, {revision, changeTag, reason, QDateTime::currentDateTimeUtc()});
+    saveRefusedUploads();
+}
+
+void CouchReplicator::saveRefusedUploads()
+{
     QJsonObject stored;
     for (auto it = m_refusedUploads.cbegin(); it != m_refusedUploads.cend(); ++it)
         stored.insert(it.key(), QJsonObject{{QStringLiteral("revision"), it->revision},
@@ -821,18 +832,33 @@ void CouchReplicator::rememberRefusedUpload(const QString &id, const QString &re
     m_context.store.setEngineValue(refusedUploadsKey, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }
 
+void CouchReplicator::forgetRefusals()
+{
+    loadRefusedUploads();
+    if (m_refusedUploads.isEmpty())
+        return;
+    m_refusedUploads.clear();
+    saveRefusedUploads();
+}
+
 bool CouchReplicator::hasChangesToSend()
 {
     loadRefusedUploads();
-    constexpr int looked = 64;
-    const SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(looked);
-    if (batch.changes.size() >= size_t(looked))
-        return true;
+    // One change at a time (reading a change hashes its files): the first that is not a refused
+    // one ends the look, so without refusals this costs what a look at the first change does.
     const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
-    return std::any_of(batch.changes.begin(), batch.changes.end(), [&](const SyncRecordStore::LocalChange &change) {
+    SyncRecordStore::Cursor cursor;
+    for (qsizetype looked = 0; looked <= m_refusedUploads.size(); ++looked) {
+        const SyncRecordStore::PendingBatch batch = m_context.store.pendingChanges(1, cursor);
+        if (batch.changes.empty())
+            return false;
+        const SyncRecordStore::LocalChange &change = batch.changes.front();
         const auto found = m_refusedUploads.constFind(SyncDocument::documentId(change.table, change.recordId));
-        return found == m_refusedUploads.cend() || found->changeTag != change.changeTag || !found->at.isValid() || found->at < dayAgo;
-    });
+        if (found == m_refusedUploads.cend() || found->changeTag != change.changeTag || !found->at.isValid() || found->at < dayAgo)
+            return true;
+        cursor = batch.next;
+    }
+    return true;
 }
 
 std::optional<QString> CouchReplicator::refusedBefore(const QString &id, const QString &revision)

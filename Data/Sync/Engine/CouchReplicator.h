@@ -72,6 +72,8 @@ public:
     // Whether a pending change waits that sendAll() would send: not only ones the server refused
     // before, as they stand.
     bool hasChangesToSend();
+    // Records the server refused before go again with the next send.
+    void forgetRefusals();
     // Fetches and applies every change since the checkpoint; returns how many records were applied.
     int fetchAll();
 
@@ -132,6 +134,7 @@ private:
         QDateTime at;
     };
     void loadRefusedUploads();
+    void saveRefusedUploads();
     void rememberRefusedUpload(const QString &id, const QString &revision, qint64 changeTag, const QString &reason);
     std::optional<QString> refusedBefore(const QString &id, const QString &revision);
     // One page of the changes feed: each document's leaf revisions, in the feed's order, and the

@@ -380,6 +380,12 @@ void CouchSyncEngine::holdAutomaticTransfers(std::optional<QDateTime> until)
     m_backoffUntil = until.value_or(QDateTime());
 }
 
+void CouchSyncEngine::retryRefusedRecords()
+{
+    if (m_running)
+        enqueue([this] { m_replicator->forgetRefusals(); }); // before the send asked for next
+}
+
 bool CouchSyncEngine::isAutomatic(Job job)
 {
     return job == Job::automaticSend || job == Job::automaticFetch;

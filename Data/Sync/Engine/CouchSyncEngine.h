@@ -91,6 +91,7 @@ public:
     // Whether the server answered the last request (false once one found it silent).
     bool isServerAnswering() const { return m_serverAnswering; }
     void holdAutomaticTransfers(std::optional<QDateTime> until) override;
+    void retryRefusedRecords() override;
 
     // The identifier of an account: lower-case hex SHA-256 of address, database and user.
     static QString accountIdentifier(const SyncServerSettings &server);

@@ -60,6 +60,9 @@ public:
     // failure is the one the sync status shows; the engine's own back-off is off from then on.
     // The wait still ends early when the server answers again (waitEnded).
     virtual void holdAutomaticTransfers(std::optional<QDateTime> until) { Q_UNUSED(until); }
+    // The doctor asked for a sync: records the server refused before (too large, say) are sent
+    // again by the next send, in case the server takes them now.
+    virtual void retryRefusedRecords() {}
 
 signals:
     // The sending or fetching flag changed.

@@ -229,6 +229,13 @@ TEST_F(RecordLimitsSyncTest, ADocumentTooLargeForTheServerIsRefusedAloneAndTheRe
     for (const QString &patient : patients)
         EXPECT_EQ(column(*b, QStringLiteral("patientRecord"), patient, QStringLiteral("id")), patient);
     EXPECT_FALSE(column(*b, QStringLiteral("patientRecord"), large, QStringLiteral("id")));
+
+    // The server's limit raised, the doctor's "Sync Now" sends it again.
+    server.setMaxDocumentSize(8000000);
+    a->engine().retryRefusedRecords();
+    succeeds(a->send());
+    succeeds(b->fetch());
+    EXPECT_EQ(column(*b, QStringLiteral("patientRecord"), large, QStringLiteral("id")), large);
 }
 
 // A file above the server's limit is refused: told with its record's kind, not uploaded again
