@@ -233,3 +233,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A profile whose images would pass what one document may hold sends its largest image beside
+// the body, sealed alike on every encoding (a send repeated makes the same revision), opening back
+// to the image only under its document and column; images that fit stay inside the body.
+TEST(SyncDocumentTest, ALargeByteColumnGoesBesideTheBodySealedAlikeAndOpensOnlyWhereItBelongs)
+{
+    const QString profile = QStringLiteral("provider_profile:") + recordId;
+    const QByteArray image = CryptoPrimitives::randomBytes(6 * 1024 * 1024);
+    SyncRecordStore::LocalChange change;
+    change.table = QStringLiteral("provider_profile");
+    change.recordId = recordId;
+    change.columns = QJsonObject{{QStringLiteral("doctorName"), QStringLiteral("Dra. Ana")},
+                                 {QStringLiteral("signatureImageData"), QString::fromLatin1(image.toBase64())},
+                                 {QStringLiteral("stampImageData"), QString::fromLatin1(QByteArray(2048, 's').toBase64())}};
+    change.localModifiedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    change.serverRevision = QStringLiteral("3-0123456789abcdef0123456789abcdef");
+
+    const SyncDocument::Encoded first = SyncDocument::encode(change, {}, syncKey);
+    const SyncDocument::Encoded again = SyncDocument::encode(change, {}, syncKey);
+    EXPECT_EQ(first.revision, again.revision);
+    ASSERT_EQ(first.apart.size(), size_t(1));
+    EXPECT_EQ(first.apart.front().column, QStringLiteral("signatureImageData"));
+    EXPECT_EQ(first.apart.front().sealed, again.apart.front().sealed);
+    EXPECT_LT(QJsonDocument(first.document).toJson(QJsonDocument::Compact).size(), 1024 * 1024);
+    EXPECT_EQ(first.document.value(QStringLiteral("_attachments")).toObject().value(QStringLiteral("signatureImageData")).toObject()
+                  .value(QStringLiteral("revpos")).toInt(),
+              4);
+    EXPECT_EQ(first.canonicalColumns, QJsonDocument(change.columns).toJson(QJsonDocument::Compact)) << "the row as it stands";
+    EXPECT_EQ(SyncDocument::openBytesColumn(syncKey, profile, QStringLiteral("signatureImageData"), first.apart.front().sealed), image);
+    EXPECT_ANY_THROW(SyncDocument::openBytesColumn(syncKey, profile, QStringLiteral("stampImageData"), first.apart.front().sealed));
+    EXPECT_ANY_THROW(SyncDocument::openBytesColumn(syncKey, QStringLiteral("provider_profile:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                   QStringLiteral("signatureImageData"), first.apart.front().sealed));
+
+    QJsonObject stub = first.document;
+    stub.insert(QStringLiteral("_attachments"),
+                QJsonObject{{QStringLiteral("signatureImageData"), QJsonObject{{QStringLiteral("stub"), true}}}});
+    const SyncDocument::Decoded decoded = SyncDocument::decode(stub, syncKey, {QStringLiteral("provider_profile")});
+    ASSERT_TRUE(decoded.record.has_value()) << decoded.refusal.toStdString();
+    EXPECT_EQ(SyncDocument::missingPayloads(*decoded.record), QStringList{QStringLiteral("signatureImageData")});
+    EXPECT_EQ(decoded.record->columns.value(QStringLiteral("stampImageData")), change.columns.value(QStringLiteral("stampImageData")));
+
+    change.columns.insert(QStringLiteral("signatureImageData"), QString::fromLatin1(QByteArray(4096, 'x').toBase64()));
+    const SyncDocument::Encoded small = SyncDocument::encode(change, {}, syncKey);
+    EXPECT_TRUE(small.apart.empty());
+    EXPECT_FALSE(small.document.contains(QStringLiteral("_attachments")));
+}
