@@ -77,9 +77,10 @@ std::pair<std::size_t, QJsonObject> singleCase(const QJsonValue &value, const st
     return {*found, objectOf(object.value(QLatin1String(names[*found])), names[*found])};
 }
 
-constexpr std::array<const char *, 10> failureNames = {
+constexpr std::array<const char *, 11> failureNames = {
     "networkUnavailable", "notSignedIn", "accountTemporarilyUnavailable", "iCloudFull", "iCloudBusy",
-    "restricted",         "notConfigured", "engineStopped",               "other",     "recordsTooLarge"};
+    "restricted",         "notConfigured", "engineStopped",               "other",     "recordsTooLarge",
+    "recordsUnreadable"};
 constexpr std::array<const char *, 3> outcomeNames = {"succeeded", "failed", "incomplete"};
 
 QJsonValue required(const QJsonObject &object, const char *member)
@@ -170,6 +171,8 @@ SyncFailure decodeFailure(const QJsonValue &value)
         return SyncFailure::otherCode(integerOf(required(payload, "code"), "code"));
     if (kind == SyncFailure::Kind::recordsTooLarge)
         return SyncFailure::tooLarge(integerOf(required(payload, "code"), "code"));
+    if (kind == SyncFailure::Kind::recordsUnreadable)
+        return SyncFailure::unreadable(integerOf(required(payload, "code"), "code"));
     return SyncFailure::of(kind);
 }
 

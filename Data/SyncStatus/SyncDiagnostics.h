@@ -33,16 +33,19 @@ struct SyncFailure {
         other,
         // The server refused records as larger than it takes; they stay on this device.
         recordsTooLarge,
+        // Records the server gave did not open or did not come whole; they are asked for again.
+        recordsUnreadable,
     };
     Kind kind = Kind::other;
     // other: the error's code. recordsTooLarge: which kinds of record, bit n for the n-th
-    // synchronised table (0: not known).
+    // synchronised table (0: not known). recordsUnreadable: how many records.
     qint64 code = 0;
 
     static SyncFailure of(Kind kind) { return {kind, 0}; }
     static SyncFailure otherCode(qint64 code) { return {Kind::other, code}; }
     static SyncFailure tooLarge(qint64 tables) { return {Kind::recordsTooLarge, tables}; }
-    bool hasCode() const { return kind == Kind::other || kind == Kind::recordsTooLarge; }
+    static SyncFailure unreadable(qint64 records) { return {Kind::recordsUnreadable, records}; }
+    bool hasCode() const { return kind == Kind::other || kind == Kind::recordsTooLarge || kind == Kind::recordsUnreadable; }
     bool operator==(const SyncFailure &other) const
     {
         return kind == other.kind && (!hasCode() || code == other.code);

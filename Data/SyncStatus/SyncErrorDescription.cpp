@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -157,6 +158,21 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
                         tables |= qint64(1) << index;
                 }
                 return SyncFailure::tooLarge(tables);
+            }
+            // Records the server gave that did not open or did not come whole: they wait, asked
+            // for again at every sync, and the doctor is told so.
+            static const QStringList unreadable{QStringLiteral("tampered"),    QStringLiteral("wrongTable"),
+                                                QStringLiteral("wrongRevision"), QStringLiteral("unsealedDeletion"),
+                                                QStringLiteral("outOfRange"),  QStringLiteral("unsupportedFormat"),
+                                                QStringLiteral("wrongId"),     QStringLiteral("hashMismatch"),
+                                                QStringLiteral("unavailable"), QStringLiteral("badId")};
+            if (!sync.recordFailures().isEmpty()
+                && std::all_of(sync.recordFailures().begin(), sync.recordFailures().end(),
+                               [](const SyncRecordFailure &record) { return unreadable.contains(record.reason); })) {
+                QSet<QString> records;
+                for (const SyncRecordFailure &record : sync.recordFailures())
+                    records.insert(record.documentId);
+                return SyncFailure::unreadable(records.size());
             }
             return SyncFailure::otherCode(qint64(sync.code()));
         case SyncError::Code::cancelled:

@@ -200,6 +200,10 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
         return QCoreApplication::translate("SyncStatusPresentation", "Sync stopped on this device. Quit and reopen Mivra to resume.", "Sync failure: engine stopped");
     case SyncFailure::Kind::recordsTooLarge:
         return tooLargeExplanation(failure.code);
+    case SyncFailure::Kind::recordsUnreadable:
+        return QCoreApplication::translate("SyncStatusPresentation", "%n record(s) from the sync server couldn't be opened on this device, or didn't "
+                                           "come whole. Mivra asks for them again at every sync; everything else is synced.",
+                                           "Sync failure: records from the server that did not open, asked for again", int(failure.code));
     case SyncFailure::Kind::other:
         break;
     }

@@ -7334,6 +7334,14 @@ New patient button/title</extracomment>
         <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n record(s) from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for them again at every sync; everything else is synced.</source>
+        <comment>Sync failure: records from the server that did not open, asked for again</comment>
+        <translation>
+            <numerusform>%n record from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for it again at every sync; everything else is synced.</numerusform>
+            <numerusform>%n records from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for them again at every sync; everything else is synced.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

@@ -7661,6 +7661,14 @@ New patient button/title</extracomment>
         <comment>Sync failure: records too large for the server; %1 lists their kinds</comment>
         <translation>El servidor de sincronización rechazó %1 por ser más grande de lo que acepta. Lo rechazado se queda en este dispositivo y todo lo demás se sigue sincronizando; con un archivo más pequeño, o un límite mayor en el servidor, se podrá enviar.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n record(s) from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for them again at every sync; everything else is synced.</source>
+        <comment>Sync failure: records from the server that did not open, asked for again</comment>
+        <translation>
+            <numerusform>%n registro del servidor de sincronización no se pudo abrir en este dispositivo, o no llegó completo. Mivra lo vuelve a pedir en cada sincronización; todo lo demás está sincronizado.</numerusform>
+            <numerusform>%n registros del servidor de sincronización no se pudieron abrir en este dispositivo, o no llegaron completos. Mivra los vuelve a pedir en cada sincronización; todo lo demás está sincronizado.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

@@ -290,6 +290,7 @@ TEST_F(RecordLimitsSyncTest, ARecordWhoseBodyCameDamagedIsAskedForAgainUntilItOp
     const auto failure = failureOf(b->fetch());
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->recordFailures(), (QList<SyncRecordFailure>{{id, QStringLiteral("tampered")}}));
+    EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)), SyncFailure::unreadable(1));
     EXPECT_EQ(metrics(*b).waitingRecordCount, 1);
     EXPECT_EQ(column(*b, QStringLiteral("patientRecord"), other, QStringLiteral("name")), QStringLiteral("Otra"));
 

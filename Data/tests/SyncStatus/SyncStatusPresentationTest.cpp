@@ -135,3 +135,14 @@ TEST(SyncStatusPresentationTest, NamesTheKindsOfRecordTheServerRefusedAsTooLarge
     EXPECT_EQ(shown.headline, QStringLiteral("Last sync attempt failed"));
     EXPECT_EQ(shown.explanation, SyncStatusPresentation::failureExplanation(profileAndInvoice));
 }
+
+// Records the server gave that did not open are told as waiting to be asked for again, counted,
+// and the count survives the stored form.
+TEST(SyncStatusPresentationTest, TellsRecordsThatDidNotOpenAsAskedForAgain)
+{
+    const QString told = SyncStatusPresentation::failureExplanation(SyncFailure::unreadable(2));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("2 record"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("asks for them again at every sync"))) << told.toStdString();
+    EXPECT_EQ(SyncRecordsJson::decodeFailure(SyncRecordsJson::encode(SyncFailure::unreadable(2))), SyncFailure::unreadable(2));
+    EXPECT_NE(SyncFailure::unreadable(2), SyncFailure::unreadable(3));
+}
