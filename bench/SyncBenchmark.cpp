@@ -375,9 +375,24 @@ int files(const QStringList &sets)
         upload.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("upload-files"), server.address().toString(), uploader.path(), QString::number(count),
                       QString::number(mib), QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
+        // One field of every row edited on the sending computer, then applied on the receiving one.
+        const auto step = [&](const QString &command, const QString &at) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+            process.start(QCoreApplication::applicationFilePath(), {command, server.address().toString(), at,
+                                                                    QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
+            const bool done = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+            if (!done)
+                std::fprintf(stderr, "%s failed\n", qPrintable(command));
+            return done;
+        };
         if (!upload.waitForFinished(-1) || upload.exitCode() != 0) {
+            // The test server keeps each file in its memory as one string, which holds less than
+            // 1 GB of base64: the edit is still measured on the sending computer.
             std::fprintf(stderr, "the upload failed\n");
-            return 1;
+            step(QStringLiteral("edit-files"), uploader.path());
+            ++failures;
+            continue;
         }
 
         QTemporaryDir downloader;
@@ -390,17 +405,6 @@ int files(const QStringList &sets)
         if (!downloaded)
             std::fprintf(stderr, "the download failed\n");
 
-        // One field of every row edited on the sending computer, then applied on the receiving one.
-        const auto step = [&](const QString &command, const QString &at) {
-            QProcess process;
-            process.setProcessChannelMode(QProcess::ForwardedChannels);
-            process.start(QCoreApplication::applicationFilePath(), {command, server.address().toString(), at,
-                                                                    QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
-            const bool done = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-            if (!done)
-                std::fprintf(stderr, "%s failed\n", qPrintable(command));
-            return done;
-        };
         downloaded = step(QStringLiteral("edit-files"), uploader.path()) && step(QStringLiteral("fetch-edits"), downloader.path()) && downloaded;
 
         AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);

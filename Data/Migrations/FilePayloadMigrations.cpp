@@ -1,6 +1,8 @@
 // Where a row keeps its file.
 #include "Migrations/MigrationBodies.h"
 
+#include "Migrations/MigrationSteps.h"
+
 #include "Database/BlobHandle.h"
 #include "Database/Sql.h"
 
@@ -112,6 +114,12 @@ void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
     if (payloadIsLast(db, table) && !asideExists())
         return;
     dropCaptureOf(db, table);
+    const auto count = [&db](const QString &sql) { return Sql::fetchInteger(db, sql.toStdString()); };
+    const qint64 inRows = count(QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(icloudFilePayload) = 'blob'").arg(quoted));
+    const qint64 setAside = asideExists() ? count(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(aside)) : 0;
+    if (inRows + setAside > 0)
+        qCInfo(MigrationSteps::log()).noquote() << "Moving the file column of" << table << "to its rows' end, a file at a time:" << inRows
+                                                << "files in their rows," << setAside << "set aside";
     if (!payloadIsLast(db, table)) {
         if (!asideExists())
             Sql::execute(db, QStringLiteral("CREATE TABLE \"%1\" (rowId INTEGER PRIMARY KEY, payload)").arg(aside));

@@ -1,8 +1,8 @@
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 
 #include "Database/DatabasePool.h"
-#include "Repositories/StoredFilePayload.h"
 #include "Database/FileKeepingEdit.h"
+#include "Repositories/StoredFilePayload.h"
 #include "Rows/InsuranceInvoiceRecord.h"
 #include "Sync/GeneratedClaimLinkReconciler.h"
 
