@@ -532,8 +532,8 @@ void updateChangedColumns(BatchStatements &statements, const SynchronizedTable &
         update();
         return;
     }
-    FileKeepingEdit::runById(statements.db(), table.tableName(), table.columns()[size_t(prepared.held.front().column)].name,
-                             recordId, update);
+    FileKeepingEdit::runWhere(statements.db(), table.tableName(), table.columns()[size_t(prepared.held.front().column)].name,
+                              "\"id\" = ?", {recordId}, update);
 }
 
 void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)
