@@ -7,15 +7,20 @@
 // under 128 MiB).
 //   build/<dir>/bench/sync_bench [patients visits]
 // With `files`, a practice of large files instead (by default 150 of 10 MiB, then 60 of 20 MiB,
-// each set on a server of its own): one process uploads them, and a new computer, in another,
-// downloads them. Prints the times, the peak memory growth of the sending and of the receiving computer, each
-// set from its own baseline (goal: under 128 MiB each), and whether every file arrived byte-equal.
+// each set on a server of its own): one process adds them (each file into its row, as the
+// application's add does) and uploads them, and a new computer, in another, downloads them; then
+// the first renames every row (one field, the file kept) and sends the edits, and the second
+// applies them. Prints the times, the peak memory growth of the sending and of the receiving
+// computer in each step ("add growth", "edit growth" on both), each from its own baseline (goal:
+// under 128 MiB each), and whether every file arrived byte-equal.
 //   build/<dir>/bench/sync_bench files [count:MiB ...]
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/AppDatabaseProvider.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/Sql.h"
 #include "LargePractice.h"
+#include "Repositories/StoredFilePayload.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/CouchSyncEngine.h"
 #include "Sync/Engine/SyncError.h"
@@ -25,6 +30,7 @@
 #include "Tables/SynchronizedTables.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -212,27 +218,95 @@ int uploadFiles(const QStringList &arguments)
     const bench::LargePractice practice = a.provider->dbPool().write([&](SQLite::Database &db) {
         return bench::writeLargePractice(db, random, 1, 1, QTimeZone("America/Santo_Domingo"));
     });
-    QByteArray plain(size, Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32 *>(plain.data()), plain.size() / qsizetype(sizeof(quint32)));
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(plain.data(), &i, sizeof i); // every file differs
-        const QByteArray sealed = AttachmentCrypto::encrypt(plain, dataKey);
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        a.provider->dbPool().write([&](SQLite::Database &db) {
-            return Sql::execute(db,
-                                "INSERT INTO visit_attachments (id, visitId, patientId, filename, fileSize, contentType, createdAt,"
-                                " storagePath, kind, icloudFilePayload) VALUES (?, ?, ?, 'recording.m4a', ?, 'audio/mp4',"
-                                " '2026-03-02 10:00:00.000', ?, 'general', ?)",
-                                {id, QString::fromStdString(practice.visitIds.front()), QString::fromStdString(practice.patientIds.front()),
-                                 size, QStringLiteral("recordings/%1.m4a").arg(id), sealed});
-        });
+    // The files as the file store keeps them, sealed under the data key, and their rows, as the
+    // application's add leaves them before the file goes into its row.
+    const QString attachmentsRoot = folder + QStringLiteral("/a");
+    QDir().mkpath(attachmentsRoot + QStringLiteral("/recordings"));
+    QStringList ids;
+    {
+        QByteArray plain(size, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(plain.data()), plain.size() / qsizetype(sizeof(quint32)));
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(plain.data(), &i, sizeof i); // every file differs
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString storagePath = QStringLiteral("recordings/%1.m4a").arg(id.toUpper());
+            QFile sealed(attachmentsRoot + QLatin1Char('/') + storagePath);
+            if (!sealed.open(QIODevice::WriteOnly) || sealed.write(AttachmentCrypto::encrypt(plain, dataKey)) < 0) {
+                std::fprintf(stderr, "could not write a file\n");
+                return 1;
+            }
+            a.provider->dbPool().write([&](SQLite::Database &db) {
+                return Sql::execute(db,
+                                    "INSERT INTO visit_attachments (id, visitId, patientId, filename, fileSize, contentType, createdAt,"
+                                    " storagePath, kind) VALUES (?, ?, ?, 'recording.m4a', ?, 'audio/mp4',"
+                                    " '2026-03-02 10:00:00.000', ?, 'general')",
+                                    {id, QString::fromStdString(practice.visitIds.front()),
+                                     QString::fromStdString(practice.patientIds.front()), size, storagePath});
+            });
+            ids << id;
+        }
     }
-    plain = QByteArray();
+    {
+        const MemoryGrowth growth;
+        for (const QString &id : ids)
+            StoredFilePayload::store(a.provider->dbPool(), "visit_attachments", QUuid::fromString(id), attachmentsRoot);
+        std::printf("  add growth of the sending computer (each file into its row): %lld MiB (goal < 128)\n",
+                    (long long)growth.mebibytes());
+    }
     const MemoryGrowth growth;
     const qint64 upload = a.run(&CouchSyncEngine::sendAllChanges);
     std::printf("  upload: %.1f s; peak memory growth of the sending computer: %lld MiB (goal < 128)\n", double(upload) / 1000,
                 (long long)growth.mebibytes());
     return a.lastFailed ? 1 : 0;
+}
+
+// The sending computer of `files` again: one field of every row with a file changed (a rename,
+// the file kept as it is), then the changes sent. Prints the edit's own peak memory.
+int editFiles(const QStringList &arguments)
+{
+    const QUrl server(arguments.value(0));
+    const QString folder = arguments.value(1);
+    const QByteArray syncKey = QByteArray::fromHex(arguments.value(2).toLatin1());
+    const QByteArray dataKey = QByteArray::fromHex(arguments.value(3).toLatin1());
+    Device a(server, filesDatabase, syncKey, dataKey, QStringLiteral("a"), false, folder);
+    const QStringList ids = a.provider->dbPool().read([](SQLite::Database &db) {
+        return Sql::fetchTexts(db, "SELECT id FROM visit_attachments");
+    });
+    {
+        const MemoryGrowth growth;
+        for (const QString &id : ids)
+            a.provider->dbPool().write([&](SQLite::Database &db) {
+                FileKeepingEdit::runById(db, QStringLiteral("visit_attachments"), QStringLiteral("icloudFilePayload"), id, [&] {
+                    Sql::execute(db, "UPDATE visit_attachments SET filename = 'renamed.m4a' WHERE id = ?", {id});
+                });
+            });
+        std::printf("  edit growth of the sending computer (one field of each row): %lld MiB (goal < 128)\n",
+                    (long long)growth.mebibytes());
+    }
+    const qint64 sent = a.run(&CouchSyncEngine::sendAllChanges);
+    std::printf("  edits sent: %.1f s\n", double(sent) / 1000);
+    std::fflush(stdout);
+    return a.lastFailed ? 1 : 0;
+}
+
+// The receiving computer of `files` again, fetching the edits of rows whose files it holds.
+int fetchEdits(const QStringList &arguments)
+{
+    const QUrl server(arguments.value(0));
+    const QString folder = arguments.value(1);
+    const QByteArray syncKey = QByteArray::fromHex(arguments.value(2).toLatin1());
+    const QByteArray dataKey = QByteArray::fromHex(arguments.value(3).toLatin1());
+    const MemoryGrowth growth;
+    Device b(server, filesDatabase, syncKey, dataKey, QStringLiteral("b"), false, folder);
+    const qint64 fetched = b.run(&CouchSyncEngine::fetchAllChanges);
+    const qint64 renamed = b.provider->dbPool().read([](SQLite::Database &db) {
+        return Sql::fetchInteger(db, "SELECT count(*) FROM visit_attachments WHERE filename = 'renamed.m4a'");
+    });
+    std::printf("  edits applied on the receiving computer: %lld rows in %.1f s; edit growth of the receiving computer: %lld MiB"
+                " (goal < 128)\n",
+                (long long)renamed, double(fetched) / 1000, (long long)growth.mebibytes());
+    std::fflush(stdout);
+    return b.lastFailed ? 1 : 0;
 }
 
 // The downloading computer of `files`, in a process of its own, so that what an earlier set left
@@ -301,9 +375,24 @@ int files(const QStringList &sets)
         upload.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("upload-files"), server.address().toString(), uploader.path(), QString::number(count),
                       QString::number(mib), QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
+        // One field of every row edited on the sending computer, then applied on the receiving one.
+        const auto step = [&](const QString &command, const QString &at) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+            process.start(QCoreApplication::applicationFilePath(), {command, server.address().toString(), at,
+                                                                    QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex())});
+            const bool done = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+            if (!done)
+                std::fprintf(stderr, "%s failed\n", qPrintable(command));
+            return done;
+        };
         if (!upload.waitForFinished(-1) || upload.exitCode() != 0) {
+            // The test server keeps each file in its memory as one string, which holds less than
+            // 1 GB of base64: the edit is still measured on the sending computer.
             std::fprintf(stderr, "the upload failed\n");
-            return 1;
+            step(QStringLiteral("edit-files"), uploader.path());
+            ++failures;
+            continue;
         }
 
         QTemporaryDir downloader;
@@ -312,9 +401,11 @@ int files(const QStringList &sets)
         download.start(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("download-files"), server.address().toString(), downloader.path(),
                         QString::fromLatin1(syncKey.toHex()), QString::fromLatin1(dataKey.toHex()), QString::number(server.pid())});
-        const bool downloaded = download.waitForFinished(-1) && download.exitStatus() == QProcess::NormalExit && download.exitCode() == 0;
+        bool downloaded = download.waitForFinished(-1) && download.exitStatus() == QProcess::NormalExit && download.exitCode() == 0;
         if (!downloaded)
             std::fprintf(stderr, "the download failed\n");
+
+        downloaded = step(QStringLiteral("edit-files"), uploader.path()) && step(QStringLiteral("fetch-edits"), downloader.path()) && downloaded;
 
         AppDatabaseProvider sent(uploader.filePath(QStringLiteral("mivra.sqlite")), true);
         AppDatabaseProvider received(downloader.filePath(QStringLiteral("mivra.sqlite")), true);
@@ -378,6 +469,10 @@ int main(int argc, char **argv)
         return uploadFiles(arguments.mid(1));
     if (arguments.value(0) == QLatin1String("download-files"))
         return downloadFiles(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("edit-files"))
+        return editFiles(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("fetch-edits"))
+        return fetchEdits(arguments.mid(1));
     if (arguments.value(0) == QLatin1String("files"))
         return files(arguments.mid(1));
     const int patients = argc > 2 ? std::atoi(argv[1]) : 10000;

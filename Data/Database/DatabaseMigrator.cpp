@@ -94,6 +94,8 @@ void DatabaseMigrator::migrate(SQLite::Database &db) const
         // The pragma is a no-op inside a transaction, so it is switched before the transaction opens.
         db.exec("PRAGMA foreign_keys = OFF");
         try {
+            if (migration.steps)
+                migration.steps(db);
             SQLite::Transaction transaction(db);
             migration.body(db);
             checkForeignKeys(db, migration.identifier);

@@ -1,12 +1,17 @@
 // Where a row keeps its file.
 #include "Migrations/MigrationBodies.h"
 
+#include "Migrations/MigrationSteps.h"
+
 #include "Database/BlobHandle.h"
 #include "Database/Sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace mivra::migrations {
@@ -36,16 +41,29 @@ void copyPayload(SQLite::Database &db, const QString &fromTable, const QString &
     BlobHandle::copy(from, to);
 }
 
+// This connection's change capture, when sync is on: the move changes no record. The database
+// installs it again once the migrations are done.
+void dropCaptureOf(SQLite::Database &db, const QString &table)
+{
+    for (const QString &trigger : Sql::fetchTexts(db, "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?",
+                                                  {table}))
+        db.exec(QStringLiteral("DROP TRIGGER temp.\"%1\"").arg(trigger).toStdString());
+}
+
+// The log holds one step at a time: copied back into the database and emptied after each file.
+void emptyLog(SQLite::Database &db)
+{
+    SQLite::Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    while (checkpoint.executeStep()) {
+    }
+}
+
 void movePayloadLast(SQLite::Database &db, const QString &table)
 {
     if (payloadIsLast(db, table))
         return;
     const QString quoted = QStringLiteral("\"%1\"").arg(table);
-    // This connection's change capture, when sync is on: the move changes no record. The database
-    // installs it again once the migrations are done.
-    for (const QString &trigger : Sql::fetchTexts(db, "SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?",
-                                                  {table}))
-        db.exec(QStringLiteral("DROP TRIGGER temp.\"%1\"").arg(trigger).toStdString());
+    dropCaptureOf(db, table);
 
     // Other kinds of value (none is stored there by the application) move as they are.
     Sql::execute(db, QStringLiteral("CREATE TABLE mivra_payloads_aside (rowId INTEGER PRIMARY KEY, payload)"));
@@ -82,6 +100,92 @@ void movePayloadLast(SQLite::Database &db, const QString &table)
     db.exec("DROP TABLE mivra_payloads_aside");
 }
 
+// The same move in steps, each file in a transaction of its own, so that neither the log nor the
+// free disk it needs grows with the practice's files, and a run cut short goes on where it stopped:
+// the files wait in a table of their own (kept in the database, so nothing is lost in between)
+// while the column moves, which the table's presence marks.
+void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
+{
+    const QString quoted = QStringLiteral("\"%1\"").arg(table);
+    const QString aside = QStringLiteral("mivra_files_aside_%1").arg(table);
+    const auto asideExists = [&] {
+        return Sql::fetchInteger(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {aside}) != 0;
+    };
+    if (payloadIsLast(db, table) && !asideExists())
+        return;
+    dropCaptureOf(db, table);
+    const auto count = [&db](const QString &sql) { return Sql::fetchInteger(db, sql.toStdString()); };
+    const qint64 inRows = count(QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(icloudFilePayload) = 'blob'").arg(quoted));
+    const qint64 setAside = asideExists() ? count(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(aside)) : 0;
+    if (inRows + setAside > 0)
+        qCInfo(MigrationSteps::log()).noquote() << "Moving the file column of" << table << "to its rows' end, a file at a time:" << inRows
+                                                << "files in their rows," << setAside << "set aside";
+    if (!payloadIsLast(db, table)) {
+        if (!asideExists())
+            Sql::execute(db, QStringLiteral("CREATE TABLE \"%1\" (rowId INTEGER PRIMARY KEY, payload)").arg(aside));
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            HeldPayload file;
+            {
+                SQLite::Statement next(db, QStringLiteral("SELECT rowid, length(icloudFilePayload) FROM %1"
+                                                          " WHERE rowid > ? AND typeof(icloudFilePayload) = 'blob' ORDER BY rowid LIMIT 1")
+                                               .arg(quoted)
+                                               .toStdString());
+                next.bind(1, static_cast<int64_t>(after));
+                if (!next.executeStep())
+                    break;
+                file = {next.getColumn(0).getInt64(), next.getColumn(1).getInt64()};
+                after = file.rowId;
+            }
+            SQLite::Transaction step(db);
+            Sql::execute(db, QStringLiteral("INSERT INTO \"%1\" (rowId, payload) VALUES (?, zeroblob(?))").arg(aside),
+                         {file.rowId, file.size});
+            copyPayload(db, table, payloadColumn, file.rowId, aside, QStringLiteral("payload"), file.rowId);
+            Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = NULL WHERE rowid = ?").arg(quoted), {file.rowId});
+            step.commit();
+            emptyLog(db);
+        }
+        // Other kinds of value (none is stored there by the application) move as they are.
+        SQLite::Transaction move(db);
+        Sql::execute(db, QStringLiteral("INSERT INTO \"%1\" (rowId, payload) SELECT rowid, icloudFilePayload FROM %2"
+                                        " WHERE icloudFilePayload IS NOT NULL")
+                             .arg(aside, quoted));
+        Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = NULL").arg(quoted));
+        db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN icloudFilePayload").arg(quoted).toStdString());
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN icloudFilePayload BLOB").arg(quoted).toStdString());
+        move.commit();
+        emptyLog(db);
+    }
+    for (;;) {
+        qint64 rowId = 0;
+        std::optional<qint64> size;
+        {
+            SQLite::Statement next(db, QStringLiteral("SELECT rowId, typeof(payload) = 'blob', length(payload) FROM \"%1\" LIMIT 1")
+                                           .arg(aside)
+                                           .toStdString());
+            if (!next.executeStep())
+                break;
+            rowId = next.getColumn(0).getInt64();
+            if (next.getColumn(1).getInt() != 0)
+                size = next.getColumn(2).getInt64();
+        }
+        SQLite::Transaction step(db);
+        if (!size) {
+            Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = (SELECT payload FROM \"%2\" WHERE rowId = ?1)"
+                                            " WHERE rowid = ?1")
+                                 .arg(quoted, aside),
+                         {rowId});
+        } else if (Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = zeroblob(?) WHERE rowid = ?").arg(quoted),
+                                {*size, rowId})
+                   > 0) {
+            copyPayload(db, aside, QStringLiteral("payload"), rowId, table, payloadColumn, rowId);
+        }
+        Sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE rowId = ?").arg(aside), {rowId});
+        step.commit();
+        emptyLog(db);
+    }
+    db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(aside).toStdString());
+}
+
 } // namespace
 
 // A file received by sync goes into its row a piece at a time. SQLite builds each row in memory
@@ -89,6 +193,13 @@ void movePayloadLast(SQLite::Database &db, const QString &table)
 // file's column in the middle of the row, writing it held the file's size in memory twice. The
 // column moves to the end of its rows (its files moved aside and back, a piece at a time, so the
 // move holds no file whole either).
+void migration20261216FilePayloadsLastSteps(SQLite::Database &db)
+{
+    movePayloadLastInSteps(db, QStringLiteral("visit_attachments"));
+    movePayloadLastInSteps(db, QStringLiteral("insurance_invoices"));
+}
+
+// What the steps left to do, which is nothing once they ran: the move in one transaction.
 void migration20261216FilePayloadsLast(SQLite::Database &db)
 {
     movePayloadLast(db, QStringLiteral("visit_attachments"));

@@ -108,5 +108,6 @@ void migration20261215PatientLastVisitDateIndex(SQLite::Database &db);
 void migration20261215VisitPatientIndexCoveredByNewest(SQLite::Database &db);
 void migration20261215PatientNotedOnceWhateverFiresIt(SQLite::Database &db);
 void migration20261216FilePayloadsLast(SQLite::Database &db);
+void migration20261216FilePayloadsLastSteps(SQLite::Database &db);
 
 } // namespace mivra::migrations

@@ -91,7 +91,8 @@ const std::vector<Migration> &migrationList()
         {QStringLiteral("2026-12-15-PatientLastVisitDateIndex"), &migrations::migration20261215PatientLastVisitDateIndex},
         {QStringLiteral("2026-12-15-VisitPatientIndexCoveredByNewest"), &migrations::migration20261215VisitPatientIndexCoveredByNewest},
         {QStringLiteral("2026-12-15-PatientNotedOnceWhateverFiresIt"), &migrations::migration20261215PatientNotedOnceWhateverFiresIt},
-        {QStringLiteral("2026-12-16-FilePayloadsLast"), &migrations::migration20261216FilePayloadsLast},
+        {QStringLiteral("2026-12-16-FilePayloadsLast"), &migrations::migration20261216FilePayloadsLast,
+         &migrations::migration20261216FilePayloadsLastSteps},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "Database/DatabaseDate.h"
 #include "Database/DatabasePool.h"
+#include "Database/FileKeepingEdit.h"
 #include "Domain/Calendar.h"
 #include "Domain/InsuranceInvoice.h"
 #include "Rows/ClaimReportRecord.h"
@@ -169,8 +170,9 @@ ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insur
         if (!invoiceIDs.isEmpty()) {
             const QString sent = toText(InsuranceClaimSubmissionStatus::sent);
             const Arguments ids = keys(invoiceIDs);
-            const std::string marked = "WHERE id IN (" + placeholders(ids.size())
-                                       + ")\n  AND (submissionStatus IS NULL OR submissionStatus = ?)";
+            const std::string markedCondition = "id IN (" + placeholders(ids.size())
+                                                + ")\n  AND (submissionStatus IS NULL OR submissionStatus = ?)";
+            const std::string marked = "WHERE " + markedCondition;
             Arguments markedArguments = ids;
             markedArguments.push_back(sent);
 
@@ -183,8 +185,12 @@ ClaimSubmission ClaimReportRepositorySQLite::submitInvoices(const QString &insur
 
             Arguments arguments{sent, record.id.rawValue(), DatabaseRecord::value(now)};
             arguments.insert(arguments.end(), markedArguments.begin(), markedArguments.end());
-            execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, claimReportId = ?, updatedAt = ?\n" + marked,
-                    arguments);
+            // The invoices' large files stay out of the rows this rebuilds.
+            FileKeepingEdit::runWhere(db, QStringLiteral("insurance_invoices"), QStringLiteral("icloudFilePayload"), markedCondition,
+                                      markedArguments, [&] {
+                                          execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, claimReportId = ?, updatedAt = ?\n" + marked,
+                                                  arguments);
+                                      });
 
             // Each report states what it holds: the invoices that belong to it now, not figures
             // that may count invoices the marking skipped or moved away.
@@ -206,8 +212,11 @@ void ClaimReportRepositorySQLite::updateStatus(const ClaimReport &report)
             DatabaseRecord::update(db, record);
         else
             DatabaseRecord::insert(db, record);
-        execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, updatedAt = ?\nWHERE claimReportId = ?",
-                {invoiceStateText(report.status), DatabaseRecord::value(now), record.id.rawValue()});
+        FileKeepingEdit::runWhere(db, QStringLiteral("insurance_invoices"), QStringLiteral("icloudFilePayload"), "claimReportId = ?",
+                                  {record.id.rawValue()}, [&] {
+                                      execute(db, "UPDATE insurance_invoices\nSET submissionStatus = ?, updatedAt = ?\nWHERE claimReportId = ?",
+                                              {invoiceStateText(report.status), DatabaseRecord::value(now), record.id.rawValue()});
+                                  });
     });
 }
 

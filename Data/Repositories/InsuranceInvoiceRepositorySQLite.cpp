@@ -1,6 +1,7 @@
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 
 #include "Database/DatabasePool.h"
+#include "Database/FileKeepingEdit.h"
 #include "Repositories/StoredFilePayload.h"
 #include "Rows/InsuranceInvoiceRecord.h"
 #include "Sync/GeneratedClaimLinkReconciler.h"
@@ -35,21 +36,15 @@ void reconcileLink(SQLite::Database &db, const InsuranceInvoiceRecord &record)
         throw GeneratedClaimAlreadySentError();
 }
 
-// Replaces the stored row with the invoice's values, keeping the file bytes the row carries;
-// `updatedAt` becomes `stampedAt` when given.
+// Replaces the stored row with the invoice's values, keeping the file bytes the row carries (set
+// aside meanwhile, never held whole); `updatedAt` becomes `stampedAt` when given.
 void updateKeepingPayload(SQLite::Database &db, const InsuranceInvoice &invoice, std::optional<QDateTime> stampedAt)
 {
     InsuranceInvoiceRecord record(invoice);
-    SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
-    query.bind(1, record.id.rawValue().toStdString());
-    if (query.executeStep() && !query.getColumn(0).isNull()) {
-        const SQLite::Column bytes = query.getColumn(0);
-        record.icloudFilePayload = QByteArray(static_cast<const char *>(bytes.getBlob()), bytes.getBytes());
-    }
-    query.reset();
     if (stampedAt)
         record.updatedAt = *stampedAt;
-    DatabaseRecord::update(db, record);
+    FileKeepingEdit::runById(db, QString::fromLatin1(InsuranceInvoiceRecord::databaseTableName), QStringLiteral("icloudFilePayload"),
+                             record.id.rawValue(), [&] { DatabaseRecord::update(db, record); });
     reconcileLink(db, record);
 }
 

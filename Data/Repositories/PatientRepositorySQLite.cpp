@@ -2,6 +2,7 @@
 
 #include "Database/DatabasePool.h"
 #include "Database/DatabaseUUIDKey.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/LocalizedCollation.h"
 #include "Domain/EnumText.h"
 #include "Domain/Uuid.h"
@@ -132,8 +133,13 @@ PatientRepository::RemovedFiles deleteDependants(SQLite::Database &db, const Sco
         files.invoicePaths = texts(db, "SELECT storagePath FROM insurance_invoices", key);
         run(db, "DELETE FROM insurance_invoices", key);
     } else {
-        run(db, "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId IN (" + visits + ")", key);
-        run(db, "UPDATE insurance_invoices SET linkedPatientId = NULL WHERE linkedPatientId = ?", key);
+        // The invoices' large files stay out of the rows this rebuilds.
+        const std::string linked = "linkedVisitId IN (" + visits + ") OR linkedPatientId = ?";
+        const Sql::Arguments linkedKeys(size_t(std::count(linked.begin(), linked.end(), '?')), QString::fromStdString(key));
+        FileKeepingEdit::runWhere(db, QStringLiteral("insurance_invoices"), QStringLiteral("icloudFilePayload"), linked, linkedKeys, [&] {
+            run(db, "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId IN (" + visits + ")", key);
+            run(db, "UPDATE insurance_invoices SET linkedPatientId = NULL WHERE linkedPatientId = ?", key);
+        });
     }
     run(db, "DELETE FROM clinicalTimeline" + scope.where("patientId = ?"), key);
     run(db, "DELETE FROM visitRecord" + scope.where("patientId = ?"), key);

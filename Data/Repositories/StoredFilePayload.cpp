@@ -1,6 +1,8 @@
 #include "Repositories/StoredFilePayload.h"
 
 #include "Files/StoredPath.h"
+#include "Database/BlobHandle.h"
+#include "Database/DatabasePool.h"
 #include "Database/DatabaseRecord.h"
 
 #include <QFile>
@@ -33,12 +35,20 @@ void store(DatabasePool &pool, const char *table, const QUuid &id, const QString
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(Error::Kind::unreadable, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(Error::Kind::unreadable, file.errorString());
+    const qint64 size = file.size();
+    // Room of the file's size first (SQLite writes zeros at a row's end without building them),
+    // then the file a piece at a time: a file of any size is never held whole.
     pool.write([&](SQLite::Database &db) {
-        execute(db, "UPDATE " + tableName + " SET icloudFilePayload = ? WHERE id = ? AND storagePath = ?",
-                {bytes, key(id), *storagePath});
+        if (execute(db, "UPDATE " + tableName + " SET icloudFilePayload = zeroblob(?) WHERE id = ? AND storagePath = ?",
+                    {size, key(id), *storagePath})
+            == 0)
+            return;
+        const qint64 rowId = fetchInteger(db, "SELECT rowid FROM " + tableName + " WHERE id = ?", {key(id)});
+        BlobHandle blob(db, "main", QString::fromStdString(tableName), QStringLiteral("icloudFilePayload"), rowId,
+                        BlobHandle::Access::write);
+        if (!blob.fillFrom(file) || file.error() != QFileDevice::NoError)
+            throw Error(Error::Kind::unreadable, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                                     : QStringLiteral("The file ended early"));
     });
 }
 

@@ -27,10 +27,11 @@ private:
     Kind m_kind;
 };
 
-// Reads the row's storagePath from `table` (one read), reads the file, and writes the bytes (one
-// write) only into the row that still has that path, so bytes of a replaced file never land in
-// a row that names another one. No row, no path or no file: nothing happens. Throws Error for an
-// unsafe path or an unreadable file (before any write) and the database's errors unchanged.
+// Reads the row's storagePath from `table` (one read), then, in one write and only into the row
+// that still has that path (so bytes of a replaced file never land in a row that names another
+// one), makes room of the file's size and copies the file in a piece at a time: a file of any size
+// is never held whole. No row, no path or no file: nothing happens. Throws Error for an unsafe path
+// or an unreadable file (nothing is written then) and the database's errors unchanged.
 void store(DatabasePool &pool, const char *table, const QUuid &id, const QString &filesRoot);
 
 } // namespace StoredFilePayload

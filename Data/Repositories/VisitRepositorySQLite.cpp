@@ -3,6 +3,7 @@
 #include "Database/DatabaseDate.h"
 #include "Database/DatabasePool.h"
 #include "Database/DatabaseRecord.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/Sql.h"
 #include "Domain/Uuid.h"
 #include "Repositories/VisitRevisionRepositorySQLite.h"
@@ -246,14 +247,18 @@ void VisitRepositorySQLite::deleteWithDependants(const QUuid &id)
         const SummaryWatch watch(db, row ? QList<QUuid>{row->patientId.uuid()} : QList<QUuid>{});
         VisitRevisionRepositorySQLite::deleteByVisitIdIn(db, id);
         const std::string key = Uuid::toDatabaseText(id).toStdString();
-        for (const char *sql : {"DELETE FROM visit_attachments WHERE visitId = ?",
-                                "DELETE FROM action_items WHERE visitId = ?",
-                                "UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId = ?",
-                                "DELETE FROM visitRecord WHERE id = ?"}) {
+        const auto run = [&db, &key](const char *sql) {
             SQLite::Statement statement(db, sql);
             statement.bind(1, key);
             statement.exec();
-        }
+        };
+        run("DELETE FROM visit_attachments WHERE visitId = ?");
+        run("DELETE FROM action_items WHERE visitId = ?");
+        // The invoices' large files stay out of the rows this rebuilds.
+        FileKeepingEdit::runWhere(db, QStringLiteral("insurance_invoices"), QStringLiteral("icloudFilePayload"), "linkedVisitId = ?",
+                                  {QString::fromStdString(key)},
+                                  [&] { run("UPDATE insurance_invoices SET linkedVisitId = NULL WHERE linkedVisitId = ?"); });
+        run("DELETE FROM visitRecord WHERE id = ?");
         watch.stampChanged(moment);
     });
 }

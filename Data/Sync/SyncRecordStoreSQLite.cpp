@@ -3,6 +3,7 @@
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/Sql.h"
 #include "Database/SyncMetadataAttachment.h"
 #include "Files/StoredPath.h"
@@ -467,7 +468,8 @@ void copySpooled(SQLite::Database &db, const SynchronizedTable &table, qint64 ro
 // Writes the row of a record whose file the row already holds (checked just before): only the
 // columns whose values changed, each spooled file's in place too, and nothing at all when none
 // did. SQLite rebuilds a row it updates whole in memory, the file it holds twice over, so a record
-// that brings the row's own state again must not update it.
+// that brings the row's own state again must not update it, and one that changes other columns
+// updates them with the file set aside.
 void updateChangedColumns(BatchStatements &statements, const SynchronizedTable &table, const PreparedRecord &prepared,
                           const QString &recordId)
 {
@@ -520,8 +522,18 @@ void updateChangedColumns(BatchStatements &statements, const SynchronizedTable &
     if (assignments.isEmpty())
         return;
     values.push_back(recordId);
-    statements.execute(QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(tableName, assignments.join(QLatin1String(", "))).toStdString(),
-                       values);
+    const auto update = [&] {
+        statements.execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?").arg(tableName, assignments.join(QLatin1String(", "))).toStdString(),
+            values);
+    };
+    // The held file stays out of the rebuilt row: set aside, then put back a piece at a time.
+    if (prepared.held.empty()) {
+        update();
+        return;
+    }
+    FileKeepingEdit::runWhere(statements.db(), table.tableName(), table.columns()[size_t(prepared.held.front().column)].name,
+                              "\"id\" = ?", {recordId}, update);
 }
 
 void writeRow(BatchStatements &statements, int tableIndex, const PreparedRecord &prepared, const QString &recordId)

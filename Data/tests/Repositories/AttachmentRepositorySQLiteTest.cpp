@@ -6,6 +6,9 @@
 #include "ObservedValues.h"
 #include "TestSupport/RepositoryTest.h"
 #include "TestSupport/RepositoryTestValues.h"
+#include "TestSupport/SqliteMemory.h"
+#include "Crypto/CryptoPrimitives.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -236,6 +239,34 @@ TEST_F(AttachmentRepositoryTest, StoringThePayloadCopiesTheFileAsItLiesOrLeavesT
 
     EXPECT_EQ(payload(present), QStringLiteral("abc"));
     EXPECT_EQ(payload(missing), QStringLiteral("old"));
+}
+
+// A file several times SQLite's page cache goes into its row without SQLite ever holding it whole
+// (neither as a bound value nor as the row an update builds), byte-equal, over an older file.
+TEST_F(AttachmentRepositoryTest, StoringALargePayloadNeverHoldsTheFileWhole)
+{
+    const QString root = folder.filePath(QStringLiteral("Attachments"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    constexpr qint64 size = 12 * 1024 * 1024 + 5;
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 9);
+    QFile file(root + QStringLiteral("/large.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+    file.close();
+    const VisitAttachment attachment = add(QStringLiteral("large.bin"), size, at(3));
+    exec("UPDATE visit_attachments SET icloudFilePayload = X'0102' WHERE id = " + sqlText(attachment.id));
+
+    const qint64 growth = sqlitePeakGrowth([&] { repository->storeFilePayload(attachment.id, root); });
+
+    EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    const QByteArray stored = pool->read([&](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT icloudFilePayload FROM visit_attachments WHERE id = " + sqlText(attachment.id));
+        return query.executeStep() ? QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes())
+                                   : QByteArray();
+    });
+    EXPECT_EQ(stored.size(), size);
+    EXPECT_EQ(CryptoPrimitives::sha256(stored), CryptoPrimitives::sha256(bytes));
 }
 
 TEST_F(AttachmentRepositoryTest, StoringThePayloadRefusesAPathThatLeavesTheFolder)

@@ -6,6 +6,9 @@
 #include "ObservedValues.h"
 #include "TestSupport/RepositoryTest.h"
 #include "TestSupport/RepositoryTestValues.h"
+#include "TestSupport/SqliteMemory.h"
+#include "Crypto/CryptoPrimitives.h"
+#include "Database/Sql.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -120,6 +123,56 @@ TEST_F(InsuranceInvoiceRepositoryTest, ModifyChangesTheStoredInvoiceInPlaceAndKe
     bool called = false;
     EXPECT_FALSE(repository->modify(QUuid::createUuid(), [&](InsuranceInvoice &) { return called = true; }));
     EXPECT_FALSE(called);
+}
+
+// Editing an invoice whose row holds a large file changes its fields and keeps the file byte-equal,
+// without SQLite ever holding the file whole (an update rebuilds its row, file included). Small
+// files and values of another kind are kept as they are.
+TEST_F(InsuranceInvoiceRepositoryTest, EditingAnInvoiceKeepsItsFileWithoutHoldingItWhole)
+{
+    constexpr qint64 size = 12 * 1024 * 1024 + 3;
+    QByteArray large(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        large[i] = char((i * 7919) >> 9);
+    const auto storedBytes = [&](const InsuranceInvoice &invoice) {
+        return pool->read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT icloudFilePayload, typeof(icloudFilePayload) FROM insurance_invoices WHERE id = "
+                                            + sqlText(invoice.id));
+            return query.executeStep() ? std::pair(QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()),
+                                                              query.getColumn(0).getBytes()),
+                                                   QString::fromStdString(query.getColumn(1).getString()))
+                                       : std::pair(QByteArray(), QString());
+        });
+    };
+    const std::vector<std::pair<DatabaseValue, QString>> payloads{
+        {large, QStringLiteral("blob")},
+        {QByteArray("small"), QStringLiteral("blob")},
+        {QByteArray(), QStringLiteral("blob")},
+        {QStringLiteral("text"), QStringLiteral("text")},
+        {DatabaseValue(), QStringLiteral("null")},
+    };
+    for (const auto &entry : payloads) {
+        const DatabaseValue &payload = entry.first;
+        const QString &type = entry.second;
+        SCOPED_TRACE(type.toStdString());
+        InsuranceInvoice invoice = makeInvoice(patient.id, visitA.id, at(4));
+        repository->save(invoice, false);
+        pool->write([&](SQLite::Database &db) {
+            Sql::execute(db, "UPDATE insurance_invoices SET icloudFilePayload = ? WHERE id = ?", {payload, invoice.id.toString(QUuid::WithoutBraces)});
+        });
+        const auto before = storedBytes(invoice);
+
+        invoice.memberId = QStringLiteral("M-7");
+        const qint64 growth = sqlitePeakGrowth([&] { repository->savePreservingFilePayload(invoice); });
+
+        EXPECT_EQ(repository->fetch(invoice.id)->memberId, QStringLiteral("M-7"));
+        const auto after = storedBytes(invoice);
+        EXPECT_EQ(after.second, type);
+        EXPECT_EQ(after.first.size(), before.first.size());
+        EXPECT_TRUE(after.first == before.first);
+        if (std::holds_alternative<QByteArray>(payload) && std::get<QByteArray>(payload).size() == size)
+            EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    }
 }
 
 TEST_F(InsuranceInvoiceRepositoryTest, SavingAGeneratedClaimKeepsOnlyTheNewestLinkedToItsVisit)

@@ -2,6 +2,7 @@
 
 #include "ManualClock.h"
 #include "TestSupport/MigratedDatabase.h"
+#include "TestSupport/SqliteMemory.h"
 
 #include "Database/AppDatabaseProvider.h"
 #include "Database/DatabasePool.h"
@@ -101,17 +102,6 @@ protected:
         });
     }
 };
-
-// The most SQLite held at once during `work`, beyond what it held before: a file that goes through
-// a row a piece at a time never adds its own size. (SQLite counts its allocations process-wide.)
-template <class Work>
-qint64 sqlitePeakGrowth(Work &&work)
-{
-    const qint64 before = sqlite3_memory_used();
-    sqlite3_memory_highwater(1);
-    work();
-    return sqlite3_memory_highwater(0) - before;
-}
 
 // A record as the engine hands it over after unsealing: the row's JSON and its payload bytes.
 inline SyncRecordStore::RemoteRecord remote(const SynchronizedRow &row, const QString &revision, const QDateTime &modifiedAt)

@@ -4,6 +4,8 @@
 #include "TestSupport/SynchronizedRowFixtures.h"
 
 #include "Database/AppDatabaseProvider.h"
+#include "Database/DatabaseMigrator.h"
+#include "Database/LocalizedCollation.h"
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Migrations/MigrationList.h"
@@ -1032,7 +1034,8 @@ TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsAppliesAndKeepsTheFile)
 
 // A record whose file the row already holds writes only the columns that changed: one that brings
 // the row's own state again under a new revision leaves the row unwritten, so SQLite never reads its
-// large file whole; one that renames the attachment writes the name and keeps the file.
+// large file whole; one that renames the attachment writes the name and keeps the file, which
+// SQLite never holds whole either (an update rebuilds its row, file included).
 TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsWritesOnlyWhatChanged)
 {
     pool().write([](SQLite::Database &db) {
@@ -1064,9 +1067,10 @@ TEST_F(SyncRecordStoreTest, ARecordWhoseFileTheRowHoldsWritesOnlyWhatChanged)
 
     SynchronizedRow renamed = large;
     renamed.values[size_t(*table.columnIndex(QStringLiteral("filename")))] = QStringLiteral("renamed.pdf");
-    results = store->applyRemote({heldRecord(renamed, QStringLiteral("3-ccc"), 120)});
+    const qint64 renaming = sqlitePeakGrowth([&] { results = store->applyRemote({heldRecord(renamed, QStringLiteral("3-ccc"), 120)}); });
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().outcome, Outcome::applied) << results.front().reason.toStdString();
+    EXPECT_LT(renaming, size / 2) << "SQLite held " << renaming << " bytes at once";
     EXPECT_TRUE(*row(table, fixtureId(table)) == renamed);
     EXPECT_EQ(store->unconfirmedChangeCount(), 0);
 }
@@ -1223,4 +1227,89 @@ TEST_F(SyncRecordStoreTest, MovingTheFileColumnKeepsEveryFileAndChangesNoRecord)
     exec(QStringLiteral("UPDATE visit_attachments SET filename = 'renamed.pdf' WHERE id = ?"),
          {std::get<QString>(large.values.front())});
     EXPECT_EQ(pending().size(), 1u);
+}
+
+// The column moves a file at a time, each in a transaction of its own, so the log never holds
+// much more than one file, however many the practice has; a move cut short (here, its third
+// commit refused) loses nothing and goes on where it stopped when the application starts again.
+TEST_F(SyncRecordStoreTest, MovingTheFileColumnTakesAFileAtATimeAndGoesOnAfterAnInterruption)
+{
+    provider.reset();
+    store.reset();
+    QFile::remove(path());
+    QFile::remove(AppDatabaseProvider::syncMetadataDatabasePath(path()));
+    const QString moveIdentifier = QStringLiteral("2026-12-16-FilePayloadsLast");
+    auto before = migrationList();
+    std::erase_if(before, [&](const Migration &migration) { return migration.identifier == moveIdentifier; });
+    open(std::make_shared<AppDatabaseProvider>(path(), true, before, AppDatabaseProvider::VersionStamp::current(), clock.clock()));
+    const SynchronizedTable &attachments = VisitAttachmentSynchronized();
+    const size_t payloadAt = size_t(*attachments.columnIndex(QStringLiteral("icloudFilePayload")));
+    constexpr qint64 size = 2 * 1024 * 1024;
+    std::vector<SynchronizedRow> files;
+    for (int i = 0; i < 4; ++i) {
+        SynchronizedRow file = fixtureRow(attachments, QStringLiteral("file %1").arg(i));
+        file.values.front() = QStringLiteral("00000000-0000-4000-8000-00000000f10%1").arg(i);
+        QByteArray bytes(size + i, Qt::Uninitialized);
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            bytes[k] = char(k * 31 + i + (k >> 11));
+        file.values[payloadAt] = bytes;
+        files.push_back(file);
+    }
+    pool().write([&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        for (const SynchronizedRow &file : files)
+            insertRow(db, file);
+    });
+    provider.reset();
+    store.reset();
+
+    struct Watch {
+        int commits = 0;
+        int refuseCommit = 0;
+        int mostLogPages = 0;
+        qint64 pageSize = 0;
+    } watch;
+    const auto migrate = [&](int refuseCommit) {
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA journal_mode = WAL");
+        LocalizedCollation::registerOn(db);
+        watch.pageSize = Sql::fetchInteger(db, "PRAGMA page_size");
+        watch.commits = 0;
+        watch.refuseCommit = refuseCommit;
+        sqlite3_commit_hook(
+            db.getHandle(),
+            [](void *context) {
+                auto *w = static_cast<Watch *>(context);
+                return ++w->commits == w->refuseCommit ? 1 : 0;
+            },
+            &watch);
+        sqlite3_wal_hook(
+            db.getHandle(),
+            [](void *context, sqlite3 *, const char *, int pages) {
+                auto *w = static_cast<Watch *>(context);
+                w->mostLogPages = std::max(w->mostLogPages, pages);
+                return SQLITE_OK;
+            },
+            &watch);
+        DatabaseMigrator(migrationList()).migrate(db);
+    };
+    // The first commit records the bookkeeping table, the second the table the files wait in, the
+    // third the first file moved: the fourth is refused.
+    EXPECT_ANY_THROW(migrate(4)) << "the move commits file by file";
+    migrate(0);
+    // A file, its room and the pages around them; never the four files.
+    EXPECT_LT(qint64(watch.mostLogPages) * watch.pageSize, 3 * size) << "the log held " << watch.mostLogPages << " pages at once";
+
+    open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                               clock.clock()));
+    for (const SynchronizedRow &file : files)
+        EXPECT_TRUE(*row(attachments, std::get<QString>(file.values.front())) == file);
+    EXPECT_EQ(pool().read([](SQLite::Database &db) {
+        return Sql::fetchOptionalText(db, "SELECT name FROM pragma_table_info('visit_attachments') ORDER BY cid DESC LIMIT 1");
+    }),
+              QStringLiteral("icloudFilePayload"));
+    EXPECT_EQ(pool().read([](SQLite::Database &db) {
+        return Sql::fetchInteger(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'mivra_files_aside%'");
+    }),
+              0);
 }
