@@ -490,6 +490,7 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     screen->exportPdf();
     ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; }));
     EXPECT_EQ(exporting.first().first().toString(), displayName(Insurer::humano) + QStringLiteral(" - María Altagracia Peña Rosario"));
+    EXPECT_FALSE(screen->canAct()) << "the form's actions are on while the doctor chooses where the PDF goes";
 
     // A slash in a typed name never makes the suggested file a folder.
     screen->setName(QStringLiteral("Ana/María Peña"));
@@ -507,9 +508,8 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     EXPECT_TRUE(text.contains(QStringLiteral("3,500.00"))) << text.toStdString();
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).first().amountClaimed, 3500.0);
 
-    // While the doctor chooses where it goes, the form's actions are off; a name typed without the
-    // suffix, in a folder of the doctor's own, is still written as the claim's PDF.
-    EXPECT_FALSE(screen->canAct());
+    // A name typed without the suffix, in a folder of the doctor's own, is still written as the
+    // claim's PDF.
     ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Reclamaciones")));
     screen->writeExport(QUrl::fromLocalFile(target.filePath(QStringLiteral("Reclamaciones/Reclamo"))).toString());
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
