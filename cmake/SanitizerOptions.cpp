@@ -25,17 +25,15 @@ extern "C" const char *__asan_default_options()
 // - libx265, the HEVC encoder that writes HEIC photos: a buffer for the process's life.
 // - libQt6Pdf (PDFium): a few allocations of a failed load, for the process's life (the print
 //   process ends right after a claim it could not open).
-// - libglib-2.0, whose g_malloc0 is the one frame the fast unwinder sees of libsecret's and GIO's
-//   blocks: each Secret Service search (secret_service_search_sync) makes its items as D-Bus
-//   proxies, and GIO's initialisation of each proxy keeps 8 bytes it never frees, one block per
-//   keychain read although every item, the list and the service are released (seen with
-//   fast_unwind_on_malloc=0: g_malloc0 <- libgio <- libsecret <- g_initable_new <-
-//   secret_item_new_for_dbus_path_sync <- secret_service_search_sync). The GLib values the
-//   application makes itself (the keychain's attribute tables and lists) have owners that free them.
+// - libqxdgdesktopportal, Qt's platform theme for the desktop portal (a desktop's file chooser):
+//   at its start it asks the portal for its file chooser's version and leaves the D-Bus call's
+//   watcher behind when the process quits before the portal answered.
+// (GLib's blocks that GIO keeps for each Secret Service item are left alone where the keychain
+// searches, in SecretServiceKeychain.cpp, and nowhere else.)
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libx265.so\n"
            "leak:libQt6Pdf.so\n"
-           "leak:libglib-2.0.so\n";
+           "leak:libqxdgdesktopportal.so\n";
 }

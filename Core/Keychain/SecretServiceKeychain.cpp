@@ -4,6 +4,20 @@
 
 #include <QLoggingCategory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIVRA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIVRA_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef MIVRA_LEAK_CHECKED
+#define MIVRA_LEAK_CHECKED 0
+#endif
+#if MIVRA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -106,12 +120,36 @@ bool isSynchronizable(SecretItem *item)
     return value && qstrcmp(value, "true") == 0;
 }
 
+// GIO keeps 8 bytes for good for each D-Bus proxy it initialises, and a search makes every item
+// it finds as one (g_malloc0 <- libgio <- libsecret <- g_initable_new <-
+// secret_item_new_for_dbus_path_sync <- secret_service_search_sync), although every item, the
+// list and the service are released. The leak check of the sanitized builds leaves what this
+// thread allocates during the search alone; nothing else of GLib's is exempt.
+class LeakCheckPausedForSearch
+{
+public:
+    LeakCheckPausedForSearch()
+    {
+#if MIVRA_LEAK_CHECKED
+        __lsan_disable();
+#endif
+    }
+    ~LeakCheckPausedForSearch()
+    {
+#if MIVRA_LEAK_CHECKED
+        __lsan_enable();
+#endif
+    }
+    Q_DISABLE_COPY_MOVE(LeakCheckPausedForSearch)
+};
+
 // Every matching item, synchronised ones first, found without unlocking anything; secrets are
 // loaded for the unlocked ones.
 std::vector<ItemPtr> searchItems(SecretService *service, const KeychainQuery &query, QString *error)
 {
     Attributes attributes(query.service, query.account, query.synchronizable);
     GError *rawError = nullptr;
+    const LeakCheckPausedForSearch paused;
     GList *found = lib().secret_service_search_sync(service, itemSchema(), attributes.table.get(),
                                               SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               nullptr, &rawError);

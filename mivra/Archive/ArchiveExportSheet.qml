@@ -538,6 +538,7 @@ Rectangle {
         //: File type of the archive in the save dialog
         nameFilters: [qsTr("Mivra archive (*.mivra)")]
         defaultSuffix: "mivra"
+        currentFolder: SaveLocation.folder("archives")
         currentFile: SaveLocation.placed(root.viewModel.defaultFileUrl(), "archives")
         onAccepted: {
             SaveLocation.remember("archives", selectedFile)

@@ -16,8 +16,6 @@ ColumnLayout {
     // Made for this view and gone with it (and with it the copies it opened).
     readonly property var model: root.screens.makeVisitAttachments(root.visitId, root)
 
-    // What the open file picker adds: "general" or "insuranceInvoice".
-    property string importingKind: "general"
     property bool dropTargeted: false
 
     spacing: 8
@@ -54,9 +52,10 @@ ColumnLayout {
         Keys.onEnterPressed: headerButton.clicked()
     }
 
+    // What the picker adds is fixed as it opens (the model keeps it until the picker answers).
     function pick(kind: string) {
-        root.importingKind = kind
-        picker.open()
+        if (root.model.startPicking(kind))
+            picker.open()
     }
 
     RowLayout {
@@ -257,7 +256,7 @@ ColumnLayout {
     FileDialog {
         id: picker
         fileMode: FileDialog.OpenFiles
-        title: root.importingKind === "insuranceInvoice"
+        title: root.model.pickingKind === "insuranceInvoice"
                //: File dialog title: choosing insurance invoices for the visit
                ? qsTr("Choose insurance invoices")
                //: File dialog title: choosing files to attach to the visit
@@ -265,11 +264,12 @@ ColumnLayout {
         currentFolder: SaveLocation.folder(picker.kind)
         // Invoices come from where invoices were last chosen (photos, at first); other files
         // from where attachments were.
-        readonly property string kind: root.importingKind === "insuranceInvoice" ? "invoices" : "attachments"
+        readonly property string kind: root.model.pickingKind === "insuranceInvoice" ? "invoices" : "attachments"
         onAccepted: {
             SaveLocation.remember(picker.kind, picker.selectedFiles[0])
-            root.model.addFiles(picker.selectedFiles, root.importingKind)
+            root.model.finishPicking(picker.selectedFiles)
         }
+        onRejected: root.model.cancelPicking()
     }
 
     Loader {

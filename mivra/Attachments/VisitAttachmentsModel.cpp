@@ -237,6 +237,31 @@ void VisitAttachmentsModel::addFiles(const QList<QUrl> &urls, const QString &kin
     }
 }
 
+bool VisitAttachmentsModel::startPicking(const QString &kind)
+{
+    if (!m_pickingKind.isEmpty())
+        return false;
+    m_pickingKind = kind == QLatin1String("insuranceInvoice") ? kind : QStringLiteral("general");
+    Q_EMIT pickingChanged();
+    return true;
+}
+
+void VisitAttachmentsModel::finishPicking(const QList<QUrl> &urls)
+{
+    const QString kind = m_pickingKind;
+    cancelPicking();
+    if (!kind.isEmpty())
+        addFiles(urls, kind);
+}
+
+void VisitAttachmentsModel::cancelPicking()
+{
+    if (m_pickingKind.isEmpty())
+        return;
+    m_pickingKind.clear();
+    Q_EMIT pickingChanged();
+}
+
 bool VisitAttachmentsModel::acceptsDrop(const QList<QUrl> &urls) const
 {
     return !localFiles(urls).isEmpty();

@@ -53,6 +53,8 @@ class VisitAttachmentsModel : public QAbstractListModel
     Q_PROPERTY(bool confirmingDelete READ confirmingDelete NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteConfirmation READ deleteConfirmation NOTIFY deletingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    // What the open file picker adds ("general" or "insuranceInvoice"); empty while none is open.
+    Q_PROPERTY(QString pickingKind READ pickingKind NOTIFY pickingChanged)
 
 public:
     enum Role {
@@ -95,12 +97,19 @@ public:
     bool confirmingDelete() const { return m_deleting.has_value(); }
     QString deleteConfirmation() const;
     QString errorMessage() const { return m_errorMessage; }
+    QString pickingKind() const { return m_pickingKind; }
 
     // Reads the invoices linked to the visit again; a failed read shows none.
     Q_INVOKABLE void reloadInvoices();
     // Picked files: "general" adds them as attachments, "insuranceInvoice" as invoices of the
     // open patient (an error when no patient is open).
     Q_INVOKABLE void addFiles(const QList<QUrl> &urls, const QString &kind);
+    // The file picker: what its files become is fixed when it opens, whatever the header buttons
+    // do meanwhile. False while a picker is already open (the picker is not opened again).
+    Q_INVOKABLE bool startPicking(const QString &kind);
+    // The picker's answer: its files added as the kind it was opened for; nothing when cancelled.
+    Q_INVOKABLE void finishPicking(const QList<QUrl> &urls);
+    Q_INVOKABLE void cancelPicking();
     // Whether a drag carries files this grid takes (local files only).
     Q_INVOKABLE bool acceptsDrop(const QList<QUrl> &urls) const;
     // Dropped files become attachments, whatever they are. False, with an error shown, when the
@@ -117,6 +126,7 @@ Q_SIGNALS:
     void countChanged();
     void deletingChanged();
     void errorMessageChanged();
+    void pickingChanged();
     // An invoice that is not filed: its review and authorisation.
     void reviewRequested(const QString &invoiceId);
     // A filed invoice: its claim detail.
@@ -138,6 +148,7 @@ private:
     std::vector<VisitFileItem> m_items;
     std::optional<VisitAttachment> m_deleting;
     QString m_errorMessage;
+    QString m_pickingKind;
     std::unique_ptr<InsuranceInboxViewModel> m_inbox;
     AsyncCall m_invoiceLoad{this};
     RepositoryObservation m_attachmentObservation;

@@ -777,6 +777,9 @@ void GenerateClaimScreenModel::finish(Action action, const QByteArray &pdf)
         break; // printSaved
     case Action::exportFile:
         m_exportPdf = pdf;
+        // The actions stay off while the doctor chooses where the PDF goes, as behind a modal
+        // dialog: the chooser may be the desktop's window, which holds nothing of the form.
+        setBusy(true);
         Q_EMIT exportRequested(exportFileName());
         break;
     case Action::save:
@@ -824,11 +827,27 @@ QUrl GenerateClaimScreenModel::exportFileUrl() const
     return QUrl::fromLocalFile(QDir::home().filePath(name.trimmed() + QStringLiteral(".pdf")));
 }
 
+void GenerateClaimScreenModel::cancelExport()
+{
+    setBusy(false);
+    Q_EMIT actionFinished();
+}
+
 void GenerateClaimScreenModel::writeExport(const QString &fileUrl)
 {
-    const QString path = localPath(fileUrl);
-    if (path.isEmpty() || m_exportPdf.isEmpty())
+    QString path = localPath(fileUrl);
+    if (path.isEmpty() || m_exportPdf.isEmpty()) {
+        qCWarning(lcAppError) << "An export was chosen with no file or no saved claim";
+        //: Claim form: the exported PDF could not be written where the doctor chose
+        m_claim->setErrorMessage(tr("The claim PDF could not be written to that file. Choose another folder "
+                                    "and try again."));
+        setBusy(false);
+        Q_EMIT actionFinished();
         return;
+    }
+    // A name typed without the suffix is still the claim's PDF (a desktop's chooser adds none).
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     runInBackground(
         this,
         [path, pdf = m_exportPdf] {
@@ -842,6 +861,7 @@ void GenerateClaimScreenModel::writeExport(const QString &fileUrl)
                 m_claim->setErrorMessage(tr("The claim PDF could not be written to that file. Choose another folder "
                                             "and try again."));
             }
+            setBusy(false);
             Q_EMIT actionFinished();
         });
 }

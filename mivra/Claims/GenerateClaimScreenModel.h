@@ -207,6 +207,8 @@ public:
     Q_INVOKABLE QUrl exportFileUrl() const;
     // Writes the exported claim to the file the doctor chose (a file URL or a path).
     Q_INVOKABLE void writeExport(const QString &fileUrl);
+    // The export's chooser was cancelled: the actions are on again.
+    Q_INVOKABLE void cancelExport();
 
     // Defaults prompt
     bool showingDefaultsPrompt() const { return m_showingDefaultsPrompt; }

@@ -37,6 +37,8 @@ Popup {
         target: root.form
         function onCloseRequested() { root.close(); root.finished() }
         function onExportRequested(fileName) {
+            // The folder too: the desktop's chooser opens where it is told, not in the file's folder.
+            exportDialog.currentFolder = SaveLocation.folder("claims")
             exportDialog.currentFile = SaveLocation.placed(root.form.exportFileUrl(), "claims")
             exportDialog.open()
         }
@@ -216,6 +218,7 @@ Popup {
             SaveLocation.remember("claims", selectedFile)
             root.form.writeExport(selectedFile.toString())
         }
+        onRejected: root.form.cancelExport()
     }
 
     ErrorAlert {

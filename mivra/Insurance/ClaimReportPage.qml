@@ -429,6 +429,7 @@ Rectangle {
         //: File type of the exported claim report in the save dialog
         nameFilters: [qsTr("PDF document (*.pdf)")]
         defaultSuffix: "pdf"
+        currentFolder: SaveLocation.folder("reports")
         currentFile: SaveLocation.suggested(root.report.suggestedFileName + ".pdf", "reports")
         onAccepted: {
             SaveLocation.remember("reports", selectedFile)

@@ -146,6 +146,9 @@ ColumnLayout {
         parent: Overlay.overlay
         anchors.centerIn: Overlay.overlay
         modal: true
+        // The keyboard comes back to the sheet when a dialog over it (the save dialog) closes,
+        // never to the page behind it.
+        focus: true
         padding: 0
         closePolicy: Popup.NoAutoClose
         onClosed: {
@@ -243,6 +246,7 @@ ColumnLayout {
         // Qt's own dialog (no platform dialog) says "Open" in save mode unless told.
         //: Save dialog: the button that saves the file
         acceptLabel: qsTr("Save")
+        currentFolder: SaveLocation.folder("logs")
         currentFile: SaveLocation.suggested(root.model.suggestedLogFileName, "logs")
         //: File type filter of the diagnostic log's save dialog
         nameFilters: [qsTr("Text files (*.txt)")]

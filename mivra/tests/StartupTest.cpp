@@ -64,16 +64,27 @@ protected:
         }
     }
 
-    // Never the user's own bus: a daemon of this test's, on a socket in its home.
+    // Never the user's own bus: a daemon of this test's, on a socket in its home. It activates
+    // nothing: a desktop service installed on the machine (the desktop portal, say) never starts
+    // on it, so that the launch is the same on a developer's desktop as on a bare machine.
     bool startBus()
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return false;
+        QFile config(folder(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><keep_umask/><listen>unix:path="
+                     + folder(QStringLiteral("bus")).toUtf8()
+                     + "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                       "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        config.close();
         bus = std::make_unique<QProcess>();
-        bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                            QStringLiteral("--print-address=1"),
-                            QStringLiteral("--address=unix:path=") + folder(QStringLiteral("bus"))});
+        bus->start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                            QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
         if (!bus->waitForReadyRead(static_cast<int>(test::stateBudget.count())))
             return false;
         busAddress = QString::fromUtf8(bus->readLine().trimmed());

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <latch>
@@ -611,6 +612,46 @@ TEST_F(VisitAttachmentsTest, InvoicesPickedWithoutAnOpenPatientOrFailingToImport
     EXPECT_EQ(stored.patientName, fixture.practice.maria.name);
     EXPECT_EQ(model->items().front().caption(), QStringLiteral("Queued"));
     EXPECT_TRUE(QFileInfo::exists(invoice));
+}
+
+// The picker for invoices stays one for invoices whatever "Add" does while it is open: the kind
+// is fixed when it opens, a second start is refused, and a cancel leaves nothing behind.
+namespace {
+qsizetype generalAttachments(const QList<VisitAttachment> &rows)
+{
+    return std::count_if(rows.begin(), rows.end(),
+                         [](const VisitAttachment &row) { return row.kind == VisitAttachmentKind::general; });
+}
+} // namespace
+
+TEST_F(VisitAttachmentsTest, APickerAddsTheKindItWasOpenedFor)
+{
+    const Visit &visit = fixture.practice.visitsNewestFirst.front();
+    fixture.editor->loadVisit(visit, fixture.practice.maria);
+    fixture.settle();
+    auto model = grid(visit);
+    const QString invoice = fixture.original(QStringLiteral("factura.pdf"), test::pdfBytes(QStringLiteral("Factura")));
+
+    ASSERT_TRUE(model->startPicking(QStringLiteral("insuranceInvoice")));
+    EXPECT_EQ(model->pickingKind(), QStringLiteral("insuranceInvoice"));
+    EXPECT_FALSE(model->startPicking(QStringLiteral("general"))) << "a second picker opened over the first";
+    EXPECT_EQ(model->pickingKind(), QStringLiteral("insuranceInvoice"));
+    QSignalSpy imported(model.get(), &VisitAttachmentsModel::invoiceImportFinished);
+    model->finishPicking({QUrl::fromLocalFile(invoice)});
+    EXPECT_TRUE(model->pickingKind().isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return imported.count() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return model->count() == 1; }));
+    EXPECT_NE(model->items().front().invoice(), nullptr) << "the invoice became a plain attachment";
+    EXPECT_EQ(generalAttachments(fixture.rows->fetchByVisitId(visit.id)), 0);
+
+    // Cancelled: the next picker is free to be either kind, and the answer of none adds nothing.
+    ASSERT_TRUE(model->startPicking(QStringLiteral("general")));
+    model->cancelPicking();
+    EXPECT_TRUE(model->pickingKind().isEmpty());
+    model->finishPicking({QUrl::fromLocalFile(invoice)});
+    fixture.settle();
+    EXPECT_EQ(generalAttachments(fixture.rows->fetchByVisitId(visit.id)), 0);
+    EXPECT_EQ(model->count(), 1);
 }
 
 // -- The storage browser

@@ -5,6 +5,7 @@
 #include "Infrastructure/AppCurrency.h"
 #include "Waiting.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
@@ -489,6 +490,7 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     screen->exportPdf();
     ASSERT_TRUE(waitUntil([&] { return exporting.size() == 1; }));
     EXPECT_EQ(exporting.first().first().toString(), displayName(Insurer::humano) + QStringLiteral(" - María Altagracia Peña Rosario"));
+    EXPECT_FALSE(screen->canAct()) << "the form's actions are on while the doctor chooses where the PDF goes";
 
     // A slash in a typed name never makes the suggested file a folder.
     screen->setName(QStringLiteral("Ana/María Peña"));
@@ -506,9 +508,24 @@ TEST_F(GenerateClaimScreenModelTest, ExportWritesTheSavedClaimUnderTheInsurersAn
     EXPECT_TRUE(text.contains(QStringLiteral("3,500.00"))) << text.toStdString();
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).first().amountClaimed, 3500.0);
 
+    // A name typed without the suffix, in a folder of the doctor's own, is still written as the
+    // claim's PDF.
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Reclamaciones")));
+    screen->writeExport(QUrl::fromLocalFile(target.filePath(QStringLiteral("Reclamaciones/Reclamo"))).toString());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
+    EXPECT_TRUE(screen->errorMessage().isEmpty()) << screen->errorMessage().toStdString();
+    EXPECT_EQ(QDir(target.filePath(QStringLiteral("Reclamaciones"))).entryList(QDir::Files), QStringList{QStringLiteral("Reclamo.pdf")});
+    EXPECT_TRUE(screen->canAct());
+
     // A folder that cannot be written is said, not taken for a saved file.
     screen->writeExport(QUrl::fromLocalFile(target.filePath(QStringLiteral("missing/claim.pdf"))).toString());
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 4; }));
+    EXPECT_FALSE(screen->errorMessage().isEmpty());
+    screen->clearError();
+
+    // A chooser that answered no file is said too, never a silent nothing.
+    screen->writeExport(QString());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 5; }));
     EXPECT_FALSE(screen->errorMessage().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "SyncStatus/SyncStatus.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
+#include "UIKit/ModalDialogs.h"
 
 #include "FakeProfileRepository.h"
 #include "Waiting.h"
@@ -720,6 +721,58 @@ TEST_P(SettingsNavigation, WorksWithTheKeyboardAlone)
     ASSERT_TRUE(systemSegment->hasActiveFocus());
     QTest::keyClick(view, Qt::Key_Right);
     EXPECT_EQ(appearance, QStringLiteral("light"));
+    expectNoWarnings();
+}
+
+// The save dialog over the export sheet gives the keyboard back to the sheet when it closes: Space
+// then presses nothing on the page behind (the button the doctor used last there).
+TEST_P(SettingsNavigation, KeysAfterTheArchiveSaveDialogStayOnTheExportSheet)
+{
+    QQuickView *view = show(QStringLiteral("storage"));
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return view->isActive(); }));
+    QQuickItem *optimizeRow = findNamed(view->rootObject(), QStringLiteral("optimizeStorageRow"));
+    ASSERT_NE(optimizeRow, nullptr);
+    auto *optimize = optimizeRow->property("button").value<QQuickItem *>();
+    ASSERT_NE(optimize, nullptr);
+    optimize->forceActiveFocus(Qt::TabFocusReason);
+    auto *model = findNamed(view->rootObject(), QStringLiteral("appSettingsView"))->property("model").value<QObject *>();
+    ASSERT_NE(model, nullptr);
+
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("archiveSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "openExport");
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); }));
+    QObject *saveDialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QObject *object : view->findChildren<QObject *>()) {
+            if (ModalDialogs::isDialog(object) && object->property("defaultSuffix").toString() == QLatin1String("mivra")
+                && object->property("fileMode").toInt() == 2) // FileDialog.SaveFile
+                saveDialog = object;
+        }
+        return saveDialog != nullptr;
+    })) << "the export sheet's save dialog";
+    QMetaObject::invokeMethod(saveDialog, "open");
+    QObject *shown = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QObject *child : view->children()) {
+            if (ModalDialogs::isQtDialog(child) && child->property("opened").toBool())
+                shown = child;
+        }
+        return shown != nullptr;
+    })) << "Qt's save dialog never opened";
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !shown->property("visible").toBool() && !saveDialog->property("visible").toBool(); }));
+
+    EXPECT_TRUE(test::waitUntil([&] { return sheet->property("activeFocus").toBool(); }))
+        << "the keyboard went to " << (view->activeFocusItem() ? view->activeFocusItem()->metaObject()->className() : "nothing");
+    QTest::keyClick(view, Qt::Key_Space);
+    test::ScreenHarness::waitForFrame(*view);
+    EXPECT_FALSE(model->property("showOptimizeStorageConfirmation").toBool()) << "Space pressed Optimize behind the sheet";
+    EXPECT_TRUE(sheet->property("opened").toBool());
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
     expectNoWarnings();
 }
 

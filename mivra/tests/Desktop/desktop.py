@@ -43,6 +43,55 @@ class RoadFailure(AssertionError):
     """A road's step that did not come true: the message says what, with the evidence."""
 
 
+class RoadSkipped(Exception):
+    """What a road needs is not on this machine: the road is skipped (CTest shows why)."""
+
+
+# A road's exit code when it was skipped (the roads' SKIP_RETURN_CODE in CMake).
+SKIPPED = 77
+
+
+class Portal:
+    """The XDG desktop portal with its GTK back end (Debian's xdg-desktop-portal and
+    xdg-desktop-portal-gtk): installed on the machine, or unpacked from those packages into a
+    folder of its own that MIVRA_PORTAL_ROOT names (dpkg -x of each, with the libraries they need
+    that the machine lacks), where installing them would change every Qt program's dialogs."""
+
+    NAME = "org.freedesktop.portal.Desktop"
+    BACKEND_NAME = "org.freedesktop.impl.portal.desktop.gtk"
+    MISSING = ("no desktop portal here: install xdg-desktop-portal and xdg-desktop-portal-gtk "
+               "(scripts/install-deps does), or point MIVRA_PORTAL_ROOT at the packages unpacked")
+
+    def __init__(self, root):
+        self.root = root  # "/" when installed
+        libexec = os.path.join(root, "usr/libexec")
+        self.portal = os.path.join(libexec, "xdg-desktop-portal")
+        self.backend = os.path.join(libexec, "xdg-desktop-portal-gtk")
+
+    @classmethod
+    def find(cls):
+        for root in (os.environ.get("MIVRA_PORTAL_ROOT"), "/"):
+            if root:
+                portal = cls(os.path.abspath(root))
+                if os.access(portal.portal, os.X_OK) and os.access(portal.backend, os.X_OK):
+                    return portal
+        return None
+
+    def env(self):
+        """What the portal's processes run with: the GTK back end is the one for GNOME (its
+        description's UseIn), read from the folder it lies in."""
+        env = {"XDG_CURRENT_DESKTOP": "GNOME",
+               "XDG_DESKTOP_PORTAL_DIR": os.path.join(self.root, "usr/share/xdg-desktop-portal/portals")}
+        if self.root != "/":
+            libraries = os.path.join(self.root, "usr/lib/x86_64-linux-gnu")
+            env["LD_LIBRARY_PATH"] = ":".join(filter(None, [libraries, os.environ.get("LD_LIBRARY_PATH")]))
+        return env
+
+    def data_dirs(self):
+        share = [] if self.root == "/" else [os.path.join(self.root, "usr/share")]
+        return ":".join(share + ["/usr/local/share", "/usr/share"])
+
+
 def _wait(condition, timeout, poll=POLL):
     """Polls `condition` until it answers something true (returned) or `timeout` seconds pass (None)."""
     deadline = time.monotonic() + timeout
@@ -176,7 +225,7 @@ class Computer:
     """One doctor's computer running the built executable. Use as a context manager, or end()."""
 
     def __init__(self, road, name="A", language="en", size=(1600, 1000), env=None, args=(),
-                 keychain="file"):
+                 keychain="file", chooser="qt"):
         """
         road: the Road it belongs to (executable, work and screenshot folders).
         language: "en" or "es" (LANG, LANGUAGE; the application follows the system's language).
@@ -185,6 +234,10 @@ class Computer:
         keychain: "file" records the file keychain in the fresh settings (keys in files of the data
             folder, readable only by this user); "secret-service" starts a gnome-keyring of its own
             on the computer's session bus, with an unlocked default collection.
+        chooser: the file dialogs the application shows. "qt": Qt's own (a desktop without a file
+            chooser portal; the application is given Qt's generic platform theme, whatever is
+            installed). "portal": the desktop's, as on a GNOME desktop: xdg-desktop-portal with its
+            GTK back end runs on the computer's session bus and the application finds it there.
         """
         self.road = road
         self.name = name
@@ -194,6 +247,12 @@ class Computer:
         self._processes = []  # helpers to end, last first
         self.process = None
         self._agent = None
+        if chooser not in ("qt", "portal"):
+            raise ValueError(f"unknown chooser {chooser!r}")
+        self.chooser = chooser
+        self._portal = Portal.find() if chooser == "portal" else None
+        if chooser == "portal" and self._portal is None:
+            raise RoadSkipped(Portal.MISSING)
         self.display = Display(*size)
         try:
             self._make_home(keychain)
@@ -246,9 +305,33 @@ class Computer:
         self._processes.append(process)
         return process
 
+    # The computer's session bus activates nothing by itself: a desktop service installed on the
+    # host (a file chooser portal, say) would otherwise start on it, and a road would not know
+    # which dialogs the application shows. What runs on it is started here.
+    BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir={runtime}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
     def _start_bus(self, keychain):
         env = self._base_env()
-        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+        services = os.path.join(self.home, "bus-services")  # empty: nothing is activated
+        os.makedirs(services, exist_ok=True)
+        config = os.path.join(self.home, "session-bus.conf")
+        with open(config, "w") as file:
+            file.write(self.BUS_CONFIG.format(runtime=self.xdg["XDG_RUNTIME_DIR"], services=services))
+        bus = self._spawn(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile", "--print-address=1"],
                           env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         address = bus.stdout.readline().strip()
         if not address:
@@ -268,6 +351,23 @@ class Computer:
         for bus_name in names:
             if not _wait(lambda: self._bus_has(bus_name), STATE_BUDGET):
                 raise RoadFailure(f"computer {self.name}: {bus_name} never came on the session bus")
+        if self._portal:
+            self._start_portal()
+
+    def _start_portal(self):
+        """The desktop portal and its GTK back end on the computer's bus, before the application
+        starts: Qt's portal theme asks the portal's version once, at the application's start, and
+        shows its own dialogs for good when nobody answered."""
+        env = dict(self._env)
+        env.update(self._portal.env())
+        # The back end first: the portal reads which back ends serve what once, as it starts.
+        self.portal_backend = self._spawn([self._portal.backend], env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+        if not _wait(lambda: self._bus_has(Portal.BACKEND_NAME), STATE_BUDGET):
+            raise RoadFailure(f"computer {self.name}: the portal's GTK back end never came on the session bus")
+        self._spawn([self._portal.portal], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not _wait(lambda: self._bus_has(Portal.NAME), STATE_BUDGET):
+            raise RoadFailure(f"computer {self.name}: the desktop portal never came on the session bus")
 
     def _bus_has(self, bus_name):
         result = subprocess.run(
@@ -286,6 +386,11 @@ class Computer:
         run_env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb",
                         "QT_XCB_GL_INTEGRATION": "none", "QT_QUICK_BACKEND": "software",
                         "LSAN_OPTIONS": "suppressions=" + os.path.join(HERE, "accessibility-leaks.supp")})
+        if self._portal:
+            # Found as a desktop's: the portal's files among the data folders.
+            run_env["XDG_DATA_DIRS"] = self._portal.data_dirs()
+        else:
+            run_env["QT_QPA_PLATFORMTHEME"] = "generic"
         run_env.update(env or {})
         self.stderr_path = os.path.join(self.home, f"stderr-{len(self._processes)}.txt")
         self._stderr = open(self.stderr_path, "w")
@@ -373,6 +478,48 @@ class Computer:
         if not windows:
             raise self.failure("a window of the application")
         return windows[-1]
+
+    # ---- the desktop's file chooser -------------------------------------------------------------
+
+    def chooser_windows(self):
+        """The X ids of the portal's shown windows (its file choosers), on a "portal" computer."""
+        if not self._portal:
+            raise RoadFailure("the desktop's chooser needs a computer with chooser=\"portal\"")
+        return [line for line in self.display.xdotool("search", "--onlyvisible", "--pid", self.portal_backend.pid,
+                                                      check=False).splitlines() if line]
+
+    def wait_for_chooser(self, title):
+        """The desktop's chooser titled `title`, once shown: its X id."""
+        def shown():
+            for window in self.chooser_windows():
+                if self.display.xdotool("getwindowname", window, check=False) == title:
+                    return window
+            return None
+        return self.wait_until(shown, f'the desktop\'s file chooser "{title}"')
+
+    def window_rect(self, window):
+        output = self.display.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def choose_in_chooser(self, window, path):
+        """Answers the desktop's chooser with `path` as a doctor types it: the whole path (or a name
+        in the folder shown) into its location, Ctrl+L (a save chooser's name field), then Return."""
+        self.display.xdotool("windowfocus", "--sync", window, check=False)
+        self.display.xdotool("key", "--delay", 20, "ctrl+l", "ctrl+a")
+        self.display.xdotool("type", "--delay", 20, "--", path)
+        # The location's completion, still being looked up, may take the first Return: pressed
+        # again while the chooser stays, never once it is gone (the key would reach the window
+        # under it).
+        deadline = time.monotonic() + STATE_BUDGET
+        while window in self.chooser_windows():
+            if time.monotonic() >= deadline:
+                raise self.failure("the desktop's chooser to take the path typed")
+            self.display.xdotool("windowfocus", "--sync", window, check=False)
+            if window not in self.chooser_windows():
+                break
+            self.display.xdotool("key", "Return")
+            _wait(lambda: window not in self.chooser_windows(), REACTION)
 
     # ---- input ---------------------------------------------------------------------------------
 
@@ -694,16 +841,21 @@ def run(name, body):
     road = Road(name, options.mivra, options.screenshots, options.work, options.drag_source)
     # CTest's time-out ends the road with SIGTERM: end the computers' processes too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
-    passed = False
+    passed = skipped = False
     try:
         body(road)
         passed = True
+    except RoadSkipped as reason:
+        print(f"ROAD SKIPPED: {reason}", file=sys.stderr)
+        passed = skipped = True
     except RoadFailure as failure:
         print(f"ROAD FAILED: {failure}", file=sys.stderr)
     except Exception:
         traceback.print_exc()
     finally:
         road.end(passed)
+    if skipped:
+        return SKIPPED
     print("road passed" if passed else "road failed", file=sys.stderr)
     return 0 if passed else 1
 
@@ -713,4 +865,5 @@ def expect(condition, message):
         raise RoadFailure(message)
 
 
-__all__ = ["Computer", "Control", "Display", "Road", "RoadFailure", "Texts", "run", "expect", "STATE_BUDGET"]
+__all__ = ["Computer", "Control", "Display", "Portal", "Road", "RoadFailure", "RoadSkipped", "Texts", "run", "expect",
+           "STATE_BUDGET"]
