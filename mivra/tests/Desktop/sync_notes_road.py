@@ -64,7 +64,9 @@ def replaced_notes_kept_across_a_restart(a, b):
     a.cable.unplug()
     b.cable.unplug()
     append_to_notes(a, PATIENT, TYPED_ON_A)
-    open_visit(a, NEXT_PATIENT)  # the next patient: the note typed on Rosa's visit is stored as it is left
+    # On to the next patient's visit: the note typed on Rosa's visit is stored as it is left.
+    a.click(a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    open_visit(a, NEXT_PATIENT)
     a.wait_until(lambda: visit_notes(a, FIRST_NOTES + TYPED_ON_A), "A's note stored on A")
     append_to_notes(b, PATIENT, TYPED_ON_B)
     b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
