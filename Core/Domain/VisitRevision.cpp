@@ -17,6 +17,12 @@ size_t qHash(ChangeType type, size_t seed) noexcept
     return qHash(toText(type), seed);
 }
 
+bool VisitRevision::losesText(const RichText &replaced, const RichText &replacing)
+{
+    const QString kept = replaced.plainText().trimmed();
+    return !kept.isEmpty() && !replacing.plainText().contains(kept);
+}
+
 QString title(ChangeType type)
 {
     switch (type) {
@@ -38,6 +44,9 @@ QString title(ChangeType type)
     case ChangeType::restoration:
         //: Revision change type
         return QCoreApplication::translate("Mivra", "Restored");
+    case ChangeType::notesReplaced:
+        //: Revision change type
+        return QCoreApplication::translate("Mivra", "Replaced Text Kept");
     }
     Q_UNREACHABLE();
 }
@@ -57,6 +66,8 @@ QString symbolName(ChangeType type)
         return QStringLiteral("plus.circle");
     case ChangeType::restoration:
         return QStringLiteral("arrow.uturn.backward");
+    case ChangeType::notesReplaced:
+        return QStringLiteral("exclamationmark.triangle");
     }
     Q_UNREACHABLE();
 }

@@ -22,6 +22,10 @@ struct VisitRevision {
         insurerChange,
         creation,
         restoration,
+        // Text that an edit made at the same time elsewhere (another computer, another window)
+        // replaced without having seen it: kept here until the doctor restores it or keeps the
+        // notes as they stand. Builds that do not know this case leave such rows out.
+        notesReplaced,
     };
 
     QUuid id;
@@ -33,6 +37,10 @@ struct VisitRevision {
 
     // The notes' characters in order without formatting; the archive keeps it beside the notes.
     QString plainText() const { return richNotes.plainText(); }
+
+    // Whether replacing the notes `replaced` by `replacing` loses text worth keeping: `replaced`
+    // holds more than blanks and its text is not found whole within `replacing`'s.
+    static bool losesText(const RichText &replaced, const RichText &replacing);
 
     // Identity alone: two snapshots with one id are one revision.
     bool operator==(const VisitRevision &other) const { return id == other.id; }
@@ -49,13 +57,15 @@ struct StoredCases<VisitRevision::ChangeType> {
         {VisitRevision::ChangeType::insurerChange, u"insurerChange"},
         {VisitRevision::ChangeType::creation, u"creation"},
         {VisitRevision::ChangeType::restoration, u"restoration"},
+        {VisitRevision::ChangeType::notesReplaced, u"notesReplaced"},
     };
 };
 size_t qHash(VisitRevision::ChangeType type, size_t seed = 0) noexcept;
 
 // The localized title ("Notes Edited", "Date Changed", ...).
 QString title(VisitRevision::ChangeType type);
-// The icon name ("pencil", "calendar", "tag", "building.2", "plus.circle", "arrow.uturn.backward");
+// The icon name ("pencil", "calendar", "tag", "building.2", "plus.circle", "arrow.uturn.backward",
+// "exclamationmark.triangle");
 // the UI kit maps each to an icon of its own set.
 QString symbolName(VisitRevision::ChangeType type);
 

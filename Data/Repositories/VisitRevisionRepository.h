@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Database/DatabaseObservation.h"
 #include "Database/TolerantFetch.h"
 #include "Domain/VisitRevision.h"
 
 #include <QList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace mivra {
 
@@ -17,6 +21,11 @@ class VisitRevisionRepository
 {
 public:
     virtual ~VisitRevisionRepository() = default;
+
+    // A visit's revisions, newest first, now and again after every commit that changed the
+    // revisions (on `context`'s thread when one is given); dropping the handle stops it.
+    virtual RepositoryObservation observe(const QUuid &visitId, std::function<void(QList<VisitRevision>)> onValue,
+                                          QObject *context = nullptr) const = 0;
 
     // Inserts; an existing id fails with the database's constraint error and changes nothing.
     virtual void save(const VisitRevision &revision) = 0;

@@ -58,6 +58,18 @@ VisitRevisionRepositorySQLite::VisitRevisionRepositorySQLite(std::shared_ptr<Dat
 {
 }
 
+RepositoryObservation VisitRevisionRepositorySQLite::observe(const QUuid &visitId,
+                                                             std::function<void(QList<VisitRevision>)> onValue,
+                                                             QObject *context) const
+{
+    return DatabaseRecord::observe(
+        *m_db,
+        [key = uuidKeyText(visitId)](SQLite::Database &db) {
+            return fetchRevisions(db, kSelect + " WHERE visitId = ? ORDER BY createdAt DESC", key);
+        },
+        std::move(onValue), context, {});
+}
+
 void VisitRevisionRepositorySQLite::save(const VisitRevision &revision)
 {
     m_db->write([&](SQLite::Database &db) { insertIn(db, revision); });

@@ -18,6 +18,8 @@ class VisitRevisionRepositorySQLite : public VisitRevisionRepository
 public:
     explicit VisitRevisionRepositorySQLite(std::shared_ptr<DatabasePool> db);
 
+    RepositoryObservation observe(const QUuid &visitId, std::function<void(QList<VisitRevision>)> onValue,
+                                  QObject *context = nullptr) const override;
     void save(const VisitRevision &revision) override;
     QList<VisitRevision> fetchByVisitId(const QUuid &visitId) const override;
     QList<VisitRevision> fetchAll() const override;

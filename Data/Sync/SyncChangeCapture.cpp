@@ -470,6 +470,21 @@ void ApplyingRemote::setRow(int tableIndex, const QString &recordId)
     m_state->recordId = recordId.toStdString();
 }
 
+ApplyingRemote::LocalWrite::LocalWrite(ApplyingRemote &applying)
+    : m_applying(applying)
+{
+    if (m_applying.m_state) {
+        m_wasApplying = m_applying.m_state->applying;
+        m_applying.m_state->applying = false;
+    }
+}
+
+ApplyingRemote::LocalWrite::~LocalWrite()
+{
+    if (m_applying.m_state)
+        m_applying.m_state->applying = m_wasApplying;
+}
+
 void ApplyingRemote::clearRow()
 {
     if (m_state) {

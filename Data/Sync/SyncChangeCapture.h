@@ -64,6 +64,21 @@ public:
     void setRow(int tableIndex, const QString &recordId);
     void clearRow();
 
+    // While one lives, writes are this computer's own changes again, captured to be sent (text
+    // that an applied record replaces, kept in a row of its own); applying resumes after it.
+    class LocalWrite
+    {
+    public:
+        explicit LocalWrite(ApplyingRemote &applying);
+        ~LocalWrite();
+        LocalWrite(const LocalWrite &) = delete;
+        LocalWrite &operator=(const LocalWrite &) = delete;
+
+    private:
+        ApplyingRemote &m_applying;
+        bool m_wasApplying = false;
+    };
+
 private:
     ApplyState *m_state = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Database/SyncMetadataAttachment.h"
 #include "Files/StoredPath.h"
 #include "Sync/PatientSummaryUpkeep.h"
+#include "Sync/ReplacedNotesKeeper.h"
 #include "Sync/SyncChangeCapture.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncLog.h"
@@ -764,10 +765,15 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
         return {ApplyResult::Outcome::keptLocal, {}};
     // The revision a local change was made on top of is no news, whatever time it carries.
     const bool baseOfLocalChange = local.pending && local.revision == record.revision;
+    // A visit's notes that one state replaces without having seen them are kept first.
+    const bool visitNotes = &table == &SynchronizedTables::VisitSynchronized() && !record.deleted && !local.deleted;
     if (local.pending
         && (baseOfLocalChange
             || !SyncConflictRule::remoteWins(QDateTime::fromMSecsSinceEpoch(local.modifiedAt, Qt::UTC), local.revision,
                                              record.localModifiedAt, record.revision))) {
+        if (visitNotes && !baseOfLocalChange)
+            ReplacedNotesKeeper::keepIncomingNotes(statements.db(), applying, record.recordId, record.columns,
+                                                   ReplacedNotesKeeper::lastKnownServerNotes(statements.db(), name));
         // The local change stays and will be sent on top of the server's revision.
         rememberServerCopy(statements, table, tableIndex, record, prepared, false);
         if (!baseOfLocalChange)
@@ -781,6 +787,13 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
+        // A change made here loses; so does a confirmed state the record does not descend from
+        // (a branch beside it, both sent while apart).
+        if (visitNotes && local.exists && local.pending)
+            ReplacedNotesKeeper::keepLocalNotes(statements.db(), applying, record.recordId, record.columns,
+                                                ReplacedNotesKeeper::lastKnownServerNotes(statements.db(), name));
+        else if (visitNotes && local.exists && local.revision && (!record.revisionSealed || record.base != *local.revision))
+            ReplacedNotesKeeper::keepLocalNotes(statements.db(), applying, record.recordId, record.columns, std::nullopt);
         writeRow(statements, tableIndex, prepared, record.recordId);
         rememberServerCopy(statements, table, tableIndex, record, prepared, true);
         if (local.tombstone) // the row came back after its deletion, by a later revision

@@ -39,6 +39,16 @@ public:
     virtual void deleteRevisions(const QUuid &visitId) = 0;
     // The visit with the revision's date and notes, saved together with a restoration revision.
     virtual Visit restore(const Visit &visit, const VisitRevision &revision) = 0;
+
+    // Text an edit made elsewhere replaced (a "notesReplaced" revision) and the doctor's two
+    // answers to it. Each settles that revision and its copies (the same text kept on another
+    // computer too), whichever computer answers first.
+    // The kept text becomes the visit's notes again, with a restoration revision; the notes it
+    // replaces are kept in a revision first. Answers the stored visit; nothing when it is gone.
+    virtual std::optional<Visit> restoreReplacedNotes(const VisitRevision &kept) = 0;
+    // The notes stay as they stand; the kept text stays in the visit's history as an ordinary
+    // revision.
+    virtual void keepCurrentNotes(const VisitRevision &kept) = 0;
 };
 
 } // namespace mivra

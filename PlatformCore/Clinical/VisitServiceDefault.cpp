@@ -149,4 +149,52 @@ Visit VisitServiceDefault::restore(const Visit &visit, const VisitRevision &revi
     return restored;
 }
 
+QList<VisitRevision> VisitServiceDefault::copiesOf(const VisitRevision &kept) const
+{
+    QList<VisitRevision> copies;
+    for (const VisitRevision &revision : m_visitRevisionRepository->fetchByVisitId(kept.visitId)) {
+        if (revision.changeType == VisitRevision::ChangeType::notesReplaced
+            && (revision.id == kept.id || revision.plainText() == kept.plainText()))
+            copies.append(revision);
+    }
+    return copies;
+}
+
+std::optional<Visit> VisitServiceDefault::restoreReplacedNotes(const VisitRevision &kept)
+{
+    std::optional<Visit> stored = m_visitRepository->fetch(kept.visitId);
+    if (!stored)
+        return std::nullopt;
+    const QList<VisitRevision> copies = copiesOf(kept);
+    // The notes the kept text now replaces stay in the history too.
+    if (VisitRevision::losesText(stored->richNotes, kept.richNotes))
+        addRevision(*stored, VisitRevision::ChangeType::notesEdit);
+    Visit restored = *stored;
+    restored.richNotes = kept.richNotes;
+    m_visitRepository->saveWithRevision(restored, [&](const std::optional<VisitRevision> &) {
+        return revisionOf(restored, VisitRevision::ChangeType::restoration, nowFrom(m_clock));
+    });
+    QList<QUuid> ids;
+    for (const VisitRevision &copy : copies)
+        ids.append(copy.id);
+    m_visitRevisionRepository->deleteByIds(ids);
+    return m_visitRepository->fetch(kept.visitId);
+}
+
+void VisitServiceDefault::keepCurrentNotes(const VisitRevision &kept)
+{
+    const QList<VisitRevision> copies = copiesOf(kept);
+    if (copies.isEmpty())
+        return; // answered already, here or elsewhere
+    // One ordinary revision of the text, as it was when kept; then the question is gone.
+    VisitRevision ordinary = copies.last();
+    ordinary.id = QUuid::createUuid();
+    ordinary.changeType = VisitRevision::ChangeType::notesEdit;
+    m_visitRevisionRepository->save(ordinary);
+    QList<QUuid> ids;
+    for (const VisitRevision &copy : copies)
+        ids.append(copy.id);
+    m_visitRevisionRepository->deleteByIds(ids);
+}
+
 } // namespace mivra

@@ -47,8 +47,13 @@ public:
     void deleteRevision(const QUuid &id) override;
     void deleteRevisions(const QUuid &visitId) override;
     Visit restore(const Visit &visit, const VisitRevision &revision) override;
+    std::optional<Visit> restoreReplacedNotes(const VisitRevision &kept) override;
+    void keepCurrentNotes(const VisitRevision &kept) override;
 
 private:
+    // The "notesReplaced" revisions of the visit holding the same text as `kept`, `kept` included.
+    QList<VisitRevision> copiesOf(const VisitRevision &kept) const;
+
     std::shared_ptr<VisitRepository> m_visitRepository;
     std::shared_ptr<VisitRevisionRepository> m_visitRevisionRepository;
     std::shared_ptr<PatientRepository> m_patientRepository;

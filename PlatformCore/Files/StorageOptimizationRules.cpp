@@ -68,6 +68,9 @@ QList<QUuid> revisionsToPrune(const QList<VisitRevision> &newestFirst, const Cal
         if (isOriginal(index))
             continue;
         const VisitRevision &revision = newestFirst[index];
+        // Text a conflicting edit replaced waits for the doctor's answer; it is no day's state.
+        if (revision.changeType == VisitRevision::ChangeType::notesReplaced)
+            continue;
         const QDate day = calendar.dayOf(revision.createdAt);
         if (seenDays.contains(day))
             doomed.append(revision.id);

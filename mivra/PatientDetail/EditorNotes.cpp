@@ -64,10 +64,13 @@ void EditorViewModel::storeNotes(const PendingNotes &pending)
             std::optional<Visit> stored = visits->fetch(notes.visitId);
             if (!stored)
                 return std::nullopt;
-            // Someone else stored other notes since this text was begun: theirs go into a
-            // revision before ours replace them.
-            if (stored->richNotes != notes.notes && (notes.keepsStoredText || stored->richNotes != *notes.base))
-                visitService->addRevision(*stored, VisitRevision::ChangeType::notesEdit);
+            // Someone else stored other notes since this text was begun (another window, or
+            // another computer through sync): theirs go into a revision before ours replace them,
+            // one that asks the doctor about them when ours lack their text.
+            if (stored->richNotes != notes.notes && stored->richNotes != *notes.base)
+                visitService->addRevision(*stored, VisitRevision::losesText(stored->richNotes, notes.notes)
+                                                       ? VisitRevision::ChangeType::notesReplaced
+                                                       : VisitRevision::ChangeType::notesEdit);
             stored->richNotes = notes.notes;
             visitService->saveWithRevision(*stored, VisitRevision::ChangeType::notesEdit);
             return visits->fetch(notes.visitId);
@@ -153,13 +156,33 @@ bool EditorViewModel::patientDeleted() const
     return m_state.patient && m_deletedPatients.contains(m_state.patient->id);
 }
 
-void EditorViewModel::restoreNotes(const QUuid &visitId, const RichText &notes)
+void EditorViewModel::restoreReplacedNotes()
 {
-    scheduleNotesSave(visitId, notes);
-    if (!m_pendingNotes || m_pendingNotes->visitId != visitId)
+    const std::optional<VisitRevision> kept = replacedNotes();
+    if (!kept || visitDeleted() || refusesWrites())
         return;
-    m_pendingNotes->keepsStoredText = true;
+    // Text typed here goes first: it is then among the notes the kept text replaces, kept too.
     flushNotes();
+    m_writes.run([visitService = m_services.visitService, kept = *kept] { return visitService->restoreReplacedNotes(kept); },
+                 [this](std::optional<Visit> stored) {
+                     if (!stored)
+                         return;
+                     replaceTimelineVisit(*stored);
+                     if (m_state.isEditing(stored->id))
+                         setState(EditorState::editing(*stored, *m_state.patient));
+                     m_eventBus.send(AppEvent::visitUpdated(*stored));
+                 },
+                 [this](const std::exception_ptr &error) { reportFailure(QStringLiteral("restoreReplacedNotes failed"), error); });
+}
+
+void EditorViewModel::keepCurrentNotes()
+{
+    const std::optional<VisitRevision> kept = replacedNotes();
+    if (!kept || refusesWrites())
+        return;
+    m_writes.run([visitService = m_services.visitService, kept = *kept] { visitService->keepCurrentNotes(kept); },
+                 [] {},
+                 [this](const std::exception_ptr &error) { reportFailure(QStringLiteral("keepCurrentNotes failed"), error); });
 }
 
 bool EditorViewModel::notesSaveFailing() const

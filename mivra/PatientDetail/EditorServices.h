@@ -11,6 +11,7 @@ class PatientRepository;
 class PatientService;
 class RecordingRepository;
 class VisitRepository;
+class VisitRevisionRepository;
 class VisitService;
 
 // The collaborators of the editor model, resolved once when it is made.
@@ -19,6 +20,8 @@ struct EditorServices {
     std::shared_ptr<const PatientRepository> patients;
     std::shared_ptr<PatientService> patientService;
     std::shared_ptr<VisitService> visitService;
+    // Watched for text a conflicting edit replaced (kept as a revision of the edited visit).
+    std::shared_ptr<const VisitRevisionRepository> revisions;
     std::shared_ptr<AttachmentService> attachments;
     std::shared_ptr<const RecordingRepository> recordings;
     std::shared_ptr<ClinicalTimelineService> timelines;

@@ -13,8 +13,11 @@
 #include "Infrastructure/LogCategories.h"
 #include "Repositories/PatientRepository.h"
 #include "Repositories/VisitRepository.h"
+#include "Repositories/VisitRevisionRepository.h"
 
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace mivra {
 
@@ -68,6 +71,7 @@ void EditorViewModel::setState(EditorState state)
     followStoredVisits();
     refreshSaveState();
     Q_EMIT stateChanged();
+    Q_EMIT replacedNotesChanged();
 }
 
 void EditorViewModel::followStoredVisits()
@@ -85,45 +89,108 @@ void EditorViewModel::followStoredVisits()
     }
 
     std::optional<QUuid> patientId;
-    if (m_state.kind == EditorState::Kind::editing)
+    if (m_state.kind == EditorState::Kind::editing || m_state.kind == EditorState::Kind::viewing)
         patientId = m_state.patient->id;
-    if (patientId == m_observedPatient)
-        return;
-    m_observedPatient = patientId;
-    m_storedVisits.reset();
-    if (patientId)
-        m_storedVisits = m_services.visits->observe(
-            *patientId, [this](QList<Visit> visits) { onStoredVisits(visits); }, this);
+    if (patientId != m_observedPatient) {
+        m_observedPatient = patientId;
+        m_storedVisits.reset();
+        if (patientId)
+            m_storedVisits = m_services.visits->observe(
+                *patientId, [this, id = *patientId](QList<Visit> visits) { onStoredVisits(id, visits); }, this);
+    }
+
+    // The edited visit's kept texts: they may arrive from another computer on their own.
+    std::optional<QUuid> visitId;
+    if (m_state.kind == EditorState::Kind::editing && m_services.revisions)
+        visitId = m_state.visit->id;
+    if (visitId != m_observedRevisionsOf) {
+        m_observedRevisionsOf = visitId;
+        m_storedRevisions.reset();
+        m_keptTexts.clear();
+        if (visitId)
+            m_storedRevisions = m_services.revisions->observe(
+                *visitId, [this, id = *visitId](QList<VisitRevision> revisions) { onStoredRevisions(id, revisions); }, this);
+    }
 }
 
-void EditorViewModel::onStoredVisits(const QList<Visit> &visits)
+void EditorViewModel::onStoredVisits(const QUuid &patientId, const QList<Visit> &)
 {
-    if (m_state.kind != EditorState::Kind::editing)
+    if (m_observedPatient == patientId)
+        readStoredVisits();
+}
+
+void EditorViewModel::readStoredVisits()
+{
+    if (!m_observedPatient)
         return;
-    const QUuid editedId = m_state.visit->id;
-    for (const Visit &visit : visits) {
-        if (visit.id != editedId)
-            continue;
-        // Only a newer copy: a value read before one of our own stores never undoes it.
-        if (visit.updatedAt > m_state.visit->updatedAt) {
-            replaceTimelineVisit(visit);
-            setState(EditorState::editing(visit, *m_state.patient));
-        }
+    // A value the observation read while one of this model's own stores was under way may be
+    // older than that store, and the visits' save times, stamped by each computer's own clock, do
+    // not tell (a computer whose clock is behind stamps its later edit earlier). Read after the
+    // writes asked for so far, the stored visits are at least as new as anything this model stored:
+    // they are taken as they are.
+    const QUuid patientId = *m_observedPatient;
+    m_writes.run([visits = m_services.visits, patientId] { return visits->fetchByPatientId(patientId); },
+                 [this, patientId](QList<Visit> visits) {
+                     if (m_observedPatient != patientId || !m_state.patient || m_state.patient->id != patientId)
+                         return;
+                     if (m_state.kind == EditorState::Kind::viewing) {
+                         // Visits made meanwhile (another window, another computer) show.
+                         setTimelineVisits(std::move(visits));
+                         return;
+                     }
+                     if (m_state.kind != EditorState::Kind::editing)
+                         return;
+                     const QUuid editedId = m_state.visit->id;
+                     const auto edited = std::find_if(visits.cbegin(), visits.cend(),
+                                                      [&](const Visit &visit) { return visit.id == editedId; });
+                     if (edited != visits.cend()) {
+                         const Visit stored = *edited;
+                         setTimelineVisits(std::move(visits));
+                         if (!(stored == *m_state.visit) || stored.richNotes != m_state.visit->richNotes)
+                             setState(EditorState::editing(stored, *m_state.patient));
+                         return;
+                     }
+                     // The edited visit is no longer stored: deleted elsewhere (another window,
+                     // another device). The editor says so at once rather than at the next save;
+                     // the text stays on screen to be copied and nothing more is stored. A store
+                     // already on its way finds the visit gone. The patient's visits show what is
+                     // stored.
+                     setTimelineVisits(std::move(visits));
+                     if (!m_deletedVisits.contains(editedId)) {
+                         m_deletedVisits.insert(editedId);
+                         // Typed text that was to be stored is not: that is told, as a store that
+                         // finds the visit gone tells it.
+                         if (hasUnsavedNotes(editedId))
+                             setError(AppError::visitNotFound());
+                         refreshSaveState();
+                     }
+                 },
+                 [this](const std::exception_ptr &error) { logSystem(QStringLiteral("Error reading the visits: %1"), error); });
+}
+
+void EditorViewModel::onStoredRevisions(const QUuid &visitId, const QList<VisitRevision> &revisions)
+{
+    if (m_observedRevisionsOf != visitId)
         return;
+    QList<VisitRevision> kept;
+    for (const VisitRevision &revision : revisions) {
+        if (revision.changeType == VisitRevision::ChangeType::notesReplaced)
+            kept.append(revision);
     }
-    // The edited visit is no longer stored: deleted elsewhere (another window, another device).
-    // The editor says so at once rather than at the next save; the text stays on screen to be
-    // copied and nothing more is stored. A store already on its way finds the visit gone. The
-    // patient's visits show what is stored.
-    setTimelineVisits(visits);
-    if (!m_deletedVisits.contains(editedId)) {
-        m_deletedVisits.insert(editedId);
-        // Typed text that was to be stored is not: that is told, as a store that finds the visit
-        // gone tells it.
-        if (hasUnsavedNotes(editedId))
-            setError(AppError::visitNotFound());
-        refreshSaveState();
+    m_keptTexts = std::move(kept);
+    Q_EMIT replacedNotesChanged();
+}
+
+std::optional<VisitRevision> EditorViewModel::replacedNotes() const
+{
+    if (m_state.kind != EditorState::Kind::editing || m_observedRevisionsOf != m_state.visit->id)
+        return std::nullopt;
+    // Text the notes hold again (restored, or typed anew) asks nothing any more.
+    for (const VisitRevision &kept : m_keptTexts) {
+        if (VisitRevision::losesText(kept.richNotes, m_state.visit->richNotes))
+            return kept;
     }
+    return std::nullopt;
 }
 
 void EditorViewModel::onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient)
@@ -414,10 +481,12 @@ void EditorViewModel::applyOpening(const EditorOpening &opening)
             setActiveTimelines({});
         reportFailure(QStringLiteral("loadActiveTimelines failed"), opening.timelinesError);
     }
-    if (opening.visit && m_state.isEditing(opening.visit->id) && opening.visit->updatedAt < m_state.visit->updatedAt)
-        // A read that began before one of our own stores finished: the newer copy stays.
+    if (opening.visit && m_state.isEditing(opening.visit->id)) {
+        // A read that may have begun before one of our own stores finished: the copy held stays,
+        // and the stored visits are read again after those stores.
         setState(EditorState::editing(*m_state.visit, *opening.patient));
-    else if (opening.visit)
+        readStoredVisits();
+    } else if (opening.visit)
         setState(EditorState::editing(*opening.visit, *opening.patient));
     else
         setState(EditorState::viewing(*opening.patient));

@@ -69,10 +69,12 @@ struct EditorState {
 // visit, leaving the editor or closing the window stores a waiting save at once, and a failed store
 // stays unsaved and is retried until it succeeds or newer text replaces it.
 //
-// Another window may edit the same visit: the edited patient's stored visits are observed, so a
-// newer stored copy of the edited visit replaces the one held, and a store that finds notes it did
-// not start from (both windows typed) first keeps the stored text in a revision, so no typed text
-// is ever lost.
+// Another window or computer may change the open patient's visits: they are observed and read
+// again after this model's own writes, so the list and the edited visit show what is stored (new
+// visits, edits, deletions) whatever the clocks stamped on them. A store that finds notes it did
+// not start from (both typed) first keeps the stored text in a revision; text such a conflicting
+// edit replaced (here, or on another computer as sync applied it) is kept as a "notesReplaced"
+// revision, offered back until the doctor answers, from any window or computer.
 class EditorViewModel : public QObject
 {
     Q_OBJECT
@@ -94,6 +96,9 @@ class EditorViewModel : public QObject
     // The open patient was deleted elsewhere (another computer, another window): the page stays
     // for its text to be copied, and nothing more is written onto the record.
     Q_PROPERTY(bool patientDeleted READ patientDeleted NOTIFY saveStateChanged)
+    // Text of the edited visit's notes that a conflicting edit replaced, kept and waiting for the
+    // doctor's answer.
+    Q_PROPERTY(bool notesReplaced READ notesReplaced NOTIFY replacedNotesChanged)
     Q_PROPERTY(QString newPatientName READ newPatientName WRITE setNewPatientName NOTIFY newPatientNameChanged)
     // [{id, name, visitCount, lastVisitDate}] for the autocomplete field.
     Q_PROPERTY(QVariantList newPatientSuggestions READ newPatientSuggestionList NOTIFY newPatientSuggestionsChanged)
@@ -133,6 +138,9 @@ public:
     bool hasUnsavedNotes(const QUuid &visitId) const;
     bool visitDeleted() const;
     bool patientDeleted() const;
+    // The newest kept text of the edited visit whose words its notes lack; nothing otherwise.
+    std::optional<VisitRevision> replacedNotes() const;
+    bool notesReplaced() const { return replacedNotes().has_value(); }
     const std::optional<AppError> &error() const { return m_error; }
     Q_INVOKABLE void clearError();
     const QString &newPatientName() const { return m_newPatientName; }
@@ -179,9 +187,11 @@ public:
     void scheduleNotesSave(const QUuid &visitId, const RichText &notes);
     // Starts the store of notes still waiting for their delay now (leaving the editor).
     Q_INVOKABLE void flushNotes();
-    // Stores notes the doctor brought back over a text stored elsewhere, at once; that text is kept
-    // in a revision first.
-    void restoreNotes(const QUuid &visitId, const RichText &notes);
+    // The doctor's answers to replaced text (replacedNotes()): it becomes the notes again (typed
+    // text is stored first, and the notes it replaces are kept in a revision), or the notes stay
+    // as they are. Either is stored and reaches the other computers.
+    Q_INVOKABLE void restoreReplacedNotes();
+    Q_INVOKABLE void keepCurrentNotes();
     // Runs the saves whose delay has passed on the injected clock (manual timer drive).
     void fireDueTimers();
 
@@ -241,6 +251,7 @@ Q_SIGNALS:
     void editedVisitGone();
     // A type, date or insurer change was not stored; the visit keeps its stored values.
     void visitEditFailed();
+    void replacedNotesChanged();
 
 private:
     struct PendingNotes {
@@ -249,8 +260,6 @@ private:
         quint64 generation = 0;
         // The stored notes this text was typed over; set when the store starts.
         std::optional<RichText> base;
-        // Whatever is stored goes into a revision before this text replaces it.
-        bool keepsStoredText = false;
     };
 
     void setState(EditorState state);
@@ -267,9 +276,12 @@ private:
     void logSystem(const QString &message, const std::exception_ptr &error) const;
     QDateTime now() const { return nowFrom(m_options.clock); }
 
-    // Observes the stored visits of the edited patient while a visit is edited.
+    // Observes the stored visits of the open patient, and the kept texts of the edited visit.
     void followStoredVisits();
-    void onStoredVisits(const QList<Visit> &visits);
+    // Reads the open patient's visits again after this model's writes so far, and shows them.
+    void readStoredVisits();
+    void onStoredVisits(const QUuid &patientId, const QList<Visit> &visits);
+    void onStoredRevisions(const QUuid &visitId, const QList<VisitRevision> &revisions);
     void onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient);
     // Writes onto the open patient's record are refused once it was deleted elsewhere.
     bool refusesWrites() const { return patientDeleted(); }
@@ -308,6 +320,10 @@ private:
     QHash<QUuid, RichText> m_notesBase;
     std::optional<QUuid> m_observedPatient;
     RepositoryObservation m_storedVisits;
+    std::optional<QUuid> m_observedRevisionsOf;
+    RepositoryObservation m_storedRevisions;
+    // The edited visit's kept texts ("notesReplaced"), newest first.
+    QList<VisitRevision> m_keptTexts;
     std::optional<QUuid> m_observedPatientRecord;
     RepositoryObservation m_storedPatient;
     QSet<QUuid> m_deletedPatients;   // deleted elsewhere

@@ -7,6 +7,7 @@
 #include "Repositories/ProviderProfileRepository.h"
 #include "Repositories/RecordingRepository.h"
 #include "Repositories/VisitRepository.h"
+#include "Repositories/VisitRevisionRepository.h"
 
 namespace mivra {
 
@@ -35,6 +36,7 @@ PatientDetailScreens::Sources PatientDetailScreens::sourcesFrom(const MivraConta
     sources.editor.patients = container.patientRepository().resolve();
     sources.editor.patientService = container.patientService().resolve();
     sources.editor.visitService = container.visitService().resolve();
+    sources.editor.revisions = container.visitRevisionRepository().resolve();
     sources.editor.attachments = container.attachmentService().resolve();
     sources.editor.recordings = container.recordingRepository().resolve();
     sources.editor.timelines = container.clinicalTimelineService().resolve();

@@ -24,6 +24,7 @@ VisitEditorModel::VisitEditorModel(EditorViewModel &editor, std::shared_ptr<cons
             onEditorStateChanged();
         }
     });
+    connect(&m_editor, &EditorViewModel::replacedNotesChanged, this, &VisitEditorModel::notesReplacedChanged);
     // A type, date or insurer change that was not stored: the selection shows the stored insurer.
     connect(&m_editor, &EditorViewModel::visitEditFailed, this, [this] { setInsurer(visitInsurer()); });
     if (profiles) {
@@ -93,20 +94,15 @@ void VisitEditorModel::onEditorStateChanged()
         // Another visit is now the edited one: its own notes and insurer replace the copies.
         m_notesVisitId = visit->id;
         m_notes = visit->hasNotes() ? visit->richNotes.toStoredText() : QString();
-        m_typedHere = false;
-        setReplacedNotes(std::nullopt);
         Q_EMIT notesReloaded();
         setInsurer(visitInsurer());
         m_editor.loadAttachments(visit->id);
     } else if (!m_waiting && visit && !m_editor.hasUnsavedNotes(visit->id)
                && visit->richNotes != RichText::fromStoredText(m_notes)) {
         // The visit's notes changed elsewhere (another window, another computer) while nothing
-        // typed here is on its way: the later edit wins and the working copy follows it, so the
-        // next keystroke builds on it. Text typed here does not vanish without a trace: it is
-        // kept, the screen says so and offers it back.
-        if (m_typedHere && !RichText::fromStoredText(m_notes).plainText().trimmed().isEmpty())
-            setReplacedNotes(m_notes);
-        m_typedHere = false;
+        // typed here is on its way: the working copy follows what is stored, so the next
+        // keystroke builds on it. Text a conflicting edit replaced was kept where it was
+        // replaced, and the editor model offers it back.
         m_notes = visit->hasNotes() ? visit->richNotes.toStoredText() : QString();
         Q_EMIT notesReloaded();
     }
@@ -115,6 +111,7 @@ void VisitEditorModel::onEditorStateChanged()
     if (ready() != m_wasReady) {
         m_wasReady = ready();
         Q_EMIT readyChanged();
+        Q_EMIT notesReplacedChanged();
     }
 }
 
@@ -238,32 +235,38 @@ void VisitEditorModel::editNotes(const QString &storedNotes)
     if (m_notesVisitId.isNull() || storedNotes == m_notes)
         return;
     m_notes = storedNotes;
-    m_typedHere = true;
     m_editor.scheduleNotesSave(m_notesVisitId, RichText::fromStoredText(storedNotes));
+}
+
+bool VisitEditorModel::notesReplacedElsewhere() const
+{
+    return ready() && m_editor.notesReplaced();
+}
+
+std::optional<QString> VisitEditorModel::replacedNotes() const
+{
+    if (!ready())
+        return std::nullopt;
+    const std::optional<VisitRevision> kept = m_editor.replacedNotes();
+    return kept ? std::optional<QString>(kept->richNotes.toStoredText()) : std::nullopt;
+}
+
+QString VisitEditorModel::replacedNotesText() const
+{
+    const std::optional<VisitRevision> kept = ready() ? m_editor.replacedNotes() : std::nullopt;
+    return kept ? kept->plainText().trimmed() : QString();
 }
 
 void VisitEditorModel::restoreReplacedNotes()
 {
-    if (!m_replacedNotes || m_notesVisitId.isNull() || m_editor.visitDeleted())
-        return;
-    m_notes = *m_replacedNotes;
-    m_typedHere = true;
-    setReplacedNotes(std::nullopt);
-    Q_EMIT notesReloaded();
-    m_editor.restoreNotes(m_notesVisitId, RichText::fromStoredText(m_notes));
+    if (ready())
+        m_editor.restoreReplacedNotes();
 }
 
 void VisitEditorModel::dismissReplacedNotes()
 {
-    setReplacedNotes(std::nullopt);
-}
-
-void VisitEditorModel::setReplacedNotes(std::optional<QString> notes)
-{
-    if (m_replacedNotes == notes)
-        return;
-    m_replacedNotes = std::move(notes);
-    Q_EMIT notesReplacedChanged();
+    if (ready())
+        m_editor.keepCurrentNotes();
 }
 
 void VisitEditorModel::deleteVisit()

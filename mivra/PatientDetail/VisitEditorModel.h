@@ -46,9 +46,11 @@ class VisitEditorModel : public QObject
     // The working copy of the notes in their stored form; reloaded with notesReloaded().
     Q_PROPERTY(QString notes READ notes NOTIFY notesReloaded)
     Q_PROPERTY(QStringList attachmentNames READ attachmentNames NOTIFY attachmentsChanged)
-    // The notes typed here were replaced by a later edit made elsewhere (another computer, another
-    // window); the text typed here is kept and can be brought back.
+    // An edit made at the same time elsewhere (another computer, another window) replaced text of
+    // these notes; that text is kept and can be brought back (see EditorViewModel).
     Q_PROPERTY(bool notesReplacedElsewhere READ notesReplacedElsewhere NOTIFY notesReplacedChanged)
+    // The kept text, plain, to show in the notice.
+    Q_PROPERTY(QString replacedNotesText READ replacedNotesText NOTIFY notesReplacedChanged)
 
 public:
     VisitEditorModel(EditorViewModel &editor, std::shared_ptr<const ProviderProfileRepository> profiles,
@@ -73,13 +75,14 @@ public:
     const QString &notes() const { return m_notes; }
     QUuid notesVisitId() const { return m_notesVisitId; }
     QStringList attachmentNames() const;
-    bool notesReplacedElsewhere() const { return m_replacedNotes.has_value(); }
-    // The text typed here before a later edit elsewhere replaced it, in its stored form.
-    std::optional<QString> replacedNotes() const { return m_replacedNotes; }
-    // Brings the text typed here back and stores it at once (a new, later edit); the text it
-    // replaces is kept in the visit's revisions.
+    bool notesReplacedElsewhere() const;
+    // The kept text in its stored form; nothing without one.
+    std::optional<QString> replacedNotes() const;
+    QString replacedNotesText() const;
+    // Brings the kept text back as the notes, stored at once; the notes it replaces are kept in
+    // the visit's revisions.
     Q_INVOKABLE void restoreReplacedNotes();
-    // Keeps the later edit and forgets the text typed here.
+    // Keeps the notes as they stand; the kept text stays in the visit's history.
     Q_INVOKABLE void dismissReplacedNotes();
 
     Q_INVOKABLE void selectType(int index);
@@ -116,7 +119,6 @@ Q_SIGNALS:
 
 private:
     void onEditorStateChanged();
-    void setReplacedNotes(std::optional<QString> notes);
     void setAccepted(QList<Insurer> accepted);
     void setInsurer(std::optional<Insurer> insurer);
     // The visit's stored insurer while the doctor accepts it; none otherwise.
@@ -130,8 +132,6 @@ private:
     std::optional<QUuid> m_expected; // the visit asked for; none for a new visit
     QUuid m_notesVisitId;
     QString m_notes;
-    bool m_typedHere = false; // the working copy holds text typed in this screen
-    std::optional<QString> m_replacedNotes;
     std::optional<Insurer> m_insurer;
     QList<Insurer> m_accepted;
     bool m_wasReady = false;

@@ -374,36 +374,58 @@ Item {
                     //: Clinical notes section header
                     text: qsTr("Clinical notes")
                 }
-                // A later edit made elsewhere replaced the text typed here: said, and offered back.
-                RowLayout {
+                // An edit made at once elsewhere replaced text of these notes: said, shown and offered back.
+                ColumnLayout {
                     objectName: "notesReplacedNotice"
                     Layout.fillWidth: true
                     visible: root.model.notesReplacedElsewhere
-                    spacing: 8
-                    Symbol {
-                        name: "exclamationmark.triangle.fill"
-                        size: 12
-                        color: Theme.warning
+                    spacing: 6
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Symbol {
+                            name: "exclamationmark.triangle.fill"
+                            size: 12
+                            color: Theme.warning
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            wrapMode: Text.Wrap
+                            //: Visit editor: two edits of the notes were made at once (on two computers, or in two windows) and one replaced the other's text, which is kept
+                            text: qsTr("These notes were edited in two places at once, and one edit replaced the other. The replaced text is kept:")
+                            font.pixelSize: 12
+                            color: Theme.warning
+                        }
                     }
                     Text {
+                        objectName: "replacedNotesText"
                         Layout.fillWidth: true
+                        Layout.leftMargin: 20
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         wrapMode: Text.Wrap
-                        //: Visit editor: the notes typed here were replaced by a later edit on another computer or in another window
-                        text: qsTr("These notes were changed elsewhere after you typed here. Your text is kept.")
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        text: root.model.replacedNotesText
                         font.pixelSize: 12
-                        color: Theme.warning
+                        font.italic: true
+                        color: Theme.secondaryText
                     }
-                    SecondaryButton {
-                        //: Visit editor: puts back the notes typed here over the later edit made elsewhere
-                        text: qsTr("Restore my text")
-                        onClicked: root.model.restoreReplacedNotes()
-                    }
-                    SecondaryButton {
-                        //: Visit editor: keeps the later edit made elsewhere
-                        text: qsTr("Keep theirs")
-                        onClicked: root.model.dismissReplacedNotes()
+                    RowLayout {
+                        Layout.leftMargin: 20
+                        spacing: 8
+                        SecondaryButton {
+                            //: Visit editor: the kept text that another edit replaced becomes the notes again
+                            text: qsTr("Restore replaced text")
+                            onClicked: root.model.restoreReplacedNotes()
+                        }
+                        SecondaryButton {
+                            //: Visit editor: the notes stay as they are; the replaced text stays in the visit's history
+                            text: qsTr("Keep current notes")
+                            onClicked: root.model.dismissReplacedNotes()
+                        }
                     }
                 }
                 RichTextEditor {

@@ -4902,6 +4902,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Extraction retry lifecycle error</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Replaced Text Kept</source>
+        <extracomment>Revision change type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7607,18 +7612,18 @@ New patient button/title</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>These notes were changed elsewhere after you typed here. Your text is kept.</source>
-        <extracomment>Visit editor: the notes typed here were replaced by a later edit on another computer or in another window</extracomment>
+        <source>These notes were edited in two places at once, and one edit replaced the other. The replaced text is kept:</source>
+        <extracomment>Visit editor: two edits of the notes were made at once (on two computers, or in two windows) and one replaced the other&apos;s text, which is kept</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Restore my text</source>
-        <extracomment>Visit editor: puts back the notes typed here over the later edit made elsewhere</extracomment>
+        <source>Restore replaced text</source>
+        <extracomment>Visit editor: the kept text that another edit replaced becomes the notes again</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Keep theirs</source>
-        <extracomment>Visit editor: keeps the later edit made elsewhere</extracomment>
+        <source>Keep current notes</source>
+        <extracomment>Visit editor: the notes stay as they are; the replaced text stays in the visit&apos;s history</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

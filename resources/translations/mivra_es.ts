@@ -5127,6 +5127,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Extraction retry lifecycle error</extracomment>
         <translation>Las reclamaciones enviadas son de solo lectura.</translation>
     </message>
+    <message>
+        <source>Replaced Text Kept</source>
+        <extracomment>Revision change type</extracomment>
+        <translation>Texto reemplazado conservado</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7951,17 +7956,32 @@ New patient button/title</extracomment>
     <message>
         <source>These notes were changed elsewhere after you typed here. Your text is kept.</source>
         <extracomment>Visit editor: the notes typed here were replaced by a later edit on another computer or in another window</extracomment>
-        <translation>Estas notas se cambiaron en otro lugar después de que usted escribiera aquí. Su texto se conserva.</translation>
+        <translation type="vanished">Estas notas se cambiaron en otro lugar después de que usted escribiera aquí. Su texto se conserva.</translation>
     </message>
     <message>
         <source>Restore my text</source>
         <extracomment>Visit editor: puts back the notes typed here over the later edit made elsewhere</extracomment>
-        <translation>Restaurar mi texto</translation>
+        <translation type="vanished">Restaurar mi texto</translation>
     </message>
     <message>
         <source>Keep theirs</source>
         <extracomment>Visit editor: keeps the later edit made elsewhere</extracomment>
-        <translation>Conservar el otro</translation>
+        <translation type="vanished">Conservar el otro</translation>
+    </message>
+    <message>
+        <source>These notes were edited in two places at once, and one edit replaced the other. The replaced text is kept:</source>
+        <extracomment>Visit editor: two edits of the notes were made at once (on two computers, or in two windows) and one replaced the other&apos;s text, which is kept</extracomment>
+        <translation>Estas notas se editaron en dos lugares a la vez y una edición reemplazó a la otra. El texto reemplazado se conserva:</translation>
+    </message>
+    <message>
+        <source>Restore replaced text</source>
+        <extracomment>Visit editor: the kept text that another edit replaced becomes the notes again</extracomment>
+        <translation>Restaurar el texto reemplazado</translation>
+    </message>
+    <message>
+        <source>Keep current notes</source>
+        <extracomment>Visit editor: the notes stay as they are; the replaced text stays in the visit&apos;s history</extracomment>
+        <translation>Conservar las notas actuales</translation>
     </message>
 </context>
 <context>

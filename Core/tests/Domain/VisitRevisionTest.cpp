@@ -51,7 +51,8 @@ TEST(VisitRevisionChangeType, StoresItsCaseNames)
 {
     expectStoredTexts<ChangeType>(
         {QStringLiteral("notesEdit"), QStringLiteral("dateChange"), QStringLiteral("categoryChange"),
-         QStringLiteral("insurerChange"), QStringLiteral("creation"), QStringLiteral("restoration")});
+         QStringLiteral("insurerChange"), QStringLiteral("creation"), QStringLiteral("restoration"),
+         QStringLiteral("notesReplaced")});
 }
 
 class SpanishTitleTranslator : public QTranslator
@@ -78,6 +79,28 @@ TEST(VisitRevisionChangeType, TitlesAndIconsPerCase)
 
     EXPECT_EQ(symbolName(ChangeType::insurerChange), QStringLiteral("building.2"));
     EXPECT_EQ(symbolName(ChangeType::restoration), QStringLiteral("arrow.uturn.backward"));
+}
+
+// Replacing notes loses text only when the replaced text, blanks aside, is not found whole in the
+// new notes: an edit built on top of it (appended to, formatted) keeps it.
+TEST(VisitRevisionLosesText, OnlyTextNotFoundWholeInTheReplacingNotes)
+{
+    const struct {
+        const char *replaced;
+        const char *replacing;
+        bool loses;
+    } cases[] = {
+        {"Tos seca. Control en 2 semanas (A)", "Tos seca. SEQ-B", true},
+        {"Tos seca", "Tos seca. Control en 2 semanas", false},
+        {"  Tos seca \n", "Tos seca", false},
+        {"   \n", "Tos", false},
+        {"", "Tos", false},
+        {"Tos seca", "", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VisitRevision::losesText(RichText(QString::fromUtf8(c.replaced)), RichText(QString::fromUtf8(c.replacing))),
+                  c.loses)
+            << c.replaced << " -> " << c.replacing;
 }
 
 } // namespace

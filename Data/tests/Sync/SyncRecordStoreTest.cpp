@@ -636,6 +636,86 @@ INSTANTIATE_TEST_SUITE_P(
                       ConflictCase{"olderRemoteEditLosesToLocalDelete", true, -1, "3-ccc", false, Outcome::keptLocal, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// One visit's notes edited on two computers while apart. Whichever state loses the conflict rule,
+// text it holds that the winner lacks is kept in a revision of its own before the winner is
+// written, a local change sent like any other; an edit that built on it, or a change that left the
+// notes as they were, keeps nothing.
+struct NotesConflictCase {
+    const char *name;
+    const char *localNotes;   // the notes here; the server's copy they were typed on is "Dolor."
+    bool localConfirmed;      // the local notes reached the server (at "3-aaa") before the remote came
+    const char *remoteNotes;
+    qint64 remoteOffsetMs;    // remote modification time minus the local one
+    const char *remoteRevision;
+    const char *remoteBase;   // the revision the remote's sealed body says it replaces
+    Outcome outcome;
+    const char *kept;         // the text kept in a revision; nullptr: none
+};
+
+class NotesConflict : public SyncRecordStoreTest, public ::testing::WithParamInterface<NotesConflictCase>
+{
+};
+
+TEST_P(NotesConflict, TextTheWinnerLacksIsKeptInARevisionSentLikeAnyChange)
+{
+    const NotesConflictCase &c = GetParam();
+    const SynchronizedTable &table = VisitSynchronized();
+    const QString id = fixtureId(table);
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    exec(QStringLiteral("UPDATE visitRecord SET notes = 'Dolor.' WHERE id = ?"), {id});
+    confirmAll(QStringLiteral("2-bbb"));
+    clock.advance(std::chrono::minutes(1));
+    exec(QStringLiteral("UPDATE visitRecord SET notes = ? WHERE id = ?"), {QString::fromUtf8(c.localNotes), id});
+    if (c.localConfirmed)
+        confirmAll(QStringLiteral("3-aaa"));
+
+    SynchronizedRow remoteRow = *row(table, id);
+    remoteRow.values[size_t(*table.columnIndex(QStringLiteral("notes")))] = QString::fromUtf8(c.remoteNotes);
+    auto record = remote(remoteRow, QString::fromLatin1(c.remoteRevision), clock.now().addMSecs(c.remoteOffsetMs));
+    record.revisionSealed = true;
+    record.base = QString::fromLatin1(c.remoteBase);
+    ASSERT_EQ(store->applyRemote({record}).front().outcome, c.outcome);
+
+    const auto kept = pool().read([&](SQLite::Database &db) {
+        std::vector<std::pair<QString, QString>> rows; // id, text
+        SQLite::Statement query(db, "SELECT id, richNotes FROM visit_revisions WHERE changeType = 'notesReplaced' AND visitId = ?");
+        query.bind(1, id.toStdString());
+        while (query.executeStep())
+            rows.emplace_back(Sql::text(query.getColumn(0)), Sql::text(query.getColumn(1)));
+        return rows;
+    });
+    ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+    if (c.kept) {
+        EXPECT_EQ(kept.front().second, QString::fromUtf8(c.kept));
+        EXPECT_TRUE(pendingOf(VisitRevisionSynchronized(), kept.front().first).has_value())
+            << "the kept text is not sent to the other computers";
+    }
+    const QString winner = c.outcome == Outcome::keptLocal ? QString::fromUtf8(c.localNotes) : QString::fromUtf8(c.remoteNotes);
+    EXPECT_EQ(std::get<QString>(row(table, id)->values[size_t(*table.columnIndex(QStringLiteral("notes")))]), winner);
+
+    // The same record again (a feed read twice) keeps nothing more.
+    store->applyRemote({record});
+    EXPECT_EQ(metadataRows(QStringLiteral("recordType = 'visit_revisions' AND changeTag > confirmedTag")), c.kept ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotesConflict,
+    ::testing::Values(
+        NotesConflictCase{"aLaterEditElsewhereReplacesTextTypedHere", "Dolor. Control en 2 semanas (A)", false, "Dolor. SEQ-B",
+                          1, "3-ccc", "2-bbb", Outcome::applied, "Dolor. Control en 2 semanas (A)"},
+        NotesConflictCase{"textTypedHereWinsOverAnEarlierEditElsewhere", "Dolor. Control en 2 semanas (A)", false, "Dolor. SEQ-B",
+                          -1, "3-ccc", "2-bbb", Outcome::keptLocal, "Dolor. SEQ-B"},
+        NotesConflictCase{"anEditElsewhereThatKeepsTheTextTypedHere", "Dolor. (A)", false, "Dolor. (A) (B)", 1, "3-ccc", "2-bbb",
+                          Outcome::applied, nullptr},
+        NotesConflictCase{"aChangeHereThatLeftTheNotesAsTheyWere", "Dolor.", false, "Dolor ausente", 1, "3-ccc", "2-bbb",
+                          Outcome::applied, nullptr},
+        NotesConflictCase{"aSentStateReplacedByABranchBesideIt", "Dolor. Control en 2 semanas (A)", true, "Dolor. SEQ-B", 1,
+                          "3-ccc", "2-bbb", Outcome::applied, "Dolor. Control en 2 semanas (A)"},
+        // Written on top of the state sent from here: the doctor changed it knowingly there.
+        NotesConflictCase{"aSentStateAnEditElsewhereBuiltOn", "Dolor. Control en 2 semanas (A)", true, "Dolor.", -5000,
+                          "4-ddd", "3-aaa", Outcome::applied, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A row confirmed at "3-ccc": what the server serves next applies only when it comes after it.
 struct ConfirmedCase {
     const char *name;

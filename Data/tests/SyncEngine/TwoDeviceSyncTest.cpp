@@ -389,6 +389,79 @@ QString visitNotes(SyncDevice &device, const QString &visit)
 
 } // namespace
 
+namespace {
+
+// The texts a device keeps of notes an edit elsewhere replaced, waiting for the doctor's answer.
+QStringList keptTexts(SyncDevice &device, const QString &visit)
+{
+    return device.pool().read([&](SQLite::Database &db) {
+        QStringList texts;
+        SQLite::Statement query(db, "SELECT richNotes FROM visit_revisions WHERE visitId = ? AND changeType = 'notesReplaced'");
+        query.bind(1, visit.toStdString());
+        while (query.executeStep())
+            texts << QString::fromStdString(query.getColumn(0).getString());
+        return texts;
+    });
+}
+
+} // namespace
+
+// Both computers lose the server; A adds to a visit's note and B adds to it later. Back online,
+// B's edit wins on both, and A's text, which lived only in the visit's row, is kept on both as a
+// revision of its own. A restarts (the application ended meanwhile) and still holds it; the doctor
+// brings it back on A, and that reaches B with nothing left to answer.
+TEST_F(TwoDeviceSyncTest, NotesAnEditMadeWhileApartReplacedAreKeptOnBothDevicesAcrossARestart)
+{
+    QTemporaryDir folderOfA;
+    SyncDevice::Options optionsOfA = options(QStringLiteral("device-a"));
+    optionsOfA.folder = folderOfA.path();
+    optionsOfA.readTimeout = std::chrono::seconds(15);
+    a.reset();
+    a = std::make_unique<SyncDevice>(optionsOfA);
+    const QString patient = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Rosa Almanzar"));
+        insertVisit(db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("Dolor de garganta"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+
+    server.pause();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'Dolor de garganta Control en 2 semanas (A)' WHERE id = ?"),
+                     {visit});
+    });
+    QThread::msleep(20);
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'Dolor de garganta SEQ-B' WHERE id = ?"), {visit});
+    });
+    ASSERT_TRUE(syncError(a->send()).has_value());
+    server.resume();
+    for (int round = 0; round < 2; ++round) {
+        expectOk(a->send());
+        expectOk(b->send());
+        expectOk(a->fetch());
+        expectOk(b->fetch());
+    }
+    EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("Dolor de garganta SEQ-B"));
+    EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("Dolor de garganta SEQ-B"));
+    const QStringList kept{QStringLiteral("Dolor de garganta Control en 2 semanas (A)")};
+    EXPECT_EQ(keptTexts(*b, visit), kept);
+
+    a.reset();
+    a = std::make_unique<SyncDevice>(optionsOfA);
+    ASSERT_EQ(keptTexts(*a, visit), kept) << "the replaced text did not outlive a restart";
+    // The doctor's answer on A: the kept text is the note again and the question is settled.
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = ? WHERE id = ?"), {kept.first(), visit});
+        Sql::execute(db, QStringLiteral("DELETE FROM visit_revisions WHERE visitId = ? AND changeType = 'notesReplaced'"), {visit});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    EXPECT_EQ(visitNotes(*b, visit), kept.first());
+    EXPECT_TRUE(keptTexts(*b, visit).isEmpty());
+}
+
 TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackOffWhileTheServerIsDown)
 {
     for (auto *device : {&a, &b}) {

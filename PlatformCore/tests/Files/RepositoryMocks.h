@@ -80,6 +80,8 @@ public:
     MockVisitRevisionRepository();
     ~MockVisitRevisionRepository() override;
 
+    MOCK_METHOD(RepositoryObservation, observe, (const QUuid &, std::function<void(QList<VisitRevision>)>, QObject *),
+                (const, override));
     MOCK_METHOD(void, save, (const VisitRevision &), (override));
     MOCK_METHOD(QList<VisitRevision>, fetchByVisitId, (const QUuid &), (const, override));
     MOCK_METHOD(QList<VisitRevision>, fetchAll, (), (const, override));

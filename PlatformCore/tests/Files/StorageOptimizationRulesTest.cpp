@@ -77,6 +77,12 @@ TEST(StorageOptimizationRulesTest, KeepsTheOriginalAndTheNewestRevisionOfEachDay
                                            revision(at(10, 9), T::notesEdit)};
     EXPECT_EQ(StorageOptimizationRules::revisionsToPrune(unmarked, calendar), QList<QUuid>{unmarked[1].id});
     EXPECT_TRUE(StorageOptimizationRules::revisionsToPrune({unmarked[2]}, calendar).isEmpty());
+
+    // Text kept from a conflicting edit waits for the doctor whatever its day: never pruned, and
+    // it takes no day's place from the newest ordinary revision.
+    const QList<VisitRevision> kept = {revision(at(10, 21), T::notesReplaced), revision(at(10, 20), T::notesEdit),
+                                       revision(at(10, 19), T::notesReplaced), revision(at(10, 9), T::creation)};
+    EXPECT_TRUE(StorageOptimizationRules::revisionsToPrune(kept, calendar).isEmpty());
 }
 
 } // namespace

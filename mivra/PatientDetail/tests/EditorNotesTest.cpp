@@ -1,5 +1,7 @@
 #include "EditorTestFixture.h"
 
+#include <algorithm>
+
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/EventBus.h"
 #include "PatientDetail/VisitEditorModel.h"
@@ -360,36 +362,91 @@ TEST_F(TwoWindowsTest, AWindowWithNothingTypedFollowsNotesStoredInTheOther)
     EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Dolor abdominal agudo, fiebre"));
 }
 
-// Text typed here and stored, then replaced by a later edit stored elsewhere (another computer's,
-// arriving through sync): the later edit wins and shows, and the text typed here is kept, said
-// and can be brought back; bringing it back keeps the other text in a revision.
-TEST_F(TwoWindowsTest, TextTypedHereAndReplacedByALaterEditElsewhereIsKeptAndCanBeRestored)
+// Text typed here and stored, then replaced by an edit made at the same time on another computer:
+// sync keeps the text it replaces in a "notesReplaced" revision and writes the other computer's
+// row, stamped by a clock ten minutes behind. Both windows follow what is stored, whatever the
+// stamp, and offer the kept text back; bringing it back keeps the other text in the history and
+// ends the question in both windows.
+TEST_F(TwoWindowsTest, TextAConflictingEditReplacedIsOfferedInEveryWindowAndCanBeRestored)
 {
     openBoth();
     screen.editNotes(storedText(QStringLiteral("Tos seca")));
     passDelay();
-    EXPECT_FALSE(screen.notesReplacedElsewhere());
     ASSERT_TRUE(test::waitUntil([&] { return plain(otherScreen.notes()) == QStringLiteral("Tos seca"); }));
-    EXPECT_FALSE(otherScreen.notesReplacedElsewhere()) << "nothing was typed there";
+    EXPECT_FALSE(screen.notesReplacedElsewhere());
 
-    Visit later = stored(newest().id);
+    const Visit typedHere = stored(newest().id);
+    visitService->addRevision(typedHere, VisitRevision::ChangeType::notesReplaced);
+    Visit later = typedHere;
     later.richNotes = RichText(QStringLiteral("Tos con flema"));
-    later.updatedAt = later.updatedAt.addSecs(30);
+    later.updatedAt = typedHere.updatedAt.addSecs(-600);
     visits->save(later, false);
-    ASSERT_TRUE(test::waitUntil([&] { return plain(screen.notes()) == QStringLiteral("Tos con flema"); }))
-        << "the later edit wins";
-    ASSERT_TRUE(screen.notesReplacedElsewhere()) << "the text typed here vanished without a trace";
-    EXPECT_EQ(plain(*screen.replacedNotes()), QStringLiteral("Tos seca"));
+    for (VisitEditorModel *window : {&screen, &otherScreen}) {
+        ASSERT_TRUE(test::waitUntil([&] { return plain(window->notes()) == QStringLiteral("Tos con flema"); }))
+            << "an open editor kept an older text than the one stored";
+        ASSERT_TRUE(test::waitUntil([&] { return window->notesReplacedElsewhere(); })) << "the replaced text is not offered";
+        EXPECT_EQ(window->replacedNotesText(), QStringLiteral("Tos seca"));
+    }
 
     screen.restoreReplacedNotes();
     settleBoth();
-    EXPECT_FALSE(screen.notesReplacedElsewhere());
-    EXPECT_EQ(plain(screen.notes()), QStringLiteral("Tos seca"));
     EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Tos seca"));
+    for (VisitEditorModel *window : {&screen, &otherScreen}) {
+        ASSERT_TRUE(test::waitUntil([&] { return plain(window->notes()) == QStringLiteral("Tos seca"); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !window->notesReplacedElsewhere(); }));
+    }
     QStringList kept;
-    for (const VisitRevision &revision : visitService->revisions(newest().id))
+    for (const VisitRevision &revision : visitService->revisions(newest().id)) {
         kept.append(revision.richNotes.plainText());
+        EXPECT_NE(revision.changeType, VisitRevision::ChangeType::notesReplaced) << "the question stays open";
+    }
     EXPECT_TRUE(kept.contains(QStringLiteral("Tos con flema"))) << kept.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Another computer's edit, applied by sync while the visit is open, stamped by a clock ten
+// minutes behind this one's: the editor shows it at once, and the next keystroke builds on it
+// instead of storing the older text over it.
+TEST_F(TwoWindowsTest, AnOpenEditorFollowsAnEditStampedEarlierByASlowClock)
+{
+    screen.open(practice.maria, newest());
+    settle();
+    ASSERT_TRUE(screen.ready());
+    screen.editNotes(storedText(QStringLiteral("Control")));
+    advance(1000);
+    settle();
+
+    Visit fromB = stored(newest().id);
+    fromB.richNotes = RichText(QStringLiteral("Control SEQ-B"));
+    fromB.updatedAt = fromB.updatedAt.addSecs(-600);
+    visits->save(fromB, false);
+    ASSERT_TRUE(test::waitUntil([&] { return plain(screen.notes()) == QStringLiteral("Control SEQ-B"); }));
+
+    screen.editNotes(storedText(QStringLiteral("Control SEQ-B, fiebre")));
+    advance(1000);
+    settle();
+    EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Control SEQ-B, fiebre"));
+    EXPECT_FALSE(screen.notesReplacedElsewhere()) << "nothing was replaced";
+}
+
+// A visit made in one window shows on the other window's record of the same patient at once,
+// whether that record shows a visit or the patient alone.
+TEST_F(TwoWindowsTest, AVisitMadeInOneWindowShowsOnTheOthersRecord)
+{
+    for (const Patient &patient : {practice.maria, practice.lucia}) {
+        otherModel->loadPatient(patient);
+        model->loadPatient(patient);
+        settleBoth();
+        const qsizetype before = otherModel->timelineVisits().size();
+        model->createNewVisit();
+        settle();
+        ASSERT_EQ(visits->fetchByPatientId(patient.id).size(), before + 1);
+        const QUuid made = model->state().visit->id;
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QList<Visit> &shown = otherModel->timelineVisits();
+            return std::any_of(shown.cbegin(), shown.cend(), [&](const Visit &visit) { return visit.id == made; });
+        })) << patient.name.toStdString() << ": the other window's record lacks the new visit";
+        EXPECT_EQ(otherModel->currentPatient()->id, patient.id) << "the other window stays where it was";
+    }
 }
 
 TEST_F(TwoWindowsTest, WhenBothWindowsTypedTheOverwrittenTextIsKeptInARevision)
@@ -413,7 +470,63 @@ TEST_F(TwoWindowsTest, WhenBothWindowsTypedTheOverwrittenTextIsKeptInARevision)
         kept.append(revision.richNotes.plainText());
     EXPECT_TRUE(kept.contains(QStringLiteral("Tos con flema"))) << kept.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(plain(screen.notes()), QStringLiteral("Tos seca")) << "what this window typed stays on screen";
+    ASSERT_TRUE(test::waitUntil([&] { return otherScreen.notesReplacedElsewhere(); }))
+        << "the window whose text was replaced is not told";
+    EXPECT_EQ(otherScreen.replacedNotesText(), QStringLiteral("Tos con flema"));
 }
+
+// Text a conflicting edit replaced is offered whenever its visit is opened, after another visit
+// and a restart too, until the doctor answers; either answer is stored, so no window or computer
+// asks again, and the text stays in the visit's history.
+class ReplacedTextAnswerTest : public EditorNotesTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReplacedTextAnswerTest, IsOfferedAfterARestartUntilTheDoctorAnswers)
+{
+    const bool restore = GetParam();
+    Visit typedHere = stored(newest().id);
+    typedHere.richNotes = RichText(QStringLiteral("Dolor. Control en 2 semanas (A)"));
+    visitService->addRevision(typedHere, VisitRevision::ChangeType::notesReplaced);
+    Visit theirs = stored(newest().id);
+    theirs.richNotes = RichText(QStringLiteral("Dolor. SEQ-B"));
+    visits->save(theirs, true);
+
+    // Another visit first, then the application ends and starts again.
+    const auto other = std::find_if(practice.visitsNewestFirst.cbegin(), practice.visitsNewestFirst.cend(), [&](const Visit &visit) {
+        return visit.patientId == practice.maria.id && visit.id != newest().id;
+    });
+    ASSERT_NE(other, practice.visitsNewestFirst.cend());
+    openVisit(*other);
+    model.reset();
+    model = makeModel();
+    model->loadPatient(practice.maria); // the record opens at her newest visit
+    settle();
+    ASSERT_TRUE(model->state().isEditing(newest().id));
+    ASSERT_TRUE(test::waitUntil([&] { return model->notesReplaced(); })) << "the kept text is no longer offered";
+    EXPECT_EQ(model->replacedNotes()->plainText(), QStringLiteral("Dolor. Control en 2 semanas (A)"));
+
+    if (restore)
+        model->restoreReplacedNotes();
+    else
+        model->keepCurrentNotes();
+    settle();
+    const QString notes = restore ? QStringLiteral("Dolor. Control en 2 semanas (A)") : QStringLiteral("Dolor. SEQ-B");
+    EXPECT_EQ(stored(newest().id).plainNotes(), notes);
+    ASSERT_TRUE(test::waitUntil([&] { return !model->notesReplaced(); }));
+
+    QStringList history;
+    for (const VisitRevision &revision : visitService->revisions(newest().id)) {
+        history.append(revision.richNotes.plainText());
+        EXPECT_NE(revision.changeType, VisitRevision::ChangeType::notesReplaced) << "the answer was not stored";
+    }
+    EXPECT_TRUE(history.contains(QStringLiteral("Dolor. Control en 2 semanas (A)"))) << history.join(QStringLiteral(" | ")).toStdString();
+    if (restore)
+        EXPECT_TRUE(history.contains(QStringLiteral("Dolor. SEQ-B"))) << history.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplacedTextAnswerTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Restore" : "KeepCurrent"; });
 
 } // namespace
 } // namespace mivra

@@ -86,6 +86,8 @@ public:
     void deleteRevision(const QUuid &id) override { m_real->deleteRevision(id); }
     void deleteRevisions(const QUuid &visitId) override { m_real->deleteRevisions(visitId); }
     Visit restore(const Visit &visit, const VisitRevision &revision) override { return m_real->restore(visit, revision); }
+    std::optional<Visit> restoreReplacedNotes(const VisitRevision &kept) override { return m_real->restoreReplacedNotes(kept); }
+    void keepCurrentNotes(const VisitRevision &kept) override { m_real->keepCurrentNotes(kept); }
 
 private:
     std::shared_ptr<VisitService> m_real;

@@ -62,8 +62,9 @@ inline PatientDetailScreens::Sources screenSources(const std::shared_ptr<Databas
     sources.editor.visits = visits;
     sources.editor.patients = patients;
     sources.editor.patientService = std::make_shared<PatientServiceDefault>(patients);
-    sources.editor.visitService = std::make_shared<VisitServiceDefault>(
-        visits, std::make_shared<VisitRevisionRepositorySQLite>(pool), patients);
+    auto revisions = std::make_shared<VisitRevisionRepositorySQLite>(pool);
+    sources.editor.revisions = revisions;
+    sources.editor.visitService = std::make_shared<VisitServiceDefault>(visits, revisions, patients);
     sources.editor.attachments = std::make_shared<StoredAttachments>(std::make_shared<AttachmentRepositorySQLite>(pool));
     sources.editor.recordings = std::make_shared<RecordingRepositorySQLite>(pool);
     sources.editor.timelines = std::make_shared<ClinicalTimelineServiceDefault>(

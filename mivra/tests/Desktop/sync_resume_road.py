@@ -28,6 +28,9 @@ FILE_BYTES = 10 * 1000 * 1000
 B_LINE = FILE_BYTES  # bytes per second
 # Sealing, sending and fetching 200 MB in two sanitized executables on a busy host.
 FILES_BUDGET = 900.0
+# The visit editor's notice of text an edit made at the same time elsewhere replaced.
+REPLACED_NOTICE = ("These notes were edited in two places at once, and one edit replaced the other. "
+                   "The replaced text is kept:")
 
 
 def database(computer):
@@ -164,8 +167,7 @@ def edited_while_open(a, b, patient):
     a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
     b.wait_until(lambda: notes_field(b).text == edited, "A's edit in the visit open on B")
     b.screenshot("edited-elsewhere")
-    expect(b.find(b.tr("VisitEditorScreen", "These notes were changed elsewhere after you typed here. "
-                                            "Your text is kept."), "label") is None,
+    expect(b.find(b.tr("VisitEditorScreen", REPLACED_NOTICE), "label") is None,
            "B, which typed nothing, says its text was replaced")
     b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
 
@@ -196,11 +198,10 @@ def edited_after_typing(a, b, patient):
     b.cable.plug()
 
     tr = b.tr
-    b.wait_for(tr("VisitEditorScreen", "These notes were changed elsewhere after you typed here. Your text is kept."),
-               "label")
+    b.wait_for(tr("VisitEditorScreen", REPLACED_NOTICE), "label")
     expect(notes_field(b).text.endswith(". Revisado en A"), f"B shows {notes_field(b).text!r}, not A's later edit")
     b.screenshot("replaced-elsewhere")
-    b.click(b.wait_for(tr("VisitEditorScreen", "Restore my text"), "push button"))
+    b.click(b.wait_for(tr("VisitEditorScreen", "Restore replaced text"), "push button"))
     b.wait_until(lambda: notes_field(b).text.endswith(". Revisado en B"), "B's own text restored")
     b.click(b.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
     a.wait_until(lambda: visit_notes(a, "Revisado en B"), "B's restored text on A")
