@@ -30,6 +30,7 @@ struct SyncFailure {
         restricted,
         notConfigured,
         engineStopped,
+        databaseMissing, // the server lacks the practice's database and this user may not create it
         other,
     };
     Kind kind = Kind::other;

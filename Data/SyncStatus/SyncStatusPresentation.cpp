@@ -161,6 +161,11 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
                   "Sync failure: server, certificate or sync key");
     case SyncFailure::Kind::engineStopped:
         return QCoreApplication::translate("SyncStatusPresentation", "Sync stopped on this device. Quit and reopen Mivra to resume.", "Sync failure: engine stopped");
+    case SyncFailure::Kind::databaseMissing:
+        return QCoreApplication::translate("SyncStatusPresentation", "The practice's database is missing on the sync server, and this user isn't allowed to "
+                  "create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; "
+                  "Mivra then sends what this device holds. Your records stay on this device meanwhile.",
+                  "Sync failure: the server lacks the practice's database and the user may not create it");
     case SyncFailure::Kind::other:
         break;
     }
