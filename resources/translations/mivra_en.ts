@@ -7264,6 +7264,11 @@ New patient button/title</extracomment>
         <comment>Sync status: received files could not be checked</comment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The practice&apos;s database is missing on the sync server, and this user isn&apos;t allowed to create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; Mivra then sends what this device holds. Your records stay on this device meanwhile.</source>
+        <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

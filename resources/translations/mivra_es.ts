@@ -7591,6 +7591,11 @@ New patient button/title</extracomment>
         <comment>Sync status: received files could not be checked</comment>
         <translation>archivos recibidos sin revisar: no se pudo leer su lista</translation>
     </message>
+    <message>
+        <source>The practice&apos;s database is missing on the sync server, and this user isn&apos;t allowed to create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; Mivra then sends what this device holds. Your records stay on this device meanwhile.</source>
+        <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
+        <translation>Falta la base de datos del consultorio en el servidor de sincronización, y este usuario no tiene permiso para crearla. Pida a quien administra el servidor que vuelva a crear la base de datos (o que la restaure) con este usuario como miembro; Mivra enviará entonces lo que guarda este dispositivo. Mientras tanto, sus registros se quedan en este dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>
