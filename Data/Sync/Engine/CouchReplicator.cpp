@@ -288,11 +288,6 @@ void CouchReplicator::checkDatabase()
     throw DatabaseReplaced();
 }
 
-std::optional<QString> CouchReplicator::knownDatabaseIdentity() const
-{
-    return m_context.store.engineValue(identityKey);
-}
-
 bool CouchReplicator::databaseExists()
 {
     const CouchClient::Response head = m_context.client.request("GET", {});

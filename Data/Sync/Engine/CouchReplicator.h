@@ -75,8 +75,6 @@ public:
     QString databaseIdentity();
     // The server's identity of the database as it stands; nothing when it has none. Throws SyncError.
     std::optional<QString> readIdentity();
-    // The identity of the database this device last synced with; nothing before the first round.
-    std::optional<QString> knownDatabaseIdentity() const;
 
     // The practice's data key: ours is published (wrapped under the sync key) when the server has
     // none; otherwise the server's is returned (it differs from ours on a joining device). Throws

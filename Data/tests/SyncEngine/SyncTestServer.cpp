@@ -94,6 +94,9 @@ void SyncTestServer::resetExternal()
     // Databases the tests make as copies, or the devices' practice made again by the admin.
     call(at(m_address, QStringLiteral("/_node/_local/_config/couchdb/default_security")), "PUT", "\"everyone\"");
     createPracticeDatabase();
+    // The other database the tests' devices sync with, where records come from another replicator:
+    // made by the admin too, since a member may not.
+    call(at(m_address, QStringLiteral("/elsewhere")), "PUT");
 }
 
 void SyncTestServer::createPracticeDatabase() const

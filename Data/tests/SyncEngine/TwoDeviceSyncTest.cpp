@@ -614,6 +614,7 @@ TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_FOLDER"), folder.path());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_SERVER"), server.address().toString());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_USER"), server.memberUser() + QLatin1Char(':') + server.memberPassword());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_KEYS"), QString::fromLatin1((syncKey + dataKey).toBase64()));
     // The child runs its one case whichever shard of the program this is.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -656,6 +657,9 @@ TEST(SyncChildProcess, SendsEverything)
     const QByteArray keys = QByteArray::fromBase64(qEnvironmentVariable("MIVRA_SYNC_CHILD_KEYS").toLatin1());
     SyncDevice::Options child;
     child.server = QUrl(qEnvironmentVariable("MIVRA_SYNC_CHILD_SERVER"));
+    const QString user = qEnvironmentVariable("MIVRA_SYNC_CHILD_USER");
+    child.user = user.section(QLatin1Char(':'), 0, 0);
+    child.password = user.section(QLatin1Char(':'), 1);
     child.syncKey = keys.left(32);
     child.dataKey = keys.mid(32);
     child.deviceId = QStringLiteral("killed");
