@@ -23,6 +23,8 @@ QByteArray call(const QUrl &url, const QByteArray &method, const QByteArray &bod
     bare.setUserInfo({});
     QNetworkRequest request(bare);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // CouchDB gives some answers (open_revs) as multipart unless JSON is asked for.
+    request.setRawHeader("Accept", "application/json");
     if (!url.userName().isEmpty())
         request.setRawHeader("Authorization", "Basic " + (url.userName() + QLatin1Char(':') + url.password()).toUtf8().toBase64());
     QNetworkReply *reply = network.sendCustomRequest(request, method, body);

@@ -108,6 +108,8 @@ QJsonDocument serverCall(const QUrl &server, const QByteArray &method, const QSt
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // CouchDB gives some answers (open_revs) as multipart unless JSON is asked for.
+    request.setRawHeader("Accept", "application/json");
     if (!server.userName().isEmpty()) // an outside server: as its admin
         request.setRawHeader("Authorization",
                              "Basic " + (server.userName() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
