@@ -4,7 +4,7 @@
 // the other with both engines following the live changes feed, and the peak memory growth of the
 // whole run. Against the tests' local server. Prints the times, the ratios (goals: upload at most
 // 1.5, download at most 2, live edit within 2 s), the CPU each side spent and the growth (goal:
-// under 128 MiB).
+// under 128 MiB). With MIVRA_TEST_COUCHDB (docs/development.md), against that CouchDB instead.
 //   build/<dir>/bench/sync_bench [patients visits]
 // With `files`, a practice of large files instead (by default 150 of 10 MiB, then 60 of 20 MiB,
 // each set on a server of its own): one process adds them (each file into its row, as the
@@ -119,13 +119,14 @@ struct CpuSpent {
 class CpuMeter
 {
 public:
+    // An outside server (no pid here) is not measured: its CPU shows as 0.
     explicit CpuMeter(qint64 serverPid)
         : m_serverPid(serverPid)
         , m_client(cpuSeconds())
-        , m_server(cpuSeconds(serverPid))
+        , m_server(serverPid ? cpuSeconds(serverPid) : 0)
     {
     }
-    CpuSpent spent() const { return {cpuSeconds() - m_client, cpuSeconds(m_serverPid) - m_server}; }
+    CpuSpent spent() const { return {cpuSeconds() - m_client, m_serverPid ? cpuSeconds(m_serverPid) - m_server : 0}; }
 
 private:
     qint64 m_serverPid;
@@ -145,9 +146,12 @@ struct Device {
         const QString path = at.isEmpty() ? folder.path() : at;
         provider = std::make_unique<AppDatabaseProvider>(path + QStringLiteral("/mivra.sqlite"), true);
         CouchSyncEngine::Configuration configuration;
+        // An outside server's (MIVRA_TEST_COUCHDB) admin signs in: the bench makes its databases.
         configuration.server.address = server;
+        configuration.server.address.setUserInfo({});
         configuration.server.database = database;
-        configuration.server.user = QStringLiteral("doctor");
+        configuration.server.user = server.userName().isEmpty() ? QStringLiteral("doctor") : server.userName();
+        configuration.password = server.password();
         configuration.syncKey = syncKey;
         configuration.store = std::make_shared<SyncRecordStoreSQLite>(
             provider->dbPool(), SyncRecordStoreSQLite::FileRoots{path + QStringLiteral("/a"), path + QStringLiteral("/i")});
@@ -429,7 +433,10 @@ qint64 floorUpload(const SyncServerSettings &server, const QString &from, const 
     SyncServerSettings source = server, target = server;
     source.database = from;
     target.database = to;
-    CouchClient read(source, {}), write(target, {});
+    const QString password = server.address.password();
+    source.address.setUserInfo({});
+    target.address.setUserInfo({});
+    CouchClient read(source, password), write(target, password);
     write.request("PUT", {});
     std::vector<QJsonArray> batches;
     QJsonValue since = 0;
@@ -502,7 +509,7 @@ int main(int argc, char **argv)
 
     SyncServerSettings settings;
     settings.address = server.address();
-    settings.user = QStringLiteral("doctor");
+    settings.user = server.address().userName().isEmpty() ? QStringLiteral("doctor") : server.address().userName();
     CpuSpent floorCpu;
     const qint64 floor = floorUpload(settings, database, QStringLiteral("floor"), server.pid(), floorCpu);
 

@@ -77,10 +77,10 @@ std::pair<std::size_t, QJsonObject> singleCase(const QJsonValue &value, const st
     return {*found, objectOf(object.value(QLatin1String(names[*found])), names[*found])};
 }
 
-constexpr std::array<const char *, 11> failureNames = {
-    "networkUnavailable", "notSignedIn", "accountTemporarilyUnavailable", "iCloudFull", "iCloudBusy",
-    "restricted",         "notConfigured", "engineStopped",               "other",     "recordsTooLarge",
-    "recordsUnreadable"};
+constexpr std::array<const char *, 12> failureNames = {
+    "networkUnavailable", "notSignedIn",     "accountTemporarilyUnavailable", "iCloudFull",
+    "iCloudBusy",         "restricted",      "notConfigured",                 "engineStopped",
+    "databaseMissing",    "other",           "recordsTooLarge",               "recordsUnreadable"};
 constexpr std::array<const char *, 3> outcomeNames = {"succeeded", "failed", "incomplete"};
 
 QJsonValue required(const QJsonObject &object, const char *member)

@@ -30,6 +30,7 @@ struct SyncFailure {
         restricted,
         notConfigured,
         engineStopped,
+        databaseMissing, // the server lacks the practice's database and this user may not create it
         other,
         // The server refused records as larger than it takes; they stay on this device.
         recordsTooLarge,

@@ -141,6 +141,8 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
         case SyncError::Code::certificateRefused:
         case SyncError::Code::keyMismatch:
             return SyncFailure::of(Kind::notConfigured);
+        case SyncError::Code::databaseMissing:
+            return SyncFailure::of(Kind::databaseMissing);
         case SyncError::Code::partialFailure:
             // The records the server refused for access are the doctor's to fix; any other
             // refusal is reported by its code.

@@ -204,6 +204,11 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
         return QCoreApplication::translate("SyncStatusPresentation", "%n record(s) from the sync server couldn't be opened on this device, or didn't "
                                            "come whole. Mivra asks for them again at every sync; everything else is synced.",
                                            "Sync failure: records from the server that did not open, asked for again", int(failure.code));
+    case SyncFailure::Kind::databaseMissing:
+        return QCoreApplication::translate("SyncStatusPresentation", "The practice's database is missing on the sync server, and this user isn't allowed to "
+                  "create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; "
+                  "Mivra then sends what this device holds. Your records stay on this device meanwhile.",
+                  "Sync failure: the server lacks the practice's database and the user may not create it");
     case SyncFailure::Kind::other:
         break;
     }

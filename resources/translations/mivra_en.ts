@@ -4907,6 +4907,18 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Revision change type</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On, disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7346,6 +7358,11 @@ New patient button/title</extracomment>
             <numerusform>%n record from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for it again at every sync; everything else is synced.</numerusform>
             <numerusform>%n records from the sync server couldn&apos;t be opened on this device, or didn&apos;t come whole. Mivra asks for them again at every sync; everything else is synced.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The practice&apos;s database is missing on the sync server, and this user isn&apos;t allowed to create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; Mivra then sends what this device holds. Your records stay on this device meanwhile.</source>
+        <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -5132,6 +5132,18 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Revision change type</extracomment>
         <translation>Texto reemplazado conservado</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>Activado</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Desactivado</translation>
+    </message>
+    <message>
+        <source>On, disabled</source>
+        <translation>Activado, no disponible</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -7673,6 +7685,11 @@ New patient button/title</extracomment>
             <numerusform>%n registro del servidor de sincronización no se pudo abrir en este dispositivo, o no llegó completo. Mivra lo vuelve a pedir en cada sincronización; todo lo demás está sincronizado.</numerusform>
             <numerusform>%n registros del servidor de sincronización no se pudieron abrir en este dispositivo, o no llegaron completos. Mivra los vuelve a pedir en cada sincronización; todo lo demás está sincronizado.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The practice&apos;s database is missing on the sync server, and this user isn&apos;t allowed to create it. Ask whoever runs the server to create the database again (or restore it) with this user as a member; Mivra then sends what this device holds. Your records stay on this device meanwhile.</source>
+        <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
+        <translation>Falta la base de datos del consultorio en el servidor de sincronización, y este usuario no tiene permiso para crearla. Pida a quien administra el servidor que vuelva a crear la base de datos (o que la restaure) con este usuario como miembro; Mivra enviará entonces lo que guarda este dispositivo. Mientras tanto, sus registros se quedan en este dispositivo.</translation>
     </message>
 </context>
 <context>

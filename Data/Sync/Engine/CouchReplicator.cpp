@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QThread>
+#include <QUuid>
 
 #include <algorithm>
 #include <future>
@@ -45,6 +46,11 @@ QString refusalReason(const CouchClient::Response &response)
     reason.removeIf([](QChar c) { return !c.isLetterOrNumber() && c != QLatin1Char('_'); });
     return reason.isEmpty() ? QString::number(response.status) : reason;
 }
+// Stands in the checkpoint's place once the database was replaced: no revision equals it, so the
+// next round reads the new database from its start.
+const QString replacedCheckpoint = QStringLiteral("replaced");
+// The engine value that holds the identity of the database this device last synced with.
+const QString identityKey = QStringLiteral("databaseIdentity");
 
 QString sequenceText(const QJsonValue &sequence)
 {
@@ -345,12 +351,66 @@ void CouchReplicator::prepareDatabase()
     const CouchClient::Response head = m_context.client.request("GET", {});
     if (head.status == 404) {
         const CouchClient::Response created = m_context.client.request("PUT", {});
+        // Only a server admin creates databases ("You are not a server admin."): the user, who
+        // read the server fine, is a member, and the server's administrator must make it again.
+        if (created.status == 401 || created.status == 403) {
+            qCWarning(lcSyncData) << "The server lacks the practice's database and this user may not create it";
+            throw SyncError(SyncError::Code::databaseMissing, created.status);
+        }
         if (created.status != 412) // made by another device meanwhile
             CouchClient::throwForStatus(created);
         qCInfo(lcSyncData) << "Created the practice database on the server";
+        databaseIdentity();
         return;
     }
     CouchClient::throwForStatus(head);
+}
+
+std::optional<QString> CouchReplicator::readIdentity()
+{
+    const CouchClient::Response identity = m_context.client.request("GET", identityDocumentId);
+    if (identity.status == 404 && identity.json().object().value(QStringLiteral("reason")).toString() == QLatin1String("missing"))
+        return std::nullopt;
+    CouchClient::throwForStatus(identity); // also a database that is gone
+    return identity.json().object().value(QStringLiteral("identity")).toString();
+}
+
+QString CouchReplicator::databaseIdentity()
+{
+    if (const std::optional<QString> identity = readIdentity())
+        return *identity;
+    // Devices that write at once: the last write stands (a local document takes any write), and
+    // the one read back is the one every device keeps.
+    const QJsonObject document{{QStringLiteral("identity"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+    CouchClient::throwForStatus(
+        m_context.client.request("PUT", identityDocumentId, {}, QJsonDocument(document).toJson(QJsonDocument::Compact)));
+    if (const std::optional<QString> identity = readIdentity())
+        return *identity;
+    throw SyncError(SyncError::Code::serverError);
+}
+
+void CouchReplicator::checkDatabase()
+{
+    const QString identity = databaseIdentity();
+    const std::optional<QString> known = m_context.store.engineValue(identityKey);
+    if (known == identity)
+        return;
+    if (known) {
+        qCWarning(lcSyncData) << "The practice's database on the server is not the one this device last synced with (made "
+                                 "again, or restored from a copy): sending what it lacks and reading it from the start";
+        // Kept before the new identity, so that a round cut short in between still reads it whole.
+        m_context.store.setEngineValue(checkpointKey, replacedCheckpoint);
+        m_checkpointRevision.clear();
+        m_checkpointSequence = QStringLiteral("0");
+        m_lossCheckedAgainst.reset();
+    }
+    m_context.store.setEngineValue(identityKey, identity);
+    if (!known)
+        return; // the first database this device syncs with, or the first check of this version
+    // The shared preferences are one document: the new database gets ours, merged with any it has.
+    if (m_context.preferences)
+        syncPreferences(true);
+    throw DatabaseReplaced();
 }
 
 bool CouchReplicator::databaseExists()
@@ -491,6 +551,9 @@ int CouchReplicator::sendAll()
         startMarking();
     if (marking.valid())
         marking.get();
+    // A database replaced while we sent lost what went before: the checkpoint would land on the
+    // new one all the same (a local document takes any revision), so the identity says it.
+    checkDatabase();
     // Our checkpoint moves with every change we make on the server: a server that later does not
     // hold it went back to before these changes.
     if (sentCount > 0)
@@ -1070,7 +1133,10 @@ int CouchReplicator::fetchAll()
     round.finish();
     // Kept before the checkpoint moves past them.
     keepWaiting(failures);
-    if (moved)
+    checkDatabase();
+    // A round that read everything earns the checkpoint, also one that found nothing new: a
+    // checkpoint not ours (read from the start) becomes ours only here.
+    if (moved || m_context.store.engineValue(checkpointKey) != m_checkpointRevision)
         saveCheckpoint(since);
     if (!failures.isEmpty())
         throw SyncError(SyncError::Code::partialFailure, 0, std::nullopt, failures);
@@ -1079,6 +1145,7 @@ int CouchReplicator::fetchAll()
 
 QJsonValue CouchReplicator::readCheckpoint()
 {
+    checkDatabase();
     const CouchClient::Response checkpoint = m_context.client.request("GET", m_context.checkpointId);
     QJsonValue sequence = QStringLiteral("0");
     QString revision;
@@ -1093,15 +1160,17 @@ QJsonValue CouchReplicator::readCheckpoint()
     // Every round that changed the server ends by writing our checkpoint. A server that does not
     // hold the last one we wrote went back in time (restored from an older copy) or lost it.
     const std::optional<QString> written = m_context.store.engineValue(checkpointKey);
-    if (written && *written != revision) {
+    if (written && *written != revision && m_lossCheckedAgainst != revision) {
         qCWarning(lcSyncData) << "The server does not hold this device's last checkpoint: checking what it lacks";
         resendWhatTheServerLost();
-        m_context.store.setEngineValue(checkpointKey, revision);
+        m_lossCheckedAgainst = revision;
     }
     // The checkpoint's sequence stands for what this device holds only when it is the one this
     // device last wrote. One written before this device's copy was removed, restored from a backup
-    // or begun afresh covers rows it no longer holds: the changes are read from the start.
-    if (!revision.isEmpty() && written != revision) {
+    // or begun afresh covers rows it no longer holds: the changes are read from the start. It
+    // becomes ours only once a round has read them (saveCheckpoint): a round cut short starts from
+    // the start again.
+    if (written ? *written != revision : !revision.isEmpty()) {
         qCWarning(lcSyncData) << "This device's checkpoint on the server is not the one it last wrote: reading every change from the start";
         sequence = QStringLiteral("0");
     }
@@ -1576,7 +1645,9 @@ void CouchReplicator::syncPreferences(bool sendOurs)
                 qCWarning(lcSyncData) << "Refused" << preferencesDocumentId << leaf.revision << "tampered; replacing it";
         }
         const bool replaceWinner = !leaves.empty() && !leaves.front().content;
-        if (leaves.size() <= 1 && !replaceWinner && !(sendOurs && preferences.hasUnsentChanges()))
+        // A server without the document (its database made again) gets ours when we send.
+        const bool serverLacksOurs = leaves.empty() && !preferences.document().isEmpty();
+        if (leaves.size() <= 1 && !replaceWinner && !(sendOurs && (preferences.hasUnsentChanges() || serverLacksOurs)))
             return;
         // The merged copy over the winner; every other leaf closed in the same request.
         const QJsonObject entries = preferences.document();

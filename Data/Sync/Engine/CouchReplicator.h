@@ -30,10 +30,25 @@ class ReplicatedPreferences;
 // kept, across rounds and runs, and tried again until it does. A server that went back in time
 // (restored from a copy, or our checkpoint lost) is found by our checkpoint's revision: what it
 // lacks of the records this device holds confirmed is sent again, and an older state it serves is
-// never applied over a newer one.
+// never applied over a newer one. The database itself is known by an identity of ours, a local
+// document (never replicated, so a database restored by replication has none) written when the
+// database is made: checked at the start and end of every round, since a database deleted and
+// made again takes a checkpoint with any revision.
 class CouchReplicator
 {
 public:
+    // The practice's database on the server is not the one this device last synced with. Thrown
+    // once the replicator has made ready to send what it lacks and read it from the start: the
+    // data key is published again and the round repeated.
+    class DatabaseReplaced : public SyncError
+    {
+    public:
+        DatabaseReplaced()
+            : SyncError(SyncError::Code::serverError)
+        {
+        }
+    };
+
     struct Context {
         CouchClient &client;
         SyncRecordStore &store;
@@ -61,6 +76,10 @@ public:
     void prepareDatabase();
     // Whether the server holds the practice's database. Throws SyncError.
     bool databaseExists();
+    // The identity of the practice's database on the server (written now when it has none).
+    QString databaseIdentity();
+    // The server's identity of the database as it stands; nothing when it has none. Throws SyncError.
+    std::optional<QString> readIdentity();
 
     // The practice's data key: ours is published (wrapped under the sync key) when the server has
     // none; otherwise the server's is returned (it differs from ours on a joining device). Throws
@@ -85,8 +104,13 @@ public:
 
     static inline const QString dataKeyDocumentId = QStringLiteral("mivra:datakey");
     static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");
+    static inline const QString identityDocumentId = QStringLiteral("_local/mivra-database");
 
 private:
+    // Compares the server's database identity with the one this device last synced with. A first
+    // one is kept; another one (the database replaced) sets the checkpoint aside, publishes the
+    // shared preferences and throws DatabaseReplaced.
+    void checkDatabase();
     // Reads our checkpoint: its sequence, and whether the server still holds the one we last wrote.
     QJsonValue readCheckpoint();
     void resendWhatTheServerLost();
@@ -174,6 +198,8 @@ private:
     QHash<QString, QString> m_sentRevisions; // the revision of each document we last sent
     QString m_checkpointRevision;
     QJsonValue m_checkpointSequence;
+    // The server's checkpoint revision against which what it lacks was last checked in this run.
+    std::optional<QString> m_lossCheckedAgainst;
     // Deferred by the store, tried again as more rows arrive; kept in the store between rounds.
     std::vector<SyncRecordStore::RemoteRecord> m_deferred;
     QHash<QString, QString> m_deferredReasons;

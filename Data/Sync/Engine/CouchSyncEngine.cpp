@@ -30,6 +30,7 @@ SyncAccountState accountStateFor(const std::exception_ptr &error)
         case SyncError::Code::notConfigured: return SyncAccountState::noAccount;
         case SyncError::Code::keyMismatch: return SyncAccountState::identityUnknown;
         case SyncError::Code::partialFailure:
+        case SyncError::Code::databaseMissing: // the account works; the server's administrator has work to do
         case SyncError::Code::rejected: return SyncAccountState::available;
         case SyncError::Code::cancelled:
         case SyncError::Code::notRunning: return SyncAccountState::checking;
@@ -297,18 +298,26 @@ void CouchSyncEngine::runOnWorker(Job job, Completion done)
                 emit activityChanged();
             }, Qt::QueuedConnection);
             prepareOnWorker();
-            try {
-                transferOnWorker(sending);
-            } catch (const SyncError &error) {
-                // A server that lost its data (emptied, or set up again at the same address) answers
-                // "not found" for the practice's database: it is made again, the data key published,
-                // and the transfer repeated, which sends what the server lacks and reads what it holds.
-                if (error.code() != SyncError::Code::rejected || error.httpStatus() != 404 || m_replicator->databaseExists())
-                    throw;
-                qCWarning(lcSyncData) << "The server no longer holds the practice's database: creating it again";
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    transferOnWorker(sending);
+                    break;
+                } catch (const CouchReplicator::DatabaseReplaced &) {
+                    // The replicator has queued what the new database lacks and reads it from the
+                    // start; the data key goes to it again before the round is repeated.
+                    if (attempt == 3)
+                        throw;
+                } catch (const SyncError &error) {
+                    // A server that lost its data (emptied, or set up again at the same address) answers
+                    // "not found" for the practice's database: it is made again, the data key published,
+                    // and the transfer repeated, which sends what the server lacks and reads what it holds.
+                    if (attempt == 3 || error.code() != SyncError::Code::rejected || error.httpStatus() != 404
+                        || m_replicator->databaseExists())
+                        throw;
+                    qCWarning(lcSyncData) << "The server no longer holds the practice's database: creating it again";
+                }
                 m_prepared = false;
                 prepareOnWorker();
-                transferOnWorker(sending);
             }
         }
     } catch (const SyncError &syncError) {
@@ -463,10 +472,12 @@ void CouchSyncEngine::watchChanges()
 {
     CouchReplicator feed({*m_watcherClient, *m_configuration.store, m_configuration.syncKey, m_configuration.tables, {}, nullptr});
     QString since;
+    std::optional<QString> identity; // of the database the feed follows
     int failures = 0;
     while (!m_watcherClient->isCancelled()) {
         try {
             if (since.isEmpty()) {
+                identity = feed.readIdentity();
                 since = feed.currentSequence();
                 // What changed before the feed began, or while it was broken, is fetched now, so
                 // nothing falls between; a server that answers again ends any wait.
@@ -475,8 +486,22 @@ void CouchSyncEngine::watchChanges()
                     serverAnsweredAgain();
                 }, Qt::QueuedConnection);
             }
-            const QString next = feed.waitForChanges(since, m_configuration.liveWait);
+            QString next = since;
+            try {
+                next = feed.waitForChanges(since, m_configuration.liveWait);
+            } catch (const SyncError &error) {
+                if (error.code() != SyncError::Code::timedOut)
+                    throw; // the server held the longpoll past its time-out: the identity is checked still
+            }
             failures = 0;
+            // Checked while idle too: a database replaced (made again, or restored from a copy)
+            // begins its sequences anew, and a feed that waits past an end it will not reach for long
+            // hears nothing. It starts again from the new database's end, and a fetch heals it.
+            if (feed.readIdentity() != identity) {
+                qCWarning(lcSyncData) << "The practice's database on the server was replaced: following its changes from its end";
+                since.clear();
+                continue;
+            }
             if (next != since) {
                 since = next;
                 QMetaObject::invokeMethod(this, [this] {
@@ -487,8 +512,6 @@ void CouchSyncEngine::watchChanges()
         } catch (const SyncError &error) {
             if (error.code() == SyncError::Code::cancelled)
                 break;
-            if (error.code() == SyncError::Code::timedOut && !since.isEmpty())
-                continue; // the server held the longpoll past its time-out
             // A broken feed starts again from the server's end: the server may have been emptied or
             // set up anew, its sequences begun again. One without the practice's database has it
             // made again by a fetch.

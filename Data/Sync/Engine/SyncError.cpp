@@ -44,6 +44,7 @@ QString SyncError::codeName(Code code)
     case Code::rejected: return QStringLiteral("rejected");
     case Code::partialFailure: return QStringLiteral("partialFailure");
     case Code::keyMismatch: return QStringLiteral("keyMismatch");
+    case Code::databaseMissing: return QStringLiteral("databaseMissing");
     }
     return QStringLiteral("unknown");
 }

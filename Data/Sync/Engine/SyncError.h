@@ -36,6 +36,7 @@ public:
         rejected,            // any other 4xx
         partialFailure,      // the batch went through except for `recordFailures()`
         keyMismatch,         // the server's data key is wrapped under another sync key
+        databaseMissing,     // the server lacks the practice's database and this user may not create it
     };
 
     explicit SyncError(Code code, int httpStatus = 0,

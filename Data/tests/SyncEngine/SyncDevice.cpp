@@ -22,9 +22,10 @@ SyncDevice::SyncDevice(Options options)
 
     CouchSyncEngine::Configuration configuration;
     configuration.server.address = m_options.server;
+    configuration.server.address.setUserInfo({}); // an outside server's admin: the device is a member
     configuration.server.database = m_options.database;
-    configuration.server.user = QStringLiteral("doctor");
-    configuration.password = QStringLiteral("secret");
+    configuration.server.user = m_options.user;
+    configuration.password = m_options.password;
     configuration.syncKey = m_options.syncKey;
     configuration.store = m_store;
     configuration.preferences = m_preferences.get();

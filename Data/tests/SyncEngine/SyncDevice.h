@@ -22,7 +22,9 @@ public:
     static inline const QString database = QStringLiteral("practice");
 
     struct Options {
-        QUrl server;
+        QUrl server; // without a user and password: those below sign in
+        QString user = QStringLiteral("doctor");
+        QString password = QStringLiteral("secret");
         QByteArray syncKey;
         QByteArray dataKey;
         QString deviceId;

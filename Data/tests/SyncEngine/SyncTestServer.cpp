@@ -16,23 +16,111 @@ namespace mivra::test {
 
 namespace {
 
-QByteArray get(const QUrl &url)
+QByteArray call(const QUrl &url, const QByteArray &method, const QByteArray &body = {}, int *status = nullptr)
 {
     QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(url));
+    QUrl bare = url;
+    bare.setUserInfo({});
+    QNetworkRequest request(bare);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // CouchDB gives some answers (open_revs) as multipart unless JSON is asked for.
+    request.setRawHeader("Accept", "application/json");
+    if (!url.userName().isEmpty())
+        request.setRawHeader("Authorization", "Basic " + (url.userName() + QLatin1Char(':') + url.password()).toUtf8().toBase64());
+    QNetworkReply *reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QByteArray body = reply->readAll();
+    const QByteArray answer = reply->readAll();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     delete reply;
-    return body;
+    return answer;
 }
+
+QByteArray get(const QUrl &url)
+{
+    return call(url, "GET");
+}
+
+QUrl at(QUrl server, const QString &path)
+{
+    server.setPath(path);
+    return server;
+}
+
+const QString memberName = QStringLiteral("mivra-test-member");
 
 } // namespace
 
 SyncTestServer::SyncTestServer()
 {
-    launch(QStringLiteral("0"));
+    const QByteArray outside = qgetenv(externalServerVariable);
+    if (outside.isEmpty()) {
+        launch(QStringLiteral("0"));
+        return;
+    }
+    m_external = true;
+    const QUrl address(QString::fromUtf8(outside));
+    if (!address.isValid() || address.userName().isEmpty()) {
+        m_error = QStringLiteral("%1 must be the server's address with an admin's user and password").arg(QLatin1String(externalServerVariable));
+        return;
+    }
+    m_address = address;
+    m_address.setPath({});
+    resetExternal();
+}
+
+QString SyncTestServer::memberUser() const
+{
+    return m_external ? memberName : QStringLiteral("doctor");
+}
+
+QString SyncTestServer::memberPassword() const
+{
+    return m_external ? m_address.password() + QStringLiteral("-member") : QStringLiteral("secret");
+}
+
+void SyncTestServer::resetExternal()
+{
+    for (const QJsonValue &database : QJsonDocument::fromJson(get(at(m_address, QStringLiteral("/_all_dbs")))).array()) {
+        if (!database.toString().startsWith(QLatin1Char('_')))
+            call(at(m_address, QLatin1Char('/') + database.toString()), "DELETE");
+    }
+    call(at(m_address, QStringLiteral("/_users/org.couchdb.user:") + memberName), "PUT",
+         QJsonDocument(QJsonObject{{QStringLiteral("name"), memberName},
+                                   {QStringLiteral("password"), memberPassword()},
+                                   {QStringLiteral("roles"), QJsonArray{}},
+                                   {QStringLiteral("type"), QStringLiteral("user")}})
+             .toJson());
+    // Databases the tests make as copies, or the devices' practice made again by the admin.
+    call(at(m_address, QStringLiteral("/_node/_local/_config/couchdb/default_security")), "PUT", "\"everyone\"");
+    createPracticeDatabase();
+    // The other database the tests' devices sync with, where records come from another replicator:
+    // made by the admin too, since a member may not.
+    call(at(m_address, QStringLiteral("/elsewhere")), "PUT");
+}
+
+void SyncTestServer::createPracticeDatabase() const
+{
+    const QUrl database = at(m_address, QStringLiteral("/practice"));
+    call(database, "PUT");
+    call(at(m_address, QStringLiteral("/practice/_security")), "PUT",
+         QJsonDocument(QJsonObject{{QStringLiteral("admins"), QJsonObject{{QStringLiteral("names"), QJsonArray{}}}},
+                                   {QStringLiteral("members"), QJsonObject{{QStringLiteral("names"), QJsonArray{memberUser()}}}}})
+             .toJson());
+}
+
+void SyncTestServer::servePlainSequences() const
+{
+    if (!m_external)
+        call(at(m_address, QStringLiteral("/_test/plain-sequences")), "PUT");
+}
+
+void SyncTestServer::refuseDatabaseCreationToMembers() const
+{
+    if (!m_external)
+        call(at(m_address, QStringLiteral("/_test/admins")), "PUT", "[\"admin\"]");
 }
 
 void SyncTestServer::launch(const QString &port)
@@ -65,6 +153,8 @@ void SyncTestServer::launch(const QString &port)
 
 bool SyncTestServer::stop()
 {
+    if (m_external)
+        return false;
     if (m_process.state() == QProcess::NotRunning)
         return true;
     if (m_paused)
@@ -75,6 +165,10 @@ bool SyncTestServer::stop()
 
 bool SyncTestServer::restartEmpty()
 {
+    if (m_external) {
+        resetExternal();
+        return true;
+    }
     if (!stop())
         return false;
     const QUrl address = m_address;
@@ -85,6 +179,12 @@ bool SyncTestServer::restartEmpty()
 
 SyncTestServer::~SyncTestServer()
 {
+    if (m_external && m_address.isValid()) {
+        for (const QJsonValue &database : QJsonDocument::fromJson(get(at(m_address, QStringLiteral("/_all_dbs")))).array()) {
+            if (!database.toString().startsWith(QLatin1Char('_')))
+                call(at(m_address, QLatin1Char('/') + database.toString()), "DELETE");
+        }
+    }
     if (m_process.state() == QProcess::NotRunning)
         return;
     if (m_paused)
@@ -96,12 +196,16 @@ SyncTestServer::~SyncTestServer()
 
 void SyncTestServer::pause()
 {
+    if (m_external)
+        return;
     ::kill(pid_t(m_process.processId()), SIGSTOP);
     m_paused = true;
 }
 
 void SyncTestServer::resume()
 {
+    if (m_external)
+        return;
     ::kill(pid_t(m_process.processId()), SIGCONT);
     m_paused = false;
 }
@@ -137,12 +241,7 @@ void SyncTestServer::failDownload(int n) const
 {
     QUrl url = m_address;
     url.setPath(QStringLiteral("/_test/fail-download/%1").arg(n));
-    QNetworkAccessManager network;
-    QNetworkReply *reply = network.put(QNetworkRequest(url), QByteArray());
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    delete reply;
+    call(url, "PUT");
 }
 
 namespace {

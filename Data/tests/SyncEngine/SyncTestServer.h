@@ -12,22 +12,46 @@ namespace mivra::test {
 // started with the fixture and stopped by its pid. Pausing it (SIGSTOP) makes it a server that
 // accepts connections and never answers, which is how a server that is down looks to a client
 // whose requests time out; its data survive the pause.
+//
+// With MIVRA_TEST_COUCHDB set to a CouchDB's address with an admin's user and password
+// (http://admin:secret@127.0.0.1:5984), the tests use that server instead: a server of their own,
+// since every database on it is deleted at the start and end of each test. The practice's
+// database is made by the admin, and the devices sign in as a member of it (memberUser()), as a
+// practice sets its server up; databases made later admit any signed-in user.
 class SyncTestServer
 {
 public:
     SyncTestServer();
     ~SyncTestServer();
 
-    // Empty when the server did not start (the reason is in error()).
+    static inline const char *externalServerVariable = "MIVRA_TEST_COUCHDB";
+
+    // Empty when the server did not start (the reason is in error()). For an outside server it
+    // carries the admin's user and password, which every request of the tests' own sends.
     QUrl address() const { return m_address; }
     const QString &error() const { return m_error; }
     qint64 pid() const { return m_process.processId(); }
+    // Whether the tests run against an outside CouchDB: what only the local server does (pausing,
+    // counting uploads and downloads) is not at hand.
+    bool isExternal() const { return m_external; }
+    // The practice's user that the devices sign in as, and its password.
+    QString memberUser() const;
+    QString memberPassword() const;
+
+    // Makes the practice's database (as the server's admin) with the member among its members.
+    void createPracticeDatabase() const;
+    // From now on only the admin creates databases, as on CouchDB (always so on an outside server).
+    void refuseDatabaseCreationToMembers() const;
+    // From now on sequences are plain numbers, as servers other than CouchDB 2 and 3 give them (not
+    // on an outside server).
+    void servePlainSequences() const;
 
     void pause();
     void resume();
     // Ends the server: its port refuses connections until restartEmpty(). False when it did not end.
     bool stop();
     // Ends the server (when it runs) and starts it again, empty, at the same address: a server that lost its data.
+    // An outside server has every database deleted instead, and the practice's made again.
     // False when it did not come back (the reason is in error()).
     bool restartEmpty();
 
@@ -61,7 +85,11 @@ private:
     // Starts node on `port` (0: a free one) and reads where it listens.
     void launch(const QString &port);
 
+    // An outside server: its databases deleted, the member made, the practice's database made.
+    void resetExternal();
+
     QProcess m_process;
+    bool m_external = false;
     QUrl m_address;
     QString m_error;
     bool m_paused = false;

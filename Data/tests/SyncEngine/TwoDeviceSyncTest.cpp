@@ -103,10 +103,16 @@ QJsonDocument serverCall(const QUrl &server, const QByteArray &method, const QSt
 {
     QNetworkAccessManager network;
     QUrl url = server;
+    url.setUserInfo({});
     url.setPath(QLatin1Char('/') + database + QLatin1Char('/') + path);
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // CouchDB gives some answers (open_revs) as multipart unless JSON is asked for.
+    request.setRawHeader("Accept", "application/json");
+    if (!server.userName().isEmpty()) // an outside server: as its admin
+        request.setRawHeader("Authorization",
+                             "Basic " + (server.userName() + QLatin1Char(':') + server.password()).toUtf8().toBase64());
     QNetworkReply *reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -154,6 +160,8 @@ struct TwoDeviceSyncTest : ::testing::Test {
     {
         SyncDevice::Options result;
         result.server = server.address();
+        result.user = server.memberUser();
+        result.password = server.memberPassword();
         result.syncKey = syncKey;
         result.dataKey = dataKey;
         result.deviceId = id;
@@ -334,6 +342,8 @@ TEST_F(TwoDeviceSyncTest, AHostileServerIsRefusedRecordByRecordAndTheRestIsAppli
 
 TEST_F(TwoDeviceSyncTest, EditsOfOneVisitWhileTheServerIsDownEndTheSameOnBothDevicesByTheRule)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "pauses the server: the local test server only";
     // A silent server shows only as an answer that never comes: A gives up on one after 15 s, not
     // after the fixture's two minutes, and still waits out a starved server's slow answers.
     SyncDevice::Options givesUpSooner = options(QStringLiteral("a"));
@@ -464,6 +474,8 @@ TEST_F(TwoDeviceSyncTest, NotesAnEditMadeWhileApartReplacedAreKeptOnBothDevicesA
 
 TEST_F(TwoDeviceSyncTest, OnTheirOwnTheEnginesCarryAnEditOverTheLiveFeedAndBackOffWhileTheServerIsDown)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "pauses the server: the local test server only";
     for (auto *device : {&a, &b}) {
         SyncDevice::Options automatic = options(device == &a ? QStringLiteral("a") : QStringLiteral("b"));
         automatic.readTimeout = std::chrono::milliseconds(1500);
@@ -677,6 +689,7 @@ TEST_F(TwoDeviceSyncTest, ASendKilledHalfWayIsRepeatedWithoutDuplicates)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_FOLDER"), folder.path());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_SERVER"), server.address().toString());
+    environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_USER"), server.memberUser() + QLatin1Char(':') + server.memberPassword());
     environment.insert(QStringLiteral("MIVRA_SYNC_CHILD_KEYS"), QString::fromLatin1((syncKey + dataKey).toBase64()));
     // The child runs its one case whichever shard of the program this is.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -719,6 +732,9 @@ TEST(SyncChildProcess, SendsEverything)
     const QByteArray keys = QByteArray::fromBase64(qEnvironmentVariable("MIVRA_SYNC_CHILD_KEYS").toLatin1());
     SyncDevice::Options child;
     child.server = QUrl(qEnvironmentVariable("MIVRA_SYNC_CHILD_SERVER"));
+    const QString user = qEnvironmentVariable("MIVRA_SYNC_CHILD_USER");
+    child.user = user.section(QLatin1Char(':'), 0, 0);
+    child.password = user.section(QLatin1Char(':'), 1);
     child.syncKey = keys.left(32);
     child.dataKey = keys.mid(32);
     child.deviceId = QStringLiteral("killed");
@@ -1258,6 +1274,8 @@ void copyFolder(const QString &from, const QString &to)
 // killed just after it), the send asks the server first and uploads nothing it holds.
 TEST_F(TwoDeviceSyncTest, AFileGoesAsABinaryPartBesideItsDocumentAndIsNeverUploadedTwice)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "counts the server's uploads: the local test server only";
     QTemporaryDir before, after;
     const QString patient = newId(), visit = newId(), invoice = newId();
     const QByteArray file = AttachmentCrypto::encrypt(CryptoPrimitives::randomBytes(3 * 1024 * 1024 + 7), dataKey);
@@ -1362,6 +1380,8 @@ TEST_F(TwoDeviceSyncTest, AFileThatDoesNotMatchItsDigestIsToldAndAskedForAgainWh
 // row already holds does not come again with a later revision of its record either.
 TEST_F(TwoDeviceSyncTest, AJoinCutShortResumesWithoutFetchingAFileAgainAndLeavesNoPartBehind)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "counts and refuses the server's downloads: the local test server only";
     const QString patient = newId(), visit = newId();
     const QHash<QString, QByteArray> files = sealedInvoiceFiles(20, 16 * 1024);
     writeInvoicesHolding(*a, patient, visit, files);
@@ -1568,6 +1588,8 @@ TEST_F(TwoDeviceSyncTest, AServerThatLostItsDataWhileBothRunIsMadeWholeAgainWith
 // as an account signing in.
 TEST_F(TwoDeviceSyncTest, TheWaitAfterAnOutageIsTheOneSetFromOutsideAndTheFeedsNewsEndsIt)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "pauses the server: the local test server only";
     const QString patient = newId(), visit = newId();
     // B syncs only when told, so that the log is A's.
     startBothWithAVisit(*this, patient, visit, std::chrono::milliseconds(1500), false);
@@ -1639,4 +1661,222 @@ TEST_F(TwoDeviceSyncTest, AWrongPracticeKeyWaitsForTheWordsInsteadOfTryingAgain)
             return Sql::fetchInteger(db, "SELECT count(*) FROM patientRecord WHERE id = ?", {patient}) == 1;
         });
     }));
+}
+
+// The practice's database replaced on the server: deleted and made again, or restored from a copy.
+namespace {
+
+QJsonObject localDocument(const QUrl &server, const QString &id)
+{
+    return serverCall(server, "GET", id).object();
+}
+
+bool serverHolds(const QUrl &server, const QString &id)
+{
+    return serverDocument(server, id).contains(QStringLiteral("_rev"));
+}
+
+// `to` becomes a copy of `from`, as a data folder restored from its backup.
+void replaceFolder(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    copyFolder(from, to);
+}
+
+} // namespace
+
+// The database is emptied and made again while A sends: A's checkpoint lands on the new database
+// with the very revision A expects, since a local document takes any revision. What A sent before
+// the loss is sent again all the same, and nothing stays counted as confirmed that the server lacks.
+TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainDuringASendGetsWhatWentBeforeThoughTheCheckpointMatches)
+{
+    const QString before = newId(), after = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, before, QStringLiteral("Antes")); });
+    expectOk(a->send());
+    const QString checkpoint = QStringLiteral("_local/mivra-device-a");
+    const QString revision = localDocument(server.address(), checkpoint).value(QStringLiteral("_rev")).toString();
+    ASSERT_TRUE(revision.startsWith(QStringLiteral("0-"))) << revision.toStdString();
+
+    serverCall(server.address(), "DELETE", {});
+    server.createPracticeDatabase();
+    // A's checkpoint as its send writes it at the end, over the revision A holds: one up from it.
+    const QString previous = QStringLiteral("0-%1").arg(revision.mid(2).toInt() - 1);
+    const QJsonObject landed = serverCall(server.address(), "PUT", checkpoint,
+                                          QJsonDocument(QJsonObject{{QStringLiteral("_rev"), previous},
+                                                                    {QStringLiteral("last_seq"), QStringLiteral("0")}})
+                                              .toJson())
+                                   .object();
+    ASSERT_EQ(landed.value(QStringLiteral("rev")).toString(), revision);
+
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, after, QStringLiteral("Después")); });
+    expectOk(a->send());
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + before)) << "sent again";
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + after));
+    EXPECT_TRUE(serverDocument(server.address(), CouchReplicator::dataKeyDocumentId).contains(QStringLiteral("sealed")));
+    EXPECT_EQ(a->store().unconfirmedChangeCount(), 0);
+    expectOk(b->fetch());
+    EXPECT_EQ(patientName(*b, before), QStringLiteral("Antes"));
+    EXPECT_EQ(patientName(*b, after), QStringLiteral("Después"));
+}
+
+// The server is restored from an older copy (the database deleted and replicated back) while both
+// computers run idle. Whichever notices first gives it back the rows it lacks and deletes again the
+// patients deleted since, and an edit afterwards reaches the other at once, though the new
+// database's sequences began anew below where the other's feed waits.
+void restoreWhileBothRun(TwoDeviceSyncTest &test)
+{
+    SyncTestServer &server = test.server;
+    auto &a = test.a;
+    auto &b = test.b;
+    const auto write = [&](SyncDevice &device, const std::function<void(SQLite::Database &)> &body) { test.write(device, body); };
+    const QString patient = newId(), visit = newId();
+    startBothWithAVisit(test, patient, visit);
+    QStringList doomed, late;
+    for (int i = 0; i < 2; ++i)
+        doomed << newId();
+    write(*a, [&](SQLite::Database &db) {
+        for (const QString &id : doomed)
+            insertPatient(db, id, QStringLiteral("Borrada"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return readRow(b->pool(), QStringLiteral("patientRecord"), doomed.last()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return a->store().unconfirmedChangeCount() == 0; }));
+    ASSERT_TRUE(server.replicate(SyncDevice::database, QStringLiteral("backup")));
+
+    for (int i = 0; i < 3; ++i)
+        late << newId();
+    write(*b, [&](SQLite::Database &db) {
+        for (const QString &id : late)
+            insertPatient(db, id, QStringLiteral("Nueva"));
+    });
+    write(*a, [&](SQLite::Database &db) {
+        for (const QString &id : doomed)
+            Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {id});
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        return readRow(a->pool(), QStringLiteral("patientRecord"), late.last()).has_value()
+               && !readRow(b->pool(), QStringLiteral("patientRecord"), doomed.last()).has_value()
+               && a->store().unconfirmedChangeCount() == 0 && b->store().unconfirmedChangeCount() == 0;
+    }));
+
+    serverCall(server.address(), "DELETE", {});
+    server.createPracticeDatabase();
+    ASSERT_TRUE(server.replicate(QStringLiteral("backup"), SyncDevice::database));
+
+    // No edit anywhere: the computers find it themselves.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QString &id : late) {
+            if (!serverHolds(server.address(), QStringLiteral("patientRecord:") + id))
+                return false;
+        }
+        for (const QString &id : doomed) {
+            if (serverHolds(server.address(), QStringLiteral("patientRecord:") + id))
+                return false;
+        }
+        return true;
+    }));
+    for (SyncDevice *device : {a.get(), b.get()}) {
+        for (const QString &id : late)
+            EXPECT_TRUE(readRow(device->pool(), QStringLiteral("patientRecord"), id).has_value());
+        for (const QString &id : doomed)
+            EXPECT_FALSE(readRow(device->pool(), QStringLiteral("patientRecord"), id).has_value());
+    }
+    editNotes(test, *a, visit, QStringLiteral("after the restore, from A"));
+    EXPECT_TRUE(waitUntil([&] { return visitNotes(*b, visit) == QStringLiteral("after the restore, from A"); }));
+    editNotes(test, *b, visit, QStringLiteral("after the restore, from B"));
+    EXPECT_TRUE(waitUntil([&] { return visitNotes(*a, visit) == QStringLiteral("after the restore, from B"); }));
+}
+
+TEST_F(TwoDeviceSyncTest, AServerRestoredWhileBothRunIsHealedByWhicheverNoticesAndBothHearEachOtherAfter)
+{
+    restoreWhileBothRun(*this);
+}
+
+TEST_F(TwoDeviceSyncTest, AServerWithPlainSequencesRestoredWhileBothRunIsHealedAndBothHearEachOtherAfter)
+{
+    if (server.isExternal())
+        GTEST_SKIP() << "CouchDB's sequences are opaque";
+    server.servePlainSequences();
+    restoreWhileBothRun(*this);
+}
+
+// B's data folder is restored from its own backup. Its first round reads nothing (a send with
+// nothing to send); the changes are still read from the start at the next one, so the records and
+// files added after the backup arrive.
+TEST_F(TwoDeviceSyncTest, AComputerRestoredFromItsBackupReadsFromTheStartUntilARoundHasRead)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    SyncDevice::Options restored = options(QStringLiteral("device-b"));
+    restored.folder = place.path() + QStringLiteral("/b");
+    QDir().mkpath(restored.folder);
+    b = std::make_unique<SyncDevice>(restored);
+
+    const QString early = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, early, QStringLiteral("Primera")); });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    b.reset();
+    replaceFolder(restored.folder, place.path() + QStringLiteral("/backup"));
+    b = std::make_unique<SyncDevice>(restored);
+
+    const QString patient = newId(), visit = newId();
+    const QHash<QString, QByteArray> files = sealedInvoiceFiles(2, 3000);
+    writeInvoicesHolding(*a, patient, visit, files);
+    expectOk(a->send());
+    expectOk(b->fetch());
+    b.reset();
+    replaceFolder(place.path() + QStringLiteral("/backup"), restored.folder);
+    b = std::make_unique<SyncDevice>(restored);
+
+    expectOk(b->send());
+    expectOk(b->fetch());
+    EXPECT_TRUE(readRow(b->pool(), QStringLiteral("patientRecord"), patient).has_value());
+    EXPECT_TRUE(readRow(b->pool(), QStringLiteral("visitRecord"), visit).has_value());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        expectSameRow(*a, *b, QStringLiteral("insurance_invoices"), it.key());
+}
+
+// After the server lost its data, the shared preferences are published again with the records,
+// so a computer that joins afterwards finds them.
+TEST_F(TwoDeviceSyncTest, AServerThatLostItsDataGetsTheSharedPreferencesAgain)
+{
+    a->preferences().setValue(QStringLiteral("syncMode"), QStringLiteral("enabled"));
+    a->preferences().setValue(QStringLiteral("authorizedDevice"), QStringLiteral("device-a"));
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, newId(), QStringLiteral("Paciente")); });
+    expectOk(a->send());
+    ASSERT_TRUE(serverHolds(server.address(), CouchReplicator::preferencesDocumentId));
+
+    ASSERT_TRUE(server.restartEmpty()) << server.error().toStdString();
+    if (server.isExternal())
+        server.createPracticeDatabase();
+    expectOk(a->send());
+    expectOk(a->fetch());
+    auto joining = makeDevice(QStringLiteral("device-c"));
+    expectOk(joining->fetch());
+    EXPECT_EQ(joining->preferences().value(QStringLiteral("syncMode")).toString(), QStringLiteral("enabled"));
+    EXPECT_EQ(joining->preferences().value(QStringLiteral("authorizedDevice")).toString(), QStringLiteral("device-a"));
+}
+
+// A member-only user finds the practice's database gone: the server refuses to make it ("You are
+// not a server admin."), which says the database is missing, not that the password is wrong; once
+// the server's administrator makes it again, the next sync fills it.
+TEST_F(TwoDeviceSyncTest, AMemberFindingTheDatabaseGoneIsToldItIsMissingAndSyncsOnceItIsBack)
+{
+    server.refuseDatabaseCreationToMembers();
+    server.createPracticeDatabase();
+    const QString first = newId(), second = newId();
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, first, QStringLiteral("Primera")); });
+    expectOk(a->send());
+
+    serverCall(server.address(), "DELETE", {});
+    write(*a, [&](SQLite::Database &db) { insertPatient(db, second, QStringLiteral("Segunda")); });
+    const std::optional<SyncError> refused = syncError(a->send());
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->code(), SyncError::Code::databaseMissing);
+    EXPECT_EQ(a->engine().accountState(), SyncAccountState::available) << "the user and password are right";
+
+    server.createPracticeDatabase();
+    expectOk(a->send());
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + first));
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + second));
 }

@@ -239,6 +239,8 @@ TEST(SyncErrorDescriptionTest, DescribesAndClassifiesWithoutFreeText)
     using K = SyncFailure::Kind;
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::unauthorized, 401)), SyncFailure::of(K::notSignedIn));
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::unauthorized, 403)), SyncFailure::of(K::restricted));
+    // A member refused the database's creation: the database is missing, the password is right.
+    EXPECT_EQ(classifySyncFailure(error(SyncError::Code::databaseMissing, 401)), SyncFailure::of(K::databaseMissing));
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::serverError, 507)), SyncFailure::of(K::iCloudFull));
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::timedOut)), SyncFailure::of(K::networkUnavailable));
     EXPECT_EQ(classifySyncFailure(error(SyncError::Code::certificateRefused)), SyncFailure::of(K::notConfigured));

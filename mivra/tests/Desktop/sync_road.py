@@ -17,6 +17,7 @@ offered) and plugs in before pressing it. A photo opened goes to the desktop's d
 here a viewer of the road's that keeps a copy of what it was handed.
 """
 
+import base64
 import ctypes
 import glob
 import json
@@ -30,6 +31,8 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.error
+import urllib.parse
 import urllib.request
 import zlib
 
@@ -82,6 +85,19 @@ class TestServer:
         with urllib.request.urlopen(f"{self.address}/_test/file-downloads", timeout=30) as answer:
             return json.load(answer)["count"]
 
+    user, password = "doctor", "secret"  # any user and password: no authentication
+
+    def recreate_practice(self):
+        """The practice's database deleted and made again, empty, as the server's admin does."""
+        for method in ("DELETE", "PUT"):
+            urllib.request.urlopen(urllib.request.Request(f"{self.address}/{DATABASE}", method=method), timeout=30).close()
+
+    def replicate(self, source, target):
+        """Copies database `source` into `target` (made when missing) with PouchDB's replicator."""
+        copied = subprocess.run(["node", "replicate.js", f"{self.address}/{source}", f"{self.address}/{target}"],
+                                cwd=SERVER_DIR, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        expect(copied.returncode == 0, f"replicating {source} into {target} failed: {copied.stderr}")
+
     def end(self):
         self._process.stdin.close()  # the server ends with its standard input
         try:
@@ -89,6 +105,69 @@ class TestServer:
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()
+
+
+class OutsideServer:
+    """A CouchDB given by MIVRA_TEST_COUCHDB (its address with an admin's user and password), as a
+    practice runs one: the practice's database made by the admin, the computers signing in as a
+    member of it. A server of the road's own: every database on it is deleted at the start."""
+
+    MEMBER = "mivra-test-member"
+
+    def __init__(self, outside):
+        parts = urllib.parse.urlsplit(outside)
+        expect(parts.username, "MIVRA_TEST_COUCHDB must carry an admin's user and password")
+        self.admin_address = outside.rstrip("/")
+        self.address = f"{parts.scheme}://{parts.hostname}:{parts.port}"
+        self._authorization = "Basic " + base64.b64encode(f"{parts.username}:{parts.password}".encode()).decode()
+        self.user, self.password = self.MEMBER, parts.password + "-member"
+        self.restart_empty()
+
+    def call(self, method, path, body=None):
+        request = urllib.request.Request(self.address + path, method=method,
+                                         data=None if body is None else json.dumps(body).encode(),
+                                         headers={"Authorization": self._authorization,
+                                                  "Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as answer:
+                return json.load(answer)
+        except urllib.error.HTTPError as error:
+            return json.load(error)
+
+    def restart_empty(self):
+        """Every database deleted and the practice's made again, empty: a server that lost its data."""
+        for database in self.call("GET", "/_all_dbs"):
+            if not database.startswith("_"):
+                self.call("DELETE", "/" + urllib.parse.quote(database, safe=""))
+        self.call("PUT", f"/_users/org.couchdb.user:{self.MEMBER}",
+                  {"name": self.MEMBER, "password": self.password, "roles": [], "type": "user"})
+        self.recreate_practice()
+
+    def recreate_practice(self):
+        self.call("DELETE", f"/{DATABASE}")
+        self.call("PUT", f"/{DATABASE}")
+        self.call("PUT", f"/{DATABASE}/_security", {"admins": {"names": [], "roles": []},
+                                                    "members": {"names": [self.MEMBER], "roles": []}})
+
+    def replicate(self, source, target):
+        """Copies database `source` into `target` (made when missing) with PouchDB's replicator."""
+        copied = subprocess.run(["node", "replicate.js", f"{self.admin_address}/{source}", f"{self.admin_address}/{target}"],
+                                cwd=SERVER_DIR, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        expect(copied.returncode == 0, f"replicating {source} into {target} failed: {copied.stderr}")
+
+    def document_ids(self):
+        answer = self.call("GET", f"/{DATABASE}/_all_docs")
+        return {row["id"] for row in answer.get("rows", [])}
+
+    def end(self):
+        pass
+
+
+def test_server():
+    """The server of the sync roads: MIVRA_TEST_COUCHDB's CouchDB when it is set, the local test server
+    otherwise."""
+    outside = os.environ.get("MIVRA_TEST_COUCHDB")
+    return OutsideServer(outside) if outside else TestServer()
 
 
 def _shut(ends):
@@ -325,12 +404,12 @@ def field_beside(computer, label):
     return nearest(fields, shown)
 
 
-def set_up_server(computer, cable):
+def set_up_server(computer, cable, user="doctor", secret="secret"):
     tr = computer.tr
     enter(computer, open_sync_settings(computer), cable.address)
-    enter(computer, computer.wait_for(tr("SyncSettingsSection", "User name"), "text"), "doctor")
+    enter(computer, computer.wait_for(tr("SyncSettingsSection", "User name"), "text"), user)
     password = field_beside(computer, tr("SyncSettingsSection", "Password"))
-    enter(computer, password, "secret")
+    enter(computer, password, secret)
     computer.click(nearest(computer.find_all(tr("SyncSettingsSection", "Save"), "push button"), password))
     computer.wait_for(tr("mivra::SyncSettingsViewModel", "Saved. Mivra uses these settings from its next start."),
                       "label")
@@ -600,6 +679,50 @@ def server_emptied(a, b, server):
     a.screenshot("a-synced-after-the-server-came-back-empty")
 
 
+def _differences(a, b, server):
+    """Where A, B and the server differ, table by table; empty when every table is equal on all three."""
+    on_a, on_b = practice_rows(a), practice_rows(b)
+    if on_a is None or on_b is None:
+        return ["a computer's database could not be read"]
+    held = server.document_ids()
+    differing = []
+    for table in SYNCHRONISED_TABLES:
+        on_server = sorted(name.split(":", 1)[1] for name in held if name.startswith(table + ":"))
+        if not on_a[table] == on_b[table] == on_server:
+            differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)})")
+    if on_a["visit notes"] != on_b["visit notes"]:
+        differing.append("visit notes")
+    return differing
+
+
+def server_restored(a, b, server):
+    """The practice's database is deleted and replicated back from a copy taken earlier, as a
+    CouchDB is restored, while both computers run idle: the server lacks a patient and her visit made
+    since and holds again a patient deleted since. Nobody presses anything: the computers heal it,
+    and every table ends equal on both and on the server; "Synced" is said then, with the server
+    holding what each computer holds. An edit afterwards reaches the other computer by itself."""
+    server.replicate(DATABASE, "backup")
+    make_visit(a, "Lucía Báez", "Control prenatal")
+    find_patient(b, "Lucía Báez")
+    open_visit(b, "Julia Peralta")
+    b.click(b.wait_for(b.tr("VisitEditorScreen", "Back to record"), "push button"))
+    delete_open_patient(b)
+    if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
+        raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
+
+    server.recreate_practice()
+    server.replicate("backup", DATABASE)
+    if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
+        raise RoadFailure(f"after the restore, A, B and the server differ in {_differences(a, b, server)}")
+    for computer in (a, b):
+        synced_status(computer)
+        differing = _differences(a, b, server)
+        expect(not differing, f'{computer.name} says "Synced" while A, B and the server differ in {differing}')
+    make_visit(b, "Sofía Núñez", "Rinitis")
+    find_patient(a, "Sofía Núñez")
+    a.screenshot("a-after-the-server-was-restored")
+
+
 def rejoin_from_the_lockout(a, b, known):
     """B, locked out with its copy removed, turns sync on again from its lockout page and gets the
     whole practice back from the server; A, working alone, turns sync on in its settings; both end
@@ -652,18 +775,18 @@ def join_with_words(computer, words):
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
-    server = TestServer()
+    server = test_server()
     cables = []
     try:
         known = set()
         a, b = start_computers(road, server, cables, known)
 
         a_cable, b_cable = cables
-        set_up_server(a, a_cable)
+        set_up_server(a, a_cable, server.user, server.password)
         words = turn_sync_on(a, known)
         expect(words, "A's 12 words were not shown")
 
-        set_up_server(b, b_cable)
+        set_up_server(b, b_cable, server.user, server.password)
         turn_sync_on(b, known)
         join_with_words(b, words)
         b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
@@ -708,6 +831,7 @@ def road(road):
         patient_deleted_elsewhere(a, b)
         outage_on_both(a, b)
         server_emptied(a, b, server)
+        server_restored(a, b, server)
 
         # A turns sync off: once the server holds it, A restarts on its own and B locks.
         open_sync_settings(a)

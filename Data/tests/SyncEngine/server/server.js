@@ -187,6 +187,140 @@ app.put('/_test/fail-download/:n', (req, res) => {
   failingDownload = fileDownloads + Number(req.params.n);
   res.json({ ok: true });
 });
+
+// Where the engine depends on CouchDB 3's own behaviour, this server behaves as CouchDB does:
+//
+// - Only a server admin creates a database. Once a test names the admins (`PUT /_test/admins` with
+//   a list of user names), `PUT /<db>` by any other user (Basic authentication) answers 401 "You are
+//   not a server admin.", as CouchDB answers a member. Requests without credentials (the tests'
+//   own) stay the admin's.
+// - Each database made is a new instance: its `instance_start_time` differs from the one before it
+//   under the same name, as CouchDB 3's (the time it was made) does.
+// - Sequences are opaque strings, "<number>-<instance>" here, as CouchDB 3's are: a client must
+//   pass them back as they came. A sequence of an earlier instance of the database is read from the
+//   start, as CouchDB reads a sequence whose shards it does not know; a plain number is passed on.
+// - Local documents (`_local/...`) take any revision, or none, and simply count one up from it
+//   (couch_db_updater), where PouchDB would refuse a stale one: they are kept here, per instance.
+let admins = null;
+app.put('/_test/admins', express.json(), (req, res) => {
+  admins = Array.isArray(req.body) ? req.body : null;
+  res.json({ ok: true });
+});
+function basicUser(req) {
+  const match = /^Basic\s+(.+)$/i.exec(req.headers.authorization || '');
+  return match ? Buffer.from(match[1], 'base64').toString('utf8').split(':')[0] : null;
+}
+const instances = new Map(); // database name -> its instance
+let madeInstances = 0;
+function instanceOf(db) {
+  if (!instances.has(db)) instances.set(db, { token: String(Date.now()) + String(++madeInstances).padStart(4, '0'), local: new Map() });
+  return instances.get(db);
+}
+app.put('/:db', (req, res, next) => {
+  if (req.params.db.startsWith('_')) return next();
+  const user = basicUser(req);
+  if (admins && user !== null && !admins.includes(user)) {
+    res.status(401).json({ error: 'unauthorized', reason: 'You are not a server admin.' });
+    return;
+  }
+  res.on('finish', () => { if (res.statusCode === 201) instances.delete(req.params.db); });
+  next();
+});
+app.delete('/:db', (req, res, next) => {
+  res.on('finish', () => { if (res.statusCode < 300) instances.delete(req.params.db); });
+  next();
+});
+const knownDatabases = new Set();
+app.get('/:db/_local/:id', (req, res) => {
+  if (!instances.has(req.params.db) && !knownDatabases.has(req.params.db)) {
+    return res.status(404).json({ error: 'not_found', reason: 'Database does not exist.' });
+  }
+  const found = instanceOf(req.params.db).local.get(req.params.id);
+  if (!found) return res.status(404).json({ error: 'not_found', reason: 'missing' });
+  res.json(found);
+});
+app.put('/:db/_local/:id', express.json({ limit: '10mb' }), (req, res) => {
+  if (!knownDatabases.has(req.params.db)) {
+    return res.status(404).json({ error: 'not_found', reason: 'Database does not exist.' });
+  }
+  const given = /^0-(\d+)$/.exec(String(req.body._rev || req.query.rev || ''));
+  const rev = '0-' + (given ? Number(given[1]) + 1 : 1);
+  const document = Object.assign({}, req.body, { _id: '_local/' + req.params.id, _rev: rev });
+  instanceOf(req.params.db).local.set(req.params.id, document);
+  res.status(201).json({ ok: true, id: document._id, rev });
+});
+app.delete('/:db/_local/:id', (req, res) => {
+  const local = instanceOf(req.params.db).local;
+  if (!local.has(req.params.id)) return res.status(404).json({ error: 'not_found', reason: 'missing' });
+  local.delete(req.params.id);
+  res.json({ ok: true, id: '_local/' + req.params.id, rev: '0-0' });
+});
+// Which databases exist, as the server's own answers tell: kept for the local documents above.
+app.use('/:db', (req, res, next) => {
+  const db = req.params.db;
+  if (db.startsWith('_')) return next();
+  res.on('finish', () => {
+    if (req.method === 'DELETE' && req.path === '/' && res.statusCode < 300) knownDatabases.delete(db);
+    else if (res.statusCode < 300) knownDatabases.add(db);
+    else if (res.statusCode === 404 && req.path === '/') knownDatabases.delete(db);
+  });
+  next();
+});
+// Opaque sequences: what comes in is turned back into PouchDB's number, what goes out into the
+// instance's string. `PUT /_test/plain-sequences` turns them back into PouchDB's plain numbers, as
+// servers whose sequences are numbers (CouchDB 1, PouchDB Server) give them: a database made again
+// there counts from 0 again, below the sequence a client last heard.
+let plainSequences = false;
+app.put('/_test/plain-sequences', (req, res) => {
+  plainSequences = true;
+  res.json({ ok: true });
+});
+function opaque(db, seq) {
+  return typeof seq === 'number' && !plainSequences ? seq + '-' + instanceOf(db).token : seq;
+}
+function incoming(db, since) {
+  const match = /^(\d+)-(\d+)$/.exec(String(since));
+  if (!match) return since;
+  return match[2] === instanceOf(db).token ? match[1] : '0';
+}
+app.use('/:db', (req, res, next) => {
+  const db = req.params.db;
+  const changes = req.path === '/_changes';
+  const info = req.path === '/' && req.method === 'GET';
+  if (db.startsWith('_') || (!changes && !info)) return next();
+  if (changes && req.query.since !== undefined) {
+    const since = incoming(db, req.query.since);
+    req.query.since = since;
+    req.url = req.url.replace(/([?&]since=)[^&]*/, (all, head) => head + encodeURIComponent(since));
+  }
+  const write = res.write.bind(res);
+  const end = res.end.bind(res);
+  const pieces = [];
+  res.write = (piece, ...rest) => { if (piece) pieces.push(Buffer.from(piece)); return true; };
+  res.end = (piece, ...rest) => {
+    if (piece && typeof piece !== 'function') pieces.push(Buffer.from(piece));
+    let body = Buffer.concat(pieces);
+    try {
+      const answer = JSON.parse(body.toString('utf8'));
+      if (res.statusCode < 300) {
+        if (changes) {
+          for (const result of answer.results || []) result.seq = opaque(db, result.seq);
+          if (answer.last_seq !== undefined) answer.last_seq = opaque(db, answer.last_seq);
+        } else {
+          answer.update_seq = opaque(db, answer.update_seq);
+          answer.instance_start_time = instanceOf(db).token;
+        }
+        body = Buffer.from(JSON.stringify(answer) + '\n');
+      }
+    } catch (error) {
+      // not JSON: as it came
+    }
+    if (!res.headersSent) res.setHeader('Content-Length', body.length);
+    write(body);
+    return end();
+  };
+  next();
+});
 app.use((req, res, next) => {
   const segments = req.path.split('/').filter((segment) => segment.length > 0);
   if (req.method === 'GET' && segments.length === 3 && !segments[0].startsWith('_') && !segments[1].startsWith('_')) {
