@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <SQLiteCpp/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -143,6 +145,28 @@ TEST_F(SyncPreferencesTest, TheTransitionIntoSyncedClearsTheMetadataOnce)
     device.writePracticeFiles();
     EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(false));
     EXPECT_TRUE(QFile::exists(device.metadataPath()));
+}
+
+// The metadata of an earlier synced run is kept through the transition (it knows what the server
+// holds); beside no database (a lockout's wipe half done) it knows of rows nobody deleted, and goes.
+TEST_F(SyncPreferencesTest, TheTransitionIntoSyncedKeepsOnlyTheMetadataOfTheDatabaseBesideIt)
+{
+    for (const bool databaseThere : {true, false}) {
+        QDir(device.folder).removeRecursively();
+        QDir().mkpath(device.folder);
+        {
+            SQLite::Database metadata(device.metadataPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            metadata.exec("CREATE TABLE sync_metadata_metadata (recordName TEXT PRIMARY KEY)");
+        }
+        if (databaseThere) {
+            QFile database(device.databasePath());
+            ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+        }
+        device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), false);
+        device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+        EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true)) << databaseThere;
+        EXPECT_EQ(QFile::exists(device.metadataPath()), databaseThere) << databaseThere;
+    }
 }
 
 TEST_F(SyncPreferencesTest, ModeTextsAreReadExactly)
