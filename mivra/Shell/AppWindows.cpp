@@ -495,9 +495,9 @@ MainViewModel *AppWindows::makeMainViewModel()
 
 SyncLockoutViewModel *AppWindows::makeLockoutViewModel()
 {
-    const SyncPreferences *preferences = SyncPreferences::shared();
     auto *model = new SyncLockoutViewModel(m_services.enableSync, [this] { return relaunch(); },
-                                           preferences ? preferences->lockoutRecords() : SyncPreferences::LockoutRecords{});
+                                           m_services.lockoutRecords ? m_services.lockoutRecords()
+                                                                     : SyncPreferences::LockoutRecords{});
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }
