@@ -52,6 +52,8 @@ Rectangle {
         }
         Text {
             objectName: "lockoutRecords"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
             Layout.fillWidth: true
