@@ -666,13 +666,15 @@ def _patient_id(computer, patient):
 
 
 def _server_revision(server, document):
-    """The server's revision of one document (CouchDB's `_rev`); none when it holds no such document."""
+    """The server's newest revision of one document (CouchDB's `_rev`) and whether it is a deletion;
+    none when the server holds no such document."""
+    keys = urllib.parse.quote(json.dumps([document]))
     try:
-        with urllib.request.urlopen(f"{server.address}/{DATABASE}/{urllib.parse.quote(document, safe='')}",
-                                    timeout=30) as answer:
-            return json.load(answer)["_rev"]
-    except OSError:
+        with urllib.request.urlopen(f"{server.address}/{DATABASE}/_all_docs?keys={keys}", timeout=30) as answer:
+            value = json.load(answer)["rows"][0].get("value")
+    except (OSError, KeyError, IndexError):
         return None
+    return (value["rev"], bool(value.get("deleted"))) if value else None
 
 
 def locked_out_page_tells_and_reaches_backups(b):
@@ -694,7 +696,7 @@ def delete_while_sync_is_off(a, server, patient):
     server's revision of it then."""
     document = "patientRecord:" + _patient_id(a, patient)
     before = _server_revision(server, document)
-    expect(before is not None, f"the server never held {patient}")
+    expect(before is not None and not before[1], f"the server does not hold {patient} live: {before}")
     press_until(a, lambda: a.wait_for(a.tr("SidebarView", "Home"), "list item"),
                 lambda: a.find(a.tr("HomeView", "New Visit"), "push button"), "the home screen")
     search = a.wait_for(a.tr("SidebarView", "Search patients"), "text")
@@ -726,9 +728,10 @@ def deletion_survives_sync_on_again(a, b, server, patient, document, before):
         rows = practice_rows(computer)
         expect(rows is not None and row_id not in rows["patientRecord"],
                f"{patient}, deleted on A while sync was off, is back on computer {computer.name}")
+    # The deletion is sealed inside the document; CouchDB marks it deleted too.
     after = _server_revision(server, document)
-    expect(after is not None and int(after.split("-")[0]) > int(before.split("-")[0]),
-           f"the server holds {patient} at {after}, not A's deletion after {before}")
+    expect(after is not None and after[1] and int(after[0].split("-")[0]) > int(before[0].split("-")[0]),
+           f"the server holds {patient} as {after}, not as A's deletion after {before}")
     for computer in (a, b):
         synced_status(computer)
         held = server.document_ids()
