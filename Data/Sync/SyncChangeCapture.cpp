@@ -229,6 +229,59 @@ qint64 enqueueRows(SQLite::Database &db, const SynchronizedTable &table, int ind
     return statement.exec();
 }
 
+// The metadata's own record of a full resend asked for (see requestFullResend()).
+constexpr char fullResendKey[] = "fullResendRequested";
+
+qint64 enqueueMissingAsDeleted(SQLite::Database &db, const SynchronizedTable &table, int index)
+{
+    // Dated now: the deletion was made while sync was off, at a time nobody recorded.
+    SQLite::Statement statement(
+        db, QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
+                           " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
+                           " SELECT m.recordName, m.recordPrimaryKey, m.recordType, m.tableIndex, 1, mivra_sync_now(),"
+                           " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
+                           " + row_number() OVER (ORDER BY m.changeTag), 0"
+                           " FROM sync_metadata.sync_metadata_metadata AS m"
+                           " WHERE m.tableIndex = ?2 AND m.recordType = ?1 AND m._isDeleted = 0"
+                           " AND NOT EXISTS (SELECT 1 FROM main.%1 AS r WHERE r.id = m.recordPrimaryKey)"
+                           " ON CONFLICT (recordName) DO UPDATE SET _isDeleted = 1,"
+                           " userModificationTime = excluded.userModificationTime, changeTag = excluded.changeTag")
+                .arg(quotedIdentifier(table.tableName()))
+                .toStdString());
+    statement.bind(1, table.tableName().toStdString());
+    statement.bind(2, index);
+    return statement.exec();
+}
+
+// Carries out a full resend asked for while the application was closed, once: the first
+// connection that takes the request does it, in the same transaction that removes the request.
+void resendAllIfRequested(SQLite::Database &db)
+{
+    // Read first: every connection passes here as it opens, and only one may write.
+    SQLite::Statement requested(db, "SELECT 1 FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+    requested.bind(1, fullResendKey);
+    if (!requested.executeStep())
+        return;
+    requested.reset();
+    db.exec("SAVEPOINT sync_full_resend");
+    try {
+        // Writing first takes the write lock at once: two connections never both take the request.
+        SQLite::Statement take(db, "DELETE FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+        take.bind(1, fullResendKey);
+        if (take.exec() > 0) {
+            const qint64 deleted = enqueueMissingRowsAsDeleted(db);
+            const qint64 rows = enqueueAllRows(db);
+            qCInfo(lcDatabase, "Sync on again: %lld rows to send, %lld deleted while sync was off",
+                   static_cast<long long>(rows), static_cast<long long>(deleted));
+        }
+        db.exec("RELEASE sync_full_resend");
+    } catch (...) {
+        db.exec("ROLLBACK TO sync_full_resend");
+        db.exec("RELEASE sync_full_resend");
+        throw;
+    }
+}
+
 // The two functions share one state per connection; installing again replaces it (never while an
 // apply is under way: both hold the writer).
 void registerApplyState(SQLite::Database &db)
@@ -356,7 +409,31 @@ void install(SQLite::Database &db, Clock clock)
     if (firstUse) {
         db.exec("DELETE FROM main.sync_capture_journal");
         enqueueAllRows(db);
+        SQLite::Statement done(db, "DELETE FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+        done.bind(1, fullResendKey);
+        done.exec();
+    } else {
+        resendAllIfRequested(db);
     }
+}
+
+void requestFullResend(SQLite::Database &metadata)
+{
+    metadata.exec("CREATE TABLE IF NOT EXISTS sync_metadata_engine (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+    SQLite::Statement request(metadata, "INSERT OR REPLACE INTO sync_metadata_engine (key, value) VALUES (?, '1')");
+    request.bind(1, fullResendKey);
+    request.exec();
+}
+
+qint64 enqueueMissingRowsAsDeleted(SQLite::Database &db)
+{
+    qint64 count = 0;
+    const auto &tables = synchronizedTables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (tableExists(db, tables[i]->tableName()))
+            count += enqueueMissingAsDeleted(db, *tables[i], int(i));
+    }
+    return count;
 }
 
 qint64 recoverLostChanges(SQLite::Database &db)

@@ -46,6 +46,18 @@ qint64 recoverLostChanges(SQLite::Database &db);
 // where install() ran. Returns the number of rows. Throws SQLite::Exception.
 qint64 enqueueAllRows(SQLite::Database &db);
 
+// Sync turned on again over the metadata of an earlier synced run. Nothing was captured while sync
+// was off, so the next install() sends every row again, and sends as deleted every record the
+// metadata knows whose row is gone: a deletion made while off must reach the others like an edit.
+// The metadata's revisions and tombstones stay, so what is sent descends from what the server
+// holds. `metadata` is the metadata database opened on its own, before the application opens it.
+// Throws SQLite::Exception.
+void requestFullResend(SQLite::Database &metadata);
+
+// Records of a table the metadata knows as present whose row is gone, marked as deletions to send.
+// On a connection where install() ran. Returns the number marked. Throws SQLite::Exception.
+qint64 enqueueMissingRowsAsDeleted(SQLite::Database &db);
+
 struct ApplyState;
 
 // While one lives, on this connection, writes of synchronised rows are taken as the server's

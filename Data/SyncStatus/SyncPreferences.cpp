@@ -3,6 +3,9 @@
 #include "Database/AppDatabaseProvider.h"
 #include "Keychain/Keychain.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
+#include "Sync/SyncChangeCapture.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QDir>
 #include <QFile>
@@ -129,8 +132,8 @@ LaunchSyncDecision SyncPreferences::launchDecision()
         break;
     case LaunchSyncDecision::Kind::synced:
         if (!lastAppliedSynced) {
-            qCInfo(lcSyncPreferences) << "Clearing sync metadata to force a full re-upload on the transition into synced.";
-            clearSyncMetadata();
+            qCInfo(lcSyncPreferences) << "Preparing the sync metadata for a full re-upload on the transition into synced.";
+            prepareFullReupload();
             settings.setValue(QString::fromLatin1(pendingCatchUpKey), true);
             decision.forceFullReupload = true;
         }
@@ -158,23 +161,33 @@ void SyncPreferences::lockOut(const SyncMode &mode, double decidedAt)
     if (lastAppliedSynced && m_env.unconfirmedChanges)
         unconfirmed = m_env.unconfirmedChanges();
 
+    LockoutRecords records;
     if (backedUp && lastAppliedSynced && unconfirmed == 0) {
         qCCritical(lcSyncPreferences).noquote()
             << "Sync disabled by another device (" + mode.authorizedDeviceID + ") — wiping local data and locking out.";
         wipeLocalDataForLockout();
+        records.kind = LockoutRecords::Kind::removed;
     } else {
         QString reason;
-        if (!backedUp)
+        if (!backedUp) {
             reason = QStringLiteral("no backup could be stored");
-        else if (!lastAppliedSynced)
+            records.kind = LockoutRecords::Kind::keptNoBackup;
+        } else if (!lastAppliedSynced) {
             reason = QStringLiteral("this device did not last run synced");
-        else if (!unconfirmed)
+            records.kind = LockoutRecords::Kind::keptUnconfirmed;
+        } else if (!unconfirmed) {
             reason = QStringLiteral("whether the server holds every change is unknown");
-        else
+            records.kind = LockoutRecords::Kind::keptUnconfirmed;
+        } else {
             reason = QString::number(*unconfirmed) + QStringLiteral(" changes are not confirmed by the server");
+            records = {LockoutRecords::Kind::keptUnsent, *unconfirmed};
+        }
         qCCritical(lcSyncPreferences).noquote() << "Sync disabled by another device (" + mode.authorizedDeviceID
                                                        + ") — locking out, local data kept: " + reason + ".";
     }
+    // Told on the lockout screen at this launch and the later ones under the same turn-off.
+    settings.setValue(QString::fromLatin1(lockoutRecordsKey), int(records.kind));
+    settings.setValue(QString::fromLatin1(lockoutUnsentKey), records.unsent);
     // Without a backup the turn-off stays unobeyed, so the next launch tries the backup again.
     if (backedUp)
         settings.setValue(QString::fromLatin1(lastHonoredDisableAtKey), decidedAt);
@@ -248,6 +261,15 @@ LaunchSyncDecision SyncPreferences::currentPreferenceDecision()
     return decisionFor(readSyncMode(), identity);
 }
 
+SyncPreferences::LockoutRecords SyncPreferences::lockoutRecords() const
+{
+    const QSettings &settings = *m_env.settings;
+    const int kind = settings.value(QString::fromLatin1(lockoutRecordsKey)).toInt();
+    if (kind < int(LockoutRecords::Kind::unknown) || kind > int(LockoutRecords::Kind::keptNoBackup))
+        return {};
+    return {LockoutRecords::Kind(kind), settings.value(QString::fromLatin1(lockoutUnsentKey)).toLongLong()};
+}
+
 bool SyncPreferences::isCatchUpPending() const
 {
     return m_env.settings->value(QString::fromLatin1(pendingCatchUpKey)).toBool();
@@ -267,6 +289,9 @@ void SyncPreferences::enableSync()
     shared.setValue(QString::fromLatin1(decidedAtKey), double(nowFrom(m_env.clock).toMSecsSinceEpoch()) / 1000.0);
     m_env.settings->setValue(QString::fromLatin1(lastHonoredDisableAtKey),
                              shared.value(QString::fromLatin1(decidedAtKey)).toDouble());
+    // A later lockout tells its own.
+    m_env.settings->remove(QString::fromLatin1(lockoutRecordsKey));
+    m_env.settings->remove(QString::fromLatin1(lockoutUnsentKey));
 }
 
 void SyncPreferences::disableSync()
@@ -388,6 +413,29 @@ void SyncPreferences::clearSyncMetadata() const
     removeFile(metadata);
     removeFile(metadata + QStringLiteral("-wal"));
     removeFile(metadata + QStringLiteral("-shm"));
+}
+
+// Every row is sent again, since nothing was captured while sync was off. The metadata of an
+// earlier synced run is kept for it rather than removed: it knows which records the server holds,
+// so a row deleted here meanwhile goes as a deletion instead of coming back from the server, and
+// its tombstones keep refusing rows deleted before. Without that metadata (none, unreadable, or no
+// database beside it) there is nothing to keep, and the files go.
+void SyncPreferences::prepareFullReupload() const
+{
+    const QString metadata = AppDatabaseProvider::syncMetadataDatabasePath(m_env.databasePath);
+    if (QFile::exists(metadata) && QFile::exists(m_env.databasePath)) {
+        try {
+            SQLite::Database db(metadata.toStdString(), SQLite::OPEN_READWRITE);
+            const bool known = db.tableExists("sync_metadata_metadata");
+            if (known) {
+                SyncChangeCapture::requestFullResend(db);
+                return;
+            }
+        } catch (const std::exception &error) {
+            qCWarning(lcSyncPreferences) << "The sync metadata could not be kept; removing it:" << error.what();
+        }
+    }
+    clearSyncMetadata();
 }
 
 void SyncPreferences::wipeLocalDataForLockout() const

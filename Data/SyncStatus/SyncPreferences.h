@@ -42,6 +42,9 @@ public:
     static constexpr char lastHonoredDisableAtKey[] = "mivra.sync.lastHonoredDisableAt";
     static constexpr char pendingCatchUpKey[] = "mivra.sync.pendingCatchUp";
     static constexpr char cachedDeviceIDKey[] = "mivra.sync.cachedDeviceID";
+    // What the last lockout did with this device's records (see LockoutRecords).
+    static constexpr char lockoutRecordsKey[] = "mivra.sync.lockoutRecords";
+    static constexpr char lockoutUnsentKey[] = "mivra.sync.lockoutUnsentChanges";
     // The keychain item of this device's sync identity (device-only, never synchronised).
     static constexpr char identityService[] = "com.mivra.app.deviceIdentity";
     static constexpr char identityAccount[] = "syncDeviceID";
@@ -83,6 +86,20 @@ public:
         Clock clock;
     };
 
+    // What a lockout did with this device's records, for the lockout screen.
+    struct LockoutRecords {
+        enum class Kind {
+            unknown,        // no lockout recorded one (the identity was unreadable, say)
+            removed,        // removed once a backup was stored and the server held every change
+            keptUnsent,     // kept: `unsent` changes made here had not reached the server
+            keptUnconfirmed, // kept: whether the server held every change could not be told
+            keptNoBackup,   // kept: no backup could be stored
+        };
+        Kind kind = Kind::unknown;
+        qint64 unsent = 0;
+        bool operator==(const LockoutRecords &) const = default;
+    };
+
     explicit SyncPreferences(Environment environment);
     ~SyncPreferences();
 
@@ -104,6 +121,9 @@ public:
     LaunchSyncDecision currentPreferenceDecision();
     // The launch decision, when one was taken in this process.
     std::optional<LaunchSyncDecision> memoizedDecision() const;
+
+    // What the lockout of this device did with its records.
+    LockoutRecords lockoutRecords() const;
 
     bool isCatchUpPending() const;
     void clearPendingCatchUp();
@@ -138,6 +158,7 @@ private:
     LaunchSyncDecision decisionFor(const SyncMode &mode, const std::optional<QString> &identity) const;
     void lockOut(const SyncMode &mode, double decidedAt);
     void clearSyncMetadata() const;
+    void prepareFullReupload() const;
     void wipeLocalDataForLockout() const;
     void recordIdentityError(const QString &message, bool lockHeld, IdentityUse use);
 

@@ -7,6 +7,7 @@
 #include "Container/MivraContainer.h"
 #include "Crypto/ExportCodeService.h"
 #include "Crypto/KeychainExportCodeStorage.h"
+#include "Crypto/PracticeSyncCode.h"
 #include "Crypto/MasterKey.h"
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/EventBus.h"
@@ -63,7 +64,14 @@ SettingsScreens::ArchiveServices SettingsScreens::archiveServicesFrom(const Mivr
 
     ArchiveExportViewModel::Services code;
     code.currentCode = [codes] { return ExportCodeService::currentCode(*codes); };
-    code.regenerateCode = [codes] { return ExportCodeService::regenerate(*codes); };
+    code.regenerateCode = [codes] {
+        // A practice that synced under this code keeps syncing with it: the new code opens archives.
+        const SyncPreferences *sync = SyncPreferences::shared();
+        const bool practiceSynced = sync && sync->readSyncMode().kind != SyncMode::Kind::unset;
+        KeychainExportCodeStorage syncCode{QString::fromLatin1(PracticeSyncCode::defaultService),
+                                           QString::fromLatin1(PracticeSyncCode::defaultAccount)};
+        return PracticeSyncCode(*codes, syncCode).regenerateExportCode(practiceSynced);
+    };
     code.keyForCode = [](const QStringList &words) { return MasterKey::derive(words); };
     code.codeIsSyncKey = [] {
         const SyncPreferences *sync = SyncPreferences::shared();

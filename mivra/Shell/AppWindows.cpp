@@ -4,6 +4,7 @@
 #include "Container/MivraContainer.h"
 #include "Crypto/ExportCodeService.h"
 #include "Crypto/KeychainExportCodeStorage.h"
+#include "Crypto/PracticeSyncCode.h"
 #include "Database/DatabaseBackupManager.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/DateFormatting.h"
@@ -439,13 +440,20 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
         server.save(settings);
         return true;
     };
-    sync.storePracticeCode = [](const QByteArray &entropy) { KeychainExportCodeStorage().write(entropy); };
+    sync.storePracticeCode = [](const QByteArray &entropy) {
+        KeychainExportCodeStorage exportCode;
+        KeychainExportCodeStorage syncCode{QString::fromLatin1(PracticeSyncCode::defaultService),
+                                           QString::fromLatin1(PracticeSyncCode::defaultAccount)};
+        PracticeSyncCode(exportCode, syncCode).adopt(entropy);
+    };
     sync.usePracticeCode = [services = &m_services](const QByteArray &entropy) {
         return services->usePracticeCode && services->usePracticeCode(entropy);
     };
     sync.practiceWords = [] {
-        KeychainExportCodeStorage codes;
-        return ExportCodeService::currentCode(codes);
+        KeychainExportCodeStorage exportCode;
+        KeychainExportCodeStorage syncCode{QString::fromLatin1(PracticeSyncCode::defaultService),
+                                           QString::fromLatin1(PracticeSyncCode::defaultAccount)};
+        return PracticeSyncCode(exportCode, syncCode).words();
     };
     sync.formatTime = [](const QDateTime &moment) {
         //: An instant in the sync status: %1 the date, %2 the time of day
@@ -487,7 +495,9 @@ MainViewModel *AppWindows::makeMainViewModel()
 
 SyncLockoutViewModel *AppWindows::makeLockoutViewModel()
 {
-    auto *model = new SyncLockoutViewModel(m_services.enableSync, [this] { return relaunch(); });
+    auto *model = new SyncLockoutViewModel(m_services.enableSync, [this] { return relaunch(); },
+                                           m_services.lockoutRecords ? m_services.lockoutRecords()
+                                                                     : SyncPreferences::LockoutRecords{});
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SyncStatus/LaunchSyncDecision.h"
+#include "SyncStatus/SyncPreferences.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,8 @@ struct LaunchServices {
     std::function<void()> bootstrap;
     std::function<void()> publishLaunchState;
     std::function<void()> enableSync;
+    // What the lockout of this computer did with its records, for its lockout page.
+    std::function<SyncPreferences::LockoutRecords()> lockoutRecords;
     // Turns sync off for the practice through this run's engine; calls back on the main thread
     // with whether the server holds the turn-off (when not, sync stays on, nothing changed).
     std::function<void(std::function<void(bool held)>)> disableSync;

@@ -4,6 +4,7 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/DeviceIdentity.h"
 #include "Crypto/KeychainExportCodeStorage.h"
+#include "Crypto/PracticeSyncCode.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Files/FileStorageManager.h"
 #include "Keychain/KeychainFactory.h"
@@ -27,12 +28,16 @@ namespace {
 
 const QString syncCategory = QStringLiteral("sync");
 
-// The practice's sync key from the export code; empty when this device holds none (the engine
-// then reports that the practice's identity is unknown here and sends nothing).
+// The practice's sync key from its sync words (the export code until that is replaced); empty
+// when this device holds none (the engine then reports that the practice's identity is unknown
+// here and sends nothing).
 QByteArray practiceSyncKey(const std::shared_ptr<Keychain> &keychain)
 {
     try {
-        std::optional<QByteArray> code = KeychainExportCodeStorage(keychain).read();
+        KeychainExportCodeStorage exportCode(keychain);
+        KeychainExportCodeStorage syncCode(QString::fromLatin1(PracticeSyncCode::defaultService),
+                                           QString::fromLatin1(PracticeSyncCode::defaultAccount), keychain);
+        std::optional<QByteArray> code = PracticeSyncCode(exportCode, syncCode).read();
         return code ? SyncKeys::deriveSyncKey(*code) : QByteArray();
     } catch (...) {
         ShellLog::error(syncCategory, QStringLiteral("The export code could not be read for sync"), std::current_exception());

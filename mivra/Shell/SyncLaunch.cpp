@@ -78,6 +78,7 @@ void SyncLaunch::install(LaunchServices &services, const MivraContainer &contain
     };
     services.isSyncEngineRunning = [] { return MivraSyncBootstrap::syncEngineStarted(); };
     services.enableSync = [] { SyncPreferences::shared()->enableSync(); };
+    services.lockoutRecords = [] { return SyncPreferences::shared()->lockoutRecords(); };
     services.disableSync = [](std::function<void(bool)> done) {
         // The other devices learn of the turn-off only from the server, through this run's engine.
         const std::shared_ptr<SyncEngine> engine = MivraSyncBootstrap::syncEngine();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Shell
+import Mivra.Archive
 
 // A device on which sync was turned off elsewhere: its only way on is turning sync back on.
 Rectangle {
@@ -10,6 +11,9 @@ Rectangle {
 
     required property Shell shell
     readonly property SyncLockoutViewModel viewModel: root.shell.makeLockoutViewModel()
+    // The backups stored on this computer (the one made before the lockout among them), each
+    // saved as an archive that opens with this computer's export code.
+    readonly property var backups: root.shell.settings.makeAutomaticBackups()
 
     color: Theme.windowBackground
 
@@ -45,6 +49,20 @@ Rectangle {
             font.pixelSize: DesignSystem.fontSize.body
             //: Lockout explanation
             text: qsTr("Sync was turned off on another of your devices, so that device holds the working copy of the data. To use Mivra here, turn sync back on — this device will re-join, send any changes it kept and download the records.")
+        }
+        Text {
+            objectName: "lockoutRecords"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 420
+            Layout.fillWidth: true
+            visible: text.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: Theme.secondaryText
+            font.pixelSize: DesignSystem.fontSize.body
+            text: root.viewModel.recordsText
         }
         PrimaryButton {
             id: turnOn
@@ -82,6 +100,47 @@ Rectangle {
             font.pixelSize: DesignSystem.fontSize.body
             text: root.viewModel.errorMessage
         }
+        AutomaticBackupsList {
+            objectName: "lockoutBackups"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 520
+            Layout.fillWidth: true
+            Layout.topMargin: DesignSystem.spacing.lg
+            viewModel: root.backups
+            downloadsEnabled: !backupSheet.opened && !root.viewModel.enabling
+            onDownloadRequested: index => backupSheet.openDownload(index)
+        }
         Item { Layout.fillHeight: true }
+    }
+
+    // The same sheet the settings page downloads a backup with.
+    Popup {
+        id: backupSheet
+        objectName: "lockoutBackupSheet"
+        property var sheetModel: null
+        function openDownload(index: int) {
+            backupSheet.sheetModel = root.shell.settings.makeBackupDownload(root.backups, index)
+            if (backupSheet.sheetModel)
+                backupSheet.open()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        onClosed: {
+            backupSheet.sheetModel = null
+            root.backups.reload()
+        }
+        contentItem: Loader {
+            active: backupSheet.sheetModel !== null
+            sourceComponent: ArchiveExportSheet {
+                viewModel: backupSheet.sheetModel
+                //: Backup download sheet title
+                title: qsTr("Download Backup")
+                maximumHeight: Math.min(640, backupSheet.parent.height - 40)
+                onCloseRequested: backupSheet.close()
+            }
+        }
     }
 }

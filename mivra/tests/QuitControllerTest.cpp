@@ -128,6 +128,30 @@ TEST(SyncLockoutViewModelTest, AFailedRelaunchReEnablesTheButtonAndSaysSo)
     EXPECT_EQ(enabled, 2);
 }
 
+// The lockout screen tells what the lockout did with this computer's records and whether the
+// changes made here had reached the server; nothing when no lockout recorded it.
+TEST(SyncLockoutViewModelTest, TellsWhatBecameOfThisComputersRecords)
+{
+    using Kind = SyncPreferences::LockoutRecords::Kind;
+    const struct {
+        SyncPreferences::LockoutRecords records;
+        QString says;
+    } cases[] = {
+        {{Kind::unknown, 0}, {}},
+        {{Kind::removed, 0}, QStringLiteral("removed from it after a sealed backup")},
+        {{Kind::keptUnsent, 3}, QStringLiteral("kept: 3 change")},
+        {{Kind::keptUnconfirmed, 0}, QStringLiteral("could not be told")},
+        {{Kind::keptNoBackup, 0}, QStringLiteral("no backup of them could be stored")},
+    };
+    for (const auto &c : cases) {
+        const SyncLockoutViewModel model([] {}, [] { return true; }, c.records);
+        if (c.says.isEmpty())
+            EXPECT_TRUE(model.recordsText().isEmpty()) << int(c.records.kind);
+        else
+            EXPECT_TRUE(model.recordsText().contains(c.says)) << model.recordsText().toStdString();
+    }
+}
+
 // Logout and shutdown send SIGTERM, a closing terminal SIGHUP, and the session manager or the
 // platform ask the application object to quit: each takes the same quit path as Ctrl+Q, so a
 // recording is ended and the notes being typed are kept.

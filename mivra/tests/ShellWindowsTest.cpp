@@ -149,6 +149,11 @@ TEST_P(ShellWindowsTest, LoadsWithoutAWarningAndIsWrittenForAPersonToLookAt)
 
     if (shot.window == Window::catchUp)
         app.container.syncStatus().resolve()->setCatchingUp(true);
+    // The lockout page with the longest of its texts on what became of this computer's records.
+    if (shot.window == Window::lockout)
+        app.services.lockoutRecords = [] {
+            return SyncPreferences::LockoutRecords{SyncPreferences::LockoutRecords::Kind::keptNoBackup, 0};
+        };
     if (shot.window == Window::modelWaiting) {
         // A recording of this computer, its audio stored, and no model chosen (the test settings).
         QTemporaryDir capture;

@@ -6894,12 +6894,40 @@ New patient button/title</extracomment>
         <extracomment>Lockout explanation</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Download Backup</source>
+        <extracomment>Backup download sheet title</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncLockoutView</name>
     <message>
         <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
         <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records were removed from it after a sealed backup of them was stored. Every change made here had reached the server, so turning sync on brings them all back.</source>
+        <extracomment>Lockout screen: the records were removed from this device after a backup</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>This computer&apos;s records are kept: %n change(s) made here had not reached the server. Turning sync on sends them.</source>
+        <extracomment>Lockout screen: the records are kept because changes made here never reached the server; %n how many</extracomment>
+        <translation>
+            <numerusform>This computer&apos;s records are kept: %n change made here had not reached the server. Turning sync on sends it.</numerusform>
+            <numerusform>This computer&apos;s records are kept: %n changes made here had not reached the server. Turning sync on sends them.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records are kept: whether every change made here had reached the server could not be told. Turning sync on sends any that had not.</source>
+        <extracomment>Lockout screen: the records are kept because it is unknown whether the server holds every change</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records are kept: no backup of them could be stored. Turning sync on sends any change made here that had not reached the server.</source>
+        <extracomment>Lockout screen: the records are kept because no backup could be stored first</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

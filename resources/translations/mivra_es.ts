@@ -7211,6 +7211,11 @@ New patient button/title</extracomment>
         <extracomment>Lockout explanation</extracomment>
         <translation>La sincronización se desactivó en otro de sus dispositivos, así que ese dispositivo tiene la copia de trabajo de los datos. Para usar Mivra aquí, vuelva a activar la sincronización: este dispositivo se unirá de nuevo, enviará los cambios que conservó y descargará los registros.</translation>
     </message>
+    <message>
+        <source>Download Backup</source>
+        <extracomment>Backup download sheet title</extracomment>
+        <translation>Descargar copia de seguridad</translation>
+    </message>
 </context>
 <context>
     <name>SyncLockoutView</name>
@@ -7218,6 +7223,29 @@ New patient button/title</extracomment>
         <source>Sync is turned on, but Mivra could not restart itself. Quit Mivra and open it again.</source>
         <extracomment>Lockout screen: the relaunch after turning sync on did not start a new instance</extracomment>
         <translation>La sincronización está activada, pero Mivra no pudo reiniciarse. Salga de Mivra y ábralo de nuevo.</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records were removed from it after a sealed backup of them was stored. Every change made here had reached the server, so turning sync on brings them all back.</source>
+        <extracomment>Lockout screen: the records were removed from this device after a backup</extracomment>
+        <translation>Los registros de esta computadora se quitaron de ella después de guardar una copia de seguridad cifrada. Todos los cambios hechos aquí habían llegado al servidor, así que al activar la sincronización vuelven todos.</translation>
+    </message>
+    <message numerus="yes">
+        <source>This computer&apos;s records are kept: %n change(s) made here had not reached the server. Turning sync on sends them.</source>
+        <extracomment>Lockout screen: the records are kept because changes made here never reached the server; %n how many</extracomment>
+        <translation>
+            <numerusform>Los registros de esta computadora se conservan: %n cambio hecho aquí no había llegado al servidor. Al activar la sincronización se envía.</numerusform>
+            <numerusform>Los registros de esta computadora se conservan: %n cambios hechos aquí no habían llegado al servidor. Al activar la sincronización se envían.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records are kept: whether every change made here had reached the server could not be told. Turning sync on sends any that had not.</source>
+        <extracomment>Lockout screen: the records are kept because it is unknown whether the server holds every change</extracomment>
+        <translation>Los registros de esta computadora se conservan: no se pudo saber si todos los cambios hechos aquí habían llegado al servidor. Al activar la sincronización se envían los que no llegaron.</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s records are kept: no backup of them could be stored. Turning sync on sends any change made here that had not reached the server.</source>
+        <extracomment>Lockout screen: the records are kept because no backup could be stored first</extracomment>
+        <translation>Los registros de esta computadora se conservan: no se pudo guardar una copia de seguridad de ellos. Al activar la sincronización se envía todo cambio hecho aquí que no había llegado al servidor.</translation>
     </message>
 </context>
 <context>

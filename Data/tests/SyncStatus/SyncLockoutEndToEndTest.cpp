@@ -331,3 +331,101 @@ TEST_F(SyncLockoutEndToEndTest, AComputerThatRemovedItsCopyReadsThePracticeFromT
     EXPECT_TRUE(hasPatient(b.databasePath(), later));
     expectEveryTableEqual(a.databasePath(), b.databasePath());
 }
+
+namespace {
+
+QString patientName(const QString &databasePath, const QString &id)
+{
+    SQLite::Database db(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT name FROM patientRecord WHERE id = ?");
+    query.bind(1, id.toStdString());
+    return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+}
+
+// A computer whose run is local or locked out has no engine to bring the shared preferences in:
+// a fetch over its folder stands in for it.
+void learnTheSyncMode(const Computer &computer)
+{
+    SyncDevice reader(computer.options);
+    expectOk(reader.fetch());
+}
+
+// Sync on again after A worked alone, whichever computer turns it on first (true: A).
+class SyncOnAgainTest : public SyncLockoutEndToEndTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+// A turns sync off, deletes a patient and edits another while working alone, and sync is turned on
+// again: the deletion reaches B and the server like the edit, and nothing deleted comes back.
+TEST_P(SyncOnAgainTest, DeletionsMadeWhileSyncWasOffSurviveTurningItOnAgain)
+{
+    const bool aTurnsOnFirst = GetParam();
+    const QString deleted = newId(), edited = newId();
+    a.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(a.launch().kind, LaunchSyncDecision::Kind::synced);
+    a.device->pool().write([&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        insertPatient(db, deleted, QStringLiteral("Paciente borrada"));
+        insertPatient(db, edited, QStringLiteral("Paciente editada"));
+        return 0;
+    });
+    expectOk(a.device->send());
+    b.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(b.launch().kind, LaunchSyncDecision::Kind::synced);
+    expectOk(b.device->fetch());
+    ASSERT_TRUE(hasPatient(b.databasePath(), deleted));
+
+    ASSERT_TRUE(a.turnOffThroughServer());
+    ASSERT_EQ(a.launch(), LaunchSyncDecision::localOnly());
+    expectOk(b.device->fetch());
+    ASSERT_EQ(b.launch().kind, LaunchSyncDecision::Kind::lockedOut);
+    {
+        // A's local run: nothing is captured.
+        SQLite::Database db(a.databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM patientRecord WHERE id = '" + deleted.toStdString() + "'");
+        db.exec("UPDATE patientRecord SET name = 'Paciente editada sin sync', updatedAt = '2026-06-01 10:00:00.000'"
+                " WHERE id = '" + edited.toStdString() + "'");
+    }
+
+    if (aTurnsOnFirst) {
+        a.choose(&SyncPreferences::enableSync);
+        ASSERT_EQ(a.launch(), LaunchSyncDecision::synced(true));
+        expectOk(a.device->send());
+        expectOk(a.device->fetch());
+        learnTheSyncMode(b);
+        ASSERT_EQ(b.launch(), LaunchSyncDecision::synced(true));
+        expectOk(b.device->send());
+        expectOk(b.device->fetch());
+    } else {
+        // B, holding the server's copy again, has the deleted patient until A's deletion arrives.
+        b.choose(&SyncPreferences::enableSync);
+        ASSERT_EQ(b.launch(), LaunchSyncDecision::synced(true));
+        expectOk(b.device->send());
+        expectOk(b.device->fetch());
+        learnTheSyncMode(a);
+        ASSERT_EQ(a.launch(), LaunchSyncDecision::synced(true));
+        expectOk(a.device->send());
+        expectOk(a.device->fetch());
+        expectOk(b.device->fetch());
+    }
+    expectOk(a.device->fetch());
+
+    // A third computer joining now holds what the server holds.
+    Computer c{root.filePath(QStringLiteral("c")), QStringLiteral("C-IDENTITY"), options};
+    c.choose(&SyncPreferences::enableSync);
+    ASSERT_EQ(c.launch().kind, LaunchSyncDecision::Kind::synced);
+    expectOk(c.device->fetch());
+    for (const Computer *computer : {&a, &b, &c}) {
+        EXPECT_FALSE(hasPatient(computer->databasePath(), deleted)) << computer->identity.toStdString();
+        EXPECT_EQ(patientName(computer->databasePath(), edited).toStdString(), "Paciente editada sin sync")
+            << computer->identity.toStdString();
+        EXPECT_EQ(computer->device->store().unconfirmedChangeCount(), 0) << computer->identity.toStdString();
+    }
+    expectEveryTableEqual(a.databasePath(), b.databasePath());
+    expectEveryTableEqual(a.databasePath(), c.databasePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoTurnsSyncOn, SyncOnAgainTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "AFirst" : "BFirst"; });

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <SQLiteCpp/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -145,6 +147,28 @@ TEST_F(SyncPreferencesTest, TheTransitionIntoSyncedClearsTheMetadataOnce)
     EXPECT_TRUE(QFile::exists(device.metadataPath()));
 }
 
+// The metadata of an earlier synced run is kept through the transition (it knows what the server
+// holds); beside no database (a lockout's wipe half done) it knows of rows nobody deleted, and goes.
+TEST_F(SyncPreferencesTest, TheTransitionIntoSyncedKeepsOnlyTheMetadataOfTheDatabaseBesideIt)
+{
+    for (const bool databaseThere : {true, false}) {
+        QDir(device.folder).removeRecursively();
+        QDir().mkpath(device.folder);
+        {
+            SQLite::Database metadata(device.metadataPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            metadata.exec("CREATE TABLE sync_metadata_metadata (recordName TEXT PRIMARY KEY)");
+        }
+        if (databaseThere) {
+            QFile database(device.databasePath());
+            ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+        }
+        device.settings->setValue(QString::fromLatin1(SyncPreferences::lastAppliedSyncedKey), false);
+        device.setShared(SyncPreferences::modeKey, QStringLiteral("enabled"));
+        EXPECT_EQ(device.launch().launchDecision(), LaunchSyncDecision::synced(true)) << databaseThere;
+        EXPECT_EQ(QFile::exists(device.metadataPath()), databaseThere) << databaseThere;
+    }
+}
+
 TEST_F(SyncPreferencesTest, ModeTextsAreReadExactly)
 {
     device.setShared(SyncPreferences::modeKey, QStringLiteral("Enabled"));
@@ -177,6 +201,7 @@ struct LockoutCase {
     bool backupSucceeds;
     bool wiped;
     double honoredAfter;
+    SyncPreferences::LockoutRecords records; // what the lockout screen tells, at this launch and later
 };
 
 class LockoutTest : public SyncPreferencesTest, public ::testing::WithParamInterface<LockoutCase>
@@ -198,15 +223,24 @@ TEST_P(LockoutTest, BacksUpThenWipesOnlyWhatTheServerHolds)
     EXPECT_EQ(device.practiceFilesLeft(), c.wiped ? 0 : 5);
     EXPECT_EQ(device.setting(SyncPreferences::lastHonoredDisableAtKey).toDouble(), c.honoredAfter);
     EXPECT_FALSE(device.setting(SyncPreferences::lastAppliedSyncedKey).toBool());
+    EXPECT_EQ(device.preferences->lockoutRecords(), c.records);
+    EXPECT_EQ(device.launch().launchDecision().kind, Kind::lockedOut);
+    EXPECT_EQ(device.preferences->lockoutRecords(), c.records) << "told again at the next launch";
+
+    // Turning sync on from the lockout screen: a later lockout tells its own.
+    device.preferences->enableSync();
+    EXPECT_EQ(device.preferences->lockoutRecords(), SyncPreferences::LockoutRecords{});
 }
 
+using Records = SyncPreferences::LockoutRecords;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockoutTest,
-    ::testing::Values(LockoutCase{"everythingConfirmed", true, 0, true, true, 1000},
-                      LockoutCase{"unconfirmedChanges", true, 3, true, false, 1000},
-                      LockoutCase{"confirmationUnknown", true, std::nullopt, true, false, 1000},
-                      LockoutCase{"neverRanSynced", false, 0, true, false, 1000},
-                      LockoutCase{"backupFailed", true, 0, false, false, 999}),
+    ::testing::Values(LockoutCase{"everythingConfirmed", true, 0, true, true, 1000, {Records::Kind::removed, 0}},
+                      LockoutCase{"unconfirmedChanges", true, 3, true, false, 1000, {Records::Kind::keptUnsent, 3}},
+                      LockoutCase{"confirmationUnknown", true, std::nullopt, true, false, 1000,
+                                  {Records::Kind::keptUnconfirmed, 0}},
+                      LockoutCase{"neverRanSynced", false, 0, true, false, 1000, {Records::Kind::keptUnconfirmed, 0}},
+                      LockoutCase{"backupFailed", true, 0, false, false, 999, {Records::Kind::keptNoBackup, 0}}),
     [](const ::testing::TestParamInfo<LockoutCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SyncPreferencesTest, AnObeyedTurnOffLocksOutWithoutAnotherBackupOrWipe)

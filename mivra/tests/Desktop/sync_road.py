@@ -772,6 +772,99 @@ def join_with_words(computer, words):
                          "now."), "label")
 
 
+# --- A deletion made while sync is off ---------------------------------------------------------
+
+def _patient_id(computer, patient):
+    """The id of the patient of that name in the computer's database as it lies on disk."""
+    found = glob.glob(os.path.join(computer.home, ".local", "share", "**", "mivra.sqlite"), recursive=True)
+    expect(len(found) == 1, f"computer {computer.name}'s database was not found")
+    db = sqlite3.connect(f"file:{found[0]}?mode=ro", uri=True, timeout=5)
+    try:
+        row = db.execute('SELECT id FROM "patientRecord" WHERE name = ?', (patient,)).fetchone()
+    finally:
+        db.close()
+    expect(row is not None, f"{patient} is not on computer {computer.name}")
+    return row[0]
+
+
+def _server_revision(server, document):
+    """The server's newest revision of one document (CouchDB's `_rev`) and whether it is a deletion;
+    none when the server holds no such document."""
+    keys = urllib.parse.quote(json.dumps([document]))
+    try:
+        with urllib.request.urlopen(f"{server.address}/{DATABASE}/_all_docs?keys={keys}", timeout=30) as answer:
+            value = json.load(answer)["rows"][0].get("value")
+    except (OSError, KeyError, IndexError):
+        return None
+    return (value["rev"], bool(value.get("deleted"))) if value else None
+
+
+def locked_out_page_tells_and_reaches_backups(b):
+    """B's lockout page says what became of its records (removed once a backup was stored, every
+    change of B's having reached the server) and offers the backups stored on B."""
+    tr = b.tr
+    b.wait_for(tr("SyncLockoutView", "This computer's records were removed from it after a sealed backup of them was "
+                                     "stored. Every change made here had reached the server, so turning sync on "
+                                     "brings them all back."), "label")
+    b.click(b.wait_for(tr("AutomaticBackupsList", "Download…"), "push button"))
+    b.wait_for(tr("ArchiveExportSheet", "EXPORT CODE"), "label", match="contains")
+    b.screenshot("b-lockout-backup-download")
+    b.click(b.wait_for(tr("ArchiveExportSheet", "Cancel"), "push button"))
+    b.wait_gone(tr("ArchiveExportSheet", "EXPORT CODE"), "label", match="contains")
+
+
+def delete_while_sync_is_off(a, server, patient):
+    """With sync off, A deletes a patient both computers held. Answers her document and the
+    server's revision of it then."""
+    document = "patientRecord:" + _patient_id(a, patient)
+    before = _server_revision(server, document)
+    expect(before is not None and not before[1], f"the server does not hold {patient} live: {before}")
+    press_until(a, lambda: a.wait_for(a.tr("SidebarView", "Home"), "list item"),
+                lambda: a.find(a.tr("HomeView", "New Visit"), "push button"), "the home screen")
+    search = a.wait_for(a.tr("SidebarView", "Search patients"), "text")
+    a.click(search)
+    a.key("ctrl+a")
+    a.type(patient)
+    a.click(a.wait_for(patient, "list item"))
+    delete_open_patient(a)
+    a.click(search)
+    a.key("ctrl+a")
+    a.key("BackSpace")
+    return document, before
+
+
+def deletion_survives_sync_on_again(a, b, server, patient, document, before):
+    """Sync on again on both: the patient A deleted while off is on neither computer, the server
+    holds A's deletion as a later revision, and "Synced" is said only once the server holds every
+    row of the computer that says it."""
+    for computer in (a, b):
+        search = computer.wait_for(computer.tr("SidebarView", "Search patients"), "text")
+        computer.click(search)
+        computer.key("ctrl+a")
+        computer.type(patient)
+        computer.wait_gone(patient, "list item")
+        computer.key("ctrl+a")
+        computer.key("BackSpace")
+    row_id = document.split(":", 1)[1]
+    for computer in (a, b):
+        rows = practice_rows(computer)
+        expect(rows is not None and row_id not in rows["patientRecord"],
+               f"{patient}, deleted on A while sync was off, is back on computer {computer.name}")
+    # The deletion is sealed inside the document; CouchDB marks it deleted too.
+    after = _server_revision(server, document)
+    expect(after is not None and after[1] and int(after[0].split("-")[0]) > int(before[0].split("-")[0]),
+           f"the server holds {patient} as {after}, not as A's deletion after {before}")
+    for computer in (a, b):
+        synced_status(computer)
+        held = server.document_ids()
+        rows = practice_rows(computer)
+        expect(rows is not None, f"computer {computer.name}'s database could not be read")
+        missing = [f"{table}:{row}" for table in SYNCHRONISED_TABLES for row in rows[table]
+                   if f"{table}:{row}" not in held]
+        expect(not missing, f'computer {computer.name} says "Synced" while the server lacks {missing}')
+    a.screenshot("a-deletion-kept-after-sync-on")
+
+
 def road(road):
     libc = ctypes.CDLL(None, use_errno=True)
     expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
@@ -843,7 +936,11 @@ def road(road):
         b.screenshot("b-locked")
         open_sync_settings(a)
         a.wait_for(a.tr("mivra::SyncSettingsViewModel", "Off — data stays only on this device."), "label")
+        locked_out_page_tells_and_reaches_backups(b)
+        gone = delete_while_sync_is_off(a, server, "Julia Peralta")
+        open_sync_settings(a)
         rejoin_from_the_lockout(a, b, known)
+        deletion_survives_sync_on_again(a, b, server, "Julia Peralta", *gone)
 
         for computer in (a, b):
             computer.quit()
