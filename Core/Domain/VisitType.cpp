@@ -17,6 +17,19 @@ QString localizedName(VisitType type)
     Q_UNREACHABLE();
 }
 
+QString spanishName(VisitType type)
+{
+    switch (type) {
+    case VisitType::consultation:
+        return QStringLiteral("Consulta");
+    case VisitType::outpatientProcedure:
+        return QStringLiteral("Procedimiento ambulatorio");
+    case VisitType::emergency:
+        return QStringLiteral("Emergencia");
+    }
+    Q_UNREACHABLE();
+}
+
 size_t qHash(VisitType type, size_t seed) noexcept
 {
     return qHash(toText(type), seed);

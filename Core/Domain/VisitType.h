@@ -29,6 +29,10 @@ struct StoredCases<VisitType> {
 // The title in the current language ("Consultation", "Outpatient Procedure", "Emergency").
 QString localizedName(VisitType type);
 
+// The Spanish title, whatever the application's language: the insurer's claim form and the claim
+// report are Spanish documents ("Consulta", "Procedimiento ambulatorio", "Emergencia").
+QString spanishName(VisitType type);
+
 // Hashes like its stored text.
 size_t qHash(VisitType type, size_t seed = 0) noexcept;
 

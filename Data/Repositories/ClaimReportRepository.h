@@ -39,6 +39,13 @@ struct ClaimSubmission {
     QList<QUuid> skippedInvoiceIds;
 };
 
+// What a doctor records on a report: its status, the amount the insurer paid and a note.
+struct ClaimSettlement {
+    ClaimReportStatus status = ClaimReportStatus::sent;
+    std::optional<double> amountPaid;
+    std::optional<QString> reconciliationNote;
+};
+
 // Every access to the claim reports ("claim_reports") and to the submission state of their
 // invoices, which changes in the same transactions. Calls may block and may come from any
 // thread; they throw the database's errors unchanged.
@@ -78,6 +85,13 @@ public:
     // Stores the report (inserted when new), stamped now, and gives its invoices the matching
     // submission state: sent for sent or partially paid, paid, rejected.
     virtual void updateStatus(const ClaimReport &report) = 0;
+    // submitInvoices, then updateStatus of the report the invoices went into with the
+    // settlement's status, amount paid and note, in one transaction: a month whose state is
+    // recorded before it was ever sent holds its claims, and they carry the report's state.
+    // Throws as submitInvoices does, writing nothing. Returns the report as stored.
+    virtual ClaimReport submitInvoicesSettled(const QString &insurer, const QDateTime &periodStart, qint64 claimCount,
+                                              double amountClaimed, const QList<QUuid> &invoiceIDs,
+                                              const ClaimSettlement &settlement) = 0;
 };
 
 } // namespace mivra

@@ -25,6 +25,9 @@ public:
     ClaimSubmission submitInvoices(const QString &insurer, const QDateTime &periodStart, qint64 claimCount,
                                    double amountClaimed, const QList<QUuid> &invoiceIDs) override;
     void updateStatus(const ClaimReport &report) override;
+    ClaimReport submitInvoicesSettled(const QString &insurer, const QDateTime &periodStart, qint64 claimCount,
+                                      double amountClaimed, const QList<QUuid> &invoiceIDs,
+                                      const ClaimSettlement &settlement) override;
 
 private:
     std::shared_ptr<DatabasePool> m_db;

@@ -291,7 +291,8 @@ ClaimLineItem GenerateClaimViewModel::firstLineItem() const
 {
     ClaimLineItem item;
     item.id = QUuid::createUuid();
-    item.itemDescription = localizedName(m_visit.visitType);
+    // Printed on the insurer's Spanish form, whatever the application's language.
+    item.itemDescription = spanishName(m_visit.visitType);
     return item;
 }
 

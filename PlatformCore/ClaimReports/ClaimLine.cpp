@@ -70,6 +70,23 @@ QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices)
     return claims;
 }
 
+QSet<QUuid> visitsClaimedByReadInvoice(const QList<InsuranceInvoice> &invoices)
+{
+    QSet<QUuid> visits;
+    for (const InsuranceInvoice &invoice : invoices) {
+        if (invoice.linkedVisitId && !invoice.formDataJSON
+            && (invoice.submissionStatus || invoice.isProcessedAndClaimReady()))
+            visits.insert(*invoice.linkedVisitId);
+    }
+    return visits;
+}
+
+bool isDraftGivingWay(const InsuranceInvoice &invoice, const QSet<QUuid> &visitsClaimedByReadInvoice)
+{
+    return invoice.formDataJSON && invoice.linkedVisitId && !invoice.submissionStatus
+           && !invoice.isProcessedAndClaimReady() && visitsClaimedByReadInvoice.contains(*invoice.linkedVisitId);
+}
+
 double claimsTotal(const QList<ClaimLine> &lines)
 {
     qint64 cents = 0;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -42,6 +43,12 @@ struct ClaimLine {
 // amount yet, say) is a draft that gives way to the visit's invoice instead, and an invoice already
 // sent in a report stays in it.
 QList<InsuranceInvoice> standingClaims(const QList<InsuranceInvoice> &invoices);
+
+// The visits claimed by a read invoice that is authorised or sent. A claim form of such a visit
+// saved before it could be claimed is a draft that gives way to that invoice (standingClaims):
+// the visit is claimed, so neither the desk nor the visit's card asks the doctor to finish it.
+QSet<QUuid> visitsClaimedByReadInvoice(const QList<InsuranceInvoice> &invoices);
+bool isDraftGivingWay(const InsuranceInvoice &invoice, const QSet<QUuid> &visitsClaimedByReadInvoice);
 
 // The sum of the present amounts, added in whole cents; 0 for none.
 double claimsTotal(const QList<ClaimLine> &lines);

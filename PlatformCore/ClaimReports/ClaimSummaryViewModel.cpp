@@ -282,28 +282,28 @@ QFuture<bool> ClaimSummaryViewModel::savePayment(const QString &insurer, ClaimRe
                                                  std::optional<double> amountPaid,
                                                  std::optional<QString> reconciliationNote)
 {
-    ClaimReport report;
-    if (const std::optional<ClaimReport> existing = existingReport(insurer)) {
-        report = *existing;
-    } else {
-        const QList<ClaimLine> complete = completeClaims(insurer);
-        const QDateTime now = m_clock();
-        report.id = QUuid::createUuid();
-        report.insurer = insurer;
-        report.periodStart = reportPeriodStart(insurer);
-        report.claimCount = complete.size();
-        report.amountClaimed = claimsTotal(complete);
-        report.sentAt = now;
-        report.updatedAt = now;
+    const ClaimSettlement settlement{status, amountPaid, std::move(reconciliationNote)};
+    std::optional<ClaimReport> existing = existingReport(insurer);
+    // A month recorded before it was ever sent is sent now, with the claims its page shows, so
+    // its claims carry the state recorded on it wherever they show.
+    const std::optional<ClaimReportSnapshot> unsent =
+        existing ? std::nullopt : std::optional<ClaimReportSnapshot>(reportSnapshot(insurer));
+    if (existing) {
+        existing->status = settlement.status;
+        existing->amountPaid = settlement.amountPaid;
+        existing->reconciliationNote = settlement.reconciliationNote;
     }
-    report.status = status;
-    report.amountPaid = amountPaid;
-    report.reconciliationNote = std::move(reconciliationNote);
 
     return runInBackground(
         this,
-        [repository = m_claimReportRepository, report] {
-            return writeAndReread(*repository, [&](ClaimReportRepository &reports) { reports.updateStatus(report); });
+        [repository = m_claimReportRepository, existing, unsent, settlement] {
+            return writeAndReread(*repository, [&](ClaimReportRepository &reports) {
+                if (existing)
+                    reports.updateStatus(*existing);
+                else
+                    reports.submitInvoicesSettled(unsent->insurer, unsent->periodStart, unsent->claimCount,
+                                                  unsent->amountClaimed, unsent->invoiceIDs, settlement);
+            });
         },
         [this](QFuture<ActionOutcome> done) {
             const ActionOutcome outcome = done.result();

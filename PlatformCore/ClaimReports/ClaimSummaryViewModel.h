@@ -98,8 +98,9 @@ public:
     ClaimReportSnapshot reportSnapshot(const QString &insurer) const;
     // Marks sent exactly the snapshot's claims, with its count and amount.
     QFuture<void> submitReport(const ClaimReportSnapshot &snapshot);
-    // Stores the status, amount paid and note on the month's report (a new report when there is
-    // none). Gives false, with errorMessage set, when it could not be saved: the screen then keeps
+    // Stores the status, amount paid and note on the month's report. A month without a report is
+    // first sent as submitReport sends it (refused, writing nothing, while a claim of it is
+    // blocked), so its claims carry the state recorded. Gives false, with errorMessage set, when it could not be saved: the screen then keeps
     // what the doctor entered. Reads the reports again either way.
     QFuture<bool> savePayment(const QString &insurer, ClaimReportStatus status, std::optional<double> amountPaid,
                               std::optional<QString> reconciliationNote);

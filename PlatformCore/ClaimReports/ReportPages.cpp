@@ -226,7 +226,7 @@ qreal ClaimReportPage::paintContent(QPainter &painter, const QSizeF &pageSize) c
     qint64 sumCents = 0;
     for (const CategoryTotal &row : rows) {
         const qint64 cents = AmountParser::centsOf(row.total).value_or(0);
-        table.append({localizedName(row.visitType), plainCount(row.count), QString(),
+        table.append({spanishName(row.visitType), plainCount(row.count), QString(),
                       formattedAmount(AmountParser::pesos(cents))});
         sumCents += cents;
     }

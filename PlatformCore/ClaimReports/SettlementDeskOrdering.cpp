@@ -1,5 +1,7 @@
 #include "ClaimReports/SettlementDeskOrdering.h"
 
+#include "ClaimReports/ClaimLine.h"
+
 #include <algorithm>
 
 namespace mivra::SettlementDeskOrdering {
@@ -15,8 +17,11 @@ void sortLedgerRows(QList<LedgerRow> &rows)
 
 QList<ActionableClaim> actionableClaims(const QList<InsuranceInvoice> &invoices)
 {
+    const QSet<QUuid> claimedByInvoice = visitsClaimedByReadInvoice(invoices);
     QList<ActionableClaim> claims;
     for (const InsuranceInvoice &invoice : invoices) {
+        if (isDraftGivingWay(invoice, claimedByInvoice))
+            continue;
         if (std::optional<ActionableClaim> claim = ActionableClaim::fromInvoice(invoice))
             claims.append(std::move(*claim));
     }

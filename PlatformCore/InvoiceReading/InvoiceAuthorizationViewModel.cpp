@@ -59,6 +59,22 @@ bool InvoiceAuthorizationViewModel::isAuthorizedClaim(const InsuranceInvoice &in
     return invoice.submissionStatus || invoice.isProcessedAndClaimReady();
 }
 
+bool InvoiceAuthorizationViewModel::isClaimedByClaimForm(const QList<InsuranceInvoice> &linkedToVisit,
+                                                         const QUuid &invoiceID)
+{
+    return std::ranges::any_of(linkedToVisit, [&](const InsuranceInvoice &other) {
+        return other.id != invoiceID && other.formDataJSON && isAuthorizedClaim(other);
+    });
+}
+
+QString InvoiceAuthorizationViewModel::visitClaimedByFormMessage()
+{
+    //: Review of a read invoice: the chosen visit is already claimed by the claim form generated for it
+    return QCoreApplication::translate("Mivra", "This visit is already claimed by the claim form generated for it, "
+                                                "and a visit is claimed once. If this invoice belongs to another "
+                                                "visit, choose that visit.");
+}
+
 QString InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage()
 {
     //: Review of a claim form the doctor saved: the chosen visit already has an authorised claim
@@ -203,6 +219,7 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
             bool applied = false;
             bool gone = false;
             bool visitClaimed = false;
+            bool formClaimed = false;
             try {
                 const std::optional<InsuranceInvoice> current = invoices->fetch(invoiceID);
                 if (!current)
@@ -228,11 +245,23 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
                             return fresh;
                         });
                 } else {
+                    // A visit claimed by its claim form (what the insurer receives) takes no read
+                    // invoice as a second claim: it would stand nowhere the visit's claims show.
+                    const bool claimedByForm =
+                        isClaimedByClaimForm(invoices->fetchByLinkedVisitId(*authorization.linkedVisitId), invoiceID);
                     // Applied to the invoice as stored now, in the write that saves it.
                     const std::optional<InsuranceInvoice> stored =
                         invoices->modify(invoiceID, [&](InsuranceInvoice &fresh) {
-                            applied = fresh.applyReviewAuthorization(authorization, now);
-                            return applied;
+                            InsuranceInvoice authorized = fresh;
+                            applied = authorized.applyReviewAuthorization(authorization, now);
+                            if (!applied)
+                                return false;
+                            if (claimedByForm) {
+                                formClaimed = true;
+                                return false;
+                            }
+                            fresh = std::move(authorized);
+                            return true;
                         });
                     if (!stored)
                         return {false, std::nullopt};
@@ -245,6 +274,8 @@ QFuture<bool> InvoiceAuthorizationViewModel::confirm(const QUuid &invoiceID,
                 return {false, std::nullopt};
             if (visitClaimed)
                 return {false, visitAlreadyClaimedMessage()};
+            if (formClaimed)
+                return {false, visitClaimedByFormMessage()};
             if (!applied)
                 return {false, racedInvoiceMessage()};
             return {true, std::nullopt};
@@ -282,21 +313,29 @@ QFuture<QList<VisitListItem>> InvoiceAuthorizationViewModel::searchStoredVisits(
 
 QFuture<int> InvoiceAuthorizationViewModel::otherAuthorizedInvoiceCount(const QUuid &visitID, const QUuid &invoiceID)
 {
+    return otherVisitClaims(visitID, invoiceID).then([](const OtherVisitClaims &claims) { return claims.authorized; });
+}
+
+QFuture<InvoiceAuthorizationViewModel::OtherVisitClaims>
+InvoiceAuthorizationViewModel::otherVisitClaims(const QUuid &visitID, const QUuid &invoiceID)
+{
     return runInBackground(
         this,
         [visitID, invoiceID, invoices = m_invoiceRepository] {
+            OtherVisitClaims claims;
             try {
                 const QList<InsuranceInvoice> linked = invoices->fetchByLinkedVisitId(visitID);
-                return int(std::ranges::count_if(linked, [&](const InsuranceInvoice &other) {
+                claims.authorized = int(std::ranges::count_if(linked, [&](const InsuranceInvoice &other) {
                     return other.id != invoiceID && isAuthorizedClaim(other);
                 }));
+                claims.byClaimForm = isClaimedByClaimForm(linked, invoiceID);
             } catch (const std::exception &error) {
                 qCWarning(lcAppError).noquote() << "Could not look up the visit's other invoices:"
                                                 << SafeErrorDescription::describe(error);
-                return 0;
             }
+            return claims;
         },
-        [](int count) { return count; });
+        [](OtherVisitClaims claims) { return claims; });
 }
 
 QFuture<std::optional<VisitListItem>> InvoiceAuthorizationViewModel::fetchVisitItem(const QUuid &visitID)

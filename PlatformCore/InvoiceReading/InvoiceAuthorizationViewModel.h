@@ -75,7 +75,8 @@ public:
     QFuture<void> retryExtraction(const QUuid &invoiceID);
     // Whether the authorisation was applied and saved. A claim form the doctor saved is never
     // confirmed as a second claim of a visit that already has an authorised one: it is refused, in
-    // the write that reads the visit's invoices, with visitAlreadyClaimedMessage().
+    // the write that reads the visit's invoices, with visitAlreadyClaimedMessage(). A read invoice
+    // is refused, with visitClaimedByFormMessage(), for a visit claimed by its claim form.
     QFuture<bool> confirm(const QUuid &invoiceID, const InsuranceInvoiceReviewAuthorization &authorization);
 
     // The visits of the patients whose name holds `query`, older ones included (the recent
@@ -87,6 +88,18 @@ public:
     // claim-ready, or submitted): the same visit claimed twice is most often one invoice read
     // twice. 0 for a failed read.
     QFuture<int> otherAuthorizedInvoiceCount(const QUuid &visitID, const QUuid &invoiceID);
+    // The claims of the visit besides `invoiceID`: how many are authorised, and whether one of
+    // them is the claim form generated for the visit. Nothing for a failed read.
+    struct OtherVisitClaims {
+        int authorized = 0;
+        bool byClaimForm = false;
+    };
+    QFuture<OtherVisitClaims> otherVisitClaims(const QUuid &visitID, const QUuid &invoiceID);
+    // Whether an invoice other than `invoiceID`, among those linked to a visit, is the visit's
+    // authorised claim form: the visit is then claimed, by the form the insurer receives.
+    static bool isClaimedByClaimForm(const QList<InsuranceInvoice> &linkedToVisit, const QUuid &invoiceID);
+    // Why a read invoice cannot be confirmed for a visit claimed by its claim form.
+    static QString visitClaimedByFormMessage();
     // Whether the invoice stands as its visit's claim: processed and claim-ready, or submitted.
     static bool isAuthorizedClaim(const InsuranceInvoice &invoice);
     // Why a saved claim form cannot be confirmed for a visit that already has an authorised claim.

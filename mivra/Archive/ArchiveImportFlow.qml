@@ -61,6 +61,8 @@ Item {
         id: codePrompt
         visible: root.viewModel.state === 3
         focus: true
+        // A click beside the alert keeps the code typed; Escape is its Cancel.
+        closePolicy: Popup.CloseOnEscape
         onRejected: root.viewModel.dismiss()
         //: Alert title prompting for the code an archive was encrypted with
         title: qsTr("Enter Export Code")

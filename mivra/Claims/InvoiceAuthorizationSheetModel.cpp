@@ -587,11 +587,17 @@ void InvoiceAuthorizationSheetModel::checkVisitClaims()
     setWarning({});
     if (!wanted)
         return;
-    whenDone(m_vm->otherAuthorizedInvoiceCount(wanted->first, wanted->second), [this, wanted, setWarning](int others) {
-        if (m_visitClaimChecked != wanted || others == 0)
+    whenDone(m_vm->otherVisitClaims(wanted->first, wanted->second), [this, wanted, setWarning](
+                                                                         const InvoiceAuthorizationViewModel::OtherVisitClaims &others) {
+        if (m_visitClaimChecked != wanted || others.authorized == 0)
             return; // another visit or invoice meanwhile, or nothing to say
         if (isClaimForm()) {
             setWarning(InvoiceAuthorizationViewModel::visitAlreadyClaimedMessage());
+            return;
+        }
+        if (others.byClaimForm) {
+            // Said before Confirm, which refuses it with the same words.
+            setWarning(InvoiceAuthorizationViewModel::visitClaimedByFormMessage());
             return;
         }
         //: Review visit matcher: the chosen visit already has another authorised invoice

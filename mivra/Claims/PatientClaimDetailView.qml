@@ -25,7 +25,9 @@ Popup {
     width: Math.max(640, Math.min(root.hostWidth - 40, 960))
     height: Math.max(480, Math.min(root.hostHeight - 40, 720))
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    // Escape is the cancelling button: while correcting it leaves the corrections (their text
+    // stays), otherwise it closes the sheet.
+    closePolicy: Popup.NoAutoClose
     focus: true
 
     Component.onCompleted: root.detail.load()
@@ -44,6 +46,11 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        focus: true
+        Keys.onEscapePressed: (event) => {
+            event.accepted = true
+            root.detail.isEditing ? root.detail.cancelEditing() : root.close()
+        }
 
         RowLayout {
             Layout.fillWidth: true

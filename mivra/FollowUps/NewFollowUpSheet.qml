@@ -21,7 +21,8 @@ Popup {
     width: 540
     height: Math.max(340, Math.min(680, parent ? parent.height - 40 : 560))
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    // Escape closes a sheet with nothing entered at once, and asks first otherwise.
+    closePolicy: Popup.NoAutoClose
     onClosed: root.closeRequested()
 
     Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
@@ -33,8 +34,18 @@ Popup {
         border.color: Theme.separator
     }
 
+    // Escape reaches the sheet from any field of it; a picker or dialog open over it takes its own.
+    function escapePressed() {
+        if (root.sheet.hasEdits)
+            discardEdits.open()
+        else
+            root.close()
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
+        focus: true
+        Keys.onEscapePressed: (event) => { event.accepted = true; root.escapePressed() }
 
         SheetHeader {
             symbol: "waveform.path.ecg"
@@ -211,6 +222,29 @@ Popup {
             objectName: "trackAll"
             text: root.sheet.trackAllText
             onClicked: root.sheet.trackAllCompleteMethods()
+        }
+    }
+
+    // Asked before Escape throws away what was entered; Cancel closes at once.
+    AlertDialog {
+        id: discardEdits
+        objectName: "discardEditsDialog"
+        //: New follow-up sheet: asked when Escape would close it with what the doctor entered
+        title: qsTr("Discard what you entered?")
+        //: New follow-up sheet: what closing without saving does
+        message: qsTr("Closing now loses what you entered here.")
+        SecondaryButton {
+            objectName: "keepEditing"
+            //: Stay in the sheet with what was entered
+            text: qsTr("Keep editing")
+            onClicked: discardEdits.close()
+        }
+        PrimaryButton {
+            objectName: "discardEdits"
+            tint: Theme.error
+            //: Close the sheet, losing what was entered
+            text: qsTr("Discard")
+            onClicked: { discardEdits.close(); root.close() }
         }
     }
 }

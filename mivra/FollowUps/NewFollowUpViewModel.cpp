@@ -54,6 +54,27 @@ NewFollowUpViewModel::NewFollowUpViewModel(QUuid patientId, Tab tab, Stores stor
     connect(this, &NewFollowUpViewModel::reminderChanged, this, &NewFollowUpViewModel::createStateChanged);
     connect(this, &NewFollowUpViewModel::tabChanged, this, &NewFollowUpViewModel::createStateChanged);
     connect(this, &NewFollowUpViewModel::savingChanged, this, &NewFollowUpViewModel::createStateChanged);
+    const auto formEdited = [this] {
+        const bool before = hasEdits();
+        m_formsEdited = true;
+        if (!before)
+            Q_EMIT hasEditsChanged();
+    };
+    connect(&m_pregnancy, &PregnancyFormModel::changed, this, formEdited);
+    connect(&m_custom, &CustomTimelineFormModel::changed, this, formEdited);
+    // The reminder counts as edited while it differs from a fresh one.
+    connect(this, &NewFollowUpViewModel::reminderChanged, this, [this, edited = false]() mutable {
+        if (hasEdits() != edited) {
+            edited = hasEdits();
+            Q_EMIT hasEditsChanged();
+        }
+    });
+}
+
+bool NewFollowUpViewModel::hasEdits() const
+{
+    return m_formsEdited || !m_reminder.reasonText.isEmpty() || m_reminder.selectedQuickCategory
+           || m_reminder.dateShortcut != ReminderDraft::DateShortcut::nextWeek;
 }
 
 std::optional<NewFollowUpViewModel::Tab> NewFollowUpViewModel::tabFromText(const QString &text)

@@ -57,6 +57,8 @@ class NewFollowUpViewModel : public QObject
     Q_PROPERTY(QString createButtonTitle READ createButtonTitle NOTIFY createStateChanged)
     Q_PROPERTY(QString trackOnlyText READ trackOnlyText NOTIFY createStateChanged)
     Q_PROPERTY(QString trackAllText READ trackAllText NOTIFY createStateChanged)
+    // Something was entered in one of the drafts: closing the sheet other than by Cancel asks first.
+    Q_PROPERTY(bool hasEdits READ hasEdits NOTIFY hasEditsChanged)
     // Why the last creation failed; empty otherwise.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
 
@@ -94,6 +96,7 @@ public:
     QString trackOnlyText() const;
     QString trackAllText() const;
     QString errorMessage() const { return m_errorMessage; }
+    bool hasEdits() const;
 
     const ReminderDraft &reminder() const { return m_reminder; }
 
@@ -119,6 +122,7 @@ Q_SIGNALS:
     void showingMultiMethodDialogChanged();
     void createStateChanged();
     void errorMessageChanged();
+    void hasEditsChanged();
     // Every record was stored: the presenter refreshes and the sheet closes.
     void created();
 
@@ -149,6 +153,7 @@ private:
     CustomTimelineFormModel m_custom;
     bool m_saving = false;
     bool m_showingMultiMethodDialog = false;
+    bool m_formsEdited = false; // the pregnancy or custom timeline form was edited
     QString m_errorMessage;
     QHash<QString, QUuid> m_recordIds;
     AsyncCall m_store{this};

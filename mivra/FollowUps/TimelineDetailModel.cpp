@@ -226,6 +226,14 @@ QVariantList TimelineDetailModel::categories() const
     return list;
 }
 
+bool TimelineDetailModel::hasEdits() const
+{
+    if (m_route != u"reminder")
+        return false;
+    return m_noteText != m_timeline.note.value_or(QString()) || m_category != m_timeline.reminderCategory
+           || m_targetDate != m_timeline.targetDate.value_or(m_timeline.referenceDate);
+}
+
 bool TimelineDetailModel::saveDisabled() const
 {
     return m_saving || isBlankText(m_noteText);

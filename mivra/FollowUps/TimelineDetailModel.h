@@ -66,6 +66,9 @@ class TimelineDetailModel : public QObject
     Q_PROPERTY(QVariantList categories READ categories CONSTANT)
     Q_PROPERTY(QDateTime targetDate READ targetDate NOTIFY reminderChanged)
     Q_PROPERTY(bool saveDisabled READ saveDisabled NOTIFY reminderChanged)
+    // The reminder's note, category or date differs from the stored one: closing the sheet other
+    // than by Cancel asks first.
+    Q_PROPERTY(bool hasEdits READ hasEdits NOTIFY reminderChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
 
@@ -116,6 +119,7 @@ public:
     QVariantList categories() const;
     QDateTime targetDate() const { return m_targetDate; }
     bool saveDisabled() const;
+    bool hasEdits() const;
     bool saving() const { return m_saving; }
     QString errorMessage() const { return m_errorMessage; }
 

@@ -21,7 +21,8 @@ Popup {
     width: Math.max(root.detail.route === "reminder" ? 480 : 420, root.implicitWidth)
     height: Math.min(root.detail.route === "reminder" ? 420 : 640, parent ? parent.height - 40 : 480)
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    // Escape closes at once unless a reminder's edits would be lost: then it asks first.
+    closePolicy: Popup.NoAutoClose
     onClosed: root.closeRequested()
 
     Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
@@ -33,8 +34,18 @@ Popup {
         border.color: Theme.separator
     }
 
+    // Escape reaches the sheet from any field of it; a picker or dialog open over it takes its own.
+    function escapePressed() {
+        if (root.detail.hasEdits)
+            discardEdits.open()
+        else
+            root.close()
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
+        focus: true
+        Keys.onEscapePressed: (event) => { event.accepted = true; root.escapePressed() }
 
         SheetHeader {
             symbol: root.detail.route === "reminder" ? "bell"
@@ -118,5 +129,28 @@ Popup {
     Component {
         id: reminderBody
         ReminderDetailView { detail: root.detail }
+    }
+
+    // Asked before Escape throws away what was entered; Cancel closes at once.
+    AlertDialog {
+        id: discardEdits
+        objectName: "discardEditsDialog"
+        //: Follow-up detail sheet: asked when Escape would close it with what the doctor entered
+        title: qsTr("Discard what you entered?")
+        //: Follow-up detail sheet: what closing without saving does
+        message: qsTr("Closing now loses what you entered here.")
+        SecondaryButton {
+            objectName: "keepEditing"
+            //: Stay in the sheet with what was entered
+            text: qsTr("Keep editing")
+            onClicked: discardEdits.close()
+        }
+        PrimaryButton {
+            objectName: "discardEdits"
+            tint: Theme.error
+            //: Close the sheet, losing what was entered
+            text: qsTr("Discard")
+            onClicked: { discardEdits.close(); root.close() }
+        }
     }
 }

@@ -163,6 +163,8 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // A click beside the dialog keeps the name typed; Escape is its Cancel.
+        closePolicy: Popup.CloseOnEscape
         width: 360
         //: Edit patient name button and alert title
         title: qsTr("Edit Patient Name")

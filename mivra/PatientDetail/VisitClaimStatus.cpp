@@ -1,6 +1,7 @@
 #include "PatientDetail/VisitClaimStatus.h"
 
 #include "ClaimReports/AttentionShelf.h"
+#include "ClaimReports/ClaimLine.h"
 
 namespace mivra {
 namespace {
@@ -8,16 +9,18 @@ namespace {
 VisitClaimStatus statusOf(const InsuranceInvoice &invoice)
 {
     // Finished unless the desk's attention shelf holds it for the doctor.
-    return {invoice.amountClaimed, invoice.insurer, !ActionableClaim::kindFor(invoice).has_value()};
+    return {invoice.amountClaimed, invoice.insurer, !ActionableClaim::kindFor(invoice).has_value(),
+            invoice.submissionStatus};
 }
 
 } // namespace
 
 std::optional<VisitClaimStatus> claimStatusOf(const QList<InsuranceInvoice> &linkedInvoices)
 {
+    const QSet<QUuid> claimedByInvoice = visitsClaimedByReadInvoice(linkedInvoices);
     const InsuranceInvoice *best = nullptr;
     for (const InsuranceInvoice &invoice : linkedInvoices) {
-        if (!invoice.formDataJSON)
+        if (!invoice.formDataJSON || isDraftGivingWay(invoice, claimedByInvoice))
             continue;
         if (!best || invoice.updatedAt > best->updatedAt)
             best = &invoice;
@@ -29,9 +32,10 @@ std::optional<VisitClaimStatus> claimStatusOf(const QList<InsuranceInvoice> &lin
 
 QHash<QUuid, VisitClaimStatus> claimStatusesOf(const QList<InsuranceInvoice> &linkedInvoices)
 {
+    const QSet<QUuid> claimedByInvoice = visitsClaimedByReadInvoice(linkedInvoices);
     QHash<QUuid, const InsuranceInvoice *> best;
     for (const InsuranceInvoice &invoice : linkedInvoices) {
-        if (!invoice.formDataJSON || !invoice.linkedVisitId)
+        if (!invoice.formDataJSON || !invoice.linkedVisitId || isDraftGivingWay(invoice, claimedByInvoice))
             continue;
         const auto found = best.constFind(*invoice.linkedVisitId);
         if (found == best.constEnd() || (*found)->updatedAt < invoice.updatedAt)

@@ -1,5 +1,6 @@
 #include "PatientDetail/VisitPresentation.h"
 
+#include "InvoiceReading/PatientClaimHistory.h"
 #include "Infrastructure/AppCurrency.h"
 #include "UIKit/DateText.h"
 
@@ -84,6 +85,9 @@ QString claimAmount(const VisitClaimStatus &status)
     QString text = AppCurrency::format(*status.amount, 0);
     if (status.insurer && !status.insurer->isEmpty())
         text += separator + *status.insurer;
+    // Sent, paid or rejected, named as the claims list and the visit's files name it.
+    if (status.submission)
+        text += separator + claimLifecycleLabel(status.submission);
     return text;
 }
 

@@ -27,7 +27,8 @@ QString cardTitle(VisitType type, std::optional<int> number);
 QString cardDate(const QDateTime &date);
 // "Mar 4, 2026 · 3:30 PM"; the open visit without any notes reads "Mar 4, 2026 · draft".
 QString railDate(const Visit &visit, bool isOpen);
-// "RD$ 1,500 · Humano", "RD$ 1,500", or "" without an amount.
+// "RD$ 1,500 · Humano", "RD$ 1,500", "RD$ 1,500 · Humano · Sent" once it went into a claim
+// report, or "" without an amount.
 QString claimAmount(const VisitClaimStatus &status);
 // The editor's title: "New visit" while the notes are empty, otherwise the type.
 QString editorTitle(const Visit &visit);

@@ -4919,6 +4919,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>On, disabled</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This visit is already claimed by the claim form generated for it, and a visit is claimed once. If this invoice belongs to another visit, choose that visit.</source>
+        <extracomment>Review of a read invoice: the chosen visit is already claimed by the claim form generated for it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -4984,6 +4989,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
     <message>
         <source>You can track only the selected method, or create a separate timeline for each complete method.</source>
         <extracomment>Multi-method pregnancy detection dialog explanation</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard what you entered?</source>
+        <extracomment>New follow-up sheet: asked when Escape would close it with what the doctor entered</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing now loses what you entered here.</source>
+        <extracomment>New follow-up sheet: what closing without saving does</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <extracomment>Stay in the sheet with what was entered</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Close the sheet, losing what was entered</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7431,6 +7456,26 @@ New patient button/title</extracomment>
     <message>
         <source>Save</source>
         <extracomment>Save reminder edits button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard what you entered?</source>
+        <extracomment>Follow-up detail sheet: asked when Escape would close it with what the doctor entered</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing now loses what you entered here.</source>
+        <extracomment>Follow-up detail sheet: what closing without saving does</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <extracomment>Stay in the sheet with what was entered</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Close the sheet, losing what was entered</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

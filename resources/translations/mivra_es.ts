@@ -5144,6 +5144,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>On, disabled</source>
         <translation>Activado, no disponible</translation>
     </message>
+    <message>
+        <source>This visit is already claimed by the claim form generated for it, and a visit is claimed once. If this invoice belongs to another visit, choose that visit.</source>
+        <extracomment>Review of a read invoice: the chosen visit is already claimed by the claim form generated for it</extracomment>
+        <translation>Esta consulta ya está reclamada con el formulario de reclamación generado para ella, y una consulta se reclama una sola vez. Si esta factura es de otra consulta, elija esa consulta.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -5210,6 +5215,26 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <source>You can track only the selected method, or create a separate timeline for each complete method.</source>
         <extracomment>Multi-method pregnancy detection dialog explanation</extracomment>
         <translation>Puede seguir solo el método seleccionado o crear un seguimiento separado para cada método completo.</translation>
+    </message>
+    <message>
+        <source>Discard what you entered?</source>
+        <extracomment>New follow-up sheet: asked when Escape would close it with what the doctor entered</extracomment>
+        <translation>¿Descartar lo que escribió?</translation>
+    </message>
+    <message>
+        <source>Closing now loses what you entered here.</source>
+        <extracomment>New follow-up sheet: what closing without saving does</extracomment>
+        <translation>Si cierra ahora, se pierde lo que escribió aquí.</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <extracomment>Stay in the sheet with what was entered</extracomment>
+        <translation>Seguir editando</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Close the sheet, losing what was entered</extracomment>
+        <translation>Descartar</translation>
     </message>
 </context>
 <context>
@@ -7759,6 +7784,26 @@ New patient button/title</extracomment>
         <source>Save</source>
         <extracomment>Save reminder edits button</extracomment>
         <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Discard what you entered?</source>
+        <extracomment>Follow-up detail sheet: asked when Escape would close it with what the doctor entered</extracomment>
+        <translation>¿Descartar lo que escribió?</translation>
+    </message>
+    <message>
+        <source>Closing now loses what you entered here.</source>
+        <extracomment>Follow-up detail sheet: what closing without saving does</extracomment>
+        <translation>Si cierra ahora, se pierde lo que escribió aquí.</translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <extracomment>Stay in the sheet with what was entered</extracomment>
+        <translation>Seguir editando</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <extracomment>Close the sheet, losing what was entered</extracomment>
+        <translation>Descartar</translation>
     </message>
 </context>
 <context>

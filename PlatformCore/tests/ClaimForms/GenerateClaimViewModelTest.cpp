@@ -60,7 +60,8 @@ TEST_F(GenerateClaimViewModelTest, PrefillsFromThePatientTheVisitAndTheDefaults)
     EXPECT_FALSE(model->fieldValues().contains(Key::plan)); // stored empty: no entry
     EXPECT_EQ(model->fieldValue(Key::visitType), QStringLiteral("Consulta"));
     ASSERT_EQ(model->lineItems().size(), 1);
-    EXPECT_EQ(model->lineItems().first().itemDescription, localizedName(VisitType::consultation));
+    // The insurer's form is Spanish whatever the application's language.
+    EXPECT_EQ(model->lineItems().first().itemDescription, QStringLiteral("Consulta"));
     EXPECT_TRUE(model->pss().isEmpty());
 
     // Not an accepted insurer: none chosen. No birth date: thirty years back, marked absent.

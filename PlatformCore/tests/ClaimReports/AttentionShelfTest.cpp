@@ -137,6 +137,35 @@ TEST(SettlementDeskOrderingTest, ShelfByKindThenConfidenceThenUpload)
                                    noConfidenceNew.id}));
 }
 
+// An unfinished claim form waits on the shelf until a read invoice of its visit is confirmed:
+// that invoice is then the visit's claim, and the form is no longer asked for.
+TEST(SettlementDeskOrderingTest, AnUnfinishedFormLeavesTheShelfOnceItsVisitsInvoiceIsConfirmed)
+{
+    InsuranceInvoice form = invoiceAt(InsuranceInvoiceStatus::processed, 1);
+    form.formDataJSON = QStringLiteral("{}");
+    form.amountClaimed.reset();
+    InsuranceInvoice read = invoiceAt(InsuranceInvoiceStatus::needsReview, 2);
+    read.linkedVisitId = form.linkedVisitId;
+    ASSERT_TRUE(form.linkedVisitId);
+
+    const auto shelved = [](const QList<InsuranceInvoice> &invoices) {
+        QList<QUuid> ids;
+        for (const ActionableClaim &claim : SettlementDeskOrdering::actionableClaims(invoices))
+            ids.append(claim.id);
+        return ids;
+    };
+    EXPECT_EQ(shelved({form, read}), (QList<QUuid>{form.id, read.id}));
+
+    read.status = InsuranceInvoiceStatus::processed;
+    ASSERT_TRUE(read.isProcessedAndClaimReady());
+    EXPECT_TRUE(shelved({form, read}).isEmpty());
+
+    InsuranceInvoice otherVisit = form;
+    otherVisit.id = QUuid::createUuid();
+    otherVisit.linkedVisitId = QUuid::createUuid();
+    EXPECT_EQ(shelved({form, read, otherVisit}), QList<QUuid>{otherVisit.id});
+}
+
 TEST(SettlementDeskOrderingTest, ProcessingListAndSummary)
 {
     const InsuranceInvoice queuedOld = invoiceAt(InsuranceInvoiceStatus::pending, 0);

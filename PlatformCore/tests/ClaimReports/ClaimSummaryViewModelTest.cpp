@@ -232,8 +232,10 @@ TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAn
                     .result());
     ASSERT_TRUE(model->existingReport(humano));
     const ClaimReport created = *model->existingReport(humano);
-    EXPECT_EQ(created.sentAt, summaryNow);
-    EXPECT_FALSE(created.dueDate);
+    // Recorded before it was sent: the month is sent now, due 45 days later.
+    EXPECT_EQ(created.sentAt, clock.now());
+    ASSERT_TRUE(created.dueDate);
+    EXPECT_EQ(Calendar(dominicanZone).daysBetween(created.sentAt, *created.dueDate), 45);
     EXPECT_EQ(created.claimCount, 1);
     EXPECT_EQ(created.amountClaimed, 1500);
     EXPECT_EQ(created.amountPaid, 1000);
@@ -246,6 +248,50 @@ TEST_F(ClaimSummaryViewModelTest, SavePaymentCreatesOrChangesOnlyStatusPaymentAn
     EXPECT_EQ(changed.id, created.id);
     EXPECT_EQ(changed.sentAt, created.sentAt);
     EXPECT_EQ(changed.claimCount, created.claimCount);
+}
+
+// A state recorded on a month that was never sent (say "Rejected", then "Sent" again) is the
+// state of the month's claims too: they go into its report and follow it, so the patient's claims
+// and the visit's files say what the desk says.
+TEST_F(ClaimSummaryViewModelTest, AStateRecordedOnAnUnsentMonthIsItsClaimsState)
+{
+    const InsuranceInvoice first = addInvoice(1500, local(9, 3));
+    const InsuranceInvoice second = addInvoice(2500, local(9, 20));
+    const InsuranceInvoice otherInsurer = addInvoice(999, local(9, 9), QStringLiteral("Senasa"));
+    load();
+
+    ASSERT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::rejected, std::nullopt, std::nullopt)).result());
+    ASSERT_TRUE(model->existingReport(humano));
+    const ClaimReport report = *model->existingReport(humano);
+    EXPECT_EQ(report.status, ClaimReportStatus::rejected);
+    EXPECT_EQ(report.claimCount, 2);
+    EXPECT_EQ(report.amountClaimed, 4000);
+    for (const InsuranceInvoice &claim : {first, second}) {
+        const InsuranceInvoice stored = *invoices->fetch(claim.id);
+        EXPECT_EQ(stored.claimReportId, report.id);
+        EXPECT_EQ(stored.submissionStatus, InsuranceClaimSubmissionStatus::rejected);
+    }
+
+    ASSERT_TRUE(settle(model->savePayment(humano, ClaimReportStatus::sent, std::nullopt, std::nullopt)).result());
+    EXPECT_EQ(model->existingReport(humano)->id, report.id);
+    EXPECT_EQ(invoices->fetch(first.id)->submissionStatus, InsuranceClaimSubmissionStatus::sent);
+    EXPECT_EQ(invoices->fetch(second.id)->claimReportId, report.id);
+    EXPECT_FALSE(invoices->fetch(otherInsurer.id)->submissionStatus);
+    EXPECT_FALSE(invoices->fetch(otherInsurer.id)->claimReportId);
+}
+
+// A month with a claim still to review cannot be marked: nothing is stored, and the reason shows.
+TEST_F(ClaimSummaryViewModelTest, AStateOnAnUnsentMonthWithABlockedClaimIsRefused)
+{
+    const InsuranceInvoice ready = addInvoice(1500, local(9, 3));
+    addInvoice(800, local(9, 4), humano, InsuranceInvoiceStatus::needsReview);
+    load();
+
+    EXPECT_FALSE(settle(model->savePayment(humano, ClaimReportStatus::sent, std::nullopt, std::nullopt)).result());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("The payment could not be saved: 1 claim of this month is not "
+                                                    "ready to report. Review it first."));
+    EXPECT_TRUE(reports->fetchAll().isEmpty());
+    EXPECT_FALSE(invoices->fetch(ready.id)->submissionStatus);
 }
 
 TEST_F(ClaimSummaryViewModelTest, ATypedPaymentIsReadByTheAmountRule)

@@ -100,6 +100,7 @@ TEST_P(ClaimReportPdfTest, OneLetterPageWithInsurerCategoriesAndTotal)
           locale.toString(3500.0, 'f', 2), QStringLiteral("8,000.50"), QStringLiteral("TOTAL"),
           QString::fromUtf8(GetParam().total), QStringLiteral("FIRMA Y SELLO DEL RECLAMANTE")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Consultation"))) << text.toStdString();
 
     // The signature line ends well inside the page.
     const QRegularExpressionMatch signature =
@@ -109,7 +110,8 @@ TEST_P(ClaimReportPdfTest, OneLetterPageWithInsurerCategoriesAndTotal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClaimReportPdfTest,
-                         ::testing::Values(LanguageCase{"en_US", "Consultation", "13,500.50"},
+                         // The page is Spanish in every language of the application.
+                         ::testing::Values(LanguageCase{"en_US", "Consulta", "13,500.50"},
                                            LanguageCase{"es_DO", "Consulta", "13,500.50"}),
                          [](const auto &info) { return std::string(info.param.language); });
 

@@ -70,6 +70,15 @@ public:
             throw std::runtime_error("database is locked");
         m_stored->updateStatus(report);
     }
+    ClaimReport submitInvoicesSettled(const QString &insurer, const QDateTime &periodStart, qint64 claimCount,
+                                      double amountClaimed, const QList<QUuid> &invoiceIDs,
+                                      const ClaimSettlement &settlement) override
+    {
+        passGate();
+        if (failUpdateStatus)
+            throw std::runtime_error("database is locked");
+        return m_stored->submitInvoicesSettled(insurer, periodStart, claimCount, amountClaimed, invoiceIDs, settlement);
+    }
 
 private:
     void passGate() const

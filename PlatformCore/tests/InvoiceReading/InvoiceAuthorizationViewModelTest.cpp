@@ -1,4 +1,5 @@
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
+#include "InvoiceReading/PatientClaimHistory.h"
 #include "Repositories/VisitRepositorySQLite.h"
 #include "InvoiceReadingFixture.h"
 
@@ -129,6 +130,50 @@ TEST_F(InvoiceAuthorizationViewModelTest, ASavedClaimFormIsNeverConfirmedAsAVisi
     EXPECT_TRUE(settled(model->confirm(form.id, authorization())));
     EXPECT_TRUE(stored(form.id).isProcessedAndClaimReady());
     EXPECT_TRUE(model->errorMessage().isEmpty());
+}
+
+// A second read invoice of a visit, confirmed after the warning, is a claim of its own and shows
+// where claims show; a visit claimed by its claim form (what the insurer receives) would hide it,
+// so there the confirmation is refused with the reason and nothing is written.
+TEST_F(InvoiceAuthorizationViewModelTest, ASecondInvoiceOfAVisitStandsAsAClaimOrIsRefusedWithTheReason)
+{
+    const auto historyIds = [&] {
+        QList<QUuid> ids;
+        for (const PatientClaimHistoryEntry &entry :
+             PatientClaimHistory::entries(invoices->fetchByLinkedPatientId(patient.id), {}))
+            ids.append(entry.id);
+        return ids;
+    };
+    InsuranceInvoice claimed = storePendingInvoice();
+    claimed.status = InsuranceInvoiceStatus::processed;
+    claimed.insurer = QStringLiteral("Humano");
+    claimed.serviceDate = at(2);
+    claimed.amountClaimed = 1200.0;
+    claimed.visitType = VisitType::consultation;
+    claimed.linkedPatientId = patient.id;
+    claimed.linkedVisitId = visit.id;
+    claimed.reviewAuthorizedAt = at(9);
+    invoices->savePreservingFilePayload(claimed);
+    ASSERT_TRUE(claimed.isProcessedAndClaimReady());
+
+    // The visit's other claim is a read invoice: both stand.
+    EXPECT_TRUE(settled(model->confirm(invoice.id, authorization())));
+    EXPECT_TRUE(historyIds().contains(invoice.id));
+    EXPECT_TRUE(historyIds().contains(claimed.id));
+
+    // The visit's other claim is its claim form: the second invoice is refused and stays in review.
+    InsuranceInvoice reopened = stored(invoice.id);
+    reopened.status = InsuranceInvoiceStatus::needsReview;
+    reopened.linkedVisitId.reset();
+    invoices->savePreservingFilePayload(reopened);
+    claimed.formDataJSON = QStringLiteral("{\"version\":2}");
+    invoices->savePreservingFilePayload(claimed);
+    const InsuranceInvoice before = stored(invoice.id);
+
+    EXPECT_FALSE(settled(model->confirm(invoice.id, authorization())));
+    EXPECT_EQ(model->errorMessage(), InvoiceAuthorizationViewModel::visitClaimedByFormMessage());
+    EXPECT_EQ(stored(invoice.id), before);
+    EXPECT_FALSE(historyIds().contains(invoice.id));
 }
 
 TEST_F(InvoiceAuthorizationViewModelTest, LoadingFindsTheImageAndKeepsItWhenTheInvoiceIsGone)

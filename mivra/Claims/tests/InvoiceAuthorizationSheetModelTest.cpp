@@ -169,6 +169,25 @@ TEST_F(InvoiceAuthorizationSheetModelTest, AVisitAlreadyClaimedIsSaidBeforeConfi
     EXPECT_TRUE(spinUntil([&] { return !sheet->visitClaimWarning().isEmpty(); })) << "asked again for the visit chosen again";
 }
 
+// A visit claimed by its claim form takes no read invoice as a second claim: the sheet says so
+// when the visit is chosen, in the words Confirm refuses it with.
+TEST_F(InvoiceAuthorizationSheetModelTest, AVisitClaimedByItsFormSaysTheInvoiceCannotBeConfirmed)
+{
+    InsuranceInvoice form = storeInvoiceNeedingReview();
+    form.status = InsuranceInvoiceStatus::processed;
+    form.formDataJSON = QStringLiteral("{\"version\":2}");
+    form.linkedVisitId = visit.id;
+    invoices->savePreservingFilePayload(form);
+    ASSERT_TRUE(form.isProcessedAndClaimReady());
+    const InsuranceInvoice invoice = storeInvoiceNeedingReview();
+
+    auto sheet = open({invoice.id, {}, false});
+    linkFixtureVisit(*sheet);
+    EXPECT_TRUE(spinUntil([&] {
+        return sheet->visitClaimWarning() == InvoiceAuthorizationViewModel::visitClaimedByFormMessage();
+    })) << sheet->visitClaimWarning().toStdString();
+}
+
 // The doctor's own claim form, saved before it had an amount, is reviewed as what it is: the sheet
 // says so, and for a visit that already has an authorised claim it says it cannot become a second.
 TEST_F(InvoiceAuthorizationSheetModelTest, ASavedClaimFormSaysWhatItIsAndThatItCannotBeASecondClaim)

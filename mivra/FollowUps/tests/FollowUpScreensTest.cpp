@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Mivra_FollowUpsPlugin)
@@ -305,6 +307,80 @@ INSTANTIATE_TEST_SUITE_P(Schemes, FollowUpScreensTest,
                          ::testing::Values(Scheme{"en", Theme::Light, "light-en"}, Scheme{"en", Theme::Dark, "dark-en"},
                                            Scheme{"es", Theme::Light, "light-es"}, Scheme{"es", Theme::Dark, "dark-es"}),
                          test::caseNamedBy(&Scheme::suffix));
+
+// Escape never throws away what the doctor typed without a word: with something entered it asks,
+// and "Keep editing" (or Escape again) leaves the sheet as it was; with nothing entered, or after
+// "Discard", the sheet closes. The same for a new reminder and for a saved one being edited.
+class FollowUpSheetEscapeTest : public FollowUpScreensFixture, public ::testing::Test
+{
+protected:
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher{&harness.engine()};
+    QQuickView *view = nullptr;
+
+    void SetUp() override
+    {
+        addFollowUps();
+        makeScreens();
+        view = show(harness);
+    }
+
+    // Escape over a sheet with typing in `field`: asked, kept, asked again, then discarded.
+    void expectEscapeAsks(const char *field, const std::function<bool()> &open, const QString &typed)
+    {
+        QQuickItem *input = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (input = findInOverlay(*view, field)) != nullptr; }));
+        typeInto(*view, input, QStringLiteral(" y control"));
+        ASSERT_TRUE(test::waitUntil([&] { return input->property("text").toString() == typed; }));
+
+        QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "keepEditing") != nullptr; }))
+            << "Escape closed the sheet without a word";
+        EXPECT_TRUE(open());
+        click(*view, findInOverlay(*view, "keepEditing"));
+        ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "keepEditing") == nullptr; }));
+        ASSERT_TRUE(open());
+        EXPECT_EQ(findInOverlay(*view, field)->property("text").toString(), typed);
+
+        findInOverlay(*view, field)->forceActiveFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "keepEditing") != nullptr; }));
+        QTest::keyClick(view, Qt::Key_Escape); // the question's own Escape: keep editing
+        ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "keepEditing") == nullptr; }));
+        ASSERT_TRUE(open());
+
+        findInOverlay(*view, field)->forceActiveFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "discardEdits") != nullptr; }));
+        click(*view, findInOverlay(*view, "discardEdits"));
+        EXPECT_TRUE(test::waitUntil([&] { return !open(); }));
+    }
+};
+
+TEST_F(FollowUpSheetEscapeTest, EscapeAsksBeforeWhatWasTypedIsLost)
+{
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+
+    // Nothing entered: Escape closes at once.
+    screens->presentNewFollowUp(QStringLiteral("reminder"));
+    ASSERT_TRUE(test::waitUntil([&] { return findInOverlay(*view, "reminderReason") != nullptr; }));
+    findInOverlay(*view, "reminderReason")->forceActiveFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return screens->newFollowUp() == nullptr; }));
+
+    screens->presentNewFollowUp(QStringLiteral("reminder"));
+    expectEscapeAsks("reminderReason", [&] { return screens->newFollowUp() != nullptr; }, QStringLiteral(" y control"));
+
+    ASSERT_TRUE(screens->openDetail(reminder));
+    expectEscapeAsks("reminderNote", [&] { return screens->detail() != nullptr; }, *reminder.note + QStringLiteral(" y control"));
+    for (const ClinicalTimeline &stored : fixture.timelines->fetchByPatientId(patient.id)) {
+        if (stored.id == reminder.id)
+            EXPECT_EQ(stored.note, reminder.note) << "discarded edits were stored";
+    }
+
+    test::ScreenHarness::waitUntilSettled(*view);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
 
 class FollowUpsEndToEndTest : public FollowUpScreensFixture, public ::testing::Test
 {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace mivra {
 namespace {
@@ -253,6 +256,34 @@ TEST_F(NewFollowUpTest, TabsKeepTheirDrafts)
     EXPECT_EQ(model->custom()->name(), QStringLiteral("Posparto"));
     EXPECT_EQ(model->reasonText(), QStringLiteral("Llamar"));
     EXPECT_EQ(model->footerHint(), QStringLiteral("For this patient only."));
+}
+
+// What makes the sheet ask before Escape closes it: anything entered in any tab. Switching tabs
+// alone is not an edit, and a reason typed and erased again leaves nothing to lose.
+TEST_F(NewFollowUpTest, AnythingEnteredInAnyTabIsAnEdit)
+{
+    const std::vector<std::pair<const char *, std::function<void(NewFollowUpViewModel &)>>> edits{
+        {"reason", [](NewFollowUpViewModel &m) { m.setReasonText(QStringLiteral("Llamar")); }},
+        {"category", [](NewFollowUpViewModel &m) { m.selectCategory(QStringLiteral("results")); }},
+        {"date shortcut", [](NewFollowUpViewModel &m) { m.selectDateShortcut(QStringLiteral("sixMonths")); }},
+        {"pregnancy", [](NewFollowUpViewModel &m) { m.pregnancy()->setNumber(QStringLiteral("us_ga_weeks"), QStringLiteral("11")); }},
+        {"custom", [](NewFollowUpViewModel &m) { m.custom()->setName(QStringLiteral("Posparto")); }},
+    };
+    for (const auto &[what, edit] : edits) {
+        auto model = sheet(Tab::reminder);
+        model->selectTab(QStringLiteral("custom"));
+        model->selectTab(QStringLiteral("reminder"));
+        EXPECT_FALSE(model->hasEdits()) << what;
+        QSignalSpy changed(model.get(), &NewFollowUpViewModel::hasEditsChanged);
+        edit(*model);
+        EXPECT_TRUE(model->hasEdits()) << what;
+        EXPECT_FALSE(changed.isEmpty()) << what;
+    }
+
+    auto model = sheet(Tab::reminder);
+    model->setReasonText(QStringLiteral("Llamar"));
+    model->setReasonText(QString());
+    EXPECT_FALSE(model->hasEdits());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PatientDetail/VisitClaimStatus.h"
+#include "PatientDetail/VisitPresentation.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,61 @@ INSTANTIATE_TEST_SUITE_P(
         FinishedCase{"sent back to review", InsuranceInvoiceStatus::needsReview, 1500.0, std::nullopt, false},
         FinishedCase{"sent", InsuranceInvoiceStatus::processed, 1500.0, InsuranceClaimSubmissionStatus::sent, true},
         FinishedCase{"paid", InsuranceInvoiceStatus::needsReview, 1500.0, InsuranceClaimSubmissionStatus::paid, true}));
+
+// Once the claim went into a claim report the card says where it stands, as the claims list does;
+// a claim not yet sent shows its amount and insurer alone.
+TEST(VisitClaimStatusTest, TheCardSaysWhereASentClaimStands)
+{
+    const QUuid visit = QUuid::createUuid();
+    InsuranceInvoice claim = generated(visit, 1, 1, 1500);
+    claim.insurer = QStringLiteral("SeNaSa");
+    const QString unsent = VisitPresentation::claimAmount(*claimStatusOf({claim}));
+    EXPECT_TRUE(unsent.endsWith(QStringLiteral("SeNaSa"))) << unsent.toStdString();
+    for (const auto &[state, label] : {std::pair{InsuranceClaimSubmissionStatus::sent, "Sent"},
+                                       std::pair{InsuranceClaimSubmissionStatus::rejected, "Rejected"},
+                                       std::pair{InsuranceClaimSubmissionStatus::paid, "Paid"}}) {
+        claim.submissionStatus = state;
+        EXPECT_EQ(VisitPresentation::claimAmount(*claimStatusOf({claim})),
+                  unsent + QStringLiteral(" · ") + QLatin1String(label));
+    }
+}
+
+// A form saved before it could be claimed is a draft of the visit's claim: once a read invoice of
+// the visit is confirmed, that invoice is the claim and the card no longer says "unfinished". An
+// invoice still in review changes nothing.
+TEST(VisitClaimStatusTest, AnUnfinishedFormGivesWayToTheVisitsConfirmedInvoice)
+{
+    const QUuid visit = QUuid::createUuid();
+    InsuranceInvoice form = generated(visit, 1, 1, 0);
+    form.amountClaimed.reset();
+    form.status = InsuranceInvoiceStatus::processed;
+    InsuranceInvoice read = generated(visit, 2, 2, 1500);
+    read.formDataJSON.reset();
+    read.linkedPatientId = QUuid::createUuid();
+    read.insurer = QStringLiteral("Humano");
+    read.serviceDate = read.attachedAt;
+    read.visitType = VisitType::consultation;
+    read.status = InsuranceInvoiceStatus::needsReview;
+
+    ASSERT_TRUE(claimStatusOf({read, form}));
+    EXPECT_FALSE(claimStatusOf({read, form})->finished) << "the invoice is still in review";
+    EXPECT_FALSE(claimStatusesOf({read, form}).value(visit).finished);
+
+    read.status = InsuranceInvoiceStatus::processed;
+    read.reviewAuthorizedAt = read.attachedAt;
+    ASSERT_TRUE(read.isProcessedAndClaimReady());
+    EXPECT_FALSE(claimStatusOf({read, form}));
+    EXPECT_FALSE(claimStatusesOf({read, form}).contains(visit));
+
+    // A finished form stays the visit's generated claim beside the invoice.
+    form.amountClaimed = 1500;
+    form.linkedPatientId = read.linkedPatientId;
+    form.insurer = read.insurer;
+    form.serviceDate = read.serviceDate;
+    form.visitType = read.visitType;
+    ASSERT_TRUE(claimStatusOf({read, form}));
+    EXPECT_TRUE(claimStatusOf({read, form})->finished);
+}
 
 } // namespace
 } // namespace mivra

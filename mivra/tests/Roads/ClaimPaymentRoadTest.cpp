@@ -467,8 +467,9 @@ QQuickItem *attentionCardOf(Road &road, const QUuid &id)
 // An invoice read for María's visit of 11 March and confirmed goes where the doctor looks next:
 // her claims (the card's count is the list's), the desk's ledger for March (among the months
 // awaiting from earlier, and on March's own page), and from there into March's claim report,
-// which sends it. A claim form saved for the same visit without an amount takes nothing away and
-// waits on the desk as an unfinished claim form.
+// which sends it. A claim form saved for the same visit without an amount takes nothing away: it
+// waits on the desk as an unfinished claim form until the invoice is confirmed, and then gives way
+// to it.
 TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
 {
     const Scheme scheme = GetParam();
@@ -529,9 +530,11 @@ TEST_P(ClaimPaymentRoadTest, AnAuthorisedInvoiceReachesItsMonthsReport)
     })) << "the confirmed invoice is not ready to claim";
     EXPECT_EQ(Calendar::current().dayOf(*read->serviceDate), QDate(2026, 3, 11));
 
-    // The invoice is confirmed and leaves the desk; the unfinished claim form still waits there.
+    // The invoice is confirmed and leaves the desk; it is the visit's claim now, so the unfinished
+    // claim form no longer waits there either.
     EXPECT_TRUE(road.waitUntil([&] { return attentionCardOf(road, read->id) == nullptr; }));
-    EXPECT_EQ(formCardSays(), Road::text("Mivra", "Finish claim form"));
+    EXPECT_TRUE(road.waitUntil([&] { return attentionCardOf(road, form.id) == nullptr; }))
+        << "the unfinished claim form still waits on the desk: " << formCardSays().toStdString();
     road.shoot(QStringLiteral("authorised-invoice-desk-confirmed"));
 
     // Her claims: the card counts what its list shows, the confirmed invoice among them, not yet sent.
