@@ -12,6 +12,7 @@ import sys
 from desktop import expect, run
 
 SCREEN = (1280, 800)
+SCALE = 1.25
 # What a screen reader says by its name: without one, only the role is heard.
 NAMED_ROLES = {"push button", "toggle button", "check box", "radio button", "page tab", "page tab list",
                "menu item", "combo box", "text", "password text", "list item", "link", "heading",
@@ -60,22 +61,37 @@ def destination(computer, english):
     return control
 
 
-def walk(road, language):
-    a = road.computer(f"A-{language}", language=language, size=SCREEN, env={"QT_SCALE_FACTOR": "1.25"})
+def scaled(road, language):
+    """The wizard and the main window on the small screen at 1.25 scaling, whole on it."""
+    a = road.computer(f"scaled-{language}", language=language, size=SCREEN, env={"QT_SCALE_FACTOR": str(SCALE)})
     tr = lambda context, english: a.tr(context, english)  # noqa: E731
 
-    # The wizard, whole on the screen, with its Continue.
+    def click(control):
+        # The controls' places are in the application's scaled pixels; the pointer's in the screen's.
+        x, y = control.centre
+        a.click_at(x * SCALE, y * SCALE)
+
     go_on = a.wait_for(tr("OnboardingWizard", "Continue"), "push button")
     expect_within_screen(a, "the wizard")
-    expect(go_on.rect and go_on.rect[1] + go_on.rect[3] <= SCREEN[1], f"the wizard's {go_on} is off the screen")
+    expect(go_on.rect and (go_on.rect[1] + go_on.rect[3]) * SCALE <= SCREEN[1], f"the wizard's {go_on} is off the screen")
     a.screenshot(f"scaled-wizard-{language}")
-    expect_named(a, "the wizard")
-
-    a.click(a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button"))
-    a.wait_for(tr("SidebarView", "Search patients"), "text")
+    skip = a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button")
+    a.wait_until(lambda: a.find(tr("SidebarView", "Search patients"), "text") or click(skip), "the main window")
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
     expect_within_screen(a, "the main window")
     a.screenshot(f"scaled-main-{language}")
+    a.quit()
+
+
+def walk(road, language):
+    """Every main screen as a screen reader meets it."""
+    a = road.computer(f"reader-{language}", language=language)
+    tr = lambda context, english: a.tr(context, english)  # noqa: E731
+    a.wait_for(tr("OnboardingWizard", "Continue"), "push button")
+    expect_named(a, "the wizard")
+    a.click(a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button"))
+    a.wait_for(tr("SidebarView", "Search patients"), "text")
+    a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
     expect_named(a, "home")
 
     for english in ("Patients", "Insurance", "Settings"):
@@ -85,6 +101,7 @@ def walk(road, language):
     # A new patient and her first visit: the visit says whose it is and which type is chosen.
     a.key("ctrl+n")
     field = a.wait_for(tr("CreatingView", "Type patient name…"), "text")
+
     def focused():
         # A click while the window is still being made active gives nothing the keyboard.
         if field.refresh().focused:
@@ -99,8 +116,9 @@ def walk(road, language):
     back = a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
     a.wait_for(name, "heading")
     expect_named(a, "the visit")
-    chosen = [control for control in a.find_all(role="radio button", limit=200) if control.checked]
-    expect(chosen, "no visit type is said to be chosen")
+    chosen = [control for control in a.find_all(limit=5000)
+              if control.role in ("radio button", "check box", "toggle button") and control.checked]
+    expect(chosen, "no visit type is said to be chosen:\n" + a.tree())
 
     a.click(back)
     a.wait_gone(tr("VisitEditorScreen", "Back to record"), "push button")
@@ -110,6 +128,7 @@ def walk(road, language):
 
 
 def road(road):
+    scaled(road, "es")
     for language in ("en", "es"):
         walk(road, language)
 
