@@ -29,7 +29,19 @@ void pinEnvironment(const char *program)
     if (const QByteArray instance = qgetenv("MIVRA_TEST_INSTANCE"); !instance.isEmpty())
         home += QLatin1Char('-') + QString::fromUtf8(instance);
     mivra::test::pinTimeZoneAndLocale();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen as large as a desktop's: windows open within the screen's room, and the offscreen
+    // platform's own 800 × 600 screen would shrink them below the sizes the tests show.
+    const QString screenConfig = home + QStringLiteral("/offscreen-screen.json");
+    QDir().mkpath(home);
+    if (QFile file(screenConfig); file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                        "screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 3200, "height": 2000,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screenConfig));
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // The application's modules, which it opens at first use, as this build made them.
     qputenv("MIVRA_MODULE_DIR", QFile::encodeName(mivra::test::inBuild(QStringLiteral(MIVRA_TEST_MODULE_DIR))));
 #ifdef MIVRA_TEST_SCALE_FACTOR

@@ -2,6 +2,7 @@
 
 #include "Infrastructure/DateFormatting.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -27,6 +28,15 @@ QString DateText::fieldPattern()
     const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
     return shortFormat.indexOf(u'M') < shortFormat.indexOf(u'd') ? QStringLiteral("MM/dd/yyyy")
                                                                   : QStringLiteral("dd/MM/yyyy");
+}
+
+QString DateText::fieldPlaceholder()
+{
+    if (fieldPattern().startsWith(u'M'))
+        //: Placeholder of a typed date, month first: the letters of month, day and year
+        return QCoreApplication::translate("mivra::DateText", "mm/dd/yyyy");
+    //: Placeholder of a typed date, day first: the letters of day, month and year
+    return QCoreApplication::translate("mivra::DateText", "dd/mm/yyyy");
 }
 
 QString DateText::fieldText(const QDateTime &moment)

@@ -24,6 +24,9 @@ public:
     // The day typed in a date field, in the language's order: "12/31/2026", "31/12/2026".
     Q_INVOKABLE static QString fieldPattern();
     Q_INVOKABLE static QString fieldText(const QDateTime &moment);
+    // The pattern as a date field's placeholder, in the language's letters: "mm/dd/yyyy",
+    // "dd/mm/aaaa".
+    Q_INVOKABLE static QString fieldPlaceholder();
     // The ISO day of a typed date; "" when it is not a date.
     Q_INVOKABLE static QString parseField(const QString &text);
 

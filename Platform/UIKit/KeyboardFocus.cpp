@@ -1,5 +1,7 @@
 #include "UIKit/KeyboardFocus.h"
 
+#include "UIKit/KeyboardUse.h"
+
 #include <QQuickItem>
 
 namespace mivra {
@@ -29,7 +31,8 @@ bool KeyboardFocus::giveTo(QQuickItem *within, const QString &name)
     QQuickItem *target = shownItemNamed(within, name);
     if (!target)
         return false;
-    target->forceActiveFocus(Qt::OtherFocusReason);
+    // Ringed when a key brought the doctor here, as when Tab reaches it.
+    target->forceActiveFocus(KeyboardUse::focusReason());
     return true;
 }
 

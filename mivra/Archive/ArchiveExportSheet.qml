@@ -55,6 +55,7 @@ Rectangle {
                         font.weight: Font.DemiBold
                         color: Theme.primaryText
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Label {
                         visible: root.viewModel.exportMode
@@ -385,6 +386,7 @@ Rectangle {
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                     }
                     Label {

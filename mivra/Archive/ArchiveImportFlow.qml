@@ -108,6 +108,10 @@ Item {
         closePolicy: Popup.NoAutoClose
         Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
         onOpened: resultSheet.forceActiveFocus()
+        DialogName {
+            popup: resultPopup
+            value: root.viewModel.resultTitle
+        }
         contentItem: ArchiveImportResultSheet {
             id: resultSheet
             viewModel: root.viewModel

@@ -53,6 +53,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Label {
                     objectName: "resultCounts"

@@ -103,8 +103,10 @@ ScrollView {
                 //: Claim form field: the patient's sex
                 label: qsTr("Sex")
                 SettingsSegmentedField {
-                    //: Claim form sex choice: female
-                    options: [{ label: "—", value: "" }, { label: qsTr("F"), value: "F" },
+                    //: Claim form sex choice read by a screen reader: no sex chosen
+                    options: [{ label: "—", accessibleLabel: qsTr("Not set"), value: "" },
+                        //: Claim form sex choice: female
+                        { label: qsTr("F"), value: "F" },
                         //: Claim form sex choice: male
                         { label: qsTr("M"), value: "M" }]
                     selection: root.claim.sex

@@ -33,6 +33,12 @@ Popup {
 
     Component.onCompleted: root.form.appear()
 
+    DialogName {
+        popup: root
+        //: Claim form screen title
+        value: qsTr("Claim form")
+    }
+
     Connections {
         target: root.form
         function onCloseRequested() { root.close(); root.finished() }

@@ -11,4 +11,5 @@ Text {
     font.capitalization: Font.AllUppercase
     color: Theme.secondaryText
     Accessible.role: Accessible.Heading
+    Accessible.name: text
 }

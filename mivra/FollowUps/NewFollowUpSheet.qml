@@ -27,6 +27,12 @@ Popup {
 
     Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
 
+    DialogName {
+        popup: root
+        //: New follow-up sheet title
+        value: qsTr("New follow-up")
+    }
+
     background: Rectangle {
         radius: 14
         color: Theme.windowBackground
@@ -73,10 +79,16 @@ Popup {
                         topPadding: 8
                         bottomPadding: 8
                         text: modelData.label
+                        // Checked as the button itself, so that a screen reader says which tab
+                        // is chosen: the button sets its accessible state from its own.
+                        checkable: true
+                        checked: tab.selected
                         Accessible.name: modelData.label
                         Accessible.role: Accessible.PageTab
-                        Accessible.checked: tab.selected
-                        onClicked: root.sheet.selectTab(modelData.value)
+                        onClicked: {
+                            root.sheet.selectTab(modelData.value)
+                            tab.checked = Qt.binding(() => tab.selected)
+                        }
                         contentItem: Row {
                             spacing: 7
                             Symbol {

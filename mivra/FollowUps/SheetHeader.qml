@@ -46,6 +46,7 @@ Rectangle {
                     font.bold: true
                     color: Theme.primaryText
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Text {
                     visible: root.subtitle.length > 0

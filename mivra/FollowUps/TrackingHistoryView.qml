@@ -42,6 +42,7 @@ Rectangle {
                 font.bold: true
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { text: root.history.patientName; font.pixelSize: 13; color: Theme.secondaryText }
         }

@@ -43,7 +43,10 @@ Item {
             Layout.preferredWidth: 36
             Layout.fillHeight: true
             Layout.minimumHeight: 44
-            Accessible.name: root.deactivateLabel
+            // Says whose follow-up it ends, and which: the action's title alone ("End Tracking")
+            // does not tell the rows apart, nor that it ends the whole follow-up.
+            Accessible.name: root.deactivateLabel + ", " + root.patientName
+            Accessible.description: root.progressLabel
             contentItem: Item {
                 Symbol {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -37,6 +37,7 @@ Rectangle {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { Layout.fillWidth: true }
             AbstractButton {

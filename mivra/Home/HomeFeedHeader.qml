@@ -31,6 +31,7 @@ Rectangle {
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         VisitFeedSearchField {
             text: root.searchText

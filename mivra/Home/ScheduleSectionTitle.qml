@@ -16,4 +16,5 @@ Text {
     font.capitalization: Font.AllUppercase
     color: root.urgency === "overdue" ? Theme.red : root.urgency === "thisWeek" ? Theme.orange : Theme.secondaryText
     Accessible.role: Accessible.Heading
+    Accessible.name: text
 }

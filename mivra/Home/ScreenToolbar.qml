@@ -30,6 +30,7 @@ Rectangle {
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         SecondaryButton {
             visible: root.actionText.length > 0

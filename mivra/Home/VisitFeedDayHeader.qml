@@ -35,6 +35,7 @@ Rectangle {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 visible: text.length > 0

@@ -398,8 +398,11 @@ Rectangle {
                     objectName: "reportPageView"
                     x: Math.max(24, (previewScroll.availableWidth - width) / 2)
                     y: 24
-                    width: 612
-                    height: 792
+                    // The whole page where the pane has room for it, drawn smaller where it has
+                    // not, so a fitted window shows every column; scrolled sideways only below
+                    // half its size.
+                    width: Math.max(306, Math.min(612, previewScroll.availableWidth - 48))
+                    height: width * 792 / 612
                     controller: root.report
                     Accessible.role: Accessible.Graphic
                     //: Accessibility label of the claim report page preview

@@ -40,12 +40,15 @@ Rectangle {
 
             Text {
                 //: Rail title
-                text: qsTr("Money in flight").toUpperCase()
+                readonly property string heading: qsTr("Money in flight")
+                text: heading.toUpperCase()
                 color: Theme.secondaryText
                 font.pixelSize: 11
                 font.weight: Font.Bold
                 font.letterSpacing: 0.5
                 Accessible.role: Accessible.Heading
+                // Read as words, not upper-cased letters.
+                Accessible.name: heading
             }
             Text {
                 visible: root.isEmpty

@@ -84,6 +84,7 @@ Item {
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Item { Layout.fillWidth: true }
                 SecondaryButton {

@@ -95,6 +95,7 @@ Item {
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         text: root.detail.nameLine

@@ -157,6 +157,7 @@ Rectangle {
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 Accessible.role: Accessible.Heading
+                                Accessible.name: text
                             }
                             PlainTextButton {
                                 objectName: "viewAllButton"
@@ -323,6 +324,7 @@ Rectangle {
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
                             Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
                         LedgerTable {
                             objectName: "earlierLedger"

@@ -314,6 +314,7 @@ Item {
             title: qsTr("What's your name?")
             Row {
                 Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Grouping
                 //: Honorific picker
                 Accessible.name: qsTr("Title")
                 Repeater {
@@ -325,8 +326,15 @@ Item {
                         readonly property bool selected: root.viewModel.honorific === modelData
                         implicitWidth: 90
                         implicitHeight: 32
+                        // Checked as the button itself, so that a screen reader says which is chosen.
+                        checkable: true
+                        checked: honorificButton.selected
+                        Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData
-                        onClicked: root.viewModel.honorific = modelData
+                        onClicked: {
+                            root.viewModel.honorific = modelData
+                            honorificButton.checked = Qt.binding(() => honorificButton.selected)
+                        }
                         background: GlassPanel { radius: 8; tinted: honorificButton.selected }
                         contentItem: Text {
                             text: honorificButton.modelData

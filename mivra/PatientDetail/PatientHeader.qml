@@ -27,6 +27,9 @@ Item {
         color: chip.accent ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.09) : Theme.controlBackground
         border.width: chip.accent ? 0 : 1
         border.color: Theme.separator
+        // Read as the text it shows (age, identity, insurer).
+        Accessible.role: Accessible.StaticText
+        Accessible.name: chip.label
         Text {
             id: chipText
             anchors.centerIn: parent
@@ -83,13 +86,24 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 7
+                // A long name wraps onto a few lines; one longer still is shown whole on hover.
                 Text {
+                    id: patientName
+                    objectName: "patientName"
                     Layout.fillWidth: true
                     text: root.record.name
                     font.pixelSize: 23
                     font.bold: true
                     color: Theme.primaryText
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: 3
                     elide: Text.ElideRight
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    HoverHandler { id: nameHover }
+                    ToolTip.visible: patientName.truncated && nameHover.hovered
+                    ToolTip.text: patientName.text
+                    ToolTip.delay: 400
                 }
                 // One line of chips where they fit, wrapped in a narrow window.
                 Flow {

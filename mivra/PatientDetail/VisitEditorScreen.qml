@@ -163,6 +163,7 @@ Item {
                     implicitHeight: 44
                     Avatar { anchors.centerIn: parent; initials: root.model.initials }
                 }
+                // Whose visit this is, the page's heading for a screen reader.
                 Text {
                     Layout.fillWidth: true
                     text: root.model.patientName
@@ -170,6 +171,8 @@ Item {
                     font.bold: true
                     color: Theme.primaryText
                     elide: Text.ElideRight
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
             }
             Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.separator }
@@ -280,6 +283,8 @@ Item {
                         font.bold: true
                         color: Theme.primaryText
                         anchors.verticalCenter: parent.verticalCenter
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Rectangle {
                         width: badge.implicitWidth + 18

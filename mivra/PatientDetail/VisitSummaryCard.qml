@@ -38,6 +38,9 @@ HoverRaise {
                          + (generatedLabel.visible ? ", " + generatedLabel.text : "")
                          + (unfinishedLabel.visible ? ", " + unfinishedLabel.text : "")
         onClicked: root.opened()
+        // Return opens the visit too, as it opens a patient from the list.
+        Keys.onReturnPressed: root.opened()
+        Keys.onEnterPressed: root.opened()
 
         background: Rectangle {
             radius: 16

@@ -26,10 +26,16 @@ Row {
 
             implicitWidth: label.implicitWidth + 28
             implicitHeight: label.implicitHeight + 16
+            // Checked as the button itself, so that a screen reader says which type is chosen: the
+            // button sets its accessible state from its own checked state.
+            checkable: true
+            checked: chip.selected
+            Accessible.role: Accessible.RadioButton
             Accessible.name: chip.modelData
-            Accessible.checkable: true
-            Accessible.checked: chip.selected
-            onClicked: root.chosen(chip.index)
+            onClicked: {
+                root.chosen(chip.index)
+                chip.checked = Qt.binding(() => chip.selected)
+            }
 
             background: Rectangle {
                 radius: 10

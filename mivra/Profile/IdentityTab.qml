@@ -63,6 +63,9 @@ ColumnLayout {
                 text: qsTr("Title")
             }
             Row {
+                Accessible.role: Accessible.Grouping
+                //: Honorific field label
+                Accessible.name: qsTr("Title")
                 Repeater {
                     model: ["Dr.", "Dra."]
                     AbstractButton {
@@ -71,8 +74,15 @@ ColumnLayout {
                         readonly property bool selected: root.form.honorific === modelData
                         implicitWidth: 56
                         implicitHeight: 28
+                        // Checked as the button itself, so that a screen reader says which is chosen.
+                        checkable: true
+                        checked: titleButton.selected
+                        Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData
-                        onClicked: root.form.honorific = modelData
+                        onClicked: {
+                            root.form.honorific = modelData
+                            titleButton.checked = Qt.binding(() => titleButton.selected)
+                        }
                         background: Rectangle {
                             radius: 6
                             color: titleButton.selected ? Theme.accent : Theme.controlBackground

@@ -55,6 +55,7 @@ Rectangle {
                 font.bold: true
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text { text: root.browser.patientName; font.pixelSize: 13; color: Theme.secondaryText }
         }

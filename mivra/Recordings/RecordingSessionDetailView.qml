@@ -42,6 +42,7 @@ Rectangle {
                 font.bold: true
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }

@@ -68,9 +68,26 @@ Rectangle {
         // rail as the page came in.
         if (root.initialSection.length > 0)
             Qt.callLater(() => {
-                if (!root.sectionPicked)
+                if (!root.sectionPicked) {
                     root.scrollTo(root.initialSection, false)
+                    root.giveSectionTheKeyboard(root.initialSection)
+                }
             })
+    }
+
+    // Sent to a section with the keyboard ("Add insurer…" pressed with Space): the keyboard goes
+    // on to the section's first control, not into nothing with the control that sent it gone.
+    function giveSectionTheKeyboard(section: string) {
+        const frame = root.frameFor(section)
+        if (!frame || !KeyboardUse.active)
+            return
+        const first = frame.nextItemInFocusChain(true)
+        for (let up = first; up; up = up.parent) {
+            if (up === frame) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
     }
 
     RowLayout {

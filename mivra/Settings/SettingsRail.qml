@@ -33,6 +33,7 @@ ScrollView {
             font.weight: Font.DemiBold
             color: Theme.primaryText
             Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         Repeater {

@@ -21,6 +21,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     ColumnLayout {
         id: body

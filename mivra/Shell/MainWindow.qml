@@ -10,10 +10,13 @@ ThemedWindow {
     required property Shell shell
 
     title: Qt.application.displayName
-    width: 1200
-    height: 800
-    minimumWidth: 780
-    minimumHeight: 520
+    // Its sizes, within a small or scaled screen's room, so it opens whole and can be fitted.
+    readonly property size openingSize: WindowFit.within(Qt.size(1200, 800), root.availableArea)
+    readonly property size leastSize: WindowFit.within(Qt.size(780, 520), root.availableArea)
+    width: root.openingSize.width
+    height: root.openingSize.height
+    minimumWidth: root.leastSize.width
+    minimumHeight: root.leastSize.height
     visible: true
 
     menuBar: AppMenuBar {

@@ -12,10 +12,14 @@ ThemedWindow {
 
     //: onboarding window title
     title: qsTr("Set up your profile")
-    width: 860
-    height: 780
-    minimumWidth: 760
-    minimumHeight: 640
+    // Its sizes, within a small or scaled screen's room: the wizard's steps scroll above its
+    // buttons, which stay on the screen.
+    readonly property size openingSize: WindowFit.within(Qt.size(860, 780), root.availableArea)
+    readonly property size leastSize: WindowFit.within(Qt.size(760, 640), root.availableArea)
+    width: root.openingSize.width
+    height: root.openingSize.height
+    minimumWidth: root.leastSize.width
+    minimumHeight: root.leastSize.height
     visible: true
 
     onClosing: wizard.viewModel.keepTypedValues()

@@ -7,6 +7,10 @@ import Mivra.UI
 ApplicationWindow {
     id: root
 
+    // The room the screen leaves to windows (its panels excluded), in the window's scaled pixels:
+    // what a window's opening and least sizes are fitted into (WindowFit).
+    readonly property rect availableArea: WindowFit.availableArea(root)
+
     color: Theme.windowBackground
 
     FocusFrame {

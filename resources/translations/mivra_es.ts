@@ -824,6 +824,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>Claim form section header</extracomment>
         <translation>Montos</translation>
     </message>
+    <message>
+        <source>Not set</source>
+        <extracomment>Claim form sex choice read by a screen reader: no sex chosen</extracomment>
+        <translation>Sin indicar</translation>
+    </message>
 </context>
 <context>
     <name>ClaimFormPreviewPane</name>
@@ -8441,6 +8446,19 @@ Visit attachment invoice caption</extracomment>
         <source>Try again</source>
         <extracomment>Claims Queue paused invoice action</extracomment>
         <translation>Reintentar</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::DateText</name>
+    <message>
+        <source>mm/dd/yyyy</source>
+        <extracomment>Placeholder of a typed date, month first: the letters of month, day and year</extracomment>
+        <translation>mm/dd/aaaa</translation>
+    </message>
+    <message>
+        <source>dd/mm/yyyy</source>
+        <extracomment>Placeholder of a typed date, day first: the letters of day, month and year</extracomment>
+        <translation>dd/mm/aaaa</translation>
     </message>
 </context>
 <context>

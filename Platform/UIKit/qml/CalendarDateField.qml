@@ -36,16 +36,22 @@ Item {
         Accessible.name: root.label
         onClicked: {
             draft.value = new Date()
+            popup.returnsKeyboard = chooseButton.activeFocus
             popup.show()
         }
 
         ArrowPopup {
             id: popup
             anchorItem: chooseButton
+            // Whether the keyboard was on the button when the popover opened: the button goes
+            // once a date is saved, and the keyboard goes on to the date's field in its place.
+            property bool returnsKeyboard: false
 
             function save(): void {
                 popup.close()
                 root.dateChosen(draft.value)
+                if (popup.returnsKeyboard && root.hasDate)
+                    entry.takeKeyboard()
             }
 
             ColumnLayout {

@@ -13,6 +13,11 @@ Column {
 
     signal edited(date newDate)
 
+    // Gives the keyboard to the typed field.
+    function takeKeyboard(): void {
+        field.forceActiveFocus(KeyboardUse.active ? Qt.ShortcutFocusReason : Qt.OtherFocusReason)
+    }
+
     spacing: DesignSystem.spacing.xs
 
     Row {
@@ -21,7 +26,7 @@ Column {
         TextField {
             id: field
             text: DateText.fieldText(root.value)
-            placeholderText: DateText.fieldPattern().toLowerCase()
+            placeholderText: DateText.fieldPlaceholder()
             inputMethodHints: Qt.ImhDate
             implicitWidth: 112
             font.pixelSize: DesignSystem.fontSize.body

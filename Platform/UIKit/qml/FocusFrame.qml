@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Mivra.UI
 
 // The keyboard's focus made visible: a ring around the control that Tab, Shift+Tab or a shortcut
-// gave the focus to, as the desktop draws one, scrolled into sight when it lies below the fold. One per window, in the window's overlay so that it
+// gave the focus to, as the desktop draws one, or that was handed the focus while the doctor works
+// with the keyboard, scrolled into sight when it lies below the fold. One per window, in the window's overlay so that it
 // draws above the sheets and popovers too, following its control as it scrolls or slides. A
-// control clicked with the mouse gets no ring (its visualFocus is false), and text fields, which
+// control clicked with the mouse gets no ring (its visualFocus is false, the keyboard not in use), and text fields, which
 // show their caret and draw a ring of their own, are left to it.
 Rectangle {
     id: root
@@ -14,7 +15,11 @@ Rectangle {
     required property QtObject window
 
     readonly property Item target: root.window ? root.window.activeFocusItem : null
-    readonly property bool shown: root.target !== null && root.target.visualFocus === true
+    // A control shows the ring when the keyboard reached it (its visualFocus), and also when it
+    // was handed the focus while the doctor works with the keyboard (a sheet closed with Escape,
+    // a page left with Space giving the focus back to what opened it).
+    readonly property bool shown: root.target !== null && root.target.visualFocus !== undefined
+                                  && (root.target.visualFocus === true || KeyboardUse.active)
                                   && root.target.cursorPosition === undefined && root.target.visible
                                   && root.target.width > 0 && root.target.height > 0
 
@@ -86,6 +91,11 @@ Rectangle {
             root.requestReveal(true)
         root.place()
     }
+    // Where a popup closes or a page goes, the focus stays on something shown.
+    FocusKeeper {
+        window: root.window
+    }
+
     Connections {
         target: root.window
         enabled: root.shown || root.revealPending

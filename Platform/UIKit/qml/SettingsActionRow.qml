@@ -9,6 +9,11 @@ import Mivra.UI
 GridLayout {
     id: root
 
+    // A named group: a screen reader says whose button it is ("Export…" of the encrypted export
+    // or of the diagnostic logs).
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.title
+
     required property string title
     required property string subtitle
     property color titleColor: Theme.primaryText

@@ -21,6 +21,8 @@ T.Button {
     Accessible.name: root.text
 
     contentItem: Label {
+        // The button says its text; the label would say it a second time.
+        Accessible.ignored: true
         text: root.text
         font.pixelSize: 12
         font.weight: root.destructive ? Font.Bold : Font.DemiBold

@@ -13,4 +13,5 @@ Label {
     color: root.titleColor
     wrapMode: Text.WordWrap
     Accessible.role: Accessible.Heading
+    Accessible.name: text
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Templates as T
 import Mivra.UI
 
-// A segmented choice: one segment per option ({label, value}), in order, on one track; choosing
+// A segmented choice: one segment per option ({label, value}, and an `accessibleLabel` where the
+// label is a sign rather than words), in order, on one track; choosing
 // one reports its value through `activated`, and the segment whose value equals `selection` is
 // shown chosen. It keeps its own size. Arrow keys move the choice.
 Rectangle {
@@ -21,7 +22,9 @@ Rectangle {
     color: Theme.controlBackground
     border.width: 1
     border.color: Theme.separator
-    Accessible.role: Accessible.PageTabList
+    // A named group of radio buttons: a screen reader says which choice a segment is of ("System"
+    // of Language or of Appearance) and which one is chosen.
+    Accessible.role: Accessible.Grouping
     Accessible.name: root.accessibleName
 
     Row {
@@ -40,10 +43,17 @@ Rectangle {
                 implicitWidth: Math.max(64, label.implicitWidth + 24)
                 implicitHeight: 24
                 focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.PageTab
-                Accessible.name: segment.modelData.label
-                Accessible.checked: segment.chosen
-                onClicked: root.activated(segment.modelData.value)
+                // Checked as the button itself: the button sets its accessible state from its
+                // own checked state, over any value given to Accessible.checked.
+                checkable: true
+                checked: segment.chosen
+                Accessible.role: Accessible.RadioButton
+                // An option drawn as a sign ("—") says its words instead.
+                Accessible.name: segment.modelData.accessibleLabel ?? segment.modelData.label
+                onClicked: {
+                    root.activated(segment.modelData.value)
+                    segment.checked = Qt.binding(() => segment.chosen)
+                }
                 Keys.onLeftPressed: if (segment.index > 0) root.activated(root.options[segment.index - 1].value)
                 Keys.onRightPressed: if (segment.index < root.options.length - 1) root.activated(root.options[segment.index + 1].value)
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Mivra.UI
 
 // Every control of the kit in its main states, for the load test and the screenshots.
@@ -304,6 +305,15 @@ Rectangle {
     }
 
     // The keyboard's focus ring of the window.
+    // A popup named for assistive technology.
+    Popup {
+        id: namedPopup
+    }
+    DialogName {
+        popup: namedPopup
+        value: "Gallery popup"
+    }
+
     FocusFrame {
         window: root.Window.window
     }

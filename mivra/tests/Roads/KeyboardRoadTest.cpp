@@ -68,7 +68,9 @@ void expectFocusShown(Road &road)
         << describe(focused).toStdString() << " '" << focused->objectName().toStdString() << "' (in "
         << (focused->parentItem() ? focused->parentItem()->metaObject()->className() : "nothing")
         << ") has no accessible name";
-    if (focused->property("visualFocus").toBool() && !focused->property("cursorPosition").isValid()) {
+    // Every control the keyboard is on is ringed, however it got there: with Tab, or handed back
+    // when a sheet or a page closed (text fields show their caret instead).
+    if (focused->property("visualFocus").isValid() && !focused->property("cursorPosition").isValid()) {
         QQuickItem *ring = road.item(QStringLiteral("focusFrame"));
         ASSERT_NE(ring, nullptr) << "no focus ring around " << describe(focused).toStdString();
         road.waitUntil([&] { return ring->mapRectToScene(ring->boundingRect()).contains(focused->mapRectToScene(focused->boundingRect())); });
@@ -163,6 +165,7 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderReason")) == nullptr; })) << "Escape left the sheet open";
     EXPECT_TRUE(road.waitUntil([&] { return pill->hasActiveFocus(); }))
         << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not back to the pill";
+    expectFocusShown(road);
 
     SCOPED_TRACE("the visit editor");
     // A visit opened from its card; the notes written, left with Ctrl+Tab for the editor's buttons.
@@ -190,6 +193,7 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     EXPECT_TRUE(road.waitUntil([&] { return isInVisitCard(road.window().activeFocusItem()); }))
         << "the focus went to " << describe(road.window().activeFocusItem()).toStdString()
         << ", not back to the card that opened the visit";
+    expectFocusShown(road);
     bool stored = false;
     road.waitUntil([&] {
         for (const Visit &visit : road.container().visitRepository().resolve()->fetchByPatientId(maria.id))
@@ -373,6 +377,64 @@ TEST_P(KeyboardRoadTest, EveryDestinationGoneThroughWithTab)
         })) << "Tab never came back to the sidebar";
         EXPECT_GT(screenStops, 0) << "the screen's controls are out of the keyboard's reach";
     }
+}
+
+// In a small window (a laptop's screen at 1.25 scaling, the window fitted to it): Return opens a
+// visit from its card, the visit's date changed with the keyboard keeps it on the date, and Back
+// to record gives it back to the card, ringed, every stop in sight.
+TEST_P(KeyboardRoadTest, AVisitOpenedRedatedAndLeftWithTheKeyboardInASmallWindow)
+{
+    const Scheme scheme = GetParam();
+    if (scheme.size == Road::WindowSize::minimum)
+        GTEST_SKIP() << "one small size is enough: the window is sized here";
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    const Patient &maria = road.practice().maria;
+    road.window().resize(1024, 540);
+    ASSERT_TRUE(road.waitUntil([&] { return road.window().width() == 1024 && road.window().height() == 540; }))
+        << "the window is " << road.window().width() << " x " << road.window().height();
+
+    ASSERT_TRUE(tabTo(road, [&](const QQuickItem *item) { return item->property("name").toString() == maria.name; }));
+    road.key(Qt::Key_Return);
+    ASSERT_NE(road.waitForItem(QStringLiteral("patientHeader")), nullptr) << "Return did not open María's record";
+    ASSERT_TRUE(tabTo(road, isInVisitCard)) << "no visit card is in the keyboard's reach";
+    road.key(Qt::Key_Return);
+    ASSERT_NE(road.waitForItem(QStringLiteral("notesEditor")), nullptr) << "Return did not open the visit";
+    ASSERT_TRUE(road.waitUntil([&] {
+        const QQuickItem *focused = road.window().activeFocusItem();
+        return focused && focused->inherits("QQuickTextEdit");
+    })) << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not to the notes";
+    road.key(Qt::Key_Tab, Qt::ControlModifier);
+    expectFocusShown(road);
+
+    SCOPED_TRACE("the visit's date");
+    const QString datePrefix = Road::text("Mivra", "Date: %@").section(QStringLiteral("%@"), 0, 0);
+    const auto isDate = [&](const QQuickItem *item) {
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        return accessible && accessible->text(QAccessible::Name).startsWith(datePrefix);
+    };
+    ASSERT_TRUE(tabTo(road, isDate, true)) << "the visit's date is out of the keyboard's reach";
+    QQuickItem *date = road.window().activeFocusItem();
+    road.key(Qt::Key_Return);
+    ASSERT_TRUE(road.waitUntil([&] { return !date->hasActiveFocus(); })) << "Return did not open the date's editor";
+    road.shoot(QStringLiteral("keyboard-small-date"));
+    road.key(Qt::Key_Return);
+    EXPECT_TRUE(road.waitUntil([&] { return date->hasActiveFocus(); }))
+        << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not back to the date";
+    expectFocusShown(road);
+
+    SCOPED_TRACE("back to the record");
+    const QString back = Road::text("VisitEditorScreen", "Back to record");
+    ASSERT_TRUE(tabTo(road, [&](const QQuickItem *item) {
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        return accessible && accessible->text(QAccessible::Name) == back;
+    }, true)) << "Back to record is out of the keyboard's reach";
+    road.key(Qt::Key_Space);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("notesEditor")) == nullptr; })) << "Space did not leave the visit";
+    EXPECT_TRUE(road.waitUntil([&] { return isInVisitCard(road.window().activeFocusItem()); }))
+        << "the focus went to " << describe(road.window().activeFocusItem()).toStdString()
+        << ", not back to the card that opened the visit";
+    expectFocusShown(road);
+    road.shoot(QStringLiteral("keyboard-small-record"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, KeyboardRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
