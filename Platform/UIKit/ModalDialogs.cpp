@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 
 namespace mivra {
