@@ -151,7 +151,7 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     ASSERT_NE(road.waitForText(Road::text("PatientHeader", "Reminder")), nullptr) << "Return did not open María's record";
 
     SCOPED_TRACE("the record");
-    // A sheet opened with Space takes the focus; Escape closes it and gives the focus back.
+    // A sheet opened with Space takes the focus; Escape (and the question's Discard) closes it and gives the focus back.
     const QString reminder = Road::text("PatientHeader", "Reminder");
     ASSERT_TRUE(tabTo(road, [&](const QQuickItem *item) { return item->property("text").toString() == reminder; }));
     QQuickItem *pill = road.window().activeFocusItem();
@@ -161,8 +161,13 @@ TEST_P(KeyboardRoadTest, TheRecordItsSheetsAndNotesWithTheKeyboardAlone)
     ASSERT_TRUE(road.waitUntil([&] { return reason->hasActiveFocus(); })) << "the sheet opened without the focus";
     road.type(QStringLiteral("Resultados"));
     road.shoot(QStringLiteral("keyboard-sheet"));
+    // With a reason typed, Escape asks first; the question's "Discard" is in the keyboard's reach.
     road.key(Qt::Key_Escape);
-    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderReason")) == nullptr; })) << "Escape left the sheet open";
+    ASSERT_NE(road.waitForItem(QStringLiteral("discardEdits")), nullptr) << "Escape closed the typed sheet without asking";
+    ASSERT_TRUE(tabTo(road, [](const QQuickItem *item) { return item->objectName() == u"discardEdits"; }))
+        << "the question's Discard is out of the keyboard's reach";
+    road.key(Qt::Key_Space);
+    ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("reminderReason")) == nullptr; })) << "Discard left the sheet open";
     EXPECT_TRUE(road.waitUntil([&] { return pill->hasActiveFocus(); }))
         << "the focus went to " << describe(road.window().activeFocusItem()).toStdString() << ", not back to the pill";
     expectFocusShown(road);
