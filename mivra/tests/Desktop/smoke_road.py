@@ -45,7 +45,7 @@ def through_the_wizard(computer):
         context, name, role = marker
         shown = computer.wait_for(computer.tr(context, name) if context else name, role)
         if entry == "name":
-            computer.click(computer.wait_for("Dra.", "radio button"))
+            computer.click(computer.wait_for("Dra.", where=lambda c: c.role in ("radio button", "check box", "toggle button")))
             enter(computer, shown, "Ana")
             enter(computer, computer.wait_for(tr("Last name"), "text"), "Brum")
         elif entry == "specialty":

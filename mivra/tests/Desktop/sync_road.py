@@ -937,10 +937,10 @@ def road(road):
         open_sync_settings(a)
         a.wait_for(a.tr("mivra::SyncSettingsViewModel", "Off — data stays only on this device."), "label")
         locked_out_page_tells_and_reaches_backups(b)
-        gone = delete_while_sync_is_off(a, server, "Julia Peralta")
+        gone = delete_while_sync_is_off(a, server, "Lucía Báez")
         open_sync_settings(a)
         rejoin_from_the_lockout(a, b, known)
-        deletion_survives_sync_on_again(a, b, server, "Julia Peralta", *gone)
+        deletion_survives_sync_on_again(a, b, server, "Lucía Báez", *gone)
 
         for computer in (a, b):
             computer.quit()

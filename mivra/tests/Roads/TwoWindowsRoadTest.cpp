@@ -319,10 +319,16 @@ TEST_P(TwoWindowsRoadTest, TheNewWindowKeyWorksOverAnOpenClaimForm)
 
 // A claim generated in one window: the other window's record of the patient shows the visit's
 // claim, not the invitation to generate one. The practice has set no price, so the form is saved
-// without an amount and shows as an unfinished claim form, as the insurance desk lists it.
+// without an amount and shows as an unfinished claim form, as the insurance desk lists it. The
+// visit's read invoice is removed first: an authorised one would be the visit's claim, and an
+// unfinished form gives way to it.
 TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
 {
     addProviderProfile(road);
+    const QUuid headacheId = mariasHeadacheVisit(road.practice()).id;
+    const auto invoices = road.container().insuranceInvoiceRepository().resolve();
+    for (const InsuranceInvoice &invoice : invoices->fetchByLinkedVisitId(headacheId))
+        invoices->deleteInvoice(invoice.id);
     const QUuid visitId = openHeadacheVisit(road);
     ASSERT_FALSE(visitId.isNull());
     QQuickWindow *second = road.openAnotherWindow();
@@ -345,6 +351,10 @@ TEST_P(TwoWindowsRoadTest, AClaimGeneratedInOneWindowShowsAsGeneratedInTheOther)
     ASSERT_TRUE(road.clickText(Road::text("VisitEditorScreen", "Generate claim")));
     ASSERT_NE(road.waitForSurface(Road::text("GenerateClaimView", "Claim form")), nullptr);
     ASSERT_NE(road.waitForItem(QStringLiteral("claimEditor")), nullptr);
+    // The form takes no action until it has read the visit's claim.
+    QQuickItem *save = road.waitForItem(QStringLiteral("saveButton"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(road.waitUntil([&] { return save->isEnabled(); })) << "Save claim never became available";
     ASSERT_TRUE(road.clickText(Road::text("GenerateClaimView", "Save claim")));
     ASSERT_TRUE(road.waitUntil([&] {
         for (const InsuranceInvoice &invoice : road.container().insuranceInvoiceRepository().resolve()->fetchByLinkedVisitId(visitId)) {
