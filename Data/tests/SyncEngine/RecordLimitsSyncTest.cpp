@@ -84,6 +84,8 @@ struct RecordLimitsSyncTest : ::testing::Test {
 
     void SetUp() override
     {
+        if (server.isExternal())
+            GTEST_SKIP() << "sets the server's limits, damages or counts what it serves: the local test server only";
         ASSERT_TRUE(server.address().isValid()) << server.error().toStdString();
         a = std::make_unique<SyncDevice>(options(QStringLiteral("device-a")));
         b = std::make_unique<SyncDevice>(options(QStringLiteral("device-b")));

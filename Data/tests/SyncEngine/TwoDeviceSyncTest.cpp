@@ -422,6 +422,8 @@ QStringList keptTexts(SyncDevice &device, const QString &visit)
 // brings it back on A, and that reaches B with nothing left to answer.
 TEST_F(TwoDeviceSyncTest, NotesAnEditMadeWhileApartReplacedAreKeptOnBothDevicesAcrossARestart)
 {
+    if (server.isExternal())
+        GTEST_SKIP() << "pauses the server: the local test server only";
     QTemporaryDir folderOfA;
     SyncDevice::Options optionsOfA = options(QStringLiteral("device-a"));
     optionsOfA.folder = folderOfA.path();
