@@ -648,8 +648,7 @@ TEST_F(VisitAttachmentsTest, APickerAddsTheKindItWasOpenedFor)
     ASSERT_TRUE(model->startPicking(QStringLiteral("general")));
     model->cancelPicking();
     EXPECT_TRUE(model->pickingKind().isEmpty());
-    model->finishPicking({QUrl::fromLocalFile(invoice)});
-    fixture.settle();
+    model->finishPicking({QUrl::fromLocalFile(invoice)}); // refused at once: no picker is open
     EXPECT_EQ(generalAttachments(fixture.rows->fetchByVisitId(visit.id)), 0);
     EXPECT_EQ(model->count(), 1);
 }
