@@ -49,6 +49,18 @@ SYNCHRONISED_TABLES = ("patientRecord", "visitRecord", "visit_revisions", "visit
                        "clinicalTimeline", "claim_reports", "custom_timeline_templates")
 
 
+def _call(address, method, path, body=None, headers=None):
+    """One JSON request to a server; its JSON answer, an error's too."""
+    request = urllib.request.Request(address + path, method=method,
+                                     data=None if body is None else json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json", **(headers or {})})
+    try:
+        with urllib.request.urlopen(request, timeout=60) as answer:
+            return json.load(answer)
+    except urllib.error.HTTPError as error:
+        return json.load(error)
+
+
 class TestServer:
     """The sync tests' CouchDB-protocol server (express-pouchdb, in memory) on 127.0.0.1."""
 
@@ -71,6 +83,9 @@ class TestServer:
         self.end()
         self._start(address.rsplit(":", 1)[1])
         expect(self.address == address, f"the server came back at {self.address}, not {address}")
+
+    def call(self, method, path, body=None):
+        return _call(self.address, method, path, body)
 
     def document_ids(self):
         """The ids of the documents the practice's database holds; none when it does not exist."""
@@ -124,15 +139,7 @@ class OutsideServer:
         self.restart_empty()
 
     def call(self, method, path, body=None):
-        request = urllib.request.Request(self.address + path, method=method,
-                                         data=None if body is None else json.dumps(body).encode(),
-                                         headers={"Authorization": self._authorization,
-                                                  "Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=60) as answer:
-                return json.load(answer)
-        except urllib.error.HTTPError as error:
-            return json.load(error)
+        return _call(self.address, method, path, body, {"Authorization": self._authorization})
 
     def restart_empty(self):
         """Every database deleted and the practice's made again, empty: a server that lost its data."""
@@ -792,9 +799,8 @@ def _server_revision(server, document):
     none when the server holds no such document."""
     keys = urllib.parse.quote(json.dumps([document]))
     try:
-        with urllib.request.urlopen(f"{server.address}/{DATABASE}/_all_docs?keys={keys}", timeout=30) as answer:
-            value = json.load(answer)["rows"][0].get("value")
-    except (OSError, KeyError, IndexError):
+        value = server.call("GET", f"/{DATABASE}/_all_docs?keys={keys}")["rows"][0].get("value")
+    except (OSError, ValueError, KeyError, IndexError):
         return None
     return (value["rev"], bool(value.get("deleted"))) if value else None
 
