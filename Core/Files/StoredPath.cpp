@@ -1,5 +1,7 @@
 #include "Files/StoredPath.h"
 
+#include "Domain/Uuid.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -48,6 +50,23 @@ QStringList components(const QString &relativePath)
     return parts;
 }
 
+// The components with every identifier folded into `spelling` (Uuid::toUpperText or its lower
+// form); the others as they are.
+QStringList spelled(const QStringList &parts, QString (*spelling)(const QUuid &))
+{
+    QStringList result = parts;
+    for (QString &part : result) {
+        if (const std::optional<QUuid> id = Uuid::fromText(part))
+            part = spelling(*id);
+    }
+    return result;
+}
+
+QString joined(const QString &root, const QStringList &parts)
+{
+    return QDir::cleanPath(root) + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
 } // namespace
 
 QString refusalText(Refusal refusal)
@@ -78,11 +97,35 @@ std::optional<Refusal> check(const QString &root, const QString &relativePath)
     return std::nullopt;
 }
 
+QString canonical(const QString &relativePath)
+{
+    return spelled(components(relativePath), &Uuid::toUpperText).join(QLatin1Char('/'));
+}
+
 std::variant<QString, Refusal> locate(const QString &root, const QString &relativePath)
 {
     if (const auto refusal = check(root, relativePath))
         return *refusal;
-    return QDir::cleanPath(root) + QLatin1Char('/') + components(relativePath).join(QLatin1Char('/'));
+    const QStringList written = components(relativePath);
+    const QStringList upper = spelled(written, &Uuid::toUpperText);
+    const QStringList lower = spelled(written, &Uuid::toDatabaseText);
+    if (upper == lower)
+        return joined(root, written); // no identifier in it
+    // What lies on disk in one of the spellings is found there (rows written elsewhere, and
+    // folders made before, may spell an identifier in lower case); anything new goes under the
+    // upper-case one, so a visit's files share one folder.
+    for (const QStringList *parts : {&upper, &written, &lower}) {
+        const QString path = joined(root, *parts);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (parts != &written && !staysInside(root, *parts))
+            return Refusal::leavesRoot;
+        return path;
+    }
+    if (!staysInside(root, upper))
+        return Refusal::leavesRoot;
+    return joined(root, upper);
 }
 
 std::optional<QString> location(const QString &root, const QString &relativePath)

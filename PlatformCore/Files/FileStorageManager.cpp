@@ -354,7 +354,11 @@ bool FileStorageManager::removeAttachmentFile(const QString &relativePath) const
 
 void FileStorageManager::deleteAttachmentFolder(const QUuid &visitId) const
 {
-    m_attachments.remove(Uuid::toUpperText(visitId));
+    // The folder the stored paths find first goes (the upper-case one), then one in lower case
+    // beside it, which rows from elsewhere made before.
+    const QString folder = Uuid::toUpperText(visitId);
+    for (int spellings = 2; spellings > 0 && m_attachments.exists(folder); --spellings)
+        m_attachments.remove(folder);
 }
 
 std::optional<qint64> FileStorageManager::deleteAttachmentFileReturningSize(const QString &relativePath) const

@@ -134,6 +134,7 @@ public:
     void deleteInsuranceInvoiceFile(const QString &relativePath) const;
     // Whether nothing lies at the path afterwards (false for a refused path).
     bool removeAttachmentFile(const QString &relativePath) const;
+    // The visit's folder with everything in it, in either spelling of its identifier.
     void deleteAttachmentFolder(const QUuid &visitId) const;
     // Guarded removals: the removed file's size, nothing when nothing was removed (a path outside
     // the folder, the folder itself, a missing file). Throws FileError when removal fails.

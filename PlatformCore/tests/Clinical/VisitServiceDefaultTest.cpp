@@ -2,7 +2,10 @@
 
 #include "ClinicalServiceFixture.h"
 
+#include "Crypto/AttachmentCrypto.h"
+#include "Database/Sql.h"
 #include "Repositories/ActionItemWorkflowServicing.h"
+#include "Sync/ICloudFileMaterializer.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,63 @@ TEST_F(VisitServiceDefaultTest, DeletingAVisitTakesItsRowsAndFolderAndUnlinksIts
     EXPECT_TRUE(QFile::exists(practice.attachmentFiles.last()));
     EXPECT_EQ(patients->fetch(practice.patient.id)->visitCount, 1);
     EXPECT_EQ(integer("SELECT visitCount FROM patientRecord WHERE id = '" + text(practice.patient.id) + "'"), 1);
+}
+
+// A visit's files share one folder whichever computer added them: one added here, and one a sync
+// brought whose row spells the visit's folder in lower case, lie in the upper-case folder and open
+// through their rows. A lower-case folder an earlier sync made stays readable, and both spellings
+// go with the visit.
+TEST_F(VisitServiceDefaultTest, FilesAddedHereAndBroughtBySyncShareOneFolderAndGoWithTheVisit)
+{
+    const Practice practice = addPractice(QStringLiteral("Ana"), 1);
+    const Visit &visit = practice.visits.first();
+    const QString upper = Uuid::toUpperText(visit.id);
+    const QString lower = Uuid::toDatabaseText(visit.id);
+    const QByteArray key(32, 'k');
+    AttachmentRepositorySQLite attachments(pool);
+    const auto visitFolders = [&] {
+        return QDir(files->attachmentsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("-"));
+    };
+
+    const QString source = folder.filePath(QStringLiteral("scan.pdf"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("scanned here");
+    }
+    const FileStorageManager::StoredFile here = files->storeAttachment(source, visit.id);
+    attachments.save(test::makeAttachment(visit, here.relativePath, here.size, at(3)));
+    // A row as a sync writes it: the other computer's path and its sealed file.
+    const QString synced = lower + QStringLiteral("/") + Uuid::toUpperText(QUuid::createUuid()) + QStringLiteral(".pdf");
+    const VisitAttachment arrived = test::makeAttachment(visit, synced, 1, at(4));
+    attachments.save(arrived);
+    pool->write([&](SQLite::Database &db) {
+        Sql::execute(db, "UPDATE visit_attachments SET icloudFilePayload = ? WHERE id = ?",
+                     {AttachmentCrypto::encrypt("from the other computer", key), Uuid::toDatabaseText(arrived.id)});
+    });
+
+    EXPECT_EQ(VisitAttachmentICloudMaterializer::materialize(*pool, files->attachmentsDirectory()), 0);
+
+    EXPECT_EQ(visitFolders(), QStringList{upper});
+    EXPECT_EQ(files->decryptedAttachmentData(here.relativePath), QByteArray("scanned here"));
+    EXPECT_EQ(files->decryptedAttachmentData(synced), QByteArray("from the other computer"));
+    EXPECT_EQ(files->decryptedAttachmentData(upper + QStringLiteral("/photo.jpg")), QByteArray("x"));
+
+    // What a sync wrote before, in the lower-case folder, is still found by its row.
+    const QString earlier = lower + QStringLiteral("/earlier.pdf");
+    ASSERT_TRUE(QDir().mkpath(files->attachmentsDirectory() + QLatin1Char('/') + lower));
+    {
+        QFile file(files->attachmentsDirectory() + QLatin1Char('/') + earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AttachmentCrypto::encrypt("synced before", key));
+    }
+    attachments.save(test::makeAttachment(visit, earlier, 1, at(5)));
+    EXPECT_EQ(files->decryptedAttachmentData(earlier), QByteArray("synced before"));
+    EXPECT_TRUE(files->attachmentFileExists(earlier));
+
+    service().deleteVisit(visit.id);
+
+    EXPECT_EQ(visitFolders(), QStringList());
 }
 
 TEST_F(VisitServiceDefaultTest, UpdateStoresWhatChangedAndWritesNoRevision)
