@@ -2,6 +2,7 @@
 
 #include "Database/DatabaseLog.h"
 #include "Database/DatabaseMigrator.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/LocalizedCollation.h"
 #include "Database/PrivateFiles.h"
 #include "Database/SyncMetadataAttachment.h"
@@ -219,6 +220,10 @@ AppDatabaseProvider::AppDatabaseProvider(const std::optional<QString> &path, boo
         LocalizedCollation::registerOn(db);
     };
     m_dbPool = openPool(databasePath, configuration);
+    // Files an edit set aside when its process was killed mid-edit; an edit of another process
+    // still under way keeps its own.
+    if (const int removed = FileKeepingEdit::removeLeftovers(databasePath))
+        qCInfo(lcDatabase, "Removed %d files an interrupted edit had set aside", removed);
 
     const DatabaseMigrator migrator(std::move(migrations));
     bool pending = false;

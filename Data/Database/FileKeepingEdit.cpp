@@ -4,15 +4,21 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace mivra::FileKeepingEdit {
 
@@ -23,6 +29,12 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// "<database file name>-aside-" and QTemporaryFile's six letters.
+QString asidePrefix(const QFileInfo &database)
+{
+    return database.fileName() + QStringLiteral("-aside-");
+}
+
 // Beside the database, on its disk: the system's temporary folder may be memory.
 QString asideTemplate(SQLite::Database &db)
 {
@@ -30,7 +42,7 @@ QString asideTemplate(SQLite::Database &db)
     if (path.isEmpty())
         return QDir(QDir::tempPath()).filePath(QStringLiteral("mivra-files-aside-XXXXXX"));
     const QFileInfo info(path);
-    return info.dir().filePath(info.fileName() + QStringLiteral("-aside-XXXXXX"));
+    return info.dir().filePath(asidePrefix(info) + QStringLiteral("XXXXXX"));
 }
 
 // One row's value set aside: a file lies in the aside file at `offset`; any other value is held.
@@ -93,13 +105,14 @@ void keepAside(SQLite::Database &db, const QString &table, const QString &column
         return;
     }
 
-    QTemporaryFile aside(asideTemplate(db));
+    std::unique_ptr<QTemporaryFile> asideFile;
     qint64 end = 0;
     for (SetAside &row : kept) {
         if (row.value)
             continue;
-        if (!aside.isOpen() && !aside.open())
-            failAside(aside, "the file of a row could not be set aside");
+        if (!asideFile)
+            asideFile = openAsideFile(db);
+        QTemporaryFile &aside = *asideFile;
         BlobHandle blob(db, "main", table, column, row.rowId, BlobHandle::Access::read);
         row.offset = end;
         const bool written = blob.forEachPiece([&aside](QByteArrayView piece, qint64) {
@@ -109,8 +122,8 @@ void keepAside(SQLite::Database &db, const QString &table, const QString &column
             failAside(aside, "the file of a row could not be set aside");
         end += row.size;
     }
-    if (aside.isOpen() && !aside.flush())
-        failAside(aside, "the file of a row could not be set aside");
+    if (asideFile && !asideFile->flush())
+        failAside(*asideFile, "the file of a row could not be set aside");
     const std::string emptying = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE rowid = ?").arg(from, to).toStdString();
     for (const SetAside &row : kept)
         Sql::execute(db, emptying, {row.rowId});
@@ -132,12 +145,40 @@ void keepAside(SQLite::Database &db, const QString &table, const QString &column
         }
         Sql::execute(db, room, {row.size, row.rowId});
         BlobHandle blob(db, "main", table, column, row.rowId, BlobHandle::Access::write);
-        if (!aside.seek(row.offset) || !blob.fillFrom(aside))
-            failAside(aside, "the file of a row could not be put back");
+        if (!asideFile->seek(row.offset) || !blob.fillFrom(*asideFile))
+            failAside(*asideFile, "the file of a row could not be put back");
     }
 }
 
 } // namespace
+
+std::unique_ptr<QTemporaryFile> openAsideFile(SQLite::Database &db)
+{
+    auto aside = std::make_unique<QTemporaryFile>(asideTemplate(db));
+    // Locked while in use: a leftover is known by nobody holding its lock.
+    if (!aside->open() || ::flock(aside->handle(), LOCK_EX | LOCK_NB) != 0)
+        failAside(*aside, "a file beside the database could not be made");
+    return aside;
+}
+
+int removeLeftovers(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    const QDir folder = database.dir();
+    const QString prefix = asidePrefix(database);
+    int removed = 0;
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // An edit under way (of this process or another) holds its file's lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path))
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 void runWhere(SQLite::Database &db, const QString &table, const QString &column, const std::string &where,
               const Sql::Arguments &arguments, const std::function<void()> &edit)

@@ -6,7 +6,10 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+class QTemporaryFile;
 
 namespace SQLite {
 class Database;
@@ -39,5 +42,14 @@ void runWhere(SQLite::Database &db, const QString &table, const QString &column,
 // meanwhile (a small value in memory) and put back after, unless `edit` deleted the row or filled
 // the column itself.
 void runById(SQLite::Database &db, const QString &table, const QString &column, const QString &id, const std::function<void()> &edit);
+
+// A file beside the database (on its disk) for a row's file on its way, open and locked while it
+// lives, so removeLeftovers() leaves it be; removed when dropped. Throws std::runtime_error.
+std::unique_ptr<QTemporaryFile> openAsideFile(SQLite::Database &db);
+
+// Removes the files set aside beside `databasePath` that edits of a process killed mid-edit left
+// ("<database file name>-aside-" and six letters); a file whose edit is still under way, in this
+// process or another, is locked by it and stays. The number removed.
+int removeLeftovers(const QString &databasePath);
 
 } // namespace mivra::FileKeepingEdit

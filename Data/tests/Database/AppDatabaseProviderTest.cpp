@@ -6,6 +6,8 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +71,35 @@ protected:
 };
 
 } // namespace
+
+// A process killed in the middle of an edit leaves the files it set aside beside the database:
+// opening removes them, and nothing else of that look; the file of an edit still under way (its
+// process holds its lock) stays.
+TEST_F(AppDatabaseProviderTest, OpeningRemovesWhatAKilledEditSetAsideAndNothingElse)
+{
+    open(firstRelease, 1).reset();
+    const QDir folder = QFileInfo(path).dir();
+    const QStringList leftovers{QStringLiteral("mivra.sqlite-aside-a1B2c3"), QStringLiteral("mivra.sqlite-aside-ZZZZZZ")};
+    const QStringList others{QStringLiteral("mivra.sqlite-aside-a1B2c"), QStringLiteral("mivra.sqlite-aside-a1B2c3d"),
+                             QStringLiteral("other.sqlite-aside-a1B2c3"), QStringLiteral("mivra.sqlite-aside-a1B2c3.keep")};
+    for (const QString &name : leftovers + others) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("set aside");
+    }
+    // An edit under way in another process: its file is locked.
+    QFile running(folder.filePath(QStringLiteral("mivra.sqlite-aside-Run123")));
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+
+    open(firstRelease, 1).reset();
+
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(folder.exists(name)) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_TRUE(folder.exists(name)) << name.toStdString();
+    EXPECT_TRUE(folder.exists(QStringLiteral("mivra.sqlite-aside-Run123")));
+}
 
 TEST_F(AppDatabaseProviderTest, BacksUpOnlyWhenNeededAndAlwaysBeforeMigrating)
 {
