@@ -1,7 +1,9 @@
 #include "Sync/Engine/DataKeyAdoption.h"
 
 #include "Crypto/AttachmentCrypto.h"
+#include "Database/BlobHandle.h"
 #include "Database/DatabasePool.h"
+#include "Database/FileKeepingEdit.h"
 #include "Database/Sql.h"
 #include "Keychain/Keychain.h"
 #include "Sync/SyncLog.h"
@@ -11,9 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace mivra {
 
@@ -34,23 +43,60 @@ KeychainQuery previousQuery()
             KeychainSyncMatch::deviceOnly};
 }
 
-// Opens with `from` and seals with `to`; nothing when the bytes are not sealed under `from`.
-std::optional<QByteArray> reseal(const QByteArray &sealed, const QByteArray &from, const QByteArray &to)
+// Reads `count` bytes at `offset` of a stored blob into `into`; false when it cannot.
+using ReadAt = std::function<bool(char *into, qint64 count, qint64 offset)>;
+// Takes the next bytes of a blob being written; false when it cannot.
+using Append = std::function<bool(const char *from, qint64 count)>;
+
+// Whether the blob of `size` bytes that `read` reads starts as a sealed one.
+bool looksSealed(qint64 size, const ReadAt &read)
 {
-    if (!AttachmentCrypto::isEncrypted(sealed))
-        return std::nullopt;
-    try {
-        return AttachmentCrypto::encrypt(AttachmentCrypto::decrypt(sealed, from), to);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    QByteArray start(qMin<qint64>(size, AttachmentCrypto::ciphertextOffset), Qt::Uninitialized);
+    return read(start.data(), start.size(), 0) && AttachmentCrypto::isEncrypted(start);
 }
 
-bool opensWith(const QByteArray &sealed, const QByteArray &key)
+// Opens the blob under `from` a piece at a time and, given `to`, seals each piece under it and
+// hands the new blob (as long as the old one) to `append` as it goes: no file is ever held whole.
+// False when the blob does not open under `from` (what was appended is then to be thrown away),
+// or a read or an append fails.
+bool resealPieces(qint64 size, const ReadAt &read, const QByteArray &from, const std::optional<QByteArray> &to,
+                  const Append &append = {})
 {
+    if (size < AttachmentCrypto::overhead)
+        return false;
+    QByteArray start(AttachmentCrypto::ciphertextOffset, Qt::Uninitialized);
+    if (!read(start.data(), start.size(), 0))
+        return false;
     try {
-        AttachmentCrypto::decrypt(sealed, key);
-        return true;
+        AttachmentCrypto::Opener opener(start, from);
+        std::optional<AttachmentCrypto::Sealer> sealer;
+        if (to) {
+            sealer.emplace(*to);
+            if (!append(sealer->blobStart().constData(), sealer->blobStart().size()))
+                return false;
+        }
+        const qint64 end = size - AttachmentCrypto::tagSize;
+        QByteArray piece(qMin<qint64>(BlobHandle::pieceSize, end - AttachmentCrypto::ciphertextOffset), Qt::Uninitialized);
+        for (qint64 offset = AttachmentCrypto::ciphertextOffset; offset < end;) {
+            const qint64 count = qMin<qint64>(piece.size(), end - offset);
+            if (!read(piece.data(), count, offset))
+                return false;
+            opener.update(piece.constData(), piece.data(), count);
+            if (sealer) {
+                sealer->update(piece.constData(), piece.data(), count);
+                if (!append(piece.constData(), count))
+                    return false;
+            }
+            offset += count;
+        }
+        char tag[AttachmentCrypto::tagSize];
+        if (!read(tag, sizeof tag, end))
+            return false;
+        opener.finish(tag);
+        if (!sealer)
+            return true;
+        sealer->finish(tag);
+        return append(tag, sizeof tag);
     } catch (const std::exception &) {
         return false;
     }
@@ -117,22 +163,54 @@ void DataKeyAdoption::resealFiles(const QByteArray &localKey, const QByteArray &
 void DataKeyAdoption::resealPayloads(const QByteArray &localKey, const QByteArray &practiceKey, Result &result)
 {
     for (const char *table : payloadTables) {
-        m_pool.write([&](SQLite::Database &db) {
-            const QString select = QStringLiteral("SELECT id, icloudFilePayload FROM %1 WHERE icloudFilePayload IS NOT NULL").arg(QLatin1String(table));
-            SQLite::Statement rows(db, select.toStdString());
-            std::vector<std::pair<QString, QByteArray>> updates;
-            while (rows.executeStep()) {
-                const auto column = rows.getColumn(1);
-                const QByteArray bytes(static_cast<const char *>(column.getBlob()), column.getBytes());
-                if (const auto resealed = reseal(bytes, localKey, practiceKey))
-                    updates.emplace_back(QString::fromStdString(rows.getColumn(0).getString()), *resealed);
-            }
-            for (const auto &[id, bytes] : updates)
-                Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = ? WHERE id = ?").arg(QLatin1String(table)),
-                             {bytes, id});
-            result.payloadsResealed += int(updates.size());
-            return 0;
+        const QString name = QLatin1String(table);
+        const QString column = QStringLiteral("icloudFilePayload");
+        const std::vector<qint64> rows = m_pool.read([&](SQLite::Database &db) {
+            std::vector<qint64> found;
+            SQLite::Statement query(db, QStringLiteral("SELECT rowid FROM %1 WHERE typeof(icloudFilePayload) = 'blob'").arg(name).toStdString());
+            while (query.executeStep())
+                found.push_back(query.getColumn(0).getInt64());
+            return found;
         });
+        // Each file in a write of its own, a piece at a time: opened and sealed anew into a file
+        // beside the database, then written over the old one into room made for it, which the
+        // change capture sees as the row's change. A file not sealed under the old key stays.
+        for (const qint64 rowId : rows) {
+            const bool resealed = m_pool.write([&](SQLite::Database &db) {
+                std::optional<qint64> size;
+                {
+                    SQLite::Statement query(db, QStringLiteral("SELECT length(icloudFilePayload) FROM %1"
+                                                               " WHERE rowid = ? AND typeof(icloudFilePayload) = 'blob'")
+                                                    .arg(name)
+                                                    .toStdString());
+                    query.bind(1, static_cast<int64_t>(rowId));
+                    if (query.executeStep())
+                        size = query.getColumn(0).getInt64();
+                }
+                if (!size)
+                    return false; // gone since
+                const std::unique_ptr<QTemporaryFile> aside = FileKeepingEdit::openAsideFile(db);
+                {
+                    BlobHandle stored(db, "main", name, column, rowId, BlobHandle::Access::read);
+                    const ReadAt read = [&stored](char *into, qint64 count, qint64 offset) {
+                        stored.read(into, count, offset);
+                        return true;
+                    };
+                    const Append append = [&aside](const char *from, qint64 count) { return aside->write(from, count) == count; };
+                    if (!looksSealed(*size, read) || !resealPieces(*size, read, localKey, practiceKey, append))
+                        return false;
+                }
+                if (!aside->flush() || !aside->seek(0))
+                    throw std::runtime_error("a re-sealed file could not be set aside: " + aside->errorString().toStdString());
+                Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = zeroblob(?) WHERE rowid = ?").arg(name), {*size, rowId});
+                BlobHandle replacement(db, "main", name, column, rowId, BlobHandle::Access::write);
+                if (!replacement.fillFrom(*aside))
+                    throw std::runtime_error("a re-sealed file could not be put in its row: " + aside->errorString().toStdString());
+                return true;
+            });
+            if (resealed)
+                ++result.payloadsResealed;
+        }
     }
 }
 
@@ -141,21 +219,20 @@ bool DataKeyAdoption::resealFile(const QString &path, const QByteArray &from, co
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray sealed = file.readAll();
-    file.close();
-    if (!AttachmentCrypto::isEncrypted(sealed) || opensWith(sealed, to))
+    const qint64 size = file.size();
+    const ReadAt read = [&file](char *into, qint64 count, qint64 offset) {
+        return file.seek(offset) && file.read(into, count) == count;
+    };
+    if (!looksSealed(size, read) || resealPieces(size, read, to, std::nullopt))
         return false; // never sealed, or done by an earlier run
-    const auto resealed = reseal(sealed, from, to);
-    if (!resealed) {
-        ++result.unreadable;
-        return false;
-    }
-    // Written whole beside the file, then put in its place in one rename.
+    // Written beside the file a piece at a time, then put in its place in one rename.
     QSaveFile replacement(path);
-    if (!replacement.open(QIODevice::WriteOnly) || replacement.write(*resealed) != resealed->size() || !replacement.commit()) {
+    const Append append = [&replacement](const char *bytes, qint64 count) { return replacement.write(bytes, count) == count; };
+    if (!replacement.open(QIODevice::WriteOnly) || !resealPieces(size, read, from, to, append) || !replacement.commit()) {
         ++result.unreadable;
         return false;
     }
+    file.close();
     ++result.filesResealed;
     m_resealed.insert(path, QFileInfo(path).lastModified());
     return true;

@@ -7,6 +7,7 @@
 #include "Keychain/KeychainFactory.h"
 #include "Sync/Engine/DataKeyAdoption.h"
 #include "Sync/PracticeRows.h"
+#include "TestSupport/SqliteMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,4 +162,47 @@ TEST_F(DataKeyAdoptionTest, ARunKilledBeforeTheKeyWasInstalledIsFinishedOnTheNex
     EXPECT_EQ(open(QStringLiteral("visit/a.pdf"), practice), QByteArray("first"));
     EXPECT_EQ(open(QStringLiteral("visit/b.jpg"), practice), QByteArray("second"));
     EXPECT_EQ(AttachmentCrypto::loadDataKey(keychain), practice);
+}
+
+// A file several times SQLite's page cache is re-sealed in its row a piece at a time: SQLite never
+// holds it whole (neither read as a value nor written as a bound one), it opens under the practice's
+// key byte-equal, and nothing is left beside the database. A payload sealed under neither key stays
+// as it was, and so does one already under the practice's key.
+TEST_F(DataKeyAdoptionTest, ResealsALargePayloadInItsRowWithoutHoldingItWhole)
+{
+    constexpr qint64 size = 12 * 1024 * 1024 + 3;
+    QByteArray plain(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        plain[i] = char((i * 7919) >> 9);
+    const QByteArray foreign = AttachmentCrypto::encrypt("another practice's", CryptoPrimitives::randomBytes(32));
+    const QByteArray done = AttachmentCrypto::encrypt("already moved", practice);
+    const QStringList ids{QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001"), QStringLiteral("0a1b2c3d-0000-4000-8000-000000000002"),
+                          QStringLiteral("0a1b2c3d-0000-4000-8000-000000000003")};
+    provider->dbPool().write([&](SQLite::Database &db) {
+        test::insertInvoiceHolding(db, ids[0], QString(), QString(), AttachmentCrypto::encrypt(plain, local));
+        test::insertInvoiceHolding(db, ids[1], QString(), QString(), foreign);
+        test::insertInvoiceHolding(db, ids[2], QString(), QString(), done);
+        return 0;
+    });
+    const auto payload = [&](const QString &id) {
+        return provider->dbPool().read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT icloudFilePayload FROM insurance_invoices WHERE id = ?");
+            query.bind(1, id.toStdString());
+            query.executeStep();
+            return QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+        });
+    };
+
+    DataKeyAdoption::Result result;
+    const qint64 growth = test::sqlitePeakGrowth(
+        [&] { result = DataKeyAdoption(keychain, provider->dbPool(), {files}).adopt(local, practice); });
+
+    EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    EXPECT_EQ(result.payloadsResealed, 1);
+    const QByteArray resealed = payload(ids[0]);
+    EXPECT_EQ(resealed.size(), size + AttachmentCrypto::overhead);
+    EXPECT_EQ(CryptoPrimitives::sha256(AttachmentCrypto::decrypt(resealed, practice)), CryptoPrimitives::sha256(plain));
+    EXPECT_EQ(payload(ids[1]), foreign);
+    EXPECT_EQ(payload(ids[2]), done);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-aside-*")}, QDir::Files), QStringList());
 }
