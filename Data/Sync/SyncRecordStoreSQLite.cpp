@@ -16,10 +16,13 @@
 #include "Tables/SynchronizedTables.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUuid>
 
@@ -734,8 +737,81 @@ std::vector<size_t> writingOrder(const std::vector<SyncRecordStore::RemoteRecord
     return order;
 }
 
+// A stored file a remote deletion leaves without its row: under the attachments folder or the
+// invoices folder.
+struct RemovedFile {
+    bool invoice = false;
+    QString storagePath;
+};
+
+// The files of the rows that deleting the row `recordId` of `table` removes, itself and those its
+// foreign keys take with it (a patient's visits, a visit's attachments); read before it goes.
+void noteRemovedFiles(SQLite::Database &db, const SynchronizedTable &table, const QString &recordId,
+                      std::vector<RemovedFile> &removed)
+{
+    using namespace SynchronizedTables;
+    std::string sql;
+    bool invoice = false;
+    if (&table == &VisitAttachmentSynchronized())
+        sql = "SELECT storagePath FROM visit_attachments WHERE id = ?";
+    else if (&table == &RecordingSynchronized())
+        sql = "SELECT storagePath FROM recordings WHERE id = ? AND storagePath IS NOT NULL";
+    else if (&table == &InsuranceInvoiceSynchronized())
+        sql = "SELECT storagePath FROM insurance_invoices WHERE id = ?", invoice = true;
+    else if (&table == &VisitSynchronized())
+        sql = "SELECT storagePath FROM visit_attachments WHERE visitId = ?";
+    else if (&table == &PatientSynchronized())
+        sql = "SELECT storagePath FROM visit_attachments WHERE visitId IN (SELECT id FROM visitRecord WHERE patientId = ?)";
+    else
+        return;
+    for (const QString &path : Sql::fetchTexts(db, sql, {recordId}))
+        removed.push_back({invoice, path});
+}
+
+// Removes, once the deletions are written, the stored files of the rows remote deletions removed
+// (with those their foreign keys took along).
+void removeFiles(DatabasePool &pool, const SyncRecordStoreSQLite::FileRoots &roots, const std::vector<RemovedFile> &files)
+{
+    if (files.empty())
+        return;
+    // Only a file no row names any more (in any spelling of its folder) goes: a row written since,
+    // or another row of the same file, keeps it.
+    const std::vector<const RemovedFile *> unnamed = pool.read([&](SQLite::Database &db) {
+        QSet<QString> named[2];
+        for (const char *sql : {"SELECT storagePath FROM visit_attachments", "SELECT storagePath FROM recordings WHERE storagePath IS NOT NULL"})
+            for (const QString &path : Sql::fetchTexts(db, sql))
+                named[0].insert(StoredPath::canonical(path));
+        for (const QString &path : Sql::fetchTexts(db, "SELECT storagePath FROM insurance_invoices"))
+            named[1].insert(StoredPath::canonical(path));
+        std::vector<const RemovedFile *> found;
+        for (const RemovedFile &file : files) {
+            if (!named[file.invoice ? 1 : 0].contains(StoredPath::canonical(file.storagePath)))
+                found.push_back(&file);
+        }
+        return found;
+    });
+    int count = 0;
+    for (const RemovedFile *file : unnamed) {
+        const QString &root = file->invoice ? roots.insuranceInvoicesRoot : roots.attachmentsRoot;
+        // A folder may hold it in each spelling of its identifier.
+        for (int spellings = 2; spellings > 0; --spellings) {
+            const std::optional<QString> location = StoredPath::location(root, file->storagePath);
+            if (!location || !QFileInfo(*location).isFile() || !QFile::remove(*location))
+                break;
+            ++count;
+            // The visit's folder goes with its last file.
+            const QString folder = QFileInfo(*location).absolutePath();
+            if (QDir::cleanPath(folder) != QDir::cleanPath(root))
+                QDir(root).rmdir(folder);
+        }
+    }
+    if (count > 0)
+        qCInfo(lcSyncData) << "Removed" << count << "files whose rows a sync deleted";
+}
+
 ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRemote &applying,
-                     const SyncRecordStore::RemoteRecord &record, const PreparedRecord &prepared)
+                     const SyncRecordStore::RemoteRecord &record, const PreparedRecord &prepared,
+                     std::vector<RemovedFile> &removed)
 {
     if (prepared.refusal)
         throw Refusal{*prepared.refusal};
@@ -784,6 +860,7 @@ ApplyResult applyOne(BatchStatements &statements, SyncChangeCapture::ApplyingRem
     // What the row held, and what the record names as replaced, are behind it from now on.
     supersede(statements, name, {local.revision.value_or(QString()), record.base});
     if (record.deleted) {
+        noteRemovedFiles(statements.db(), table, record.recordId, removed);
         statements.execute(rowTexts(tableIndex).remove, {record.recordId});
         keepTombstone(statements, name, record.revision, record.localModifiedAt.toMSecsSinceEpoch());
     } else {
@@ -1009,6 +1086,7 @@ void SyncRecordStoreSQLite::markSent(const std::vector<Sent> &sent)
 std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(const std::vector<RemoteRecord> &records)
 {
     std::vector<ApplyResult> results;
+    std::vector<RemovedFile> removedFiles;
     std::vector<PreparedRecord> prepared = prepareAll(records, m_roots);
     const std::vector<size_t> order = writingOrder(records, prepared);
     m_pool.write([&](SQLite::Database &db) {
@@ -1026,10 +1104,12 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
             const RemoteRecord &record = records[i];
             ApplyResult &result = results[i];
             statements.execute("SAVEPOINT sync_apply");
+            std::vector<RemovedFile> removed;
             try {
-                result = applyOne(statements, applying, record, prepared[i]);
+                result = applyOne(statements, applying, record, prepared[i], removed);
                 applying.clearRow();
                 statements.execute("RELEASE sync_apply");
+                removedFiles.insert(removedFiles.end(), removed.begin(), removed.end());
                 continue;
             } catch (const Refusal &refusal) {
                 result = {ApplyResult::Outcome::refused, refusal.reason};
@@ -1059,8 +1139,11 @@ std::vector<SyncRecordStore::ApplyResult> SyncRecordStoreSQLite::applyRemote(con
         else
             PatientSummaryUpkeep::finish(db);
     });
+    removeFiles(m_pool, m_roots, removedFiles);
     return results;
 }
+
+
 
 void SyncRecordStoreSQLite::beginRemoteRound()
 {

@@ -1,6 +1,7 @@
 #include "PracticeRows.h"
 #include "SyncDatabaseTest.h"
 #include "TestSupport/MigrationTestSupport.h"
+#include "TestSupport/SqliteMemory.h"
 #include "TestSupport/SynchronizedRowFixtures.h"
 
 #include "Database/AppDatabaseProvider.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <map>
 
@@ -1392,4 +1394,73 @@ TEST_F(SyncRecordStoreTest, MovingTheFileColumnTakesAFileAtATimeAndGoesOnAfterAn
         return Sql::fetchInteger(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'mivra_files_aside%'");
     }),
               0);
+}
+
+// Rows another computer deleted take their stored files off this one: an attachment's own
+// deletion its file, a patient's deletion (its visits and their attachments going by their
+// foreign keys) every file of its visits, in either spelling of a visit's folder and with the
+// folders, a large one without SQLite ever holding it whole. Another patient's files stay.
+TEST_F(SyncRecordStoreTest, ARemoteDeletionRemovesTheStoredFilesOfTheRowsItTakes)
+{
+    const auto id = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    const QString patient = id(), kept = id();
+    const QStringList visits{id(), id(), id()}; // the last one the kept patient's
+    const QString root = folder.filePath(QStringLiteral("attachments"));
+    // Beyond twice the page cache a batch keeps (8 MiB): a file SQLite held whole would show.
+    constexpr qint64 largeSize = 20 * 1024 * 1024 + 1;
+    QByteArray large(largeSize, Qt::Uninitialized);
+    for (qint64 i = 0; i < largeSize; ++i)
+        large[i] = char((i * 7919) >> 9);
+    struct File {
+        QString id;
+        QString visit;
+        QString storagePath;
+    };
+    const std::vector<File> files{
+        {id(), visits[0], visits[0].toUpper() + QStringLiteral("/large.pdf")},
+        {id(), visits[0], visits[0].toUpper() + QStringLiteral("/alone.pdf")},
+        {id(), visits[1], visits[1] + QStringLiteral("/synced-before.jpg")}, // a lower-case folder
+        {id(), visits[2], visits[2].toUpper() + QStringLiteral("/other.pdf")},
+    };
+    pool().write([&](SQLite::Database &db) {
+        insertPatient(db, patient, QStringLiteral("Ana"));
+        insertPatient(db, kept, QStringLiteral("Berta"));
+        insertVisit(db, visits[0], patient, QStringLiteral("2026-03-01 10:00:00.000"));
+        insertVisit(db, visits[1], patient, QStringLiteral("2026-03-02 10:00:00.000"));
+        insertVisit(db, visits[2], kept, QStringLiteral("2026-03-03 10:00:00.000"));
+        for (const File &file : files) {
+            const QByteArray bytes = &file == &files.front() ? large : QByteArray("small file");
+            Sql::execute(db, "INSERT INTO visit_attachments (id, visitId, patientId, filename, fileSize, contentType, createdAt,"
+                             " storagePath, isInternal, kind, icloudFilePayload)"
+                             " VALUES (?, ?, ?, 'f', ?, 'com.adobe.pdf', '2026-03-01 10:00:00.000', ?, 0, 'general', ?)",
+                         {file.id, file.visit, file.visit == visits[2] ? kept : patient, qint64(bytes.size()), file.storagePath, bytes});
+        }
+    });
+    confirmAll();
+    for (const File &file : files) {
+        const QString path = root + QLatin1Char('/') + file.storagePath;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("stored");
+    }
+    const auto exists = [&](const File &file) { return QFile::exists(root + QLatin1Char('/') + file.storagePath); };
+
+    store->applyRemote({remoteDelete(VisitAttachmentSynchronized(), files[1].id, QStringLiteral("2-bbb"), clock.now().addSecs(60))});
+    EXPECT_FALSE(exists(files[1]));
+    EXPECT_TRUE(exists(files[0]));
+
+    const qint64 growth = sqlitePeakGrowth([&] {
+        store->applyRemote({remoteDelete(PatientSynchronized(), patient, QStringLiteral("2-ccc"), clock.now().addSecs(120))});
+    });
+
+    EXPECT_LT(growth, largeSize / 2) << "SQLite held " << growth << " bytes at once";
+    EXPECT_EQ(pool().read([&](SQLite::Database &db) {
+                  return Sql::fetchInteger(db, "SELECT count(*) FROM visit_attachments") * 10
+                         + Sql::fetchInteger(db, "SELECT count(*) FROM visitRecord");
+              }),
+              11);
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{visits[2].toUpper()});
+    EXPECT_TRUE(exists(files[3]));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*-aside-*")}, QDir::Files), QStringList());
 }

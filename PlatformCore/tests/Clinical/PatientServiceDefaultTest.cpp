@@ -4,6 +4,9 @@
 
 #include "ClinicalServiceFixture.h"
 
+#include "Database/Sql.h"
+#include "TestSupport/SqliteMemory.h"
+
 #include <gtest/gtest.h>
 
 using namespace mivra;
@@ -37,6 +40,38 @@ TEST_F(PatientServiceDefaultTest, DeletingAPatientRemovesEveryDependentRowThenIt
 
     EXPECT_EQ(rowsOf(kept), 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1);
     EXPECT_EQ(existingFiles(kept), 3);
+}
+
+// A patient whose visits hold large files, one brought by a sync into a folder that spells the
+// visit in lower case: deleting the patient takes every row and file of its visits, leaves no visit
+// folder in either spelling and nothing beside the database, keeps its invoice's file in its row,
+// and SQLite never holds a file whole.
+TEST_F(PatientServiceDefaultTest, DeletingAPatientWithLargeFilesLeavesNothingBehindInFlatMemory)
+{
+    const Practice gone = addPractice(QStringLiteral("Ana"));
+    constexpr qint64 size = 12 * 1024 * 1024 + 9;
+    QByteArray large(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        large[i] = char((i * 7919) >> 9);
+    const Visit &second = gone.visits.last();
+    const QString synced = Uuid::toDatabaseText(second.id) + QStringLiteral("/synced.jpg");
+    AttachmentRepositorySQLite(pool).save(test::makeAttachment(second, synced, size, at(4)));
+    touch(files->attachmentsDirectory() + QLatin1Char('/') + synced);
+    pool->write([&](SQLite::Database &db) {
+        Sql::execute(db, "UPDATE visit_attachments SET icloudFilePayload = ?", {large});
+        Sql::execute(db, "UPDATE insurance_invoices SET icloudFilePayload = ?", {large});
+    });
+
+    const qint64 growth = test::sqlitePeakGrowth([&] { service().deletePatient(gone.patient.id); });
+
+    EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+    EXPECT_EQ(rowsOf(gone), 0);
+    EXPECT_EQ(count("visit_attachments"), 0);
+    EXPECT_EQ(existingFiles(gone), 1); // the invoice's
+    EXPECT_EQ(integer("SELECT length(icloudFilePayload) FROM insurance_invoices"), size);
+    EXPECT_EQ(QDir(files->attachmentsDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("-")),
+              QStringList());
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*-aside-*")}, QDir::Files), QStringList());
 }
 
 TEST_F(PatientServiceDefaultTest, AFailedDeletionKeepsEveryRowAndFile)
