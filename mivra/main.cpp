@@ -29,6 +29,7 @@
 #include "Shell/ShellLog.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/SyncEngineLaunch.h"
+#include "Shell/StartupProgressWindow.h"
 #include "Shell/SyncLaunch.h"
 #include "Shell/SystemQuitRequests.h"
 #include "Shell/WindowEngine.h"
@@ -199,10 +200,14 @@ int main(int argc, char **argv)
     // on a thread of its own while this one keeps the launch window's loading going.
     try {
         container.setDatabaseOptions({std::nullopt, false});
+        // An update that moves the practice's files may take minutes: a window shows how far it
+        // has come, and goes before Mivra's window opens.
+        StartupProgressWindow progress(windowEngine->engine());
+        const auto showProgress = [&progress] { progress.poll(); };
         if (services.bootstrap)
-            windowEngine->runBeside([&services] { services.bootstrap(); });
+            windowEngine->runBeside([&services] { services.bootstrap(); }, showProgress);
         else
-            windowEngine->runBeside([&container] { container.databaseProvider().resolve(); });
+            windowEngine->runBeside([&container] { container.databaseProvider().resolve(); }, showProgress);
     } catch (const StartupError &error) {
         reportFailedBootstrap(std::current_exception(), &error);
         return 1;

@@ -1,6 +1,7 @@
 // Where a row keeps its file.
 #include "Migrations/MigrationBodies.h"
 
+#include "Migrations/MigrationProgress.h"
 #include "Migrations/MigrationSteps.h"
 
 #include "Database/BlobHandle.h"
@@ -10,8 +11,12 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QScopeGuard>
+#include <QStringList>
+
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mivra::migrations {
@@ -100,6 +105,39 @@ void movePayloadLast(SQLite::Database &db, const QString &table)
     db.exec("DROP TABLE mivra_payloads_aside");
 }
 
+QString asideTableOf(const QString &table)
+{
+    return QStringLiteral("mivra_files_aside_%1").arg(table);
+}
+
+bool tableExists(SQLite::Database &db, const QString &name)
+{
+    return Sql::fetchInteger(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {name}) != 0;
+}
+
+// What movePayloadLastInSteps() has left to do for `table`: files, and bytes to move (a file in
+// its row moves aside and back, one set aside only back).
+std::pair<qint64, qint64> workLeft(SQLite::Database &db, const QString &table)
+{
+    const QString aside = asideTableOf(table);
+    const bool asideExists = tableExists(db, aside);
+    std::pair<qint64, qint64> left{0, 0};
+    const auto add = [&](const QString &sql, qint64 times) {
+        SQLite::Statement query(db, sql.toStdString());
+        if (query.executeStep()) {
+            left.first += query.getColumn(0).getInt64();
+            left.second += times * query.getColumn(1).getInt64();
+        }
+    };
+    if (!payloadIsLast(db, table))
+        add(QStringLiteral("SELECT count(*), IFNULL(sum(length(icloudFilePayload)), 0) FROM \"%1\" WHERE typeof(icloudFilePayload) = 'blob'")
+                .arg(table),
+            2);
+    if (asideExists)
+        add(QStringLiteral("SELECT count(*), IFNULL(sum(CASE WHEN typeof(payload) = 'blob' THEN length(payload) END), 0) FROM \"%1\"").arg(aside), 1);
+    return left;
+}
+
 // The same move in steps, each file in a transaction of its own, so that neither the log nor the
 // free disk it needs grows with the practice's files, and a run cut short goes on where it stopped:
 // the files wait in a table of their own (kept in the database, so nothing is lost in between)
@@ -107,10 +145,9 @@ void movePayloadLast(SQLite::Database &db, const QString &table)
 void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
 {
     const QString quoted = QStringLiteral("\"%1\"").arg(table);
-    const QString aside = QStringLiteral("mivra_files_aside_%1").arg(table);
-    const auto asideExists = [&] {
-        return Sql::fetchInteger(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {aside}) != 0;
-    };
+    const QString aside = asideTableOf(table);
+    const auto asideExists = [&] { return tableExists(db, aside); };
+    MigrationProgress &progress = MigrationProgress::shared();
     if (payloadIsLast(db, table) && !asideExists())
         return;
     dropCaptureOf(db, table);
@@ -143,6 +180,7 @@ void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
             Sql::execute(db, QStringLiteral("UPDATE %1 SET icloudFilePayload = NULL WHERE rowid = ?").arg(quoted), {file.rowId});
             step.commit();
             emptyLog(db);
+            progress.advance(0, file.size);
         }
         // Other kinds of value (none is stored there by the application) move as they are.
         SQLite::Transaction move(db);
@@ -182,6 +220,7 @@ void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
         Sql::execute(db, QStringLiteral("DELETE FROM \"%1\" WHERE rowId = ?").arg(aside), {rowId});
         step.commit();
         emptyLog(db);
+        progress.advance(1, size.value_or(0));
     }
     db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(aside).toStdString());
 }
@@ -195,8 +234,21 @@ void movePayloadLastInSteps(SQLite::Database &db, const QString &table)
 // move holds no file whole either).
 void migration20261216FilePayloadsLastSteps(SQLite::Database &db)
 {
-    movePayloadLastInSteps(db, QStringLiteral("visit_attachments"));
-    movePayloadLastInSteps(db, QStringLiteral("insurance_invoices"));
+    const QStringList tables{QStringLiteral("visit_attachments"), QStringLiteral("insurance_invoices")};
+    qint64 files = 0;
+    qint64 work = 0;
+    for (const QString &table : tables) {
+        const auto [tableFiles, tableWork] = workLeft(db, table);
+        files += tableFiles;
+        work += tableWork;
+    }
+    MigrationProgress &progress = MigrationProgress::shared();
+    // Shown while the database opens: with many large files the move takes minutes.
+    if (files > 0)
+        progress.begin(files, work);
+    const auto ended = qScopeGuard([&progress] { progress.end(); });
+    for (const QString &table : tables)
+        movePayloadLastInSteps(db, table);
 }
 
 // What the steps left to do, which is nothing once they ran: the move in one transaction.

@@ -50,14 +50,17 @@ void WindowEngine::preload(const QString &file, std::span<const UIKit::FontFace>
         m_components[file] = std::make_unique<QQmlComponent>(m_engine.get(), windowUrl(file), QQmlComponent::Asynchronous);
 }
 
-void WindowEngine::runBeside(const std::function<void()> &work)
+void WindowEngine::runBeside(const std::function<void()> &work, const std::function<void()> &whileWaiting)
 {
     std::packaged_task<void()> task(work);
     std::future<void> done = task.get_future();
     std::thread worker(std::move(task));
     openFirstFrameFaces();
-    while (done.wait_for(loaderAnswerDelay) != std::future_status::ready)
+    while (done.wait_for(loaderAnswerDelay) != std::future_status::ready) {
         serveLoaderThread();
+        if (whileWaiting)
+            whileWaiting();
+    }
     worker.join();
     done.get();
 }

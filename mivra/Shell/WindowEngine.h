@@ -37,8 +37,9 @@ public:
     QQmlComponent &component(const QString &file);
     // Runs `work` on a thread of its own and returns when it ends, rethrowing what it threw. This
     // thread meanwhile opens the preloaded window's faces and answers the loader, so a preload
-    // never waits for `work`.
-    void runBeside(const std::function<void()> &work);
+    // never waits for `work`. `whileWaiting`, when given, is called between the loader's answers
+    // (a window that shows how far `work` has come).
+    void runBeside(const std::function<void()> &work, const std::function<void()> &whileWaiting = {});
 
     QQmlEngine &engine() const { return *m_engine; }
 

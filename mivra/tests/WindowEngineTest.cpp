@@ -1,7 +1,15 @@
 // Start-up's long work runs beside the main thread, which keeps the launch window loading.
 #include "Shell/WindowEngine.h"
 
+#include "Migrations/MigrationProgress.h"
+#include "Shell/StartupProgressViewModel.h"
+#include "Shell/StartupProgressWindow.h"
+
+#include <QQuickWindow>
+#include <QSignalSpy>
+
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <gtest/gtest.h>
@@ -74,6 +82,79 @@ TEST(WindowEngineTest, EveryQtModuleTheScreensImportResolves)
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     const std::unique_ptr<QObject> item(component.create());
     EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+}
+
+struct ProgressCase {
+    const char *name;
+    MigrationProgress::Snapshot snapshot;
+    bool shown;
+    double fraction;
+    const char *detail;
+};
+
+// What the files' update says while the database opens: the share of the bytes moved (a file in
+// its row moves out and back) and the files finished; a move with no files, or one that ended,
+// shows no window.
+TEST(StartupProgressViewModelTest, SaysHowFarTheMoveHasCome)
+{
+    const ProgressCase cases[] = {
+        {"starting", {true, 0, 310, 0, 2000}, true, 0.0, "0% · 0 of 310 files"},
+        {"half of the bytes, files set aside only", {true, 0, 310, 1000, 2000}, true, 0.5, "50% · 0 of 310 files"},
+        {"rounded down", {true, 205, 310, 1999, 2000}, true, 0.9995, "99% · 205 of 310 files"},
+        {"done", {true, 3, 3, 50, 50}, true, 1.0, "100% · 3 of 3 files"},
+        {"empty files only", {true, 1, 2, 0, 0}, true, 0.5, "50% · 1 of 2 files"},
+        {"no files", {true, 0, 0, 0, 0}, false, 0.0, "0% · 0 of 0 files"},
+        {"ended", {false, 3, 3, 50, 50}, false, 1.0, "100% · 3 of 3 files"},
+    };
+    for (const ProgressCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupProgressViewModel model;
+        QSignalSpy changed(&model, &StartupProgressViewModel::progressChanged);
+        model.update(c.snapshot);
+        model.update(c.snapshot);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(StartupProgressViewModel::isWorthShowing(c.snapshot), c.shown);
+        EXPECT_DOUBLE_EQ(model.fraction(), c.fraction);
+        EXPECT_EQ(model.detail(), QString::fromUtf8(c.detail));
+    }
+}
+
+// While the database opens beside the main thread, a move of files shows a window that follows
+// it; the window goes with start-up's progress object, before Mivra's window opens.
+TEST(StartupProgressWindowTest, ShowsTheMoveWhileTheWorkBesideRunsItAndGoesAfter)
+{
+    WindowEngine windows;
+    QPointer<QQuickWindow> shown;
+    {
+        StartupProgressWindow progress(windows.engine());
+        std::atomic<bool> sawHalf = false;
+        windows.runBeside(
+            [&] {
+                MigrationProgress &moving = MigrationProgress::shared();
+                moving.begin(2, 400);
+                moving.advance(1, 200);
+                while (!sawHalf) // the test program's time-out ends a window that never shows it
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                moving.advance(1, 200);
+                moving.end();
+            },
+            [&] {
+                progress.poll();
+                if (QQuickWindow *window = progress.window()) {
+                    shown = window;
+                    const QObject *detail = window->findChild<QObject *>(QStringLiteral("startupProgressDetail"));
+                    sawHalf = detail && detail->property("text").toString() == QStringLiteral("50% · 1 of 2 files")
+                              && window->isVisible();
+                }
+            });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title(), QStringLiteral("Updating the practice's files"));
+    }
+    EXPECT_TRUE(shown.isNull());
+    // Nothing to move: no window.
+    StartupProgressWindow idle(windows.engine());
+    windows.runBeside([] {}, [&idle] { idle.poll(); });
+    EXPECT_EQ(idle.window(), nullptr);
 }
 
 TEST(WindowEngineTest, WorkBesideRethrowsWhatItThrew)

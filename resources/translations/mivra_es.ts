@@ -9059,6 +9059,24 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::StartupProgressViewModel</name>
+    <message>
+        <source>Updating the practice&apos;s files</source>
+        <extracomment>Title of the window shown while an update moves the stored files at start-up</extracomment>
+        <translation>Actualizando los archivos del consultorio</translation>
+    </message>
+    <message>
+        <source>Mivra is rearranging the files it keeps in its database. This happens once after an update and can take several minutes when there are many large files. Mivra opens by itself when it is done; please leave it running.</source>
+        <extracomment>Explanation in the window shown while an update moves the stored files at start-up</extracomment>
+        <translation>Mivra está reorganizando los archivos que guarda en su base de datos. Esto ocurre una sola vez después de una actualización y puede tardar varios minutos si hay muchos archivos grandes. Mivra se abrirá sola cuando termine; por favor, no la cierre.</translation>
+    </message>
+    <message>
+        <source>%1% · %L2 of %L3 files</source>
+        <extracomment>Progress of the files moved at start-up: percentage done, then files finished of all files</extracomment>
+        <translation>%1 % · %L2 de %L3 archivos</translation>
+    </message>
+</context>
+<context>
     <name>mivra::SyncSettingsViewModel</name>
     <message>
         <source>Telling your other devices that sync is off…</source>

@@ -10,6 +10,7 @@
 #include "Database/DatabasePool.h"
 #include "Database/Sql.h"
 #include "Migrations/MigrationList.h"
+#include "Migrations/MigrationProgress.h"
 #include "Repositories/RecordingAudioPayloadRepositorySQLite.h"
 #include "Sync/SyncConflictRule.h"
 #include "Sync/SyncRecordCodec.h"
@@ -1350,6 +1351,7 @@ TEST_F(SyncRecordStoreTest, MovingTheFileColumnTakesAFileAtATimeAndGoesOnAfterAn
         int refuseCommit = 0;
         int mostLogPages = 0;
         qint64 pageSize = 0;
+        std::vector<MigrationProgress::Snapshot> progress; // as each commit saw it
     } watch;
     const auto migrate = [&](int refuseCommit) {
         SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
@@ -1362,6 +1364,7 @@ TEST_F(SyncRecordStoreTest, MovingTheFileColumnTakesAFileAtATimeAndGoesOnAfterAn
             db.getHandle(),
             [](void *context) {
                 auto *w = static_cast<Watch *>(context);
+                w->progress.push_back(MigrationProgress::shared().snapshot());
                 return ++w->commits == w->refuseCommit ? 1 : 0;
             },
             &watch);
@@ -1378,7 +1381,27 @@ TEST_F(SyncRecordStoreTest, MovingTheFileColumnTakesAFileAtATimeAndGoesOnAfterAn
     // The first commit records the bookkeeping table, the second the table the files wait in, the
     // third the first file moved: the fourth is refused.
     EXPECT_ANY_THROW(migrate(4)) << "the move commits file by file";
+    EXPECT_FALSE(MigrationProgress::shared().snapshot().running);
+    watch.progress.clear();
     migrate(0);
+    // Start-up shows how far the move has come: what the resumed run has left (one file set aside,
+    // the others still in their rows, moving out and back), file by file, up to all of it.
+    const MigrationProgress::Snapshot moved = MigrationProgress::shared().snapshot();
+    EXPECT_FALSE(moved.running);
+    EXPECT_GE(moved.filesTotal, 4);
+    EXPECT_GE(moved.workTotal, 7 * size);
+    EXPECT_EQ(moved.filesDone, moved.filesTotal);
+    EXPECT_EQ(moved.workDone, moved.workTotal);
+    ASSERT_GT(watch.progress.size(), size_t(moved.filesTotal));
+    const auto during = std::find_if(watch.progress.begin(), watch.progress.end(), [](const auto &seen) { return seen.running; });
+    ASSERT_NE(during, watch.progress.end());
+    EXPECT_EQ(during->filesDone, 0);
+    EXPECT_EQ(during->workDone, 0);
+    for (auto seen = during + 1; seen != watch.progress.end() && seen->running; ++seen) {
+        EXPECT_GE(seen->workDone, (seen - 1)->workDone);
+        EXPECT_GE(seen->filesDone, (seen - 1)->filesDone);
+        EXPECT_EQ(seen->filesTotal, moved.filesTotal);
+    }
     // A file, its room and the pages around them; never the four files.
     EXPECT_LT(qint64(watch.mostLogPages) * watch.pageSize, 3 * size) << "the log held " << watch.mostLogPages << " pages at once";
 
