@@ -10,19 +10,22 @@
 // each set on a server of its own): one process adds them (each file into its row, as the
 // application's add does) and uploads them, and a new computer, in another, downloads them; then
 // the first renames every row (one field, the file kept) and sends the edits, and the second
-// applies them. Prints the times, the peak memory growth of the sending and of the receiving
-// computer in each step ("add growth", "edit growth" on both), each from its own baseline (goal:
-// under 128 MiB each), and whether every file arrived byte-equal.
+// applies them; last the first re-seals every file payload under another practice's key. Prints the
+// times, the peak memory growth of the sending and of the receiving computer in each step ("add
+// growth", "edit growth" on both, "adoption growth"), each from its own baseline (goal: under
+// 128 MiB each), and whether every file arrived byte-equal.
 //   build/<dir>/bench/sync_bench files [count:MiB ...]
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
 #include "Database/AppDatabaseProvider.h"
 #include "Database/FileKeepingEdit.h"
 #include "Database/Sql.h"
+#include "Keychain/InMemoryKeychain.h"
 #include "LargePractice.h"
 #include "Repositories/StoredFilePayload.h"
 #include "Sync/Engine/CouchClient.h"
 #include "Sync/Engine/CouchSyncEngine.h"
+#include "Sync/Engine/DataKeyAdoption.h"
 #include "Sync/Engine/SyncError.h"
 #include "Sync/Engine/SyncKeys.h"
 #include "Sync/SyncRecordStoreSQLite.h"
@@ -289,6 +292,17 @@ int editFiles(const QStringList &arguments)
     }
     const qint64 sent = a.run(&CouchSyncEngine::sendAllChanges);
     std::printf("  edits sent: %.1f s\n", double(sent) / 1000);
+    {
+        // The computer then joins another practice: every file payload re-sealed under its key
+        // (after the edits were sent, so the receiving computer's files stay as they were).
+        InMemoryKeychain keychain;
+        AttachmentCrypto::installDataKey(keychain, dataKey);
+        const MemoryGrowth growth;
+        const DataKeyAdoption::Result adopted =
+            DataKeyAdoption(keychain, a.provider->dbPool(), {}).adopt(dataKey, CryptoPrimitives::randomBytes(32));
+        std::printf("  adoption growth of the sending computer (%d payloads re-sealed under another key): %lld MiB (goal < 128)\n",
+                    adopted.payloadsResealed, (long long)growth.mebibytes());
+    }
     std::fflush(stdout);
     return a.lastFailed ? 1 : 0;
 }
