@@ -4929,6 +4929,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Review of a read invoice: the chosen visit is already claimed by the claim form generated for it</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This visit was deleted elsewhere while this form was open, so this claim was not saved. Copy what you need from the form before closing it.</source>
+        <extracomment>Claim form save refused: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
