@@ -381,6 +381,24 @@ void GenerateClaimViewModel::observeAcceptedInsurers()
         this);
 }
 
+void GenerateClaimViewModel::observeVisit()
+{
+    if (!m_collaborators.visitRepository)
+        return;
+    m_visitObservation = m_collaborators.visitRepository->observe(
+        m_visit.patientId,
+        [this](const QList<Visit> &visits) {
+            const bool stored = std::any_of(visits.cbegin(), visits.cend(),
+                                            [this](const Visit &visit) { return visit.id == m_visit.id; });
+            // A visit once gone stays gone for this form: nothing brings it back from here.
+            if (stored || m_visitDeleted)
+                return;
+            m_visitDeleted = true;
+            emit visitDeletedChanged();
+        },
+        this);
+}
+
 // ---- restore ----
 
 QFuture<void> GenerateClaimViewModel::restoreSavedForm()

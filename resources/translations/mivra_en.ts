@@ -8121,6 +8121,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
+        <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::InsuranceHub</name>

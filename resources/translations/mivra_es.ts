@@ -8503,6 +8503,11 @@ Visit attachment invoice caption</extracomment>
         <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
         <translation>La reclamación se guardó, pero otra reclamación se está imprimiendo. Termine esa impresión y luego vuelva a imprimir esta reclamación.</translation>
     </message>
+    <message>
+        <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
+        <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation>Esta consulta fue eliminada en otro lugar. No se guarda nada más de este formulario; copie lo que necesite.</translation>
+    </message>
 </context>
 <context>
     <name>mivra::InsuranceHub</name>

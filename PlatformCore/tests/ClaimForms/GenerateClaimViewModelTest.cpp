@@ -395,8 +395,9 @@ TEST_F(GenerateClaimViewModelTest, AClaimSavedInAnotherWindowWhileThisOneDrawsIs
 
 // The visit changes elsewhere (another window, another computer) while its claim form is open with
 // another insurer chosen: the save writes the insurer onto the visit as stored, keeping notes
-// edited meanwhile, and a visit deleted meanwhile is neither made again nor given a claim; the
-// doctor is told, and the form keeps what was typed. Before and after a first save of the form.
+// edited meanwhile. A visit deleted meanwhile is followed by the form, and a save that comes anyway
+// (the deletion not yet seen) neither makes the visit again nor gives it a claim; the doctor is
+// told, and the form keeps what was typed. Before and after a first save of the form.
 TEST_F(GenerateClaimViewModelTest, AVisitChangedElsewhereWhileTheFormIsOpenIsNotWrittenBack)
 {
     for (const bool savedBefore : {false, true}) {
@@ -404,6 +405,8 @@ TEST_F(GenerateClaimViewModelTest, AVisitChangedElsewhereWhileTheFormIsOpenIsNot
         visit = test::makeVisit(patient.id, at(10), VisitType::consultation, Insurer::humano);
         visits->save(visit, false);
         const auto model = openModel();
+        const auto follower = openModel();
+        follower->observeVisit();
         if (savedBefore) {
             ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4 first"))));
         }
@@ -421,7 +424,9 @@ TEST_F(GenerateClaimViewModelTest, AVisitChangedElsewhereWhileTheFormIsOpenIsNot
         model->setInsurer(Insurer::humano);
         model->setFieldValue(QStringLiteral("Cefalea"), Key::diagnosis);
         const QStringList filesBefore = storedInvoiceFiles();
+        EXPECT_FALSE(follower->visitDeleted());
         visits->deleteWithDependants(visit.id);
+        test::waitUntil([&] { return follower->visitDeleted(); });
         EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4 deleted"))));
         ASSERT_TRUE(model->errorMessage().has_value());
         EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("deleted elsewhere"))) << model->errorMessage()->toStdString();
