@@ -2,7 +2,7 @@
 changes what it shows, and a computer brought back from its own backup while the practice goes on.
 
 Pages open: B has a visit open and types into its notes with its cable out while A deletes that
-visit; with the cable back, A's deletion stands on both and on the server, B's editor says the
+visit (then, another time, the patient); with the cable back, A's deletion stands on both and on the server, B's editor says the
 visit was deleted and keeps B's text on screen, and what B types then is stored nowhere. B has a
 visit's file list open while A deletes the file: the card leaves B's list, and nothing brings the
 file back. B fills a visit's claim form and saves it; A deletes the visit: B's form says the visit was
@@ -94,10 +94,10 @@ def delete_open_visit(computer):
 
 # --- Pages open on B --------------------------------------------------------------------------
 
-def visit_deleted_while_typed_in(a, b, server):
-    patient = "Carmen Rosario"
+def visit_deleted_while_typed_in(a, b, server, patient="Carmen Rosario", whole_patient=False):
+    """`whole_patient`: A deletes the patient rather than the visit."""
     make_visit(a, patient, "Revisión de resultados")
-    make_visit(a, "Otra Paciente", "Control")  # A's editor leaves Carmen's record
+    make_visit(a, "Otra Paciente " + patient, "Control")  # A's editor leaves the record
     find_patient(b, patient)
     b_notes = open_visit(b, patient)
     b.wait_until(lambda: b_notes.refresh().text == "Revisión de resultados", "A's notes on B")
@@ -111,14 +111,20 @@ def visit_deleted_while_typed_in(a, b, server):
     typed = "Revisión de resultados. Pendiente hemograma"
     b.wait_until(lambda: visit_notes(b, typed), "B's text stored on B")
 
-    open_visit(a, patient)
-    delete_open_visit(a)
+    if whole_patient:
+        find_patient(a, patient)
+        a.click(a.wait_for(patient, "list item"))
+        delete_open_patient(a)
+    else:
+        open_visit(a, patient)
+        delete_open_visit(a)
     a.wait_until(lambda: (_server_revision(server, f"visitRecord:{visit}") or (None, False))[1],
                  "A's deletion on the server")
     b.cable.plug()
 
     # The later deletion stands; B's editor follows and keeps B's text on screen.
-    b.wait_for(b.tr("VisitEditorScreen", "This visit was deleted — notes are no longer saved"), "label")
+    b.wait_for(b.tr("VisitEditorScreen", "This patient was deleted elsewhere — notes are no longer saved" if whole_patient
+                    else "This visit was deleted — notes are no longer saved"), "label")
     expect(notes_field(b).text == typed, f"B's editor lost the text typed: {notes_field(b).text!r}")
     b.screenshot("visit-deleted-while-typed-in")
     # What B types now is stored nowhere, and brings nothing back.
@@ -312,6 +318,7 @@ def road(road):
         steps = os.environ.get("MIVRA_PAGES_ROAD_STEPS", "deleted,attachment,claim,restored").split(",")
         if "deleted" in steps:
             visit_deleted_while_typed_in(a, b, server)
+            visit_deleted_while_typed_in(a, b, server, "Rosa Mella", whole_patient=True)
         if "attachment" in steps:
             attachment_deleted_while_listed(a, b, server)
         if "claim" in steps:
