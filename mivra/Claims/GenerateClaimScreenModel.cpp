@@ -745,7 +745,7 @@ void GenerateClaimScreenModel::close()
 void GenerateClaimScreenModel::run(Action action)
 {
     // A refused amount would be saved as typed beside a total that leaves it out.
-    if (m_busy || m_claim->saving() || !m_claim->insurer() || amountRefused())
+    if (!canAct())
         return;
     setBusy(true);
     const std::optional<InsurerFormRenderer::PreviewRequest> request = m_claim->previewRequest(1);

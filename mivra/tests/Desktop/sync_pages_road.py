@@ -2,21 +2,21 @@
 changes what it shows, and a computer brought back from its own backup while the practice goes on.
 
 Pages open: B has a visit open and types into its notes with its cable out while A deletes that
-visit (then, another time, the patient); with the cable back, A's deletion stands on both and on the server, B's editor says the
-visit was deleted and keeps B's text on screen, and what B types then is stored nowhere. B has a
-visit's file list open while A deletes the file: the card leaves B's list, and nothing brings the
-file back. B fills a visit's claim form and saves it; A deletes the visit: B's form says the visit was
-deleted and saves nothing more, and the visit is made again nowhere.
+visit (then, another time, the patient); with the cable back, A's deletion stands on both and on
+the server, B's editor says the visit (the patient) was deleted and keeps B's text on screen, and
+what B types then is stored nowhere. B has a visit's file list open while A deletes the file: the
+card leaves B's list, and nothing brings the file back. B fills a visit's claim form and saves it;
+A deletes the visit: B's form says the visit was deleted and saves nothing more, and the visit is
+made again nowhere.
 
-A restored: A's database is copied with SQLite's online backup while A runs, as the application
-stores its own copies; A and B then add, edit and delete records, and A quits, gets its copy back
-and starts again. A ends with every synchronised table equal to B's and the server's: nothing
+A restored: A's data folder is copied while Mivra is closed there, as a computer's backup takes it;
+A and B then add, edit and delete records, and A quits, gets its folder back from the backup and
+starts again. A ends with every synchronised table equal to B's and the server's: nothing
 deleted after the copy comes back, A's own later records and edits are on it again, and its
 settings never say "Synced" while the server lacks a row A holds. Both quit cleanly.
 """
 
 import ctypes
-import glob
 import os
 import shutil
 import sqlite3
@@ -26,8 +26,8 @@ from desktop import REACTION, STATE_BUDGET, RoadFailure, _wait, expect, run
 from sync_resume_road import database, visit_notes
 from sync_road import (PR_SET_CHILD_SUBREAPER, SYNCHRONISED_TABLES, _differences, _server_revision,
                        delete_open_patient, find_patient, join_with_words, make_patient, make_visit, notes_field,
-                       open_sync_settings, open_visit, photo, practice_rows, set_up_server, start_computers,
-                       test_server, turn_sync_on)
+                       open_sync_settings, open_visit, photo, practice_rows, press_until, set_up_server,
+                       start_computers, test_server, turn_sync_on)
 
 BACK = ("VisitEditorScreen", "Back to record")
 
@@ -123,8 +123,9 @@ def visit_deleted_while_typed_in(a, b, server, patient="Carmen Rosario", whole_p
     b.cable.plug()
 
     # The later deletion stands; B's editor follows and keeps B's text on screen.
-    b.wait_for(b.tr("VisitEditorScreen", "This patient was deleted elsewhere — notes are no longer saved" if whole_patient
-                    else "This visit was deleted — notes are no longer saved"), "label")
+    footer = ("This patient was deleted elsewhere — notes are no longer saved" if whole_patient
+              else "This visit was deleted — notes are no longer saved")
+    b.wait_for(b.tr("VisitEditorScreen", footer), "label")
     expect(notes_field(b).text == typed, f"B's editor lost the text typed: {notes_field(b).text!r}")
     b.screenshot("visit-deleted-while-typed-in")
     # What B types now is stored nowhere, and brings nothing back.
@@ -139,6 +140,8 @@ def visit_deleted_while_typed_in(a, b, server, patient="Carmen Rosario", whole_p
 def attachment_deleted_while_listed(a, b, server):
     patient = "Inés Cabral"
     photo(os.path.join(a.home, "radiografia.png"))
+    press_until(a, lambda: a.wait_for(a.tr("SidebarView", "Home"), "list item"),
+                lambda: a.find(a.tr("HomeView", "New Visit"), "push button"), "the home screen")
     make_patient(a, patient, "Dolor lumbar", os.path.join(a.home, "radiografia.png"))
     find_patient(b, patient)
     b.wait_until(lambda: len((practice_rows(b) or {}).get("visit_attachments", [])) >= 1, "the photo on B")
@@ -175,7 +178,13 @@ def claim_saved_after_its_visit_was_deleted(a, b, server):
     b.click_until(b.wait_for(tr("VisitEditorScreen", "Generate claim"), "push button"),
                   lambda: b.find(save, "push button"), "the claim form")
     picker = tr("ClaimFormEditor", "Insurer") + ": "
-    b.click(b.wait_for(picker + tr("InsurerPicker", "No insurer"), "push button"))
+
+    def form_picker(shown):
+        # The visit editor behind the form has an insurer button of the same name, lower down.
+        name = picker + shown
+        b.wait_for(name, "push button")
+        return min(b.find_all(name, "push button"), key=lambda control: control.rect[1])
+    b.click(form_picker(tr("InsurerPicker", "No insurer")))
     b.click(b.wait_for(tr("InsurerPicker", "Add insurer…"), "menu item"))
     search = b.wait_for(tr("InsuranceTab", "Search insurers to add…"), "text")
     b.click(search)
@@ -183,9 +192,9 @@ def claim_saved_after_its_visit_was_deleted(a, b, server):
     b.click(b.wait_for("Humano Seguros", "push button"))
     b.wait_for(tr("InsuranceTab", "Disable"), "push button")
     b.click(b.wait_for(patient, "list item"))
-    b.click(b.wait_for(picker + tr("InsurerPicker", "No insurer"), "push button"))
+    b.click(form_picker(tr("InsurerPicker", "No insurer")))
     b.click(b.wait_for("Humano Seguros", "menu item"))
-    b.wait_for(picker + "Humano Seguros", "push button")
+    form_picker("Humano Seguros")
     b.click(b.wait_for(save, "push button"))
     just_this = tr("GenerateClaimView", "Just this claim")
     b.wait_until(lambda: b.find(tr("GenerateClaimView", "Saved"), "label") or b.find(just_this, "push button"),
@@ -207,18 +216,11 @@ def claim_saved_after_its_visit_was_deleted(a, b, server):
     b.wait_gone(save, "push button")
 
 
-# --- A restored from its own copy -------------------------------------------------------------
+# --- A restored from its own backup ---------------------------------------------------------
 
-def copy_database(computer, to):
-    """SQLite's online backup of the running computer's database, as the application stores its
-    own copies."""
-    source = sqlite3.connect(f"file:{database(computer)}?mode=ro", uri=True, timeout=30)
-    target = sqlite3.connect(to)
-    try:
-        source.backup(target)
-    finally:
-        target.close()
-        source.close()
+def data_folder(computer):
+    """The folder of the computer's records: its database, the sync metadata beside it, its files."""
+    return os.path.dirname(database(computer))
 
 
 def says_synced(computer):
@@ -238,9 +240,12 @@ def restored_from_its_backup(a, b, server):
     make_visit(a, "Julia Peralta", "Control de presión")
     make_visit(b, "Marta Reyes", "Lumbalgia")
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
-        raise RoadFailure(f"before the copy, A, B and the server differ in {_differences(a, b, server)}")
-    copy = os.path.join(a.home, "mivra-copy.sqlite")
-    copy_database(a, copy)
+        raise RoadFailure(f"before the backup, A, B and the server differ in {_differences(a, b, server)}")
+    # The computer's backup: its data folder copied while Mivra is closed.
+    a.quit()
+    backup = os.path.join(a.home, "backup")
+    shutil.copytree(data_folder(a), backup, symlinks=True)
+    a.start(env=a.start_env)
 
     # The practice goes on: A adds, edits and deletes, so does B.
     julia = row_id(a, "patientRecord", "name", "Julia Peralta")
@@ -264,15 +269,14 @@ def restored_from_its_backup(a, b, server):
         raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
     before = practice_rows(a)
 
-    # A quits, gets its copy back, and starts again.
+    # A quits, gets its data folder back from the backup, and starts again.
     a.quit()
-    path = database(a)
-    for leftover in glob.glob(path + "-wal") + glob.glob(path + "-shm"):
-        os.remove(leftover)
-    shutil.copyfile(copy, path)
+    folder = data_folder(a)
+    shutil.rmtree(folder)
+    shutil.copytree(backup, folder, symlinks=True)
     restored = practice_rows(a)
     expect(julia in restored["patientRecord"] and marta in restored["patientRecord"],
-           "the copy does not hold the patients deleted after it was made")
+           "the backup does not hold the patients deleted after it was made")
     a.start(env=a.start_env)
     open_sync_settings(a)
 
