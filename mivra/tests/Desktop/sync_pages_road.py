@@ -5,9 +5,9 @@ Pages open: B has a visit open and types into its notes with its cable out while
 visit (then, another time, the patient); with the cable back, A's deletion stands on both and on
 the server, B's editor says the visit (the patient) was deleted and keeps B's text on screen, and
 what B types then is stored nowhere. B has a visit's file list open while A deletes the file: the
-card leaves B's list, and nothing brings the file back. B fills a visit's claim form and saves it;
-A deletes the visit: B's form says the visit was deleted and saves nothing more, and the visit is
-made again nowhere.
+card leaves B's list, and nothing brings the file back. B fills a visit's claim form while A
+deletes the visit: B's form says the visit was deleted and saves nothing, and the visit is made
+again nowhere.
 
 A restored: A's data folder is copied while Mivra is closed there, as a computer's backup takes it;
 A and B then add, edit and delete records, and A quits, gets its folder back from the backup and
@@ -166,7 +166,7 @@ def attachment_deleted_while_listed(a, b, server):
     back_to_record(b)
 
 
-def claim_saved_after_its_visit_was_deleted(a, b, server):
+def claim_form_open_while_its_visit_is_deleted(a, b, server):
     patient = "Daniela Ortiz"
     make_visit(a, patient, "Consulta general")
     make_visit(a, "Otra Paciente Dos", "Control")
@@ -195,23 +195,18 @@ def claim_saved_after_its_visit_was_deleted(a, b, server):
     b.click(form_picker(tr("InsurerPicker", "No insurer")))
     b.click(b.wait_for("Humano Seguros", "menu item"))
     form_picker("Humano Seguros")
-    b.click(b.wait_for(save, "push button"))
-    just_this = tr("GenerateClaimView", "Just this claim")
-    b.wait_until(lambda: b.find(tr("GenerateClaimView", "Saved"), "label") or b.find(just_this, "push button"),
-                 "the claim saved")
-    if b.find(just_this, "push button"):
-        b.click(b.find(just_this, "push button"))
-    b.wait_until(lambda: (practice_rows(a) or {}).get("insurance_invoices"), "B's claim on A")
+    claims = practice_rows(b)["insurance_invoices"]
 
     open_visit(a, patient)
     delete_open_visit(a)
-    # The form open on B says the visit is gone and saves nothing more; a press of Save claim
+    # The form open on B says the visit is gone and saves nothing; a press of Save claim
     # brings nothing back.
     b.wait_for(tr("mivra::GenerateClaimScreenModel", "This visit was deleted elsewhere. Nothing more is saved from "
                   "this form; copy what you need."), "label")
     b.screenshot("claim-form-after-its-visit-was-deleted")
     b.click(b.wait_for(save, "push button"))
     stays_gone(a, b, server, "visitRecord", visit, f"{patient}'s visit")
+    expect(practice_rows(b)["insurance_invoices"] == claims, "the form open on B saved a claim for the deleted visit")
     b.click(b.wait_for(tr("GenerateClaimView", "Close"), "push button"))
     b.wait_gone(save, "push button")
 
@@ -319,6 +314,7 @@ def road(road):
         b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
         for computer in (a, b):
             computer.resize(1400, 940)
+        # MIVRA_PAGES_ROAD_STEPS walks some of them only, by hand: "deleted,attachment,claim,restored".
         steps = os.environ.get("MIVRA_PAGES_ROAD_STEPS", "deleted,attachment,claim,restored").split(",")
         if "deleted" in steps:
             visit_deleted_while_typed_in(a, b, server)
@@ -326,7 +322,7 @@ def road(road):
         if "attachment" in steps:
             attachment_deleted_while_listed(a, b, server)
         if "claim" in steps:
-            claim_saved_after_its_visit_was_deleted(a, b, server)
+            claim_form_open_while_its_visit_is_deleted(a, b, server)
         if "restored" in steps:
             restored_from_its_backup(a, b, server)
         for computer in (a, b):
