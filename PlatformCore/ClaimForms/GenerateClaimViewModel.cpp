@@ -131,6 +131,18 @@ QString claimSavedElsewhereMessage()
                                                 "Close it and open the visit's claim form again to see that claim.");
 }
 
+// Thrown before anything is written when the visit is no longer stored (deleted in another window
+// or on another computer while the form was open): a claim is not tied to a visit that is gone,
+// and the visit is not made again by writing its insurer.
+struct VisitDeletedElsewhere {
+};
+
+void refuseVisitDeletedElsewhere(const SaveJob &job)
+{
+    if (!job.visits->fetch(*job.draft.linkedVisitId))
+        throw VisitDeletedElsewhere{};
+}
+
 // Whether the visit's generated claim, still unsent, differs from what this form knows of it (a
 // sent one refuses the save on its own, with its own message): `saved` is the claim this form
 // saved before, as stored; `linked` the visit's invoices, read when this form saved none.
@@ -183,11 +195,14 @@ SaveOutcome runSave(const SaveJob &job)
             job.savedInvoiceId ? job.invoices->fetch(*job.savedInvoiceId) : std::nullopt;
         refuseClaimSavedElsewhere(job, known,
                                   job.savedInvoiceId ? QList<InsuranceInvoice>() : job.invoices->fetchByLinkedVisitId(*job.draft.linkedVisitId));
+        refuseVisitDeletedElsewhere(job);
         outcome.pdf = job.draw();
         if (!outcome.pdf) {
             outcome.error = job.drawFailed;
             return outcome;
         }
+        // Drawing takes a while: the visit may have gone meanwhile.
+        refuseVisitDeletedElsewhere(job);
         const FileStorageManager::StoredFile stored = storeClaimPDF(*job.storage, *outcome.pdf);
         std::optional<QString> previousPath;
         InsuranceInvoice invoice;
@@ -215,14 +230,25 @@ SaveOutcome runSave(const SaveJob &job)
         job.invoices->storeFilePayload(invoice.id, job.storage->insuranceInvoicesDirectory());
         if (previousPath && *previousPath != stored.relativePath)
             job.storage->deleteInsuranceInvoiceFile(*previousPath);
-        if (job.visitWithInsurer)
-            job.visits->save(*job.visitWithInsurer, true);
+        if (job.visitWithInsurer) {
+            // The insurer lands on the visit as stored now: notes edited elsewhere since the form
+            // opened stay, and a visit deleted meanwhile is not made again.
+            if (std::optional<Visit> stored = job.visits->fetch(job.visitWithInsurer->id)) {
+                stored->insurer = job.visitWithInsurer->insurer;
+                job.visits->save(*stored, true);
+            }
+        }
         // One claim per visit: a newer one saved on another device keeps the visit. This claim is
         // stored but not linked, and the doctor must hear so rather than see it as done.
         if (const std::optional<InsuranceInvoice> saved = job.invoices->fetch(invoice.id); saved && !saved->linkedVisitId)
             outcome.error = claimLeftUnlinkedMessage();
     } catch (const ClaimSavedElsewhere &) {
         outcome.error = claimSavedElsewhereMessage();
+    } catch (const VisitDeletedElsewhere &) {
+        //: Claim form save refused: the visit was deleted in another window or on another computer while the form was open
+        outcome.error = QCoreApplication::translate("Mivra", "This visit was deleted elsewhere while this form was open, "
+                                                             "so this claim was not saved. Copy what you need from "
+                                                             "the form before closing it.");
     } catch (const GeneratedClaimAlreadySentError &) {
         //: Claim form save refused: the visit's claim is already in a claim report
         outcome.error = QCoreApplication::translate("Mivra", "This visit's claim was already sent in a claim report, "
@@ -351,6 +377,24 @@ void GenerateClaimViewModel::observeAcceptedInsurers()
     m_profileObservation = m_collaborators.profileRepository->observe(
         [this, now](const std::optional<ProviderProfile> &profile) {
             setAcceptedInsurers(profile.value_or(blankProfile(now)).acceptedInsurersInCatalogueOrder());
+        },
+        this);
+}
+
+void GenerateClaimViewModel::observeVisit()
+{
+    if (!m_collaborators.visitRepository)
+        return;
+    m_visitObservation = m_collaborators.visitRepository->observe(
+        m_visit.patientId,
+        [this](const QList<Visit> &visits) {
+            const bool stored = std::any_of(visits.cbegin(), visits.cend(),
+                                            [this](const Visit &visit) { return visit.id == m_visit.id; });
+            // A visit once gone stays gone for this form: nothing brings it back from here.
+            if (stored || m_visitDeleted)
+                return;
+            m_visitDeleted = true;
+            emit visitDeletedChanged();
         },
         this);
 }

@@ -99,6 +99,10 @@ public:
     QFuture<void> loadProfile();
     // Follows the stored profile's accepted insurers until the model is gone.
     void observeAcceptedInsurers();
+    // Follows the visit: once it is no longer stored (deleted in another window or on another
+    // computer) visitDeleted() holds, and the form is not saved any more.
+    void observeVisit();
+    bool visitDeleted() const { return m_visitDeleted; }
     // The last saved form of the visit, once; nothing changes when there is none.
     QFuture<void> restoreSavedForm();
 
@@ -263,6 +267,7 @@ signals:
     void savingChanged();
     void errorMessageChanged();
     void savedInvoiceIdChanged();
+    void visitDeletedChanged();
 
 private:
     static ProviderProfile blankProfile(const QDateTime &now);
@@ -280,6 +285,8 @@ private:
     Patient m_patient;
     Collaborators m_collaborators;
     RepositoryObservation m_profileObservation;
+    RepositoryObservation m_visitObservation;
+    bool m_visitDeleted = false;
 
     QList<Insurer> m_acceptedInsurers;
     QString m_pss;

@@ -107,6 +107,7 @@ GenerateClaimScreenModel::GenerateClaimScreenModel(std::unique_ptr<GenerateClaim
     connect(vm, &GenerateClaimViewModel::patientNameChanged, this, &GenerateClaimScreenModel::exportFileNameChanged);
     connect(vm, &GenerateClaimViewModel::savingChanged, this, &GenerateClaimScreenModel::actionStateChanged);
     connect(vm, &GenerateClaimViewModel::savedInvoiceIdChanged, this, &GenerateClaimScreenModel::actionStateChanged);
+    connect(vm, &GenerateClaimViewModel::visitDeletedChanged, this, &GenerateClaimScreenModel::actionStateChanged);
     connect(vm, &GenerateClaimViewModel::errorMessageChanged, this, &GenerateClaimScreenModel::errorMessageChanged);
     connect(vm, &GenerateClaimViewModel::profileLoadedChanged, this, &GenerateClaimScreenModel::defaultsPromptChanged);
     if (!m_claim->insurer())
@@ -134,6 +135,7 @@ void GenerateClaimScreenModel::appear()
         promise.finish();
     });
     m_claim->observeAcceptedInsurers();
+    m_claim->observeVisit();
     schedulePreview();
 }
 
@@ -686,11 +688,14 @@ void GenerateClaimScreenModel::setPreview(PreviewState state, const QImage &imag
 
 bool GenerateClaimScreenModel::canAct() const
 {
-    return hasInsurer() && !m_busy && !m_claim->saving() && !amountRefused();
+    return hasInsurer() && !m_busy && !m_claim->saving() && !amountRefused() && !m_claim->visitDeleted();
 }
 
 QString GenerateClaimScreenModel::actionBlockedReason() const
 {
+    if (m_claim->visitDeleted())
+        //: Claim form toolbar: the visit was deleted in another window or on another computer while the form was open
+        return tr("This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.");
     if (!amountRefused())
         return {};
     //: Claim form toolbar: why Print, Export and Save are off; %1 says what is wrong with the amount
@@ -740,7 +745,7 @@ void GenerateClaimScreenModel::close()
 void GenerateClaimScreenModel::run(Action action)
 {
     // A refused amount would be saved as typed beside a total that leaves it out.
-    if (m_busy || m_claim->saving() || !m_claim->insurer() || amountRefused())
+    if (!canAct())
         return;
     setBusy(true);
     const std::optional<InsurerFormRenderer::PreviewRequest> request = m_claim->previewRequest(1);

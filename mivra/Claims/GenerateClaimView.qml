@@ -139,9 +139,11 @@ Popup {
                     color: Theme.success
                 }
                 Item { Layout.fillWidth: true }
-                // Why Print, Export and Save are off while an amount is refused.
+                // Why Print, Export and Save are off: an amount refused, or the visit deleted elsewhere.
                 Label {
                     objectName: "actionBlockedReason"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: text.length > 0
                     Layout.fillWidth: true
                     Layout.maximumWidth: Math.ceil(implicitWidth)

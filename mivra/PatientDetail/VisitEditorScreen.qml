@@ -225,6 +225,9 @@ Item {
                         Text {
                             id: saveStatus
                             objectName: "saveStatus"
+                            // Read out too: a screen reader tells a visit deleted elsewhere.
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: saveStatusRow.width - (warningSymbol.visible ? warningSymbol.width + saveStatusRow.spacing : 0)
                             wrapMode: Text.Wrap
                             text: root.editor.patientDeleted

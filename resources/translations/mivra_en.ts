@@ -4929,6 +4929,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Review of a read invoice: the chosen visit is already claimed by the claim form generated for it</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This visit was deleted elsewhere while this form was open, so this claim was not saved. Copy what you need from the form before closing it.</source>
+        <extracomment>Claim form save refused: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -8114,6 +8119,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>The claim was saved, but another claim is still being printed. Finish that print, then print this claim again.</source>
         <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
+        <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

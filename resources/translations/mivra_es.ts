@@ -5154,6 +5154,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Review of a read invoice: the chosen visit is already claimed by the claim form generated for it</extracomment>
         <translation>Esta consulta ya está reclamada con el formulario de reclamación generado para ella, y una consulta se reclama una sola vez. Si esta factura es de otra consulta, elija esa consulta.</translation>
     </message>
+    <message>
+        <source>This visit was deleted elsewhere while this form was open, so this claim was not saved. Copy what you need from the form before closing it.</source>
+        <extracomment>Claim form save refused: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation>Esta consulta fue eliminada en otro lugar mientras este formulario estaba abierto, por lo que esta reclamación no se guardó. Copie lo que necesite del formulario antes de cerrarlo.</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>
@@ -8497,6 +8502,11 @@ Visit attachment invoice caption</extracomment>
         <source>The claim was saved, but another claim is still being printed. Finish that print, then print this claim again.</source>
         <extracomment>Claim form: Print pressed while the print dialog of another claim is still open</extracomment>
         <translation>La reclamación se guardó, pero otra reclamación se está imprimiendo. Termine esa impresión y luego vuelva a imprimir esta reclamación.</translation>
+    </message>
+    <message>
+        <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
+        <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation>Esta consulta fue eliminada en otro lugar. No se guarda nada más de este formulario; copie lo que necesite.</translation>
     </message>
 </context>
 <context>

@@ -393,6 +393,49 @@ TEST_F(GenerateClaimViewModelTest, AClaimSavedInAnotherWindowWhileThisOneDrawsIs
     }
 }
 
+// The visit changes elsewhere (another window, another computer) while its claim form is open with
+// another insurer chosen: the save writes the insurer onto the visit as stored, keeping notes
+// edited meanwhile. A visit deleted meanwhile is followed by the form, and a save that comes anyway
+// (the deletion not yet seen) neither makes the visit again nor gives it a claim; the doctor is
+// told, and the form keeps what was typed. Before and after a first save of the form.
+TEST_F(GenerateClaimViewModelTest, AVisitChangedElsewhereWhileTheFormIsOpenIsNotWrittenBack)
+{
+    for (const bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "the form saved once before" : "the form's first save");
+        visit = test::makeVisit(patient.id, at(10), VisitType::consultation, Insurer::humano);
+        visits->save(visit, false);
+        const auto model = openModel();
+        const auto follower = openModel();
+        follower->observeVisit();
+        if (savedBefore) {
+            ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4 first"))));
+        }
+        model->setInsurer(Insurer::senasa);
+
+        Visit edited = visit;
+        edited.richNotes = RichText(QStringLiteral("Notas escritas en otro equipo"));
+        visits->save(edited, true);
+        ASSERT_TRUE(await(model->save(QByteArray("%PDF-1.4 edited"))));
+        const std::optional<Visit> stored = visits->fetch(visit.id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->richNotes, edited.richNotes);
+        EXPECT_EQ(stored->insurer, Insurer::senasa);
+
+        model->setInsurer(Insurer::humano);
+        model->setFieldValue(QStringLiteral("Cefalea"), Key::diagnosis);
+        const QStringList filesBefore = storedInvoiceFiles();
+        EXPECT_FALSE(follower->visitDeleted());
+        visits->deleteWithDependants(visit.id);
+        test::waitUntil([&] { return follower->visitDeleted(); });
+        EXPECT_FALSE(await(model->save(QByteArray("%PDF-1.4 deleted"))));
+        ASSERT_TRUE(model->errorMessage().has_value());
+        EXPECT_TRUE(model->errorMessage()->contains(QStringLiteral("deleted elsewhere"))) << model->errorMessage()->toStdString();
+        EXPECT_EQ(visits->fetch(visit.id), std::nullopt);
+        EXPECT_EQ(model->fieldValue(Key::diagnosis), QStringLiteral("Cefalea"));
+        EXPECT_EQ(storedInvoiceFiles(), filesBefore);
+    }
+}
+
 TEST_F(GenerateClaimViewModelTest, AFailedRowWriteLeavesNoFileBehind)
 {
     auto failing = std::make_shared<::testing::NiceMock<MockInsuranceInvoiceRepository>>();
@@ -415,6 +458,7 @@ TEST_F(GenerateClaimViewModelTest, AFailedVisitWriteKeepsTheClaimForTheNextSave)
     auto failing = std::make_shared<::testing::NiceMock<MockVisitRepository>>();
     ON_CALL(*failing, save(_, _)).WillByDefault(Throw(std::runtime_error("database is locked")));
     visit.insurer.reset();
+    ON_CALL(*failing, fetch(::testing::An<const QUuid &>())).WillByDefault(Return(std::optional<Visit>(visit)));
     GenerateClaimViewModel::Collaborators parts = collaborators();
     parts.visitRepository = failing;
     GenerateClaimViewModel model(visit, patient, allCases<Insurer>(), parts);

@@ -263,6 +263,27 @@ TEST_F(GenerateClaimScreenModelTest, ARefusedAmountKeepsPrintExportAndSaveOffWit
     EXPECT_EQ(invoices->fetchByLinkedVisitId(visit.id).first().amountClaimed, 3000.0);
 }
 
+// The visit is deleted elsewhere (another computer, another window) while its form is open: the
+// form says so and keeps Print, Export and Save off, so no press ties a claim to it or makes it again.
+TEST_F(GenerateClaimScreenModelTest, AVisitDeletedElsewhereTurnsTheActionsOffWithTheReason)
+{
+    auto screen = openScreen();
+    ASSERT_TRUE(screen->canAct());
+    QSignalSpy actionState(screen.get(), &GenerateClaimScreenModel::actionStateChanged);
+
+    visits->deleteWithDependants(visit.id);
+    ASSERT_TRUE(waitUntil([&] { return !screen->canAct(); }));
+    EXPECT_GE(actionState.size(), 1) << "the buttons learn of it";
+    EXPECT_TRUE(screen->actionBlockedReason().contains(QStringLiteral("deleted elsewhere"))) << screen->actionBlockedReason().toStdString();
+
+    screen->saveClaim();
+    screen->print();
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(invoices->fetchAll().isEmpty());
+    EXPECT_EQ(visits->fetch(visit.id), std::nullopt);
+}
+
 TEST_F(GenerateClaimScreenModelTest, ThePreviewIsDrawnOnceTheValuesRest)
 {
     auto screen = openScreen();
