@@ -251,6 +251,42 @@ TEST_P(PatientRecordRoadTest, TheRecordButtonSitsAboveThePagesHeaders)
     road.shoot(QStringLiteral("record-button-visit-editor"));
 }
 
+// A new patient's form in a window as low as a small laptop's (1024 × 540) and at the road's own
+// size: every label and field of it lies below the pane's header, the notes scrolled to where
+// the window has no room for them.
+TEST_P(PatientRecordRoadTest, TheNewPatientFormKeepsEveryLabelBelowTheHeader)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    for (const QSize size : {road.window().size(), QSize(1024, 540)}) {
+        SCOPED_TRACE(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()).toStdString());
+        road.window().resize(size.expandedTo(road.window().minimumSize()));
+        road.key(Qt::Key_N, Qt::ControlModifier);
+        QQuickItem *name = road.waitForItem(QStringLiteral("patientNameField"));
+        ASSERT_NE(name, nullptr) << "Ctrl+N opened no new patient's form";
+        QQuickItem *form = road.waitForItem(QStringLiteral("creatingScroller"));
+        ASSERT_NE(form, nullptr);
+        // The form has slid in once its edge rests at the pane's.
+        QQuickItem *pane = road.item(QStringLiteral("detailStack"));
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(road.waitUntil([&] { return std::abs(sceneRect(*form).left() - sceneRect(*pane).left()) < 0.5; }));
+        road.shoot(QStringLiteral("new-patient-form-%1").arg(size.height()));
+
+        const qreal top = sceneRect(*form).top();
+        for (const QString &text : {Road::text("CreatingView", "New Visit"),
+                                    Road::text("CreatingView", "Search for a patient, or type a new name to create one.")}) {
+            QQuickItem *label = road.itemWithText(text);
+            ASSERT_NE(label, nullptr) << text.toStdString();
+            EXPECT_GE(sceneRect(*label).top(), top - 1) << text.toStdString() << " runs under the header at "
+                                                        << describeRect(sceneRect(*label)).toStdString();
+        }
+        EXPECT_GE(sceneRect(*name).top(), top - 1) << "the name field runs under the header at "
+                                                   << describeRect(sceneRect(*name)).toStdString();
+        ASSERT_TRUE(road.clickText(Road::text("SidebarView", "Home")));
+        ASSERT_TRUE(road.waitUntil([&] { return road.item(QStringLiteral("creatingScroller")) == nullptr; }));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, PatientRecordRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
 
 } // namespace
