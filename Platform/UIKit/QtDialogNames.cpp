@@ -88,10 +88,21 @@ void QtDialogNames::name(QObject *picker)
         return;
     eachPickerItem(surface, [&](QQuickItem *item) {
         if (item->inherits("QQuickFolderBreadcrumbBar")) {
+            //: The file picker's row of the folders down to the one shown, for a screen reader
+            nameForReader(item, tr("Folder path"));
             //: The file picker's button that shows the folder above, for a screen reader
             nameForReader(item->property("upButton").value<QQuickItem *>(), tr("Up one folder"));
             //: The file picker's field where a folder or file can be typed, for a screen reader
             nameForReader(item->property("textField").value<QQuickItem *>(), tr("Location"));
+        } else if (item->inherits("QQuickDialogButtonBox")) {
+            //: The file picker's group of its Open (or Save) and Cancel buttons, for a screen reader
+            nameForReader(item, tr("Dialog buttons"));
+        } else if (item->inherits("QQuickComboBox")) {
+            // The list of file types, and the field inside it that shows the one chosen.
+            //: The file picker's choice of the kinds of file it lists, for a screen reader
+            const QString fileTypes = tr("File types");
+            nameForReader(item, fileTypes);
+            nameForReader(item->property("contentItem").value<QQuickItem *>(), fileTypes);
         } else if (item->objectName() == QLatin1String("fileNameTextField")) {
             //: The save dialog's field for the name of the file to write, for a screen reader
             nameForReader(item, tr("File name"));

@@ -9,10 +9,10 @@ class QQuickWindow;
 namespace mivra {
 
 // Names for assistive technology in Qt's own file and folder pickers (Qt Quick's, shown where no
-// desktop portal serves one), whose rows, folder-up button and text fields Qt leaves nameless, so
-// a screen reader would say "list item" or "text" alone: each file row says its file name and
-// kind ("scan.pdf, PDF document"; "Invoices, folder"), the file-name field of a save dialog says
-// what it is. GUI thread.
+// desktop portal serves one), whose rows, folder path, buttons, file types and text fields Qt leaves
+// nameless, so a screen reader would say "list item" or "text" alone: each file row says its file
+// name and kind ("scan.pdf, PDF document"; "Invoices, folder"), the file-name field of a save
+// dialog says what it is. GUI thread.
 class QtDialogNames : public QObject
 {
     Q_OBJECT

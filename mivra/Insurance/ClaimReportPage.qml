@@ -177,9 +177,7 @@ Rectangle {
             ScrollView {
                 id: leftColumn
                 SplitView.minimumWidth: 280
-                // Its usual width, down to its least where the window is narrow, so the page
-                // beside it keeps what room there is.
-                SplitView.preferredWidth: Math.max(280, Math.min(320, split.width - 460 - split.handleWidth))
+                SplitView.preferredWidth: 320
                 SplitView.maximumWidth: 380
                 contentWidth: availableWidth
                 clip: true

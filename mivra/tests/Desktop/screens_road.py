@@ -213,7 +213,8 @@ def dates_and_files(road, language):
                              and c.name not in (QT_CANCEL[a.language], "") and c.enabled
                              and c.rect[1] > y + h - 80)
     a.click(open_button)
-    card = a.wait_for("radiografia.pdf, " + a.tr("mivra::FileKind", "PDF document"), "push button", match="contains")
+    # The card's title is the file's name without its suffix; the kind says what the suffix did.
+    card = a.wait_for("radiografia, " + a.tr("mivra::FileKind", "PDF document") + ", ", "push button", match="contains")
     a.screenshot(f"file-card-{language}")
     expect_named(a, "the visit with its file")
     del card

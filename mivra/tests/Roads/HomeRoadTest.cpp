@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mivra::test {
 namespace {
 
@@ -64,8 +66,11 @@ TEST_P(HomeRoadTest, ANoteThatGrowsOnARebuildKeepsThePatientLineBelowIt)
 {
     const Scheme scheme = GetParam();
     Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
-    // Today's visit, first in the feed.
-    const Visit before = road.practice().visitsNewestFirst.constFirst();
+    // José's emergency of yesterday: his row says his insurer beside his name, a line whose
+    // height the row works out from its width.
+    const FixturePractice &practice = road.practice();
+    const Visit before = *std::find_if(practice.visitsNewestFirst.cbegin(), practice.visitsNewestFirst.cend(),
+                                       [&](const Visit &visit) { return visit.patientId == practice.jose.id; });
     const auto noteOf = [&](const QString &text) {
         return road.itemWhere([&](const QQuickItem *item) {
             return item->objectName() == QStringLiteral("visitNote") && item->property("text").toString() == text;
