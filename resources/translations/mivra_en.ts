@@ -8574,6 +8574,21 @@ Visit attachment invoice caption</extracomment>
         <extracomment>The save dialog&apos;s field for the name of the file to write, for a screen reader</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Folder path</source>
+        <extracomment>The file picker&apos;s row of the folders down to the one shown, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <extracomment>The file picker&apos;s group of its Open (or Save) and Cancel buttons, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <extracomment>The file picker&apos;s choice of the kinds of file it lists, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>mivra::QueuedInvoicePreviewModel</name>

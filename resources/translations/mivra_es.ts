@@ -8986,6 +8986,21 @@ Visit attachment invoice caption</extracomment>
         <extracomment>The save dialog&apos;s field for the name of the file to write, for a screen reader</extracomment>
         <translation>Nombre del archivo</translation>
     </message>
+    <message>
+        <source>Folder path</source>
+        <extracomment>The file picker&apos;s row of the folders down to the one shown, for a screen reader</extracomment>
+        <translation>Ruta de la carpeta</translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <extracomment>The file picker&apos;s group of its Open (or Save) and Cancel buttons, for a screen reader</extracomment>
+        <translation>Botones del diálogo</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <extracomment>The file picker&apos;s choice of the kinds of file it lists, for a screen reader</extracomment>
+        <translation>Tipos de archivo</translation>
+    </message>
 </context>
 <context>
     <name>mivra::QueuedInvoicePreviewModel</name>
