@@ -44,11 +44,13 @@ def settle(computer):
     computer.wait_until(same, "the screen to rest")
 
 
-def expect_named(computer, screen):
-    """Every shown control, heading and dialog of the screen has a name."""
+def expect_named(computer, screen, besides=None):
+    """Every shown control, heading and dialog of the screen has a name; with `besides` (the
+    controls shown before a dialog opened, as (role, rect) pairs), every one that came with it."""
     settle(computer)
     found = [control for control in computer.find_all(limit=5000)
-             if control.role in NAMED_ROLES and not (control.name or "").strip()]
+             if control.role in NAMED_ROLES and not (control.name or "").strip()
+             and (besides is None or (control.role, control.rect) not in besides)]
     if found:
         computer.screenshot(f"nameless-{screen}-{computer.language}")
     expect(not found, f"{screen} ({computer.language}): controls a screen reader hears without a name: "
@@ -237,10 +239,12 @@ def dates_and_files(road, language):
     rx, ry, rw, rh = row.rect
     export = a.wait_for(tr("AppSettingsView", "Export…"), "push button",
                         where=lambda c: c.rect and rx <= c.rect[0] < rx + rw and ry <= c.rect[1] < ry + rh)
+    settle(a)
+    behind = {(control.role, control.rect) for control in a.find_all(limit=5000)}
     dialog = open_dialog(a, export, "log save dialog")
     a.wait_for(a.tr("mivra::QtDialogNames", "File name"), "text")
     a.screenshot(f"save-dialog-{language}")
-    expect_named(a, "the save dialog")
+    expect_named(a, "the save dialog", besides=behind)
     close_dialog(a, dialog, "log save dialog")
     a.quit()
 
